@@ -1,0 +1,54 @@
+# Helpers shared by every folder of the build.
+
+# ovx_kernel_family(<name> [DEPS <families>...])
+# A family of the math kernel: a static library of every .cpp in the folder.
+# The kernel's shared library takes every family whole; tests link the
+# families they exercise directly.
+function(ovx_kernel_family name)
+  cmake_parse_arguments(ARG "" "" "DEPS" ${ARGN})
+  file(GLOB _srcs CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/*.cpp)
+  add_library(mk_${name}_objects OBJECT ${_srcs})
+  target_include_directories(mk_${name}_objects PUBLIC ${OVX_MK_SRC_DIR} ${OVX_MK_INCLUDE_DIR}
+    ${PROJECT_SOURCE_DIR}/common/include)
+  target_compile_options(mk_${name}_objects PUBLIC -ffp-contract=off -fno-fast-math)
+  add_library(mk_${name} STATIC $<TARGET_OBJECTS:mk_${name}_objects>)
+  target_include_directories(mk_${name} PUBLIC ${OVX_MK_SRC_DIR} ${OVX_MK_INCLUDE_DIR}
+    ${PROJECT_SOURCE_DIR}/common/include)
+  target_compile_options(mk_${name} INTERFACE -ffp-contract=off -fno-fast-math)
+  foreach(dep ${ARG_DEPS})
+    target_link_libraries(mk_${name}_objects PUBLIC mk_${dep}_objects)
+    target_link_libraries(mk_${name} PUBLIC mk_${dep})
+  endforeach()
+  set_property(GLOBAL APPEND PROPERTY OVX_KERNEL_FAMILIES ${name})
+endfunction()
+
+# ovx_add_tests(LIBS <libs>... [ENV <k=v>...])
+# Every *_test.cpp of the current folder becomes its own test program.
+function(ovx_add_tests)
+  cmake_parse_arguments(ARG "" "" "LIBS;ENV" ${ARGN})
+  file(GLOB _tests CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/*_test.cpp)
+  file(RELATIVE_PATH _rel ${PROJECT_SOURCE_DIR}/tests ${CMAKE_CURRENT_SOURCE_DIR})
+  string(REPLACE "/" "_" _prefix "${_rel}")
+  foreach(t ${_tests})
+    get_filename_component(_n ${t} NAME_WE)
+    set(_target ${_prefix}_${_n})
+    add_executable(${_target} ${t})
+    target_link_libraries(${_target} PRIVATE ${ARG_LIBS} GTest::gtest GTest::gtest_main ovx_test_support)
+    gtest_discover_tests(${_target}
+      WORKING_DIRECTORY ${CMAKE_BINARY_DIR}/bin
+      PROPERTIES ENVIRONMENT "${ARG_ENV}"
+      DISCOVERY_TIMEOUT 60)
+  endforeach()
+endfunction()
+
+# ovx_add_benchmarks(LIBS <libs>...)
+# Every *_bench.cpp of the current folder becomes a Google Benchmark program.
+function(ovx_add_benchmarks)
+  cmake_parse_arguments(ARG "" "" "LIBS" ${ARGN})
+  file(GLOB _benches CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/*_bench.cpp)
+  foreach(b ${_benches})
+    get_filename_component(_n ${b} NAME_WE)
+    add_executable(${_n} ${b})
+    target_link_libraries(${_n} PRIVATE ${ARG_LIBS} benchmark::benchmark)
+  endforeach()
+endfunction()

@@ -1,0 +1,63 @@
+// Root of every kernel value handed out through the exported functions, and
+// the checks every export makes on the handles it receives.
+#ifndef OVXMK_LIBRARY_OBJECT_H
+#define OVXMK_LIBRARY_OBJECT_H
+
+#include <ovxmk/MKTypes.h>
+
+#include <new>
+#include <typeinfo>
+
+namespace mk {
+
+// The precision every export hands down to the numeric routines.
+constexpr int kExportBits = 39;
+
+class Object {
+public:
+    virtual ~Object() = default;
+};
+
+// A handle is a pointer to the Object part of a kernel value.
+template <class Handle>
+inline Object* objectOf(Handle* handle) {
+    return reinterpret_cast<Object*>(handle);
+}
+
+template <class Handle>
+inline Handle* handleOf(Object* object) {
+    return reinterpret_cast<Handle*>(object);
+}
+
+// The type check of a handle: throws std::bad_cast for a null handle or a
+// handle of another class. The export around it catches and answers -1.
+template <class T, class Handle>
+inline T& checked(Handle* handle) {
+    Object* object = objectOf(handle);
+    if (object == nullptr) throw std::bad_cast();
+    return dynamic_cast<T&>(*object);
+}
+
+// Runs the body of an export: no failure of any kind leaves it.
+template <class Body>
+inline int guarded(Body&& body) noexcept {
+    try {
+        return body();
+    } catch (...) {
+        return -1;
+    }
+}
+
+// Runs the body of a creator: null on any failure.
+template <class Handle, class T>
+inline Handle* created() noexcept {
+    try {
+        return handleOf<Handle>(static_cast<Object*>(new T()));
+    } catch (...) {
+        return nullptr;
+    }
+}
+
+}  // namespace mk
+
+#endif
