@@ -1,0 +1,62 @@
+// Planes of space: the coefficients (n_0, n_1, n_2, n_3) of
+// n_0 x + n_1 y + n_2 z + n_3 w = 0, scaled to unit length, and the frame:
+// basis points P0, P1, P2, the point-to-weights rows and the maps between
+// chart weights and the stored parameter of a point on the plane.
+#ifndef OVXMK_LINEAR_PLANE3_H
+#define OVXMK_LINEAR_PLANE3_H
+
+#include "library/Object.h"
+#include "linear/Frame.h"
+#include "linear/Surface.h"
+
+namespace mk {
+namespace LinearSystems {
+
+class Line3;
+
+class Plane3 final : public Object, public Surface {
+public:
+    Plane3() = default;
+    Plane3(const Plane3&) = default;
+    Plane3& operator=(const Plane3&) = default;
+
+    // Stores the coefficients, scales them to unit length and refreshes the
+    // frame with kFrameFromEquation; false when they are null (stored
+    // unscaled, frame kept) or when the refresh fails.
+    bool setCoordinates(const double* n, int bits);
+    // Stores the points as P0, P1, P2 and refreshes with kFrameFromBasis.
+    bool setByThreePoints(const double* p0, const double* p1, const double* p2, int bits);
+    // P0 = the point, P1 and P2 = the line's basis points.
+    bool setByLineAndPoint(const Line3& line, const double* point, int bits);
+    // Runs the selected refresh steps (FrameStep flags) in their fixed order;
+    // false when a step failed (the later steps still run).
+    bool update(int flags, int bits);
+
+    const SurfaceTopology* topology() const override;
+    bool isValidChart(int chart) const override { return chart >= 0 && chart <= 2; }
+    bool pointFromParameter(int chart, const double* u, const double* v, double* point,
+                            int bits) const override;
+    bool pointAndPlaneCoordinates(int chart, const double* u, const double* v, double* point,
+                                  double* planar, int bits) const override;
+    bool parameterFromPoint(const double* point, int* chart, double* u, double* v,
+                            int bits) const override;
+    // The chart weights (w0, w1, w2) over P0, P1, P2 of a homogeneous point.
+    bool weightsFromPoint(const double* point, double* weights, int bits) const;
+
+    double coefficients[4] = {};
+    double basis[3][4] = {};  // P0, P1, P2
+    double pointToWeights[3][4] = {};
+    double weightsToRep[3][3] = {};
+    double repToWeights[3][3] = {};
+
+private:
+    bool basisFromEquation(int bits);
+    bool equationFromBasis(int bits);
+    bool computePointToWeights();
+    void computeRepMaps(int bits);
+};
+
+}  // namespace LinearSystems
+}  // namespace mk
+
+#endif
