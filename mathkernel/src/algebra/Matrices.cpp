@@ -1,0 +1,78 @@
+// 2×2 and 3×3 matrices and their exported functions.
+#include "algebra/Matrices.h"
+
+#include "algebra/TupleText.h"
+
+#include <ovxmk/MKVectors.h>
+
+using mk::checked;
+using mk::guarded;
+using mk::LinearAlgebra::Matrix2;
+using mk::LinearAlgebra::Matrix3;
+
+MK_API sMKMatrix2* MKCreateMatrix2() {
+    return mk::created<sMKMatrix2, Matrix2>();
+}
+
+MK_API sMKMatrix3* MKCreateMatrix3() {
+    return mk::created<sMKMatrix3, Matrix3>();
+}
+
+MK_API int MKDestroyMatrix2(sMKMatrix2* matrix) {
+    return guarded([&] {
+        delete &checked<Matrix2>(matrix);
+        return 0;
+    });
+}
+
+MK_API int MKDestroyMatrix3(sMKMatrix3* matrix) {
+    return guarded([&] {
+        delete &checked<Matrix3>(matrix);
+        return 0;
+    });
+}
+
+MK_API int MKCopyMatrix2(sMKMatrix2* source, sMKMatrix2* destination) {
+    return guarded([&] {
+        const Matrix2& from = checked<Matrix2>(source);
+        checked<Matrix2>(destination) = from;
+        return 0;
+    });
+}
+
+MK_API int MKCopyMatrix3(sMKMatrix3* source, sMKMatrix3* destination) {
+    return guarded([&] {
+        const Matrix3& from = checked<Matrix3>(source);
+        checked<Matrix3>(destination) = from;
+        return 0;
+    });
+}
+
+// The text is one tuple per row, rows in storage order.
+MK_API int MKSerializeMatrix2(sMKMatrix2* matrix, MKTextSink* sink) {
+    return guarded([&] {
+        const Matrix2& m = checked<Matrix2>(matrix);
+        return mk::serializeMatrix(sink, Matrix2::kOrder, Matrix2::kOrder, m.entries);
+    });
+}
+
+MK_API int MKSerializeMatrix3(sMKMatrix3* matrix, MKTextSink* sink) {
+    return guarded([&] {
+        const Matrix3& m = checked<Matrix3>(matrix);
+        return mk::serializeMatrix(sink, Matrix3::kOrder, Matrix3::kOrder, m.entries);
+    });
+}
+
+MK_API int MKParseMatrix2(sMKMatrix2* matrix, const DEWChar* text, const DEWChar** end) {
+    return guarded([&] {
+        Matrix2& m = checked<Matrix2>(matrix);
+        return mk::parseMatrix(text, end, Matrix2::kOrder, Matrix2::kOrder, m.entries);
+    });
+}
+
+MK_API int MKParseMatrix3(sMKMatrix3* matrix, const DEWChar* text, const DEWChar** end) {
+    return guarded([&] {
+        Matrix3& m = checked<Matrix3>(matrix);
+        return mk::parseMatrix(text, end, Matrix3::kOrder, Matrix3::kOrder, m.entries);
+    });
+}
