@@ -1,4 +1,6 @@
 // The engine console and failure reporting.
+#include "Console.h"
+
 #include <ovxde/DEConsole.h>
 
 namespace {
@@ -6,9 +8,24 @@ namespace {
 void noOpMarker(void*, int) {}
 void noOpWrite(void*, const DEWChar*, int) {}
 
-DEConsole currentConsole = {noOpMarker, noOpWrite, nullptr};
+constexpr DEConsole kNoOpConsole = {noOpMarker, noOpWrite, nullptr};
+
+DEConsole currentConsole = kNoOpConsole;
 
 }  // namespace
+
+namespace de {
+
+const DEConsole& console() { return currentConsole; }
+
+void writeMessage(int level, std::initializer_list<std::u16string_view> pieces) {
+    const DEConsole& out = currentConsole;
+    out.marker(out.user, level);
+    for (std::u16string_view piece : pieces) writeString(out, piece);
+    out.marker(out.user, DEEnd);
+}
+
+}  // namespace de
 
 DE_API const int DEDebug = 1;
 DE_API const int DEWarning = 2;
@@ -17,10 +34,13 @@ DE_API const int DEEnd = 4;
 
 DE_API int DESetConsole(const DEConsole* console) {
     if (console == nullptr) {
-        currentConsole = {noOpMarker, noOpWrite, nullptr};
+        currentConsole = kNoOpConsole;
         return 0;
     }
     currentConsole = *console;
+    // A host may leave a callback empty; the core always calls both.
+    if (currentConsole.marker == nullptr) currentConsole.marker = noOpMarker;
+    if (currentConsole.write == nullptr) currentConsole.write = noOpWrite;
     return 1;
 }
 
@@ -32,10 +52,7 @@ DE_API int DEGetConsole(DEConsole* console) {
 
 DE_API int DEFails(int condition) {
     if (condition != 0) return 0;
-    static const DEWChar text[] = u"Assertion failed";
-    currentConsole.marker(currentConsole.user, DEError);
-    currentConsole.write(currentConsole.user, text, 16);
-    currentConsole.marker(currentConsole.user, DEEnd);
+    de::writeMessage(DEError, {u"Assertion failed"});
     return 1;
 }
 

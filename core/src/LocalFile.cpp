@@ -1,0 +1,99 @@
+// Writing a local file through a temporary file and a rename.
+#include "LocalFile.h"
+
+#include <cerrno>
+#include <cstdlib>
+#include <cstring>
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+namespace de {
+
+namespace {
+
+constexpr size_t kBufferSize = 1u << 16;
+
+// The permissions a newly created file would get, or the target's own.
+mode_t targetMode(const std::string& path) {
+    struct stat info;
+    if (::stat(path.c_str(), &info) == 0 && S_ISREG(info.st_mode)) return info.st_mode & 07777;
+    const mode_t mask = ::umask(0);
+    ::umask(mask);
+    return 0666 & ~mask;
+}
+
+}  // namespace
+
+LocalFileWriter::LocalFileWriter(int fd, std::string tempPath, std::string targetPath)
+    : fd_(fd), tempPath_(std::move(tempPath)), targetPath_(std::move(targetPath)) {
+    buffer_.reserve(kBufferSize);
+}
+
+std::unique_ptr<LocalFileWriter> LocalFileWriter::open(const std::string& path) {
+    if (path.empty() || path.find('\0') != std::string::npos) return nullptr;
+    if (path.back() == '/') return nullptr;
+    struct stat info;
+    if (::stat(path.c_str(), &info) == 0 && S_ISDIR(info.st_mode)) return nullptr;
+    std::string temp = path + ".tmp-XXXXXX";
+    int fd = ::mkstemp(temp.data());
+    if (fd < 0) return nullptr;
+    ::fchmod(fd, targetMode(path));
+    return std::unique_ptr<LocalFileWriter>(new LocalFileWriter(fd, std::move(temp), path));
+}
+
+LocalFileWriter::~LocalFileWriter() { discard(); }
+
+void LocalFileWriter::discard() {
+    if (fd_ >= 0) {
+        ::close(fd_);
+        fd_ = -1;
+        ::unlink(tempPath_.c_str());
+    }
+}
+
+void LocalFileWriter::write(const void* bytes, size_t count) {
+    if (failed_ || fd_ < 0 || count == 0) return;
+    if (bytes == nullptr) {
+        failed_ = true;
+        return;
+    }
+    const auto* data = static_cast<const unsigned char*>(bytes);
+    while (count > 0) {
+        if (buffer_.size() == kBufferSize && !flush()) return;
+        size_t room = kBufferSize - buffer_.size();
+        size_t piece = count < room ? count : room;
+        buffer_.insert(buffer_.end(), data, data + piece);
+        data += piece;
+        count -= piece;
+    }
+}
+
+bool LocalFileWriter::flush() {
+    size_t done = 0;
+    while (done < buffer_.size()) {
+        ssize_t n = ::write(fd_, buffer_.data() + done, buffer_.size() - done);
+        if (n < 0 && errno == EINTR) continue;
+        if (n <= 0) {
+            failed_ = true;
+            buffer_.clear();
+            return false;
+        }
+        done += static_cast<size_t>(n);
+    }
+    buffer_.clear();
+    return true;
+}
+
+bool LocalFileWriter::commit() {
+    if (fd_ < 0) return false;
+    if (!failed_) flush();
+    if (!failed_ && ::fsync(fd_) != 0 && errno != EINVAL) failed_ = true;
+    if (::close(fd_) != 0) failed_ = true;
+    fd_ = -1;
+    if (!failed_ && ::rename(tempPath_.c_str(), targetPath_.c_str()) != 0) failed_ = true;
+    if (failed_) ::unlink(tempPath_.c_str());
+    return !failed_;
+}
+
+}  // namespace de

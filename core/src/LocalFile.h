@@ -1,0 +1,42 @@
+// Writing a local file safely: the bytes go into a temporary file beside the
+// target, which replaces the target only when everything was written.
+#ifndef OVXDE_LOCALFILE_H
+#define OVXDE_LOCALFILE_H
+
+#include <cstddef>
+#include <memory>
+#include <string>
+#include <vector>
+
+namespace de {
+
+class LocalFileWriter {
+public:
+    // A writer for the UTF-8 path, or null when the temporary file cannot be made.
+    static std::unique_ptr<LocalFileWriter> open(const std::string& path);
+    ~LocalFileWriter();  // discards the temporary file unless committed
+    LocalFileWriter(const LocalFileWriter&) = delete;
+    LocalFileWriter& operator=(const LocalFileWriter&) = delete;
+
+    // Records a failure instead of reporting it; later writes are dropped.
+    void write(const void* bytes, size_t count);
+    // Flushes, closes and renames over the target. False when any write,
+    // the flush, the close or the rename failed; the target is then untouched.
+    bool commit();
+    bool failed() const { return failed_; }
+
+private:
+    LocalFileWriter(int fd, std::string tempPath, std::string targetPath);
+    bool flush();
+    void discard();
+
+    int fd_;
+    std::string tempPath_;
+    std::string targetPath_;
+    std::vector<unsigned char> buffer_;
+    bool failed_ = false;
+};
+
+}  // namespace de
+
+#endif

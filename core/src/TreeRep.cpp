@@ -1,0 +1,140 @@
+// Tree representations.
+#include "TreeRep.h"
+
+#include <cstring>
+#include <new>
+#include <string>
+#include <vector>
+
+namespace de {
+
+namespace {
+
+DEWChar* copyText(const DEWChar* text, size_t length) {
+    auto* copy = new (std::nothrow) DEWChar[length + 1];
+    if (copy == nullptr) return nullptr;
+    if (length > 0) std::memcpy(copy, text, length * sizeof(DEWChar));
+    copy[length] = 0;
+    return copy;
+}
+
+void freeNode(sDETreeRep* node) {
+    delete[] node->text;
+    delete node;
+}
+
+}  // namespace
+
+sDETreeRep* createTreeRep(int elementId, std::u16string_view text, bool hasText) {
+    auto* node = new (std::nothrow) sDETreeRep{elementId, nullptr, 0, DE_TREEREP_VALUE, 0, nullptr, nullptr};
+    if (node == nullptr) return nullptr;
+    if (hasText) {
+        node->text = copyText(text.data(), text.size());
+        if (node->text == nullptr) {
+            delete node;
+            return nullptr;
+        }
+    }
+    return node;
+}
+
+void insertTreeRepChild(sDETreeRep* parent, sDETreeRep* node) {
+    if (parent == nullptr || node == nullptr) return;
+    node->next = parent->child;
+    parent->child = node;
+}
+
+bool setTreeRepText(sDETreeRep* node, const DEWChar* text) {
+    DEWChar* copy = nullptr;
+    if (text != nullptr) {
+        copy = copyText(text, std::char_traits<char16_t>::length(text));
+        if (copy == nullptr) return false;
+    }
+    delete[] node->text;
+    node->text = copy;
+    return true;
+}
+
+sDETreeRep* copyTreeRep(const sDETreeRep* node) {
+    if (node == nullptr) return nullptr;
+    const DEWChar* text = node->text;
+    TreeRepPtr copy(text ? createTreeRep(node->elementId, text, true)
+                         : createTreeRep(node->elementId, {}, false));
+    if (!copy) return nullptr;
+    copy->objectId = node->objectId;
+    copy->kind = node->kind;
+    // Children, in order, appended behind each other.
+    sDETreeRep** tail = &copy->child;
+    for (const sDETreeRep* child = node->child; child != nullptr; child = child->next) {
+        sDETreeRep* childCopy = copyTreeRep(child);
+        if (childCopy == nullptr) return nullptr;
+        *tail = childCopy;
+        tail = &childCopy->next;
+    }
+    return copy.release();
+}
+
+bool areTextsEqual(const DEWChar* a, const DEWChar* b) {
+    if (a == nullptr || b == nullptr) return a == b;
+    return std::u16string_view(a) == std::u16string_view(b);
+}
+
+namespace {
+
+// Equality of two sibling lists, walked with an explicit stack so that deep
+// trees cannot exhaust the call stack.
+bool areListsEqual(const sDETreeRep* a, const sDETreeRep* b) {
+    std::vector<std::pair<const sDETreeRep*, const sDETreeRep*>> pending{{a, b}};
+    while (!pending.empty()) {
+        auto [x, y] = pending.back();
+        pending.pop_back();
+        for (; x != nullptr || y != nullptr; x = x->next, y = y->next) {
+            if (x == y) break;
+            if (x == nullptr || y == nullptr) return false;
+            if (x->elementId != y->elementId) return false;
+            if (!areTextsEqual(x->text, y->text)) return false;
+            if (x->child != nullptr || y->child != nullptr) pending.emplace_back(x->child, y->child);
+        }
+    }
+    return true;
+}
+
+}  // namespace
+
+}  // namespace de
+
+DE_API sDETreeRep* DECreateTreeRep(int elementId, const DEWChar* text) {
+    if (text == nullptr) return de::createTreeRep(elementId, {}, false);
+    return de::createTreeRep(elementId, text, true);
+}
+
+DE_API int DEDestroyTreeRep(sDETreeRep* tree) {
+    if (tree == nullptr) return -1;
+    // Every node met is either freed at once or its child list is queued.
+    std::vector<sDETreeRep*> lists{tree};
+    while (!lists.empty()) {
+        sDETreeRep* node = lists.back();
+        lists.pop_back();
+        while (node != nullptr) {
+            sDETreeRep* next = node->next;
+            if (node->child != nullptr) lists.push_back(node->child);
+            de::freeNode(node);
+            node = next;
+        }
+    }
+    return 0;
+}
+
+DE_API int DEInsertTreeRepChild(sDETreeRep* parent, sDETreeRep* list) {
+    if (parent == nullptr || list == nullptr) return -1;
+    sDETreeRep* last = list;
+    while (last->next != nullptr) last = last->next;
+    last->next = parent->child;
+    parent->child = list;
+    return 0;
+}
+
+DE_API int DEAreTreeRepEqual(const sDETreeRep* a, const sDETreeRep* b) {
+    if (a == nullptr || b == nullptr) return -1;
+    return de::areListsEqual(a, b) ? 1 : 0;
+}
