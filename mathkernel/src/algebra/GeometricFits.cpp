@@ -1,0 +1,137 @@
+// The plane fit of a point set and the similitude fit of two triangles.
+#include "algebra/GeometricFits.h"
+
+#include "algebra/DenseAlgebra.h"
+#include "algebra/SymmetricEigen.h"
+#include "reals/Tolerance.h"
+
+namespace mk {
+
+namespace {
+
+bool isZero(int bits, double x) {
+    return toleranceSign(bits, x) == 0;
+}
+
+// r := (I - 2 v v^T / |v|^2) r for a 3x3 matrix r by columns.
+void reflect(const double* v, double vv, double* r) {
+    for (int c = 0; c < 3; ++c) {
+        double* column = r + 3 * c;
+        addScaledVector(3, -2.0 * dotProduct(3, v, 1, column, 1) / vv, v, 1, column, 1);
+    }
+}
+
+}  // namespace
+
+bool fitPlaneToPoints(int n, double* points, int stride, double* c, double* u, double* w,
+                      int bits) {
+    if (n < 1) return false;
+    for (int i = 0; i < n; ++i)
+        if (!dehomogenize(4, points + i * stride, 1, bits)) return false;
+
+    double centre[3] = {0.0, 0.0, 0.0};
+    double m[9] = {0.0, 0.0, 0.0, 0.0, 0.0, 0.0, 0.0, 0.0, 0.0};  // upper triangle used
+    for (int i = 0; i < n; ++i) {
+        const double* p = points + i * stride;
+        addVector(3, p, 1, centre, 1);
+        for (int col = 0; col < 3; ++col)
+            for (int row = 0; row <= col; ++row) m[row + 3 * col] += p[row] * p[col];
+    }
+    const double inverse = 1.0 / n;
+    scaleVector(3, inverse, centre, 1);
+    for (int col = 0; col < 3; ++col)
+        for (int row = 0; row <= col; ++row)
+            m[row + 3 * col] = m[row + 3 * col] * inverse - centre[row] * centre[col];
+
+    double lambda[3], e[2], tau[2], work[3], v[9];
+    tridiagonalizeSymmetric(3, m, 3, lambda, e, tau, work, bits);
+    formTridiagonalBasis(3, 3, m, 3, tau, v, work);
+    if (!symmetricTridiagonalEigen(e, 3, lambda, v, 3, work, bits)) return false;
+    if (!normalizeVector(3, lambda, 1, bits)) return false;  // all points coincide
+
+    int smallest = 0;
+    for (int i = 1; i < 3; ++i)
+        if (lambda[i] < lambda[smallest]) smallest = i;
+    const double flatness = lambda[smallest];
+    if (flatness != 0.0 && binaryExponent(flatness) > -(2 * bits / 3)) return false;
+    const int first = (smallest + 1) % 3, second = (smallest + 2) % 3;
+    if (isZero(bits, lambda[first]) || isZero(bits, lambda[second])) return false;  // collinear
+
+    copyVector(3, centre, 1, c, 1);
+    copyVector(3, v + first, 3, u, 1);
+    copyVector(3, v + second, 3, w, 1);
+    for (int i = 0; i < n; ++i) {
+        double* p = points + i * stride;
+        double q[3];
+        copyVector(3, p, 1, q, 1);
+        subtractVector(3, centre, 1, q, 1);
+        p[0] = dotProduct(3, u, 1, q, 1);
+        p[1] = dotProduct(3, w, 1, q, 1);
+        p[2] = 1.0;
+    }
+    return true;
+}
+
+bool fitSimilitude3(const double* const targets[3], const double* const sources[3],
+                    double* matrix, int bits) {
+    double a[3][4], b[3][4];
+    for (int i = 0; i < 3; ++i) {
+        copyVector(4, sources[i], 1, a[i], 1);
+        copyVector(4, targets[i], 1, b[i], 1);
+        if (!dehomogenize(4, a[i], 1, bits) || !dehomogenize(4, b[i], 1, bits)) return false;
+    }
+    double a1[3], a2[3], b1[3], b2[3];
+    for (int i = 0; i < 3; ++i) {
+        a1[i] = a[1][i] - a[0][i];
+        a2[i] = a[2][i] - a[0][i];
+        b1[i] = b[1][i] - b[0][i];
+        b2[i] = b[2][i] - b[0][i];
+    }
+    const double lengthA = vectorNorm(3, a1, 1), lengthB = vectorNorm(3, b1, 1);
+    if (isZero(bits, lengthA) || isZero(bits, lengthB)) return false;
+    const double scale = lengthB / lengthA;
+    scaleVector(3, 1.0 / lengthA, a1, 1);
+    scaleVector(3, 1.0 / lengthB, b1, 1);
+
+    double r[9];
+    setIdentityMatrix(r, 3, 3, 3);
+    int reflections = 0;
+    double v[3];
+    for (int i = 0; i < 3; ++i) v[i] = a1[i] - b1[i];
+    double vv = dotProduct(3, v, 1, v, 1);
+    if (!isZero(bits, vv)) {
+        reflect(v, vv, r);
+        ++reflections;
+    }
+
+    addScaledVector(3, -dotProduct(3, a1, 1, a2, 1), a1, 1, a2, 1);
+    addScaledVector(3, -dotProduct(3, b1, 1, b2, 1), b1, 1, b2, 1);
+    if (!normalizeVector(3, a2, 1, bits) || !normalizeVector(3, b2, 1, bits)) return false;
+
+    multiplyMatrixVector('N', 1, 1, 3, 3, r, 3, a2, v);
+    subtractVector(3, b2, 1, v, 1);
+    vv = dotProduct(3, v, 1, v, 1);
+    if (!isZero(bits, vv)) {
+        reflect(v, vv, r);
+        ++reflections;
+    }
+    if (reflections % 2 != 0) {
+        double normal[3];
+        crossProduct3(b1, 1, b2, 1, normal, 1);
+        const double nn = dotProduct(3, normal, 1, normal, 1);
+        if (isZero(bits, nn)) return false;
+        reflect(normal, nn, r);
+    }
+
+    double moved[3];
+    multiplyMatrixVector('N', 1, 1, 3, 3, r, 3, a[0], moved);
+    for (int col = 0; col < 3; ++col) {
+        for (int row = 0; row < 3; ++row) matrix[row + 4 * col] = scale * r[row + 3 * col];
+        matrix[3 + 4 * col] = 0.0;
+    }
+    for (int row = 0; row < 3; ++row) matrix[row + 12] = b[0][row] - scale * moved[row];
+    matrix[15] = 1.0;
+    return true;
+}
+
+}  // namespace mk

@@ -1,0 +1,146 @@
+// Vector kernels on strided arrays of double. Loops are unrolled by four;
+// sums are accumulated in index order.
+#include "algebra/DenseAlgebra.h"
+
+#include <cmath>
+#include <cstdint>
+#include <cstring>
+
+namespace mk {
+
+void copyVector(int n, const double* x, int sx, double* y, int sy) {
+    int i = 0;
+    for (; i + 4 <= n; i += 4) {
+        y[i * sy] = x[i * sx];
+        y[(i + 1) * sy] = x[(i + 1) * sx];
+        y[(i + 2) * sy] = x[(i + 2) * sx];
+        y[(i + 3) * sy] = x[(i + 3) * sx];
+    }
+    for (; i < n; ++i) y[i * sy] = x[i * sx];
+}
+
+void copyVectorRaw(int n, const double* x, int sx, double* y, int sy) {
+    for (int i = 0; i < n; ++i) {
+        std::uint64_t word;
+        std::memcpy(&word, &x[i * sx], sizeof word);
+        std::memcpy(&y[i * sy], &word, sizeof word);
+    }
+}
+
+void swapVectors(int n, double* x, int sx, double* y, int sy) {
+    for (int i = 0; i < n; ++i) {
+        const double t = x[i * sx];
+        x[i * sx] = y[i * sy];
+        y[i * sy] = t;
+    }
+}
+
+void addVector(int n, const double* x, int sx, double* y, int sy) {
+    int i = 0;
+    for (; i + 4 <= n; i += 4) {
+        y[i * sy] += x[i * sx];
+        y[(i + 1) * sy] += x[(i + 1) * sx];
+        y[(i + 2) * sy] += x[(i + 2) * sx];
+        y[(i + 3) * sy] += x[(i + 3) * sx];
+    }
+    for (; i < n; ++i) y[i * sy] += x[i * sx];
+}
+
+void subtractVector(int n, const double* x, int sx, double* y, int sy) {
+    int i = 0;
+    for (; i + 4 <= n; i += 4) {
+        y[i * sy] -= x[i * sx];
+        y[(i + 1) * sy] -= x[(i + 1) * sx];
+        y[(i + 2) * sy] -= x[(i + 2) * sx];
+        y[(i + 3) * sy] -= x[(i + 3) * sx];
+    }
+    for (; i < n; ++i) y[i * sy] -= x[i * sx];
+}
+
+void addScaledVector(int n, double alpha, const double* x, int sx, double* y, int sy) {
+    int i = 0;
+    for (; i + 4 <= n; i += 4) {
+        y[i * sy] += alpha * x[i * sx];
+        y[(i + 1) * sy] += alpha * x[(i + 1) * sx];
+        y[(i + 2) * sy] += alpha * x[(i + 2) * sx];
+        y[(i + 3) * sy] += alpha * x[(i + 3) * sx];
+    }
+    for (; i < n; ++i) y[i * sy] += alpha * x[i * sx];
+}
+
+void scaleVector(int n, double alpha, double* x, int sx) {
+    int i = 0;
+    for (; i + 4 <= n; i += 4) {
+        x[i * sx] *= alpha;
+        x[(i + 1) * sx] *= alpha;
+        x[(i + 2) * sx] *= alpha;
+        x[(i + 3) * sx] *= alpha;
+    }
+    for (; i < n; ++i) x[i * sx] *= alpha;
+}
+
+void negateVector(int n, double* x, int sx) {
+    for (int i = 0; i < n; ++i) x[i * sx] = -x[i * sx];
+}
+
+double dotProduct(int n, const double* x, int sx, const double* y, int sy) {
+    double sum = 0.0;
+    int i = 0;
+    for (; i + 4 <= n; i += 4) {
+        sum += x[i * sx] * y[i * sy];
+        sum += x[(i + 1) * sx] * y[(i + 1) * sy];
+        sum += x[(i + 2) * sx] * y[(i + 2) * sy];
+        sum += x[(i + 3) * sx] * y[(i + 3) * sy];
+    }
+    for (; i < n; ++i) sum += x[i * sx] * y[i * sy];
+    return sum;
+}
+
+double vectorNorm(int n, const double* x, int sx) {
+    return std::sqrt(dotProduct(n, x, sx, x, sx));
+}
+
+int indexOfMaxAbs(int n, const double* x, int sx) {
+    int best = 0;
+    double largest = n > 0 ? std::fabs(x[0]) : 0.0;
+    for (int i = 1; i < n; ++i) {
+        const double v = std::fabs(x[i * sx]);
+        if (v > largest) {
+            largest = v;
+            best = i;
+        }
+    }
+    return best;
+}
+
+void applyGivensRotation(int n, double* x, int sx, double* y, int sy, double c, double s) {
+    for (int i = 0; i < n; ++i) {
+        const double xi = x[i * sx];
+        const double yi = y[i * sy];
+        x[i * sx] = c * xi + s * yi;
+        y[i * sy] = c * yi - s * xi;
+    }
+}
+
+void crossProduct3(const double* a, int sa, const double* b, int sb, double* r, int sr) {
+    const double ax = a[0], ay = a[sa], az = a[2 * sa];
+    const double bx = b[0], by = b[sb], bz = b[2 * sb];
+    r[0] = ay * bz - az * by;
+    r[sr] = az * bx - ax * bz;
+    r[2 * sr] = ax * by - ay * bx;
+}
+
+double determinant3(const double* a, int sa, const double* b, int sb, const double* c, int sc) {
+    const double a0 = a[0], a1 = a[sa], a2 = a[2 * sa];
+    const double b0 = b[0], b1 = b[sb], b2 = b[2 * sb];
+    const double c0 = c[0], c1 = c[sc], c2 = c[2 * sc];
+    double det = a0 * b1 * c2;
+    det += a1 * b2 * c0;
+    det += a2 * b0 * c1;
+    det -= a0 * b2 * c1;
+    det -= a1 * b0 * c2;
+    det -= a2 * b1 * c0;
+    return det;
+}
+
+}  // namespace mk

@@ -1,0 +1,105 @@
+// Numbers as wide text: the kernel's number printer and the reader of one
+// number, with the small wide-text writer and reader they work on. Nothing
+// here depends on the process locale.
+#ifndef OVXMK_REALS_NUMBERTEXT_H
+#define OVXMK_REALS_NUMBERTEXT_H
+
+#include <ovxmk/MKTypes.h>
+
+#include <cstddef>
+#include <cstdint>
+#include <string>
+
+namespace mk {
+
+// A wide text being written: an append-only UTF-16 buffer.
+class WideTextWriter {
+public:
+    void put(char16_t c) { text_.push_back(c); }
+    // Appends ASCII text.
+    void put(const char* ascii);
+    const std::u16string& text() const { return text_; }
+    void clear() { text_.clear(); }
+
+private:
+    std::u16string text_;
+};
+
+// A wide text being read. It never reads at or past the end it was given
+// (the terminating zero of a zero-terminated text). Once a read fails the
+// reader stays failed and every further read fails.
+class WideTextReader {
+public:
+    // Reads up to the terminating zero; a null text is an empty text.
+    explicit WideTextReader(const DEWChar* text);
+    WideTextReader(const DEWChar* text, std::size_t length);
+
+    // The next character, or -1 at the end; does not move.
+    int peek() const { return pos_ < length_ ? text_[pos_] : -1; }
+    // Takes the next character without skipping white space; -1 and the
+    // fail state at the end or after a failure.
+    int get();
+    void skipWhitespace();
+
+    bool fail() const { return fail_; }
+    void setFail() { fail_ = true; }
+    bool atEnd() const { return pos_ >= length_; }
+
+    // Characters consumed so far, and the position they lead to.
+    std::size_t consumed() const { return pos_; }
+    const DEWChar* current() const { return text_ + pos_; }
+
+    // Moves by one character without any check; used by the readers below.
+    void advance() { ++pos_; }
+
+private:
+    const DEWChar* text_;
+    std::size_t length_;
+    std::size_t pos_ = 0;
+    bool fail_ = false;
+};
+
+// The power tables of the number printer, indexed by the biased exponent
+// E (0 ... 2047): k(E) is the smallest integer with 2^(E-1022) / 10^k < 2^64,
+// P(E) = 2^(E-1022) / 10^k(E) rounded to the nearest integer.
+extern const std::uint64_t kPowerTableP[2048];
+extern const std::int32_t kPowerTableK[2048];
+
+// Writes the number text of x: at most 17 significant digits, rounded,
+// without trailing zeros; plain notation for decimal exponents -3 ... 9,
+// else d.ddde+N / d.ddde-N. Zero and subnormal numbers give "0"; "nan",
+// "inf", "-inf".
+void writeDouble(double x, WideTextWriter& out);
+
+// The number text of x as a UTF-16 string.
+std::u16string doubleText(double x);
+
+// Reads one number as the formatted extraction of a double in the classic
+// locale does: leading white space skipped, then optional sign, digits,
+// optional decimal point and digits, optional exponent. On success stores
+// the value and answers true; a text that is no number, or a number out of
+// the range of double, sets the fail state, leaves x unchanged and answers
+// false (the characters of the attempted number may have been consumed).
+bool readDouble(WideTextReader& in, double& x);
+
+// Reads one int the same way (white space, optional sign, decimal digits);
+// fails on no digits or on a value out of the range of int.
+bool readInt(WideTextReader& in, int& x);
+
+// A wide text buffer bound to a caller's sink: serializers build their
+// whole text in it and hand it over with one write.
+struct SinkStream {
+    MKTextSink* sink = nullptr;
+    WideTextWriter text;
+};
+
+// Starts an empty buffer bound to the sink.
+SinkStream openSinkStream(MKTextSink* sink);
+
+// Calls the sink's write once with the whole buffered text and its length in
+// characters (also when it is empty), then discards the buffer.
+void flushSinkStream(SinkStream& stream);
+
+}  // namespace mk
+
+#endif
