@@ -1,0 +1,142 @@
+// Activity of primitives and relations, and the out-of-date flags.
+#include "Activity.h"
+
+#include <deque>
+#include <unordered_set>
+#include <vector>
+
+namespace de {
+
+namespace {
+
+void flipActivity(Object* object) {
+    object->state ^= DE_STATE_ACTIVE;
+    send(object, kNotifyActivityChanged, nullptr);
+    DENotifyObservers(toHandle(object), DE_EVENT_ACTIVITY_CHANGED);
+}
+
+// Flags the object and everything computed from it. Iterative, so a long
+// chain of relations cannot exhaust the stack.
+void flagOutOfDate(Object* start) {
+    std::vector<Object*> pending{start};
+    while (!pending.empty()) {
+        Object* object = pending.back();
+        pending.pop_back();
+        if (object->outOfDate != 0) continue;
+        object->outOfDate = 1;
+        for (const LinkInfo& use : object->observerLinks) {
+            if (use.event != DE_EVENT_VALUE_CHANGED || use.action != DE_ACTION_OPERATE) continue;
+            for (const LinkInfo& output : use.target->subjectLinks) {
+                if (output.event == DE_EVENT_CONTROLLED_OUTPUT && output.target->outOfDate == 0)
+                    pending.push_back(output.target);
+            }
+        }
+    }
+}
+
+}  // namespace
+
+int updatePrimitiveActivity(Object* object) {
+    bool active = true;
+    if (object->hasState(DE_STATE_INACTIVABLE)) {
+        active = false;
+        for (const LinkInfo& link : object->observerLinks) {
+            if (link.event != DE_EVENT_VALUE_CHANGED) continue;
+            active = link.target->hasState(DE_STATE_ACTIVE);
+            if (active) break;
+        }
+    }
+    if (object->hasState(DE_STATE_ACTIVE) == active) return 0;
+    flipActivity(object);
+    return 1;
+}
+
+int updateRelationActivity(Object* relation) {
+    bool active = true;
+    if (relation->hasState(DE_STATE_INACTIVABLE)) {
+        active = false;
+        for (const LinkInfo& link : relation->subjectLinks) {
+            if (link.event != DE_EVENT_ACTIVITY_CHANGED) continue;
+            active = link.target->hasState(DE_STATE_ACTIVE);
+            if (active) break;
+        }
+    }
+    if (relation->hasState(DE_STATE_ACTIVE) == active) return 0;
+    flipActivity(relation);
+    if (!active) {
+        std::vector<Object*> inputs;
+        for (const LinkInfo& link : relation->subjectLinks) {
+            if (link.event == DE_EVENT_VALUE_CHANGED) inputs.push_back(link.target);
+        }
+        for (Object* input : inputs) updatePrimitiveActivity(input);
+    }
+    TaskQueue::instance().schedule(relation, kTaskOperate);
+    return 1;
+}
+
+bool inputsUpToDate(const Object* relation) {
+    for (const LinkInfo& link : relation->subjectLinks) {
+        if (link.event == DE_EVENT_VALUE_CHANGED && link.action == DE_ACTION_OPERATE && link.target->outOfDate != 0)
+            return false;
+    }
+    return true;
+}
+
+void markOutputsSynchronized(Object* relation) {
+    std::vector<Object*> outputs;
+    for (const LinkInfo& link : relation->subjectLinks) {
+        if (link.event == DE_EVENT_CONTROLLED_OUTPUT) outputs.push_back(link.target);
+    }
+    for (Object* output : outputs) {
+        output->outOfDate = 0;
+        flagOutOfDate(output);
+        output->outOfDate = 0;
+    }
+}
+
+}  // namespace de
+
+using de::fromHandle;
+using de::Object;
+
+DE_API int DEUpdatePrimitiveActivity(sDEObject* object) {
+    return object ? de::updatePrimitiveActivity(fromHandle(object)) : -1;
+}
+
+DE_API int DEUpdateRelationActivity(sDEObject* object) {
+    return object ? de::updateRelationActivity(fromHandle(object)) : -1;
+}
+
+DE_API int DECheckPrimitiveSynchronized(sDEObject* object, int deep) {
+    if (object == nullptr) return -1;
+    Object* start = fromHandle(object);
+    if (start->outOfDate != 0) return 0;
+    if (deep == 0) return 1;
+    std::unordered_set<const Object*> visited;
+    std::deque<const Object*> work{start};
+    while (!work.empty()) {
+        const Object* o = work.front();
+        work.pop_front();
+        if (!visited.insert(o).second) continue;
+        if (o->outOfDate != 0) return 0;
+        for (const de::LinkInfo& link : o->subjectLinks) {
+            if (link.event == DE_EVENT_CONTROLLED_OUTPUT && link.action == DE_ACTION_NONE) work.push_back(link.target);
+        }
+        for (const de::LinkInfo& link : o->observerLinks) {
+            if (link.event == DE_EVENT_VALUE_CHANGED && link.action == DE_ACTION_OPERATE)
+                work.push_back(link.target);
+        }
+    }
+    return 1;
+}
+
+DE_API int DECheckRelationInputSynchronized(sDEObject* relation) {
+    if (relation == nullptr) return -1;
+    return de::inputsUpToDate(fromHandle(relation)) ? 1 : 0;
+}
+
+DE_API int DEUpdateRelationOutputSynchronized(sDEObject* relation) {
+    if (relation == nullptr) return -1;
+    de::markOutputsSynchronized(fromHandle(relation));
+    return 1;
+}

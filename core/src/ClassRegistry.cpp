@@ -1,0 +1,104 @@
+// The class registry and message dispatch.
+#include "ClassRegistry.h"
+
+#include "Object.h"
+
+namespace de {
+
+ClassRegistry& ClassRegistry::instance() {
+    static ClassRegistry registry;
+    return registry;
+}
+
+int ClassRegistry::add(int classId, int baseClassId, int dataSize, DEMessageProc procedure) {
+    if (records_.count(classId) != 0) return -1;
+    auto record = std::make_shared<ClassRecord>();
+    record->id = classId;
+    record->base = find(baseClassId);
+    record->dataOffset = record->base ? record->base->dataEnd : 0;
+    record->dataEnd = record->dataOffset + (dataSize > 0 ? dataSize : 0);
+    record->procedure = procedure;
+    records_[classId] = std::move(record);
+    return 1;
+}
+
+std::shared_ptr<ClassRecord> ClassRegistry::find(int classId) const {
+    auto it = records_.find(classId);
+    return it == records_.end() ? nullptr : it->second;
+}
+
+void ClassRegistry::clear() {
+    for (auto& entry : records_) entry.second->registered = false;
+    records_.clear();
+}
+
+bool derivesFrom(const ClassRecord* record, int classId) {
+    for (; record != nullptr; record = record->base.get()) {
+        if (record->id == classId) return record->registered;
+    }
+    return false;
+}
+
+int send(Object* object, int message, void* argument) {
+    if (object == nullptr) return -1;
+    const ClassRecord* record = object->classRecord.get();
+    if (!record->registered || record->procedure == nullptr) return -1;
+    return record->procedure(toHandle(object), message, argument);
+}
+
+int registerRootClass() { return DERegisterClass(kObjectClass, 0, 0, object_proc); }
+
+void clearClassRegistry() { ClassRegistry::instance().clear(); }
+
+}  // namespace de
+
+using de::ClassRegistry;
+
+DE_API int DERegisterClass(int classId, int baseClassId, int dataSize, DEMessageProc procedure) {
+    return ClassRegistry::instance().add(classId, baseClassId, dataSize, procedure);
+}
+
+DE_API DEMessageProc DEGetClassMessageProc(int classId) {
+    auto record = ClassRegistry::instance().find(classId);
+    return record ? record->procedure : nullptr;
+}
+
+DE_API int DEIsA(sDEObject* object, int classId) {
+    if (object == nullptr) return -1;
+    if (classId == 0) return 1;
+    if (!ClassRegistry::instance().find(classId)) return 0;
+    return de::derivesFrom(de::fromHandle(object)->classRecord.get(), classId) ? 1 : 0;
+}
+
+DE_API int DEIsClassA(int classId, int baseClassId) {
+    if (baseClassId == 0) return 1;
+    auto record = ClassRegistry::instance().find(classId);
+    if (!record || !ClassRegistry::instance().find(baseClassId)) return 0;
+    return de::derivesFrom(record.get(), baseClassId) ? 1 : 0;
+}
+
+// The part of classId in the object's data block; NULL unless the object is
+// of that class.
+DE_API void* DEGetRep(sDEObject* object, int classId) {
+    if (object == nullptr) return nullptr;
+    de::Object* o = de::fromHandle(object);
+    if (!o->data) return nullptr;
+    for (const de::ClassRecord* record = o->classRecord.get(); record != nullptr;
+         record = record->base.get()) {
+        if (record->id == classId) {
+            if (!record->registered) return nullptr;
+            return o->data.get() + record->dataOffset;
+        }
+    }
+    return nullptr;
+}
+
+DE_API int DEProcessMessage(sDEObject* object, int message, void* argument) {
+    return de::send(de::fromHandle(object), message, argument);
+}
+
+DE_API int DEProcessClassMessage(int classId, int message, void* argument) {
+    auto record = ClassRegistry::instance().find(classId);
+    if (!record || record->procedure == nullptr) return -1;
+    return record->procedure(nullptr, message, argument);
+}

@@ -1,0 +1,13 @@
+// Clone tables: source-to-clone maps ordered by source address.
+#ifndef OVXDE_CLONETABLE_H
+#define OVXDE_CLONETABLE_H
+
+#include "Object.h"
+
+#include <map>
+
+struct sDECloneTable {
+    std::map<de::Object*, de::Object*, std::less<de::Object*>> clones;
+};
+
+#endif

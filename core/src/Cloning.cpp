@@ -1,0 +1,81 @@
+// Cloning sets of objects with their members, and relinking the clones'
+// attributes onto the clones.
+#include "Attributes.h"
+#include "CloneTable.h"
+#include "ObjectSet.h"
+
+#include <set>
+#include <vector>
+
+namespace de {
+namespace {
+
+using CloneMap = std::map<Object*, Object*, std::less<Object*>>;
+
+Object* cloneOf(const CloneMap& clones, Object* source) {
+    auto it = clones.find(source);
+    return it == clones.end() ? nullptr : it->second;
+}
+
+Object* cloneObject(Object* source, Object* owner, CloneMap& clones, bool keepIds) {
+    if (Object* clone = cloneOf(clones, source)) return clone;
+    Object* clone = createObject(source->classId(), owner, nullptr);
+    if (clone == nullptr) return nullptr;
+    clones[source] = clone;
+    std::vector<Object*> members(source->members.begin(), source->members.end());
+    for (Object* member : members) cloneObject(member, clone, clones, keepIds);
+    send(clone, kCopyValue, toHandle(source));
+    if (keepIds) setId(clone, source->id);
+    return clone;
+}
+
+void relinkAttributes(Object* source, Object* clone, const CloneMap& clones) {
+    for (auto& entry : source->attributes) {
+        Attribute elements(entry.second.size());
+        for (size_t i = 0; i < entry.second.size(); ++i) {
+            Object* target = resolveElement(source, entry.second[i]);
+            if (Object* targetClone = target ? cloneOf(clones, target) : nullptr)
+                elements[i] = AttributeElement{0, targetClone};
+            else
+                elements[i] = AttributeElement{entry.second[i].id, target};
+        }
+        storeAttribute(clone, entry.first, std::move(elements));
+    }
+}
+
+// True when an owner above the object is in the set and will be cloned by
+// this call (it is not paired in the table beforehand).
+bool clonedWithAncestor(const Object* object, const ObjectOrderedSet& set, const CloneMap& paired) {
+    for (Object* owner = object->owner; owner != nullptr; owner = owner->owner) {
+        if (set.count(owner) != 0 && cloneOf(paired, owner) == nullptr) return true;
+    }
+    return false;
+}
+
+}  // namespace
+}  // namespace de
+
+using de::fromHandle;
+using de::Object;
+
+// A member of the set whose owner (or an owner above) is also in the set is
+// cloned with that owner, under its owner's clone, so the structure of the
+// copy does not depend on where the objects lie in memory.
+DE_API int DECloneObjects(sDEObjectSet* set, sDECloneTable* table, sDEObject* owner, int keepIds) {
+    if (set == nullptr || table == nullptr) return -1;
+    de::CloneMap& clones = table->clones;
+    const de::CloneMap before = clones;
+
+    std::vector<Object*> sources(set->objects.begin(), set->objects.end());
+    for (Object* source : sources) {
+        if (de::clonedWithAncestor(source, set->objects, before)) continue;
+        if (de::cloneObject(source, fromHandle(owner), clones, keepIds != 0) == nullptr) return -1;
+    }
+    for (const auto& entry : clones) {
+        if (before.count(entry.first) == 0) de::relinkAttributes(entry.first, entry.second, clones);
+    }
+    for (const auto& entry : clones) {
+        if (entry.second != nullptr) de::TaskQueue::instance().schedule(entry.second, de::kTaskUpdateLinks);
+    }
+    return 0;
+}

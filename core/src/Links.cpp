@@ -1,0 +1,299 @@
+// Links between observers and subjects: registration, notification, the link
+// update, queries, redirection and the closure walks over object sets.
+#include "Links.h"
+
+#include "Activity.h"
+#include "Attributes.h"
+#include "ObjectSet.h"
+#include "Writers.h"
+
+#include <deque>
+#include <vector>
+
+namespace de {
+
+bool addLink(Object* observer, Object* subject, int event, int action) {
+    bool added = observer->subjectLinks.insert(LinkInfo(subject, event, action)).second;
+    subject->observerLinks.insert(LinkInfo(observer, event, action));
+    return added;
+}
+
+void removeSubjectLinks(Object* observer) {
+    for (const LinkInfo& link : observer->subjectLinks)
+        link.target->observerLinks.erase(LinkInfo(observer, link.event, link.action));
+    observer->subjectLinks.clear();
+}
+
+void performAction(Object* observer, Object* subject, int event, int action) {
+    switch (action) {
+    case DE_ACTION_NOTIFY:
+        if (event == DE_EVENT_VALUE_CHANGED)
+            send(observer, kNotifySubjectValueChanged, toHandle(subject));
+        else if (event == DE_EVENT_ACTIVITY_CHANGED)
+            send(observer, kNotifySubjectActivityChanged, toHandle(subject));
+        break;
+    case DE_ACTION_OPERATE: DEScheduleOperate(toHandle(observer)); break;
+    case DE_ACTION_UPDATE_ACTIVITY: DEScheduleUpdateActivity(toHandle(observer)); break;
+    case DE_ACTION_UPDATE_LINKS: DEScheduleUpdateLinks(toHandle(observer)); break;
+    default: break;
+    }
+}
+
+int updateLinks(Object* object) {
+    LinkSet before = object->subjectLinks;
+    removeSubjectLinks(object);
+    send(object, kCreateLinks, nullptr);
+    std::vector<LinkInfo> added;
+    for (const LinkInfo& link : object->subjectLinks) {
+        if (before.count(link) == 0) added.push_back(link);
+    }
+    std::vector<Object*> removedSubjects;
+    for (const LinkInfo& link : before) {
+        if (object->subjectLinks.count(link) == 0) removedSubjects.push_back(link.target);
+    }
+    for (const LinkInfo& link : added) {
+        performAction(object, link.target, link.event, link.action);
+        updatePrimitiveActivity(link.target);
+    }
+    for (Object* subject : removedSubjects) updatePrimitiveActivity(subject);
+    return added.empty() && removedSubjects.empty() ? 0 : 1;
+}
+
+namespace {
+
+// The targets of the links of a set with this event (and this action unless
+// action is -1), in link order, one entry per link.
+std::vector<Object*> linkTargets(const LinkSet& links, int event, int action) {
+    std::vector<Object*> targets;
+    for (const LinkInfo& link : links) {
+        if (link.event == event && (action == -1 || link.action == action)) targets.push_back(link.target);
+    }
+    return targets;
+}
+
+std::vector<Object*> matchingTargets(const LinkSet& links, int event, int classId) {
+    std::vector<Object*> targets;
+    for (const LinkInfo& link : links) {
+        if (link.event == event && (classId == 0 || derivesFrom(link.target->classRecord.get(), classId)))
+            targets.push_back(link.target);
+    }
+    return targets;
+}
+
+bool classKnown(int classId) { return classId == 0 || ClassRegistry::instance().find(classId) != nullptr; }
+
+Object* controllingRelation(Object* object, bool redefined) {
+    for (const LinkInfo& link : object->observerLinks) {
+        if (link.event == DE_EVENT_CONTROLLED_OUTPUT && link.target->hasState(DE_STATE_NO_OPERATE) == redefined)
+            return link.target;
+    }
+    return nullptr;
+}
+
+void linkAttribute(Object* relation, int attributeId, bool output) {
+    auto it = relation->attributes.find(attributeId);
+    if (it == relation->attributes.end()) return;
+    for (size_t i = 0; i < it->second.size(); ++i) {
+        Object* element = resolveElement(relation, it->second[i]);
+        if (element == nullptr) continue;
+        if (output) {
+            addLink(relation, element, DE_EVENT_ACTIVITY_CHANGED, DE_ACTION_UPDATE_ACTIVITY);
+            addLink(relation, element, DE_EVENT_CONTROLLED_OUTPUT, DE_ACTION_NONE);
+        } else {
+            addLink(relation, element, DE_EVENT_VALUE_CHANGED, DE_ACTION_OPERATE);
+        }
+    }
+}
+
+// Moves the links of one side of "from" onto "to".
+void redirectLinks(Object* from, Object* to, LinkSet Object::*ownSide, LinkSet Object::*otherSide) {
+    std::vector<LinkInfo> links((from->*ownSide).begin(), (from->*ownSide).end());
+    for (const LinkInfo& link : links) {
+        LinkSet& mirror = link.target->*otherSide;
+        mirror.erase(LinkInfo(from, link.event, link.action));
+        mirror.insert(LinkInfo(to, link.event, link.action));
+        (to->*ownSide).insert(LinkInfo(link.target, link.event, link.action));
+    }
+    (from->*ownSide).clear();
+}
+
+void writeRedirectMessage(Object* to, Object* holder) {
+    DEConsole console;
+    DEGetConsole(&console);
+    console.marker(console.user, DEDebug);
+    writeText(console, u"Redirect attributes to ");
+    describeObject(console, to);
+    writeText(console, u"\n  in ");
+    describeObject(console, holder);
+    console.marker(console.user, DEEnd);
+}
+
+struct ClosureRule {
+    int subjectEvent, subjectAction;
+    int observerEvent, observerAction;
+};
+
+void appendNeighbours(Object* object, const ClosureRule& rule, std::deque<Object*>& work) {
+    for (Object* subject : linkTargets(object->subjectLinks, rule.subjectEvent, rule.subjectAction))
+        work.push_back(subject);
+    for (Object* observer : linkTargets(object->observerLinks, rule.observerEvent, rule.observerAction))
+        work.push_back(observer);
+}
+
+int extendSet(sDEObjectSet* set, const ClosureRule& rule, bool transitive, Object* ownerFilter) {
+    ObjectOrderedSet& objects = set->objects;
+    std::deque<Object*> work(objects.begin(), objects.end());
+    if (!transitive) {
+        for (Object* member : objects) appendNeighbours(member, rule, work);
+    }
+    objects.clear();
+    while (!work.empty()) {
+        Object* item = work.front();
+        work.pop_front();
+        if (objects.count(item) != 0) continue;
+        if (ownerFilter != nullptr && item->owner != ownerFilter) continue;
+        objects.insert(item);
+        if (transitive) appendNeighbours(item, rule, work);
+    }
+    return static_cast<int>(objects.size());
+}
+
+}  // namespace
+}  // namespace de
+
+using de::fromHandle;
+using de::Object;
+using de::toHandle;
+
+DE_API int DELinkInputAttribute(sDEObject* relation, int attributeId) {
+    if (relation == nullptr) return -1;
+    de::linkAttribute(fromHandle(relation), attributeId, false);
+    return 0;
+}
+
+DE_API int DELinkOutputAttribute(sDEObject* relation, int attributeId) {
+    if (relation == nullptr) return -1;
+    de::linkAttribute(fromHandle(relation), attributeId, true);
+    return 0;
+}
+
+DE_API int DERegisterObserverInSubject(sDEObject* observer, sDEObject* subject, int event, int action) {
+    if (observer == nullptr || subject == nullptr) return -1;
+    de::addLink(fromHandle(observer), fromHandle(subject), event, action);
+    return 0;
+}
+
+DE_API int DEUnregisterObserverInSubject(sDEObject* observer, sDEObject* subject) {
+    if (observer == nullptr || subject == nullptr) return -1;
+    Object* o = fromHandle(observer);
+    Object* s = fromHandle(subject);
+    for (auto it = o->subjectLinks.begin(); it != o->subjectLinks.end();) {
+        if (it->target == s) {
+            s->observerLinks.erase(de::LinkInfo(o, it->event, it->action));
+            it = o->subjectLinks.erase(it);
+        } else {
+            ++it;
+        }
+    }
+    return 0;
+}
+
+DE_API int DEUnregisterObserverInAllSubjects(sDEObject* object) {
+    if (object == nullptr) return -1;
+    de::removeSubjectLinks(fromHandle(object));
+    return 0;
+}
+
+// Performs the actions of the subject's links with this event, in link
+// order. The links are collected first and each is checked again before its
+// action, since an action may change the links (a message, or a link update
+// run at once).
+DE_API int DENotifyObservers(sDEObject* subject, int event) {
+    if (subject == nullptr) return -1;
+    Object* s = fromHandle(subject);
+    std::vector<de::LinkInfo> links;
+    for (const de::LinkInfo& link : s->observerLinks) {
+        if (link.event == event) links.push_back(link);
+    }
+    for (const de::LinkInfo& link : links) {
+        if (s->observerLinks.count(link) == 0) continue;
+        de::performAction(link.target, s, link.event, link.action);
+    }
+    return 0;
+}
+
+DE_API sDEObject* DEGetControllingRelation(sDEObject* object) {
+    return object ? toHandle(de::controllingRelation(fromHandle(object), false)) : nullptr;
+}
+
+DE_API sDEObject* DEGetRedefinedControllingRelation(sDEObject* object) {
+    return object ? toHandle(de::controllingRelation(fromHandle(object), true)) : nullptr;
+}
+
+DE_API sDEObject* DEGetFirstMatchingObserver(sDEObject* subject, int event, int classId) {
+    if (subject == nullptr || !de::classKnown(classId)) return nullptr;
+    auto matches = de::matchingTargets(fromHandle(subject)->observerLinks, event, classId);
+    return matches.empty() ? nullptr : toHandle(matches.front());
+}
+
+DE_API int DEGetMatchingObservers(sDEObject* subject, int event, int classId,
+                                  const DEObjectEnumerator* enumerator) {
+    if (subject == nullptr || !de::classKnown(classId)) return 0;
+    return de::enumerate(de::matchingTargets(fromHandle(subject)->observerLinks, event, classId), enumerator);
+}
+
+DE_API int DEGetMatchingSubjects(sDEObject* observer, int event, int classId,
+                                 const DEObjectEnumerator* enumerator) {
+    if (observer == nullptr || !de::classKnown(classId)) return 0;
+    return de::enumerate(de::matchingTargets(fromHandle(observer)->subjectLinks, event, classId), enumerator);
+}
+
+DE_API int DEGetObservers(sDEObject* subject, int event, int action, const DEObjectEnumerator* enumerator) {
+    if (subject == nullptr || enumerator == nullptr) return 0;
+    return de::enumerate(de::linkTargets(fromHandle(subject)->observerLinks, event, action), enumerator);
+}
+
+DE_API int DEGetSubjects(sDEObject* observer, int event, int action, const DEObjectEnumerator* enumerator) {
+    if (observer == nullptr || enumerator == nullptr) return 0;
+    return de::enumerate(de::linkTargets(fromHandle(observer)->subjectLinks, event, action), enumerator);
+}
+
+DE_API int DERedirectAllLinks(sDEObject* from, sDEObject* to) {
+    if (from == nullptr || to == nullptr) return -1;
+    if (from == to) return 0;
+    Object* f = fromHandle(from);
+    Object* t = fromHandle(to);
+    de::redirectLinks(f, t, &Object::subjectLinks, &Object::observerLinks);
+    de::redirectLinks(f, t, &Object::observerLinks, &Object::subjectLinks);
+    std::vector<Object*> holders;
+    for (const auto& entry : f->referrers) holders.push_back(entry.first);
+    f->referrers.clear();
+    for (Object* holder : holders) {
+        de::writeRedirectMessage(t, holder);
+        for (auto& attribute : holder->attributes) {
+            for (de::AttributeElement& element : attribute.second) {
+                if (element.object != f) continue;
+                element = de::AttributeElement{0, t};
+                de::addReferrer(t, holder);
+            }
+        }
+    }
+    return 1;
+}
+
+DE_API int DEExtendSetToOutputs(sDEObjectSet* set) {
+    if (set == nullptr) return -1;
+    return de::extendSet(set, {DE_EVENT_CONTROLLED_OUTPUT, DE_ACTION_NONE, DE_EVENT_VALUE_CHANGED, DE_ACTION_OPERATE},
+                         true, nullptr);
+}
+
+DE_API int DEExtendSetToRelationOutputs(sDEObjectSet* set) {
+    if (set == nullptr) return -1;
+    return de::extendSet(set, {DE_EVENT_CONTROLLED_OUTPUT, DE_ACTION_NONE, 0, 0}, true, nullptr);
+}
+
+DE_API int DEExtendSetToInputs(sDEObjectSet* set, int recursive, sDEObject* owner) {
+    if (set == nullptr) return -1;
+    return de::extendSet(set, {DE_EVENT_VALUE_CHANGED, DE_ACTION_OPERATE, DE_EVENT_CONTROLLED_OUTPUT, DE_ACTION_NONE},
+                         recursive != 0, fromHandle(owner));
+}

@@ -1,0 +1,356 @@
+// Engine objects: creation, ownership, ids, state bits and destruction.
+#include "Object.h"
+
+#include "Attributes.h"
+#include "Links.h"
+#include "Writers.h"
+
+#include <ovxde/DEIdentifiers.h>
+
+#include <algorithm>
+#include <vector>
+
+namespace de {
+
+const DEWChar* const kStateNames[kStateNameCount] = {
+    u"defined",    u"active",       u"selected",   u"highlighted", u"grayed",      u"const_input",
+    u"locked",     nullptr,         u"no_display", u"no_serialize", u"no_picking", u"inactivable",
+    u"no_operate", nullptr,         nullptr,       nullptr,        u"macro_in",    u"macro_out",
+    u"macro_opt",  nullptr,         nullptr,       nullptr,        nullptr,        nullptr,
+};
+
+Object::Object(std::shared_ptr<ClassRecord> record) : classRecord(std::move(record)) {
+    for (int kind = 0; kind < kTaskKinds; ++kind) {
+        tasks[kind].object = this;
+        tasks[kind].kind = kind;
+    }
+    if (classRecord->dataEnd > 0) data.reset(new unsigned char[classRecord->dataEnd]());
+}
+
+Object::~Object() { TaskQueue::instance().removeAll(this); }
+
+namespace {
+
+bool ownsDirectlyOrIndirectly(const Object* ancestor, const Object* object) {
+    for (const Object* o = object; o != nullptr; o = o->owner) {
+        if (o == ancestor) return true;
+    }
+    return false;
+}
+
+int askToAcceptMember(Object* owner, int classId) {
+    DEQueryAcceptMemberInfo info{classId};
+    return send(owner, kQueryAcceptMember, &info);
+}
+
+}  // namespace
+
+Object* createObject(int classId, Object* owner, void* argument) {
+    std::shared_ptr<ClassRecord> record = ClassRegistry::instance().find(classId);
+    if (!record) return nullptr;
+    if (owner != nullptr && askToAcceptMember(owner, classId) == 0) return nullptr;
+    Object* object = new Object(std::move(record));
+    send(object, kNotifyCreation, argument);
+    if (owner != nullptr) changeOwner(object, owner);
+    return object;
+}
+
+void setId(Object* object, int id) {
+    Object* owner = object->owner;
+    if (owner == nullptr) {
+        object->id = id;
+        return;
+    }
+    if (object->id != 0) {
+        auto it = owner->idMap.find(object->id);
+        if (it != owner->idMap.end() && it->second == object) owner->idMap.erase(it);
+    }
+    object->id = (id != 0 && owner->idMap.count(id) != 0) ? 0 : id;
+    if (object->id != 0) owner->idMap[object->id] = object;
+}
+
+void changeOwner(Object* object, Object* newOwner) {
+    Object* oldOwner = object->owner;
+    if (newOwner == oldOwner) return;
+    int id = object->id;
+    if (oldOwner != nullptr && id != 0) {
+        auto it = oldOwner->idMap.find(id);
+        if (it != oldOwner->idMap.end() && it->second == object) oldOwner->idMap.erase(it);
+    }
+    object->id = 0;
+    if (oldOwner != nullptr) {
+        oldOwner->members.erase(object);
+        send(oldOwner, kNotifyMemberRemoved, toHandle(object));
+    }
+    object->owner = newOwner;
+    if (newOwner != nullptr) {
+        newOwner->members.insert(object);
+        send(newOwner, kNotifyMemberAdded, toHandle(object));
+    }
+    setId(object, id);
+    send(object, kNotifyOwnerChanged, toHandle(newOwner));
+}
+
+Object* findMember(const Object* owner, int id) {
+    auto it = owner->idMap.find(id);
+    return it == owner->idMap.end() ? nullptr : it->second;
+}
+
+int nextLocalId(const Object* object) {
+    if (!object->idMap.empty() && object->idMap.begin()->first < 0) return object->idMap.begin()->first - 1;
+    return -1;
+}
+
+int nextLocalIdInSubtree(const Object* object) {
+    int next = -1;
+    std::vector<const Object*> pending{object};
+    while (!pending.empty()) {
+        const Object* o = pending.back();
+        pending.pop_back();
+        next = std::min(next, nextLocalId(o));
+        for (const Object* member : o->members) pending.push_back(member);
+    }
+    return next;
+}
+
+void destroyObject(Object* object) {
+    // 1. The object stops referring to what its attributes hold.
+    for (auto& entry : object->attributes) {
+        for (AttributeElement& element : entry.second) {
+            if (element.object != nullptr) removeReferrer(element.object, object);
+        }
+    }
+    // 2. Whatever refers to the object forgets it, then is told.
+    std::vector<Object*> holders;
+    for (auto& entry : object->referrers) {
+        Object* holder = entry.first;
+        for (auto& attribute : holder->attributes) {
+            for (AttributeElement& element : attribute.second) {
+                if (element.object == object) element = AttributeElement{};
+            }
+        }
+        holders.push_back(holder);
+    }
+    object->referrers.clear();
+    for (Object* holder : holders) send(holder, kNotifyAttributeDestroyed, toHandle(object));
+    // 3. Attributes go.
+    object->attributes.clear();
+    // 4. The object leaves its owner.
+    if (Object* owner = object->owner) {
+        int id = object->id;
+        if (id != 0) {
+            auto it = owner->idMap.find(id);
+            if (it != owner->idMap.end() && it->second == object) owner->idMap.erase(it);
+            object->id = 0;
+        }
+        owner->members.erase(object);
+        send(owner, kNotifyMemberRemoved, toHandle(object));
+        object->owner = nullptr;
+        object->id = id;
+        send(object, kNotifyOwnerChanged, nullptr);
+    }
+    // 5. Members, lowest address first.
+    while (!object->members.empty()) destroyObject(*object->members.begin());
+    // 6. Links in which the object observes, without messages.
+    removeSubjectLinks(object);
+    // 7. Observers are disconnected, once per link.
+    while (!object->observerLinks.empty()) {
+        Object* observer = object->observerLinks.begin()->target;
+        int links = 0;
+        for (auto it = object->observerLinks.begin();
+             it != object->observerLinks.end() && it->target == observer;) {
+            observer->subjectLinks.erase(LinkInfo(object, it->event, it->action));
+            it = object->observerLinks.erase(it);
+            ++links;
+        }
+        for (int i = 0; i < links; ++i) send(observer, kNotifySubjectDisconnected, toHandle(object));
+    }
+    // 8. Pending tasks.
+    TaskQueue::instance().removeAll(object);
+    TaskQueue::instance().forget(object);
+    // 9. Last message.
+    send(object, kNotifyDestruction, nullptr);
+    // 10. Data block and containers.
+    delete object;
+}
+
+void describeObject(const DEConsole& console, Object* object) {
+    if (object == nullptr) {
+        writeText(console, u"[object <null>]");
+        return;
+    }
+    writeText(console, u"[object ");
+    if (object->id < 0) {
+        writeText(console, u"%");
+        writeString(console, intText(-static_cast<long long>(object->id)));
+        writeText(console, u" ");
+    } else if (object->id > 0) {
+        writeText(console, DEGetString(object->id));
+        writeText(console, u" ");
+    }
+    writeText(console, u"(");
+    writePointer(console, object);
+    writeText(console, u")");
+    writeText(console, u" of class '");
+    writeText(console, DEGetString(object->classId()));
+    writeText(console, u"' ");
+    if (object->owner != nullptr)
+        writePointer(console, object->owner);
+    else
+        writeText(console, u"not owned");
+    writeText(console, u"]");
+}
+
+int enumerate(const std::vector<Object*>& objects, const DEObjectEnumerator* enumerator) {
+    if (enumerator != nullptr && enumerator->callback != nullptr) {
+        for (Object* object : objects) enumerator->callback(enumerator->user, toHandle(object));
+    }
+    return static_cast<int>(objects.size());
+}
+
+}  // namespace de
+
+using de::fromHandle;
+using de::Object;
+using de::toHandle;
+
+DE_API sDEObject* DECreateObject(int classId, sDEObject* owner, void* argument) {
+    return toHandle(de::createObject(classId, fromHandle(owner), argument));
+}
+
+DE_API int DEDestroyObject(sDEObject* object) {
+    if (object == nullptr) return -1;
+    de::destroyObject(fromHandle(object));
+    return 1;
+}
+
+DE_API int DEDestroyObjectLater(sDEObject* object) {
+    if (object == nullptr) return -1;
+    de::changeOwner(fromHandle(object), nullptr);
+    de::TaskQueue::instance().schedule(fromHandle(object), de::kTaskDestroy);
+    return 0;
+}
+
+DE_API int DEGetClass(sDEObject* object) { return object ? fromHandle(object)->classId() : 0; }
+
+DE_API sDEObject* DEGetOwner(sDEObject* object) {
+    return object ? toHandle(fromHandle(object)->owner) : nullptr;
+}
+
+// A refused owner leaves the object with the owner it had before the call.
+// An owner that the object itself owns (or the object itself) is refused
+// before anything changes, since it would cut the object off in an ownership
+// cycle.
+DE_API int DESetOwner(sDEObject* object, sDEObject* owner) {
+    if (object == nullptr) return -1;
+    Object* o = fromHandle(object);
+    Object* newOwner = fromHandle(owner);
+    if (newOwner != nullptr && de::ownsDirectlyOrIndirectly(o, newOwner)) return -1;
+    Object* formerOwner = o->owner;
+    de::changeOwner(o, nullptr);
+    if (newOwner == nullptr) return 0;
+    int answer = de::askToAcceptMember(newOwner, o->classId());
+    if (answer > 0) {
+        de::changeOwner(o, newOwner);
+        return 1;
+    }
+    if (formerOwner != nullptr) de::changeOwner(o, formerOwner);
+    return answer < 0 ? -1 : 0;
+}
+
+DE_API int DEGetID(sDEObject* object) { return object ? fromHandle(object)->id : 0; }
+
+DE_API int DEAssignID(sDEObject* object) {
+    if (object == nullptr) return -1;
+    Object* o = fromHandle(object);
+    if (o->owner == nullptr || o->id != 0) return 0;
+    de::setId(o, de::nextLocalId(o->owner));
+    return 1;
+}
+
+DE_API int DEAssignIDToMembers(sDEObject* object) {
+    if (object == nullptr) return -1;
+    Object* o = fromHandle(object);
+    int next = de::nextLocalId(o);
+    std::vector<Object*> members(o->members.begin(), o->members.end());
+    for (Object* member : members) {
+        if (member->id == 0) de::setId(member, next--);
+    }
+    return 1;
+}
+
+DE_API int DEAssignSpecificID(sDEObject* object, int id) {
+    if (object == nullptr) return 0;
+    Object* o = fromHandle(object);
+    if (o->owner == nullptr) return 0;
+    if (id != 0) {
+        if (id < 0) {
+            if (de::findMember(o->owner, id) != nullptr) return 0;
+        } else {
+            for (const Object* owner = o->owner; owner != nullptr; owner = owner->owner) {
+                if (de::findMember(owner, id) != nullptr) return 0;
+            }
+        }
+    }
+    de::setId(o, id);
+    return 1;
+}
+
+DE_API sDEObject* DEGetMemberByID(sDEObject* owner, int id) {
+    if (owner == nullptr || id == 0) return nullptr;
+    const Object* o = fromHandle(owner);
+    if (id < 0) return toHandle(de::findMember(o, id));
+    for (; o != nullptr; o = o->owner) {
+        if (Object* member = de::findMember(o, id)) return toHandle(member);
+    }
+    return nullptr;
+}
+
+DE_API int DEGetReplayID(sDEObject* object) { return object ? fromHandle(object)->replayId : 0; }
+
+DE_API int DESetReplayID(sDEObject* object, int replayId) {
+    if (object == nullptr) return 0;
+    int previous = fromHandle(object)->replayId;
+    fromHandle(object)->replayId = replayId;
+    return previous;
+}
+
+DE_API int DECheckObjectStateBits(sDEObject* object, unsigned mask, unsigned bits) {
+    if (object == nullptr) return -1;
+    return (fromHandle(object)->state & mask) == (bits & mask) ? 1 : 0;
+}
+
+DE_API int DEGetObjectStateBits(sDEObject* object, unsigned mask) {
+    if (object == nullptr) return -1;
+    return static_cast<int>(fromHandle(object)->state & mask);
+}
+
+DE_API int DESetObjectStateBits(sDEObject* object, unsigned mask, unsigned bits) {
+    if (object == nullptr) return -1;
+    Object* o = fromHandle(object);
+    uint32_t value = bits;
+    if (((o->state | bits) & DE_STATE_INACTIVABLE) == 0) value |= DE_STATE_ACTIVE;
+    uint32_t changed = (o->state ^ value) & mask & de::kSettableStateMask;
+    if (changed == 0) return 0;
+    o->state ^= changed;
+    return 1;
+}
+
+DE_API int DEGetMembersMatchingClass(sDEObject* owner, int classId, const DEObjectEnumerator* enumerator) {
+    if (owner == nullptr) return -1;
+    if (classId != 0 && !de::ClassRegistry::instance().find(classId)) return -1;
+    std::vector<Object*> matches;
+    for (Object* member : fromHandle(owner)->members) {
+        if (classId == 0 || de::derivesFrom(member->classRecord.get(), classId)) matches.push_back(member);
+    }
+    return de::enumerate(matches, enumerator);
+}
+
+DE_API int DEGetMembersFor3DRendering(sDEObject* owner, const DEObjectEnumerator* enumerator) {
+    if (owner == nullptr) return -1;
+    std::vector<Object*> matches;
+    for (Object* member : fromHandle(owner)->members) {
+        if (!member->hasState(DE_STATE_NO_DISPLAY)) matches.push_back(member);
+    }
+    return de::enumerate(matches, enumerator);
+}

@@ -1,0 +1,126 @@
+// Engine objects: the de::Object behind every sDEObject handle, its state
+// bits, owner, members, ids, attributes, links and queue nodes.
+#ifndef OVXDE_OBJECT_H
+#define OVXDE_OBJECT_H
+
+#include "ClassRegistry.h"
+#include "TaskQueue.h"
+
+#include <ovxde/DEConsole.h>
+#include <ovxde/DEObject.h>
+
+#include <cstdint>
+#include <functional>
+#include <map>
+#include <memory>
+#include <set>
+#include <string>
+#include <vector>
+
+namespace de {
+
+class Object;
+
+// Bits that DESetObjectStateBits may change.
+constexpr uint32_t kSettableStateMask = 0x1F1F7F;
+// Bits written into documents by the root class's state element.
+constexpr uint32_t kSerializableStateMask = 0x70740;
+// Names of the state bits 0 to 23 in texts (NULL where a bit has no name).
+constexpr int kStateNameCount = 24;
+extern const DEWChar* const kStateNames[kStateNameCount];
+
+// One element of an attribute: the id under which it is looked up while it is
+// unresolved, and the resolved object.
+struct AttributeElement {
+    int id = 0;
+    Object* object = nullptr;
+};
+using Attribute = std::vector<AttributeElement>;
+
+// One side of a link. Stored in the observer's subject links (target: the
+// subject) and in the subject's observer links (target: the observer).
+class LinkInfo {
+public:
+    LinkInfo(Object* target, int event, int action) : target(target), event(event), action(action) {}
+    virtual ~LinkInfo() = default;
+    LinkInfo(const LinkInfo&) = default;
+    LinkInfo& operator=(const LinkInfo&) = default;
+
+    Object* target;
+    int event;
+    int action;
+};
+
+// Links ordered by target address, then event, then action.
+struct LinkOrder {
+    bool operator()(const LinkInfo& a, const LinkInfo& b) const {
+        if (a.target != b.target) return std::less<const Object*>()(a.target, b.target);
+        if (a.event != b.event) return a.event < b.event;
+        return a.action < b.action;
+    }
+};
+using LinkSet = std::set<LinkInfo, LinkOrder>;
+
+// Objects ordered by address.
+using ObjectOrderedSet = std::set<Object*, std::less<Object*>>;
+
+class Object {
+public:
+    explicit Object(std::shared_ptr<ClassRecord> record);
+    virtual ~Object();
+    Object(const Object&) = delete;
+    Object& operator=(const Object&) = delete;
+
+    int classId() const { return classRecord->id; }
+    bool hasState(uint32_t bits) const { return (state & bits) != 0; }
+
+    std::shared_ptr<ClassRecord> classRecord;
+    std::unique_ptr<unsigned char[]> data;  // zero-filled, classRecord->dataEnd bytes
+    uint32_t state = 0;
+    std::u16string label;
+    Object* owner = nullptr;
+    ObjectOrderedSet members;
+    std::map<int, Object*> idMap;
+    std::map<int, Attribute> attributes;
+    LinkSet subjectLinks;   // links in which this object observes
+    LinkSet observerLinks;  // links in which this object is observed
+    std::map<Object*, int, std::less<Object*>> referrers;
+    int id = 0;
+    int replayId = 0;
+    unsigned char outOfDate = 0;
+
+    // Task queue bookkeeping.
+    TaskNode tasks[kTaskKinds];
+    unsigned runEpoch = 0;
+    unsigned operatesInRun = 0;
+};
+
+inline Object* fromHandle(sDEObject* handle) { return reinterpret_cast<Object*>(handle); }
+inline sDEObject* toHandle(Object* object) { return reinterpret_cast<sDEObject*>(object); }
+
+// Creates an object as DECreateObject does (NULL when the class is not
+// registered or the owner refuses it).
+Object* createObject(int classId, Object* owner, void* argument);
+// Moves an object to a new owner (none for NULL) with its notifications.
+void changeOwner(Object* object, Object* newOwner);
+// Gives the object an id; under an owner that already maps the id to another
+// member, the object ends without id.
+void setId(Object* object, int id);
+// Destroys an object and everything it owns.
+void destroyObject(Object* object);
+// The member of owner with this id, in the owner's own id map only.
+Object* findMember(const Object* owner, int id);
+// One below the object's lowest local id, or -1.
+int nextLocalId(const Object* object);
+// The same over the object and, recursively, all its members.
+int nextLocalIdInSubtree(const Object* object);
+
+// Writes the debug description of an object on the console.
+void describeObject(const DEConsole& console, Object* object);
+
+// Reports each object through the enumerator; the count.
+int enumerate(const std::vector<Object*>& objects, const DEObjectEnumerator* enumerator);
+
+}  // namespace de
+
+#endif

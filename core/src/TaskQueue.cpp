@@ -1,0 +1,175 @@
+// The task queue and the budgeted processing loop.
+#include "TaskQueue.h"
+
+#include "Activity.h"
+#include "Links.h"
+#include "Object.h"
+#include "Writers.h"
+
+#include <chrono>
+
+namespace de {
+
+TaskQueue& TaskQueue::instance() {
+    static TaskQueue queue;
+    return queue;
+}
+
+TaskQueue::TaskQueue() {
+    head_.prev = &head_;
+    head_.next = &head_;
+}
+
+void TaskQueue::unlink(TaskNode* node) {
+    node->prev->next = node->next;
+    node->next->prev = node->prev;
+    node->prev = nullptr;
+    node->next = nullptr;
+}
+
+void TaskQueue::schedule(Object* object, int kind) {
+    TaskNode* node = &object->tasks[kind];
+    if (node->pending()) unlink(node);
+    node->prev = head_.prev;
+    node->next = &head_;
+    head_.prev->next = node;
+    head_.prev = node;
+}
+
+bool TaskQueue::pending(const Object* object, int kind) const { return object->tasks[kind].pending(); }
+
+void TaskQueue::remove(Object* object, int kind) {
+    if (object->tasks[kind].pending()) unlink(&object->tasks[kind]);
+}
+
+void TaskQueue::removeAll(Object* object) {
+    for (int kind = 0; kind < kTaskKinds; ++kind) remove(object, kind);
+}
+
+void TaskQueue::clear() {
+    while (!empty()) unlink(head_.next);
+}
+
+void TaskQueue::forget(Object* object) {
+    if (running_ == object) running_ = nullptr;
+}
+
+// An object that keeps operating within one run belongs to a cycle of
+// relations (each operate notifies the next): its further operates are
+// dropped with a warning, which ends the cycle.
+bool TaskQueue::admitOperate(Object* object) {
+    if (object->runEpoch != runEpoch_) {
+        object->runEpoch = runEpoch_;
+        object->operatesInRun = 0;
+    }
+    if (++object->operatesInRun <= kMaxOperatesPerRun) return true;
+    if (object->operatesInRun == kMaxOperatesPerRun + 1) {
+        DEConsole console;
+        DEGetConsole(&console);
+        console.marker(console.user, DEWarning);
+        writeText(console, u"Operate stopped: cycle of relations through ");
+        describeObject(console, object);
+        console.marker(console.user, DEEnd);
+    }
+    return false;
+}
+
+TaskNode* TaskQueue::takeNext() {
+    while (!empty()) {
+        TaskNode* node = head_.next;
+        unlink(node);
+        if (node->kind != kTaskOperate) return node;
+        if (inputsUpToDate(node->object) && admitOperate(node->object)) return node;
+    }
+    return nullptr;
+}
+
+void TaskQueue::run(TaskNode* node) {
+    Object* object = node->object;
+    switch (node->kind) {
+    case kTaskOperate:
+        if (object->hasState(DE_STATE_ACTIVE) && !object->hasState(DE_STATE_NO_OPERATE)) {
+            running_ = object;
+            send(object, kOperate, nullptr);
+            // The relation may have destroyed itself while operating.
+            if (running_ == object) markOutputsSynchronized(object);
+            running_ = nullptr;
+        }
+        break;
+    case kTaskUpdateActivity: send(object, kUpdateActivity, nullptr); break;
+    case kTaskUpdateLinks: updateLinks(object); break;
+    case kTaskDestroy: destroyObject(object); break;
+    default: break;
+    }
+}
+
+int TaskQueue::process(double budgetMs, unsigned char* timedOut) {
+    const bool hasDeadline = budgetMs > 0;
+    const double deadline = hasDeadline ? timeInMs() + budgetMs : 0.0;
+    if (timedOut != nullptr) *timedOut = 0;
+    ++runEpoch_;
+    Object* const saved = running_;
+    int count = 0;
+    for (;;) {
+        TaskNode* node = takeNext();
+        if (node == nullptr) break;
+        run(node);
+        if (hasDeadline && timeInMs() >= deadline) {
+            if (timedOut != nullptr) *timedOut = 1;
+            break;
+        }
+        ++count;
+    }
+    running_ = saved;
+    return count;
+}
+
+double timeInMs() {
+    using Clock = std::chrono::steady_clock;
+    return std::chrono::duration<double, std::milli>(Clock::now().time_since_epoch()).count();
+}
+
+void clearTaskQueue() { TaskQueue::instance().clear(); }
+
+}  // namespace de
+
+using de::fromHandle;
+using de::TaskQueue;
+
+DE_API int DEScheduleOperate(sDEObject* object) {
+    if (object == nullptr) return -1;
+    if (!fromHandle(object)->hasState(DE_STATE_NO_SCHEDULE))
+        TaskQueue::instance().schedule(fromHandle(object), de::kTaskOperate);
+    return 0;
+}
+
+DE_API int DEOperateScheduled(sDEObject* object) {
+    if (object == nullptr) return -1;
+    return TaskQueue::instance().pending(fromHandle(object), de::kTaskOperate) ? 1 : 0;
+}
+
+DE_API int DEScheduleUpdateActivity(sDEObject* object) {
+    if (object == nullptr) return -1;
+    TaskQueue::instance().schedule(fromHandle(object), de::kTaskUpdateActivity);
+    return 0;
+}
+
+DE_API int DEScheduleUpdateLinks(sDEObject* object) {
+    if (object == nullptr) return -1;
+    de::Object* o = fromHandle(object);
+    if (o->hasState(DE_STATE_NO_SCHEDULE)) {
+        TaskQueue::instance().removeAll(o);
+        de::updateLinks(o);
+    } else {
+        TaskQueue::instance().schedule(o, de::kTaskUpdateLinks);
+    }
+    return 0;
+}
+
+DE_API int DEProcessTasks(double budgetMs) { return DEProcessTasksEx(budgetMs, nullptr); }
+
+DE_API int DEProcessTasksEx(double budgetMs, unsigned char* timedOut) {
+    return TaskQueue::instance().process(budgetMs, timedOut);
+}
+
+DE_API double DEGetTimeInMS(void) { return de::timeInMs(); }
