@@ -1,0 +1,65 @@
+// The function table, the operators with their unit algebra, and the
+// evaluation of a parse tree.
+#ifndef OVXMK_EXPRESSIONS_EVALUATOR_H
+#define OVXMK_EXPRESSIONS_EVALUATOR_H
+
+#include "expressions/ParseTree.h"
+
+#include <string_view>
+
+namespace mk {
+namespace Expressions {
+
+constexpr double kPi = 3.141592653589793;
+constexpr double kDegreesToRadians = 0.017453292519943295;
+constexpr double kRadiansToDegrees = 57.29577951308232;
+
+// Numbers of the function table.
+enum Function : int {
+    kUnaryPlus = 1,
+    kUnaryMinus = 2,
+    kAbs = 3,
+    kCos = 4,
+    kSin = 5,
+    kTan = 6,
+    kArcCos = 7,
+    kArcSin = 8,
+    kArcTan = 9,
+    kCosH = 10,
+    kSinH = 11,
+    kTanH = 12,
+    kArgCosH = 13,
+    kArgSinH = 14,
+    kArgTanH = 15,
+    kSqrt = 16,
+    kSqr = 17,
+    kExp = 18,
+    kLn = 19,
+    kLog = 20,
+    kRound = 21,
+    kFloor = 22,
+    kCeil = 23,
+    kTrunc = 24,
+    kSign = 25,
+    kRand = 26,
+};
+
+// The number of the function with exactly this name (names are
+// case-sensitive), or 0 when the name is not in the table.
+int functionNumber(std::u16string_view name);
+
+// Applies a function of the table: kSuccess, or kFunctionFailed.
+int applyFunction(int function, const Value& argument, Value& result);
+
+// Combines two values by '+', '-', '*', '/' or '^': kSuccess, or
+// kOperatorFailed.
+int applyOperator(char16_t op, const Value& left, const Value& right, Value& result);
+
+// Evaluates a tree with the values of the variable table: kSuccess or a
+// negative code.
+int evaluate(const Node& node, const VariableTable& variables, Value& result);
+
+}  // namespace Expressions
+}  // namespace mk
+
+#endif

@@ -1,0 +1,48 @@
+// A formula: its text, its parse tree and its variables.
+#include "expressions/Expression.h"
+
+#include "expressions/Evaluator.h"
+#include "expressions/Parser.h"
+
+namespace mk {
+namespace Expressions {
+
+void Expression::clear() {
+    hasText_ = false;
+    text_.clear();
+    root_.reset();
+    variables_.clear();
+}
+
+int Expression::initialize(std::u16string_view text) {
+    clear();
+    text_.assign(text);
+    hasText_ = true;
+    return parseFormula(text_, root_, variables_);
+}
+
+int Expression::variableIndex(std::u16string_view name) const {
+    for (std::size_t i = 0; i < variables_.size(); ++i)
+        if (variables_[i].name == name) return static_cast<int>(i);
+    return -1;
+}
+
+const std::u16string& Expression::variableName(int index) const {
+    return variables_.at(static_cast<std::size_t>(index)).name;
+}
+
+const Value& Expression::variableValue(int index) const {
+    return variables_.at(static_cast<std::size_t>(index)).value;
+}
+
+void Expression::setVariableValue(int index, const Value& value) {
+    variables_.at(static_cast<std::size_t>(index)).value = value;
+}
+
+int Expression::evaluate(Value& result) const {
+    if (!root_) return kNoTree;
+    return Expressions::evaluate(*root_, variables_, result);
+}
+
+}  // namespace Expressions
+}  // namespace mk

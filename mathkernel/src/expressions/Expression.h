@@ -1,0 +1,51 @@
+// A formula: its text, its parse tree and its variables with their values.
+#ifndef OVXMK_EXPRESSIONS_EXPRESSION_H
+#define OVXMK_EXPRESSIONS_EXPRESSION_H
+
+#include "expressions/ParseTree.h"
+#include "library/Object.h"
+
+#include <memory>
+#include <string>
+#include <string_view>
+
+namespace mk {
+namespace Expressions {
+
+class Expression : public Object {
+public:
+    Expression() = default;
+
+    // Forgets text, tree and variables.
+    void clear();
+
+    // Replaces text, tree and variables by those of the new text; the text is
+    // kept even when it does not parse. kSuccess or the parser's code.
+    int initialize(std::u16string_view text);
+
+    bool hasText() const { return hasText_; }
+    const std::u16string& text() const { return text_; }
+    bool hasTree() const { return root_ != nullptr; }
+
+    int variableCount() const { return static_cast<int>(variables_.size()); }
+    // The index of the variable with exactly this name, or -1.
+    int variableIndex(std::u16string_view name) const;
+    const std::u16string& variableName(int index) const;
+    const Value& variableValue(int index) const;
+    void setVariableValue(int index, const Value& value);
+
+    // kSuccess with the value, kNoTree without a tree, or the evaluator's
+    // negative code.
+    int evaluate(Value& result) const;
+
+private:
+    bool hasText_ = false;
+    std::u16string text_;
+    std::unique_ptr<Node> root_;
+    VariableTable variables_;
+};
+
+}  // namespace Expressions
+}  // namespace mk
+
+#endif
