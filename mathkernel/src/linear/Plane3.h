@@ -52,7 +52,7 @@ public:
 private:
     bool basisFromEquation(int bits);
     bool equationFromBasis(int bits);
-    bool computePointToWeights();
+    bool computePointToWeights(int bits);
     void computeRepMaps(int bits);
 };
 

@@ -17,7 +17,11 @@ public:
     static constexpr int kSize = N;
 
     double weight() const { return coords[N - 1]; }
-    void assign(const double* values) { std::copy(values, values + N, coords); }
+    void assign(const double* values) {
+        double copy[N];  // the values may be this point's own coordinates
+        std::copy(values, values + N, copy);
+        std::copy(copy, copy + N, coords);
+    }
     // Stores the values and scales them to unit length; false when their
     // norm is zero under the threshold (the values then stay as passed).
     bool setNormalized(const double* values, int bits);

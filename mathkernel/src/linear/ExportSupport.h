@@ -1,0 +1,59 @@
+// Shared pieces of the linear family's exported functions.
+#ifndef OVXMK_LINEAR_EXPORTSUPPORT_H
+#define OVXMK_LINEAR_EXPORTSUPPORT_H
+
+#include "library/Object.h"
+#include "reals/Scalar.h"
+
+#include <initializer_list>
+#include <new>
+
+namespace mk {
+
+using Real = Scalar<double>;
+
+// Writes values into reals in order, checking each real just before it is
+// written: a wrong one throws after the earlier ones were written.
+inline void writeReals(const double* values, std::initializer_list<sMKReal*> reals) {
+    int i = 0;
+    for (sMKReal* real : reals) checked<Real>(real).value = values[i++];
+}
+
+// Reads reals into target in order, checking each just before it is read.
+inline void readReals(std::initializer_list<sMKReal*> reals, double* target) {
+    int i = 0;
+    for (sMKReal* real : reals) target[i++] = checked<Real>(real).value;
+}
+
+// A caller's array of doubles must exist.
+inline void requireArray(const void* values) {
+    if (values == nullptr) throw std::bad_cast();
+}
+
+template <class T, class Handle>
+int destroyValue(Handle* handle) {
+    return guarded([&] {
+        delete &checked<T>(handle);
+        return 0;
+    });
+}
+
+template <class T, class Source, class Destination>
+int copyValue(Source* source, Destination* destination) {
+    return guarded([&] {
+        const T& from = checked<T>(source);
+        checked<T>(destination) = from;
+        return 0;
+    });
+}
+
+// Every entry of a handle array, checked before anything is computed.
+template <class T, class Handle>
+void checkAll(int n, Handle** handles) {
+    if (n > 0 && handles == nullptr) throw std::bad_cast();
+    for (int i = 0; i < n; ++i) checked<T>(handles[i]);
+}
+
+}  // namespace mk
+
+#endif
