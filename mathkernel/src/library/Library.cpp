@@ -1,5 +1,43 @@
 // Entry points of the kernel library.
+#include "library/LibraryHooks.h"
 #include "library/Object.h"
+
+#include <ovxmk/MKLibrary.h>
+
+namespace mk {
+
+// Stand-ins until the families that own these tables are linked in: any
+// definition of the same name elsewhere in the library takes their place.
+__attribute__((weak)) bool buildRealApproximationTable() { return true; }
+__attribute__((weak)) void destroyRealApproximationTable() {}
+__attribute__((weak)) void createTopologies() {}
+__attribute__((weak)) void destroyTopologies() {}
+
+namespace {
+MKConsole* console = nullptr;
+}
+
+MKConsole* libraryConsole() { return console; }
+
+}  // namespace mk
+
+MK_API int MKInitLibraryInternal(MKConsole* console) {
+    if (console == nullptr) return -1;
+    return mk::guarded([&] {
+        mk::console = console;
+        mk::buildRealApproximationTable();
+        mk::createTopologies();
+        return 1;
+    });
+}
+
+MK_API int MKFreeLibraryInternal() {
+    return mk::guarded([] {
+        mk::destroyTopologies();
+        mk::destroyRealApproximationTable();
+        return 1;
+    });
+}
 
 MK_API int MKGetLibraryVersion() {
     return 318;
