@@ -10,6 +10,7 @@
 #include <gtest/gtest.h>
 
 #include <functional>
+#include <ostream>
 #include <set>
 #include <vector>
 
@@ -34,6 +35,10 @@ struct Message {
         return object == o.object && message == o.message && argument == o.argument;
     }
 };
+
+inline void PrintTo(const Message& m, std::ostream* os) {
+    *os << "{" << static_cast<const void*>(m.object) << ", " << m.message << ", " << m.argument << "}";
+}
 
 inline std::vector<Message>& journal() {
     static std::vector<Message> messages;

@@ -1,0 +1,338 @@
+// Creation, ownership, ids, state bits, member walks and destruction.
+#include "ObjectTesting.h"
+#include "Object.h"
+
+#include <algorithm>
+
+using namespace ovxtest;
+
+namespace {
+
+using ObjectsTest = ObjectTest;
+
+constexpr int kNamedId = 3012;
+
+std::vector<sDEObject*> byAddress(std::vector<sDEObject*> objects) {
+    std::sort(objects.begin(), objects.end(), std::less<sDEObject*>());
+    return objects;
+}
+
+TEST_F(ObjectsTest, CreationAsksTheOwnerThenInitialisesThenAttaches) {
+    sDEObject* owner = make();
+    journal().clear();
+    int askedClass = 0;
+    onMessage() = [&](const Message& m) {
+        if (m.message == de::kQueryAcceptMember) askedClass = static_cast<DEQueryAcceptMemberInfo*>(m.argument)->classId;
+    };
+    int argument = 0;
+    sDEObject* member = DECreateObject(kThing, owner, &argument);
+    ASSERT_NE(member, nullptr);
+    ASSERT_EQ(journal().size(), 4u);
+    EXPECT_EQ(journal()[0].object, owner);
+    EXPECT_EQ(journal()[0].message, de::kQueryAcceptMember);
+    EXPECT_EQ(askedClass, kThing);
+    EXPECT_EQ(journal()[1], (Message{member, de::kNotifyCreation, &argument}));
+    EXPECT_EQ(journal()[2], (Message{owner, de::kNotifyMemberAdded, member}));
+    EXPECT_EQ(journal()[3], (Message{member, de::kNotifyOwnerChanged, owner}));
+    EXPECT_EQ(DEGetOwner(member), owner);
+    EXPECT_EQ(DEGetID(member), 0);
+    EXPECT_EQ(DEGetClass(member), kThing);
+    EXPECT_EQ(DEGetObjectStateBits(member, 0xFFFFFFFF), 0);
+}
+
+TEST_F(ObjectsTest, CreationUnderOwnersThatRefuseOrFail) {
+    EXPECT_EQ(DECreateObject(99999, nullptr, nullptr), nullptr);
+    // The root class answers 0: nothing is made.
+    sDEObject* refusing = make(kRefusing);
+    journal().clear();
+    EXPECT_EQ(DECreateObject(kThing, refusing, nullptr), nullptr);
+    EXPECT_EQ(messageIds(journal()), std::vector<int>{de::kQueryAcceptMember});
+    // A negative answer does not stop creation.
+    sDEObject* failing = make(kFailing);
+    sDEObject* member = make(kThing, failing);
+    ASSERT_NE(member, nullptr);
+    EXPECT_EQ(DEGetOwner(member), failing);
+}
+
+TEST_F(ObjectsTest, SetOwnerToTheSameOwnerLeavesAndReenters) {
+    sDEObject* owner = make();
+    sDEObject* member = make(kThing, owner);
+    DEAssignSpecificID(member, -4);
+    journal().clear();
+    EXPECT_EQ(DESetOwner(member, owner), 1);
+    std::vector<Message> expected = {
+        {owner, de::kNotifyMemberRemoved, member}, {member, de::kNotifyOwnerChanged, nullptr},
+        {owner, de::kQueryAcceptMember, journal()[2].argument}, {owner, de::kNotifyMemberAdded, member},
+        {member, de::kNotifyOwnerChanged, owner}};
+    EXPECT_EQ(journal(), expected);
+    EXPECT_EQ(DEGetID(member), -4);
+    EXPECT_EQ(DEGetMemberByID(owner, -4), member);
+}
+
+TEST_F(ObjectsTest, RefusedSetOwnerKeepsTheFormerOwner) {
+    sDEObject* owner = make();
+    sDEObject* member = make(kThing, owner);
+    DEAssignSpecificID(member, -2);
+    EXPECT_EQ(DESetOwner(member, make(kRefusing)), 0);
+    EXPECT_EQ(DEGetOwner(member), owner);
+    EXPECT_EQ(DEGetMemberByID(owner, -2), member);
+    EXPECT_EQ(DESetOwner(member, make(kFailing)), -1);
+    EXPECT_EQ(DEGetOwner(member), owner);
+    EXPECT_EQ(DEGetID(member), -2);
+    // An unowned object stays unowned.
+    sDEObject* loose = make();
+    EXPECT_EQ(DESetOwner(loose, make(kRefusing)), 0);
+    EXPECT_EQ(DEGetOwner(loose), nullptr);
+    // A NULL owner detaches.
+    EXPECT_EQ(DESetOwner(member, nullptr), 0);
+    EXPECT_EQ(DEGetOwner(member), nullptr);
+    EXPECT_EQ(DEGetID(member), -2);  // an unowned object keeps its id value
+    EXPECT_EQ(DESetOwner(nullptr, owner), -1);
+}
+
+TEST_F(ObjectsTest, SetOwnerRefusesAnOwnershipCycle) {
+    sDEObject* top = make();
+    sDEObject* middle = make(kThing, top);
+    sDEObject* bottom = make(kThing, middle);
+    journal().clear();
+    EXPECT_EQ(DESetOwner(middle, bottom), -1);
+    EXPECT_EQ(DESetOwner(middle, middle), -1);
+    EXPECT_TRUE(journal().empty());
+    EXPECT_EQ(DEGetOwner(middle), top);
+}
+
+TEST_F(ObjectsTest, NextLocalIdComesBelowTheLowestLocalId) {
+    sDEObject* owner = make();
+    sDEObject* a = make(kThing, owner);
+    sDEObject* b = make(kThing, owner);
+    sDEObject* named = make(kThing, owner);
+    sDEObject* fresh = make(kThing, owner);
+    EXPECT_EQ(DEAssignSpecificID(a, -1), 1);
+    EXPECT_EQ(DEAssignSpecificID(b, -2), 1);
+    EXPECT_EQ(DEAssignSpecificID(named, kNamedId), 1);
+    EXPECT_EQ(DEAssignID(fresh), 1);
+    EXPECT_EQ(DEGetID(fresh), -3);
+    EXPECT_EQ(DEAssignID(fresh), 0);   // already has one
+    EXPECT_EQ(DEAssignID(make()), 0);  // no owner
+    EXPECT_EQ(DEAssignID(nullptr), -1);
+
+    sDEObject* namedOnly = make();
+    sDEObject* m = make(kThing, namedOnly);
+    sDEObject* n = make(kThing, namedOnly);
+    DEAssignSpecificID(m, kNamedId);
+    EXPECT_EQ(DEAssignID(n), 1);
+    EXPECT_EQ(DEGetID(n), -1);
+}
+
+TEST_F(ObjectsTest, AssignIdsToMembersInAddressOrder) {
+    sDEObject* owner = make();
+    sDEObject* holder = make(kThing, owner);
+    DEAssignSpecificID(holder, -2);
+    std::vector<sDEObject*> members = byAddress({make(kThing, owner), make(kThing, owner), make(kThing, owner)});
+    sDEObject* grandchild = make(kThing, members[0]);
+    EXPECT_EQ(DEAssignIDToMembers(owner), 1);
+    EXPECT_EQ(DEGetID(members[0]), -3);
+    EXPECT_EQ(DEGetID(members[1]), -4);
+    EXPECT_EQ(DEGetID(members[2]), -5);
+    EXPECT_EQ(DEGetID(holder), -2);
+    EXPECT_EQ(DEGetID(grandchild), 0);
+    EXPECT_EQ(de::nextLocalIdInSubtree(de::fromHandle(owner)), -6);
+}
+
+TEST_F(ObjectsTest, AnObjectMovedOntoAnIdInUseArrivesWithoutId) {
+    sDEObject* first = make();
+    sDEObject* second = make();
+    sDEObject* holder = make(kThing, second);
+    sDEObject* mover = make(kThing, first);
+    DEAssignSpecificID(holder, -1);
+    DEAssignSpecificID(mover, -1);
+    EXPECT_EQ(DESetOwner(mover, second), 1);
+    EXPECT_EQ(DEGetID(mover), 0);
+    EXPECT_EQ(DEGetID(holder), -1);
+    EXPECT_EQ(DEGetMemberByID(second, -1), holder);
+    EXPECT_EQ(DEGetMemberByID(first, -1), nullptr);
+}
+
+TEST_F(ObjectsTest, SpecificIdsAndLookupsAlongTheOwnerChain) {
+    sDEObject* top = make();
+    sDEObject* middle = make(kThing, top);
+    sDEObject* namedAbove = make(kThing, top);
+    sDEObject* localAbove = make(kThing, top);
+    sDEObject* object = make(kThing, middle);
+    DEAssignSpecificID(namedAbove, kNamedId);
+    DEAssignSpecificID(localAbove, -7);
+
+    EXPECT_EQ(DEAssignSpecificID(object, -3), 1);
+    EXPECT_EQ(DEAssignSpecificID(object, -3), 0);        // the object itself holds it
+    EXPECT_EQ(DEAssignSpecificID(object, kNamedId), 0);  // named ids are unique up the chain
+    EXPECT_EQ(DEAssignSpecificID(object, -7), 1);        // local ids only within the owner
+    EXPECT_EQ(DEGetMemberByID(middle, -3), nullptr);     // the old id is gone
+    EXPECT_EQ(DEGetMemberByID(middle, -7), object);
+    EXPECT_EQ(DEAssignSpecificID(object, 0), 1);
+    EXPECT_EQ(DEGetID(object), 0);
+    EXPECT_EQ(DEGetMemberByID(middle, -7), nullptr);
+    EXPECT_EQ(DEAssignSpecificID(make(), -1), 0);
+    EXPECT_EQ(DEAssignSpecificID(nullptr, -1), 0);
+
+    EXPECT_EQ(DEGetMemberByID(middle, kNamedId), namedAbove);  // named ids are found above
+    EXPECT_EQ(DEGetMemberByID(middle, -7), nullptr);           // local ids are not
+    EXPECT_EQ(DEGetMemberByID(top, -7), localAbove);
+    EXPECT_EQ(DEGetMemberByID(top, 0), nullptr);
+    EXPECT_EQ(DEGetMemberByID(nullptr, -7), nullptr);
+}
+
+TEST_F(ObjectsTest, StateBits) {
+    struct Case {
+        uint32_t before;
+        unsigned mask, bits;
+        int answer;
+        uint32_t after;
+    } cases[] = {
+        // Without inactivable, active can be set but never cleared.
+        {0, DE_STATE_ACTIVE, 0, 1, DE_STATE_ACTIVE},
+        {DE_STATE_ACTIVE, DE_STATE_ACTIVE, 0, 0, DE_STATE_ACTIVE},
+        {DE_STATE_ACTIVE | DE_STATE_INACTIVABLE, DE_STATE_ACTIVE, 0, 1, DE_STATE_INACTIVABLE},
+        // Making an object inactivable in the same call lets active go.
+        {DE_STATE_ACTIVE, DE_STATE_ACTIVE | DE_STATE_INACTIVABLE, DE_STATE_INACTIVABLE, 1, DE_STATE_INACTIVABLE},
+        // Bits outside the settable mask never change.
+        {0, 0x80, 0x80, 0, 0},
+        {0, 0xFFFFFFFF, 0xFFE0E080, 1, DE_STATE_ACTIVE},
+        {DE_STATE_DEFINED, DE_STATE_LOCKED, DE_STATE_LOCKED | DE_STATE_SELECTED, 1, DE_STATE_DEFINED | DE_STATE_LOCKED},
+        {0, DE_STATE_NO_UNDO | DE_STATE_NO_SCHEDULE, DE_STATE_NO_UNDO | DE_STATE_NO_SCHEDULE, 1,
+         DE_STATE_NO_UNDO | DE_STATE_NO_SCHEDULE},
+    };
+    sDEObject* object = make();
+    for (const Case& c : cases) {
+        de::fromHandle(object)->state = c.before;
+        int answer = DESetObjectStateBits(object, c.mask, c.bits);
+        uint32_t after = de::fromHandle(object)->state;
+        EXPECT_EQ(answer, c.answer) << std::hex << c.before << " " << c.mask << " " << c.bits;
+        EXPECT_EQ(after, c.after) << std::hex << c.before << " " << c.mask << " " << c.bits;
+    }
+    de::fromHandle(object)->state = DE_STATE_DEFINED | DE_STATE_LOCKED;
+    EXPECT_EQ(DECheckObjectStateBits(object, DE_STATE_DEFINED | DE_STATE_SELECTED, DE_STATE_DEFINED), 1);
+    EXPECT_EQ(DECheckObjectStateBits(object, DE_STATE_LOCKED, 0), 0);
+    EXPECT_EQ(DEGetObjectStateBits(object, DE_STATE_LOCKED | DE_STATE_ACTIVE), static_cast<int>(DE_STATE_LOCKED));
+    EXPECT_EQ(DECheckObjectStateBits(nullptr, 1, 1), -1);
+    EXPECT_EQ(DEGetObjectStateBits(nullptr, 1), -1);
+    EXPECT_EQ(DESetObjectStateBits(nullptr, 1, 1), -1);
+}
+
+TEST_F(ObjectsTest, MemberWalksFollowAddressOrder) {
+    sDEObject* owner = make();
+    sDEObject* relation = make(kRelation, owner);
+    sDEObject* thing = make(kThing, owner);
+    sDEObject* hidden = make(kThing, owner);
+    sDEObject* plain = make(kRefusing, owner);
+    DESetObjectStateBits(hidden, DE_STATE_NO_DISPLAY, DE_STATE_NO_DISPLAY);
+
+    Collector things;
+    EXPECT_EQ(DEGetMembersMatchingClass(owner, kThing, things.get()), 3);
+    EXPECT_EQ(things.objects(), byAddress({relation, thing, hidden}));
+    Collector all;
+    EXPECT_EQ(DEGetMembersMatchingClass(owner, 0, all.get()), 4);
+    EXPECT_EQ(all.objects(), byAddress({relation, thing, hidden, plain}));
+    Collector shown;
+    EXPECT_EQ(DEGetMembersFor3DRendering(owner, shown.get()), 3);
+    EXPECT_EQ(shown.objects(), byAddress({relation, thing, plain}));
+    EXPECT_EQ(DEGetMembersMatchingClass(owner, 99999, all.get()), -1);
+    EXPECT_EQ(DEGetMembersMatchingClass(nullptr, 0, all.get()), -1);
+    EXPECT_EQ(DEGetMembersFor3DRendering(nullptr, all.get()), -1);
+}
+
+TEST_F(ObjectsTest, ReplayIds) {
+    sDEObject* object = make();
+    EXPECT_EQ(DESetReplayID(object, 17), 0);
+    EXPECT_EQ(DESetReplayID(object, 4), 17);
+    EXPECT_EQ(DEGetReplayID(object), 4);
+    EXPECT_EQ(DEGetReplayID(nullptr), 0);
+    EXPECT_EQ(DESetReplayID(nullptr, 3), 0);
+}
+
+TEST_F(ObjectsTest, DestroyingAnOwnerLeavesItsOwnerFirstAndHearsItsMembersGo) {
+    sDEObject* top = make();
+    sDEObject* owner = make(kThing, top);
+    std::vector<sDEObject*> members = byAddress({make(kThing, owner), make(kThing, owner)});
+    journal().clear();
+    EXPECT_EQ(DEDestroyObject(owner), 1);
+    std::vector<Message> expected = {
+        {top, de::kNotifyMemberRemoved, owner},
+        {owner, de::kNotifyOwnerChanged, nullptr},
+        {owner, de::kNotifyMemberRemoved, members[0]},
+        {members[0], de::kNotifyOwnerChanged, nullptr},
+        {members[0], de::kNotifyDestruction, nullptr},
+        {owner, de::kNotifyMemberRemoved, members[1]},
+        {members[1], de::kNotifyOwnerChanged, nullptr},
+        {members[1], de::kNotifyDestruction, nullptr},
+        {owner, de::kNotifyDestruction, nullptr},
+    };
+    EXPECT_EQ(journal(), expected);
+    EXPECT_EQ(DEDestroyObject(nullptr), -1);
+}
+
+TEST_F(ObjectsTest, DestructionOrderWithReferencesLinksAndTasks) {
+    sDEObject* owner = make();
+    sDEObject* object = make(kThing, owner);
+    sDEObject* referenced = make();
+    sDEObject* holder = make();
+    sDEObject* subject = make();
+    sDEObject* observer = make(kRelation);
+    DEAssignSpecificID(object, -5);
+    DESetAttribute(object, kIn, 1, &referenced);
+    DESetAttribute(holder, kIn, 1, &object);
+    DERegisterObserverInSubject(object, subject, 1, 0);
+    DESetAttribute(observer, kOut, 1, &object);  // links (2, 3) and (3, 0) on the next run
+    DEProcessTasks(0);
+    DEScheduleOperate(object);
+    ASSERT_EQ(de::fromHandle(referenced)->referrers.count(de::fromHandle(object)), 1u);
+
+    journal().clear();
+    DEDestroyObject(object);
+    std::vector<sDEObject*> holders = byAddress({holder, observer});
+    std::vector<Message> expected = {
+        {holders[0], de::kNotifyAttributeDestroyed, object},
+        {holders[1], de::kNotifyAttributeDestroyed, object},
+        {owner, de::kNotifyMemberRemoved, object},
+        {object, de::kNotifyOwnerChanged, nullptr},
+        {observer, de::kNotifySubjectDisconnected, object},
+        {observer, de::kNotifySubjectDisconnected, object},
+        {object, de::kNotifyDestruction, nullptr},
+    };
+    EXPECT_EQ(journal(), expected);
+    EXPECT_TRUE(de::fromHandle(referenced)->referrers.empty());
+    EXPECT_EQ(DEGetAttributeSize(holder, kIn), 1);
+    EXPECT_EQ(DEGetAttributeElement(holder, kIn, 0), nullptr);
+    EXPECT_EQ(de::fromHandle(holder)->attributes[kIn][0].id, 0);
+    EXPECT_TRUE(de::fromHandle(subject)->observerLinks.empty());
+    EXPECT_TRUE(de::fromHandle(observer)->subjectLinks.empty());
+    EXPECT_EQ(DEGetMemberByID(owner, -5), nullptr);
+    EXPECT_EQ(DEProcessTasks(0), 0);
+}
+
+TEST_F(ObjectsTest, DelayedDestruction) {
+    sDEObject* owner = make();
+    sDEObject* member = make(kThing, owner);
+    EXPECT_EQ(DEDestroyObjectLater(member), 0);
+    EXPECT_EQ(DEGetOwner(member), nullptr);
+    journal().clear();
+    EXPECT_EQ(DEProcessTasks(0), 1);
+    EXPECT_EQ(messageIds(journal()), std::vector<int>{de::kNotifyDestruction});
+    EXPECT_EQ(DEDestroyObjectLater(nullptr), -1);
+
+    // Destroyed earlier by other means: the queued task goes with it.
+    sDEObject* other = make(kThing, owner);
+    DEDestroyObjectLater(other);
+    DEDestroyObject(other);
+    journal().clear();
+    EXPECT_EQ(DEProcessTasks(0), 0);
+    EXPECT_TRUE(journal().empty());
+}
+
+TEST_F(ObjectsTest, NullHandles) {
+    EXPECT_EQ(DEGetClass(nullptr), 0);
+    EXPECT_EQ(DEGetOwner(nullptr), nullptr);
+    EXPECT_EQ(DEGetID(nullptr), 0);
+    EXPECT_EQ(DEAssignIDToMembers(nullptr), -1);
+}
+
+}  // namespace
