@@ -1,0 +1,127 @@
+// Speed of formulas: evaluating a 20-node formula with variables, and
+// parsing texts of growing size.
+#include <ovxmk/MKExpressions.h>
+#include <ovxmk/MKReals.h>
+
+#include "expressions/Expression.h"
+#include "expressions/Parser.h"
+
+#include <benchmark/benchmark.h>
+
+#include <string>
+
+namespace {
+
+// 10 leaves (8 variables), 9 operators and one function: 20 nodes.
+const char16_t kFormula[] = u"a*b + c*d - (a - b)*(c + x) + sqrt(y)*2";
+
+void setVariable(sMKExpression* formula, const char16_t* name, double value, int length) {
+    sMKReal* real = MKCreateReal();
+    MKSetRealDoubleValue(value, real);
+    const MKExpressionUnits units{0, length, 0};
+    MKSetVariableValueN(formula, name, real, &units);
+    MKDestroyReal(real);
+}
+
+void setVariables(sMKExpression* formula) {
+    setVariable(formula, u"a", 1.5, 1);
+    setVariable(formula, u"b", 2.25, 1);
+    setVariable(formula, u"c", 3.0, 1);
+    setVariable(formula, u"d", 0.75, 1);
+    setVariable(formula, u"x", 4.5, 1);
+    setVariable(formula, u"y", 16.0, 4);
+}
+
+// Through the exported function, as the modules call it.
+void BM_EvaluateExported(benchmark::State& state) {
+    sMKExpression* formula = MKCreateExpression();
+    if (MKInitializeExpression(formula, kFormula) != 1) state.SkipWithError("does not parse");
+    setVariables(formula);
+    sMKReal* result = MKCreateReal();
+    MKExpressionUnits units{0, 0, 0};
+    for (auto _ : state) {
+        benchmark::DoNotOptimize(MKEvaluateExpression(formula, result, &units));
+        benchmark::ClobberMemory();
+    }
+    double value = 0;
+    MKGetRealDoubleValue(result, &value);
+    if (units.lengthDimension != 2) state.SkipWithError("wrong units");
+    state.counters["value"] = value;
+    MKDestroyReal(result);
+    MKDestroyExpression(formula);
+}
+BENCHMARK(BM_EvaluateExported)->Iterations(1000000);
+
+// The same formula with a variable changing between evaluations.
+void BM_EvaluateChangingVariable(benchmark::State& state) {
+    sMKExpression* formula = MKCreateExpression();
+    MKInitializeExpression(formula, kFormula);
+    setVariables(formula);
+    sMKReal* result = MKCreateReal();
+    sMKReal* a = MKCreateReal();
+    const MKExpressionUnits length{0, 1, 0};
+    MKExpressionUnits units{0, 0, 0};
+    double value = 0.0;
+    for (auto _ : state) {
+        value += 0.001;
+        MKSetRealDoubleValue(value, a);
+        MKSetVariableValueI(formula, 0, a, &length);
+        benchmark::DoNotOptimize(MKEvaluateExpression(formula, result, &units));
+    }
+    MKDestroyReal(a);
+    MKDestroyReal(result);
+    MKDestroyExpression(formula);
+}
+BENCHMARK(BM_EvaluateChangingVariable)->Iterations(1000000);
+
+// The kernel's own evaluation, without the export's handle checks.
+void BM_EvaluateInternal(benchmark::State& state) {
+    mk::Expressions::Expression formula;
+    formula.initialize(kFormula);
+    mk::Expressions::Value value;
+    for (int i = 0; i < formula.variableCount(); ++i) {
+        value.number = 1.0 + i;
+        value.units = MKExpressionUnits{0, 1, 0};
+        formula.setVariableValue(i, value);
+    }
+    for (auto _ : state) {
+        benchmark::DoNotOptimize(formula.evaluate(value));
+        benchmark::ClobberMemory();
+    }
+}
+BENCHMARK(BM_EvaluateInternal)->Iterations(1000000);
+
+// A shallow formula of 2^k copies of x: parse time should grow with the text.
+std::u16string balanced(int levels) {
+    std::u16string text = u"x";
+    for (int i = 0; i < levels; ++i) text = u"(" + text + u")*(" + text + u"+1)";
+    return text;
+}
+
+void BM_ParseBalanced(benchmark::State& state) {
+    const std::u16string text = balanced(static_cast<int>(state.range(0)));
+    for (auto _ : state) {
+        mk::Expressions::Expression formula;
+        benchmark::DoNotOptimize(formula.initialize(text));
+    }
+    state.SetBytesProcessed(static_cast<int64_t>(state.iterations() * text.size() * 2));
+    state.counters["chars"] = static_cast<double>(text.size());
+}
+BENCHMARK(BM_ParseBalanced)->DenseRange(6, 12, 2);
+
+// Hostile texts, refused: a long chain of signs and ten thousand parentheses.
+void BM_ParseRefused(benchmark::State& state) {
+    std::u16string text;
+    if (state.range(0) == 0) text = std::u16string(60000, u'-') + u"1";
+    else text = std::u16string(10000, u'(') + u"1" + std::u16string(10000, u')');
+    for (auto _ : state) {
+        mk::Expressions::Expression formula;
+        benchmark::DoNotOptimize(formula.initialize(text));
+    }
+    state.counters["chars"] = static_cast<double>(text.size());
+}
+BENCHMARK(BM_ParseRefused)->Arg(0)->Arg(1);
+
+}  // namespace
+
+BENCHMARK_MAIN();
