@@ -18,6 +18,12 @@ public:
     virtual ~Object() = default;
 };
 
+// The failure of a handle check.
+class BadCast : public std::bad_cast {
+public:
+    const char* what() const noexcept override { return "bad cast"; }
+};
+
 // A handle is a pointer to the Object part of a kernel value.
 template <class Handle>
 inline Object* objectOf(Handle* handle) {
@@ -29,13 +35,14 @@ inline Handle* handleOf(Object* object) {
     return reinterpret_cast<Handle*>(object);
 }
 
-// The type check of a handle: throws std::bad_cast for a null handle or a
-// handle of another class. The export around it catches and answers -1.
+// The type check of a handle: throws BadCast (a std::bad_cast) for a null
+// handle or a handle of another class. The export around it catches and
+// answers -1.
 template <class T, class Handle>
 inline T& checked(Handle* handle) {
-    Object* object = objectOf(handle);
-    if (object == nullptr) throw std::bad_cast();
-    return dynamic_cast<T&>(*object);
+    T* value = dynamic_cast<T*>(objectOf(handle));
+    if (value == nullptr) throw BadCast();
+    return *value;
 }
 
 // Runs the body of an export: no failure of any kind leaves it.

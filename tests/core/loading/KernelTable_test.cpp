@@ -98,18 +98,46 @@ TEST(KernelTable, CreatesAndDestroysKernelValuesThroughTheTable) {
     auto create = DEMathKernelFunction<sMKReal* (*)()>(table, MK_SLOT_MKCreateReal);
     auto destroy = DEMathKernelFunction<int (*)(sMKReal*)>(table, MK_SLOT_MKDestroyReal);
     auto copy = DEMathKernelFunction<int (*)(sMKReal*, sMKReal*)>(table, MK_SLOT_MKCopyReal);
+    auto set = DEMathKernelFunction<int (*)(double, sMKReal*)>(table, MK_SLOT_MKSetRealDoubleValue);
+    auto get = DEMathKernelFunction<int (*)(sMKReal*, double*)>(table, MK_SLOT_MKGetRealDoubleValue);
     auto destroyVector = DEMathKernelFunction<int (*)(sMKVector3*)>(table, MK_SLOT_MKDestroyVector3);
     sMKReal* a = create();
     sMKReal* b = create();
     ASSERT_NE(a, nullptr);
     ASSERT_NE(b, nullptr);
+    double value = -1;
+    EXPECT_EQ(get(b, &value), 0);
+    EXPECT_EQ(value, 0.0);
+    EXPECT_EQ(set(2.5, a), 0);
     EXPECT_EQ(copy(a, b), 0);
+    EXPECT_EQ(get(b, &value), 0);
+    EXPECT_EQ(value, 2.5);
     // A handle of another kind is refused and stays alive.
     EXPECT_EQ(destroyVector(reinterpret_cast<sMKVector3*>(a)), -1);
     EXPECT_EQ(destroy(a), 0);
     EXPECT_EQ(destroy(b), 0);
     EXPECT_EQ(destroy(nullptr), -1);
     EXPECT_EQ(DETerminate(), 1);
+}
+
+// The kernel's shared tables are built when the core starts it, and again
+// after a full stop.
+TEST(KernelTable, StartingTheKernelBuildsItsSharedTables) {
+    for (int run = 0; run < 2; ++run) {
+        ASSERT_EQ(DEInitialize(u"h64", nullptr), 1);
+        const MKFunctionTable* table = DEGetMathKernelInstance();
+        ASSERT_NE(table, nullptr);
+        if (dlsym(table->slots[MK_SLOT_LIBRARY], "MKGetRealApproximation") == nullptr) {
+            DETerminate();
+            GTEST_SKIP() << "the kernel does not export MKGetRealApproximation yet";
+        }
+        auto approximate =
+            DEMathKernelFunction<int (*)(double, int*)>(table, MK_SLOT_MKGetRealApproximation);
+        int form[4] = {0, 0, 0, 0};
+        EXPECT_EQ(approximate(0.5, form), 1) << "run " << run;
+        EXPECT_EQ(std::vector<int>(form, form + 4), (std::vector<int>{1, 0, 0, 2}));
+        EXPECT_EQ(DETerminate(), 1);
+    }
 }
 
 TEST(KernelTable, ALibraryWithoutKernelNamesGetsAStubInEverySlot) {
