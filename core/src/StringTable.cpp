@@ -1,6 +1,8 @@
 // The table of interned identifiers.
 #include "StringTable.h"
 
+#include "Guard.h"
+
 #include <ovxde/DEIdentifiers.h>
 
 #include <climits>
@@ -13,8 +15,13 @@ int StringTable::bind(const DEWChar* name, int id) {
     auto byName = names_.find(key);
     if (byName != names_.end()) return byName->second == id ? id : 0;
     if (ids_.count(id) != 0) return 0;
-    ids_.emplace(id, key);
-    names_.emplace(std::move(key), id);
+    auto inserted = ids_.emplace(id, key).first;
+    try {
+        names_.emplace(std::move(key), id);
+    } catch (...) {
+        ids_.erase(inserted);  // both maps keep the same pairs
+        throw;
+    }
     if (id >= nextFree_) nextFree_ = id == INT_MAX ? INT_MAX : id + 1;
     return id;
 }
@@ -51,11 +58,11 @@ void clearStringTable() { StringTable::instance().clear(); }
 }  // namespace de
 
 DE_API int DESetStringIndex(const DEWChar* name, int id) {
-    return de::StringTable::instance().bind(name, id);
+    return de::guarded(0, [&] { return de::StringTable::instance().bind(name, id); });
 }
 
 DE_API int DEGetStringIndex(const DEWChar* name, int create) {
-    return de::StringTable::instance().index(name, create != 0);
+    return de::guarded(0, [&] { return de::StringTable::instance().index(name, create != 0); });
 }
 
 DE_API const DEWChar* DEGetString(int id) { return de::StringTable::instance().name(id); }

@@ -1,5 +1,6 @@
 // The value-text parsers and the bit-set writer.
 #include "CharClasses.h"
+#include "Guard.h"
 #include "Writers.h"
 
 #include <ovxde/DEValueText.h>
@@ -125,9 +126,9 @@ DE_API int DEParseBool(const DEWChar* text, const DEWChar** end, int* value) {
     return 0;  // the value is left as it was
 }
 
-DE_API int DEParseDouble(const DEWChar* text, const DEWChar** end, double* value) {
-    if (text == nullptr || value == nullptr) return -1;
-    setEnd(end, text);
+namespace {
+
+int parseDouble(const DEWChar* text, const DEWChar** end, double* value) {
     const DEWChar* p = de::skipSpaces(text);
     de::DecimalNumber number;
     if (*p == u'-' || *p == u'+') {
@@ -179,6 +180,15 @@ DE_API int DEParseDouble(const DEWChar* text, const DEWChar** end, double* value
     *value = de::toDouble(number);
     setEnd(end, p);
     return 1;
+}
+
+}  // namespace
+
+DE_API int DEParseDouble(const DEWChar* text, const DEWChar** end, double* value) {
+    if (text == nullptr || value == nullptr) return -1;
+    setEnd(end, text);
+    // Only memory exhaustion on an enormous digit run can throw.
+    return de::guarded(0, [&] { return parseDouble(text, end, value); });
 }
 
 DE_API int DEParseWord(const DEWChar* text, const DEWChar** end, const DEWChar* word) {

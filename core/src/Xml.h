@@ -1,0 +1,30 @@
+// XML reading and writing: core-internal entry points.
+#ifndef OVXDE_XML_H
+#define OVXDE_XML_H
+
+#include <ovxde/DETreeRep.h>
+
+#include <string>
+
+namespace de {
+
+// Starts and stops the XML library (locale "C"); false on a library failure.
+bool initializeXmlLibrary();
+void terminateXmlLibrary();
+// True between the first initialisation and the last termination.
+bool xmlLibraryReady();
+
+// Appends the XML text of the sibling list (no declaration) to out.
+void writeTreeXml(const sDETreeRep* tree, std::u16string& out);
+// Appends text escaped for element content: entities, or a CDATA section
+// when it holds seven specials or more.
+void appendEscapedText(std::u16string& out, std::u16string_view text);
+
+// Elements nested deeper than this make a document fail to read.
+constexpr int kMaxXmlDepth = 1000;
+// Entity references expanded per document, at most.
+constexpr unsigned kMaxEntityExpansions = 10000;
+
+}  // namespace de
+
+#endif

@@ -1,0 +1,355 @@
+// XML writing and reading of tree representations.
+#include "StringTable.h"
+#include "TextCodec.h"
+#include "TreeRep.h"
+#include "WideText.h"
+#include "Xml.h"
+
+#include <ovxde/DEConsole.h>
+#include <ovxde/DEIdentifiers.h>
+#include <ovxde/DEXml.h>
+
+#include <gtest/gtest.h>
+
+#include <cstdio>
+#include <cstdlib>
+#include <fstream>
+#include <sstream>
+#include <string>
+#include <sys/stat.h>
+#include <unistd.h>
+#include <vector>
+
+namespace {
+
+using de::TreeRepPtr;
+using ovxtest::u16;
+using ovxtest::u8;
+
+// Records console messages: one string per message, pieces joined.
+struct Messages {
+    std::vector<int> levels;
+    std::vector<std::u16string> texts;
+    std::vector<std::vector<std::u16string>> pieces;
+    bool open = false;
+    static void marker(void* user, int code) {
+        auto* self = static_cast<Messages*>(user);
+        if (code == DEEnd) {
+            self->open = false;
+            return;
+        }
+        self->levels.push_back(code);
+        self->texts.emplace_back();
+        self->pieces.emplace_back();
+        self->open = true;
+    }
+    static void write(void* user, const DEWChar* text, int count) {
+        auto* self = static_cast<Messages*>(user);
+        if (!self->open) return;
+        self->texts.back().append(text, static_cast<size_t>(count));
+        self->pieces.back().emplace_back(text, static_cast<size_t>(count));
+    }
+};
+
+class XmlTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        de::clearStringTable();
+        ASSERT_TRUE(de::initializeXmlLibrary());
+        DEConsole c{Messages::marker, Messages::write, &messages};
+        DESetConsole(&c);
+        char tmpl[] = "/tmp/ovx-xml-XXXXXX";
+        ASSERT_NE(::mkdtemp(tmpl), nullptr);
+        folder = tmpl;
+    }
+    void TearDown() override {
+        DESetConsole(nullptr);
+        de::terminateXmlLibrary();
+        de::clearStringTable();
+        std::system(("rm -rf '" + folder + "'").c_str());
+    }
+
+    static int id(const char16_t* name) { return DEGetStringIndex(name, 1); }
+    static sDETreeRep* node(const char16_t* name, const char16_t* text = nullptr) {
+        return DECreateTreeRep(id(name), text);
+    }
+    static std::u16string xml(const sDETreeRep* tree) {
+        std::u16string text;
+        sDEOutStream out{[](void* user, const DEWChar* t, int n) {
+                             static_cast<std::u16string*>(user)->append(t, static_cast<size_t>(n));
+                         },
+                         &text};
+        EXPECT_EQ(DESerializeTreeRep(tree, &out), 0);
+        return text;
+    }
+    static TreeRepPtr parse(const std::string& bytes) {
+        return TreeRepPtr(DEParseTreeRepFromString(bytes.data(), static_cast<int>(bytes.size())));
+    }
+    // Writes a one-element tree and reads it back; the text it holds.
+    std::u16string roundTrip(const std::u16string& text) {
+        TreeRepPtr tree(node(u"label", text.c_str()));
+        std::string path = folder + "/round.ovx";
+        EXPECT_EQ(DESerializeTreeRepToLocalFile(tree.get(), u16(path).c_str()), 1);
+        TreeRepPtr back(DEParseTreeRepFromLocalFile(u16(path).c_str()));
+        EXPECT_TRUE(back) << u8(text);
+        if (!back || back->text == nullptr) return u"<no text>";
+        EXPECT_EQ(back->elementId, id(u"label"));
+        return back->text;
+    }
+    static std::string readFile(const std::string& path) {
+        std::ifstream in(path, std::ios::binary);
+        std::stringstream s;
+        s << in.rdbuf();
+        return s.str();
+    }
+
+    Messages messages;
+    std::string folder;
+};
+
+TEST_F(XmlTest, WriterLayoutIsExact) {
+    TreeRepPtr doc(node(u"document"));
+    de::insertTreeRepChild(doc.get(), node(u"state"));
+    de::insertTreeRepChild(doc.get(), node(u"label", u"A & B"));
+    EXPECT_EQ(xml(doc.get()),
+              u"<document>\n    <label>A &amp; B</label>\n    <state></state>\n</document>\n");
+    // Deeper levels, siblings at the top, and a parent's own text not written.
+    TreeRepPtr top(node(u"a", u"ignored"));
+    sDETreeRep* b = node(u"b");
+    de::insertTreeRepChild(b, node(u"c", u""));
+    de::insertTreeRepChild(top.get(), b);
+    top->next = node(u"d", u"x");
+    EXPECT_EQ(xml(top.get()), u"<a>\n    <b>\n        <c></c>\n    </b>\n</a>\n<d>x</d>\n");
+    EXPECT_EQ(DESerializeTreeRep(nullptr, nullptr), -1);
+}
+
+TEST_F(XmlTest, EscapingTable) {
+    struct Case { std::u16string text; std::u16string written; };
+    const Case cases[] = {
+        {u"\"&'<>\"", u"&quot;&amp;&apos;&lt;&gt;&quot;"},
+        {u"<<<<<<<", u"<![CDATA[\n<<<<<<<\n]]>"},
+        {u"caf\u00e9", u"caf&#233;"},
+        {u"\U0001F600", u"&#128512;"},              // one reference per code point
+        {std::u16string(1, char16_t(0xD800)) + u"x", u"&#65533;x"},   // a lone surrogate
+        {u"a\x01" u"b\rc\td\ne", u"ab&#13;c\td\ne"},   // forbidden controls dropped
+        {u"caf\u00e9 <<<<<<<", u"<![CDATA[\ncaf\u00e9 <<<<<<<\n]]>"},
+        {u"<<<<<<< ]]> x", u"<![CDATA[\n<<<<<<< ]]]]><![CDATA[> x\n]]>"},
+    };
+    for (const Case& c : cases) {
+        std::u16string out;
+        de::appendEscapedText(out, c.text);
+        EXPECT_EQ(out, c.written) << u8(c.text);
+    }
+}
+
+TEST_F(XmlTest, TextsRoundTripThroughFiles) {
+    const std::u16string texts[] = {
+        u"A & B",
+        u"caf\u00e9",
+        u"caf\u00e9 \U0001F600 <<<<<<< ]]> done",
+        u"]]>]]]>>>\"\"\"''<<<",
+        u"line\r\nbreak <<<<<<<<",
+        u"tab\tinside",
+        u"",
+    };
+    for (const std::u16string& text : texts) EXPECT_EQ(roundTrip(text), text) << u8(text);
+    // Characters XML cannot carry are dropped, the rest survives.
+    EXPECT_EQ(roundTrip(u"a\x01" u"b\x1f" u"c"), u"abc");
+    EXPECT_EQ(roundTrip(u"<<<<<<<\x02"), u"<<<<<<<");
+    // Leading and trailing white space does not survive.
+    EXPECT_EQ(roundTrip(u"  padded\t"), u"padded");
+}
+
+TEST_F(XmlTest, FileBytesAreUtf8WithDeclaration) {
+    TreeRepPtr doc(node(u"document"));
+    de::insertTreeRepChild(doc.get(), node(u"label", u"caf\u00e9"));
+    de::insertTreeRepChild(doc.get(), node(u"text", u"\u00e9<<<<<<<"));
+    std::string path = folder + "/doc.ovx";
+    ASSERT_EQ(DESerializeTreeRepToLocalFile(doc.get(), u16(path).c_str()), 1);
+    EXPECT_EQ(readFile(path),
+              "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<document>\n"
+              "    <text><![CDATA[\n\xc3\xa9<<<<<<<\n]]></text>\n"
+              "    <label>caf&#233;</label>\n</document>\n");
+}
+
+TEST_F(XmlTest, FailedSavesKeepThePreviousFile) {
+    std::string path = folder + "/keep.ovx";
+    std::ofstream(path) << "previous";
+    EXPECT_EQ(DESerializeTreeRepToLocalFile(nullptr, u16(path).c_str()), 0);
+    EXPECT_EQ(readFile(path), "previous");
+    TreeRepPtr doc(node(u"document", u"x"));
+    EXPECT_EQ(DESerializeTreeRepToLocalFile(doc.get(), nullptr), 0);
+    EXPECT_EQ(DESerializeTreeRepToLocalFile(doc.get(), u16(folder + "/no/such/folder.ovx").c_str()), 0);
+    EXPECT_EQ(DESerializeTreeRepToLocalFile(doc.get(), u16(folder).c_str()), 0);
+    // A folder that refuses new files: the temporary file cannot be made.
+    if (::geteuid() != 0) {
+        std::string locked = folder + "/locked";
+        ASSERT_EQ(::mkdir(locked.c_str(), 0700), 0);
+        std::ofstream(locked + "/doc.ovx") << "previous";
+        ASSERT_EQ(::chmod(locked.c_str(), 0500), 0);
+        EXPECT_EQ(DESerializeTreeRepToLocalFile(doc.get(), u16(locked + "/doc.ovx").c_str()), 0);
+        EXPECT_EQ(readFile(locked + "/doc.ovx"), "previous");
+        ::chmod(locked.c_str(), 0700);
+    }
+    EXPECT_EQ(DESerializeTreeRepToLocalFile(doc.get(), u16(path).c_str()), 1);
+    EXPECT_EQ(readFile(path), "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<document>x</document>\n");
+}
+
+TEST_F(XmlTest, ReaderTrimsLowerCasesAndKeepsOrder) {
+    TreeRepPtr tree = parse(
+        "<?xml version=\"1.0\"?>\n<Document kind=\"ignored\">\n"
+        "  <Point3>  spaced\t\n</Point3>\n"
+        "  <empty/>\n"
+        "  <mixed>text<child>c</child>more</mixed>\n"
+        "  <!-- a comment -->\n"
+        "  <two>first<!-- x -->second</two>\n"
+        "  <joined>a &amp; b<![CDATA[ <c> ]]>d</joined>\n"
+        "  <cdata><![CDATA[\n  raw <b> \n]]></cdata>\n"
+        "</Document>\n");
+    ASSERT_TRUE(tree);
+    EXPECT_EQ(tree->elementId, id(u"document"));
+    EXPECT_EQ(tree->text, nullptr);
+    EXPECT_EQ(tree->next, nullptr);
+    struct Expected { const char16_t* name; const char16_t* text; };
+    const Expected expected[] = {
+        {u"point3", u"spaced"}, {u"empty", u""}, {u"mixed", nullptr},
+        {u"two", u"first"},     {u"joined", u"a & b <c> d"}, {u"cdata", u"raw <b>"},
+    };
+    const sDETreeRep* child = tree->child;
+    for (const Expected& e : expected) {
+        ASSERT_NE(child, nullptr) << u8(e.name);
+        EXPECT_EQ(child->elementId, id(e.name)) << u8(e.name);
+        EXPECT_EQ(child->kind, DE_TREEREP_VALUE);
+        if (e.text == nullptr) EXPECT_EQ(child->text, nullptr) << u8(e.name);
+        else EXPECT_EQ(u8(child->text), u8(e.text)) << u8(e.name);
+        child = child->next;
+    }
+    EXPECT_EQ(child, nullptr);
+    EXPECT_TRUE(messages.texts.empty());
+}
+
+TEST_F(XmlTest, MalformedDocumentsFailWithTheHandlersWarning) {
+    EXPECT_FALSE(parse("<a><b></a>"));
+    ASSERT_FALSE(messages.texts.empty());
+    EXPECT_EQ(messages.levels[0], DEWarning);
+    ASSERT_GE(messages.pieces[0].size(), 5u);
+    EXPECT_EQ(messages.pieces[0][0], u"Memory");
+    EXPECT_EQ(messages.pieces[0][1], u":");
+    EXPECT_EQ(messages.pieces[0][2], u"1");
+    EXPECT_EQ(messages.pieces[0][3], u": ");
+    EXPECT_FALSE(messages.pieces[0][4].empty());
+
+    EXPECT_FALSE(parse("not xml at all"));
+    EXPECT_FALSE(parse(std::string("<a>\0</a>", 8)));
+    EXPECT_EQ(DEParseTreeRepFromString(nullptr, 5), nullptr);
+    messages.texts.clear();
+    EXPECT_EQ(DEParseTreeRepFromString("<a/>", 0), nullptr);
+    EXPECT_EQ(DEParseTreeRepFromString("<a/>", -3), nullptr);
+    EXPECT_TRUE(messages.texts.empty());
+}
+
+TEST_F(XmlTest, LocalFilesAndUrls) {
+    std::string path = folder + "/in put.ovx";
+    std::ofstream(path) << "<doc><x>1</x></doc>";
+    TreeRepPtr fromFile(DEParseTreeRepFromLocalFile(u16(path).c_str()));
+    ASSERT_TRUE(fromFile);
+    EXPECT_EQ(fromFile->elementId, id(u"doc"));
+    EXPECT_EQ(DEParseTreeRepFromLocalFile(u16(folder + "/missing.ovx").c_str()), nullptr);
+    EXPECT_EQ(DEParseTreeRepFromLocalFile(u16(folder).c_str()), nullptr);
+    EXPECT_EQ(DEParseTreeRepFromLocalFile(nullptr), nullptr);
+
+    std::string encoded = folder + "/in%20put.ovx";
+    for (const std::string& url : {"file://" + encoded, "FILE:" + encoded, "file://localhost" + encoded}) {
+        TreeRepPtr fromUrl(DEParseTreeRepFromURL(url.c_str()));
+        EXPECT_TRUE(fromUrl) << url;
+        if (fromUrl) EXPECT_EQ(DEAreTreeRepEqual(fromUrl.get(), fromFile.get()), 1);
+    }
+    // Only file:, http: and https: are read.
+    for (const std::string& url : {"ftp://localhost" + encoded, encoded, "file://elsewhere" + encoded,
+                                   std::string("file:relative.ovx"), std::string("jar:file:/x!/y"),
+                                   std::string("file://") + folder + "/bad%2", std::string("")}) {
+        EXPECT_EQ(DEParseTreeRepFromURL(url.c_str()), nullptr) << url;
+    }
+    EXPECT_EQ(DEParseTreeRepFromURL(nullptr), nullptr);
+    EXPECT_EQ(DEParseTreeRepFromURL("http://exa mple/"), nullptr);
+}
+
+TEST_F(XmlTest, ExternalEntitiesAndDtdsAreNeverRead) {
+    std::string secretPath = folder + "/secret.txt";
+    std::ofstream(secretPath) << "TOP-SECRET";
+    std::string dtdPath = folder + "/evil.dtd";
+    std::ofstream(dtdPath) << "<!ENTITY leak SYSTEM \"file://" << secretPath << "\">";
+    const std::string docs[] = {
+        "<?xml version=\"1.0\"?>\n<!DOCTYPE doc [\n<!ENTITY x SYSTEM \"file://" + secretPath +
+            "\">\n]>\n<doc><v>before &x; after</v></doc>",
+        "<?xml version=\"1.0\"?>\n<!DOCTYPE doc [\n<!ENTITY x SYSTEM \"" + secretPath +
+            "\">\n]>\n<doc><v>before &x; after</v></doc>",
+        "<?xml version=\"1.0\"?>\n<!DOCTYPE doc SYSTEM \"file://" + dtdPath +
+            "\">\n<doc><v>before after</v></doc>",
+        "<?xml version=\"1.0\"?>\n<!DOCTYPE doc [\n<!ENTITY % p SYSTEM \"file://" + dtdPath +
+            "\">\n%p;\n]>\n<doc><v>before after</v></doc>",
+    };
+    for (const std::string& doc : docs) {
+        TreeRepPtr tree = parse(doc);
+        ASSERT_TRUE(tree) << doc;
+        ASSERT_NE(tree->child, nullptr);
+        ASSERT_NE(tree->child->text, nullptr);
+        EXPECT_EQ(u8(tree->child->text).find("SECRET"), std::string::npos);
+        EXPECT_EQ(u8(tree->child->text).substr(0, 6), "before");
+    }
+    for (const std::u16string& message : messages.texts) EXPECT_EQ(u8(message).find("SECRET"), std::string::npos);
+}
+
+TEST_F(XmlTest, EntityExpansionIsBounded) {
+    std::string doc = "<?xml version=\"1.0\"?>\n<!DOCTYPE d [\n<!ENTITY a \"aaaaaaaaaa\">\n";
+    for (int level = 1; level <= 9; ++level) {
+        std::string prev(1, char('a' + level - 1));
+        doc += "<!ENTITY " + std::string(1, char('a' + level)) + " \"";
+        for (int k = 0; k < 10; ++k) doc += "&" + prev + ";";
+        doc += "\">\n";
+    }
+    doc += "]>\n<d><v>&j;</v></d>";
+    // 10^10 characters if expanded: the parse must give up instead.
+    TreeRepPtr tree = parse(doc);
+    if (tree && tree->child && tree->child->text) {
+        EXPECT_LT(std::u16string(tree->child->text).size(), 100000000u);
+    }
+    // Small, legitimate internal entities still expand.
+    TreeRepPtr small = parse("<!DOCTYPE d [<!ENTITY w \"world\">]><d><v>hello &w;</v></d>");
+    ASSERT_TRUE(small);
+    ASSERT_NE(small->child, nullptr);
+    EXPECT_EQ(u8(small->child->text), "hello world");
+}
+
+TEST_F(XmlTest, NestingIsBounded) {
+    auto nested = [](int depth) {
+        std::string doc;
+        for (int i = 0; i < depth; ++i) doc += "<e>";
+        doc += "x";
+        for (int i = 0; i < depth; ++i) doc += "</e>";
+        return doc;
+    };
+    TreeRepPtr ok = parse(nested(de::kMaxXmlDepth - 1));
+    EXPECT_TRUE(ok);
+    messages.texts.clear();
+    EXPECT_FALSE(parse(nested(de::kMaxXmlDepth + 1)));
+    ASSERT_EQ(messages.texts.size(), 1u);
+    EXPECT_NE(u8(messages.texts[0]).find("nested deeper"), std::string::npos);
+    EXPECT_FALSE(parse(nested(200000)));
+}
+
+TEST_F(XmlTest, WrittenTreesReadBackEqual) {
+    TreeRepPtr doc(node(u"document"));
+    sDETreeRep* page = node(u"page");
+    de::insertTreeRepChild(page, node(u"caption", u"\u00c9t\u00e9 \U0001F3D4 \"<<<<>>>>\""));
+    de::insertTreeRepChild(page, node(u"empty", u""));
+    de::insertTreeRepChild(doc.get(), page);
+    de::insertTreeRepChild(doc.get(), node(u"label", u"A & B"));
+    std::u16string text = xml(doc.get());
+    std::string bytes = de::toUtf8(text);
+    TreeRepPtr back = parse(bytes);
+    ASSERT_TRUE(back);
+    EXPECT_EQ(DEAreTreeRepEqual(back.get(), doc.get()), 1) << bytes;
+}
+
+}  // namespace
