@@ -69,12 +69,18 @@ inline std::function<void(const Message&)>& onMessage() {
     return hook;
 }
 
+// The answer of things to query_accept_attribute.
+inline int& attributeAnswer() {
+    static int answer = 1;
+    return answer;
+}
+
 inline int thing_proc(sDEObject* object, int message, void* argument) {
     record(object, message, argument);
     if (onMessage()) onMessage()(journal().back());
     switch (message) {
-    case de::kQueryAcceptMember:
-    case de::kQueryAcceptAttribute: return 1;
+    case de::kQueryAcceptMember: return 1;
+    case de::kQueryAcceptAttribute: return attributeAnswer();
     default: return object_proc(object, message, argument);
     }
 }
@@ -124,6 +130,7 @@ protected:
         journal().clear();
         onOperate() = nullptr;
         onMessage() = nullptr;
+        attributeAnswer() = 1;
     }
     void TearDown() override {
         onOperate() = nullptr;

@@ -1,0 +1,435 @@
+// Attributes with their referrers, links and notification, the link update,
+// link queries, redirection and the closure walks over sets.
+#include "Attributes.h"
+#include "Links.h"
+#include "ObjectSet.h"
+#include "ObjectTesting.h"
+#include "WideText.h"
+
+#include <algorithm>
+#include <string>
+
+using namespace ovxtest;
+
+namespace {
+
+using LinksTest = ObjectTest;
+
+std::vector<sDEObject*> byAddress(std::vector<sDEObject*> objects) {
+    std::sort(objects.begin(), objects.end(), std::less<sDEObject*>());
+    return objects;
+}
+
+long count(const Message& message) { return std::count(journal().begin(), journal().end(), message); }
+
+int referrerCount(sDEObject* target, sDEObject* holder) {
+    auto& referrers = de::fromHandle(target)->referrers;
+    auto it = referrers.find(de::fromHandle(holder));
+    return it == referrers.end() ? 0 : it->second;
+}
+
+bool linked(sDEObject* observer, sDEObject* subject, int event, int action) {
+    bool observerSide = de::fromHandle(observer)->subjectLinks.count(de::LinkInfo(de::fromHandle(subject), event, action));
+    bool subjectSide = de::fromHandle(subject)->observerLinks.count(de::LinkInfo(de::fromHandle(observer), event, action));
+    EXPECT_EQ(observerSide, subjectSide);
+    return observerSide && subjectSide;
+}
+
+std::vector<sDEObject*> setContents(sDEObjectSet* set) {
+    Collector c;
+    DEGetObjectsInSet(set, c.get());
+    return c.objects();
+}
+
+TEST_F(LinksTest, SettingAnAttributeQueuesALinkUpdateOnlyWhenItChanges) {
+    sDEObject* holder = make();
+    sDEObject* a = make();
+    sDEObject* b = make();
+    sDEObject* ab[] = {a, b};
+    sDEObject* ba[] = {b, a};
+    EXPECT_EQ(DESetAttribute(holder, kIn, 2, ab), 1);
+    EXPECT_EQ(DEProcessTasks(0), 1);
+    EXPECT_EQ(DESetAttribute(holder, kIn, 2, ab), 0);
+    EXPECT_EQ(DEProcessTasks(0), 0);
+    EXPECT_EQ(DESetAttribute(holder, kIn, 2, ba), 1);
+    EXPECT_EQ(DEGetAttributeElement(holder, kIn, 0), b);
+    EXPECT_EQ(DEProcessTasks(0), 1);
+    EXPECT_EQ(referrerCount(a, holder), 1);
+
+    EXPECT_EQ(DESetAttribute(holder, kOut, 0, nullptr), 0);  // absent
+    EXPECT_EQ(DEProcessTasks(0), 0);
+    EXPECT_EQ(DESetAttribute(holder, kIn, 0, nullptr), 1);
+    EXPECT_EQ(DEGetAttributeSize(holder, kIn), 0);
+    EXPECT_EQ(referrerCount(a, holder), 0);
+    EXPECT_EQ(DEProcessTasks(0), 1);
+}
+
+TEST_F(LinksTest, InvalidAttributeArguments) {
+    sDEObject* holder = make();
+    sDEObject* a = make();
+    EXPECT_EQ(DESetAttribute(nullptr, kIn, 1, &a), -1);
+    EXPECT_EQ(DESetAttribute(holder, kIn, -1, &a), -1);
+    EXPECT_EQ(DESetAttribute(holder, kIn, 1, nullptr), -1);
+    EXPECT_EQ(DESetAttribute(holder, 0, 1, &a), -1);
+    EXPECT_EQ(DEClearAttribute(nullptr, kIn), -1);
+    EXPECT_EQ(DEClearAttribute(holder, kIn), 0);
+    EXPECT_EQ(DEGetAttributeSize(nullptr, kIn), -1);
+    EXPECT_EQ(DEGetAttributeSize(holder, kIn), 0);
+    EXPECT_EQ(DEGetAttributeElement(nullptr, kIn, 0), nullptr);
+    DESetAttribute(holder, kIn, 1, &a);
+    EXPECT_EQ(DEGetAttributeElement(holder, kIn, 1), nullptr);
+    EXPECT_EQ(DEGetAttributeElement(holder, kIn, -1), nullptr);
+    EXPECT_EQ(DEGetAttributeElement(holder, kOut, 0), nullptr);
+}
+
+TEST_F(LinksTest, ARefusedAttributeLeavesThePreviousValue) {
+    sDEObject* holder = make();
+    sDEObject* a = make();
+    sDEObject* b = make();
+    DESetAttribute(holder, kIn, 1, &a);
+    DEProcessTasks(0);
+    attributeAnswer() = 0;
+    EXPECT_EQ(DESetAttribute(holder, kIn, 1, &b), -1);
+    EXPECT_EQ(DEGetAttributeElement(holder, kIn, 0), a);
+    EXPECT_EQ(referrerCount(a, holder), 1);
+    EXPECT_EQ(referrerCount(b, holder), 0);
+    EXPECT_EQ(DEProcessTasks(0), 0);  // nothing changed, nothing queued
+    attributeAnswer() = -1;
+    EXPECT_EQ(DESetAttribute(holder, kOut, 1, &b), -1);
+    EXPECT_EQ(DEGetAttributeSize(holder, kOut), 0);
+
+    // The root class refuses every attribute.
+    sDEObject* refusing = make(kRefusing);
+    EXPECT_EQ(DESetAttribute(refusing, kIn, 1, &a), -1);
+}
+
+TEST_F(LinksTest, UnresolvedElementsResolveUpTheOwnerChain) {
+    sDEObject* top = make();
+    sDEObject* middle = make(kThing, top);
+    sDEObject* holder = make(kThing, middle);
+    sDEObject* far = make(kThing, top);
+    DEAssignSpecificID(far, -3);
+    de::storeAttribute(de::fromHandle(holder), kIn, {{-3, nullptr}, {0, nullptr}, {-9, nullptr}});
+    EXPECT_EQ(DEGetAttributeElement(holder, kIn, 0), far);  // local ids too, unlike DEGetMemberByID
+    EXPECT_EQ(referrerCount(far, holder), 1);
+    EXPECT_EQ(DEGetAttributeElement(holder, kIn, 1), nullptr);
+    EXPECT_EQ(DEGetAttributeElement(holder, kIn, 2), nullptr);
+
+    // A nearer owner with the id wins.
+    sDEObject* near = make(kThing, middle);
+    DEAssignSpecificID(near, -3);
+    de::storeAttribute(de::fromHandle(holder), kOut, {{-3, nullptr}});
+    EXPECT_EQ(DEGetAttributeElement(holder, kOut, 0), near);
+
+    // An unowned holder resolves nothing.
+    sDEObject* loose = make();
+    de::storeAttribute(de::fromHandle(loose), kIn, {{-3, nullptr}});
+    EXPECT_EQ(DEGetAttributeElement(loose, kIn, 0), nullptr);
+}
+
+TEST_F(LinksTest, AttributeNamesAndChecks) {
+    sDEObject* holder = make();
+    sDEObject* a = make();
+    DESetAttribute(holder, kOut, 1, &a);
+    DESetAttribute(holder, kIn, 1, &a);
+    Collector names;
+    EXPECT_EQ(DEGetAttributeNames(holder, names.get()), 2);
+    ASSERT_EQ(names.items.size(), 2u);
+    EXPECT_EQ(reinterpret_cast<intptr_t>(names.items[0]), kIn);
+    EXPECT_EQ(reinterpret_cast<intptr_t>(names.items[1]), kOut);
+    EXPECT_EQ(DEGetAttributeNames(nullptr, names.get()), -1);
+    EXPECT_EQ(DEGetAttributeNames(holder, nullptr), -1);
+    EXPECT_EQ(referrerCount(a, holder), 2);
+
+    EXPECT_EQ(DECheckAttribute(a, 0, 0), a);
+    EXPECT_EQ(DECheckAttribute(a, 1, 0), nullptr);
+    DESetObjectStateBits(a, DE_STATE_DEFINED, DE_STATE_DEFINED);
+    EXPECT_EQ(DECheckAttribute(a, 1, kThing), a);
+    EXPECT_EQ(DECheckAttribute(a, 1, kRelation), nullptr);
+    EXPECT_EQ(DECheckAttribute(nullptr, 0, 0), nullptr);
+}
+
+TEST_F(LinksTest, RegisteringTwiceAndUnregisteringOnce) {
+    sDEObject* observer = make();
+    sDEObject* subject = make();
+    EXPECT_EQ(DERegisterObserverInSubject(observer, subject, 1, 1), 0);
+    EXPECT_EQ(DERegisterObserverInSubject(observer, subject, 1, 1), 0);
+    EXPECT_EQ(DERegisterObserverInSubject(observer, subject, 2, 0), 0);
+    EXPECT_EQ(de::fromHandle(subject)->observerLinks.size(), 2u);
+    EXPECT_EQ(DEUnregisterObserverInSubject(observer, subject), 0);
+    EXPECT_TRUE(de::fromHandle(subject)->observerLinks.empty());
+    EXPECT_TRUE(de::fromHandle(observer)->subjectLinks.empty());
+    EXPECT_EQ(DERegisterObserverInSubject(nullptr, subject, 1, 1), -1);
+    EXPECT_EQ(DEUnregisterObserverInSubject(observer, nullptr), -1);
+
+    sDEObject* other = make();
+    DERegisterObserverInSubject(observer, subject, 1, 2);
+    DERegisterObserverInSubject(observer, other, 1, 2);
+    DERegisterObserverInSubject(other, subject, 1, 2);
+    EXPECT_EQ(DEUnregisterObserverInAllSubjects(observer), 0);
+    EXPECT_TRUE(de::fromHandle(observer)->subjectLinks.empty());
+    EXPECT_EQ(de::fromHandle(subject)->observerLinks.size(), 1u);
+    EXPECT_EQ(DEUnregisterObserverInAllSubjects(nullptr), -1);
+}
+
+TEST_F(LinksTest, NotificationPerformsEachActionInLinkOrder) {
+    sDEObject* subject = make();
+    std::vector<sDEObject*> relations = byAddress({make(kRelation), make(kRelation)});
+    sDEObject* listener = make();
+    sDEObject* activityWatcher = make();
+    sDEObject* linkWatcher = make();
+    DERegisterObserverInSubject(relations[1], subject, 1, 2);
+    DERegisterObserverInSubject(relations[0], subject, 1, 2);
+    DERegisterObserverInSubject(listener, subject, 1, 1);
+    DERegisterObserverInSubject(listener, subject, 2, 1);
+    DERegisterObserverInSubject(activityWatcher, subject, 1, 3);
+    DERegisterObserverInSubject(linkWatcher, subject, 1, 4);
+    DERegisterObserverInSubject(linkWatcher, subject, 3, 2);  // other events stay silent
+
+    DESetObjectStateBits(relations[0], DE_STATE_ACTIVE, DE_STATE_ACTIVE);
+    DESetObjectStateBits(relations[1], DE_STATE_ACTIVE, DE_STATE_ACTIVE);
+    journal().clear();
+    EXPECT_EQ(DENotifyObservers(subject, 1), 0);
+    EXPECT_EQ(journal(), (std::vector<Message>{{listener, de::kNotifySubjectValueChanged, subject}}));
+    EXPECT_EQ(DEOperateScheduled(relations[0]), 1);
+    EXPECT_EQ(DEOperateScheduled(relations[1]), 1);
+    EXPECT_EQ(DEOperateScheduled(linkWatcher), 0);
+
+    journal().clear();
+    DEProcessTasks(0);
+    std::vector<sDEObject*> operated;
+    for (const Message& m : journal())
+        if (m.message == de::kOperate) operated.push_back(m.object);
+    ASSERT_GE(operated.size(), 2u);
+    EXPECT_EQ(std::vector<sDEObject*>(operated.begin(), operated.begin() + 2), relations);  // lower address first
+    // The watchers' tasks ran too.
+    EXPECT_EQ(count(Message{activityWatcher, de::kUpdateActivity, nullptr}), 1);
+    EXPECT_EQ(count(Message{linkWatcher, de::kCreateLinks, nullptr}), 1);
+
+    journal().clear();
+    DENotifyObservers(subject, 2);
+    EXPECT_EQ(journal(), (std::vector<Message>{{listener, de::kNotifySubjectActivityChanged, subject}}));
+    EXPECT_EQ(DENotifyObservers(nullptr, 1), -1);
+}
+
+TEST_F(LinksTest, ALinkUpdateRunAtOnceDuringNotificationIsSafe) {
+    sDEObject* subject = make();
+    sDEObject* a = make();
+    sDEObject* b = make();
+    for (sDEObject* o : {a, b}) {
+        DESetObjectStateBits(o, DE_STATE_NO_SCHEDULE, DE_STATE_NO_SCHEDULE);
+        DERegisterObserverInSubject(o, subject, 1, 4);
+    }
+    // Both links are dropped by the first link update (create_links declares nothing).
+    journal().clear();
+    EXPECT_EQ(DENotifyObservers(subject, 1), 0);
+    EXPECT_TRUE(de::fromHandle(subject)->observerLinks.empty());
+    EXPECT_EQ(count(Message{a, de::kCreateLinks, nullptr}), 1);
+    EXPECT_EQ(count(Message{b, de::kCreateLinks, nullptr}), 1);
+}
+
+TEST_F(LinksTest, RelationsDeclareTheirLinksFromTheirAttributes) {
+    sDEObject* owner = make();
+    sDEObject* a = make(kThing, owner);
+    sDEObject* b = make(kThing, owner);
+    sDEObject* y = make(kThing, owner);
+    sDEObject* r = make(kRelation, owner);
+    sDEObject* inputs[] = {a, nullptr, b};
+    DESetAttribute(r, kIn, 3, inputs);
+    DESetAttribute(r, kOut, 1, &y);
+    journal().clear();
+    DEProcessTasks(0);
+    EXPECT_TRUE(linked(r, a, 1, 2));
+    EXPECT_TRUE(linked(r, b, 1, 2));
+    EXPECT_TRUE(linked(r, y, 2, 3));
+    EXPECT_TRUE(linked(r, y, 3, 0));
+    EXPECT_EQ(de::fromHandle(r)->subjectLinks.size(), 4u);
+    EXPECT_EQ(count(Message{r, de::kCreateLinks, nullptr}), 1);
+    // The new input links queued an operate, which ran.
+    EXPECT_EQ(count(Message{r, de::kOperate, nullptr}), 1);
+    EXPECT_EQ(DEGetControllingRelation(y), r);
+    EXPECT_EQ(DEGetRedefinedControllingRelation(y), nullptr);
+
+    // Dropping an input drops its link at the next run.
+    DESetAttribute(r, kIn, 1, &b);
+    DEProcessTasks(0);
+    EXPECT_FALSE(linked(r, a, 1, 2));
+    EXPECT_TRUE(linked(r, b, 1, 2));
+    EXPECT_EQ(de::updateLinks(de::fromHandle(r)), 0);  // nothing changes any more
+
+    // A redefined relation keeps its links but no longer controls.
+    DESetObjectStateBits(r, DE_STATE_NO_OPERATE, DE_STATE_NO_OPERATE);
+    EXPECT_EQ(DEGetControllingRelation(y), nullptr);
+    EXPECT_EQ(DEGetRedefinedControllingRelation(y), r);
+    EXPECT_EQ(DEGetControllingRelation(nullptr), nullptr);
+
+    // Unresolvable elements link nothing; NULL relations answer -1.
+    EXPECT_EQ(DELinkInputAttribute(nullptr, kIn), -1);
+    EXPECT_EQ(DELinkOutputAttribute(nullptr, kOut), -1);
+    EXPECT_EQ(DELinkInputAttribute(r, 999), 0);
+}
+
+TEST_F(LinksTest, ARelationWhoseOutputIsDestroyedIsDisconnectedTwice) {
+    sDEObject* y = make();
+    sDEObject* r = relation({}, {y});
+    journal().clear();
+    DEDestroyObject(y);
+    EXPECT_EQ(count(Message{r, de::kNotifySubjectDisconnected, y}), 2);
+}
+
+TEST_F(LinksTest, MatchingQueries) {
+    sDEObject* subject = make();
+    sDEObject* r = make(kRelation);
+    sDEObject* t = make(kThing);
+    DERegisterObserverInSubject(r, subject, 1, 2);
+    DERegisterObserverInSubject(r, subject, 1, 1);
+    DERegisterObserverInSubject(t, subject, 1, 2);
+    DERegisterObserverInSubject(t, subject, 2, 3);
+
+    EXPECT_EQ(DEGetFirstMatchingObserver(subject, 1, kRelation), r);
+    EXPECT_EQ(DEGetFirstMatchingObserver(subject, 2, 0), t);
+    EXPECT_EQ(DEGetFirstMatchingObserver(subject, 3, 0), nullptr);
+    EXPECT_EQ(DEGetFirstMatchingObserver(subject, 1, 99999), nullptr);
+    Collector all;
+    EXPECT_EQ(DEGetMatchingObservers(subject, 1, kThing, all.get()), 3);  // once per link
+    Collector relations;
+    EXPECT_EQ(DEGetMatchingObservers(subject, 1, kRelation, relations.get()), 2);
+    EXPECT_EQ(relations.objects(), (std::vector<sDEObject*>{r, r}));
+    EXPECT_EQ(DEGetMatchingObservers(subject, 1, 99999, all.get()), 0);
+    EXPECT_EQ(DEGetMatchingObservers(nullptr, 1, 0, all.get()), 0);
+    Collector subjects;
+    EXPECT_EQ(DEGetMatchingSubjects(t, 2, 0, subjects.get()), 1);
+    EXPECT_EQ(subjects.objects(), std::vector<sDEObject*>{subject});
+
+    Collector operating;
+    EXPECT_EQ(DEGetObservers(subject, 1, 2, operating.get()), 2);
+    EXPECT_EQ(operating.objects(), byAddress({r, t}));
+    Collector any;
+    EXPECT_EQ(DEGetObservers(subject, 1, -1, any.get()), 3);
+    EXPECT_EQ(DEGetSubjects(r, 1, 1, any.get()), 1);
+    EXPECT_EQ(DEGetObservers(subject, 1, 2, nullptr), 0);
+    EXPECT_EQ(DEGetSubjects(nullptr, 1, 2, any.get()), 0);
+
+    // The callback may change the links: the matches were collected first.
+    struct Unlinker {
+        sDEObject* subject;
+        int calls = 0;
+    } unlinker{subject};
+    DEObjectEnumerator dropping{[](void* user, void* item) {
+                                    auto* u = static_cast<Unlinker*>(user);
+                                    ++u->calls;
+                                    DEUnregisterObserverInSubject(static_cast<sDEObject*>(item), u->subject);
+                                },
+                                &unlinker};
+    EXPECT_EQ(DEGetObservers(subject, 1, -1, &dropping), 3);
+    EXPECT_EQ(unlinker.calls, 3);
+    EXPECT_TRUE(de::fromHandle(subject)->observerLinks.empty());
+}
+
+struct ConsoleRecord {
+    std::vector<int> markers;
+    std::u16string text;
+};
+
+TEST_F(LinksTest, RedirectionMovesLinksAndReferences) {
+    sDEObject* from = make();
+    sDEObject* to = make();
+    sDEObject* subject = make();
+    sDEObject* observer = make();
+    sDEObject* holder = make();
+    DERegisterObserverInSubject(from, subject, 1, 2);
+    DERegisterObserverInSubject(observer, from, 2, 3);
+    sDEObject* refs[] = {from, subject, from};
+    DESetAttribute(holder, kIn, 3, refs);
+    DEProcessTasks(0);
+
+    ConsoleRecord record;
+    DEConsole console{[](void* user, int code) { static_cast<ConsoleRecord*>(user)->markers.push_back(code); },
+                      [](void* user, const DEWChar* text, int count) {
+                          static_cast<ConsoleRecord*>(user)->text.append(text, count);
+                      },
+                      &record};
+    DEConsole saved;
+    DEGetConsole(&saved);
+    DESetConsole(&console);
+    EXPECT_EQ(DERedirectAllLinks(from, to), 1);
+    DESetConsole(&saved);
+
+    EXPECT_TRUE(linked(to, subject, 1, 2));
+    EXPECT_TRUE(linked(observer, to, 2, 3));
+    EXPECT_TRUE(de::fromHandle(from)->subjectLinks.empty());
+    EXPECT_TRUE(de::fromHandle(from)->observerLinks.empty());
+    EXPECT_EQ(de::fromHandle(subject)->observerLinks.size(), 1u);
+    EXPECT_EQ(DEGetAttributeElement(holder, kIn, 0), to);
+    EXPECT_EQ(DEGetAttributeElement(holder, kIn, 2), to);
+    EXPECT_EQ(de::fromHandle(holder)->attributes[kIn][0].id, 0);
+    EXPECT_EQ(referrerCount(to, holder), 2);
+    EXPECT_TRUE(de::fromHandle(from)->referrers.empty());
+    EXPECT_EQ(record.markers, (std::vector<int>{DEDebug, DEEnd}));
+    EXPECT_EQ(u8(record.text).rfind("Redirect attributes to [object (", 0), 0u) << u8(record.text);
+    EXPECT_NE(u8(record.text).find("not owned]\n  in [object ("), std::string::npos) << u8(record.text);
+
+    EXPECT_EQ(DERedirectAllLinks(to, to), 0);
+    EXPECT_EQ(DERedirectAllLinks(nullptr, to), -1);
+    // Destroying the old object no longer touches what moved.
+    DEDestroyObject(from);
+    EXPECT_EQ(DEGetAttributeElement(holder, kIn, 0), to);
+}
+
+// A free point p, relation r1 (p -> a), relation r2 (a -> b), relation r3
+// (q -> c) elsewhere.
+class ClosureTest : public LinksTest {
+protected:
+    void SetUp() override {
+        LinksTest::SetUp();
+        home = make();
+        elsewhere = make();
+        p = make(kThing, home);
+        a = make(kThing, home);
+        b = make(kThing, home);
+        q = make(kThing, home);
+        c = make(kThing, home);
+        r1 = relation({p}, {a}, home);
+        r2 = relation({a}, {b}, elsewhere);
+        r3 = relation({q}, {c}, home);
+        set = DECreateObjectSet();
+    }
+    void TearDown() override {
+        DEDestroyObjectSet(set);
+        LinksTest::TearDown();
+    }
+    sDEObject *home, *elsewhere, *p, *a, *b, *q, *c, *r1, *r2, *r3;
+    sDEObjectSet* set;
+};
+
+TEST_F(ClosureTest, OutputsOfAFreePoint) {
+    DEInsertObjectInSet(set, p);
+    EXPECT_EQ(DEExtendSetToOutputs(set), 5);
+    EXPECT_EQ(setContents(set), byAddress({p, r1, a, r2, b}));
+    EXPECT_EQ(DEExtendSetToOutputs(nullptr), -1);
+}
+
+TEST_F(ClosureTest, RelationOutputs) {
+    DEInsertObjectInSet(set, r1);
+    DEInsertObjectInSet(set, p);
+    EXPECT_EQ(DEExtendSetToRelationOutputs(set), 3);
+    EXPECT_EQ(setContents(set), byAddress({p, r1, a}));
+}
+
+TEST_F(ClosureTest, Inputs) {
+    DEInsertObjectInSet(set, b);
+    EXPECT_EQ(DEExtendSetToInputs(set, 1, nullptr), 5);
+    EXPECT_EQ(setContents(set), byAddress({b, r2, a, r1, p}));
+
+    // Not recursive: one step, then filtered by owner. b's controlling
+    // relation r2 belongs elsewhere and stays out; a member owned elsewhere
+    // drops out of the set.
+    sDEObjectSet* one = DECreateObjectSet();
+    DEInsertObjectInSet(one, b);
+    DEInsertObjectInSet(one, r2);
+    EXPECT_EQ(DEExtendSetToInputs(one, 0, home), 2);
+    EXPECT_EQ(setContents(one), byAddress({b, a}));
+    DEDestroyObjectSet(one);
+}
+
+}  // namespace
