@@ -1,0 +1,296 @@
+// Texts of points, lines, planes, parameters and the regular-polygon symbol.
+#include "library/Object.h"
+#include "linear/Line2.h"
+#include "linear/Line3.h"
+#include "linear/Parameters.h"
+#include "linear/Plane3.h"
+#include "linear/Points.h"
+
+#include <ovxmk/MKValueTexts.h>
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <string>
+#include <vector>
+
+#include "WideText.h"
+
+using ovxtest::u16;
+using ovxtest::u8;
+
+namespace {
+
+namespace ls = mk::LinearSystems;
+
+struct RecordingSink {
+    std::vector<std::u16string> writes;
+    MKTextSink sink{&RecordingSink::write, this};
+    static void write(void* user, const DEWChar* text, int count) {
+        static_cast<RecordingSink*>(user)->writes.emplace_back(text, text + count);
+    }
+    std::string only() const { return writes.size() == 1 ? u8(writes[0]) : "<" + std::to_string(writes.size()) + " writes>"; }
+};
+
+template <class Handle>
+Handle* handle(mk::Object& object) {
+    return reinterpret_cast<Handle*>(&object);
+}
+
+template <class Handle, class Value>
+std::string textOf(int (*serialize)(Handle*, MKTextSink*), Value& value) {
+    RecordingSink out;
+    EXPECT_EQ(serialize(handle<Handle>(value), &out.sink), 0);
+    return out.only();
+}
+
+// Parses text into a value; answers the result and the characters read.
+template <class Handle, class Value>
+std::pair<int, long> parse(int (*parser)(Handle*, const DEWChar*, const DEWChar**), Value& value,
+                           const std::string& text) {
+    const std::u16string wide = u16(text);
+    const DEWChar* end = nullptr;
+    const int result = parser(handle<Handle>(value), wide.c_str(), &end);
+    return {result, end ? static_cast<long>(end - wide.c_str()) : -1L};
+}
+
+TEST(PointTexts, DivideByTheWeightUnlessItIsZero) {
+    struct Case {
+        std::vector<double> coords;
+        const char* text;
+    };
+    const Case cases[] = {
+        {{2, 4, 6, 2}, "(1,2,3,1)"},
+        {{1, 2, 3, 0}, "(1,2,3,0)"},
+        {{1, 2, 3, 1e-13}, "(1,2,3,1e-13)"},  // a weight zero under the tolerance: the raw tuple
+        {{-0.5, 0.25, 0, 0.5}, "(-1,0.5,0,1)"},
+    };
+    for (const Case& c : cases) {
+        ls::Point3 p;
+        p.assign(c.coords.data());
+        EXPECT_EQ(textOf(MKSerializePoint3, p), c.text);
+    }
+    ls::Point2 p2;
+    const double c2[3] = {3, 1.5, 3};
+    p2.assign(c2);
+    EXPECT_EQ(textOf(MKSerializePoint2, p2), "(1,0.5,1)");
+    ls::Point1 p1;
+    const double c1[2] = {-4, 0};
+    p1.assign(c1);
+    EXPECT_EQ(textOf(MKSerializePoint1, p1), "(-4,0)");
+}
+
+TEST(PointTexts, ParseScalesToUnitLengthAndRejectsZero) {
+    ls::Point3 p;
+    EXPECT_EQ(parse(MKParsePoint3, p, "(1,2,3,1)z"), std::make_pair(0, 9L));
+    const double s = 1 / std::sqrt(15.0);
+    for (int i = 0; i < 4; ++i) EXPECT_NEAR(p.coords[i], (i < 3 ? i + 1 : 1) * s, 1e-15);
+
+    ls::Point2 p2;
+    const double start[3] = {0.6, 0, 0.8};
+    p2.assign(start);
+    for (const char* bad : {"(0,0,0)", "(0,0,1e-13)", "(1,2 ,3)", "(1,2,3", "(1,2)", "(1,2,3,4)"}) {
+        EXPECT_EQ(parse(MKParsePoint2, p2, bad), std::make_pair(-1, 0L)) << bad;
+        EXPECT_EQ(p2.coords[0], 0.6) << bad;
+        EXPECT_EQ(p2.coords[2], 0.8) << bad;
+    }
+    ls::Point1 p1;
+    EXPECT_EQ(parse(MKParsePoint1, p1, "(3,4)"), std::make_pair(0, 5L));
+    EXPECT_NEAR(p1.coords[0], 0.6, 1e-15);
+    // A point of another dimension is another kind.
+    EXPECT_EQ(parse(MKParsePoint1, p2, "(3,4)").first, -1);
+}
+
+TEST(CarrierTexts, Line2RecomputesItsBasis) {
+    ls::Line2 line;
+    EXPECT_EQ(parse(MKParseLine2, line, "(3,4,0)"), std::make_pair(0, 7L));
+    EXPECT_NEAR(line.coefficients[0], 0.6, 1e-15);
+    EXPECT_NEAR(line.coefficients[1], 0.8, 1e-15);
+    for (const double* basis : {line.a, line.b}) {
+        EXPECT_NEAR(line.coefficients[0] * basis[0] + line.coefficients[1] * basis[1] + line.coefficients[2] * basis[2],
+                    0, 1e-15);
+        EXPECT_GE(basis[2], 0);
+    }
+    const ls::Line2 before = line;
+    EXPECT_EQ(parse(MKParseLine2, line, "(0,0,0)").first, -1);
+    EXPECT_EQ(parse(MKParseLine2, line, "(1,1,1").first, -1);
+    for (int i = 0; i < 3; ++i) {
+        EXPECT_EQ(line.coefficients[i], before.coefficients[i]);
+        EXPECT_EQ(line.a[i], before.a[i]);
+    }
+    EXPECT_EQ(parse(MKParseLine2, line, "(0,-2,0)").first, 0);
+    EXPECT_EQ(textOf(MKSerializeLine2, line), "(0,-1,0)");
+}
+
+TEST(CarrierTexts, Line3AndPlane3RecomputeTheirFrames) {
+    ls::Line3 line;
+    // The line at infinity of the planes z = constant.
+    EXPECT_EQ(parse(MKParseLine3, line, "(0,0,0,0,0,1)"), std::make_pair(0, 13L));
+    const double a[4] = {0, 1, 0, 0}, b[4] = {-1, 0, 0, 0};
+    for (int i = 0; i < 4; ++i) {
+        EXPECT_NEAR(line.a[i], a[i], 1e-15);
+        EXPECT_NEAR(line.b[i], b[i], 1e-15);
+    }
+    EXPECT_EQ(textOf(MKSerializeLine3, line), "(0,0,0,0,0,1)");
+    EXPECT_EQ(parse(MKParseLine3, line, "(0,0,0,0,0,0)").first, -1);
+    EXPECT_EQ(line.pluecker[5], 1);
+
+    ls::Plane3 plane;
+    EXPECT_EQ(parse(MKParsePlane3, plane, "(0,0,2,-1)"), std::make_pair(0, 10L));
+    const double s = 1 / std::sqrt(5.0);
+    EXPECT_NEAR(plane.coefficients[2], 2 * s, 1e-15);
+    EXPECT_NEAR(plane.coefficients[3], -s, 1e-15);
+    const double basis[3][4] = {{0, 0, s, 2 * s}, {2 * s, 0, 0, 0}, {0, 2 * s, 0, 0}};
+    for (int p = 0; p < 3; ++p)
+        for (int i = 0; i < 4; ++i) EXPECT_NEAR(plane.basis[p][i], basis[p][i], 1e-15) << p << "," << i;
+    const ls::Plane3 before = plane;
+    EXPECT_EQ(parse(MKParsePlane3, plane, "(0,0,0,0)").first, -1);
+    EXPECT_EQ(parse(MKParsePlane3, plane, "(0,0,1 ,0)").first, -1);
+    for (int i = 0; i < 4; ++i) EXPECT_EQ(plane.coefficients[i], before.coefficients[i]);
+    EXPECT_EQ(textOf(MKSerializePlane3, plane), "(0,0,0.89442719099991586,-0.44721359549995793)");
+}
+
+TEST(ParameterTexts, CurveParametersAreChartAndNumber) {
+    mk::CurveParameter p;
+    struct Case {
+        const char* text;
+        int result;
+        long consumed;
+        int chart;
+        double t;
+    };
+    const Case cases[] = {
+        {"(1,0.5)", 0, 7, 1, 0.5},
+        {"( -2,\t-0.25)x", 0, 12, -2, -0.25},
+        {"(1.5,0.5)", -1, 0, 7, 7},  // the chart is an integer
+        {"(1 ,0.5)", -1, 0, 7, 7},
+        {"(1,0.5 )", -1, 0, 7, 7},
+        {"(99999999999,0)", -1, 0, 7, 7},
+        {"(1,0.5", -1, 0, 7, 7},
+    };
+    for (const Case& c : cases) {
+        p.chart = 7;
+        p.t = 7;
+        EXPECT_EQ(parse(MKParseConicParameter3, p, c.text), std::make_pair(c.result, c.consumed)) << c.text;
+        EXPECT_EQ(p.chart, c.chart) << c.text;
+        EXPECT_EQ(p.t, c.t) << c.text;
+    }
+    p.chart = 1;
+    p.t = 0.1;
+    EXPECT_EQ(textOf(MKSerializeLineParameter2, p), "(1,0.10000000000000001)");
+    EXPECT_EQ(textOf(MKSerializeConicParameter2, p), "(1,0.10000000000000001)");
+    EXPECT_EQ(textOf(MKSerializeConicParameter3, p), "(1,0.10000000000000001)");
+    EXPECT_EQ(parse(MKParseLineParameter2, p, "(0,-1)").first, 0);
+    EXPECT_EQ(parse(MKParseConicParameter2, p, "(-2147483648,2)").first, 0);
+    EXPECT_EQ(p.chart, -2147483647 - 1);
+    ls::PointOnLineRep other;
+    EXPECT_EQ(parse(MKParseLineParameter2, other, "(0,1)").first, -1);
+}
+
+TEST(ParameterTexts, HomogeneousAndPolygonParameters) {
+    ls::PointOnLineRep onLine;
+    EXPECT_EQ(parse(MKParseLineParameter3, onLine, "(3,4)"), std::make_pair(0, 5L));
+    EXPECT_NEAR(onLine.r0, 0.6, 1e-15);
+    EXPECT_NEAR(onLine.r1, 0.8, 1e-15);
+    EXPECT_EQ(parse(MKParseLineParameter3, onLine, "(0,0)").first, -1);
+    EXPECT_NEAR(onLine.r0, 0.6, 1e-15);
+    onLine.r0 = 1;
+    onLine.r1 = 0;
+    EXPECT_EQ(textOf(MKSerializeLineParameter3, onLine), "(1,0)");
+
+    ls::PointOnPlaneRep onPlane;
+    EXPECT_EQ(parse(MKParsePlaneParameter3, onPlane, "(0,0,2)"), std::make_pair(0, 7L));
+    EXPECT_EQ(onPlane.r2, 1);
+    EXPECT_EQ(parse(MKParsePlaneParameter3, onPlane, "(0,0,0)").first, -1);
+    EXPECT_EQ(textOf(MKSerializePlaneParameter3, onPlane), "(0,0,1)");
+
+    ls::PointInPolygonRep inPolygon;
+    EXPECT_EQ(textOf(MKSerializePolygonParameter3, inPolygon), "(-1,0,0)");
+    EXPECT_EQ(parse(MKParsePolygonParameter3, inPolygon, "(2,0.5,0.25)"), std::make_pair(0, 12L));
+    EXPECT_EQ(inPolygon.index, 2);
+    EXPECT_EQ(inPolygon.s, 0.5);
+    EXPECT_EQ(inPolygon.t, 0.25);
+    EXPECT_EQ(parse(MKParsePolygonParameter3, inPolygon, "(2.9999999999999,0,0)").first, 0);
+    EXPECT_EQ(inPolygon.index, 3);
+    for (const char* bad : {"(2.5,0.5,0.25)", "(1e300,0,0)", "(-1e10,0,0)", "(1,2)"}) {
+        EXPECT_EQ(parse(MKParsePolygonParameter3, inPolygon, bad).first, -1) << bad;
+        EXPECT_EQ(inPolygon.index, 3) << bad;
+    }
+}
+
+TEST(SymbolTexts, ReadingTable) {
+    struct Case {
+        const char* text;
+        int result;
+        long consumed;
+        int n, d;
+    };
+    const Case cases[] = {
+        {"{5}", 0, 3, 5, 1},      {"{5/2}", 0, 5, 5, 2},   {"{5/3}", 0, 5, 5, 2},
+        {"{6/3}", 0, 5, 6, 3},    {"{7/8}", 0, 5, 7, 1},   {"{12/5}rest", 0, 6, 12, 5},
+        {"{ 5/ 2}", 0, 7, 5, 2},  // blanks before the numbers belong to them
+        {"{6/6}", -1, 0, 0, 0},   {"{2}", -1, 0, 0, 0},    {"{5/0}", -1, 0, 0, 0},
+        {"{5/-1}", -1, 0, 0, 0},  {" {5}", -1, 0, 0, 0},   {"{5 }", -1, 0, 0, 0},
+        {"{5", -1, 0, 0, 0},      {"{5/2", -1, 0, 0, 0},   {"{99999999999}", -1, 0, 0, 0},
+        {"5", -1, 0, 0, 0},       {"", -1, 0, 0, 0},
+    };
+    for (const Case& c : cases) {
+        int symbol[2] = {0, 0};
+        const std::u16string text = u16(c.text);
+        const DEWChar* end = nullptr;
+        EXPECT_EQ(MKParseRegularPolygonSymbol(symbol, text.c_str(), &end), c.result) << c.text;
+        EXPECT_EQ(end - text.c_str(), c.consumed) << c.text;
+        EXPECT_EQ(symbol[0], c.n) << c.text;
+        EXPECT_EQ(symbol[1], c.d) << c.text;
+    }
+    const DEWChar* end = u"x";
+    EXPECT_EQ(MKParseRegularPolygonSymbol(nullptr, u"{5}", &end), -1);
+    int symbol[2] = {0, 0};
+    EXPECT_EQ(MKParseRegularPolygonSymbol(symbol, nullptr, nullptr), -1);
+}
+
+TEST(SymbolTexts, WritingValidatesTheSymbol) {
+    struct Case {
+        int n, d;
+        const char* text;  // null: refused
+    };
+    const Case cases[] = {
+        {5, 1, "{5}"},  {5, 2, "{5/2}"}, {7, 3, "{7/3}"}, {3, 1, "{3}"},
+        {2147483647, 1073741823, "{2147483647/1073741823}"},
+        {6, 3, nullptr}, {5, 3, nullptr}, {2, 1, nullptr}, {5, 0, nullptr},
+        {5, -2, nullptr}, {-5, 2, nullptr}, {-2147483647 - 1, -2147483647 - 1, nullptr},
+    };
+    for (const Case& c : cases) {
+        const int symbol[2] = {c.n, c.d};
+        RecordingSink out;
+        const int result = MKSerializeRegularPolygonSymbol(symbol, &out.sink);
+        if (c.text == nullptr) {
+            EXPECT_EQ(result, -1) << c.n << "/" << c.d;
+            EXPECT_TRUE(out.writes.empty());
+        } else {
+            EXPECT_EQ(result, 0);
+            EXPECT_EQ(out.only(), c.text);
+        }
+    }
+    const int valid[2] = {5, 2};
+    EXPECT_EQ(MKSerializeRegularPolygonSymbol(nullptr, nullptr), -1);
+    EXPECT_EQ(MKSerializeRegularPolygonSymbol(valid, nullptr), -1);
+}
+
+TEST(ValueTexts, WrongKindsAnswerMinusOne) {
+    ls::Point3 point;
+    ls::Line3 line;
+    RecordingSink out;
+    EXPECT_EQ(MKSerializeLine3(handle<sMKLine3>(point), &out.sink), -1);
+    EXPECT_EQ(MKSerializePoint2(handle<sMKPoint2>(point), &out.sink), -1);
+    EXPECT_EQ(MKSerializePlane3(nullptr, &out.sink), -1);
+    EXPECT_TRUE(out.writes.empty());
+    const DEWChar* text = u"(1,2,3,1)";
+    const DEWChar* end = u"unchanged";
+    const DEWChar* before = end;
+    EXPECT_EQ(MKParsePlane3(handle<sMKPlane3>(line), text, &end), -1);
+    EXPECT_EQ(end, before);
+    EXPECT_EQ(MKSerializePoint3(handle<sMKPoint3>(point), nullptr), -1);
+}
+
+}  // namespace
