@@ -311,7 +311,11 @@ int applyFunction(int function, const Value& argument, Value& result) {
     return kSuccess;
 }
 
-int applyOperator(char16_t op, const Value& left, const Value& right, Value& result) {
+namespace {
+
+// The operator dispatch, inlined into the evaluation loop.
+inline __attribute__((always_inline)) int combine(char16_t op, const Value& left,
+                                                  const Value& right, Value& result) {
     switch (op) {
     case u'+':
     case u'-':
@@ -327,33 +331,80 @@ int applyOperator(char16_t op, const Value& left, const Value& right, Value& res
     }
 }
 
-int evaluate(const Node& node, const VariableTable& variables, Value& result) {
+}  // namespace
+
+int applyOperator(char16_t op, const Value& left, const Value& right, Value& result) {
+    return combine(op, left, right, result);
+}
+
+void Program::clear() {
+    code_.clear();
+    stack_.clear();
+}
+
+void Program::compile(const Node& root) {
+    clear();
+    append(root, 1);
+}
+
+// Operands come before their operator; depth is the number of values on the
+// stack once the node's value is pushed.
+void Program::append(const Node& node, std::size_t depth) {
+    if (stack_.size() < depth) stack_.resize(depth);
+    Instruction instruction;
+    instruction.kind = node.kind;
     switch (node.kind) {
     case NodeKind::Constant:
-        result = node.constant;
-        return kSuccess;
+        instruction.constant = node.constant;
+        break;
     case NodeKind::Variable:
-        if (node.variable < 0 || static_cast<std::size_t>(node.variable) >= variables.size())
-            return kUnknownVariable;
-        result = variables[static_cast<std::size_t>(node.variable)].value;
-        return kSuccess;
-    case NodeKind::Function: {
-        Value argument;
-        const int code = evaluate(*node.left, variables, argument);
-        if (code != kSuccess) return code;
-        return applyFunction(node.function, argument, result);
+        instruction.variable = node.variable;
+        break;
+    case NodeKind::Function:
+        append(*node.left, depth);
+        instruction.function = node.function;
+        break;
+    case NodeKind::Operator:
+        append(*node.left, depth);
+        append(*node.right, depth + 1);
+        instruction.op = node.op;
+        break;
     }
-    case NodeKind::Operator: {
-        Value left;
-        Value right;
-        int code = evaluate(*node.left, variables, left);
-        if (code != kSuccess) return code;
-        code = evaluate(*node.right, variables, right);
-        if (code != kSuccess) return code;
-        return applyOperator(node.op, left, right, result);
+    code_.push_back(instruction);
+}
+
+int evaluate(const Program& program, const VariableTable& variables, Value& result) {
+    if (program.code_.empty()) return kNoTree;
+    Value* stack = program.stack_.data();
+    std::size_t size = 0;
+    for (const Program::Instruction& instruction : program.code_) {
+        switch (instruction.kind) {
+        case NodeKind::Constant:
+            stack[size++] = instruction.constant;
+            break;
+        case NodeKind::Variable:
+            if (instruction.variable < 0 ||
+                static_cast<std::size_t>(instruction.variable) >= variables.size())
+                return kUnknownVariable;
+            stack[size++] = variables[static_cast<std::size_t>(instruction.variable)].value;
+            break;
+        case NodeKind::Function: {
+            const Value argument = stack[size - 1];
+            const int code = applyFunction(instruction.function, argument, stack[size - 1]);
+            if (code != kSuccess) return code;
+            break;
+        }
+        case NodeKind::Operator: {
+            const Value left = stack[size - 2];
+            const int code = combine(instruction.op, left, stack[size - 1], stack[size - 2]);
+            if (code != kSuccess) return code;
+            --size;
+            break;
+        }
+        }
     }
-    }
-    return kNoTree;
+    result = stack[0];
+    return kSuccess;
 }
 
 }  // namespace Expressions

@@ -5,7 +5,9 @@
 
 #include "expressions/ParseTree.h"
 
+#include <cstddef>
 #include <string_view>
+#include <vector>
 
 namespace mk {
 namespace Expressions {
@@ -55,9 +57,35 @@ int applyFunction(int function, const Value& argument, Value& result);
 // kOperatorFailed.
 int applyOperator(char16_t op, const Value& left, const Value& right, Value& result);
 
-// Evaluates a tree with the values of the variable table: kSuccess or a
-// negative code.
-int evaluate(const Node& node, const VariableTable& variables, Value& result);
+// A parse tree flattened into postfix order, so that evaluating it is one
+// loop over its instructions with a small stack of values.
+class Program {
+public:
+    // Replaces the instructions by those of the tree.
+    void compile(const Node& root);
+    void clear();
+    bool empty() const { return code_.empty(); }
+
+private:
+    struct Instruction {
+        NodeKind kind = NodeKind::Constant;
+        char16_t op = 0;
+        int function = 0;
+        int variable = -1;
+        Value constant;
+    };
+
+    void append(const Node& node, std::size_t depth);
+
+    friend int evaluate(const Program& program, const VariableTable& variables, Value& result);
+
+    std::vector<Instruction> code_;
+    mutable std::vector<Value> stack_;
+};
+
+// Evaluates a formula with the values of the variable table: kSuccess,
+// kNoTree for an empty program, or a negative code.
+int evaluate(const Program& program, const VariableTable& variables, Value& result);
 
 }  // namespace Expressions
 }  // namespace mk

@@ -1,7 +1,6 @@
 // A formula: its text, its parse tree and its variables.
 #include "expressions/Expression.h"
 
-#include "expressions/Evaluator.h"
 #include "expressions/Parser.h"
 
 namespace mk {
@@ -11,6 +10,7 @@ void Expression::clear() {
     hasText_ = false;
     text_.clear();
     root_.reset();
+    program_.clear();
     variables_.clear();
 }
 
@@ -18,7 +18,9 @@ int Expression::initialize(std::u16string_view text) {
     clear();
     text_.assign(text);
     hasText_ = true;
-    return parseFormula(text_, root_, variables_);
+    const int code = parseFormula(text_, root_, variables_);
+    if (code == kSuccess) program_.compile(*root_);
+    return code;
 }
 
 int Expression::variableIndex(std::u16string_view name) const {
@@ -40,8 +42,7 @@ void Expression::setVariableValue(int index, const Value& value) {
 }
 
 int Expression::evaluate(Value& result) const {
-    if (!root_) return kNoTree;
-    return Expressions::evaluate(*root_, variables_, result);
+    return Expressions::evaluate(program_, variables_, result);
 }
 
 }  // namespace Expressions

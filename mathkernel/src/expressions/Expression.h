@@ -2,6 +2,7 @@
 #ifndef OVXMK_EXPRESSIONS_EXPRESSION_H
 #define OVXMK_EXPRESSIONS_EXPRESSION_H
 
+#include "expressions/Evaluator.h"
 #include "expressions/ParseTree.h"
 #include "library/Object.h"
 
@@ -42,6 +43,7 @@ private:
     bool hasText_ = false;
     std::u16string text_;
     std::unique_ptr<Node> root_;
+    Program program_;  // the tree in evaluation order
     VariableTable variables_;
 };
 
