@@ -1,0 +1,365 @@
+// Point location by walking from triangle to triangle, point insertion by
+// splitting the triangle or edge it falls in, and edge flips restoring the
+// empty-circle property around a new vertex.
+#include "nets/Triangulation.h"
+
+#include "algebra/DenseAlgebra.h"
+#include "nets/TriangulationGeometry.h"
+#include "reals/Tolerance.h"
+
+#include <cmath>
+
+namespace mk {
+
+namespace {
+
+constexpr int kLocateStepLimit = 10000;
+constexpr int kWalkLimit = 1000;
+// A single restoration never needs more flips than this; reaching it means
+// the tolerance lets two configurations flip back and forth.
+constexpr int kFlipLimit = 1000000;
+
+using triangulation::crossOfDirections;
+
+using Edge = Triangulation::Edge;
+using Vertex = Triangulation::Vertex;
+using Triangle = Triangulation::Triangle;
+
+void clearQueued(GrowableArray<Edge*>& stack) {
+    for (int i = 0; i < stack.size(); ++i) stack[i]->flags &= ~Triangulation::kEdgeQueued;
+    stack.clear();
+}
+
+bool flippable(const Edge* edge) {
+    return edge != nullptr && edge->leftFace != nullptr && edge->rightFace != nullptr &&
+           (edge->flags & Triangulation::kConstrainedMask) == 0;
+}
+
+}  // namespace
+
+int Triangulation::locateElement(double x, double y, const Triangulation* tri, Element* out,
+                                 int bits) {
+    if (out == nullptr) return -3;
+    out->kind = 0;
+    out->element = nullptr;
+    if (tri == nullptr || tri->triangles == nullptr) return 1;
+    // An undefined point lies nowhere in the rectangle.
+    if (!std::isfinite(x) || !std::isfinite(y)) return 1;
+    Triangle* triangle = tri->triangles;
+    for (int steps = 0;; ++steps) {
+        if (steps > kLocateStepLimit) return -1;
+        Vertex* v[3];
+        Edge* e[3];
+        int answer = triangleEdges(triangle, v, e);
+        if (answer == -1) return -2;
+        if (answer != 1) return -3;
+        double c[3];
+        int state[3];
+        int count = 0, last = -1, inside = -1;
+        for (int i = 0; i < 3; ++i) {
+            int side = sideOf(e[i], triangle);
+            const Vertex* s = startOn(e[i], side);
+            const Vertex* t = endOn(e[i], side);
+            if (s == nullptr || t == nullptr) return -3;
+            c[i] = crossOfDirections(t->x - x, t->y - y, s->x - x, s->y - y, bits);
+            state[i] = toleranceSign(bits, c[i]);
+            if (state[i] < 0) {
+                inside = i;
+            } else {
+                ++count;
+                last = i;
+            }
+        }
+        Edge* cross = nullptr;
+        if (count == 0) {
+            out->kind = 1;
+            out->element = triangle;
+            return 1;
+        } else if (count == 1) {
+            if (state[last] == 0) {
+                out->kind = 2;
+                out->element = e[last];
+                return 1;
+            }
+            cross = e[last];
+        } else if (count == 2) {
+            int a = (inside + 1) % 3;
+            int b = (inside + 2) % 3;
+            if (state[a] == 0 && state[b] == 0) {
+                Vertex* shared = nullptr;
+                if (e[a]->origin == e[b]->origin || e[a]->origin == e[b]->destination)
+                    shared = e[a]->origin;
+                else if (e[a]->destination == e[b]->origin ||
+                         e[a]->destination == e[b]->destination)
+                    shared = e[a]->destination;
+                if (shared == nullptr) return -4;
+                out->kind = 3;
+                out->element = shared;
+                return 1;
+            }
+            if (state[a] == 0) cross = e[b];
+            else if (state[b] == 0) cross = e[a];
+            else cross = c[b] > c[a] ? e[b] : e[a];
+        } else {
+            return -98;
+        }
+        if (cross == nullptr) return -4;
+        int side = sideOf(cross, triangle);
+        Triangle* next = faceOn(cross, 1 - side);
+        if (next == nullptr) return 1;  // beyond the rectangle
+        triangle = next;
+    }
+}
+
+int Triangulation::locatePoint(int bits, const Triangulation* tri, double x, double y,
+                               int out[2]) {
+    out[0] = 0;
+    out[1] = -1;
+    Element element;
+    if (locateElement(x, y, tri, &element, bits) != 1) return 0;
+    switch (element.kind) {
+    case 0:
+        return 1;
+    case 1: {
+        auto* triangle = static_cast<Triangle*>(element.element);
+        if (triangle == nullptr) return -1;
+        if (isInside(triangle)) out[0] = 1;
+        return 1;
+    }
+    case 2: {
+        auto* edge = static_cast<Edge*>(element.element);
+        if (edge == nullptr) return -2;
+        if (edge->flags & kPolygonEdge) {
+            out[0] = 2;
+            out[1] = edge->index;
+            return 1;
+        }
+        bool left = isInside(edge->leftFace);
+        bool right = isInside(edge->rightFace);
+        if ((edge->flags & kCutEdgeBoundary) == 0) {
+            if ((edge->flags & kCutEdgeHidden) == 0 && left && right) out[0] = 1;
+        } else if (left != right) {
+            out[0] = 2;
+            out[1] = edge->index;
+        }
+        return 1;
+    }
+    case 3: {
+        auto* vertex = static_cast<Vertex*>(element.element);
+        if (vertex == nullptr) return -3;
+        Edge* start = vertex->edge;
+        if (start == nullptr) return -4;
+        int total = 0, insideCount = 0;
+        Edge* polygonEdge = nullptr;
+        Edge* edge = start;
+        for (int steps = 0;; ++steps) {
+            if (steps >= kWalkLimit) return -5;
+            int side = edge->origin == vertex ? 0 : (edge->destination == vertex ? 1 : -1);
+            if (side < 0) return -4;
+            Triangle* face = faceOn(edge, side);
+            if (face != nullptr) {
+                ++total;
+                if (isInside(face)) ++insideCount;
+            }
+            if (polygonEdge == nullptr && (edge->flags & kPolygonEdge)) polygonEdge = edge;
+            edge = nextAround(edge, vertex);
+            if (edge == nullptr) return -5;
+            if (edge == start) break;
+        }
+        if (total == 0) return -6;
+        bool polygonVertex = (vertex->flags & kVertexPolygon) != 0;
+        if (insideCount == total) {
+            out[0] = polygonVertex ? 3 : 1;
+            out[1] = polygonVertex ? vertex->index : -1;
+        } else if (insideCount > 0) {
+            if (polygonVertex) {
+                out[0] = 3;
+                out[1] = vertex->index;
+            } else if (polygonEdge != nullptr) {
+                out[0] = 2;
+                out[1] = polygonEdge->index;
+            }
+        }
+        return 1;
+    }
+    default:
+        return 0;
+    }
+}
+
+int Triangulation::insertPoint(Triangulation* tri, double x, double y, Vertex** out,
+                               int bits) {
+    if (out != nullptr) *out = nullptr;
+    Element element;
+    if (locateElement(x, y, tri, &element, bits) != 1) return -1;
+    Vertex* inserted = nullptr;
+    switch (element.kind) {
+    case 0:
+        return 0;
+    case 3:
+        if (element.element == nullptr) return -30;
+        if (out != nullptr) *out = static_cast<Vertex*>(element.element);
+        return 1;
+    case 1: {
+        auto* triangle = static_cast<Triangle*>(element.element);
+        if (triangle == nullptr) return -10;
+        Vertex* v[3];
+        if (triangleEdges(triangle, v, nullptr) != 1) return -11;
+        Edge* joined = splitFace(tri, triangle, v[0], v[1]);
+        if (joined == nullptr) return -12;
+        Triangle* rest = joined->rightFace;
+        if (rest == nullptr) return -13;
+        inserted = splitEdge(joined, tri);
+        if (inserted == nullptr) return -14;
+        setVertexPosition(inserted, x, y);
+        if (cycleLength(rest) != 4) return -15;
+        if (splitFace(tri, rest, inserted, v[2]) == nullptr) return -16;
+        break;
+    }
+    case 2: {
+        auto* edge = static_cast<Edge*>(element.element);
+        if (edge == nullptr) return -20;
+        Triangle* left = edge->leftFace;
+        Triangle* right = edge->rightFace;
+        if (left == nullptr && right == nullptr) return -22;
+        Vertex* apexLeft = nullptr;
+        Vertex* apexRight = nullptr;
+        if (left != nullptr) {
+            Edge* p = edge->leftPrev;
+            if (p == nullptr || sideOf(p, left) < 0) return -21;
+            apexLeft = startOn(p, sideOf(p, left));
+        }
+        if (right != nullptr) {
+            Edge* p = edge->rightPrev;
+            if (p == nullptr || sideOf(p, right) < 0) return -21;
+            apexRight = startOn(p, sideOf(p, right));
+        }
+        inserted = splitEdge(edge, tri);
+        if (inserted == nullptr) return -23;
+        setVertexPosition(inserted, x, y);
+        if (left != nullptr && splitFace(tri, left, apexLeft, inserted) == nullptr) return -24;
+        if (right != nullptr && splitFace(tri, right, apexRight, inserted) == nullptr)
+            return -25;
+        break;
+    }
+    default:
+        return -4;
+    }
+    restoreDelaunay(tri, inserted, bits);
+    if (out != nullptr) *out = inserted;
+    return 1;
+}
+
+int Triangulation::restoreDelaunay(Triangulation* tri, Vertex* vertex, int bits) {
+    if (tri == nullptr || tri->delaunay == 0) return 1;
+    if (vertex == nullptr) return 0;
+    Edge* start = vertex->edge;
+    if (start == nullptr) return -1;
+    GrowableArray<Edge*> stack(32);
+    auto queue = [&](Edge* candidate) {
+        if (!flippable(candidate) || (candidate->flags & kEdgeQueued)) return true;
+        if (needsFlip(candidate, true, bits) != 1) return true;
+        if (!stack.push(candidate)) return false;
+        candidate->flags |= kEdgeQueued;
+        return true;
+    };
+
+    Edge* edge = start;
+    for (int steps = 0;; ++steps) {
+        if (steps >= kWalkLimit) {
+            clearQueued(stack);
+            return -3;
+        }
+        Edge* opposite = edge->origin == vertex ? edge->rightPrev : edge->leftPrev;
+        if (!queue(edge) || !queue(opposite)) {
+            clearQueued(stack);
+            return -2;
+        }
+        edge = nextAround(edge, vertex);
+        if (edge == nullptr) {
+            clearQueued(stack);
+            return -3;
+        }
+        if (edge == start) break;
+    }
+    if (stack.empty()) return -4;
+
+    int flips = 0;
+    while (!stack.empty()) {
+        Edge* r = stack.back();
+        stack.pop();
+        if ((r->flags & kEdgeQueued) == 0) continue;
+        r->flags &= ~kEdgeQueued;
+        // A flip of a neighbour may have changed this quadrilateral since it
+        // was queued: test it again, so only strictly convex ones turn.
+        if (!flippable(r) || needsFlip(r, true, bits) != 1) continue;
+        Triangle* left = r->leftFace;
+        Triangle* right = r->rightFace;
+        Edge* p = r->leftPrev;
+        Edge* s = r->rightPrev;
+        Edge* a = p != nullptr && sideOf(p, left) >= 0 ? predecessorOn(p, sideOf(p, left))
+                                                         : nullptr;
+        Edge* q = s != nullptr && sideOf(s, right) >= 0 ? predecessorOn(s, sideOf(s, right))
+                                                          : nullptr;
+        if (a == nullptr || q == nullptr) {
+            clearQueued(stack);
+            return -5;
+        }
+        if (flipEdge(r) != 1) {
+            clearQueued(stack);
+            return -6;
+        }
+        if (++flips > kFlipLimit) {
+            clearQueued(stack);
+            return -9;
+        }
+        Edge* sides[4] = {p, s, a, q};
+        for (Edge* side : sides) {
+            if (!queue(side)) {
+                clearQueued(stack);
+                return -2;
+            }
+        }
+    }
+    return 1;
+}
+
+int Triangulation::needsFlip(const Edge* edge, bool circleTest, int bits) {
+    if (edge == nullptr) return -1;
+    const Vertex* p0 = edge->origin;
+    const Vertex* p1 = edge->destination;
+    if (p0 == nullptr || p1 == nullptr || edge->leftPrev == nullptr ||
+        edge->rightPrev == nullptr)
+        return 0;
+    const Vertex* c0 = otherEnd(edge->leftPrev, p0);
+    const Vertex* c1 = otherEnd(edge->rightPrev, p1);
+    if (c0 == nullptr || c1 == nullptr) return 0;
+    double first = crossOfDirections(p0->x - c0->x, p0->y - c0->y, c1->x - c0->x,
+                                     c1->y - c0->y, bits);
+    if (toleranceSign(bits, first) <= 0) return 0;
+    double second = crossOfDirections(c1->x - c0->x, c1->y - c0->y, p1->x - c0->x,
+                                      p1->y - c0->y, bits);
+    if (toleranceSign(bits, second) <= 0) return 0;
+    if (!circleTest) return 1;
+    return inCircle(c0, p0, p1, c1, bits) == 1 ? 1 : 0;
+}
+
+int Triangulation::inCircle(const Vertex* a, const Vertex* d, const Vertex* b, const Vertex* c,
+                            int bits) {
+    if (a == nullptr || b == nullptr || c == nullptr || d == nullptr) return -1;
+    double rows[3][3];
+    const Vertex* points[3] = {b, c, d};
+    for (int i = 0; i < 3; ++i) {
+        const Vertex* x = points[i];
+        rows[i][0] = x->x - a->x;
+        rows[i][1] = x->y - a->y;
+        rows[i][2] = (a->x + x->x) * (x->x - a->x) + (a->y + x->y) * (x->y - a->y);
+        if (!normalizeVector(3, rows[i], 1, bits)) return -2;
+    }
+    double det = rows[0][0] * (rows[1][1] * rows[2][2] - rows[1][2] * rows[2][1]) -
+                 rows[0][1] * (rows[1][0] * rows[2][2] - rows[1][2] * rows[2][0]) +
+                 rows[0][2] * (rows[1][0] * rows[2][1] - rows[1][1] * rows[2][0]);
+    return toleranceSign(2 * bits, det) < 0 ? 1 : 0;
+}
+
+}  // namespace mk
