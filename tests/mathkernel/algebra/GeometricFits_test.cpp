@@ -1,0 +1,195 @@
+// The plane fit of point sets and the similitude fit of two triangles.
+#include "algebra/GeometricFits.h"
+
+#include "algebra/DenseAlgebra.h"
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <cstring>
+#include <limits>
+#include <vector>
+
+namespace {
+
+constexpr int kBits = 39;
+
+using Points = std::vector<double>;  // 4 doubles per point
+
+bool fitPlane(Points& points, double* c, double* u, double* w) {
+    return mk::fitPlaneToPoints(static_cast<int>(points.size() / 4), points.data(), 4, c, u, w, kBits);
+}
+
+TEST(PlaneFit, PointsOfAPlaneGetPlaneCoordinates) {
+    // Four points of z = 5, one given with weight 2.
+    Points points = {0, 0, 5, 1, 2, 0, 5, 1, 4, 2, 10, 2, 0, 1, 5, 1};
+    const Points original = {0, 0, 5, 2, 0, 5, 2, 1, 5, 0, 1, 5};
+    double c[3], u[3], w[3];
+    ASSERT_TRUE(fitPlane(points, c, u, w));
+    EXPECT_NEAR(c[2], 5.0, 1e-14);
+    EXPECT_NEAR(c[0], 1.0, 1e-14);
+    EXPECT_NEAR(c[1], 0.5, 1e-14);
+    EXPECT_NEAR(mk::dotProduct(3, u, 1, u, 1), 1.0, 1e-14);
+    EXPECT_NEAR(mk::dotProduct(3, w, 1, w, 1), 1.0, 1e-14);
+    EXPECT_NEAR(mk::dotProduct(3, u, 1, w, 1), 0.0, 1e-14);
+    EXPECT_NEAR(u[2], 0.0, 1e-14);
+    EXPECT_NEAR(w[2], 0.0, 1e-14);
+    for (int i = 0; i < 4; ++i) {
+        const double* p = points.data() + 4 * i;
+        EXPECT_EQ(p[2], 1.0);
+        EXPECT_EQ(p[3], 1.0);
+        // c + x u + y w gives the point back.
+        for (int k = 0; k < 3; ++k)
+            EXPECT_NEAR(c[k] + p[0] * u[k] + p[1] * w[k], original[3 * i + k], 1e-13);
+    }
+}
+
+TEST(PlaneFit, TiltedPlaneWithStride) {
+    // Points of x + y + z = 1 at stride 6.
+    const double raw[5][3] = {{1, 0, 0}, {0, 1, 0}, {0, 0, 1}, {2, -1, 0}, {0.5, 0.5, 0}};
+    std::vector<double> points(5 * 6, -7.0);
+    for (int i = 0; i < 5; ++i) {
+        for (int k = 0; k < 3; ++k) points[6 * i + k] = raw[i][k];
+        points[6 * i + 3] = 1.0;
+    }
+    double c[3], u[3], w[3];
+    ASSERT_TRUE(mk::fitPlaneToPoints(5, points.data(), 6, c, u, w, kBits));
+    // Off-diagonals below 2^-39 count as converged: vectors are good to
+    // about that order.
+    const double normal[3] = {1, 1, 1};
+    EXPECT_NEAR(mk::dotProduct(3, u, 1, normal, 1), 0.0, 1e-10);
+    EXPECT_NEAR(mk::dotProduct(3, w, 1, normal, 1), 0.0, 1e-10);
+    EXPECT_NEAR(c[0] + c[1] + c[2], 1.0, 1e-14);
+    EXPECT_EQ(points[4], -7.0);  // between the points: untouched
+}
+
+TEST(PlaneFit, Failures) {
+    double c[3], u[3], w[3];
+    struct Case { const char* what; Points points; };
+    const Case cases[] = {
+        {"just off a plane", {0, 0, 5, 1, 1, 0, 5, 1, 1, 1, 5, 1, 0, 1, 5, 1, 0.5, 0.5, 5.001, 1}},
+        {"collinear", {0, 0, 0, 1, 1, 1, 1, 1, 3, 3, 3, 1}},
+        {"coincident", {1, 2, 3, 1, 1, 2, 3, 1, 2, 4, 6, 2}},
+        {"at infinity", {0, 0, 0, 1, 1, 0, 0, 1, 0, 1, 0, 0}},
+        {"not a number", {0, 0, 0, 1, 1, 0, 0, 1, 0, std::numeric_limits<double>::quiet_NaN(), 0, 1}},
+    };
+    for (const Case& c0 : cases) {
+        Points points = c0.points;
+        EXPECT_FALSE(fitPlane(points, c, u, w)) << c0.what;
+    }
+    // The same four points without the fifth fit.
+    Points square = {0, 0, 5, 1, 1, 0, 5, 1, 1, 1, 5, 1, 0, 1, 5, 1};
+    EXPECT_TRUE(fitPlane(square, c, u, w));
+}
+
+// Applies a 4x4 matrix by columns to the point p (4 values).
+void apply(const double* m, const double* p, double* out) {
+    mk::multiplyMatrixVector('N', 1, 1, 4, 4, m, 4, p, out);
+}
+
+void expectMaps(const double* m, const double* const sources[3], const double* const targets[3]) {
+    for (int i = 0; i < 3; ++i) {
+        double image[4], target[4];
+        apply(m, sources[i], image);
+        std::memcpy(target, targets[i], sizeof target);
+        mk::dehomogenize(4, image, 1, kBits);
+        mk::dehomogenize(4, target, 1, kBits);
+        for (int k = 0; k < 4; ++k) EXPECT_NEAR(image[k], target[k], 1e-13) << "point " << i;
+    }
+}
+
+double linearDeterminant(const double* m) {
+    return mk::determinant3(m, 1, m + 4, 1, m + 8, 1);
+}
+
+TEST(SimilitudeFit, IdentityScaleAndTranslation) {
+    const double a0[4] = {1, 2, 3, 1}, a1[4] = {4, 2, 3, 1}, a2[4] = {1, 5, 7, 1};
+    const double* sources[3] = {a0, a1, a2};
+    double m[16];
+    ASSERT_TRUE(mk::fitSimilitude3(sources, sources, m, kBits));
+    for (int j = 0; j < 4; ++j)
+        for (int i = 0; i < 4; ++i) EXPECT_NEAR(m[i + 4 * j], i == j ? 1.0 : 0.0, 1e-15);
+
+    // Twice as large and moved by (10, -1, 0.5); the target in homogeneous
+    // form with weight 2.
+    const double b0[4] = {24, 6, 13, 2}, b1[4] = {36, 6, 13, 2}, b2[4] = {24, 18, 29, 2};
+    const double* targets[3] = {b0, b1, b2};
+    ASSERT_TRUE(mk::fitSimilitude3(targets, sources, m, kBits));
+    expectMaps(m, sources, targets);
+    EXPECT_NEAR(m[0], 2.0, 1e-14);
+    EXPECT_NEAR(m[5], 2.0, 1e-14);
+    EXPECT_NEAR(m[10], 2.0, 1e-14);
+    EXPECT_NEAR(m[12], 10.0, 1e-13);
+    EXPECT_NEAR(m[13], -1.0, 1e-13);
+    EXPECT_NEAR(m[14], 0.5, 1e-13);
+    EXPECT_EQ(m[3], 0.0);
+    EXPECT_EQ(m[15], 1.0);
+}
+
+TEST(SimilitudeFit, MirrorImageGivesTheHalfTurnAboutTheEdge) {
+    // Target: the source reflected across the line of its first edge (x axis)
+    // within the plane z = 0.
+    const double a0[4] = {0, 0, 0, 1}, a1[4] = {2, 0, 0, 1}, a2[4] = {1, 3, 0, 1};
+    const double b2[4] = {1, -3, 0, 1};
+    const double* sources[3] = {a0, a1, a2};
+    const double* targets[3] = {a0, a1, b2};
+    double m[16];
+    ASSERT_TRUE(mk::fitSimilitude3(targets, sources, m, kBits));
+    expectMaps(m, sources, targets);
+    const double halfTurn[9] = {1, 0, 0, 0, -1, 0, 0, 0, -1};
+    for (int j = 0; j < 3; ++j)
+        for (int i = 0; i < 3; ++i) EXPECT_NEAR(m[i + 4 * j], halfTurn[i + 3 * j], 1e-15);
+    EXPECT_NEAR(linearDeterminant(m), 1.0, 1e-14);
+}
+
+TEST(SimilitudeFit, GeneralSimilarTrianglesAreDirect) {
+    const double a0[4] = {0.3, -1, 2, 1}, a1[4] = {1, 0.5, 2.2, 1}, a2[4] = {-0.4, 0.9, 1, 1};
+    const double* sources[3] = {a0, a1, a2};
+    // Target = 1.5 * R * source + t with R a rotation about (1, 2, 2)/3.
+    const double axis[3] = {1.0 / 3, 2.0 / 3, 2.0 / 3};
+    const double angle = 1.1, c = std::cos(angle), s = std::sin(angle);
+    double r[9];
+    for (int i = 0; i < 3; ++i)
+        for (int j = 0; j < 3; ++j) {
+            double cross = 0.0;
+            if (i != j) {
+                const int k = 3 - i - j;
+                const double sign = ((i + 1) % 3 == j) ? -1.0 : 1.0;
+                cross = sign * axis[k];
+            }
+            r[i + 3 * j] = (i == j ? c : 0.0) + (1 - c) * axis[i] * axis[j] + s * cross;
+        }
+    double b[3][4];
+    const double t[3] = {5, -2, 1};
+    for (int p = 0; p < 3; ++p) {
+        mk::multiplyMatrixVector('N', 1, 1, 3, 3, r, 3, sources[p], b[p]);
+        for (int k = 0; k < 3; ++k) b[p][k] = 1.5 * b[p][k] + t[k];
+        b[p][3] = 1.0;
+    }
+    const double* targets[3] = {b[0], b[1], b[2]};
+    double m[16];
+    ASSERT_TRUE(mk::fitSimilitude3(targets, sources, m, kBits));
+    expectMaps(m, sources, targets);
+    EXPECT_NEAR(linearDeterminant(m), 1.5 * 1.5 * 1.5, 1e-12);
+}
+
+TEST(SimilitudeFit, DegenerateTrianglesLeaveTheMatrix) {
+    const double a0[4] = {0, 0, 0, 1}, a1[4] = {1, 0, 0, 1}, a2[4] = {0, 1, 0, 1};
+    const double flat[4] = {2, 0, 0, 1}, infinite[4] = {0, 1, 0, 0};
+    struct Case { const char* what; const double* sources[3]; const double* targets[3]; };
+    const Case cases[] = {
+        {"source edge of zero length", {a0, a0, a2}, {a0, a1, a2}},
+        {"target edge of zero length", {a0, a1, a2}, {a1, a1, a2}},
+        {"flat source", {a0, a1, flat}, {a0, a1, a2}},
+        {"flat target", {a0, a1, a2}, {a0, a1, flat}},
+        {"point at infinity", {a0, a1, infinite}, {a0, a1, a2}},
+    };
+    for (const Case& c : cases) {
+        double m[16];
+        for (double& v : m) v = 42.0;
+        EXPECT_FALSE(mk::fitSimilitude3(c.targets, c.sources, m, kBits)) << c.what;
+        for (double v : m) ASSERT_EQ(v, 42.0) << c.what;
+    }
+}
+
+}  // namespace
