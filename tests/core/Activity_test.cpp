@@ -1,0 +1,168 @@
+// Activity of primitives and relations, and the out-of-date flags on chains.
+#include "Activity.h"
+#include "Links.h"
+#include "ObjectTesting.h"
+
+#include <algorithm>
+
+using namespace ovxtest;
+
+namespace {
+
+using ActivityTest = ObjectTest;
+
+bool active(sDEObject* o) { return DECheckObjectStateBits(o, DE_STATE_ACTIVE, DE_STATE_ACTIVE) == 1; }
+bool flagged(sDEObject* o) { return de::fromHandle(o)->outOfDate != 0; }
+void setInactivable(sDEObject* o) { DESetObjectStateBits(o, DE_STATE_INACTIVABLE, DE_STATE_INACTIVABLE); }
+
+TEST_F(ActivityTest, AnObjectThatIsNotInactivableBecomesActive) {
+    sDEObject* o = make();
+    journal().clear();
+    EXPECT_EQ(DEUpdatePrimitiveActivity(o), 1);
+    EXPECT_TRUE(active(o));
+    EXPECT_EQ(messageIds(journal()), std::vector<int>{de::kNotifyActivityChanged});
+    EXPECT_EQ(DEUpdatePrimitiveActivity(o), 0);
+    EXPECT_EQ(DEUpdateRelationActivity(o), 0);
+    EXPECT_EQ(DEUpdatePrimitiveActivity(nullptr), -1);
+    EXPECT_EQ(DEUpdateRelationActivity(nullptr), -1);
+}
+
+TEST_F(ActivityTest, AnInputLosesItsActivityWithItsLastActiveConsumer) {
+    sDEObject* point = make();
+    sDEObject* y1 = make();
+    sDEObject* y2 = make();
+    sDEObject* r1 = make(kRelation);
+    sDEObject* r2 = make(kRelation);
+    for (sDEObject* o : {point, y1, y2, r1, r2}) setInactivable(o);
+    DESetAttribute(r1, kIn, 1, &point);
+    DESetAttribute(r1, kOut, 1, &y1);
+    DESetAttribute(r2, kIn, 1, &point);
+    DESetAttribute(r2, kOut, 1, &y2);
+    DEProcessTasks(0);
+    EXPECT_FALSE(active(point));
+
+    // y1 shown: r1 follows through its output link, then the point.
+    de::fromHandle(y1)->state &= ~DE_STATE_INACTIVABLE;
+    EXPECT_EQ(DEUpdatePrimitiveActivity(y1), 1);
+    EXPECT_EQ(DEProcessTasks(0), 2);  // r1's activity update, then its operate
+    EXPECT_TRUE(active(r1));
+    EXPECT_FALSE(active(r2));
+    // An activation does not reach the inputs by itself.
+    EXPECT_FALSE(active(point));
+    EXPECT_EQ(DEUpdatePrimitiveActivity(point), 1);
+    EXPECT_TRUE(active(point));
+
+    // y1 hidden again: r1's relation update makes the point inactive at once.
+    de::fromHandle(y1)->state = (de::fromHandle(y1)->state & ~DE_STATE_ACTIVE) | DE_STATE_INACTIVABLE;
+    journal().clear();
+    EXPECT_EQ(DEUpdateRelationActivity(r1), 1);
+    EXPECT_FALSE(active(r1));
+    EXPECT_FALSE(active(point));
+    EXPECT_EQ(messageIds(journal()), (std::vector<int>{de::kNotifyActivityChanged, de::kNotifyActivityChanged}));
+    EXPECT_EQ(DEOperateScheduled(r1), 1);
+    // The inactive relation's operate is consumed, counted, and sends nothing.
+    journal().clear();
+    EXPECT_EQ(DEProcessTasks(0), 1);
+    EXPECT_TRUE(journal().empty());
+}
+
+TEST_F(ActivityTest, AnInactivableRelationWithAnActiveOutputBecomesActiveAndOperates) {
+    sDEObject* y = make();
+    sDEObject* r = make(kRelation);
+    setInactivable(r);
+    DESetAttribute(r, kOut, 1, &y);
+    DEProcessTasks(0);
+    EXPECT_TRUE(active(y));  // not inactivable: made active by the link update
+    EXPECT_TRUE(active(r));
+    de::fromHandle(r)->state &= ~DE_STATE_ACTIVE;
+    EXPECT_EQ(DEUpdateRelationActivity(r), 1);
+    EXPECT_TRUE(active(r));
+    EXPECT_EQ(DEOperateScheduled(r), 1);
+    journal().clear();
+    DEProcessTasks(0);
+    EXPECT_EQ(messageIds(journal()), std::vector<int>{de::kOperate});
+}
+
+// a -> A -> b -> B -> c -> C -> d
+class ChainTest : public ActivityTest {
+protected:
+    void SetUp() override {
+        ActivityTest::SetUp();
+        a = make();
+        b = make();
+        c = make();
+        d = make();
+        A = relation({a}, {b});
+        B = relation({b}, {c});
+        C = relation({c}, {d});
+    }
+    sDEObject *a, *b, *c, *d, *A, *B, *C;
+};
+
+TEST_F(ChainTest, OutputsOfAnOperatedRelationAreUpToDateAndWhatFollowsIsFlagged) {
+    EXPECT_EQ(DEUpdateRelationOutputSynchronized(A), 1);
+    EXPECT_FALSE(flagged(b));
+    EXPECT_TRUE(flagged(c));
+    EXPECT_TRUE(flagged(d));
+    EXPECT_EQ(DECheckRelationInputSynchronized(B), 1);
+    EXPECT_EQ(DECheckRelationInputSynchronized(C), 0);
+    EXPECT_EQ(DECheckPrimitiveSynchronized(a, 0), 1);
+    EXPECT_EQ(DECheckPrimitiveSynchronized(a, 1), 0);
+    EXPECT_EQ(DECheckPrimitiveSynchronized(c, 0), 0);
+
+    // C's operate is dropped (not counted) while c is out of date.
+    journal().clear();
+    DEScheduleOperate(C);
+    EXPECT_EQ(DEProcessTasks(0), 0);
+    EXPECT_TRUE(journal().empty());
+
+    // Once B has operated and notified c, C operates.
+    onOperate() = [this](sDEObject* r) {
+        if (r == B) DENotifyObservers(c, 1);
+    };
+    DEScheduleOperate(B);
+    EXPECT_EQ(DEProcessTasks(0), 2);
+    std::vector<sDEObject*> operated;
+    for (const Message& m : journal())
+        if (m.message == de::kOperate) operated.push_back(m.object);
+    EXPECT_EQ(operated, (std::vector<sDEObject*>{B, C}));
+    EXPECT_EQ(DECheckPrimitiveSynchronized(a, 1), 1);
+    EXPECT_EQ(DECheckPrimitiveSynchronized(nullptr, 1), -1);
+    EXPECT_EQ(DECheckRelationInputSynchronized(nullptr), -1);
+    EXPECT_EQ(DEUpdateRelationOutputSynchronized(nullptr), -1);
+}
+
+TEST_F(ChainTest, ADraggedPointRecomputesTheChainOnceInOrder) {
+    onOperate() = [](sDEObject* r) {
+        sDEObject* output = DEGetAttributeElement(r, kOut, 0);
+        DESetObjectStateBits(output, DE_STATE_DEFINED, DE_STATE_DEFINED);
+        DENotifyObservers(output, 1);
+    };
+    journal().clear();
+    DENotifyObservers(a, 1);
+    EXPECT_EQ(DEProcessTasks(0), 3);
+    EXPECT_EQ(messageIds(journal()), (std::vector<int>{de::kOperate, de::kOperate, de::kOperate}));
+    EXPECT_EQ(journal()[0].object, A);
+    EXPECT_EQ(journal()[2].object, C);
+    for (sDEObject* o : {b, c, d}) EXPECT_FALSE(flagged(o));
+    EXPECT_EQ(DECheckObjectStateBits(d, DE_STATE_DEFINED, DE_STATE_DEFINED), 1);
+}
+
+TEST_F(ChainTest, ALongChainIsFlaggedWithoutDeepRecursion) {
+    // 100,000 relations: a recursive walk would exhaust the stack.
+    std::vector<sDEObject*> values{make()};
+    std::vector<sDEObject*> relations;
+    for (int i = 0; i < 100000; ++i) {
+        sDEObject* r = make(kRelation);
+        sDEObject* out = make();
+        de::addLink(de::fromHandle(r), de::fromHandle(values.back()), 1, 2);
+        de::addLink(de::fromHandle(r), de::fromHandle(out), 3, 0);
+        relations.push_back(r);
+        values.push_back(out);
+    }
+    DEUpdateRelationOutputSynchronized(relations.front());
+    EXPECT_TRUE(flagged(values.back()));
+    EXPECT_EQ(DECheckPrimitiveSynchronized(values.front(), 1), 0);
+}
+
+}  // namespace
