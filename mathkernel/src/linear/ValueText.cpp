@@ -40,7 +40,8 @@ bool readCurveParameter(CurveParameter& parameter, WideTextReader& stream) {
 }
 
 bool isValidRegularPolygonSymbol(int n, int d) {
-    return n >= 3 && d >= 1 && d < n && 2 * d < n;
+    // 2d < n, written so that it cannot overflow.
+    return n >= 3 && d >= 1 && d <= (n - 1) / 2;
 }
 
 int formatRegularPolygonSymbol(int n, int d, char16_t (&buffer)[kSymbolTextCapacity]) {

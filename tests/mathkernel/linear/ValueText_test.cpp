@@ -259,6 +259,7 @@ TEST(SymbolTexts, WritingValidatesTheSymbol) {
         {2147483647, 1073741823, "{2147483647/1073741823}"},
         {6, 3, nullptr}, {5, 3, nullptr}, {2, 1, nullptr}, {5, 0, nullptr},
         {5, -2, nullptr}, {-5, 2, nullptr}, {-2147483647 - 1, -2147483647 - 1, nullptr},
+        {2147483647, 1073741824, nullptr}, {2147483647, 2147483646, nullptr},
     };
     for (const Case& c : cases) {
         const int symbol[2] = {c.n, c.d};

@@ -380,6 +380,16 @@ TEST(Builders, SimilitudeByTwoTriangles) {
     expected[10] = 2;
     expectNear(t.matrix(), expected);
 
+    // The mirror image across the line of the first edge: the half-turn
+    // about that line, never a reflection.
+    Point3 mirrored(0, -1, 0);
+    sMKPoint3* mirror[3] = {a1.get(), a2.get(), mirrored.get()};
+    EXPECT_EQ(MKGetSimilitudeByTwoTriangles3(first, mirror, t.h), 1);
+    M4 halfTurn = kIdentity4;
+    halfTurn[5] = -1;
+    halfTurn[10] = -1;
+    expectNear(t.matrix(), halfTurn);
+
     // Degenerate: a flat first triangle; a wrong handle anywhere in the arrays.
     Point3 flat(2, 0, 0);
     sMKPoint3* flatTriangle[3] = {a1.get(), a2.get(), flat.get()};
