@@ -9,11 +9,6 @@
 
 namespace de {
 
-// Stand-ins for services whose owners are not linked in yet; the real
-// definitions elsewhere in the core take their place.
-__attribute__((weak)) bool initializeXmlLibrary() { return true; }
-__attribute__((weak)) void terminateXmlLibrary() {}
-
 namespace {
 
 // Number of successful starts not yet matched by a stop.
