@@ -1,0 +1,189 @@
+// The task queue: order and move-to-end, dropped operates, draining, the
+// budget and its time-out flag, and cycles of relations.
+#include "ObjectTesting.h"
+#include "WideText.h"
+
+#include <ovxde/DEConsole.h>
+
+#include <chrono>
+#include <string>
+#include <thread>
+
+using namespace ovxtest;
+
+namespace {
+
+using TaskQueueTest = ObjectTest;
+
+std::vector<sDEObject*> operated() {
+    std::vector<sDEObject*> out;
+    for (const Message& m : journal())
+        if (m.message == de::kOperate) out.push_back(m.object);
+    return out;
+}
+
+sDEObject* activeThing() {
+    sDEObject* o = DECreateObject(kThing, nullptr, nullptr);
+    DESetObjectStateBits(o, DE_STATE_ACTIVE, DE_STATE_ACTIVE);
+    return o;
+}
+
+TEST_F(TaskQueueTest, SchedulingAPendingTaskAgainMovesItToTheEnd) {
+    sDEObject* a = activeThing();
+    sDEObject* b = activeThing();
+    sDEObject* c = activeThing();
+    DEScheduleOperate(a);
+    DEScheduleOperate(b);
+    DEScheduleOperate(c);
+    DEScheduleUpdateActivity(a);  // another kind: a task of its own
+    DEScheduleOperate(a);
+    EXPECT_EQ(DEOperateScheduled(a), 1);
+    journal().clear();
+    EXPECT_EQ(DEProcessTasks(0), 4);
+    std::vector<Message> expected = {{b, de::kOperate, nullptr},
+                                     {c, de::kOperate, nullptr},
+                                     {a, de::kUpdateActivity, nullptr},
+                                     {a, de::kOperate, nullptr}};
+    EXPECT_EQ(journal(), expected);
+    EXPECT_EQ(DEOperateScheduled(a), 0);
+    EXPECT_EQ(DEScheduleOperate(nullptr), -1);
+    EXPECT_EQ(DEOperateScheduled(nullptr), -1);
+    EXPECT_EQ(DEScheduleUpdateActivity(nullptr), -1);
+    EXPECT_EQ(DEScheduleUpdateLinks(nullptr), -1);
+}
+
+TEST_F(TaskQueueTest, ObjectsThatAreNotScheduled) {
+    sDEObject* o = activeThing();
+    DEScheduleOperate(o);
+    DEDestroyObjectLater(o);
+    DESetObjectStateBits(o, DE_STATE_NO_SCHEDULE, DE_STATE_NO_SCHEDULE);
+    EXPECT_EQ(DEScheduleOperate(o), 0);
+    EXPECT_EQ(DEOperateScheduled(o), 1);  // the earlier task is still there
+    journal().clear();
+    // The link update runs at once, and every pending task of the object goes.
+    EXPECT_EQ(DEScheduleUpdateLinks(o), 0);
+    EXPECT_EQ(messageIds(journal()), std::vector<int>{de::kCreateLinks});
+    EXPECT_EQ(DEOperateScheduled(o), 0);
+    EXPECT_EQ(DEProcessTasks(0), 0);
+    EXPECT_EQ(DEScheduleOperate(o), 0);
+    EXPECT_EQ(DEOperateScheduled(o), 0);
+    // Update-activity tasks do not look at the bit.
+    DEScheduleUpdateActivity(o);
+    EXPECT_EQ(DEProcessTasks(0), 1);
+    DEDestroyObject(o);
+}
+
+TEST_F(TaskQueueTest, DrainingRunsTasksQueuedMeanwhile) {
+    for (double budget : {0.0, -5.0}) {
+        sDEObject* a = activeThing();
+        sDEObject* b = activeThing();
+        onOperate() = nullptr;
+        onMessage() = [&](const Message& m) {
+            if (m.object == a && m.message == de::kOperate) DEScheduleOperate(b);
+        };
+        DEScheduleOperate(a);
+        unsigned char timedOut = 7;
+        journal().clear();
+        EXPECT_EQ(DEProcessTasksEx(budget, &timedOut), 2) << budget;
+        EXPECT_EQ(timedOut, 0);
+        EXPECT_EQ(operated(), (std::vector<sDEObject*>{a, b}));
+        onMessage() = nullptr;
+    }
+    EXPECT_EQ(DEProcessTasks(0), 0);
+}
+
+// Tasks of 60 ms against a budget of 100 ms: the first ends before the
+// deadline and counts, the second ends after it and does not.
+TEST_F(TaskQueueTest, TheBudgetStopsAfterTheTaskThatPassedTheDeadline) {
+    sDEObject* a = activeThing();
+    sDEObject* b = activeThing();
+    sDEObject* c = activeThing();
+    onMessage() = [](const Message& m) {
+        if (m.message == de::kOperate) std::this_thread::sleep_for(std::chrono::milliseconds(60));
+    };
+    for (sDEObject* o : {a, b, c}) DEScheduleOperate(o);
+    unsigned char timedOut = 0;
+    double start = DEGetTimeInMS();
+    EXPECT_EQ(DEProcessTasksEx(100, &timedOut), 1);
+    EXPECT_GE(DEGetTimeInMS() - start, 100.0);
+    EXPECT_EQ(timedOut, 1);
+    EXPECT_EQ(operated(), (std::vector<sDEObject*>{a, b}));
+    EXPECT_EQ(DEOperateScheduled(c), 1);
+
+    // The last task ends after the deadline: the flag is set on an empty queue.
+    journal().clear();
+    EXPECT_EQ(DEProcessTasksEx(30, &timedOut), 0);
+    EXPECT_EQ(timedOut, 1);
+    EXPECT_EQ(operated(), std::vector<sDEObject*>{c});
+    EXPECT_EQ(DEProcessTasksEx(30, &timedOut), 0);
+    EXPECT_EQ(timedOut, 0);
+}
+
+TEST_F(TaskQueueTest, OperateOfAnObjectWithNoOperateIsConsumedAndCounted) {
+    sDEObject* o = activeThing();
+    DESetObjectStateBits(o, DE_STATE_NO_OPERATE, DE_STATE_NO_OPERATE);
+    DEScheduleOperate(o);
+    journal().clear();
+    EXPECT_EQ(DEProcessTasks(0), 1);
+    EXPECT_TRUE(journal().empty());
+}
+
+TEST_F(TaskQueueTest, ARelationMayDestroyItselfWhileOperating) {
+    sDEObject* in = make();
+    sDEObject* out = make();
+    sDEObject* r = relation({in}, {out});
+    onOperate() = [](sDEObject* self) { DEDestroyObject(self); };
+    DENotifyObservers(in, 1);
+    EXPECT_EQ(DEProcessTasks(0), 1);
+    EXPECT_EQ(DEGetControllingRelation(out), nullptr);
+    (void)r;
+}
+
+struct Warnings {
+    std::vector<int> markers;
+    std::u16string text;
+};
+
+// Two relations computing each other's input: each operate notifies the
+// other. The run ends, says so on the console, and the queue is empty.
+TEST_F(TaskQueueTest, ACycleOfRelationsCannotHangADrain) {
+    for (double budget : {0.0, 10000.0}) {
+        sDEObject* x = make();
+        sDEObject* y = make();
+        relation({x}, {y});
+        relation({y}, {x});
+        onOperate() = [](sDEObject* r) { DENotifyObservers(DEGetAttributeElement(r, kOut, 0), 1); };
+
+        Warnings warnings;
+        DEConsole console{[](void* user, int code) { static_cast<Warnings*>(user)->markers.push_back(code); },
+                          [](void* user, const DEWChar* text, int count) {
+                              static_cast<Warnings*>(user)->text.append(text, count);
+                          },
+                          &warnings};
+        DEConsole saved;
+        DEGetConsole(&saved);
+        DESetConsole(&console);
+        DENotifyObservers(x, 1);
+        unsigned char timedOut = 0;
+        int count = DEProcessTasksEx(budget, &timedOut);
+        DESetConsole(&saved);
+
+        EXPECT_EQ(timedOut, 0) << budget;
+        EXPECT_GT(count, 0);
+        EXPECT_EQ(DEProcessTasks(0), 0);
+        ASSERT_GE(warnings.markers.size(), 2u);
+        EXPECT_EQ(warnings.markers[0], DEWarning);
+        EXPECT_NE(ovxtest::u8(warnings.text).find("cycle"), std::string::npos);
+        onOperate() = nullptr;
+    }
+}
+
+TEST_F(TaskQueueTest, TheClockMovesForward) {
+    double first = DEGetTimeInMS();
+    std::this_thread::sleep_for(std::chrono::milliseconds(5));
+    double second = DEGetTimeInMS();
+    EXPECT_GE(second - first, 4.0);
+    EXPECT_LT(second - first, 5000.0);
+}
+
+}  // namespace
