@@ -235,16 +235,9 @@ TEST_F(RealApproximation, RecognisedForms) {
 }
 
 TEST_F(RealApproximation, NumeratorsBeyondIntAreNotReported) {
-    // 99 * x is an integer far above the range of int.
-    const double x = 1e8 - 1.0 / 99.0;
-    int out[4] = {0, 0, 0, 0};
-    const int found = MKGetRealApproximation(x, out);
-    if (found == 1) {
-        const double back = (out[0] + out[1] * std::sqrt(static_cast<double>(out[2]))) / out[3];
-        EXPECT_NEAR(back, x, 1e-6);
-    } else {
-        EXPECT_EQ(found, 0);
-    }
+    // Only 99 * x is an integer, 9899999999, far above the range of int.
+    int out[4] = {5, 5, 5, 5};
+    EXPECT_EQ(MKGetRealApproximation(1e8 - 1.0 / 99.0, out), 0);
 }
 
 TEST(RootFractionTable, FirstInsertedEntryStays) {
