@@ -1,11 +1,11 @@
 // Starting and stopping the engine.
-#include "EngineHooks.h"
-#include "KernelConsole.h"
-#include "MathKernelTable.h"
-
 #include <ovxde/DEConsole.h>
 #include <ovxde/DEEngine.h>
 #include <ovxde/DEIdentifiers.h>
+
+#include "EngineHooks.h"
+#include "KernelConsole.h"
+#include "MathKernelTable.h"
 
 namespace de {
 

@@ -1,16 +1,21 @@
 // File names and folders of the libraries the core loads at run time.
 #include "LibraryFiles.h"
 
-#include <climits>
 #include <dlfcn.h>
 #include <unistd.h>
+
+#include <climits>
 
 namespace de {
 
 namespace {
 
-bool isHighSurrogate(char16_t c) { return c >= 0xD800 && c < 0xDC00; }
-bool isLowSurrogate(char16_t c) { return c >= 0xDC00 && c < 0xE000; }
+bool isHighSurrogate(char16_t c) {
+    return c >= 0xD800 && c < 0xDC00;
+}
+bool isLowSurrogate(char16_t c) {
+    return c >= 0xDC00 && c < 0xE000;
+}
 
 // UTF-8 of a UTF-16 text; false for an unpaired surrogate.
 bool appendUtf8(std::string& out, const std::u16string& text) {
@@ -66,8 +71,7 @@ std::string libraryFileName(const char* prefix, const DEWChar* name, std::size_t
 
 std::string coreLibraryFolder() {
     Dl_info info{};
-    if (dladdr(reinterpret_cast<void*>(&coreLibraryFolder), &info) != 0 &&
-        info.dli_fname != nullptr) {
+    if (dladdr(reinterpret_cast<void*>(&coreLibraryFolder), &info) != 0 && info.dli_fname != nullptr) {
         std::string folder = folderOf(info.dli_fname);
         if (!folder.empty()) return folder;
     }

@@ -1,22 +1,30 @@
 // Binding the math kernel library into the kernel table.
 #include "MathKernelTable.h"
 
+#include <cstring>
+
 #include "KernelConsole.h"
 #include "LibraryFiles.h"
-
-#include <cstring>
 
 namespace de {
 
 namespace {
 
 // The stub of every missing function that is not a creator.
-int missingFunction() { return -2; }
+int missingFunction() {
+    return -2;
+}
 
-void* nullStub() { return reinterpret_cast<void*>(&DEGetMathKernelInstance110); }
-void* failingStub() { return reinterpret_cast<void*>(&missingFunction); }
+void* nullStub() {
+    return reinterpret_cast<void*>(&DEGetMathKernelInstance110);
+}
+void* failingStub() {
+    return reinterpret_cast<void*>(&missingFunction);
+}
 
-bool isCreatorName(const char* name) { return std::strncmp(name, "MKCreate", 8) == 0; }
+bool isCreatorName(const char* name) {
+    return std::strncmp(name, "MKCreate", 8) == 0;
+}
 
 }  // namespace
 
@@ -39,8 +47,7 @@ void clearMathKernelTable(MKFunctionTable& table) {
 int loadMathKernel(const DEWChar* variant, MKFunctionTable* table, const char* directory) {
     if (table == nullptr) return -1;
     clearMathKernelTable(*table);
-    std::string path =
-        libraryPath(libraryFileName("libovxmk", variant, kKernelVariantChars), directory);
+    std::string path = libraryPath(libraryFileName("libovxmk", variant, kKernelVariantChars), directory);
     void* library = openLibrary(path);
     if (library == nullptr) return -1;
     table->slots[MK_SLOT_LIBRARY] = library;

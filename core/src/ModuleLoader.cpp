@@ -1,11 +1,11 @@
 // The module registry: module libraries loaded by name, with use counts.
 #include "ModuleLoader.h"
 
-#include "LibraryFiles.h"
-
 #include <ovxde/DEConsole.h>
 
 #include <string_view>
+
+#include "LibraryFiles.h"
 
 namespace de {
 
@@ -41,8 +41,7 @@ int loadModule(const DEWChar* name, void* argument, const char* directory) {
         ++found->second.useCount;
         return 1;
     }
-    std::string path =
-        libraryPath(libraryFileName("libovxde-", name, kModuleFileNameChars), directory);
+    std::string path = libraryPath(libraryFileName("libovxde-", name, kModuleFileNameChars), directory);
     void* library = openLibrary(path);
     if (library == nullptr) return -1;
     ModuleRecord record;

@@ -1,14 +1,16 @@
 // Entry points of the kernel library.
+#include <ovxmk/MKLibrary.h>
+
 #include "library/LibraryHooks.h"
 #include "library/Object.h"
-
-#include <ovxmk/MKLibrary.h>
 
 namespace mk {
 
 // Stand-ins until the families that own these tables are linked in: any
 // definition of the same name elsewhere in the library takes their place.
-__attribute__((weak)) bool buildRealApproximationTable() { return true; }
+__attribute__((weak)) bool buildRealApproximationTable() {
+    return true;
+}
 __attribute__((weak)) void destroyRealApproximationTable() {}
 __attribute__((weak)) void createTopologies() {}
 __attribute__((weak)) void destroyTopologies() {}
@@ -17,7 +19,9 @@ namespace {
 MKConsole* console = nullptr;
 }
 
-MKConsole* libraryConsole() { return console; }
+MKConsole* libraryConsole() {
+    return console;
+}
 
 }  // namespace mk
 

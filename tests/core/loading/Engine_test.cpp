@@ -1,14 +1,13 @@
 // Starting and stopping the engine from the shared core.
-#include "LoadingSupport.h"
-#include "WideText.h"
-
+#include <gtest/gtest.h>
 #include <ovxde/DEConsole.h>
 #include <ovxde/DEEngine.h>
 #include <ovxde/DEIdentifiers.h>
 #include <ovxde/DEMathKernel.h>
 #include <ovxde/DEObject.h>
 
-#include <gtest/gtest.h>
+#include "LoadingSupport.h"
+#include "WideText.h"
 
 namespace {
 
@@ -74,9 +73,8 @@ TEST(Engine, AFailedStartLeavesTheEngineStoppedAndCanBeRepeated) {
         const char* folder;
     };
     const Case failing[] = {
-        {u"not-built", nullptr},       {nullptr, nullptr},        {u"", nullptr},
-        {u"h64", "/nonexistent"},      {u"../bin/h64", nullptr},  {u"h64/..", nullptr},
-        {u"h6..4", nullptr},           {u"/h64", nullptr},
+        {u"not-built", nullptr},  {nullptr, nullptr},   {u"", nullptr},      {u"h64", "/nonexistent"},
+        {u"../bin/h64", nullptr}, {u"h64/..", nullptr}, {u"h6..4", nullptr}, {u"/h64", nullptr},
     };
     for (const Case& c : failing) {
         EXPECT_EQ(DEInitialize(c.variant, c.folder), -1) << u8(c.variant);

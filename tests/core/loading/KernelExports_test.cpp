@@ -1,14 +1,13 @@
 // The kernel library's dynamic symbol table holds exactly the kernel
 // functions it is meant to export.
-#include "LoadingSupport.h"
-
-#include <ovxmk/MKFunctionNames.h>
-
 #include <gtest/gtest.h>
+#include <ovxmk/MKFunctionNames.h>
 
 #include <cstdio>
 #include <set>
 #include <string>
+
+#include "LoadingSupport.h"
 
 namespace {
 
@@ -21,8 +20,7 @@ const std::set<std::string> kAbsent = {OVX_MK_FUNCTIONS(OVX_TEST_SKIP, OVX_TEST_
 #undef OVX_TEST_SKIP
 
 bool isSanitizerSymbol(const std::string& name) {
-    return name.rfind("__asan", 0) == 0 || name.rfind("__odr_asan", 0) == 0 ||
-           name.rfind("__ubsan", 0) == 0;
+    return name.rfind("__asan", 0) == 0 || name.rfind("__odr_asan", 0) == 0 || name.rfind("__ubsan", 0) == 0;
 }
 
 // The defined dynamic symbols of a library, read with nm -D.
@@ -48,8 +46,7 @@ std::set<std::string> definedSymbols(const std::string& library) {
 TEST(KernelExports, AreKernelFunctionsOfTheListOnly) {
     ASSERT_EQ(kExported.size(), 459u);
     ASSERT_EQ(kAbsent.size(), 221u);
-    const std::set<std::string> symbols =
-        definedSymbols(ovxtest::programFolder() + "/libovxmkh64.so");
+    const std::set<std::string> symbols = definedSymbols(ovxtest::programFolder() + "/libovxmkh64.so");
     ASSERT_FALSE(symbols.empty());
     for (const std::string& name : symbols) {
         EXPECT_EQ(name.rfind("MK", 0), 0u) << name;

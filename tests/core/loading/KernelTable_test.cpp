@@ -1,17 +1,16 @@
 // Binding math kernels into the kernel table: the real kernel, a library
 // without any kernel name, and a stand-in that writes to its console.
-#include "LoadingSupport.h"
-#include "WideText.h"
-
-#include <ovxde/DEEngine.h>
-#include <ovxde/DEMathKernel.h>
-
 #include <dlfcn.h>
 #include <gtest/gtest.h>
+#include <ovxde/DEEngine.h>
+#include <ovxde/DEMathKernel.h>
 
 #include <cstdio>
 #include <cstring>
 #include <string>
+
+#include "LoadingSupport.h"
+#include "WideText.h"
 
 namespace {
 
@@ -22,14 +21,18 @@ struct SlotName {
 
 #define OVX_TEST_EXPORTED(name) {#name, true},
 #define OVX_TEST_ABSENT(name) {#name, false},
-const SlotName kSlots[DE_MK_SLOT_COUNT] = {
-    {nullptr, false}, OVX_MK_FUNCTIONS(OVX_TEST_EXPORTED, OVX_TEST_ABSENT)};
+const SlotName kSlots[DE_MK_SLOT_COUNT] = {{nullptr, false},
+                                           OVX_MK_FUNCTIONS(OVX_TEST_EXPORTED, OVX_TEST_ABSENT)};
 #undef OVX_TEST_EXPORTED
 #undef OVX_TEST_ABSENT
 
-bool isCreator(const char* name) { return std::strncmp(name, "MKCreate", 8) == 0; }
+bool isCreator(const char* name) {
+    return std::strncmp(name, "MKCreate", 8) == 0;
+}
 
-void* nullStub() { return reinterpret_cast<void*>(&DEGetMathKernelInstance110); }
+void* nullStub() {
+    return reinterpret_cast<void*>(&DEGetMathKernelInstance110);
+}
 
 int callInt(const MKFunctionTable* table, int slot) {
     return DEMathKernelFunction<int (*)()>(table, slot)();
@@ -131,8 +134,7 @@ TEST(KernelTable, StartingTheKernelBuildsItsSharedTables) {
             DETerminate();
             GTEST_SKIP() << "the kernel does not export MKGetRealApproximation yet";
         }
-        auto approximate =
-            DEMathKernelFunction<int (*)(double, int*)>(table, MK_SLOT_MKGetRealApproximation);
+        auto approximate = DEMathKernelFunction<int (*)(double, int*)>(table, MK_SLOT_MKGetRealApproximation);
         int form[4] = {0, 0, 0, 0};
         EXPECT_EQ(approximate(0.5, form), 1) << "run " << run;
         EXPECT_EQ(std::vector<int>(form, form + 4), (std::vector<int>{1, 0, 0, 2}));
@@ -193,8 +195,8 @@ TEST(KernelTable, KernelMessagesReachTheCoreConsoleWithAPrefix) {
     // Stopping the engine frees the kernel, which still has its console.
     console.calls.clear();
     EXPECT_EQ(DETerminate(), 1);
-    EXPECT_EQ(console.calls, (std::vector<std::u16string>{u"<marker 1>", u"[MathKernel] ", u"freed",
-                                                          u"<marker 4>"}));
+    EXPECT_EQ(console.calls,
+              (std::vector<std::u16string>{u"<marker 1>", u"[MathKernel] ", u"freed", u"<marker 4>"}));
     DESetConsole(nullptr);
 }
 

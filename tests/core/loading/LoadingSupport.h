@@ -4,10 +4,10 @@
 #define OVX_TESTS_LOADING_LOADINGSUPPORT_H
 
 #include <ovxde/DEConsole.h>
+#include <unistd.h>
 
 #include <climits>
 #include <string>
-#include <unistd.h>
 #include <vector>
 
 namespace ovxtest {

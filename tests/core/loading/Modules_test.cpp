@@ -1,14 +1,13 @@
 // Loading module libraries by name: use counts, entry points, warnings and
 // the folder a module is taken from.
-#include "LoadingSupport.h"
-#include "TestModuleProbe.h"
-#include "WideText.h"
-
+#include <dlfcn.h>
+#include <gtest/gtest.h>
 #include <ovxde/DEIdentifiers.h>
 #include <ovxde/DEModule.h>
 
-#include <dlfcn.h>
-#include <gtest/gtest.h>
+#include "LoadingSupport.h"
+#include "TestModuleProbe.h"
+#include "WideText.h"
 
 using ovxtest::u16;
 

@@ -1,13 +1,12 @@
 // Entry points of the kernel library.
-#include "library/LibraryHooks.h"
-#include "library/Object.h"
-
-#include <ovxmk/MKLibrary.h>
-
 #include <gtest/gtest.h>
+#include <ovxmk/MKLibrary.h>
 
 #include <string>
 #include <vector>
+
+#include "library/LibraryHooks.h"
+#include "library/Object.h"
 
 // What the library asks of the families, recorded in place of the real
 // tables (these definitions replace the library's stand-ins).
@@ -20,9 +19,15 @@ bool buildRealApproximationTable() {
     hookCalls.push_back("build table");
     return true;
 }
-void destroyRealApproximationTable() { hookCalls.push_back("destroy table"); }
-void createTopologies() { hookCalls.push_back("create atlases"); }
-void destroyTopologies() { hookCalls.push_back("destroy atlases"); }
+void destroyRealApproximationTable() {
+    hookCalls.push_back("destroy table");
+}
+void createTopologies() {
+    hookCalls.push_back("create atlases");
+}
+void destroyTopologies() {
+    hookCalls.push_back("destroy atlases");
+}
 }  // namespace mk
 
 namespace {
@@ -45,8 +50,8 @@ TEST(KernelLibrary, StartsWithAConsoleOnlyAndFreesAsOftenAsAsked) {
     hookCalls.clear();
     EXPECT_EQ(MKFreeLibraryInternal(), 1);
     EXPECT_EQ(MKFreeLibraryInternal(), 1);
-    EXPECT_EQ(hookCalls, (std::vector<std::string>{"destroy atlases", "destroy table",
-                                                   "destroy atlases", "destroy table"}));
+    EXPECT_EQ(hookCalls, (std::vector<std::string>{"destroy atlases", "destroy table", "destroy atlases",
+                                                   "destroy table"}));
 }
 
 struct Value : mk::Object {};
@@ -58,7 +63,12 @@ TEST(KernelLibrary, HandlesOfAnotherKindAnswerMinusOne) {
     sMKReal* other = mk::created<sMKReal, OtherValue>();
     sMKReal* derived = mk::created<sMKReal, DerivedValue>();
     ASSERT_NE(value, nullptr);
-    auto use = [](sMKReal* handle) { return mk::guarded([&] { mk::checked<Value>(handle); return 1; }); };
+    auto use = [](sMKReal* handle) {
+        return mk::guarded([&] {
+            mk::checked<Value>(handle);
+            return 1;
+        });
+    };
     EXPECT_EQ(use(value), 1);
     EXPECT_EQ(use(derived), 1);
     EXPECT_EQ(use(other), -1);

@@ -4,13 +4,15 @@
 // was given.
 #include <ovxmk/MKTypes.h>
 
-extern "C" OVX_EXPORT int TestKernelMarker() { return 1; }
+extern "C" OVX_EXPORT int TestKernelMarker() {
+    return 1;
+}
 
 #ifdef TEST_KERNEL_ENTRY_POINTS
 namespace {
 MKConsole* console = nullptr;
 int initCalls = 0;
-}
+}  // namespace
 
 MK_API int MKInitLibraryInternal(MKConsole* record) {
     console = record;
@@ -28,9 +30,13 @@ MK_API int MKFreeLibraryInternal() {
     return 1;
 }
 
-MK_API int MKGetLibraryVersion() { return 7; }
+MK_API int MKGetLibraryVersion() {
+    return 7;
+}
 
-extern "C" OVX_EXPORT int TestKernelInitCalls() { return initCalls; }
+extern "C" OVX_EXPORT int TestKernelInitCalls() {
+    return initCalls;
+}
 
 // One message through the console record: marker(code), the text, marker(4).
 extern "C" OVX_EXPORT void TestKernelWrite(int code, const DEWChar* text, int count) {

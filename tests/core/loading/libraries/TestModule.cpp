@@ -1,9 +1,9 @@
 // A module library for the loading tests. Its entry points are chosen at
 // build time: TEST_MODULE_INIT (InitModule with its result), TEST_MODULE_EXIT
 // (ExitModule), TEST_MODULE_INFO (GetModuleInfo with its value).
-#include "TestModuleProbe.h"
-
 #include <ovxde/DEIdentifiers.h>
+
+#include "TestModuleProbe.h"
 
 namespace {
 TestModuleProbe* probe = nullptr;
