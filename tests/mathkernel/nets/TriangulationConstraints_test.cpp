@@ -1,0 +1,350 @@
+// Constraint edges, even-odd classification, the single-loop test and cuts.
+#include "TriangulationChecks.h"
+
+#include <algorithm>
+#include <array>
+#include <cmath>
+#include <random>
+#include <vector>
+
+using ovxtest::expectConstraintPresent;
+using ovxtest::expectValid;
+using ovxtest::insertOutline;
+using ovxtest::insideArea;
+using Tri = mk::Triangulation;
+using Outline = std::vector<std::pair<double, double>>;
+
+namespace {
+
+constexpr double kPi = 3.14159265358979323846;
+
+Tri square(int delaunay, double half = 1.0) {
+    Tri tri;
+    tri.delaunay = delaunay;
+    EXPECT_EQ(Tri::initBoundingBox(39, &tri, -half, -half, half, half), 1);
+    return tri;
+}
+
+Outline regularPolygon(int n, int step, double r) {
+    Outline points;
+    int h = 0;
+    for (int i = 0; i < n; ++i) {
+        double angle = 2 * kPi * h / n;
+        points.push_back({r * std::cos(angle), r * std::sin(angle)});
+        h = (h + step) % n;
+    }
+    return points;
+}
+
+int regionAt(const Tri& tri, double x, double y) {
+    int out[2] = {-1, -1};
+    EXPECT_EQ(Tri::locatePoint(39, &tri, x, y, out), 1);
+    return out[0];
+}
+
+double polygonArea(const Outline& points) {
+    double area = 0.0;
+    for (size_t i = 0; i < points.size(); ++i) {
+        const auto& p = points[i];
+        const auto& q = points[(i + 1) % points.size()];
+        area += p.first * q.second - q.first * p.second;
+    }
+    return 0.5 * std::fabs(area);
+}
+
+}  // namespace
+
+TEST(TriangulationConstraints, EveryConstraintStaysAfterEachInsertion) {
+    for (int delaunay = 0; delaunay < 2; ++delaunay) {
+        Tri tri = square(delaunay);
+        std::mt19937 random(11 + delaunay);
+        std::uniform_real_distribution<double> coordinate(-0.95, 0.95);
+        std::vector<std::array<double, 4>> segments;
+        // Random segments, crossing each other freely.
+        for (int i = 0; i < 40; ++i) {
+            std::array<double, 4> s = {coordinate(random), coordinate(random), coordinate(random),
+                                       coordinate(random)};
+            int triple[3] = {2 * i, 2 * i + 1, i};
+            ASSERT_EQ(Tri::insertConstraint(&tri, s[0], s[1], s[2], s[3], triple, 39), 1) << i;
+            segments.push_back(s);
+            expectValid(tri);
+            for (const auto& done : segments)
+                expectConstraintPresent(tri, done[0], done[1], done[2], done[3]);
+            if (HasFailure()) return;
+        }
+    }
+}
+
+TEST(TriangulationConstraints, ExistingEdgesAndVerticesOnTheWay) {
+    Tri tri = square(0);
+    // The diagonal already exists: it only gets the flags and the index.
+    int triple[3] = {0, 1, 5};
+    int edges = Tri::countEdges(&tri);
+    ASSERT_EQ(Tri::insertConstraint(&tri, -1, -1, 1, 1, triple, 39), 1);
+    EXPECT_EQ(Tri::countEdges(&tri), edges);
+    Tri::Edge* diagonal = tri.triangles->edge;
+    EXPECT_EQ(diagonal->flags & Tri::kPolygonEdge, Tri::kPolygonEdge);
+    EXPECT_EQ(diagonal->index, 5);
+    EXPECT_EQ(diagonal->origin->index, 0);
+    EXPECT_EQ(diagonal->destination->index, 1);
+    // A second stamp does not overwrite.
+    int other[3] = {8, 9, 6};
+    ASSERT_EQ(Tri::insertConstraint(&tri, -1, -1, 1, 1, other, 39), 1);
+    EXPECT_EQ(diagonal->index, 5);
+
+    // Through an existing vertex: split there into two constraint edges.
+    Tri::Vertex* middle = nullptr;
+    ASSERT_EQ(Tri::insertPoint(&tri, 0.0, 0.5, &middle, 39), 1);
+    ASSERT_EQ(Tri::insertConstraint(&tri, -0.5, 0.5, 0.5, 0.5, nullptr, 39), 1);
+    expectValid(tri);
+    EXPECT_NE(Tri::findEdgeBetween(middle, middle->edge->origin == middle
+                                               ? middle->edge->destination
+                                               : middle->edge->origin),
+              nullptr);
+    int pieces = 0;
+    for (Tri::Edge* e = tri.edges; e != nullptr; e = e->next)
+        if ((e->flags & Tri::kPolygonEdge) && e->origin->y == 0.5 && e->destination->y == 0.5) {
+            ++pieces;
+            EXPECT_TRUE(e->origin == middle || e->destination == middle);
+        }
+    EXPECT_EQ(pieces, 2);
+
+    // Degenerate and outside constraints.
+    EXPECT_EQ(Tri::insertConstraint(&tri, 0.2, 0.2, 0.2, 0.2, nullptr, 39), -1);
+    EXPECT_EQ(Tri::insertConstraint(&tri, 0.2, 0.2, 3.0, 0.2, nullptr, 39), 0);
+}
+
+TEST(TriangulationConstraints, CrossingEdgesGetAVertexAtTheCrossing) {
+    Tri tri = square(0);
+    int first[3] = {0, 1, 0};
+    int second[3] = {2, 3, 1};
+    ASSERT_EQ(Tri::insertConstraint(&tri, -0.8, -0.2, 0.8, 0.2, first, 39), 1);
+    ASSERT_EQ(Tri::insertConstraint(&tri, -0.3, 0.7, 0.3, -0.7, second, 39), 1);
+    expectValid(tri);
+    Tri::Element element{};
+    ASSERT_EQ(Tri::locateElement(0.0, 0.0, &tri, &element, 39), 1);
+    ASSERT_EQ(element.kind, 3);
+    auto* crossing = static_cast<Tri::Vertex*>(element.element);
+    EXPECT_EQ(crossing->index, -1);
+    int around = 0;
+    for (Tri::Edge* e = tri.edges; e != nullptr; e = e->next)
+        if ((e->flags & Tri::kPolygonEdge) && (e->origin == crossing || e->destination == crossing))
+            ++around;
+    EXPECT_EQ(around, 4);
+    expectConstraintPresent(tri, -0.8, -0.2, 0.8, 0.2);
+    expectConstraintPresent(tri, -0.3, 0.7, 0.3, -0.7);
+}
+
+TEST(TriangulationConstraints, PentagramKeepsOnlyItsPointsInside) {
+    for (int delaunay = 0; delaunay < 2; ++delaunay) {
+        Tri tri = square(delaunay);
+        Outline star = regularPolygon(5, 2, 0.9);
+        ASSERT_EQ(insertOutline(tri, star), 1);
+        expectValid(tri);
+        // A vertex at each of the five crossings.
+        EXPECT_EQ(ovxtest::countVertices(tri), 4 + 5 + 5);
+        ASSERT_EQ(Tri::classifyRegions(&tri), 1);
+        EXPECT_EQ(regionAt(tri, 0.0, 0.0), 0) << "the central pentagon is outside";
+        EXPECT_EQ(regionAt(tri, 0.95, 0.95), 0);
+        for (int k = 0; k < 5; ++k) {
+            double angle = 2 * kPi * k / 5;
+            EXPECT_EQ(regionAt(tri, 0.75 * std::cos(angle), 0.75 * std::sin(angle)), 1) << k;
+        }
+        // Points: the star's area minus its inner pentagon. The inner
+        // pentagon's circumradius is r cos(2 pi / 5) / cos(pi / 5).
+        double r = 0.9;
+        double inner = r * std::cos(2 * kPi / 5) / std::cos(kPi / 5);
+        double pentagon = 2.5 * inner * inner * std::sin(2 * kPi / 5);
+        double starArea = 5 * 0.5 * r * inner * std::sin(kPi / 5) * 2;
+        EXPECT_NEAR(insideArea(tri), starArea - pentagon, 1e-9);
+        // A point of the outline is on a boundary edge with its index.
+        int out[2];
+        ASSERT_EQ(Tri::locatePoint(39, &tri, star[0].first, star[0].second, out), 1);
+        EXPECT_EQ(out[0], 3);
+        EXPECT_EQ(out[1], 0);
+    }
+}
+
+TEST(TriangulationConstraints, EvenOddClassification) {
+    // A square ring: two nested outlines.
+    Tri ring = square(0);
+    ASSERT_EQ(insertOutline(ring, {{-0.8, -0.8}, {0.8, -0.8}, {0.8, 0.8}, {-0.8, 0.8}}), 1);
+    ASSERT_EQ(insertOutline(ring, {{-0.4, -0.4}, {0.4, -0.4}, {0.4, 0.4}, {-0.4, 0.4}}, 4), 1);
+    ASSERT_EQ(Tri::classifyRegions(&ring), 1);
+    EXPECT_NEAR(insideArea(ring), 1.6 * 1.6 - 0.8 * 0.8, 1e-12);
+    EXPECT_EQ(regionAt(ring, 0.0, 0.0), 0);
+    EXPECT_EQ(regionAt(ring, 0.6, 0.0), 1);
+    EXPECT_EQ(regionAt(ring, 0.9, 0.0), 0);
+    int out[2];
+    ASSERT_EQ(Tri::locatePoint(39, &ring, 0.8, 0.1, out), 1);
+    EXPECT_EQ(out[0], 2);
+    EXPECT_EQ(out[1], 1);
+
+    // An outline along the rectangle's border: the triangles next to the
+    // border polygon edges are inside.
+    Tri border = square(0);
+    ASSERT_EQ(insertOutline(border, {{-1, -1}, {1, -1}, {1, 1}, {-1, 0.5}}), 1);
+    ASSERT_EQ(Tri::classifyRegions(&border), 1);
+    EXPECT_NEAR(insideArea(border), 4.0 - 0.5, 1e-12);
+    EXPECT_EQ(regionAt(border, 0.9, -0.9), 1);
+    EXPECT_EQ(regionAt(border, -0.9, 0.9), 0);
+
+    // A random simple polygon (a star-shaped one around the origin).
+    Tri random = square(1, 2.0);
+    std::mt19937 generator(5);
+    std::uniform_real_distribution<double> radius(0.3, 1.8);
+    Outline points;
+    for (int k = 0; k < 200; ++k) {
+        double angle = 2 * kPi * k / 200;
+        double r = radius(generator);
+        points.push_back({r * std::cos(angle), r * std::sin(angle)});
+    }
+    ASSERT_EQ(insertOutline(random, points), 1);
+    expectValid(random);
+    ASSERT_EQ(Tri::classifyRegions(&random), 1);
+    EXPECT_NEAR(insideArea(random), polygonArea(points), 1e-9);
+    EXPECT_TRUE(Tri::traceBoundary(&random));
+}
+
+TEST(TriangulationConstraints, TracesOnlyASingleLoop) {
+    Tri one = square(0);
+    ASSERT_EQ(insertOutline(one, {{-0.5, -0.5}, {0.5, -0.5}, {0.5, 0.5}, {-0.5, 0.5}}), 1);
+    EXPECT_TRUE(Tri::traceBoundary(&one));
+
+    Tri two = square(0);
+    ASSERT_EQ(insertOutline(two, {{-0.9, -0.9}, {-0.1, -0.9}, {-0.1, -0.1}}), 1);
+    ASSERT_EQ(insertOutline(two, {{0.1, 0.1}, {0.9, 0.1}, {0.9, 0.9}}, 3), 1);
+    EXPECT_FALSE(Tri::traceBoundary(&two));
+
+    // Two triangles meeting at one vertex: four polygon edges there.
+    Tri bowTie = square(0);
+    ASSERT_EQ(insertOutline(bowTie, {{0, 0}, {0.8, 0.3}, {0.8, -0.3}}), 1);
+    ASSERT_EQ(insertOutline(bowTie, {{0, 0}, {-0.8, 0.3}, {-0.8, -0.3}}, 3), 1);
+    EXPECT_FALSE(Tri::traceBoundary(&bowTie));
+
+    Tri none = square(0);
+    EXPECT_FALSE(Tri::traceBoundary(&none));
+}
+
+TEST(TriangulationCuts, HalfPlaneKeepsThePositiveSide) {
+    struct Case {
+        double a, b, c;
+        double keptArea;
+        double insideX, insideY, outsideX, outsideY;
+    } cases[] = {
+        {1, 0, 0, 2.0, 0.5, 0.3, -0.5, 0.3},          // x > 0
+        {0, -1, 0.5, 3.0, 0.0, 0.0, 0.0, 0.9},        // y < 0.5
+        {1, 1, 0, 2.0, 0.5, 0.5, -0.5, -0.5},         // x + y > 0
+        {-1, 2, -1, 1.0, -0.9, 0.9, 0.0, 0.0},        // 2y - x > 1
+        {0, 0, 1, 4.0, 0.1, 0.1, 5.0, 5.0},           // everything
+        {0, 0, -1, 0.0, 5.0, 5.0, 0.1, 0.1},          // nothing
+        {1, 0, 3, 4.0, 0.1, 0.1, 5.0, 5.0},           // line misses, kept side
+        {1, 0, -3, 0.0, 5.0, 5.0, 0.1, 0.1},          // line misses, removed side
+    };
+    for (const Case& c : cases) {
+        Tri tri = square(0);
+        ASSERT_EQ(Tri::cutByLineEquation(39, &tri, c.a, c.b, c.c, nullptr), 1);
+        expectValid(tri);
+        EXPECT_NEAR(insideArea(tri), c.keptArea, 1e-12) << c.a << " " << c.b << " " << c.c;
+        if (c.keptArea > 0) EXPECT_EQ(regionAt(tri, c.insideX, c.insideY), 1);
+        EXPECT_EQ(regionAt(tri, c.outsideX, c.outsideY), 0);
+        double form[3] = {c.a, c.b, c.c};
+        Tri same = square(0);
+        ASSERT_EQ(Tri::cutByHalfPlane(39, &same, form), 1);
+        EXPECT_NEAR(insideArea(same), c.keptArea, 1e-12);
+    }
+    Tri tri = square(0);
+    EXPECT_EQ(Tri::cutByLineEquation(39, &tri, 0, 0, 0, nullptr), 0);
+}
+
+TEST(TriangulationCuts, TwoLinesKeepWhereBothFormsAgree) {
+    // x > 0 and y > 0, or x < 0 and y < 0: two opposite quadrants.
+    Tri tri = square(0);
+    double first[3] = {1, 0, 0};
+    double second[3] = {0, 1, 0};
+    ASSERT_EQ(Tri::cutByFace(&tri, first, second, 39), 1);
+    expectValid(tri);
+    EXPECT_NEAR(insideArea(tri), 2.0, 1e-12);
+    EXPECT_EQ(regionAt(tri, 0.5, 0.5), 1);
+    EXPECT_EQ(regionAt(tri, -0.5, -0.5), 1);
+    EXPECT_EQ(regionAt(tri, 0.5, -0.5), 0);
+    EXPECT_EQ(regionAt(tri, -0.5, 0.5), 0);
+
+    // A sector: the wedge between two lines through (0.2, 0.1).
+    Tri sector = square(0);
+    ASSERT_EQ(Tri::cutByTwoLineEquations(&sector, 1, -1, -0.1, 1, 1, -0.3, 39), 1);
+    expectValid(sector);
+    EXPECT_EQ(regionAt(sector, 0.9, 0.1), 1);
+    EXPECT_EQ(regionAt(sector, -0.9, 0.1), 1);
+    EXPECT_EQ(regionAt(sector, 0.2, 0.9), 0);
+    EXPECT_EQ(regionAt(sector, 0.2, -0.9), 0);
+}
+
+TEST(TriangulationCuts, CutsMarkTheirEdgesAndRetirePolygonEdges) {
+    Tri tri = square(0);
+    ASSERT_EQ(insertOutline(tri, {{-0.5, -0.5}, {0.5, -0.5}, {0.5, 0.5}, {-0.5, 0.5}}), 1);
+    ASSERT_EQ(Tri::classifyRegions(&tri), 1);
+    // A trace leaves no mark that would stop the cut's fill.
+    ASSERT_TRUE(Tri::traceBoundary(&tri));
+    int triple[3] = {10, 11, 12};
+    // Kind 0 keeps the left of the upward line x = 0.
+    ASSERT_EQ(Tri::cutByLine(&tri, 0, -2, 0, 2, 0, triple, 39), 1);
+    expectValid(tri);
+    EXPECT_NEAR(insideArea(tri), 0.5, 1e-12);
+    int hidden = 0, retired = 0, kept = 0;
+    for (Tri::Edge* e = tri.edges; e != nullptr; e = e->next) {
+        if (e->flags & Tri::kCutEdgeHidden) {
+            ++hidden;
+            EXPECT_EQ(e->index, 12);
+            EXPECT_EQ(e->origin->x, 0.0);
+        }
+        if (e->flags & Tri::kRemovedPolygonEdge) {
+            ++retired;
+            EXPECT_GE(std::min(e->origin->x, e->destination->x), 0.0);
+        }
+        if (e->flags & Tri::kPolygonEdge) ++kept;
+        EXPECT_EQ(e->flags & (Tri::kEdgeVisited | Tri::kEdgeCrossing | Tri::kEdgeQueued), 0);
+    }
+    EXPECT_GE(hidden, 1);
+    EXPECT_EQ(retired, 3);  // the right side and the right halves of two sides
+    EXPECT_EQ(kept, 3);
+    // Removed by a kind 0 cut: bit 5 is cleared, bit 4 stays.
+    EXPECT_EQ(regionAt(tri, 0.25, 0.0), 0);
+    EXPECT_EQ(regionAt(tri, -0.25, 0.0), 1);
+
+    // Kind 1 marks with bit 2; identical points are refused.
+    Tri other = square(0);
+    ASSERT_EQ(Tri::cutByLine(&other, -2, 0.25, 2, 0.25, 1, nullptr, 39), 1);
+    bool marked = false;
+    for (Tri::Edge* e = other.edges; e != nullptr; e = e->next)
+        marked = marked || (e->flags & Tri::kCutEdgeBoundary);
+    EXPECT_TRUE(marked);
+    EXPECT_NEAR(insideArea(other), 2 * 0.75, 1e-12);  // the left of the line: above it
+    EXPECT_EQ(Tri::cutByLine(&other, 0.1, 0.1, 0.1, 0.1, 1, nullptr, 39), 0);
+    EXPECT_EQ(Tri::cutByLine(&other, 0.1, 0.1, 0.2, 0.1, 2, nullptr, 39), 0);
+}
+
+TEST(TriangulationConstraints, CapsAnswerCodesAndKeepTheStructure) {
+    // Two rows of points with Delaunay triangulation between them: a
+    // constraint along the middle crosses far more than 512 edges.
+    Tri rows = square(1);
+    for (int i = 0; i < 400; ++i) {
+        double x = -0.95 + 1.9 * i / 399.0;
+        Tri::Vertex* v = nullptr;
+        ASSERT_EQ(Tri::insertPoint(&rows, x, 0.01, &v, 39), 1);
+        ASSERT_EQ(Tri::insertPoint(&rows, x + 0.5 / 399.0, -0.01, &v, 39), 1);
+    }
+    int answer = Tri::insertConstraint(&rows, -0.99, 0.0, 0.99, 0.0, nullptr, 39);
+    EXPECT_EQ(answer, -3);  // the crossing walk stops at its cap
+    expectValid(rows);
+
+    // A constraint through 300 vertices on its line splits once per vertex,
+    // deeper than allowed.
+    Tri deep = square(1);
+    for (int i = 0; i < 300; ++i) {
+        Tri::Vertex* v = nullptr;
+        ASSERT_EQ(Tri::insertPoint(&deep, -0.9 + 1.8 * i / 299.0, 0.0, &v, 39), 1);
+    }
+    EXPECT_EQ(Tri::insertConstraint(&deep, -0.95, 0.0, 0.95, 0.0, nullptr, 39), -999);
+    expectValid(deep);
+}
