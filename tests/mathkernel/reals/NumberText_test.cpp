@@ -14,6 +14,7 @@
 #include <cstdint>
 #include <limits>
 #include <random>
+#include <sstream>
 #include <string>
 
 namespace {
@@ -139,6 +140,46 @@ TEST(ReadDouble, ClassicExtraction) {
             EXPECT_EQ(value, untouched) << c.text;
         }
     }
+}
+
+// The reader is defined as the classic formatted extraction: compare the two
+// on random texts over the characters that matter.
+template <class T, class Read>
+void expectSameAsStreamExtraction(const char* alphabet, const char* tail, Read read) {
+    std::mt19937 random(11);
+    const std::string letters(alphabet);
+    for (int i = 0; i < 30000; ++i) {
+        std::string text;
+        for (int n = static_cast<int>(random() % 9); n > 0; --n) text += letters[random() % letters.size()];
+        if (random() % 40 == 0) text += tail;
+        std::istringstream stream(text);
+        stream.imbue(std::locale::classic());
+        T expected{};
+        stream >> expected;
+        const bool expectedOk = !stream.fail();
+
+        const std::u16string input = u16(text);
+        mk::WideTextReader in(input.c_str());
+        T value{};
+        const bool ok = read(in, value);
+        ASSERT_EQ(ok, expectedOk) << "'" << text << "'";
+        if (!ok) continue;
+        ASSERT_EQ(value, expected) << "'" << text << "'";
+        ASSERT_EQ(std::signbit(static_cast<double>(value)), std::signbit(static_cast<double>(expected)))
+            << "'" << text << "'";
+        const size_t consumed = stream.eof() ? text.size() : static_cast<size_t>(stream.tellg());
+        ASSERT_EQ(in.consumed(), consumed) << "'" << text << "'";
+    }
+}
+
+TEST(ReadDouble, AgreesWithClassicStreamExtraction) {
+    expectSameAsStreamExtraction<double>("0123456789.eE+- x", "e400",
+                                         [](mk::WideTextReader& in, double& v) { return mk::readDouble(in, v); });
+}
+
+TEST(ReadInt, AgreesWithClassicStreamExtraction) {
+    expectSameAsStreamExtraction<int>("0123456789+- x", "99999999999",
+                                      [](mk::WideTextReader& in, int& v) { return mk::readInt(in, v); });
 }
 
 TEST(ReadDouble, LongAndExtremeTexts) {
