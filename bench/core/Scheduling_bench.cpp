@@ -1,0 +1,129 @@
+// Recomputation through the task queue: a free point with 10,000 dependent
+// relations (fan-out) and a chain of 1,000 relations, each drained by
+// DEProcessTasks(0) after the point is notified.
+//
+//   cmake -S . -B build/bench -G Ninja -DCMAKE_BUILD_TYPE=Release -DOVX_BUILD_TESTS=OFF
+//   cmake --build build/bench --target Scheduling_bench && build/bench/bin/Scheduling_bench
+#include "ClassRegistry.h"
+
+#include <ovxde/DEObject.h>
+
+#include <benchmark/benchmark.h>
+
+#include <stdexcept>
+#include <vector>
+
+namespace {
+
+constexpr int kValue = 8000;
+constexpr int kRelation = 8001;
+constexpr int kIn = 8100;
+constexpr int kOut = 8101;
+
+long operates = 0;
+
+int value_proc(sDEObject* object, int message, void* argument) {
+    if (message == de::kQueryAcceptMember || message == de::kQueryAcceptAttribute) return 1;
+    return object_proc(object, message, argument);
+}
+
+// Reads its input, writes its output and notifies the output's observers, as
+// a construction does.
+int relation_proc(sDEObject* object, int message, void* argument) {
+    switch (message) {
+    case de::kCreateLinks:
+        DELinkInputAttribute(object, kIn);
+        DELinkOutputAttribute(object, kOut);
+        return 0;
+    case de::kOperate: {
+        ++operates;
+        sDEObject* input = DECheckAttribute(DEGetAttributeElement(object, kIn, 0), 0, kValue);
+        sDEObject* output = DEGetAttributeElement(object, kOut, 0);
+        auto* in = static_cast<double*>(DEGetRep(input, kValue));
+        auto* out = static_cast<double*>(DEGetRep(output, kValue));
+        out[0] = in[0] + 1.0;
+        DESetObjectStateBits(output, DE_STATE_DEFINED, DE_STATE_DEFINED);
+        DENotifyObservers(output, DE_EVENT_VALUE_CHANGED);
+        return 0;
+    }
+    default: return value_proc(object, message, argument);
+    }
+}
+
+void registerClasses() {
+    static bool done = false;
+    if (done) return;
+    de::registerRootClass();
+    DERegisterClass(kValue, de::kObjectClass, sizeof(double), value_proc);
+    DERegisterClass(kRelation, kValue, 0, relation_proc);
+    done = true;
+}
+
+sDEObject* makeRelation(sDEObject* owner, sDEObject* input, sDEObject* output) {
+    sDEObject* r = DECreateObject(kRelation, owner, nullptr);
+    DESetAttribute(r, kIn, 1, &input);
+    DESetAttribute(r, kOut, 1, &output);
+    return r;
+}
+
+// Drags the point once and drains the queue; each relation must operate once.
+void recompute(benchmark::State& state, sDEObject* point, long expected) {
+    for (auto _ : state) {
+        operates = 0;
+        static_cast<double*>(DEGetRep(point, kValue))[0] += 1.0;
+        DENotifyObservers(point, DE_EVENT_VALUE_CHANGED);
+        int run = DEProcessTasks(0);
+        benchmark::DoNotOptimize(run);
+        if (operates != expected) state.SkipWithError("not every relation operated once");
+    }
+    state.counters["relations"] = static_cast<double>(expected);
+}
+
+void BM_FanOut(benchmark::State& state) {
+    registerClasses();
+    const int n = static_cast<int>(state.range(0));
+    sDEObject* figure = DECreateObject(kValue, nullptr, nullptr);
+    sDEObject* point = DECreateObject(kValue, figure, nullptr);
+    for (int i = 0; i < n; ++i) makeRelation(figure, point, DECreateObject(kValue, figure, nullptr));
+    DEProcessTasks(0);
+    recompute(state, point, n);
+    DEDestroyObject(figure);
+}
+BENCHMARK(BM_FanOut)->Arg(10000)->Unit(benchmark::kMillisecond);
+
+void BM_Chain(benchmark::State& state) {
+    registerClasses();
+    const int n = static_cast<int>(state.range(0));
+    sDEObject* figure = DECreateObject(kValue, nullptr, nullptr);
+    sDEObject* point = DECreateObject(kValue, figure, nullptr);
+    sDEObject* previous = point;
+    for (int i = 0; i < n; ++i) {
+        sDEObject* next = DECreateObject(kValue, figure, nullptr);
+        makeRelation(figure, previous, next);
+        previous = next;
+    }
+    DEProcessTasks(0);
+    recompute(state, point, n);
+    DEDestroyObject(figure);
+}
+BENCHMARK(BM_Chain)->Arg(1000)->Unit(benchmark::kMillisecond);
+
+// Scheduling alone: 10,000 pending operates, each scheduled again (moved to
+// the end of the queue).
+void BM_Reschedule(benchmark::State& state) {
+    registerClasses();
+    const int n = static_cast<int>(state.range(0));
+    std::vector<sDEObject*> objects;
+    for (int i = 0; i < n; ++i) objects.push_back(DECreateObject(kValue, nullptr, nullptr));
+    for (sDEObject* o : objects) DEScheduleOperate(o);
+    for (auto _ : state) {
+        for (sDEObject* o : objects) DEScheduleOperate(o);
+    }
+    state.SetItemsProcessed(state.iterations() * n);
+    for (sDEObject* o : objects) DEDestroyObject(o);
+}
+BENCHMARK(BM_Reschedule)->Arg(10000)->Unit(benchmark::kMicrosecond);
+
+}  // namespace
+
+BENCHMARK_MAIN();
