@@ -121,8 +121,14 @@ bool middleOfTwoPoints(int size, const double* first, const double* second, doub
     const double alpha = first[size - 1];
     const double beta = second[size - 1];
     double p[4];
-    for (int i = 0; i + 1 < size; ++i) p[i] = beta * first[i] + alpha * second[i];
-    p[size - 1] = 2.0 * alpha * beta;
+    if (isZero(bits, alpha) && isZero(bits, beta)) {
+        // Two directions: their sum (nothing for opposite directions).
+        for (int i = 0; i + 1 < size; ++i) p[i] = first[i] + second[i];
+        p[size - 1] = 0.0;
+    } else {
+        for (int i = 0; i + 1 < size; ++i) p[i] = beta * first[i] + alpha * second[i];
+        p[size - 1] = 2.0 * alpha * beta;
+    }
     return storeNormalized(size, p, point, bits);
 }
 

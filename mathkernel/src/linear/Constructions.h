@@ -41,7 +41,9 @@ bool lineByTwoPoints2(const double* first, const double* second, Line2& line, in
 bool lineByPointAndVector2(const double* point, const double* vector, Line2& line, int bits);
 // (-b, a, 0): the line's direction.
 bool pointAtInfinityOfLine2(const Line2& line, double* point, int bits);
-// (beta a + alpha b, 2 alpha beta) for two points of `size` coordinates.
+// (beta a + alpha b, 2 alpha beta) for two points of `size` coordinates:
+// the affine midpoint, or the point at infinity when one is; the sum of the
+// two directions when both are.
 bool middleOfTwoPoints(int size, const double* first, const double* second, double* point,
                        int bits);
 // (x + xi v, xi), not scaled.
