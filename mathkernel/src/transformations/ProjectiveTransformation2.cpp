@@ -47,17 +47,19 @@ bool ProjectiveTransformation2::setByFourPoints(const double a[3], const double 
     }
     double inverse[kSize];
     if (!invert3(frame, inverse, bits)) return false;
-    for (int i = 0; i < kSize; ++i) matrix[i] = inverse[i];
 
+    // Scale the rows so that D goes to (1, 1, 1).
     double lambda[kOrder];
-    for (int r = 0; r < kOrder; ++r) lambda[r] = at(r, 0) * d[0] + at(r, 1) * d[1] + at(r, 2) * d[2];
+    for (int r = 0; r < kOrder; ++r)
+        lambda[r] = inverse[r] * d[0] + inverse[r + kOrder] * d[1] + inverse[r + 2 * kOrder] * d[2];
     if (!normalizeInPlace(kOrder, lambda, bits)) return false;
     for (int r = 0; r < kOrder; ++r)
         if (isZero(bits, lambda[r])) return false;
     for (int r = 0; r < kOrder; ++r) {
         const double scale = 1.0 / lambda[r];
-        for (int col = 0; col < kOrder; ++col) at(r, col) *= scale;
+        for (int col = 0; col < kOrder; ++col) inverse[r + kOrder * col] *= scale;
     }
+    for (int i = 0; i < kSize; ++i) matrix[i] = inverse[i];
     return true;
 }
 

@@ -30,9 +30,8 @@ public:
     // unchanged when k is zero or C is at infinity.
     bool setDilation(const double c[3], double k, int bits);
     // The projective frame that maps A to the origin, B and C to the points
-    // at infinity of the axes and D to (1, 1). False when A, B, C are
-    // collinear (matrix unchanged) or D lies on a line through two of them
-    // (matrix partly written).
+    // at infinity of the axes and D to (1, 1). False, matrix unchanged, when
+    // A, B, C are collinear or D lies on a line through two of them.
     bool setByFourPoints(const double a[3], const double b[3], const double c[3], const double d[3],
                          int bits);
     // Stores the numbers scaled to unit norm; false when their norm is zero

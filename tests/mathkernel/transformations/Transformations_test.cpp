@@ -428,8 +428,9 @@ TEST(Builders, ProjectiveFrameByFourPoints) {
     Point2 onAB(5, 1);
     EXPECT_EQ(MKGetTransfoByFourPoints2(t.h, a.get(), b.get(), onAB.get(), d.get()), 0);
     EXPECT_EQ(t.matrix(), m);
-    // D on a line through two of the others: 0.
+    // D on a line through two of the others: 0, the matrix still unchanged.
     EXPECT_EQ(MKGetTransfoByFourPoints2(t.h, a.get(), b.get(), c.get(), onAB.get()), 0);
+    EXPECT_EQ(t.matrix(), m);
 }
 
 TEST(Compositions, ApplyTheElementaryTransformationFirst) {
