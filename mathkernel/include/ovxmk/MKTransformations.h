@@ -29,10 +29,14 @@ MK_API int MKGetDilationByCenterAndFactor3(sMKPoint3* center, sMKReal* factor, s
 MK_API int MKGetPointReflectionByCenter3(sMKPoint3* center, sMKTransfo3* transfo);
 MK_API int MKGetPlaneReflectionByPlane3(sMKPlane3* mirror, sMKTransfo3* transfo);
 MK_API int MKGetLineReflectionByAxis3(sMKLine3* axis, sMKTransfo3* transfo);
-MK_API int MKGetRotationByAxisAndPoints3(sMKLine3* axis, sMKPoint3* from, sMKPoint3* to, sMKTransfo3* transfo);
-MK_API int MKGetRotationByAxisAndAngle3(sMKLine3* axis, sMKReal* degrees, int orientation, sMKTransfo3* transfo);
-MK_API int MKGetSimilitudeByTwoTriangles3(sMKPoint3* const* first, sMKPoint3* const* second, sMKTransfo3* transfo);
-MK_API int MKGetTransfoByFourPoints2(sMKTransfo2* transfo, sMKPoint2* a, sMKPoint2* b, sMKPoint2* c, sMKPoint2* d);
+MK_API int MKGetRotationByAxisAndPoints3(sMKLine3* axis, sMKPoint3* from, sMKPoint3* to,
+                                         sMKTransfo3* transfo);
+MK_API int MKGetRotationByAxisAndAngle3(sMKLine3* axis, sMKReal* degrees, int orientation,
+                                        sMKTransfo3* transfo);
+MK_API int MKGetSimilitudeByTwoTriangles3(sMKPoint3* const* first, sMKPoint3* const* second,
+                                          sMKTransfo3* transfo);
+MK_API int MKGetTransfoByFourPoints2(sMKTransfo2* transfo, sMKPoint2* a, sMKPoint2* b, sMKPoint2* c,
+                                     sMKPoint2* d);
 
 MK_API int MKConcatTranslation2(sMKTransfo2* transfo, sMKVector2* vector);
 MK_API int MKConcatTranslation3(sMKTransfo3* transfo, sMKVector3* vector);

@@ -1,9 +1,9 @@
 // 2×2 and 3×3 matrices and their exported functions.
 #include "algebra/Matrices.h"
 
-#include "algebra/TupleText.h"
-
 #include <ovxmk/MKVectors.h>
+
+#include "algebra/TupleText.h"
 
 using mk::checked;
 using mk::guarded;

@@ -11,9 +11,9 @@
 #ifndef OVXMK_ALGEBRA_TUPLETEXT_H
 #define OVXMK_ALGEBRA_TUPLETEXT_H
 
-#include "reals/NumberText.h"
-
 #include <ovxmk/MKTypes.h>
+
+#include "reals/NumberText.h"
 
 namespace mk {
 

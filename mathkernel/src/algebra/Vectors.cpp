@@ -1,11 +1,11 @@
 // Vectors of the plane and of space and their exported functions.
 #include "algebra/Vectors.h"
 
+#include <ovxmk/MKVectors.h>
+
 #include "algebra/TupleText.h"
 #include "reals/Scalar.h"
 #include "reals/Tolerance.h"
-
-#include <ovxmk/MKVectors.h>
 
 namespace mk {
 

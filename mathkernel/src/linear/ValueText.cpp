@@ -2,6 +2,11 @@
 // symbol, with their exported serializers and parsers.
 #include "linear/ValueText.h"
 
+#include <ovxmk/MKValueTexts.h>
+
+#include <charconv>
+#include <climits>
+
 #include "algebra/DenseAlgebra.h"
 #include "algebra/TupleText.h"
 #include "linear/Line2.h"
@@ -10,11 +15,6 @@
 #include "linear/Plane3.h"
 #include "linear/Points.h"
 #include "reals/Tolerance.h"
-
-#include <ovxmk/MKValueTexts.h>
-
-#include <charconv>
-#include <climits>
 
 namespace mk {
 
@@ -143,7 +143,8 @@ int parseCarrier(Carrier& carrier, const DEWChar* text, const DEWChar** end) {
 }
 
 int serializeCurveParameter(const mk::CurveParameter& parameter, MKTextSink* sink) {
-    return mk::serializeValueText(sink, [&](WideTextWriter& out) { mk::writeCurveParameter(parameter, out); });
+    return mk::serializeValueText(sink,
+                                  [&](WideTextWriter& out) { mk::writeCurveParameter(parameter, out); });
 }
 
 int parseCurveParameter(mk::CurveParameter& parameter, const DEWChar* text, const DEWChar** end) {
@@ -312,7 +313,7 @@ MK_API int MKParseRegularPolygonSymbol(int* symbol, const DEWChar* text, const D
     return guarded([&] {
         if (end != nullptr) *end = text;
         if (symbol == nullptr) return -1;
-        return mk::parseValueText(text, end,
-                                  [&](WideTextReader& in) { return mk::readRegularPolygonSymbol(symbol, in); });
+        return mk::parseValueText(
+            text, end, [&](WideTextReader& in) { return mk::readRegularPolygonSymbol(symbol, in); });
     });
 }

@@ -1,9 +1,9 @@
 #include "transformations/ProjectiveTransformation3.h"
 
+#include <cmath>
+
 #include "algebra/Vectors.h"
 #include "transformations/MatrixHelpers.h"
-
-#include <cmath>
 
 namespace mk {
 namespace ProjectiveTransformations {
@@ -159,8 +159,8 @@ bool ProjectiveTransformation3::setRotationByAxisAndPoints(const double d[3], co
     return true;
 }
 
-bool ProjectiveTransformation3::setRotationByAxisAndAngle(const double d[3], const double m[3], double degrees,
-                                                          int bits) {
+bool ProjectiveTransformation3::setRotationByAxisAndAngle(const double d[3], const double m[3],
+                                                          double degrees, int bits) {
     Axis axis;
     if (!axisOf(d, m, axis, bits)) return false;
     const double phi = degrees * kRadiansPerDegree;

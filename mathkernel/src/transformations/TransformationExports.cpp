@@ -1,4 +1,6 @@
 // Exported functions of plane and space transformations.
+#include <ovxmk/MKTransformations.h>
+
 #include "algebra/GeometricFits.h"
 #include "algebra/TupleText.h"
 #include "algebra/Vectors.h"
@@ -8,8 +10,6 @@
 #include "reals/Scalar.h"
 #include "transformations/ProjectiveTransformation2.h"
 #include "transformations/ProjectiveTransformation3.h"
-
-#include <ovxmk/MKTransformations.h>
 
 using mk::checked;
 using mk::guarded;
@@ -199,7 +199,8 @@ MK_API int MKGetLineReflectionByAxis3(sMKLine3* axis, sMKTransfo3* transfo) {
     });
 }
 
-MK_API int MKGetRotationByAxisAndPoints3(sMKLine3* axis, sMKPoint3* from, sMKPoint3* to, sMKTransfo3* transfo) {
+MK_API int MKGetRotationByAxisAndPoints3(sMKLine3* axis, sMKPoint3* from, sMKPoint3* to,
+                                         sMKTransfo3* transfo) {
     return guarded([&] {
         const Line3& line = checked<Line3>(axis);
         const Point3& a = checked<Point3>(from);
@@ -209,7 +210,8 @@ MK_API int MKGetRotationByAxisAndPoints3(sMKLine3* axis, sMKPoint3* from, sMKPoi
     });
 }
 
-MK_API int MKGetRotationByAxisAndAngle3(sMKLine3* axis, sMKReal* degrees, int orientation, sMKTransfo3* transfo) {
+MK_API int MKGetRotationByAxisAndAngle3(sMKLine3* axis, sMKReal* degrees, int orientation,
+                                        sMKTransfo3* transfo) {
     return guarded([&] {
         const Line3& line = checked<Line3>(axis);
         double angle = checked<Real>(degrees).value;

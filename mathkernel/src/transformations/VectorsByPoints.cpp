@@ -1,9 +1,9 @@
 // The vector between two points, an export of the vector kind that needs
 // the point classes.
+#include <ovxmk/MKVectors.h>
+
 #include "algebra/Vectors.h"
 #include "linear/Points.h"
-
-#include <ovxmk/MKVectors.h>
 
 using mk::checked;
 using mk::guarded;

@@ -1,12 +1,9 @@
 // Vectors and matrices: creation, coordinates in both forms, operations with
 // aliased results, and their texts.
-#include "algebra/Matrices.h"
 #include "algebra/Vectors.h"
-#include "reals/Scalar.h"
-
-#include <ovxmk/MKVectors.h>
 
 #include <gtest/gtest.h>
+#include <ovxmk/MKVectors.h>
 
 #include <clocale>
 #include <cstdlib>
@@ -15,6 +12,8 @@
 #include <vector>
 
 #include "WideText.h"
+#include "algebra/Matrices.h"
+#include "reals/Scalar.h"
 
 using ovxtest::u16;
 using ovxtest::u8;
@@ -192,12 +191,12 @@ TEST(VectorTexts, StrictReadingTable) {
     const Case cases[] = {
         {"(1,2)", 0, 5, 1, 2},
         {"(1,2)tail", 0, 5, 1, 2},
-        {"( 1,\t2)", 0, 7, 1, 2},     // blanks after "(" and "," belong to the numbers
+        {"( 1,\t2)", 0, 7, 1, 2},  // blanks after "(" and "," belong to the numbers
         {"(-1.5e2,+.25)", 0, 13, -150, 0.25},
-        {"(1 ,2)", -1, 0, 9, 9},      // a blank before "," fails
-        {"(1,2 )", -1, 0, 9, 9},      // ... before ")"
-        {" (1,2)", -1, 0, 9, 9},      // ... before "("
-        {"(1,2", -1, 0, 9, 9},        // a failed parse leaves the value unchanged
+        {"(1 ,2)", -1, 0, 9, 9},  // a blank before "," fails
+        {"(1,2 )", -1, 0, 9, 9},  // ... before ")"
+        {" (1,2)", -1, 0, 9, 9},  // ... before "("
+        {"(1,2", -1, 0, 9, 9},    // a failed parse leaves the value unchanged
         {"(1;2)", -1, 0, 9, 9},
         {"(1,2,3)", -1, 0, 9, 9},
         {"(1,)", -1, 0, 9, 9},
@@ -234,7 +233,8 @@ TEST(VectorTexts, StrictReadingTable) {
 }
 
 TEST(VectorTexts, RoundTripExactly) {
-    const double values[][3] = {{0.1, 1.0 / 3.0, -2.0 / 7.0}, {1e-300, -1.7976931348623157e308, 123456789.125}};
+    const double values[][3] = {{0.1, 1.0 / 3.0, -2.0 / 7.0},
+                                {1e-300, -1.7976931348623157e308, 123456789.125}};
     sMKVector3* v = MKCreateVector3();
     sMKVector3* back = MKCreateVector3();
     for (const auto& in : values) {
@@ -262,7 +262,8 @@ TEST(MatrixTexts, AreRowTuplesAndReadStrictly) {
 
     const std::u16string text3 = u"((1,2,3),(4,5,6),(7,8,-9))";
     ASSERT_EQ(MKParseMatrix3(m3, text3.c_str(), &end), 0);
-    for (const char* bad : {"((1,2),(3,4) )", "((1,2) ,(3,4))", "((1,2),(3,4)", "((1,2,3),(4,5))", "(1,2,3,4)"}) {
+    for (const char* bad :
+         {"((1,2),(3,4) )", "((1,2) ,(3,4))", "((1,2),(3,4)", "((1,2,3),(4,5))", "(1,2,3,4)"}) {
         const std::u16string text = u16(bad);
         EXPECT_EQ(MKParseMatrix2(m2, text.c_str(), &end), -1) << bad;
         EXPECT_EQ(end, text.c_str()) << bad;

@@ -1,20 +1,18 @@
 // Texts of points, lines, planes, parameters and the regular-polygon symbol.
-#include "library/Object.h"
-#include "linear/Line2.h"
-#include "linear/Line3.h"
-#include "linear/Parameters.h"
-#include "linear/Plane3.h"
-#include "linear/Points.h"
-
-#include <ovxmk/MKValueTexts.h>
-
 #include <gtest/gtest.h>
+#include <ovxmk/MKValueTexts.h>
 
 #include <cmath>
 #include <string>
 #include <vector>
 
 #include "WideText.h"
+#include "library/Object.h"
+#include "linear/Line2.h"
+#include "linear/Line3.h"
+#include "linear/Parameters.h"
+#include "linear/Plane3.h"
+#include "linear/Points.h"
 
 using ovxtest::u16;
 using ovxtest::u8;
@@ -29,7 +27,9 @@ struct RecordingSink {
     static void write(void* user, const DEWChar* text, int count) {
         static_cast<RecordingSink*>(user)->writes.emplace_back(text, text + count);
     }
-    std::string only() const { return writes.size() == 1 ? u8(writes[0]) : "<" + std::to_string(writes.size()) + " writes>"; }
+    std::string only() const {
+        return writes.size() == 1 ? u8(writes[0]) : "<" + std::to_string(writes.size()) + " writes>";
+    }
 };
 
 template <class Handle>
@@ -107,7 +107,8 @@ TEST(CarrierTexts, Line2RecomputesItsBasis) {
     EXPECT_NEAR(line.coefficients[0], 0.6, 1e-15);
     EXPECT_NEAR(line.coefficients[1], 0.8, 1e-15);
     for (const double* basis : {line.a, line.b}) {
-        EXPECT_NEAR(line.coefficients[0] * basis[0] + line.coefficients[1] * basis[1] + line.coefficients[2] * basis[2],
+        EXPECT_NEAR(line.coefficients[0] * basis[0] + line.coefficients[1] * basis[1] +
+                        line.coefficients[2] * basis[2],
                     0, 1e-15);
         EXPECT_GE(basis[2], 0);
     }
@@ -160,13 +161,10 @@ TEST(ParameterTexts, CurveParametersAreChartAndNumber) {
         double t;
     };
     const Case cases[] = {
-        {"(1,0.5)", 0, 7, 1, 0.5},
-        {"( -2,\t-0.25)x", 0, 12, -2, -0.25},
+        {"(1,0.5)", 0, 7, 1, 0.5},        {"( -2,\t-0.25)x", 0, 12, -2, -0.25},
         {"(1.5,0.5)", -1, 0, 7, 7},  // the chart is an integer
-        {"(1 ,0.5)", -1, 0, 7, 7},
-        {"(1,0.5 )", -1, 0, 7, 7},
-        {"(99999999999,0)", -1, 0, 7, 7},
-        {"(1,0.5", -1, 0, 7, 7},
+        {"(1 ,0.5)", -1, 0, 7, 7},        {"(1,0.5 )", -1, 0, 7, 7},
+        {"(99999999999,0)", -1, 0, 7, 7}, {"(1,0.5", -1, 0, 7, 7},
     };
     for (const Case& c : cases) {
         p.chart = 7;
@@ -226,13 +224,13 @@ TEST(SymbolTexts, ReadingTable) {
         int n, d;
     };
     const Case cases[] = {
-        {"{5}", 0, 3, 5, 1},      {"{5/2}", 0, 5, 5, 2},   {"{5/3}", 0, 5, 5, 2},
-        {"{6/3}", 0, 5, 6, 3},    {"{7/8}", 0, 5, 7, 1},   {"{12/5}rest", 0, 6, 12, 5},
+        {"{5}", 0, 3, 5, 1},     {"{5/2}", 0, 5, 5, 2}, {"{5/3}", 0, 5, 5, 2},
+        {"{6/3}", 0, 5, 6, 3},   {"{7/8}", 0, 5, 7, 1}, {"{12/5}rest", 0, 6, 12, 5},
         {"{ 5/ 2}", 0, 7, 5, 2},  // blanks before the numbers belong to them
-        {"{6/6}", -1, 0, 0, 0},   {"{2}", -1, 0, 0, 0},    {"{5/0}", -1, 0, 0, 0},
-        {"{5/-1}", -1, 0, 0, 0},  {" {5}", -1, 0, 0, 0},   {"{5 }", -1, 0, 0, 0},
-        {"{5", -1, 0, 0, 0},      {"{5/2", -1, 0, 0, 0},   {"{99999999999}", -1, 0, 0, 0},
-        {"5", -1, 0, 0, 0},       {"", -1, 0, 0, 0},
+        {"{6/6}", -1, 0, 0, 0},  {"{2}", -1, 0, 0, 0},  {"{5/0}", -1, 0, 0, 0},
+        {"{5/-1}", -1, 0, 0, 0}, {" {5}", -1, 0, 0, 0}, {"{5 }", -1, 0, 0, 0},
+        {"{5", -1, 0, 0, 0},     {"{5/2", -1, 0, 0, 0}, {"{99999999999}", -1, 0, 0, 0},
+        {"5", -1, 0, 0, 0},      {"", -1, 0, 0, 0},
     };
     for (const Case& c : cases) {
         int symbol[2] = {0, 0};
@@ -255,11 +253,20 @@ TEST(SymbolTexts, WritingValidatesTheSymbol) {
         const char* text;  // null: refused
     };
     const Case cases[] = {
-        {5, 1, "{5}"},  {5, 2, "{5/2}"}, {7, 3, "{7/3}"}, {3, 1, "{3}"},
+        {5, 1, "{5}"},
+        {5, 2, "{5/2}"},
+        {7, 3, "{7/3}"},
+        {3, 1, "{3}"},
         {2147483647, 1073741823, "{2147483647/1073741823}"},
-        {6, 3, nullptr}, {5, 3, nullptr}, {2, 1, nullptr}, {5, 0, nullptr},
-        {5, -2, nullptr}, {-5, 2, nullptr}, {-2147483647 - 1, -2147483647 - 1, nullptr},
-        {2147483647, 1073741824, nullptr}, {2147483647, 2147483646, nullptr},
+        {6, 3, nullptr},
+        {5, 3, nullptr},
+        {2, 1, nullptr},
+        {5, 0, nullptr},
+        {5, -2, nullptr},
+        {-5, 2, nullptr},
+        {-2147483647 - 1, -2147483647 - 1, nullptr},
+        {2147483647, 1073741824, nullptr},
+        {2147483647, 2147483646, nullptr},
     };
     for (const Case& c : cases) {
         const int symbol[2] = {c.n, c.d};

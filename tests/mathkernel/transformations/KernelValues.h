@@ -3,19 +3,19 @@
 #ifndef OVX_TESTS_TRANSFORMATIONS_KERNELVALUES_H
 #define OVX_TESTS_TRANSFORMATIONS_KERNELVALUES_H
 
-#include "algebra/Vectors.h"
-#include "library/Object.h"
-#include "linear/Line3.h"
-#include "linear/Plane3.h"
-#include "linear/Points.h"
-#include "reals/Scalar.h"
-
 #include <ovxmk/MKTypes.h>
 
 #include <array>
 #include <memory>
 #include <string>
 #include <vector>
+
+#include "algebra/Vectors.h"
+#include "library/Object.h"
+#include "linear/Line3.h"
+#include "linear/Plane3.h"
+#include "linear/Points.h"
+#include "reals/Scalar.h"
 
 namespace ovxtest {
 

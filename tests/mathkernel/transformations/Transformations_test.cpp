@@ -1,8 +1,7 @@
 // Plane and space transformations: the exact matrix of every builder, their
 // degenerate answers, compositions and texts.
-#include <ovxmk/MKTransformations.h>
-
 #include <gtest/gtest.h>
+#include <ovxmk/MKTransformations.h>
 
 #include <array>
 #include <cmath>
@@ -74,7 +73,8 @@ double at(const M4& m, int r, int c) {
 // The affine image of (x, y, z).
 std::array<double, 3> image(const M4& m, std::array<double, 3> p) {
     double out[4];
-    for (int r = 0; r < 4; ++r) out[r] = at(m, r, 0) * p[0] + at(m, r, 1) * p[1] + at(m, r, 2) * p[2] + at(m, r, 3);
+    for (int r = 0; r < 4; ++r)
+        out[r] = at(m, r, 0) * p[0] + at(m, r, 1) * p[1] + at(m, r, 2) * p[2] + at(m, r, 3);
     return {out[0] / out[3], out[1] / out[3], out[2] / out[3]};
 }
 
@@ -213,10 +213,10 @@ TEST(Builders, DilationTable) {
         int result;
     };
     const Case cases[] = {
-        {2, {1, 2, 3, 1}, 1}, {1, {1, 2, 3, 1}, 1}, {-1, {1, 2, 3, 1}, 1}, {-0.5, {0, 0, 0, 1}, 1},
-        {0, {1, 2, 3, 1}, 0},     // factor zero
-        {1e-13, {1, 2, 3, 1}, 0},  // zero under the tolerance
-        {2, {1, 2, 3, 0}, 0},     // centre at infinity
+        {2, {1, 2, 3, 1}, 1},     {1, {1, 2, 3, 1}, 1}, {-1, {1, 2, 3, 1}, 1},
+        {-0.5, {0, 0, 0, 1}, 1},  {0, {1, 2, 3, 1}, 0},  // factor zero
+        {1e-13, {1, 2, 3, 1}, 0},                        // zero under the tolerance
+        {2, {1, 2, 3, 0}, 0},                            // centre at infinity
     };
     for (const Case& c : cases) {
         Transfo3 t;
@@ -320,9 +320,9 @@ TEST(Builders, RotationByAxisAndAngleOrientation) {
         std::array<double, 3> imageOf200;
     };
     const Case cases[] = {
-        {90, 1, {1, 1, 0}},    {90, 0, {1, -1, 0}},  {270, 1, {1, -1, 0}}, {90, 256, {1, -1, 0}},
-        {90, 257, {1, 1, 0}},  {90, -1, {1, 1, 0}},  {180, 1, {0, 0, 0}},  {0, 0, {2, 0, 0}},
-        {-90, 1, {1, -1, 0}},
+        {90, 1, {1, 1, 0}},    {90, 0, {1, -1, 0}},  {270, 1, {1, -1, 0}},
+        {90, 256, {1, -1, 0}}, {90, 257, {1, 1, 0}}, {90, -1, {1, 1, 0}},
+        {180, 1, {0, 0, 0}},   {0, 0, {2, 0, 0}},    {-90, 1, {1, -1, 0}},
     };
     for (const Case& c : cases) {
         Transfo3 t;
@@ -509,8 +509,9 @@ TEST(TransformationTexts, RoundTripAndReadStrictly) {
     EXPECT_EQ(end, plain.c_str() + plain.size() - 4);
     EXPECT_EQ(t2.matrix(), (M3{2, 0, 0, 0, 0, 0, 5, 6, 7}));
 
-    for (const char* bad : {"((1 ,0,0),(0,1,0),(0,0,1))", "((1,0,0) ,(0,1,0),(0,0,1))", "((1,0,0),(0,1,0),(0,0,1)",
-                            "((1,0,0),(0,1,0))", "((1,0,0,0),(0,1,0),(0,0,1))", " ((1,0,0),(0,1,0),(0,0,1))", ""}) {
+    for (const char* bad :
+         {"((1 ,0,0),(0,1,0),(0,0,1))", "((1,0,0) ,(0,1,0),(0,0,1))", "((1,0,0),(0,1,0),(0,0,1)",
+          "((1,0,0),(0,1,0))", "((1,0,0,0),(0,1,0),(0,0,1))", " ((1,0,0),(0,1,0),(0,0,1))", ""}) {
         const std::u16string badText = ovxtest::u16(bad);
         EXPECT_EQ(MKParseTransfo2(t2.h, badText.c_str(), &end), -1) << bad;
         EXPECT_EQ(end, badText.c_str()) << bad;

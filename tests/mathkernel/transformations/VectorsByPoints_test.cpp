@@ -1,7 +1,6 @@
 // The vector between two points, from their homogeneous coordinates.
-#include <ovxmk/MKVectors.h>
-
 #include <gtest/gtest.h>
+#include <ovxmk/MKVectors.h>
 
 #include "KernelValues.h"
 
@@ -17,8 +16,7 @@ TEST(VectorByTwoPoints, SpaceTable) {
     };
     const Case cases[] = {
         {{1, 2, 3, 1}, {2, 4, 6, 2}, 1, {0, 0, 0}},  // the same affine point
-        {{1, 2, 3, 1}, {4, 6, 8, 1}, 1, {3, 4, 5}},
-        {{2, 2, 2, 2}, {-3, 0, 3, 0.5}, 1, {-7, -1, 5}},
+        {{1, 2, 3, 1}, {4, 6, 8, 1}, 1, {3, 4, 5}},     {{2, 2, 2, 2}, {-3, 0, 3, 0.5}, 1, {-7, -1, 5}},
         {{1, 2, 3, 0}, {1, 2, 3, 1}, 0, {9, 9, 9}},  // at infinity: result untouched
         {{1, 2, 3, 1}, {1, 2, 3, 1e-13}, 0, {9, 9, 9}},
     };
