@@ -1,6 +1,8 @@
 // Writers that put texts, numbers and addresses on a console or a text stream.
 #include "Writers.h"
 
+#include "Object.h"
+
 #include <cstdint>
 
 namespace de {
@@ -68,6 +70,11 @@ const DEConsole& writeInt(const DEConsole& out, int value) { return writeString(
 
 const DEConsole& writePointer(const DEConsole& out, const void* address) {
     return writeString(out, pointerText(address));
+}
+
+const DEConsole& writeObjectDescription(const DEConsole& out, const sDEObject* object) {
+    describeObject(out, fromHandle(const_cast<sDEObject*>(object)));
+    return out;
 }
 
 void appendTextCallback(void* user, const DEWChar* text, int count) {
