@@ -1,0 +1,65 @@
+// Time per call of the constructions a dragged point recomputes most.
+#include <ovxmk/MKLinear.h>
+
+#include "linear/Atlases.h"
+
+#include <benchmark/benchmark.h>
+
+namespace {
+
+sMKPoint3* point(double x, double y, double z) {
+    sMKPoint3* p = MKCreatePoint3();
+    const double c[4] = {x, y, z, 1.0};
+    MKSetPointDoubleCoordinates3(c, p);
+    return p;
+}
+
+void lineByTwoPoints(benchmark::State& state) {
+    mk::createTopologies();
+    sMKPoint3* a = point(1, 2, 3);
+    sMKPoint3* b = point(-2, 0.5, 4);
+    sMKLine3* line = MKCreateLine3();
+    for (auto _ : state) benchmark::DoNotOptimize(MKGetLineByTwoPoints3(a, b, line));
+    MKDestroyLine3(line);
+    MKDestroyPoint3(a);
+    MKDestroyPoint3(b);
+}
+BENCHMARK(lineByTwoPoints);
+
+void planeByThreePoints(benchmark::State& state) {
+    sMKPoint3* a = point(1, 2, 3);
+    sMKPoint3* b = point(-2, 0.5, 4);
+    sMKPoint3* c = point(0.25, -3, 1);
+    sMKPlane3* plane = MKCreatePlane3();
+    for (auto _ : state) benchmark::DoNotOptimize(MKGetPlaneByThreePoints3(a, b, c, plane));
+    MKDestroyPlane3(plane);
+    MKDestroyPoint3(a);
+    MKDestroyPoint3(b);
+    MKDestroyPoint3(c);
+}
+BENCHMARK(planeByThreePoints);
+
+void pointByLineAndPlane(benchmark::State& state) {
+    sMKPoint3* a = point(1, 2, 3);
+    sMKPoint3* b = point(-2, 0.5, 4);
+    sMKPoint3* c = point(0.25, -3, 1);
+    sMKPoint3* d = point(5, 5, -5);
+    sMKLine3* line = MKCreateLine3();
+    sMKPlane3* plane = MKCreatePlane3();
+    MKGetLineByTwoPoints3(a, d, line);
+    MKGetPlaneByThreePoints3(a, b, c, plane);
+    sMKPoint3* result = MKCreatePoint3();
+    for (auto _ : state) benchmark::DoNotOptimize(MKGetPointByLineAndPlane3(plane, line, result));
+    MKDestroyPoint3(result);
+    MKDestroyPlane3(plane);
+    MKDestroyLine3(line);
+    MKDestroyPoint3(a);
+    MKDestroyPoint3(b);
+    MKDestroyPoint3(c);
+    MKDestroyPoint3(d);
+}
+BENCHMARK(pointByLineAndPlane);
+
+}  // namespace
+
+BENCHMARK_MAIN();
