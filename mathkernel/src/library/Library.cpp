@@ -6,8 +6,9 @@
 
 namespace mk {
 
-// Stand-ins until the families that own these tables are linked in: any
-// definition of the same name elsewhere in the library takes their place.
+// Stand-ins for programs that link this family without the families that own
+// these tables (their tests); in the kernel library the definitions of the
+// reals and linear families take their place.
 __attribute__((weak)) bool buildRealApproximationTable() {
     return true;
 }
