@@ -2,6 +2,8 @@
 // output as it was), their argument-order traps and aliased outputs.
 #include "LinearFixtures.h"
 
+#include "linear/Constructions.h"
+
 #include <functional>
 #include <string>
 
@@ -712,6 +714,41 @@ TEST(Constructions, ResultsCarryTheirFrames) {
     Point3 foot(MKCreatePoint3());
     ASSERT_EQ(MKGetPointByLineAndPlane3(q.get(), l.get(), foot.get()), 1);
     EXPECT_TRUE(sameDirection(coords(foot.get()), {1, 2, 4, 1}, false));
+}
+
+}  // namespace
+
+namespace {
+
+// The internal constructions other families build on.
+TEST(InternalConstructions, DirectionsAndDistancesAlongLines) {
+    using namespace mk::LinearSystems;
+    mk::LinearSystems::Line3 axis;
+    const double origin[4] = {0, 0, 0, 1}, unitX[4] = {1, 0, 0, 1};
+    ASSERT_TRUE(axis.setByTwoPoints(origin, unitX, 39));
+
+    double p[4];
+    const double start[4] = {2, 0, 0, 2};  // (1, 0, 0)
+    ASSERT_TRUE(mk::pointAtDistanceOnLine3(start, axis, 2.5, p, 39));
+    EXPECT_TRUE(near(std::vector<double>(p, p + 4), {3.5, 0, 0, 1}));
+    ASSERT_TRUE(mk::pointAtDistanceOnLine3(start, axis, -1.0, p, 39));
+    EXPECT_TRUE(near(std::vector<double>(p, p + 4), {0, 0, 0, 1}));
+    const double direction[4] = {0, 1, 0, 0};
+    EXPECT_FALSE(mk::pointAtDistanceOnLine3(direction, axis, 1.0, p, 39));
+
+    const double x[4] = {1, 2, 2, 5};
+    ASSERT_TRUE(mk::oppositePointAtInfinity3(x, p, 39));
+    EXPECT_TRUE(near(std::vector<double>(p, p + 4), {-1.0 / 3, -2.0 / 3, -2.0 / 3, 0}));
+    const double weightOnly[4] = {0, 0, 0, 1};
+    EXPECT_FALSE(mk::oppositePointAtInfinity3(weightOnly, p, 39));
+
+    mk::LinearSystems::Plane3 floor;
+    const double z[4] = {0, 0, 1, 0};
+    ASSERT_TRUE(floor.setCoordinates(z, 39));
+    ASSERT_TRUE(mk::crossPointAtInfinity3(axis, floor, p, 39));
+    EXPECT_TRUE(near(std::vector<double>(p, p + 4), {0, 1, 0, 0}));
+    ASSERT_TRUE(mk::normalPointAtInfinity3(floor, p, 39));
+    EXPECT_TRUE(near(std::vector<double>(p, p + 4), {0, 0, 1, 0}));
 }
 
 }  // namespace
