@@ -345,7 +345,11 @@ int Triangulation::removeCrossingsByFlips(Triangulation* tri, const double a[2],
         if (list.empty()) return 1;
         bool busy = false;
         bool flipped = false;
-        for (int i = 0; i < list.size(); ++i) {
+        // Edges put back during a pass wait for the next one, so a diagonal
+        // that still crosses is not turned straight back before its
+        // neighbours have been looked at again.
+        const int passSize = list.size();
+        for (int i = 0; i < passSize; ++i) {
             Edge* e = list[i];
             if (e == nullptr || (e->flags & kEdgeCrossing) == 0) continue;
             busy = true;

@@ -30,6 +30,28 @@ void clearQueued(GrowableArray<Edge*>& stack) {
     stack.clear();
 }
 
+// True when d lies inside the circle through the counterclockwise triangle
+// (a, b, c) whatever the rounding of the computation (the error bound of the
+// floating-point evaluation from the input coordinates).
+bool certainlyInsideCircle(const Vertex* a, const Vertex* b, const Vertex* c, const Vertex* d) {
+    const double epsilon = 0x1p-53;
+    const double errorBound = (10.0 + 96.0 * epsilon) * epsilon;
+    double adx = a->x - d->x, ady = a->y - d->y;
+    double bdx = b->x - d->x, bdy = b->y - d->y;
+    double cdx = c->x - d->x, cdy = c->y - d->y;
+    double alift = adx * adx + ady * ady;
+    double blift = bdx * bdx + bdy * bdy;
+    double clift = cdx * cdx + cdy * cdy;
+    double bc = bdx * cdy - cdx * bdy;
+    double ca = cdx * ady - adx * cdy;
+    double ab = adx * bdy - bdx * ady;
+    double det = alift * bc + blift * ca + clift * ab;
+    double permanent = (std::fabs(bdx * cdy) + std::fabs(cdx * bdy)) * alift +
+                       (std::fabs(cdx * ady) + std::fabs(adx * cdy)) * blift +
+                       (std::fabs(adx * bdy) + std::fabs(bdx * ady)) * clift;
+    return det > errorBound * permanent;
+}
+
 bool flippable(const Edge* edge) {
     return edge != nullptr && edge->leftFace != nullptr && edge->rightFace != nullptr &&
            (edge->flags & Triangulation::kConstrainedMask) == 0;
@@ -285,6 +307,7 @@ int Triangulation::restoreDelaunay(Triangulation* tri, Vertex* vertex, int bits)
     if (stack.empty()) return -4;
 
     int flips = 0;
+    Edge* flippedBefore = nullptr;
     while (!stack.empty()) {
         Edge* r = stack.back();
         stack.pop();
@@ -309,12 +332,17 @@ int Triangulation::restoreDelaunay(Triangulation* tri, Vertex* vertex, int bits)
             clearQueued(stack);
             return -6;
         }
+        flippedBefore = r;
         if (++flips > kFlipLimit) {
             clearQueued(stack);
             return -9;
         }
+        // The edge turned just before this one is not queued again: on
+        // points that are cocircular up to rounding, two flips could
+        // otherwise undo each other for ever.
         Edge* sides[4] = {p, s, a, q};
         for (Edge* side : sides) {
+            if (side == flippedBefore) continue;
             if (!queue(side)) {
                 clearQueued(stack);
                 return -2;
@@ -359,7 +387,13 @@ int Triangulation::inCircle(const Vertex* a, const Vertex* d, const Vertex* b, c
     double det = rows[0][0] * (rows[1][1] * rows[2][2] - rows[1][2] * rows[2][1]) -
                  rows[0][1] * (rows[1][0] * rows[2][2] - rows[1][2] * rows[2][0]) +
                  rows[0][2] * (rows[1][0] * rows[2][1] - rows[1][1] * rows[2][0]);
-    return toleranceSign(2 * bits, det) < 0 ? 1 : 0;
+    if (toleranceSign(2 * bits, det) >= 0) return 0;
+    // Inside only when the plain lifted determinant of the counterclockwise
+    // triangle (D, B, A) and the point C is positive beyond its rounding
+    // error: on points that are cocircular up to rounding the normalised
+    // test can say "inside" for both diagonals of one quadrilateral, and the
+    // flips would go round in circles.
+    return certainlyInsideCircle(d, b, a, c) ? 1 : 0;
 }
 
 }  // namespace mk

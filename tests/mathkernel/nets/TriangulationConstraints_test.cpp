@@ -206,6 +206,31 @@ TEST(TriangulationConstraints, EvenOddClassification) {
     EXPECT_TRUE(Tri::traceBoundary(&random));
 }
 
+TEST(TriangulationConstraints, ForcesEdgesThroughLongThinFans) {
+    // Without flips to the empty circle the rectangle's corners collect long
+    // fans; forcing a short outline edge through them can turn a diagonal
+    // that still crosses it, which has to wait for its neighbours.
+    Tri tri = square(0, 2.0);
+    std::mt19937 random(12345);
+    std::uniform_real_distribution<double> radius(0.2, 1.0);
+    std::uniform_real_distribution<double> jitter(-0.4, 0.4);
+    Outline points;
+    for (int k = 0; k < 1000; ++k) {
+        double angle = 2 * kPi * (k + jitter(random)) / 1000;
+        double r = radius(random);
+        points.push_back({r * std::cos(angle), r * std::sin(angle)});
+    }
+    ASSERT_EQ(insertOutline(tri, points), 1);
+    expectValid(tri);
+    for (size_t i = 0; i < points.size(); ++i) {
+        const auto& p = points[i];
+        const auto& q = points[(i + 1) % points.size()];
+        expectConstraintPresent(tri, p.first, p.second, q.first, q.second);
+    }
+    ASSERT_EQ(Tri::classifyRegions(&tri), 1);
+    EXPECT_NEAR(insideArea(tri), polygonArea(points), 1e-9);
+}
+
 TEST(TriangulationConstraints, TracesOnlyASingleLoop) {
     Tri one = square(0);
     ASSERT_EQ(insertOutline(one, {{-0.5, -0.5}, {0.5, -0.5}, {0.5, 0.5}, {-0.5, 0.5}}), 1);

@@ -193,3 +193,22 @@ TEST(TriangulationInsertion, CocircularPointsDoNotFlipBackAndForth) {
     expectValid(circle);
     expectDelaunay(circle);
 }
+
+TEST(TriangulationInsertion, RoundingOnACircleDoesNotFlipForEver) {
+    // Points of a regular 400-gon are cocircular up to rounding: restoring
+    // the empty-circle property after each must finish with the flips it
+    // needs, never at the flip limit.
+    Tri tri = square(0);
+    for (int k = 0; k < 400; ++k) {
+        double angle = 2 * kPi * k / 400;
+        Tri::Vertex* v = nullptr;
+        tri.delaunay = 0;
+        ASSERT_EQ(Tri::insertPoint(&tri, 0.9 * std::cos(angle), 0.9 * std::sin(angle), &v, 39), 1);
+        tri.delaunay = 1;
+        int answer = Tri::restoreDelaunay(&tri, v, 39);
+        ASSERT_TRUE(answer == 1 || answer == -4) << k << ": " << answer;
+    }
+    expectValid(tri);
+    expectDelaunay(tri);
+}
+
