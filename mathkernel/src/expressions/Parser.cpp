@@ -3,6 +3,7 @@
 
 #include "expressions/Evaluator.h"
 
+#include <algorithm>
 #include <charconv>
 #include <cmath>
 #include <climits>
@@ -146,82 +147,87 @@ Span trimSpan(const FormulaText& text, Span span) {
     return span;
 }
 
-SpanShape parseSpan(const FormulaText& text, Span span) {
-    SpanShape shape;
+SpanScan scanSpan(const FormulaText& text, Span span) {
+    SpanScan scan;
     span = trimSpan(text, span);
-    shape.span = span;
+    scan.span = span;
     if (span.empty()) {
-        shape.code = kEmptySpan;
-        return shape;
+        scan.code = kEmptySpan;
+        return scan;
     }
-    constexpr std::size_t kNone = static_cast<std::size_t>(-1);
-    std::size_t infix = kNone;
-    std::size_t product = kNone;
-    std::size_t power = kNone;
-    std::size_t sign = kNone;
-    std::size_t paren = kNone;
     const std::size_t first = span.begin;
     const std::size_t last = span.end - 1;
-    long depth = 0;
     char16_t previous = 0;  // the nearest preceding character above code 32
     for (std::size_t i = first; i <= last; ++i) {
         const char16_t c = text[i];
         if (c == u'(') {
-            if (depth == 0 && paren == kNone) paren = i;
-            ++depth;
-        } else if (c == u')') {
-            if (--depth < 0) {
-                shape.code = kUnmatchedClose;
-                return shape;
+            if (scan.firstParenthesis == kNoPosition) scan.firstParenthesis = i;
+            // Nothing inside the parentheses counts at this depth.
+            i = text.closing(i);
+            if (i > last) {
+                scan.code = kUnclosedParenthesis;
+                return scan;
             }
-        } else if (depth == 0) {
-            if (c == u'^') {
-                if (i == first) shape.code = kPowerAtStart;
-                else if (i == last) shape.code = kPowerAtEnd;
-                power = i;
-            } else if (c == u'*' || c == u'/') {
-                if (i == first) shape.code = kProductAtStart;
-                else if (i == last) shape.code = kProductAtEnd;
-                product = i;
-            } else if (c == u'+' || c == u'-') {
-                if (i == first) {
-                    if (sign == kNone) sign = i;
-                } else if (i == last) {
-                    shape.code = kSignAtEnd;
-                } else if (i - first >= 2 && (text[i - 1] == u'e' || text[i - 1] == u'E') &&
-                           (isDigit(text[i - 2]) || isDecimalPoint(text[i - 2]))) {
-                    // the sign of a number's exponent
-                } else if (isOperatorChar(previous)) {
-                    // a unary sign
-                } else {
-                    infix = i;
-                }
-            }
-            if (shape.code != kSuccess) return shape;
+            previous = u')';
+            continue;
         }
+        if (c == u')') {
+            scan.code = kUnmatchedClose;
+        } else if (c == u'^') {
+            if (i == first) scan.code = kPowerAtStart;
+            else if (i == last) scan.code = kPowerAtEnd;
+            else scan.powers.push_back(i);
+        } else if (c == u'*' || c == u'/') {
+            if (i == first) scan.code = kProductAtStart;
+            else if (i == last) scan.code = kProductAtEnd;
+            else scan.products.push_back(i);
+        } else if (c == u'+' || c == u'-') {
+            if (i == first) {
+                scan.leadingSign = true;
+            } else if (i == last) {
+                scan.code = kSignAtEnd;
+            } else if (i - first >= 2 && (text[i - 1] == u'e' || text[i - 1] == u'E') &&
+                       (isDigit(text[i - 2]) || isDecimalPoint(text[i - 2]))) {
+                // the sign of a number's exponent
+            } else if (isOperatorChar(previous)) {
+                // a unary sign
+            } else {
+                scan.infix.push_back(i);
+            }
+        }
+        if (scan.code != kSuccess) return scan;
         if (!isBlank(c)) previous = c;
     }
-    if (depth > 0) {
-        shape.code = kUnclosedParenthesis;
-        return shape;
-    }
-    if (infix != kNone) {
+    return scan;
+}
+
+namespace {
+
+// The last position in the list that lies before end.
+std::size_t lastBefore(const std::vector<std::size_t>& positions, std::size_t end) {
+    const auto it = std::lower_bound(positions.begin(), positions.end(), end);
+    return it == positions.begin() ? kNoPosition : *(it - 1);
+}
+
+}  // namespace
+
+SpanShape shapeOf(const FormulaText& text, const SpanScan& scan, std::size_t end) {
+    SpanShape shape;
+    shape.span = {scan.span.begin, end};
+    std::size_t at = kNoPosition;
+    if ((at = lastBefore(scan.infix, end)) != kNoPosition ||
+        (at = lastBefore(scan.products, end)) != kNoPosition ||
+        (at = lastBefore(scan.powers, end)) != kNoPosition) {
         shape.kind = SpanKind::Operator;
-        shape.position = infix;
-    } else if (product != kNone) {
-        shape.kind = SpanKind::Operator;
-        shape.position = product;
-    } else if (power != kNone) {
-        shape.kind = SpanKind::Operator;
-        shape.position = power;
-    } else if (sign != kNone) {
+        shape.position = at;
+    } else if (scan.leadingSign) {
         shape.kind = SpanKind::Sign;
-        shape.position = sign;
-    } else if (paren != kNone) {
+        shape.position = scan.span.begin;
+    } else if (scan.firstParenthesis < end) {
         shape.kind = SpanKind::Call;
-        shape.position = paren;
+        shape.position = scan.firstParenthesis;
         const std::u16string_view name =
-            trimBlanks(text.chars().substr(first, paren - first));
+            trimBlanks(text.chars().substr(scan.span.begin, shape.position - scan.span.begin));
         if (!isOneWord(name)) {
             shape.code = kNotOneWordBeforeParenthesis;
         } else {
@@ -232,6 +238,17 @@ SpanShape parseSpan(const FormulaText& text, Span span) {
         shape.kind = SpanKind::Leaf;
     }
     return shape;
+}
+
+SpanShape parseSpan(const FormulaText& text, Span span) {
+    const SpanScan scan = scanSpan(text, span);
+    if (scan.code != kSuccess) {
+        SpanShape shape;
+        shape.code = scan.code;
+        shape.span = scan.span;
+        return shape;
+    }
+    return shapeOf(text, scan, scan.span.end);
 }
 
 bool readNumber(std::u16string_view word, double& value) {
@@ -325,9 +342,23 @@ void foldConstants(std::unique_ptr<Node>& node) {
 
 }  // namespace
 
+bool TreeBuilder::isWrapped(Span span) const {
+    return span.end - span.begin >= 2 && text_[span.begin] == u'(' &&
+           text_[span.end - 1] == u')' && text_.closing(span.begin) >= span.end - 1;
+}
+
 int TreeBuilder::buildTree(Span span, std::unique_ptr<Node>& node, int depth) {
     if (depth > kMaxNesting) return kNestedTooDeeply;
-    const SpanShape shape = parseSpan(text_, span);
+    const SpanScan scan = scanSpan(text_, span);
+    if (scan.code != kSuccess) return scan.code;
+    return buildPrefix(scan, scan.span.end, node, depth);
+}
+
+// The node of the part of a scanned span up to end.
+int TreeBuilder::buildPrefix(const SpanScan& scan, std::size_t end, std::unique_ptr<Node>& node,
+                             int depth) {
+    if (depth > kMaxNesting) return kNestedTooDeeply;
+    const SpanShape shape = shapeOf(text_, scan, end);
     if (shape.code != kSuccess) return shape.code;
     const Span s = shape.span;
     if (shape.kind == SpanKind::Leaf) return buildLeaf(s, node);
@@ -338,13 +369,13 @@ int TreeBuilder::buildTree(Span span, std::unique_ptr<Node>& node, int depth) {
     case SpanKind::Operator:
         built->kind = NodeKind::Operator;
         built->op = text_[shape.position];
-        code = buildTree({s.begin, shape.position}, built->left, depth + 1);
+        code = buildLeftOperand(scan, shape.position, built->left, depth + 1);
         if (code == kSuccess) code = buildTree({shape.position + 1, s.end}, built->right, depth + 1);
         break;
     case SpanKind::Sign:
         built->kind = NodeKind::Function;
         built->function = text_[shape.position] == u'+' ? kUnaryPlus : kUnaryMinus;
-        code = buildTree({shape.position + 1, s.end}, built->left, depth + 1);
+        code = buildSignArgument(scan, s.end, built->left, depth + 1);
         break;
     case SpanKind::Call:
         built->kind = NodeKind::Function;
@@ -364,6 +395,43 @@ int TreeBuilder::buildTree(Span span, std::unique_ptr<Node>& node, int depth) {
     foldConstants(built);
     node = std::move(built);
     return kSuccess;
+}
+
+// The span before an operator, a prefix of the scanned span: it has the same
+// depth-0 operators before that point, so its scan is the parent's, except
+// for a misplaced operator at its new last position.
+int TreeBuilder::buildLeftOperand(const SpanScan& scan, std::size_t op,
+                                  std::unique_ptr<Node>& node, int depth) {
+    const std::size_t first = scan.span.begin;
+    std::size_t end = op;
+    while (end > first && isBlank(text_[end - 1])) --end;
+    if (end == first) return kEmptySpan;
+    if (isWrapped({first, end})) return buildTree({first, end}, node, depth);
+    const std::size_t last = end - 1;
+    if (last != first) {
+        const char16_t c = text_[last];
+        if (c == u'^') return kPowerAtEnd;
+        if (c == u'*' || c == u'/') return kProductAtEnd;
+        if (c == u'+' || c == u'-') return kSignAtEnd;
+    }
+    if (depth > kMaxNesting) return kNestedTooDeeply;
+    return buildPrefix(scan, end, node, depth);
+}
+
+// The span after a leading sign. Its depth-0 part holds no operator (else
+// the sign would not have been chosen), so its scan follows from the
+// parent's without reading it again.
+int TreeBuilder::buildSignArgument(const SpanScan& scan, std::size_t end,
+                                   std::unique_ptr<Node>& node, int depth) {
+    std::size_t first = scan.span.begin + 1;
+    while (first < end && isBlank(text_[first])) ++first;
+    if (first >= end) return kEmptySpan;
+    if (isWrapped({first, end})) return buildTree({first, end}, node, depth);
+    SpanScan argument;
+    argument.span = {first, end};
+    argument.leadingSign = text_[first] == u'+' || text_[first] == u'-';
+    if (scan.firstParenthesis < end) argument.firstParenthesis = scan.firstParenthesis;
+    return buildPrefix(argument, end, node, depth);
 }
 
 int TreeBuilder::buildLeaf(Span span, std::unique_ptr<Node>& node) {

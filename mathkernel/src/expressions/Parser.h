@@ -46,6 +46,22 @@ private:
 // What a span is.
 enum class SpanKind : unsigned char { Operator, Sign, Call, Leaf };
 
+constexpr std::size_t kNoPosition = static_cast<std::size_t>(-1);
+
+// What the scan of a trimmed span found at parenthesis depth 0. The lists
+// are in text order. A prefix of the span that ends at one of its depth-0
+// operators has the same operators before that point, so the scan also
+// serves every prefix along the split chain without being repeated.
+struct SpanScan {
+    int code = kSuccess;
+    Span span;                          // the trimmed span
+    std::vector<std::size_t> infix;     // infix "+" and "-"
+    std::vector<std::size_t> products;  // "*" and "/"
+    std::vector<std::size_t> powers;    // "^"
+    bool leadingSign = false;           // "+" or "-" at the first position
+    std::size_t firstParenthesis = kNoPosition;
+};
+
 struct SpanShape {
     int code = kSuccess;
     SpanKind kind = SpanKind::Leaf;
@@ -57,6 +73,15 @@ struct SpanShape {
 // Drops blanks (codes up to 32) at both ends, then, while the span is wrapped
 // in one pair of parentheses, that pair and the blanks inside it.
 Span trimSpan(const FormulaText& text, Span span);
+
+// Trims the span and scans it from left to right at depth 0, jumping over
+// parenthesised parts; reports the first misplaced operator.
+SpanScan scanSpan(const FormulaText& text, Span span);
+
+// Which node the part of a scanned span up to end is: an operator at its
+// last infix "+" or "-", else at its last "*" or "/", else at its last "^",
+// else a leading sign, else a function call, else a leaf.
+SpanShape shapeOf(const FormulaText& text, const SpanScan& scan, std::size_t end);
 
 // Trims the span and decides which node it is.
 SpanShape parseSpan(const FormulaText& text, Span span);
@@ -81,8 +106,14 @@ public:
     int buildTree(Span span, std::unique_ptr<Node>& node, int depth);
 
 private:
+    int buildPrefix(const SpanScan& scan, std::size_t end, std::unique_ptr<Node>& node, int depth);
+    int buildLeftOperand(const SpanScan& scan, std::size_t op, std::unique_ptr<Node>& node,
+                         int depth);
+    int buildSignArgument(const SpanScan& scan, std::size_t end, std::unique_ptr<Node>& node,
+                          int depth);
     int buildLeaf(Span span, std::unique_ptr<Node>& node);
     int variableIndex(std::u16string_view name);
+    bool isWrapped(Span span) const;
 
     const FormulaText& text_;
     VariableTable& variables_;
