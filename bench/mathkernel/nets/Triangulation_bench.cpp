@@ -37,11 +37,11 @@ Outline randomOutline(int n) {
     return points;
 }
 
-void triangulate(benchmark::State& state, const Outline& points) {
+void triangulate(benchmark::State& state, const Outline& points, int delaunay) {
     const int n = static_cast<int>(points.size());
     for (auto _ : state) {
         Tri tri;
-        tri.delaunay = static_cast<int>(state.range(1));
+        tri.delaunay = delaunay;
         if (Tri::initBoundingBox(39, &tri, -2, -2, 2, 2) != 1) state.SkipWithError("cover");
         for (int i = 0; i < n; ++i) {
             const auto& p = points[i];
@@ -58,21 +58,26 @@ void triangulate(benchmark::State& state, const Outline& points) {
     state.SetComplexityN(n);
 }
 
+// The template argument is the triangulation's delaunay field: 0 as the
+// polygons by points use it, 1 as the regular-polygon builder does.
+template <int Delaunay>
 void BM_RegularPolygonOutline(benchmark::State& state) {
-    triangulate(state, regularOutline(static_cast<int>(state.range(0))));
+    triangulate(state, regularOutline(static_cast<int>(state.range(0))), Delaunay);
 }
 
+template <int Delaunay>
 void BM_RandomSimplePolygonOutline(benchmark::State& state) {
-    triangulate(state, randomOutline(static_cast<int>(state.range(0))));
+    triangulate(state, randomOutline(static_cast<int>(state.range(0))), Delaunay);
 }
 
-// Arguments: edge count, delaunay flag.
-BENCHMARK(BM_RegularPolygonOutline)
-    ->ArgsProduct({{100, 1000, 10000}, {0, 1}})
-    ->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_RandomSimplePolygonOutline)
-    ->ArgsProduct({{100, 1000, 10000}, {0, 1}})
-    ->Unit(benchmark::kMillisecond);
+BENCHMARK_TEMPLATE(BM_RegularPolygonOutline, 0)
+    ->RangeMultiplier(10)->Range(100, 10000)->Unit(benchmark::kMillisecond)->Complexity(benchmark::oNLogN);
+BENCHMARK_TEMPLATE(BM_RegularPolygonOutline, 1)
+    ->RangeMultiplier(10)->Range(100, 10000)->Unit(benchmark::kMillisecond)->Complexity(benchmark::oNLogN);
+BENCHMARK_TEMPLATE(BM_RandomSimplePolygonOutline, 0)
+    ->RangeMultiplier(10)->Range(100, 10000)->Unit(benchmark::kMillisecond)->Complexity(benchmark::oNLogN);
+BENCHMARK_TEMPLATE(BM_RandomSimplePolygonOutline, 1)
+    ->RangeMultiplier(10)->Range(100, 10000)->Unit(benchmark::kMillisecond)->Complexity(benchmark::oNLogN);
 
 }  // namespace
 

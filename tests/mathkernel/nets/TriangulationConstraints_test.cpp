@@ -4,6 +4,7 @@
 #include <algorithm>
 #include <array>
 #include <cmath>
+#include <limits>
 #include <random>
 #include <vector>
 
@@ -372,4 +373,22 @@ TEST(TriangulationConstraints, CapsAnswerCodesAndKeepTheStructure) {
     }
     EXPECT_EQ(Tri::insertConstraint(&deep, -0.95, 0.0, 0.95, 0.0, nullptr, 39), -999);
     expectValid(deep);
+}
+
+TEST(TriangulationCuts, UndefinedOrHugeNumbersLeaveAValidTriangulation) {
+    const double nan = std::nan("");
+    const double inf = std::numeric_limits<double>::infinity();
+    const double values[] = {nan, inf, -inf, 1e300, -1e-300, 0.0};
+    for (double v : values) {
+        Tri tri = square(1);
+        ASSERT_EQ(insertOutline(tri, {{-0.5, -0.5}, {0.5, -0.5}, {0.0, 0.5}}), 1);
+        int out[2];
+        EXPECT_GE(Tri::locatePoint(39, &tri, v, 0.1, out), 0);
+        EXPECT_LE(Tri::insertConstraint(&tri, v, 0.2, 0.3, v, nullptr, 39), 1);
+        EXPECT_LE(Tri::cutByLineEquation(39, &tri, v, 1.0, 0.1, nullptr), 1);
+        EXPECT_LE(Tri::cutByLineEquation(39, &tri, 1.0, 0.5, v, nullptr), 1);
+        EXPECT_LE(Tri::cutByTwoLineEquations(&tri, v, v, 1.0, 1.0, -1.0, v, 39), 1);
+        EXPECT_LE(Tri::classifyRegions(&tri), 1);
+        expectValid(tri);
+    }
 }
