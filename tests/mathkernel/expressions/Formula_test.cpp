@@ -74,6 +74,8 @@ TEST(FormulaLanguage, ValuesAndUnits) {
         {"  (( 7 ))  ", 7, kNone},
         {"(1+2)*(3+4)", 21, kNone},
         {"10-2*3-1", 3, kNone},
+        {"2*-3^2", 18, kNone},
+        {"2^-3*4", 0.5, kNone},
         // numbers
         {"1,5*2", 3, kNone},
         {"1e-3+1", 1e-3 + 1, kNone},
@@ -110,6 +112,9 @@ TEST(FormulaLanguage, ValuesAndUnits) {
         {"6cm/2", 3, kLength1},
         {"6/2cm", 3, {0, -1, 0}},
         {"2cm3", 2, kLength3},
+        {"1e-3cm", 1e-3, kLength1},
+        {"-2cm", -2, kLength1},
+        {"4cm2/2cm2", 2, kNone},
         {"sqrt(4cm2)", 2, kLength1},
         {"sqrt(8cm3)", std::sqrt(8.0), kNone},
         {"2 cm * 90deg", 3.141592653589793, kLength1},
