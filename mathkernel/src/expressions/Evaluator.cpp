@@ -344,7 +344,13 @@ void Program::clear() {
 
 void Program::compile(const Node& root) {
     clear();
-    append(root, 1);
+    try {
+        append(root, 1);
+    } catch (...) {
+        // never keep half a program
+        clear();
+        throw;
+    }
 }
 
 // Operands come before their operator; depth is the number of values on the

@@ -3,6 +3,8 @@
 
 #include "expressions/Parser.h"
 
+#include <new>
+
 namespace mk {
 namespace Expressions {
 
@@ -19,8 +21,15 @@ int Expression::initialize(std::u16string_view text) {
     text_.assign(text);
     hasText_ = true;
     const int code = parseFormula(text_, root_, variables_);
-    if (code == kSuccess) program_.compile(*root_);
-    return code;
+    if (code != kSuccess) return code;
+    try {
+        program_.compile(*root_);
+    } catch (const std::bad_alloc&) {
+        root_.reset();
+        variables_.clear();
+        return kOutOfMemory;
+    }
+    return kSuccess;
 }
 
 int Expression::variableIndex(std::u16string_view name) const {
