@@ -261,7 +261,7 @@ public:
     static bool isInside(const Triangle* triangle) {
         return triangle != nullptr && (triangle->flags & kInsideMask) == kInsideMask;
     }
-    // Number of edges of each list (walks the lists).
+    // Number of edges (walks the edge list).
     static int countEdges(const Triangulation* tri);
 
 private:

@@ -80,7 +80,9 @@ inline void expectValid(const Tri& tri) {
         EXPECT_TRUE(e->leftFace != nullptr || e->rightFace != nullptr);
         for (int side = 0; side < 2; ++side) {
             Tri::Triangle* face = Tri::faceOn(e, side);
-            if (face != nullptr) EXPECT_TRUE(triangles.count(face));
+            if (face != nullptr) {
+                EXPECT_TRUE(triangles.count(face));
+            }
             Tri::Edge* previous = Tri::predecessorOn(e, side);
             ASSERT_NE(previous, nullptr);
             ASSERT_TRUE(edges.count(previous));
@@ -102,7 +104,9 @@ inline void expectValid(const Tri& tri) {
         EXPECT_TRUE(v->edge->origin == v || v->edge->destination == v);
     }
     // A triangulated disc: V - E + F = 1.
-    if (tri.triangles != nullptr) EXPECT_EQ(vertexCount - edgeCount + countTriangles(tri), 1);
+    if (tri.triangles != nullptr) {
+        EXPECT_EQ(vertexCount - edgeCount + countTriangles(tri), 1);
+    }
 }
 
 // The edges carrying any of the flags along the segment P-Q cover it.

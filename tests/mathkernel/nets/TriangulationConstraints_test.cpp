@@ -272,7 +272,9 @@ TEST(TriangulationCuts, HalfPlaneKeepsThePositiveSide) {
         ASSERT_EQ(Tri::cutByLineEquation(39, &tri, c.a, c.b, c.c, nullptr), 1);
         expectValid(tri);
         EXPECT_NEAR(insideArea(tri), c.keptArea, 1e-12) << c.a << " " << c.b << " " << c.c;
-        if (c.keptArea > 0) EXPECT_EQ(regionAt(tri, c.insideX, c.insideY), 1);
+        if (c.keptArea > 0) {
+            EXPECT_EQ(regionAt(tri, c.insideX, c.insideY), 1);
+        }
         EXPECT_EQ(regionAt(tri, c.outsideX, c.outsideY), 0);
         double form[3] = {c.a, c.b, c.c};
         Tri same = square(0);
