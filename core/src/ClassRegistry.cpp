@@ -1,6 +1,7 @@
 // The class registry and message dispatch.
 #include "ClassRegistry.h"
 
+#include "EngineHooks.h"
 #include "Object.h"
 
 namespace de {

@@ -1,6 +1,7 @@
 // The task queue and the budgeted processing loop.
 #include "TaskQueue.h"
 
+#include "EngineHooks.h"
 #include "Activity.h"
 #include "Links.h"
 #include "Object.h"
