@@ -17,15 +17,27 @@ Object* cloneOf(const CloneMap& clones, Object* source) {
     return it == clones.end() ? nullptr : it->second;
 }
 
-Object* cloneObject(Object* source, Object* owner, CloneMap& clones, bool keepIds) {
-    if (Object* clone = cloneOf(clones, source)) return clone;
+struct CloneRun {
+    CloneMap& clones;
+    bool keepIds;
+    // Clones made by this run. When the target owner lies inside what is
+    // cloned, a new clone shows up among the members of a source; it is not
+    // cloned again, which would never end.
+    std::set<Object*, std::less<Object*>> made;
+};
+
+Object* cloneObject(Object* source, Object* owner, CloneRun& run) {
+    if (Object* clone = cloneOf(run.clones, source)) return clone;
     Object* clone = createObject(source->classId(), owner, nullptr);
     if (clone == nullptr) return nullptr;
-    clones[source] = clone;
+    run.clones[source] = clone;
+    run.made.insert(clone);
     std::vector<Object*> members(source->members.begin(), source->members.end());
-    for (Object* member : members) cloneObject(member, clone, clones, keepIds);
+    for (Object* member : members) {
+        if (run.made.count(member) == 0) cloneObject(member, clone, run);
+    }
     send(clone, kCopyValue, toHandle(source));
-    if (keepIds) setId(clone, source->id);
+    if (run.keepIds) setId(clone, source->id);
     return clone;
 }
 
@@ -66,10 +78,11 @@ DE_API int DECloneObjects(sDEObjectSet* set, sDECloneTable* table, sDEObject* ow
     de::CloneMap& clones = table->clones;
     const de::CloneMap before = clones;
 
+    de::CloneRun run{clones, keepIds != 0, {}};
     std::vector<Object*> sources(set->objects.begin(), set->objects.end());
     for (Object* source : sources) {
         if (de::clonedWithAncestor(source, set->objects, before)) continue;
-        if (de::cloneObject(source, fromHandle(owner), clones, keepIds != 0) == nullptr) return -1;
+        if (de::cloneObject(source, fromHandle(owner), run) == nullptr) return -1;
     }
     for (const auto& entry : clones) {
         if (before.count(entry.first) == 0) de::relinkAttributes(entry.first, entry.second, clones);

@@ -200,4 +200,22 @@ TEST_F(CloningTest, AMemberInTheSetIsClonedWithItsOwner) {
     EXPECT_TRUE(memberBelow && memberAbove);
 }
 
+// Cloning an object under one of its own members ends: the new clone, which
+// appears among the members being cloned, is not cloned again.
+TEST_F(CloningTest, CloningIntoItsOwnSubtreeEnds) {
+    sDEObject* top = make();
+    sDEObject* inner = make(kThing, top);
+    sDEObjectSet* set = DECreateObjectSet();
+    sDECloneTable* table = DECreateCloneTable();
+    DEInsertObjectInSet(set, top);
+    EXPECT_EQ(DECloneObjects(set, table, inner, 0), 0);
+    sDEObject* topClone = DEGetClone(table, top);
+    EXPECT_EQ(DEGetOwner(topClone), inner);
+    EXPECT_EQ(DEGetOwner(DEGetClone(table, inner)), topClone);
+    Collector clones;
+    EXPECT_EQ(DEGetAllClones(table, clones.get()), 2);
+    DEDestroyObjectSet(set);
+    DEDestroyCloneTable(table);
+}
+
 }  // namespace
