@@ -1,4 +1,6 @@
 // The four chart atlases and the chart conventions of lines and planes.
+#include <ovxmk/MKLibrary.h>
+
 #include "linear/Atlases.h"
 #include "linear/Frame.h"
 
@@ -145,6 +147,20 @@ TEST_F(Atlases, CreationKeepsExistingAtlasesAndDestructionClearsThem) {
     EXPECT_EQ(mk::planeTopology(), nullptr);
     EXPECT_EQ(mk::quadricTopology(), nullptr);
     mk::destroyTopologies();  // twice is harmless
+}
+
+// The library's entry points build the atlases and free them.
+TEST(AtlasLifetime, FollowsTheLibraryEntryPoints) {
+    MKConsole console{};
+    ASSERT_EQ(MKInitLibraryInternal(&console), 1);
+    ASSERT_NE(mk::lineTopology(), nullptr);
+    ASSERT_NE(mk::conicTopology(), nullptr);
+    ASSERT_NE(mk::planeTopology(), nullptr);
+    ASSERT_NE(mk::quadricTopology(), nullptr);
+    EXPECT_EQ(mk::planeTopology()->chartCount(), 3);
+    EXPECT_EQ(MKFreeLibraryInternal(), 1);
+    EXPECT_EQ(mk::lineTopology(), nullptr);
+    EXPECT_EQ(mk::quadricTopology(), nullptr);
 }
 
 TEST(LineCharts, WeightsToChartPicksTheDominantWeight) {
