@@ -4,14 +4,13 @@
 //
 //   cmake -S . -B build/bench -G Ninja -DCMAKE_BUILD_TYPE=Release -DOVX_BUILD_TESTS=OFF
 //   cmake --build build/bench --target Scheduling_bench && build/bench/bin/Scheduling_bench
-#include "ClassRegistry.h"
-
-#include <ovxde/DEObject.h>
-
 #include <benchmark/benchmark.h>
+#include <ovxde/DEObject.h>
 
 #include <stdexcept>
 #include <vector>
+
+#include "ClassRegistry.h"
 
 namespace {
 
@@ -31,22 +30,23 @@ int value_proc(sDEObject* object, int message, void* argument) {
 // a construction does.
 int relation_proc(sDEObject* object, int message, void* argument) {
     switch (message) {
-    case de::kCreateLinks:
-        DELinkInputAttribute(object, kIn);
-        DELinkOutputAttribute(object, kOut);
-        return 0;
-    case de::kOperate: {
-        ++operates;
-        sDEObject* input = DECheckAttribute(DEGetAttributeElement(object, kIn, 0), 0, kValue);
-        sDEObject* output = DEGetAttributeElement(object, kOut, 0);
-        auto* in = static_cast<double*>(DEGetRep(input, kValue));
-        auto* out = static_cast<double*>(DEGetRep(output, kValue));
-        out[0] = in[0] + 1.0;
-        DESetObjectStateBits(output, DE_STATE_DEFINED, DE_STATE_DEFINED);
-        DENotifyObservers(output, DE_EVENT_VALUE_CHANGED);
-        return 0;
-    }
-    default: return value_proc(object, message, argument);
+        case de::kCreateLinks:
+            DELinkInputAttribute(object, kIn);
+            DELinkOutputAttribute(object, kOut);
+            return 0;
+        case de::kOperate: {
+            ++operates;
+            sDEObject* input = DECheckAttribute(DEGetAttributeElement(object, kIn, 0), 0, kValue);
+            sDEObject* output = DEGetAttributeElement(object, kOut, 0);
+            auto* in = static_cast<double*>(DEGetRep(input, kValue));
+            auto* out = static_cast<double*>(DEGetRep(output, kValue));
+            out[0] = in[0] + 1.0;
+            DESetObjectStateBits(output, DE_STATE_DEFINED, DE_STATE_DEFINED);
+            DENotifyObservers(output, DE_EVENT_VALUE_CHANGED);
+            return 0;
+        }
+        default:
+            return value_proc(object, message, argument);
     }
 }
 

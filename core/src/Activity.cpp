@@ -76,7 +76,8 @@ int updateRelationActivity(Object* relation) {
 
 bool inputsUpToDate(const Object* relation) {
     for (const LinkInfo& link : relation->subjectLinks) {
-        if (link.event == DE_EVENT_VALUE_CHANGED && link.action == DE_ACTION_OPERATE && link.target->outOfDate != 0)
+        if (link.event == DE_EVENT_VALUE_CHANGED && link.action == DE_ACTION_OPERATE &&
+            link.target->outOfDate != 0)
             return false;
     }
     return true;
@@ -120,7 +121,8 @@ DE_API int DECheckPrimitiveSynchronized(sDEObject* object, int deep) {
         if (!visited.insert(o).second) continue;
         if (o->outOfDate != 0) return 0;
         for (const de::LinkInfo& link : o->subjectLinks) {
-            if (link.event == DE_EVENT_CONTROLLED_OUTPUT && link.action == DE_ACTION_NONE) work.push_back(link.target);
+            if (link.event == DE_EVENT_CONTROLLED_OUTPUT && link.action == DE_ACTION_NONE)
+                work.push_back(link.target);
         }
         for (const de::LinkInfo& link : o->observerLinks) {
             if (link.event == DE_EVENT_VALUE_CHANGED && link.action == DE_ACTION_OPERATE)

@@ -5,7 +5,9 @@
 
 namespace de {
 
-void addReferrer(Object* target, Object* holder) { ++target->referrers[holder]; }
+void addReferrer(Object* target, Object* holder) {
+    ++target->referrers[holder];
+}
 
 void removeReferrer(Object* target, Object* holder) {
     auto it = target->referrers.find(holder);

@@ -47,9 +47,13 @@ int send(Object* object, int message, void* argument) {
     return record->procedure(toHandle(object), message, argument);
 }
 
-int registerRootClass() { return DERegisterClass(kObjectClass, 0, 0, object_proc); }
+int registerRootClass() {
+    return DERegisterClass(kObjectClass, 0, 0, object_proc);
+}
 
-void clearClassRegistry() { ClassRegistry::instance().clear(); }
+void clearClassRegistry() {
+    ClassRegistry::instance().clear();
+}
 
 }  // namespace de
 

@@ -7,7 +7,9 @@
 using de::fromHandle;
 using de::toHandle;
 
-DE_API sDECloneTable* DECreateCloneTable(void) { return new (std::nothrow) sDECloneTable(); }
+DE_API sDECloneTable* DECreateCloneTable(void) {
+    return new (std::nothrow) sDECloneTable();
+}
 
 DE_API int DEDestroyCloneTable(sDECloneTable* table) {
     if (table == nullptr) return -1;

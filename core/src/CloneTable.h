@@ -2,9 +2,9 @@
 #ifndef OVXDE_CLONETABLE_H
 #define OVXDE_CLONETABLE_H
 
-#include "Object.h"
-
 #include <map>
+
+#include "Object.h"
 
 struct sDECloneTable {
     std::map<de::Object*, de::Object*, std::less<de::Object*>> clones;

@@ -1,11 +1,11 @@
 // Cloning sets of objects with their members, and relinking the clones'
 // attributes onto the clones.
+#include <set>
+#include <vector>
+
 #include "Attributes.h"
 #include "CloneTable.h"
 #include "ObjectSet.h"
-
-#include <set>
-#include <vector>
 
 namespace de {
 namespace {

@@ -2,13 +2,13 @@
 // update, queries, redirection and the closure walks over object sets.
 #include "Links.h"
 
+#include <deque>
+#include <vector>
+
 #include "Activity.h"
 #include "Attributes.h"
 #include "ObjectSet.h"
 #include "Writers.h"
-
-#include <deque>
-#include <vector>
 
 namespace de {
 
@@ -26,16 +26,23 @@ void removeSubjectLinks(Object* observer) {
 
 void performAction(Object* observer, Object* subject, int event, int action) {
     switch (action) {
-    case DE_ACTION_NOTIFY:
-        if (event == DE_EVENT_VALUE_CHANGED)
-            send(observer, kNotifySubjectValueChanged, toHandle(subject));
-        else if (event == DE_EVENT_ACTIVITY_CHANGED)
-            send(observer, kNotifySubjectActivityChanged, toHandle(subject));
-        break;
-    case DE_ACTION_OPERATE: DEScheduleOperate(toHandle(observer)); break;
-    case DE_ACTION_UPDATE_ACTIVITY: DEScheduleUpdateActivity(toHandle(observer)); break;
-    case DE_ACTION_UPDATE_LINKS: DEScheduleUpdateLinks(toHandle(observer)); break;
-    default: break;
+        case DE_ACTION_NOTIFY:
+            if (event == DE_EVENT_VALUE_CHANGED)
+                send(observer, kNotifySubjectValueChanged, toHandle(subject));
+            else if (event == DE_EVENT_ACTIVITY_CHANGED)
+                send(observer, kNotifySubjectActivityChanged, toHandle(subject));
+            break;
+        case DE_ACTION_OPERATE:
+            DEScheduleOperate(toHandle(observer));
+            break;
+        case DE_ACTION_UPDATE_ACTIVITY:
+            DEScheduleUpdateActivity(toHandle(observer));
+            break;
+        case DE_ACTION_UPDATE_LINKS:
+            DEScheduleUpdateLinks(toHandle(observer));
+            break;
+        default:
+            break;
     }
 }
 
@@ -80,11 +87,14 @@ std::vector<Object*> matchingTargets(const LinkSet& links, int event, int classI
     return targets;
 }
 
-bool classKnown(int classId) { return classId == 0 || ClassRegistry::instance().find(classId) != nullptr; }
+bool classKnown(int classId) {
+    return classId == 0 || ClassRegistry::instance().find(classId) != nullptr;
+}
 
 Object* controllingRelation(Object* object, bool redefined) {
     for (const LinkInfo& link : object->observerLinks) {
-        if (link.event == DE_EVENT_CONTROLLED_OUTPUT && link.target->hasState(DE_STATE_NO_OPERATE) == redefined)
+        if (link.event == DE_EVENT_CONTROLLED_OUTPUT &&
+            link.target->hasState(DE_STATE_NO_OPERATE) == redefined)
             return link.target;
     }
     return nullptr;
@@ -283,8 +293,9 @@ DE_API int DERedirectAllLinks(sDEObject* from, sDEObject* to) {
 
 DE_API int DEExtendSetToOutputs(sDEObjectSet* set) {
     if (set == nullptr) return -1;
-    return de::extendSet(set, {DE_EVENT_CONTROLLED_OUTPUT, DE_ACTION_NONE, DE_EVENT_VALUE_CHANGED, DE_ACTION_OPERATE},
-                         true, nullptr);
+    return de::extendSet(
+        set, {DE_EVENT_CONTROLLED_OUTPUT, DE_ACTION_NONE, DE_EVENT_VALUE_CHANGED, DE_ACTION_OPERATE}, true,
+        nullptr);
 }
 
 DE_API int DEExtendSetToRelationOutputs(sDEObjectSet* set) {
@@ -294,6 +305,7 @@ DE_API int DEExtendSetToRelationOutputs(sDEObjectSet* set) {
 
 DE_API int DEExtendSetToInputs(sDEObjectSet* set, int recursive, sDEObject* owner) {
     if (set == nullptr) return -1;
-    return de::extendSet(set, {DE_EVENT_VALUE_CHANGED, DE_ACTION_OPERATE, DE_EVENT_CONTROLLED_OUTPUT, DE_ACTION_NONE},
-                         recursive != 0, fromHandle(owner));
+    return de::extendSet(
+        set, {DE_EVENT_VALUE_CHANGED, DE_ACTION_OPERATE, DE_EVENT_CONTROLLED_OUTPUT, DE_ACTION_NONE},
+        recursive != 0, fromHandle(owner));
 }

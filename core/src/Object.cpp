@@ -1,22 +1,22 @@
 // Engine objects: creation, ownership, ids, state bits and destruction.
 #include "Object.h"
 
-#include "Attributes.h"
-#include "Links.h"
-#include "Writers.h"
-
 #include <ovxde/DEIdentifiers.h>
 
 #include <algorithm>
 #include <vector>
 
+#include "Attributes.h"
+#include "Links.h"
+#include "Writers.h"
+
 namespace de {
 
 const DEWChar* const kStateNames[kStateNameCount] = {
-    u"defined",    u"active",       u"selected",   u"highlighted", u"grayed",      u"const_input",
-    u"locked",     nullptr,         u"no_display", u"no_serialize", u"no_picking", u"inactivable",
-    u"no_operate", nullptr,         nullptr,       nullptr,        u"macro_in",    u"macro_out",
-    u"macro_opt",  nullptr,         nullptr,       nullptr,        nullptr,        nullptr,
+    u"defined",    u"active", u"selected",   u"highlighted",  u"grayed",     u"const_input",
+    u"locked",     nullptr,   u"no_display", u"no_serialize", u"no_picking", u"inactivable",
+    u"no_operate", nullptr,   nullptr,       nullptr,         u"macro_in",   u"macro_out",
+    u"macro_opt",  nullptr,   nullptr,       nullptr,         nullptr,       nullptr,
 };
 
 Object::Object(std::shared_ptr<ClassRecord> record) : classRecord(std::move(record)) {
@@ -27,7 +27,9 @@ Object::Object(std::shared_ptr<ClassRecord> record) : classRecord(std::move(reco
     if (classRecord->dataEnd > 0) data.reset(new unsigned char[classRecord->dataEnd]());
 }
 
-Object::~Object() { TaskQueue::instance().removeAll(this); }
+Object::~Object() {
+    TaskQueue::instance().removeAll(this);
+}
 
 namespace {
 
@@ -231,7 +233,9 @@ DE_API int DEDestroyObjectLater(sDEObject* object) {
     return 0;
 }
 
-DE_API int DEGetClass(sDEObject* object) { return object ? fromHandle(object)->classId() : 0; }
+DE_API int DEGetClass(sDEObject* object) {
+    return object ? fromHandle(object)->classId() : 0;
+}
 
 DE_API sDEObject* DEGetOwner(sDEObject* object) {
     return object ? toHandle(fromHandle(object)->owner) : nullptr;
@@ -258,7 +262,9 @@ DE_API int DESetOwner(sDEObject* object, sDEObject* owner) {
     return answer < 0 ? -1 : 0;
 }
 
-DE_API int DEGetID(sDEObject* object) { return object ? fromHandle(object)->id : 0; }
+DE_API int DEGetID(sDEObject* object) {
+    return object ? fromHandle(object)->id : 0;
+}
 
 DE_API int DEAssignID(sDEObject* object) {
     if (object == nullptr) return -1;
@@ -306,7 +312,9 @@ DE_API sDEObject* DEGetMemberByID(sDEObject* owner, int id) {
     return nullptr;
 }
 
-DE_API int DEGetReplayID(sDEObject* object) { return object ? fromHandle(object)->replayId : 0; }
+DE_API int DEGetReplayID(sDEObject* object) {
+    return object ? fromHandle(object)->replayId : 0;
+}
 
 DE_API int DESetReplayID(sDEObject* object, int replayId) {
     if (object == nullptr) return 0;

@@ -3,9 +3,6 @@
 #ifndef OVXDE_OBJECT_H
 #define OVXDE_OBJECT_H
 
-#include "ClassRegistry.h"
-#include "TaskQueue.h"
-
 #include <ovxde/DEConsole.h>
 #include <ovxde/DEObject.h>
 
@@ -16,6 +13,9 @@
 #include <set>
 #include <string>
 #include <vector>
+
+#include "ClassRegistry.h"
+#include "TaskQueue.h"
 
 namespace de {
 
@@ -95,8 +95,12 @@ public:
     unsigned operatesInRun = 0;
 };
 
-inline Object* fromHandle(sDEObject* handle) { return reinterpret_cast<Object*>(handle); }
-inline sDEObject* toHandle(Object* object) { return reinterpret_cast<sDEObject*>(object); }
+inline Object* fromHandle(sDEObject* handle) {
+    return reinterpret_cast<Object*>(handle);
+}
+inline sDEObject* toHandle(Object* object) {
+    return reinterpret_cast<sDEObject*>(object);
+}
 
 // Creates an object as DECreateObject does (NULL when the class is not
 // registered or the owner refuses it).

@@ -1,12 +1,12 @@
 // The procedure of the root class "object".
-#include "Activity.h"
-#include "Object.h"
-#include "Writers.h"
-
 #include <ovxde/DETreeRep.h>
 #include <ovxde/DEValueText.h>
 
 #include <string>
+
+#include "Activity.h"
+#include "Object.h"
+#include "Writers.h"
 
 namespace de {
 namespace {
@@ -71,11 +71,13 @@ int parseValueElement(Object* object, void* argument) {
     if (argument == nullptr) return -1;
     const auto* element = static_cast<const sDETreeRep*>(argument);
     switch (element->elementId) {
-    case kLabelElement:
-        object->label = element->text ? std::u16string(element->text) : std::u16string();
-        return 1;
-    case kStateElement: return parseState(object, element->text);
-    default: return 0;
+        case kLabelElement:
+            object->label = element->text ? std::u16string(element->text) : std::u16string();
+            return 1;
+        case kStateElement:
+            return parseState(object, element->text);
+        default:
+            return 0;
     }
 }
 
@@ -85,15 +87,21 @@ int parseValueElement(Object* object, void* argument) {
 DE_API int object_proc(sDEObject* object, int message, void* argument) {
     de::Object* o = de::fromHandle(object);
     switch (message) {
-    case de::kCopyValue: return o ? de::copyValue(o, argument) : -1;
-    case de::kGetObjectLabel: return o ? de::getLabel(o, argument) : -1;
-    case de::kParseValueElement: return o ? de::parseValueElement(o, argument) : -1;
-    case de::kSerializeValueElements: return o ? de::serializeValueElements(o, argument) : -1;
-    case de::kSetObjectLabel:
-        if (o == nullptr) return -1;
-        o->label = argument ? std::u16string(static_cast<const DEWChar*>(argument)) : std::u16string();
-        return 1;
-    case de::kUpdateActivity: return o ? de::updateRelationActivity(o) : -1;
-    default: return 0;
+        case de::kCopyValue:
+            return o ? de::copyValue(o, argument) : -1;
+        case de::kGetObjectLabel:
+            return o ? de::getLabel(o, argument) : -1;
+        case de::kParseValueElement:
+            return o ? de::parseValueElement(o, argument) : -1;
+        case de::kSerializeValueElements:
+            return o ? de::serializeValueElements(o, argument) : -1;
+        case de::kSetObjectLabel:
+            if (o == nullptr) return -1;
+            o->label = argument ? std::u16string(static_cast<const DEWChar*>(argument)) : std::u16string();
+            return 1;
+        case de::kUpdateActivity:
+            return o ? de::updateRelationActivity(o) : -1;
+        default:
+            return 0;
     }
 }

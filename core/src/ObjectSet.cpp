@@ -6,7 +6,9 @@
 
 using de::fromHandle;
 
-DE_API sDEObjectSet* DECreateObjectSet(void) { return new (std::nothrow) sDEObjectSet(); }
+DE_API sDEObjectSet* DECreateObjectSet(void) {
+    return new (std::nothrow) sDEObjectSet();
+}
 
 DE_API int DEDestroyObjectSet(sDEObjectSet* set) {
     if (set == nullptr) return -1;

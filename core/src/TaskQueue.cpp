@@ -1,13 +1,13 @@
 // The task queue and the budgeted processing loop.
 #include "TaskQueue.h"
 
-#include "EngineHooks.h"
+#include <chrono>
+
 #include "Activity.h"
+#include "EngineHooks.h"
 #include "Links.h"
 #include "Object.h"
 #include "Writers.h"
-
-#include <chrono>
 
 namespace de {
 
@@ -37,7 +37,9 @@ void TaskQueue::schedule(Object* object, int kind) {
     head_.prev = node;
 }
 
-bool TaskQueue::pending(const Object* object, int kind) const { return object->tasks[kind].pending(); }
+bool TaskQueue::pending(const Object* object, int kind) const {
+    return object->tasks[kind].pending();
+}
 
 void TaskQueue::remove(Object* object, int kind) {
     if (object->tasks[kind].pending()) unlink(&object->tasks[kind]);
@@ -88,19 +90,26 @@ TaskNode* TaskQueue::takeNext() {
 void TaskQueue::run(TaskNode* node) {
     Object* object = node->object;
     switch (node->kind) {
-    case kTaskOperate:
-        if (object->hasState(DE_STATE_ACTIVE) && !object->hasState(DE_STATE_NO_OPERATE)) {
-            running_ = object;
-            send(object, kOperate, nullptr);
-            // The relation may have destroyed itself while operating.
-            if (running_ == object) markOutputsSynchronized(object);
-            running_ = nullptr;
-        }
-        break;
-    case kTaskUpdateActivity: send(object, kUpdateActivity, nullptr); break;
-    case kTaskUpdateLinks: updateLinks(object); break;
-    case kTaskDestroy: destroyObject(object); break;
-    default: break;
+        case kTaskOperate:
+            if (object->hasState(DE_STATE_ACTIVE) && !object->hasState(DE_STATE_NO_OPERATE)) {
+                running_ = object;
+                send(object, kOperate, nullptr);
+                // The relation may have destroyed itself while operating.
+                if (running_ == object) markOutputsSynchronized(object);
+                running_ = nullptr;
+            }
+            break;
+        case kTaskUpdateActivity:
+            send(object, kUpdateActivity, nullptr);
+            break;
+        case kTaskUpdateLinks:
+            updateLinks(object);
+            break;
+        case kTaskDestroy:
+            destroyObject(object);
+            break;
+        default:
+            break;
     }
 }
 
@@ -130,7 +139,9 @@ double timeInMs() {
     return std::chrono::duration<double, std::milli>(Clock::now().time_since_epoch()).count();
 }
 
-void clearTaskQueue() { TaskQueue::instance().clear(); }
+void clearTaskQueue() {
+    TaskQueue::instance().clear();
+}
 
 }  // namespace de
 
@@ -167,10 +178,14 @@ DE_API int DEScheduleUpdateLinks(sDEObject* object) {
     return 0;
 }
 
-DE_API int DEProcessTasks(double budgetMs) { return DEProcessTasksEx(budgetMs, nullptr); }
+DE_API int DEProcessTasks(double budgetMs) {
+    return DEProcessTasksEx(budgetMs, nullptr);
+}
 
 DE_API int DEProcessTasksEx(double budgetMs, unsigned char* timedOut) {
     return TaskQueue::instance().process(budgetMs, timedOut);
 }
 
-DE_API double DEGetTimeInMS(void) { return de::timeInMs(); }
+DE_API double DEGetTimeInMS(void) {
+    return de::timeInMs();
+}

@@ -1,9 +1,10 @@
 // Activity of primitives and relations, and the out-of-date flags on chains.
 #include "Activity.h"
-#include "Links.h"
-#include "ObjectTesting.h"
 
 #include <algorithm>
+
+#include "Links.h"
+#include "ObjectTesting.h"
 
 using namespace ovxtest;
 
@@ -11,9 +12,15 @@ namespace {
 
 using ActivityTest = ObjectTest;
 
-bool active(sDEObject* o) { return DECheckObjectStateBits(o, DE_STATE_ACTIVE, DE_STATE_ACTIVE) == 1; }
-bool flagged(sDEObject* o) { return de::fromHandle(o)->outOfDate != 0; }
-void setInactivable(sDEObject* o) { DESetObjectStateBits(o, DE_STATE_INACTIVABLE, DE_STATE_INACTIVABLE); }
+bool active(sDEObject* o) {
+    return DECheckObjectStateBits(o, DE_STATE_ACTIVE, DE_STATE_ACTIVE) == 1;
+}
+bool flagged(sDEObject* o) {
+    return de::fromHandle(o)->outOfDate != 0;
+}
+void setInactivable(sDEObject* o) {
+    DESetObjectStateBits(o, DE_STATE_INACTIVABLE, DE_STATE_INACTIVABLE);
+}
 
 TEST_F(ActivityTest, AnObjectThatIsNotInactivableBecomesActive) {
     sDEObject* o = make();
@@ -58,7 +65,8 @@ TEST_F(ActivityTest, AnInputLosesItsActivityWithItsLastActiveConsumer) {
     EXPECT_EQ(DEUpdateRelationActivity(r1), 1);
     EXPECT_FALSE(active(r1));
     EXPECT_FALSE(active(point));
-    EXPECT_EQ(messageIds(journal()), (std::vector<int>{de::kNotifyActivityChanged, de::kNotifyActivityChanged}));
+    EXPECT_EQ(messageIds(journal()),
+              (std::vector<int>{de::kNotifyActivityChanged, de::kNotifyActivityChanged}));
     EXPECT_EQ(DEOperateScheduled(r1), 1);
     // The inactive relation's operate is consumed, counted, and sends nothing.
     journal().clear();

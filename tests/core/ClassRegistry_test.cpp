@@ -1,12 +1,12 @@
 // Class registration, data layout, dispatch and the root class's answers.
-#include "ObjectTesting.h"
-#include "Object.h"
-#include "WideText.h"
-
 #include <ovxde/DETreeRep.h>
 
 #include <cstring>
 #include <string>
+
+#include "Object.h"
+#include "ObjectTesting.h"
+#include "WideText.h"
 
 using namespace ovxtest;
 
@@ -19,7 +19,9 @@ int shape_proc(sDEObject* object, int message, void* argument) {
     record(object, message, argument);
     return object_proc(object, message, argument);
 }
-int point_proc(sDEObject* object, int message, void* argument) { return shape_proc(object, message, argument); }
+int point_proc(sDEObject* object, int message, void* argument) {
+    return shape_proc(object, message, argument);
+}
 
 class ClassRegistryTest : public ObjectTest {
 protected:
@@ -92,11 +94,13 @@ TEST_F(ClassRegistryTest, Dispatch) {
 TEST_F(ClassRegistryTest, RootCopiesDefinedAndInactivableAndHides) {
     sDEObject* source = make();
     sDEObject* target = make();
-    DESetObjectStateBits(source, 0x1F1F7F, DE_STATE_DEFINED | DE_STATE_ACTIVE | DE_STATE_SELECTED | DE_STATE_INACTIVABLE);
+    DESetObjectStateBits(source, 0x1F1F7F,
+                         DE_STATE_DEFINED | DE_STATE_ACTIVE | DE_STATE_SELECTED | DE_STATE_INACTIVABLE);
     DESetObjectStateBits(target, 0x1F1F7F, DE_STATE_LOCKED | DE_STATE_HIGHLIGHTED);
     EXPECT_EQ(DEProcessMessage(target, de::kCopyValue, source), 0);
     EXPECT_EQ(DEGetObjectStateBits(target, 0xFFFFFFFF),
-              static_cast<int>(DE_STATE_DEFINED | DE_STATE_INACTIVABLE | DE_STATE_NO_DISPLAY | DE_STATE_NO_PICKING));
+              static_cast<int>(DE_STATE_DEFINED | DE_STATE_INACTIVABLE | DE_STATE_NO_DISPLAY |
+                               DE_STATE_NO_PICKING));
     EXPECT_EQ(DEProcessMessage(target, de::kCopyValue, nullptr), -1);
 }
 
@@ -144,8 +148,8 @@ TEST_F(ClassRegistryTest, RootWritesStateAndLabelInFrontOfTheChildren) {
     // Every bit a document keeps, the ones above bit 7 included.
     DESetObjectStateBits(thing, 0x1F1F7F,
                          DE_STATE_DEFINED | DE_STATE_LOCKED | DE_STATE_NO_DISPLAY | DE_STATE_NO_SERIALIZE |
-                             DE_STATE_NO_PICKING | DE_STATE_INACTIVABLE | DE_STATE_MACRO_IN | DE_STATE_MACRO_OUT |
-                             DE_STATE_MACRO_OPT | DE_STATE_NO_UNDO);
+                             DE_STATE_NO_PICKING | DE_STATE_INACTIVABLE | DE_STATE_MACRO_IN |
+                             DE_STATE_MACRO_OUT | DE_STATE_MACRO_OPT | DE_STATE_NO_UNDO);
     DEProcessMessage(thing, de::kSetObjectLabel, const_cast<DEWChar*>(u"P"));
     EXPECT_EQ(DEProcessMessage(thing, de::kSerializeValueElements, element), 0);
     EXPECT_EQ(childTexts(element),
@@ -167,15 +171,18 @@ TEST_F(ClassRegistryTest, RootReadsStateAndKeepsTheEnginesOwnBits) {
         {u"MACRO_OPT no_picking", DE_STATE_INACTIVABLE, 1,
          DE_STATE_INACTIVABLE | DE_STATE_MACRO_OPT | DE_STATE_NO_PICKING},
         // Bits the engine keeps for itself are not taken from a document.
-        {u"defined active no_serialize", DE_STATE_INACTIVABLE, 1, DE_STATE_INACTIVABLE | DE_STATE_NO_SERIALIZE},
+        {u"defined active no_serialize", DE_STATE_INACTIVABLE, 1,
+         DE_STATE_INACTIVABLE | DE_STATE_NO_SERIALIZE},
         {u"nonsense", DE_STATE_DEFINED | DE_STATE_LOCKED, -1, DE_STATE_DEFINED | DE_STATE_LOCKED},
         {u"", DE_STATE_DEFINED | DE_STATE_LOCKED, -1, DE_STATE_DEFINED | DE_STATE_LOCKED},
-        {nullptr, DE_STATE_DEFINED | DE_STATE_ACTIVE | DE_STATE_LOCKED, 1, DE_STATE_DEFINED | DE_STATE_ACTIVE},
+        {nullptr, DE_STATE_DEFINED | DE_STATE_ACTIVE | DE_STATE_LOCKED, 1,
+         DE_STATE_DEFINED | DE_STATE_ACTIVE},
     };
     for (const Case& c : cases) {
         de::fromHandle(thing)->state = c.before;
         sDETreeRep* element = DECreateTreeRep(de::kStateElement, c.text);
-        EXPECT_EQ(DEProcessMessage(thing, de::kParseValueElement, element), c.answer) << (c.text ? u8(c.text) : "null");
+        EXPECT_EQ(DEProcessMessage(thing, de::kParseValueElement, element), c.answer)
+            << (c.text ? u8(c.text) : "null");
         EXPECT_EQ(de::fromHandle(thing)->state, c.after) << (c.text ? u8(c.text) : "null");
         DEDestroyTreeRep(element);
     }

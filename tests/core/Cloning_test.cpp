@@ -1,9 +1,9 @@
 // Object sets, clone tables and cloning.
+#include <algorithm>
+
 #include "CloneTable.h"
 #include "ObjectSet.h"
 #include "ObjectTesting.h"
-
-#include <algorithm>
 
 using namespace ovxtest;
 
@@ -11,7 +11,9 @@ namespace {
 
 using CloningTest = ObjectTest;
 
-long count(const Message& message) { return std::count(journal().begin(), journal().end(), message); }
+long count(const Message& message) {
+    return std::count(journal().begin(), journal().end(), message);
+}
 
 std::vector<sDEObject*> members(sDEObject* owner) {
     Collector c;
@@ -30,7 +32,7 @@ TEST_F(CloningTest, ObjectSets) {
     Collector all;
     EXPECT_EQ(DEGetObjectsInSet(set, all.get()), 2);
     EXPECT_EQ(all.objects(), (std::less<sDEObject*>()(a, b) ? std::vector<sDEObject*>{a, b}
-                                                             : std::vector<sDEObject*>{b, a}));
+                                                            : std::vector<sDEObject*>{b, a}));
     EXPECT_EQ(DERemoveObjectFromSet(set, a), 1);
     EXPECT_EQ(DERemoveObjectFromSet(set, a), 0);
     EXPECT_EQ(DEIsObjectInSet(set, a), 0);
@@ -113,7 +115,8 @@ TEST_F(RelationCloningTest, AttributesPointAtTheClonesOfClonedObjects) {
     EXPECT_EQ(DEGetID(clone(a)), 0);  // ids were not kept
 
     // Every clone rebuilds its links on the next run.
-    for (sDEObject* o : {a, b, r}) EXPECT_TRUE(de::fromHandle(clone(o))->tasks[de::kTaskUpdateLinks].pending());
+    for (sDEObject* o : {a, b, r})
+        EXPECT_TRUE(de::fromHandle(clone(o))->tasks[de::kTaskUpdateLinks].pending());
     DEProcessTasks(0);
     EXPECT_EQ(DEGetControllingRelation(clone(b)), clone(r));
     EXPECT_EQ(DEGetControllingRelation(b), r);

@@ -1,13 +1,14 @@
 // Attributes with their referrers, links and notification, the link update,
 // link queries, redirection and the closure walks over sets.
-#include "Attributes.h"
 #include "Links.h"
-#include "ObjectSet.h"
-#include "ObjectTesting.h"
-#include "WideText.h"
 
 #include <algorithm>
 #include <string>
+
+#include "Attributes.h"
+#include "ObjectSet.h"
+#include "ObjectTesting.h"
+#include "WideText.h"
 
 using namespace ovxtest;
 
@@ -20,7 +21,9 @@ std::vector<sDEObject*> byAddress(std::vector<sDEObject*> objects) {
     return objects;
 }
 
-long count(const Message& message) { return std::count(journal().begin(), journal().end(), message); }
+long count(const Message& message) {
+    return std::count(journal().begin(), journal().end(), message);
+}
 
 int referrerCount(sDEObject* target, sDEObject* holder) {
     auto& referrers = de::fromHandle(target)->referrers;
@@ -29,8 +32,10 @@ int referrerCount(sDEObject* target, sDEObject* holder) {
 }
 
 bool linked(sDEObject* observer, sDEObject* subject, int event, int action) {
-    bool observerSide = de::fromHandle(observer)->subjectLinks.count(de::LinkInfo(de::fromHandle(subject), event, action));
-    bool subjectSide = de::fromHandle(subject)->observerLinks.count(de::LinkInfo(de::fromHandle(observer), event, action));
+    bool observerSide =
+        de::fromHandle(observer)->subjectLinks.count(de::LinkInfo(de::fromHandle(subject), event, action));
+    bool subjectSide =
+        de::fromHandle(subject)->observerLinks.count(de::LinkInfo(de::fromHandle(observer), event, action));
     EXPECT_EQ(observerSide, subjectSide);
     return observerSide && subjectSide;
 }
@@ -201,7 +206,8 @@ TEST_F(LinksTest, NotificationPerformsEachActionInLinkOrder) {
     for (const Message& m : journal())
         if (m.message == de::kOperate) operated.push_back(m.object);
     ASSERT_GE(operated.size(), 2u);
-    EXPECT_EQ(std::vector<sDEObject*>(operated.begin(), operated.begin() + 2), relations);  // lower address first
+    EXPECT_EQ(std::vector<sDEObject*>(operated.begin(), operated.begin() + 2),
+              relations);  // lower address first
     // The watchers' tasks ran too.
     EXPECT_EQ(count(Message{activityWatcher, de::kUpdateActivity, nullptr}), 1);
     EXPECT_EQ(count(Message{linkWatcher, de::kCreateLinks, nullptr}), 1);
@@ -344,11 +350,12 @@ TEST_F(LinksTest, RedirectionMovesLinksAndReferences) {
     DEProcessTasks(0);
 
     ConsoleRecord record;
-    DEConsole console{[](void* user, int code) { static_cast<ConsoleRecord*>(user)->markers.push_back(code); },
-                      [](void* user, const DEWChar* text, int count) {
-                          static_cast<ConsoleRecord*>(user)->text.append(text, count);
-                      },
-                      &record};
+    DEConsole console{
+        [](void* user, int code) { static_cast<ConsoleRecord*>(user)->markers.push_back(code); },
+        [](void* user, const DEWChar* text, int count) {
+            static_cast<ConsoleRecord*>(user)->text.append(text, count);
+        },
+        &record};
     DEConsole saved;
     DEGetConsole(&saved);
     DESetConsole(&console);

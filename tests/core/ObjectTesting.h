@@ -2,17 +2,16 @@
 #ifndef OVX_TESTS_CORE_OBJECTTESTING_H
 #define OVX_TESTS_CORE_OBJECTTESTING_H
 
-#include "ClassRegistry.h"
-#include "TaskQueue.h"
-
-#include <ovxde/DEObject.h>
-
 #include <gtest/gtest.h>
+#include <ovxde/DEObject.h>
 
 #include <functional>
 #include <ostream>
 #include <set>
 #include <vector>
+
+#include "ClassRegistry.h"
+#include "TaskQueue.h"
 
 namespace ovxtest {
 
@@ -79,23 +78,27 @@ inline int thing_proc(sDEObject* object, int message, void* argument) {
     record(object, message, argument);
     if (onMessage()) onMessage()(journal().back());
     switch (message) {
-    case de::kQueryAcceptMember: return 1;
-    case de::kQueryAcceptAttribute: return attributeAnswer();
-    default: return object_proc(object, message, argument);
+        case de::kQueryAcceptMember:
+            return 1;
+        case de::kQueryAcceptAttribute:
+            return attributeAnswer();
+        default:
+            return object_proc(object, message, argument);
     }
 }
 
 inline int relation_proc(sDEObject* object, int message, void* argument) {
     switch (message) {
-    case de::kCreateLinks:
-        DELinkInputAttribute(object, kIn);
-        DELinkOutputAttribute(object, kOut);
-        break;
-    case de::kOperate:
-        record(object, message, argument);
-        if (onOperate()) onOperate()(object);
-        return 0;
-    default: break;
+        case de::kCreateLinks:
+            DELinkInputAttribute(object, kIn);
+            DELinkOutputAttribute(object, kOut);
+            break;
+        case de::kOperate:
+            record(object, message, argument);
+            if (onOperate()) onOperate()(object);
+            return 0;
+        default:
+            break;
     }
     return thing_proc(object, message, argument);
 }
@@ -180,8 +183,8 @@ protected:
 // Collects enumerated items.
 struct Collector {
     std::vector<void*> items;
-    DEObjectEnumerator enumerator{[](void* user, void* item) { static_cast<Collector*>(user)->items.push_back(item); },
-                                  this};
+    DEObjectEnumerator enumerator{
+        [](void* user, void* item) { static_cast<Collector*>(user)->items.push_back(item); }, this};
     const DEObjectEnumerator* get() const { return &enumerator; }
     std::vector<sDEObject*> objects() const {
         std::vector<sDEObject*> out;

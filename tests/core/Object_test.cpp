@@ -1,8 +1,9 @@
 // Creation, ownership, ids, state bits, member walks and destruction.
-#include "ObjectTesting.h"
 #include "Object.h"
 
 #include <algorithm>
+
+#include "ObjectTesting.h"
 
 using namespace ovxtest;
 
@@ -22,7 +23,8 @@ TEST_F(ObjectsTest, CreationAsksTheOwnerThenInitialisesThenAttaches) {
     journal().clear();
     int askedClass = 0;
     onMessage() = [&](const Message& m) {
-        if (m.message == de::kQueryAcceptMember) askedClass = static_cast<DEQueryAcceptMemberInfo*>(m.argument)->classId;
+        if (m.message == de::kQueryAcceptMember)
+            askedClass = static_cast<DEQueryAcceptMemberInfo*>(m.argument)->classId;
     };
     int argument = 0;
     sDEObject* member = DECreateObject(kThing, owner, &argument);
@@ -60,10 +62,11 @@ TEST_F(ObjectsTest, SetOwnerToTheSameOwnerLeavesAndReenters) {
     DEAssignSpecificID(member, -4);
     journal().clear();
     EXPECT_EQ(DESetOwner(member, owner), 1);
-    std::vector<Message> expected = {
-        {owner, de::kNotifyMemberRemoved, member}, {member, de::kNotifyOwnerChanged, nullptr},
-        {owner, de::kQueryAcceptMember, journal()[2].argument}, {owner, de::kNotifyMemberAdded, member},
-        {member, de::kNotifyOwnerChanged, owner}};
+    std::vector<Message> expected = {{owner, de::kNotifyMemberRemoved, member},
+                                     {member, de::kNotifyOwnerChanged, nullptr},
+                                     {owner, de::kQueryAcceptMember, journal()[2].argument},
+                                     {owner, de::kNotifyMemberAdded, member},
+                                     {member, de::kNotifyOwnerChanged, owner}};
     EXPECT_EQ(journal(), expected);
     EXPECT_EQ(DEGetID(member), -4);
     EXPECT_EQ(DEGetMemberByID(owner, -4), member);
@@ -128,7 +131,8 @@ TEST_F(ObjectsTest, AssignIdsToMembersInAddressOrder) {
     sDEObject* owner = make();
     sDEObject* holder = make(kThing, owner);
     DEAssignSpecificID(holder, -2);
-    std::vector<sDEObject*> members = byAddress({make(kThing, owner), make(kThing, owner), make(kThing, owner)});
+    std::vector<sDEObject*> members =
+        byAddress({make(kThing, owner), make(kThing, owner), make(kThing, owner)});
     sDEObject* grandchild = make(kThing, members[0]);
     EXPECT_EQ(DEAssignIDToMembers(owner), 1);
     EXPECT_EQ(DEGetID(members[0]), -3);
@@ -193,11 +197,13 @@ TEST_F(ObjectsTest, StateBits) {
         {DE_STATE_ACTIVE, DE_STATE_ACTIVE, 0, 0, DE_STATE_ACTIVE},
         {DE_STATE_ACTIVE | DE_STATE_INACTIVABLE, DE_STATE_ACTIVE, 0, 1, DE_STATE_INACTIVABLE},
         // Making an object inactivable in the same call lets active go.
-        {DE_STATE_ACTIVE, DE_STATE_ACTIVE | DE_STATE_INACTIVABLE, DE_STATE_INACTIVABLE, 1, DE_STATE_INACTIVABLE},
+        {DE_STATE_ACTIVE, DE_STATE_ACTIVE | DE_STATE_INACTIVABLE, DE_STATE_INACTIVABLE, 1,
+         DE_STATE_INACTIVABLE},
         // Bits outside the settable mask never change.
         {0, 0x80, 0x80, 0, 0},
         {0, 0xFFFFFFFF, 0xFFE0E080, 1, DE_STATE_ACTIVE},
-        {DE_STATE_DEFINED, DE_STATE_LOCKED, DE_STATE_LOCKED | DE_STATE_SELECTED, 1, DE_STATE_DEFINED | DE_STATE_LOCKED},
+        {DE_STATE_DEFINED, DE_STATE_LOCKED, DE_STATE_LOCKED | DE_STATE_SELECTED, 1,
+         DE_STATE_DEFINED | DE_STATE_LOCKED},
         {0, DE_STATE_NO_UNDO | DE_STATE_NO_SCHEDULE, DE_STATE_NO_UNDO | DE_STATE_NO_SCHEDULE, 1,
          DE_STATE_NO_UNDO | DE_STATE_NO_SCHEDULE},
     };
@@ -212,7 +218,8 @@ TEST_F(ObjectsTest, StateBits) {
     de::fromHandle(object)->state = DE_STATE_DEFINED | DE_STATE_LOCKED;
     EXPECT_EQ(DECheckObjectStateBits(object, DE_STATE_DEFINED | DE_STATE_SELECTED, DE_STATE_DEFINED), 1);
     EXPECT_EQ(DECheckObjectStateBits(object, DE_STATE_LOCKED, 0), 0);
-    EXPECT_EQ(DEGetObjectStateBits(object, DE_STATE_LOCKED | DE_STATE_ACTIVE), static_cast<int>(DE_STATE_LOCKED));
+    EXPECT_EQ(DEGetObjectStateBits(object, DE_STATE_LOCKED | DE_STATE_ACTIVE),
+              static_cast<int>(DE_STATE_LOCKED));
     EXPECT_EQ(DECheckObjectStateBits(nullptr, 1, 1), -1);
     EXPECT_EQ(DEGetObjectStateBits(nullptr, 1), -1);
     EXPECT_EQ(DESetObjectStateBits(nullptr, 1, 1), -1);
@@ -256,14 +263,10 @@ TEST_F(ObjectsTest, DestroyingAnOwnerLeavesItsOwnerFirstAndHearsItsMembersGo) {
     journal().clear();
     EXPECT_EQ(DEDestroyObject(owner), 1);
     std::vector<Message> expected = {
-        {top, de::kNotifyMemberRemoved, owner},
-        {owner, de::kNotifyOwnerChanged, nullptr},
-        {owner, de::kNotifyMemberRemoved, members[0]},
-        {members[0], de::kNotifyOwnerChanged, nullptr},
-        {members[0], de::kNotifyDestruction, nullptr},
-        {owner, de::kNotifyMemberRemoved, members[1]},
-        {members[1], de::kNotifyOwnerChanged, nullptr},
-        {members[1], de::kNotifyDestruction, nullptr},
+        {top, de::kNotifyMemberRemoved, owner},         {owner, de::kNotifyOwnerChanged, nullptr},
+        {owner, de::kNotifyMemberRemoved, members[0]},  {members[0], de::kNotifyOwnerChanged, nullptr},
+        {members[0], de::kNotifyDestruction, nullptr},  {owner, de::kNotifyMemberRemoved, members[1]},
+        {members[1], de::kNotifyOwnerChanged, nullptr}, {members[1], de::kNotifyDestruction, nullptr},
         {owner, de::kNotifyDestruction, nullptr},
     };
     EXPECT_EQ(journal(), expected);

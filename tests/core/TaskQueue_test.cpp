@@ -1,13 +1,13 @@
 // The task queue: order and move-to-end, dropped operates, draining, the
 // budget and its time-out flag, and cycles of relations.
-#include "ObjectTesting.h"
-#include "WideText.h"
-
 #include <ovxde/DEConsole.h>
 
 #include <chrono>
 #include <string>
 #include <thread>
+
+#include "ObjectTesting.h"
+#include "WideText.h"
 
 using namespace ovxtest;
 
