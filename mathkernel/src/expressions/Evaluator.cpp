@@ -57,12 +57,9 @@ bool isDimensional(const Value& v) {
            (v.units.lengthDimension != 0 || v.units.timeDimension != 0);
 }
 
-// A value in degrees becomes the same angle in radians.
-void convertDegrees(Value& v) {
-    if (v.units.angleDimension == 1) {
-        v.number *= kDegreesToRadians;
-        v.units.angleDimension = 2;
-    }
+// The number of a value, converted to radians when it is in degrees.
+double inRadians(const Value& v) {
+    return v.units.angleDimension == 1 ? v.number * kDegreesToRadians : v.number;
 }
 
 bool isInteger(double x) {
@@ -87,14 +84,19 @@ bool combinePowers(const Value& l, const Value& r, int sign, MKExpressionUnits& 
                     units.timeDimension);
 }
 
-int addOrSubtract(char16_t op, Value l, Value r, Value& result) {
+// The operators read both operands completely before they write the result,
+// which may be one of them.
+
+int addOrSubtract(char16_t op, const Value& l, const Value& r, Value& result) {
+    double a = l.number;
+    double b = r.number;
     MKExpressionUnits units = kNoUnits;
     if (isAngle(l) && isAngle(r)) {
         if (l.units.angleDimension == r.units.angleDimension) {
             units.angleDimension = l.units.angleDimension;
         } else {
-            if (l.units.angleDimension == 2) l.number *= kRadiansToDegrees;
-            if (r.units.angleDimension == 2) r.number *= kRadiansToDegrees;
+            if (l.units.angleDimension == 2) a *= kRadiansToDegrees;
+            if (r.units.angleDimension == 2) b *= kRadiansToDegrees;
             units.angleDimension = 1;
         }
     } else if (isDimensional(l) && isDimensional(r) &&
@@ -103,49 +105,53 @@ int addOrSubtract(char16_t op, Value l, Value r, Value& result) {
         units.lengthDimension = l.units.lengthDimension;
         units.timeDimension = l.units.timeDimension;
     }
-    result.number = op == u'+' ? l.number + r.number : l.number - r.number;
+    result.number = op == u'+' ? a + b : a - b;
     result.units = units;
     return kSuccess;
 }
 
-int multiply(Value l, Value r, Value& result) {
+int multiply(const Value& l, const Value& r, Value& result) {
+    double a = l.number;
+    double b = r.number;
     MKExpressionUnits units = kNoUnits;
     const bool ld = isDimensional(l);
     const bool rd = isDimensional(r);
     if (ld && rd) {
         if (!combinePowers(l, r, 1, units)) return kOperatorFailed;
     } else if (ld || rd) {
-        convertDegrees(l);
-        convertDegrees(r);
+        a = inRadians(l);
+        b = inRadians(r);
         const Value& dimensional = ld ? l : r;
         units.lengthDimension = dimensional.units.lengthDimension;
         units.timeDimension = dimensional.units.timeDimension;
     } else if (isAngle(l) && isAngle(r)) {
-        convertDegrees(l);
-        convertDegrees(r);
+        a = inRadians(l);
+        b = inRadians(r);
     } else if (isAngle(l)) {
         units.angleDimension = l.units.angleDimension;
     } else if (isAngle(r)) {
         units.angleDimension = r.units.angleDimension;
     }
-    result.number = l.number * r.number;
+    result.number = a * b;
     result.units = units;
     return kSuccess;
 }
 
-int divide(Value l, Value r, Value& result) {
+int divide(const Value& l, const Value& r, Value& result) {
+    double a = l.number;
+    double b = r.number;
     MKExpressionUnits units = kNoUnits;
     if (isDimensional(l)) {
-        convertDegrees(r);
+        b = inRadians(r);
         if (!combinePowers(l, r, -1, units)) return kOperatorFailed;
     } else if (isDimensional(r)) {
-        convertDegrees(l);
+        a = inRadians(l);
         if (!combinePowers(l, r, -1, units)) return kOperatorFailed;
     } else if (isAngle(l) && !isAngle(r)) {
         units.angleDimension = l.units.angleDimension;
     }
-    if (r.number == 0.0) return kOperatorFailed;
-    result.number = l.number / r.number;
+    if (b == 0.0) return kOperatorFailed;
+    result.number = a / b;
     result.units = units;
     return kSuccess;
 }
@@ -183,10 +189,6 @@ double argCosH(double x) {
     return std::log(x + std::sqrt(x * x - 1.0));
 }
 
-double toRadians(const Value& v) {
-    return v.units.angleDimension == 1 ? v.number * kDegreesToRadians : v.number;
-}
-
 }  // namespace
 
 int functionNumber(std::u16string_view name) {
@@ -213,13 +215,13 @@ int applyFunction(int function, const Value& argument, Value& result) {
         units = argument.units;
         break;
     case kCos:
-        y = std::cos(toRadians(argument));
+        y = std::cos(inRadians(argument));
         break;
     case kSin:
-        y = std::sin(toRadians(argument));
+        y = std::sin(inRadians(argument));
         break;
     case kTan: {
-        const double radians = toRadians(argument);
+        const double radians = inRadians(argument);
         const double halfTurns = 2.0 * radians / kPi;
         if (isInteger(halfTurns) && std::fmod(halfTurns, 2.0) != 0.0) return kFunctionFailed;
         y = std::tan(radians);
@@ -395,14 +397,13 @@ int evaluate(const Program& program, const VariableTable& variables, Value& resu
             stack[size++] = variables[static_cast<std::size_t>(instruction.variable)].value;
             break;
         case NodeKind::Function: {
-            const Value argument = stack[size - 1];
-            const int code = applyFunction(instruction.function, argument, stack[size - 1]);
+            const int code = applyFunction(instruction.function, stack[size - 1], stack[size - 1]);
             if (code != kSuccess) return code;
             break;
         }
         case NodeKind::Operator: {
-            const Value left = stack[size - 2];
-            const int code = combine(instruction.op, left, stack[size - 1], stack[size - 2]);
+            const int code =
+                combine(instruction.op, stack[size - 2], stack[size - 1], stack[size - 2]);
             if (code != kSuccess) return code;
             --size;
             break;

@@ -13,7 +13,7 @@
 namespace mk {
 namespace Expressions {
 
-class Expression : public Object {
+class Expression final : public Object {
 public:
     Expression() = default;
 

@@ -6,6 +6,7 @@
 #include "reals/Scalar.h"
 
 #include <string>
+#include <typeinfo>
 #include <string_view>
 #include <utility>
 #include <vector>
@@ -15,8 +16,12 @@ using mk::Expressions::Value;
 
 namespace {
 
+// The type check of a formula handle. Expression is final, so comparing the
+// dynamic type accepts exactly what the general check accepts, only faster.
 Expression& formulaOf(sMKExpression* handle) {
-    return mk::checked<Expression>(handle);
+    mk::Object* object = mk::objectOf(handle);
+    if (object == nullptr || typeid(*object) != typeid(Expression)) throw std::bad_cast();
+    return static_cast<Expression&>(*object);
 }
 
 mk::Scalar<double>& realOf(sMKReal* handle) {
