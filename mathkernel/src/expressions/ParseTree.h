@@ -74,8 +74,8 @@ enum Code : int {
 // Longest formula text the parser accepts, in UTF-16 code units.
 constexpr std::size_t kMaxFormulaLength = 65536;
 // Deepest nesting of parentheses, and of nodes in the tree, the parser
-// accepts. Keeps the recursion of parsing, evaluation and destruction short
-// and the parse time near-linear.
+// accepts. Keeps the recursion of parsing, compiling and destroying a tree
+// short whatever the text.
 constexpr int kMaxNesting = 256;
 
 }  // namespace Expressions
