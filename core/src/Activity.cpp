@@ -5,6 +5,8 @@
 #include <unordered_set>
 #include <vector>
 
+#include "Guard.h"
+
 namespace de {
 
 namespace {
@@ -101,44 +103,52 @@ using de::fromHandle;
 using de::Object;
 
 DE_API int DEUpdatePrimitiveActivity(sDEObject* object) {
-    return object ? de::updatePrimitiveActivity(fromHandle(object)) : -1;
+    return de::guarded<int>(
+        -1, [&]() -> int { return object ? de::updatePrimitiveActivity(fromHandle(object)) : -1; });
 }
 
 DE_API int DEUpdateRelationActivity(sDEObject* object) {
-    return object ? de::updateRelationActivity(fromHandle(object)) : -1;
+    return de::guarded<int>(
+        -1, [&]() -> int { return object ? de::updateRelationActivity(fromHandle(object)) : -1; });
 }
 
 DE_API int DECheckPrimitiveSynchronized(sDEObject* object, int deep) {
-    if (object == nullptr) return -1;
-    Object* start = fromHandle(object);
-    if (start->outOfDate != 0) return 0;
-    if (deep == 0) return 1;
-    std::unordered_set<const Object*> visited;
-    std::deque<const Object*> work{start};
-    while (!work.empty()) {
-        const Object* o = work.front();
-        work.pop_front();
-        if (!visited.insert(o).second) continue;
-        if (o->outOfDate != 0) return 0;
-        for (const de::LinkInfo& link : o->subjectLinks) {
-            if (link.event == DE_EVENT_CONTROLLED_OUTPUT && link.action == DE_ACTION_NONE)
-                work.push_back(link.target);
+    return de::guarded<int>(-1, [&]() -> int {
+        if (object == nullptr) return -1;
+        Object* start = fromHandle(object);
+        if (start->outOfDate != 0) return 0;
+        if (deep == 0) return 1;
+        std::unordered_set<const Object*> visited;
+        std::deque<const Object*> work{start};
+        while (!work.empty()) {
+            const Object* o = work.front();
+            work.pop_front();
+            if (!visited.insert(o).second) continue;
+            if (o->outOfDate != 0) return 0;
+            for (const de::LinkInfo& link : o->subjectLinks) {
+                if (link.event == DE_EVENT_CONTROLLED_OUTPUT && link.action == DE_ACTION_NONE)
+                    work.push_back(link.target);
+            }
+            for (const de::LinkInfo& link : o->observerLinks) {
+                if (link.event == DE_EVENT_VALUE_CHANGED && link.action == DE_ACTION_OPERATE)
+                    work.push_back(link.target);
+            }
         }
-        for (const de::LinkInfo& link : o->observerLinks) {
-            if (link.event == DE_EVENT_VALUE_CHANGED && link.action == DE_ACTION_OPERATE)
-                work.push_back(link.target);
-        }
-    }
-    return 1;
+        return 1;
+    });
 }
 
 DE_API int DECheckRelationInputSynchronized(sDEObject* relation) {
-    if (relation == nullptr) return -1;
-    return de::inputsUpToDate(fromHandle(relation)) ? 1 : 0;
+    return de::guarded<int>(-1, [&]() -> int {
+        if (relation == nullptr) return -1;
+        return de::inputsUpToDate(fromHandle(relation)) ? 1 : 0;
+    });
 }
 
 DE_API int DEUpdateRelationOutputSynchronized(sDEObject* relation) {
-    if (relation == nullptr) return -1;
-    de::markOutputsSynchronized(fromHandle(relation));
-    return 1;
+    return de::guarded<int>(-1, [&]() -> int {
+        if (relation == nullptr) return -1;
+        de::markOutputsSynchronized(fromHandle(relation));
+        return 1;
+    });
 }

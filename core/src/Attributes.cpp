@@ -3,6 +3,8 @@
 
 #include <vector>
 
+#include "Guard.h"
+
 namespace de {
 
 void addReferrer(Object* target, Object* holder) {
@@ -56,69 +58,81 @@ using de::toHandle;
 // The holder is asked to accept the new value before the old one is
 // removed, so a refused attribute leaves the previous value in place.
 DE_API int DESetAttribute(sDEObject* object, int attributeId, int count, sDEObject* const* objects) {
-    if (object == nullptr || count < 0) return -1;
-    Object* holder = fromHandle(object);
-    if (count == 0) return de::removeAttribute(holder, attributeId, true);
-    if (objects == nullptr || attributeId <= 0) return -1;
+    return de::guarded<int>(-1, [&]() -> int {
+        if (object == nullptr || count < 0) return -1;
+        Object* holder = fromHandle(object);
+        if (count == 0) return de::removeAttribute(holder, attributeId, true);
+        if (objects == nullptr || attributeId <= 0) return -1;
 
-    auto it = holder->attributes.find(attributeId);
-    if (it != holder->attributes.end() && it->second.size() == static_cast<size_t>(count)) {
-        bool same = true;
-        for (int i = 0; i < count && same; ++i) same = it->second[i].object == fromHandle(objects[i]);
-        if (same) return 0;
-    }
+        auto it = holder->attributes.find(attributeId);
+        if (it != holder->attributes.end() && it->second.size() == static_cast<size_t>(count)) {
+            bool same = true;
+            for (int i = 0; i < count && same; ++i) same = it->second[i].object == fromHandle(objects[i]);
+            if (same) return 0;
+        }
 
-    DEQueryAcceptAttributeInfo info{count, attributeId};
-    if (de::send(holder, de::kQueryAcceptAttribute, &info) <= 0) return -1;
+        DEQueryAcceptAttributeInfo info{count, attributeId};
+        if (de::send(holder, de::kQueryAcceptAttribute, &info) <= 0) return -1;
 
-    de::removeAttribute(holder, attributeId, true);
-    de::Attribute elements(static_cast<size_t>(count));
-    for (int i = 0; i < count; ++i) {
-        Object* target = fromHandle(objects[i]);
-        if (target == nullptr) continue;
-        elements[i] = de::AttributeElement{target->id, target};
-        de::addReferrer(target, holder);
-    }
-    holder->attributes[attributeId] = std::move(elements);
-    de::TaskQueue::instance().schedule(holder, de::kTaskUpdateLinks);
-    return 1;
+        de::removeAttribute(holder, attributeId, true);
+        de::Attribute elements(static_cast<size_t>(count));
+        for (int i = 0; i < count; ++i) {
+            Object* target = fromHandle(objects[i]);
+            if (target == nullptr) continue;
+            elements[i] = de::AttributeElement{target->id, target};
+            de::addReferrer(target, holder);
+        }
+        holder->attributes[attributeId] = std::move(elements);
+        de::TaskQueue::instance().schedule(holder, de::kTaskUpdateLinks);
+        return 1;
+    });
 }
 
 DE_API int DEClearAttribute(sDEObject* object, int attributeId) {
-    if (object == nullptr) return -1;
-    return de::removeAttribute(fromHandle(object), attributeId, true);
+    return de::guarded<int>(-1, [&]() -> int {
+        if (object == nullptr) return -1;
+        return de::removeAttribute(fromHandle(object), attributeId, true);
+    });
 }
 
 DE_API int DEGetAttributeSize(sDEObject* object, int attributeId) {
-    if (object == nullptr) return -1;
-    const Object* holder = fromHandle(object);
-    auto it = holder->attributes.find(attributeId);
-    return it == holder->attributes.end() ? 0 : static_cast<int>(it->second.size());
+    return de::guarded<int>(-1, [&]() -> int {
+        if (object == nullptr) return -1;
+        const Object* holder = fromHandle(object);
+        auto it = holder->attributes.find(attributeId);
+        return it == holder->attributes.end() ? 0 : static_cast<int>(it->second.size());
+    });
 }
 
 DE_API sDEObject* DEGetAttributeElement(sDEObject* object, int attributeId, int index) {
-    if (object == nullptr) return nullptr;
-    Object* holder = fromHandle(object);
-    auto it = holder->attributes.find(attributeId);
-    if (it == holder->attributes.end() || index < 0 || static_cast<size_t>(index) >= it->second.size())
-        return nullptr;
-    return toHandle(de::resolveElement(holder, it->second[index]));
+    return de::guarded<sDEObject*>(nullptr, [&]() -> sDEObject* {
+        if (object == nullptr) return nullptr;
+        Object* holder = fromHandle(object);
+        auto it = holder->attributes.find(attributeId);
+        if (it == holder->attributes.end() || index < 0 || static_cast<size_t>(index) >= it->second.size())
+            return nullptr;
+        return toHandle(de::resolveElement(holder, it->second[index]));
+    });
 }
 
 DE_API sDEObject* DECheckAttribute(sDEObject* object, int requireDefined, int classId) {
-    if (object == nullptr) return nullptr;
-    if (requireDefined != 0 && !fromHandle(object)->hasState(DE_STATE_DEFINED)) return nullptr;
-    if (classId > 0 && DEIsA(object, classId) <= 0) return nullptr;
-    return object;
+    return de::guarded<sDEObject*>(nullptr, [&]() -> sDEObject* {
+        if (object == nullptr) return nullptr;
+        if (requireDefined != 0 && !fromHandle(object)->hasState(DE_STATE_DEFINED)) return nullptr;
+        if (classId > 0 && DEIsA(object, classId) <= 0) return nullptr;
+        return object;
+    });
 }
 
 DE_API int DEGetAttributeNames(sDEObject* object, const DEObjectEnumerator* enumerator) {
-    if (object == nullptr || enumerator == nullptr) return -1;
-    std::vector<int> ids;
-    for (const auto& entry : fromHandle(object)->attributes) ids.push_back(entry.first);
-    if (enumerator->callback != nullptr) {
-        for (int id : ids)
-            enumerator->callback(enumerator->user, reinterpret_cast<void*>(static_cast<intptr_t>(id)));
-    }
-    return static_cast<int>(ids.size());
+    return de::guarded<int>(-1, [&]() -> int {
+        if (object == nullptr || enumerator == nullptr) return -1;
+        std::vector<int> ids;
+        for (const auto& entry : fromHandle(object)->attributes) ids.push_back(entry.first);
+        if (enumerator->callback != nullptr) {
+            for (int id : ids)
+                enumerator->callback(enumerator->user, reinterpret_cast<void*>(static_cast<intptr_t>(id)));
+        }
+        return static_cast<int>(ids.size());
+    });
 }

@@ -2,6 +2,7 @@
 #include "ClassRegistry.h"
 
 #include "EngineHooks.h"
+#include "Guard.h"
 #include "Object.h"
 
 namespace de {
@@ -60,50 +61,62 @@ void clearClassRegistry() {
 using de::ClassRegistry;
 
 DE_API int DERegisterClass(int classId, int baseClassId, int dataSize, DEMessageProc procedure) {
-    return ClassRegistry::instance().add(classId, baseClassId, dataSize, procedure);
+    return de::guarded<int>(-1, [&]() -> int {
+        return ClassRegistry::instance().add(classId, baseClassId, dataSize, procedure);
+    });
 }
 
 DE_API DEMessageProc DEGetClassMessageProc(int classId) {
-    auto record = ClassRegistry::instance().find(classId);
-    return record ? record->procedure : nullptr;
+    return de::guarded<DEMessageProc>(nullptr, [&]() -> DEMessageProc {
+        auto record = ClassRegistry::instance().find(classId);
+        return record ? record->procedure : nullptr;
+    });
 }
 
 DE_API int DEIsA(sDEObject* object, int classId) {
-    if (object == nullptr) return -1;
-    if (classId == 0) return 1;
-    if (!ClassRegistry::instance().find(classId)) return 0;
-    return de::derivesFrom(de::fromHandle(object)->classRecord.get(), classId) ? 1 : 0;
+    return de::guarded<int>(-1, [&]() -> int {
+        if (object == nullptr) return -1;
+        if (classId == 0) return 1;
+        if (!ClassRegistry::instance().find(classId)) return 0;
+        return de::derivesFrom(de::fromHandle(object)->classRecord.get(), classId) ? 1 : 0;
+    });
 }
 
 DE_API int DEIsClassA(int classId, int baseClassId) {
-    if (baseClassId == 0) return 1;
-    auto record = ClassRegistry::instance().find(classId);
-    if (!record || !ClassRegistry::instance().find(baseClassId)) return 0;
-    return de::derivesFrom(record.get(), baseClassId) ? 1 : 0;
+    return de::guarded<int>(-1, [&]() -> int {
+        if (baseClassId == 0) return 1;
+        auto record = ClassRegistry::instance().find(classId);
+        if (!record || !ClassRegistry::instance().find(baseClassId)) return 0;
+        return de::derivesFrom(record.get(), baseClassId) ? 1 : 0;
+    });
 }
 
 // The part of classId in the object's data block; NULL unless the object is
 // of that class.
 DE_API void* DEGetRep(sDEObject* object, int classId) {
-    if (object == nullptr) return nullptr;
-    de::Object* o = de::fromHandle(object);
-    if (!o->data) return nullptr;
-    for (const de::ClassRecord* record = o->classRecord.get(); record != nullptr;
-         record = record->base.get()) {
-        if (record->id == classId) {
-            if (!record->registered) return nullptr;
-            return o->data.get() + record->dataOffset;
+    return de::guarded<void*>(nullptr, [&]() -> void* {
+        if (object == nullptr) return nullptr;
+        de::Object* o = de::fromHandle(object);
+        if (!o->data) return nullptr;
+        for (const de::ClassRecord* record = o->classRecord.get(); record != nullptr;
+             record = record->base.get()) {
+            if (record->id == classId) {
+                if (!record->registered) return nullptr;
+                return o->data.get() + record->dataOffset;
+            }
         }
-    }
-    return nullptr;
+        return nullptr;
+    });
 }
 
 DE_API int DEProcessMessage(sDEObject* object, int message, void* argument) {
-    return de::send(de::fromHandle(object), message, argument);
+    return de::guarded<int>(-1, [&]() -> int { return de::send(de::fromHandle(object), message, argument); });
 }
 
 DE_API int DEProcessClassMessage(int classId, int message, void* argument) {
-    auto record = ClassRegistry::instance().find(classId);
-    if (!record || record->procedure == nullptr) return -1;
-    return record->procedure(nullptr, message, argument);
+    return de::guarded<int>(-1, [&]() -> int {
+        auto record = ClassRegistry::instance().find(classId);
+        if (!record || record->procedure == nullptr) return -1;
+        return record->procedure(nullptr, message, argument);
+    });
 }

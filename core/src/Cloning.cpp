@@ -5,6 +5,7 @@
 
 #include "Attributes.h"
 #include "CloneTable.h"
+#include "Guard.h"
 #include "ObjectSet.h"
 
 namespace de {
@@ -74,21 +75,24 @@ using de::Object;
 // cloned with that owner, under its owner's clone, so the structure of the
 // copy does not depend on where the objects lie in memory.
 DE_API int DECloneObjects(sDEObjectSet* set, sDECloneTable* table, sDEObject* owner, int keepIds) {
-    if (set == nullptr || table == nullptr) return -1;
-    de::CloneMap& clones = table->clones;
-    const de::CloneMap before = clones;
+    return de::guarded<int>(-1, [&]() -> int {
+        if (set == nullptr || table == nullptr) return -1;
+        de::CloneMap& clones = table->clones;
+        const de::CloneMap before = clones;
 
-    de::CloneRun run{clones, keepIds != 0, {}};
-    std::vector<Object*> sources(set->objects.begin(), set->objects.end());
-    for (Object* source : sources) {
-        if (de::clonedWithAncestor(source, set->objects, before)) continue;
-        if (de::cloneObject(source, fromHandle(owner), run) == nullptr) return -1;
-    }
-    for (const auto& entry : clones) {
-        if (before.count(entry.first) == 0) de::relinkAttributes(entry.first, entry.second, clones);
-    }
-    for (const auto& entry : clones) {
-        if (entry.second != nullptr) de::TaskQueue::instance().schedule(entry.second, de::kTaskUpdateLinks);
-    }
-    return 0;
+        de::CloneRun run{clones, keepIds != 0, {}};
+        std::vector<Object*> sources(set->objects.begin(), set->objects.end());
+        for (Object* source : sources) {
+            if (de::clonedWithAncestor(source, set->objects, before)) continue;
+            if (de::cloneObject(source, fromHandle(owner), run) == nullptr) return -1;
+        }
+        for (const auto& entry : clones) {
+            if (before.count(entry.first) == 0) de::relinkAttributes(entry.first, entry.second, clones);
+        }
+        for (const auto& entry : clones) {
+            if (entry.second != nullptr)
+                de::TaskQueue::instance().schedule(entry.second, de::kTaskUpdateLinks);
+        }
+        return 0;
+    });
 }

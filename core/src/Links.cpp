@@ -7,6 +7,7 @@
 
 #include "Activity.h"
 #include "Attributes.h"
+#include "Guard.h"
 #include "ObjectSet.h"
 #include "Writers.h"
 
@@ -176,42 +177,52 @@ using de::Object;
 using de::toHandle;
 
 DE_API int DELinkInputAttribute(sDEObject* relation, int attributeId) {
-    if (relation == nullptr) return -1;
-    de::linkAttribute(fromHandle(relation), attributeId, false);
-    return 0;
+    return de::guarded<int>(-1, [&]() -> int {
+        if (relation == nullptr) return -1;
+        de::linkAttribute(fromHandle(relation), attributeId, false);
+        return 0;
+    });
 }
 
 DE_API int DELinkOutputAttribute(sDEObject* relation, int attributeId) {
-    if (relation == nullptr) return -1;
-    de::linkAttribute(fromHandle(relation), attributeId, true);
-    return 0;
+    return de::guarded<int>(-1, [&]() -> int {
+        if (relation == nullptr) return -1;
+        de::linkAttribute(fromHandle(relation), attributeId, true);
+        return 0;
+    });
 }
 
 DE_API int DERegisterObserverInSubject(sDEObject* observer, sDEObject* subject, int event, int action) {
-    if (observer == nullptr || subject == nullptr) return -1;
-    de::addLink(fromHandle(observer), fromHandle(subject), event, action);
-    return 0;
+    return de::guarded<int>(-1, [&]() -> int {
+        if (observer == nullptr || subject == nullptr) return -1;
+        de::addLink(fromHandle(observer), fromHandle(subject), event, action);
+        return 0;
+    });
 }
 
 DE_API int DEUnregisterObserverInSubject(sDEObject* observer, sDEObject* subject) {
-    if (observer == nullptr || subject == nullptr) return -1;
-    Object* o = fromHandle(observer);
-    Object* s = fromHandle(subject);
-    for (auto it = o->subjectLinks.begin(); it != o->subjectLinks.end();) {
-        if (it->target == s) {
-            s->observerLinks.erase(de::LinkInfo(o, it->event, it->action));
-            it = o->subjectLinks.erase(it);
-        } else {
-            ++it;
+    return de::guarded<int>(-1, [&]() -> int {
+        if (observer == nullptr || subject == nullptr) return -1;
+        Object* o = fromHandle(observer);
+        Object* s = fromHandle(subject);
+        for (auto it = o->subjectLinks.begin(); it != o->subjectLinks.end();) {
+            if (it->target == s) {
+                s->observerLinks.erase(de::LinkInfo(o, it->event, it->action));
+                it = o->subjectLinks.erase(it);
+            } else {
+                ++it;
+            }
         }
-    }
-    return 0;
+        return 0;
+    });
 }
 
 DE_API int DEUnregisterObserverInAllSubjects(sDEObject* object) {
-    if (object == nullptr) return -1;
-    de::removeSubjectLinks(fromHandle(object));
-    return 0;
+    return de::guarded<int>(-1, [&]() -> int {
+        if (object == nullptr) return -1;
+        de::removeSubjectLinks(fromHandle(object));
+        return 0;
+    });
 }
 
 // Performs the actions of the subject's links with this event, in link
@@ -219,93 +230,119 @@ DE_API int DEUnregisterObserverInAllSubjects(sDEObject* object) {
 // action, since an action may change the links (a message, or a link update
 // run at once).
 DE_API int DENotifyObservers(sDEObject* subject, int event) {
-    if (subject == nullptr) return -1;
-    Object* s = fromHandle(subject);
-    std::vector<de::LinkInfo> links;
-    for (const de::LinkInfo& link : s->observerLinks) {
-        if (link.event == event) links.push_back(link);
-    }
-    for (const de::LinkInfo& link : links) {
-        if (s->observerLinks.count(link) == 0) continue;
-        de::performAction(link.target, s, link.event, link.action);
-    }
-    return 0;
+    return de::guarded<int>(-1, [&]() -> int {
+        if (subject == nullptr) return -1;
+        Object* s = fromHandle(subject);
+        std::vector<de::LinkInfo> links;
+        for (const de::LinkInfo& link : s->observerLinks) {
+            if (link.event == event) links.push_back(link);
+        }
+        for (const de::LinkInfo& link : links) {
+            if (s->observerLinks.count(link) == 0) continue;
+            de::performAction(link.target, s, link.event, link.action);
+        }
+        return 0;
+    });
 }
 
 DE_API sDEObject* DEGetControllingRelation(sDEObject* object) {
-    return object ? toHandle(de::controllingRelation(fromHandle(object), false)) : nullptr;
+    return de::guarded<sDEObject*>(nullptr, [&]() -> sDEObject* {
+        return object ? toHandle(de::controllingRelation(fromHandle(object), false)) : nullptr;
+    });
 }
 
 DE_API sDEObject* DEGetRedefinedControllingRelation(sDEObject* object) {
-    return object ? toHandle(de::controllingRelation(fromHandle(object), true)) : nullptr;
+    return de::guarded<sDEObject*>(nullptr, [&]() -> sDEObject* {
+        return object ? toHandle(de::controllingRelation(fromHandle(object), true)) : nullptr;
+    });
 }
 
 DE_API sDEObject* DEGetFirstMatchingObserver(sDEObject* subject, int event, int classId) {
-    if (subject == nullptr || !de::classKnown(classId)) return nullptr;
-    auto matches = de::matchingTargets(fromHandle(subject)->observerLinks, event, classId);
-    return matches.empty() ? nullptr : toHandle(matches.front());
+    return de::guarded<sDEObject*>(nullptr, [&]() -> sDEObject* {
+        if (subject == nullptr || !de::classKnown(classId)) return nullptr;
+        auto matches = de::matchingTargets(fromHandle(subject)->observerLinks, event, classId);
+        return matches.empty() ? nullptr : toHandle(matches.front());
+    });
 }
 
 DE_API int DEGetMatchingObservers(sDEObject* subject, int event, int classId,
                                   const DEObjectEnumerator* enumerator) {
-    if (subject == nullptr || !de::classKnown(classId)) return 0;
-    return de::enumerate(de::matchingTargets(fromHandle(subject)->observerLinks, event, classId), enumerator);
+    return de::guarded<int>(-1, [&]() -> int {
+        if (subject == nullptr || !de::classKnown(classId)) return 0;
+        return de::enumerate(de::matchingTargets(fromHandle(subject)->observerLinks, event, classId),
+                             enumerator);
+    });
 }
 
 DE_API int DEGetMatchingSubjects(sDEObject* observer, int event, int classId,
                                  const DEObjectEnumerator* enumerator) {
-    if (observer == nullptr || !de::classKnown(classId)) return 0;
-    return de::enumerate(de::matchingTargets(fromHandle(observer)->subjectLinks, event, classId), enumerator);
+    return de::guarded<int>(-1, [&]() -> int {
+        if (observer == nullptr || !de::classKnown(classId)) return 0;
+        return de::enumerate(de::matchingTargets(fromHandle(observer)->subjectLinks, event, classId),
+                             enumerator);
+    });
 }
 
 DE_API int DEGetObservers(sDEObject* subject, int event, int action, const DEObjectEnumerator* enumerator) {
-    if (subject == nullptr || enumerator == nullptr) return 0;
-    return de::enumerate(de::linkTargets(fromHandle(subject)->observerLinks, event, action), enumerator);
+    return de::guarded<int>(-1, [&]() -> int {
+        if (subject == nullptr || enumerator == nullptr) return 0;
+        return de::enumerate(de::linkTargets(fromHandle(subject)->observerLinks, event, action), enumerator);
+    });
 }
 
 DE_API int DEGetSubjects(sDEObject* observer, int event, int action, const DEObjectEnumerator* enumerator) {
-    if (observer == nullptr || enumerator == nullptr) return 0;
-    return de::enumerate(de::linkTargets(fromHandle(observer)->subjectLinks, event, action), enumerator);
+    return de::guarded<int>(-1, [&]() -> int {
+        if (observer == nullptr || enumerator == nullptr) return 0;
+        return de::enumerate(de::linkTargets(fromHandle(observer)->subjectLinks, event, action), enumerator);
+    });
 }
 
 DE_API int DERedirectAllLinks(sDEObject* from, sDEObject* to) {
-    if (from == nullptr || to == nullptr) return -1;
-    if (from == to) return 0;
-    Object* f = fromHandle(from);
-    Object* t = fromHandle(to);
-    de::redirectLinks(f, t, &Object::subjectLinks, &Object::observerLinks);
-    de::redirectLinks(f, t, &Object::observerLinks, &Object::subjectLinks);
-    std::vector<Object*> holders;
-    for (const auto& entry : f->referrers) holders.push_back(entry.first);
-    f->referrers.clear();
-    for (Object* holder : holders) {
-        de::writeRedirectMessage(t, holder);
-        for (auto& attribute : holder->attributes) {
-            for (de::AttributeElement& element : attribute.second) {
-                if (element.object != f) continue;
-                element = de::AttributeElement{0, t};
-                de::addReferrer(t, holder);
+    return de::guarded<int>(-1, [&]() -> int {
+        if (from == nullptr || to == nullptr) return -1;
+        if (from == to) return 0;
+        Object* f = fromHandle(from);
+        Object* t = fromHandle(to);
+        de::redirectLinks(f, t, &Object::subjectLinks, &Object::observerLinks);
+        de::redirectLinks(f, t, &Object::observerLinks, &Object::subjectLinks);
+        std::vector<Object*> holders;
+        for (const auto& entry : f->referrers) holders.push_back(entry.first);
+        f->referrers.clear();
+        for (Object* holder : holders) {
+            de::writeRedirectMessage(t, holder);
+            for (auto& attribute : holder->attributes) {
+                for (de::AttributeElement& element : attribute.second) {
+                    if (element.object != f) continue;
+                    element = de::AttributeElement{0, t};
+                    de::addReferrer(t, holder);
+                }
             }
         }
-    }
-    return 1;
+        return 1;
+    });
 }
 
 DE_API int DEExtendSetToOutputs(sDEObjectSet* set) {
-    if (set == nullptr) return -1;
-    return de::extendSet(
-        set, {DE_EVENT_CONTROLLED_OUTPUT, DE_ACTION_NONE, DE_EVENT_VALUE_CHANGED, DE_ACTION_OPERATE}, true,
-        nullptr);
+    return de::guarded<int>(-1, [&]() -> int {
+        if (set == nullptr) return -1;
+        return de::extendSet(
+            set, {DE_EVENT_CONTROLLED_OUTPUT, DE_ACTION_NONE, DE_EVENT_VALUE_CHANGED, DE_ACTION_OPERATE},
+            true, nullptr);
+    });
 }
 
 DE_API int DEExtendSetToRelationOutputs(sDEObjectSet* set) {
-    if (set == nullptr) return -1;
-    return de::extendSet(set, {DE_EVENT_CONTROLLED_OUTPUT, DE_ACTION_NONE, 0, 0}, true, nullptr);
+    return de::guarded<int>(-1, [&]() -> int {
+        if (set == nullptr) return -1;
+        return de::extendSet(set, {DE_EVENT_CONTROLLED_OUTPUT, DE_ACTION_NONE, 0, 0}, true, nullptr);
+    });
 }
 
 DE_API int DEExtendSetToInputs(sDEObjectSet* set, int recursive, sDEObject* owner) {
-    if (set == nullptr) return -1;
-    return de::extendSet(
-        set, {DE_EVENT_VALUE_CHANGED, DE_ACTION_OPERATE, DE_EVENT_CONTROLLED_OUTPUT, DE_ACTION_NONE},
-        recursive != 0, fromHandle(owner));
+    return de::guarded<int>(-1, [&]() -> int {
+        if (set == nullptr) return -1;
+        return de::extendSet(
+            set, {DE_EVENT_VALUE_CHANGED, DE_ACTION_OPERATE, DE_EVENT_CONTROLLED_OUTPUT, DE_ACTION_NONE},
+            recursive != 0, fromHandle(owner));
+    });
 }

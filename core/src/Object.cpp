@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "Attributes.h"
+#include "Guard.h"
 #include "Links.h"
 #include "Writers.h"
 
@@ -217,28 +218,35 @@ using de::Object;
 using de::toHandle;
 
 DE_API sDEObject* DECreateObject(int classId, sDEObject* owner, void* argument) {
-    return toHandle(de::createObject(classId, fromHandle(owner), argument));
+    return de::guarded<sDEObject*>(nullptr, [&]() -> sDEObject* {
+        return toHandle(de::createObject(classId, fromHandle(owner), argument));
+    });
 }
 
 DE_API int DEDestroyObject(sDEObject* object) {
-    if (object == nullptr) return -1;
-    de::destroyObject(fromHandle(object));
-    return 1;
+    return de::guarded<int>(-1, [&]() -> int {
+        if (object == nullptr) return -1;
+        de::destroyObject(fromHandle(object));
+        return 1;
+    });
 }
 
 DE_API int DEDestroyObjectLater(sDEObject* object) {
-    if (object == nullptr) return -1;
-    de::changeOwner(fromHandle(object), nullptr);
-    de::TaskQueue::instance().schedule(fromHandle(object), de::kTaskDestroy);
-    return 0;
+    return de::guarded<int>(-1, [&]() -> int {
+        if (object == nullptr) return -1;
+        de::changeOwner(fromHandle(object), nullptr);
+        de::TaskQueue::instance().schedule(fromHandle(object), de::kTaskDestroy);
+        return 0;
+    });
 }
 
 DE_API int DEGetClass(sDEObject* object) {
-    return object ? fromHandle(object)->classId() : 0;
+    return de::guarded<int>(-1, [&]() -> int { return object ? fromHandle(object)->classId() : 0; });
 }
 
 DE_API sDEObject* DEGetOwner(sDEObject* object) {
-    return object ? toHandle(fromHandle(object)->owner) : nullptr;
+    return de::guarded<sDEObject*>(
+        nullptr, [&]() -> sDEObject* { return object ? toHandle(fromHandle(object)->owner) : nullptr; });
 }
 
 // A refused owner leaves the object with the owner it had before the call.
@@ -246,119 +254,142 @@ DE_API sDEObject* DEGetOwner(sDEObject* object) {
 // before anything changes, since it would cut the object off in an ownership
 // cycle.
 DE_API int DESetOwner(sDEObject* object, sDEObject* owner) {
-    if (object == nullptr) return -1;
-    Object* o = fromHandle(object);
-    Object* newOwner = fromHandle(owner);
-    if (newOwner != nullptr && de::ownsDirectlyOrIndirectly(o, newOwner)) return -1;
-    Object* formerOwner = o->owner;
-    de::changeOwner(o, nullptr);
-    if (newOwner == nullptr) return 0;
-    int answer = de::askToAcceptMember(newOwner, o->classId());
-    if (answer > 0) {
-        de::changeOwner(o, newOwner);
-        return 1;
-    }
-    if (formerOwner != nullptr) de::changeOwner(o, formerOwner);
-    return answer < 0 ? -1 : 0;
+    return de::guarded<int>(-1, [&]() -> int {
+        if (object == nullptr) return -1;
+        Object* o = fromHandle(object);
+        Object* newOwner = fromHandle(owner);
+        if (newOwner != nullptr && de::ownsDirectlyOrIndirectly(o, newOwner)) return -1;
+        Object* formerOwner = o->owner;
+        de::changeOwner(o, nullptr);
+        if (newOwner == nullptr) return 0;
+        int answer = de::askToAcceptMember(newOwner, o->classId());
+        if (answer > 0) {
+            de::changeOwner(o, newOwner);
+            return 1;
+        }
+        if (formerOwner != nullptr) de::changeOwner(o, formerOwner);
+        return answer < 0 ? -1 : 0;
+    });
 }
 
 DE_API int DEGetID(sDEObject* object) {
-    return object ? fromHandle(object)->id : 0;
+    return de::guarded<int>(-1, [&]() -> int { return object ? fromHandle(object)->id : 0; });
 }
 
 DE_API int DEAssignID(sDEObject* object) {
-    if (object == nullptr) return -1;
-    Object* o = fromHandle(object);
-    if (o->owner == nullptr || o->id != 0) return 0;
-    de::setId(o, de::nextLocalId(o->owner));
-    return 1;
+    return de::guarded<int>(-1, [&]() -> int {
+        if (object == nullptr) return -1;
+        Object* o = fromHandle(object);
+        if (o->owner == nullptr || o->id != 0) return 0;
+        de::setId(o, de::nextLocalId(o->owner));
+        return 1;
+    });
 }
 
 DE_API int DEAssignIDToMembers(sDEObject* object) {
-    if (object == nullptr) return -1;
-    Object* o = fromHandle(object);
-    int next = de::nextLocalId(o);
-    std::vector<Object*> members(o->members.begin(), o->members.end());
-    for (Object* member : members) {
-        if (member->id == 0) de::setId(member, next--);
-    }
-    return 1;
+    return de::guarded<int>(-1, [&]() -> int {
+        if (object == nullptr) return -1;
+        Object* o = fromHandle(object);
+        int next = de::nextLocalId(o);
+        std::vector<Object*> members(o->members.begin(), o->members.end());
+        for (Object* member : members) {
+            if (member->id == 0) de::setId(member, next--);
+        }
+        return 1;
+    });
 }
 
 DE_API int DEAssignSpecificID(sDEObject* object, int id) {
-    if (object == nullptr) return 0;
-    Object* o = fromHandle(object);
-    if (o->owner == nullptr) return 0;
-    if (id != 0) {
-        if (id < 0) {
-            if (de::findMember(o->owner, id) != nullptr) return 0;
-        } else {
-            for (const Object* owner = o->owner; owner != nullptr; owner = owner->owner) {
-                if (de::findMember(owner, id) != nullptr) return 0;
+    return de::guarded<int>(-1, [&]() -> int {
+        if (object == nullptr) return 0;
+        Object* o = fromHandle(object);
+        if (o->owner == nullptr) return 0;
+        if (id != 0) {
+            if (id < 0) {
+                if (de::findMember(o->owner, id) != nullptr) return 0;
+            } else {
+                for (const Object* owner = o->owner; owner != nullptr; owner = owner->owner) {
+                    if (de::findMember(owner, id) != nullptr) return 0;
+                }
             }
         }
-    }
-    de::setId(o, id);
-    return 1;
+        de::setId(o, id);
+        return 1;
+    });
 }
 
 DE_API sDEObject* DEGetMemberByID(sDEObject* owner, int id) {
-    if (owner == nullptr || id == 0) return nullptr;
-    const Object* o = fromHandle(owner);
-    if (id < 0) return toHandle(de::findMember(o, id));
-    for (; o != nullptr; o = o->owner) {
-        if (Object* member = de::findMember(o, id)) return toHandle(member);
-    }
-    return nullptr;
+    return de::guarded<sDEObject*>(nullptr, [&]() -> sDEObject* {
+        if (owner == nullptr || id == 0) return nullptr;
+        const Object* o = fromHandle(owner);
+        if (id < 0) return toHandle(de::findMember(o, id));
+        for (; o != nullptr; o = o->owner) {
+            if (Object* member = de::findMember(o, id)) return toHandle(member);
+        }
+        return nullptr;
+    });
 }
 
 DE_API int DEGetReplayID(sDEObject* object) {
-    return object ? fromHandle(object)->replayId : 0;
+    return de::guarded<int>(-1, [&]() -> int { return object ? fromHandle(object)->replayId : 0; });
 }
 
 DE_API int DESetReplayID(sDEObject* object, int replayId) {
-    if (object == nullptr) return 0;
-    int previous = fromHandle(object)->replayId;
-    fromHandle(object)->replayId = replayId;
-    return previous;
+    return de::guarded<int>(-1, [&]() -> int {
+        if (object == nullptr) return 0;
+        int previous = fromHandle(object)->replayId;
+        fromHandle(object)->replayId = replayId;
+        return previous;
+    });
 }
 
 DE_API int DECheckObjectStateBits(sDEObject* object, unsigned mask, unsigned bits) {
-    if (object == nullptr) return -1;
-    return (fromHandle(object)->state & mask) == (bits & mask) ? 1 : 0;
+    return de::guarded<int>(-1, [&]() -> int {
+        if (object == nullptr) return -1;
+        return (fromHandle(object)->state & mask) == (bits & mask) ? 1 : 0;
+    });
 }
 
 DE_API int DEGetObjectStateBits(sDEObject* object, unsigned mask) {
-    if (object == nullptr) return -1;
-    return static_cast<int>(fromHandle(object)->state & mask);
+    return de::guarded<int>(-1, [&]() -> int {
+        if (object == nullptr) return -1;
+        return static_cast<int>(fromHandle(object)->state & mask);
+    });
 }
 
 DE_API int DESetObjectStateBits(sDEObject* object, unsigned mask, unsigned bits) {
-    if (object == nullptr) return -1;
-    Object* o = fromHandle(object);
-    uint32_t value = bits;
-    if (((o->state | bits) & DE_STATE_INACTIVABLE) == 0) value |= DE_STATE_ACTIVE;
-    uint32_t changed = (o->state ^ value) & mask & de::kSettableStateMask;
-    if (changed == 0) return 0;
-    o->state ^= changed;
-    return 1;
+    return de::guarded<int>(-1, [&]() -> int {
+        if (object == nullptr) return -1;
+        Object* o = fromHandle(object);
+        uint32_t value = bits;
+        if (((o->state | bits) & DE_STATE_INACTIVABLE) == 0) value |= DE_STATE_ACTIVE;
+        uint32_t changed = (o->state ^ value) & mask & de::kSettableStateMask;
+        if (changed == 0) return 0;
+        o->state ^= changed;
+        return 1;
+    });
 }
 
 DE_API int DEGetMembersMatchingClass(sDEObject* owner, int classId, const DEObjectEnumerator* enumerator) {
-    if (owner == nullptr) return -1;
-    if (classId != 0 && !de::ClassRegistry::instance().find(classId)) return -1;
-    std::vector<Object*> matches;
-    for (Object* member : fromHandle(owner)->members) {
-        if (classId == 0 || de::derivesFrom(member->classRecord.get(), classId)) matches.push_back(member);
-    }
-    return de::enumerate(matches, enumerator);
+    return de::guarded<int>(-1, [&]() -> int {
+        if (owner == nullptr) return -1;
+        if (classId != 0 && !de::ClassRegistry::instance().find(classId)) return -1;
+        std::vector<Object*> matches;
+        for (Object* member : fromHandle(owner)->members) {
+            if (classId == 0 || de::derivesFrom(member->classRecord.get(), classId))
+                matches.push_back(member);
+        }
+        return de::enumerate(matches, enumerator);
+    });
 }
 
 DE_API int DEGetMembersFor3DRendering(sDEObject* owner, const DEObjectEnumerator* enumerator) {
-    if (owner == nullptr) return -1;
-    std::vector<Object*> matches;
-    for (Object* member : fromHandle(owner)->members) {
-        if (!member->hasState(DE_STATE_NO_DISPLAY)) matches.push_back(member);
-    }
-    return de::enumerate(matches, enumerator);
+    return de::guarded<int>(-1, [&]() -> int {
+        if (owner == nullptr) return -1;
+        std::vector<Object*> matches;
+        for (Object* member : fromHandle(owner)->members) {
+            if (!member->hasState(DE_STATE_NO_DISPLAY)) matches.push_back(member);
+        }
+        return de::enumerate(matches, enumerator);
+    });
 }

@@ -5,6 +5,7 @@
 
 #include "Activity.h"
 #include "EngineHooks.h"
+#include "Guard.h"
 #include "Links.h"
 #include "Object.h"
 #include "Writers.h"
@@ -149,33 +150,41 @@ using de::fromHandle;
 using de::TaskQueue;
 
 DE_API int DEScheduleOperate(sDEObject* object) {
-    if (object == nullptr) return -1;
-    if (!fromHandle(object)->hasState(DE_STATE_NO_SCHEDULE))
-        TaskQueue::instance().schedule(fromHandle(object), de::kTaskOperate);
-    return 0;
+    return de::guarded<int>(-1, [&]() -> int {
+        if (object == nullptr) return -1;
+        if (!fromHandle(object)->hasState(DE_STATE_NO_SCHEDULE))
+            TaskQueue::instance().schedule(fromHandle(object), de::kTaskOperate);
+        return 0;
+    });
 }
 
 DE_API int DEOperateScheduled(sDEObject* object) {
-    if (object == nullptr) return -1;
-    return TaskQueue::instance().pending(fromHandle(object), de::kTaskOperate) ? 1 : 0;
+    return de::guarded<int>(-1, [&]() -> int {
+        if (object == nullptr) return -1;
+        return TaskQueue::instance().pending(fromHandle(object), de::kTaskOperate) ? 1 : 0;
+    });
 }
 
 DE_API int DEScheduleUpdateActivity(sDEObject* object) {
-    if (object == nullptr) return -1;
-    TaskQueue::instance().schedule(fromHandle(object), de::kTaskUpdateActivity);
-    return 0;
+    return de::guarded<int>(-1, [&]() -> int {
+        if (object == nullptr) return -1;
+        TaskQueue::instance().schedule(fromHandle(object), de::kTaskUpdateActivity);
+        return 0;
+    });
 }
 
 DE_API int DEScheduleUpdateLinks(sDEObject* object) {
-    if (object == nullptr) return -1;
-    de::Object* o = fromHandle(object);
-    if (o->hasState(DE_STATE_NO_SCHEDULE)) {
-        TaskQueue::instance().removeAll(o);
-        de::updateLinks(o);
-    } else {
-        TaskQueue::instance().schedule(o, de::kTaskUpdateLinks);
-    }
-    return 0;
+    return de::guarded<int>(-1, [&]() -> int {
+        if (object == nullptr) return -1;
+        de::Object* o = fromHandle(object);
+        if (o->hasState(DE_STATE_NO_SCHEDULE)) {
+            TaskQueue::instance().removeAll(o);
+            de::updateLinks(o);
+        } else {
+            TaskQueue::instance().schedule(o, de::kTaskUpdateLinks);
+        }
+        return 0;
+    });
 }
 
 DE_API int DEProcessTasks(double budgetMs) {
@@ -183,7 +192,7 @@ DE_API int DEProcessTasks(double budgetMs) {
 }
 
 DE_API int DEProcessTasksEx(double budgetMs, unsigned char* timedOut) {
-    return TaskQueue::instance().process(budgetMs, timedOut);
+    return de::guarded<int>(-1, [&]() -> int { return TaskQueue::instance().process(budgetMs, timedOut); });
 }
 
 DE_API double DEGetTimeInMS(void) {
