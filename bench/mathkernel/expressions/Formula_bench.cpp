@@ -109,18 +109,25 @@ void BM_ParseBalanced(benchmark::State& state) {
 }
 BENCHMARK(BM_ParseBalanced)->DenseRange(6, 12, 2);
 
-// Hostile texts, refused: a long chain of signs and ten thousand parentheses.
+// Hostile texts, refused: a long chain of signs, ten thousand parentheses,
+// a sum of ten thousand terms.
 void BM_ParseRefused(benchmark::State& state) {
     std::u16string text;
-    if (state.range(0) == 0) text = std::u16string(60000, u'-') + u"1";
-    else text = std::u16string(10000, u'(') + u"1" + std::u16string(10000, u')');
+    if (state.range(0) == 0) {
+        text = std::u16string(60000, u'-') + u"1";
+    } else if (state.range(0) == 1) {
+        text = std::u16string(10000, u'(') + u"1" + std::u16string(10000, u')');
+    } else {
+        text = u"1";
+        for (int i = 0; i < 10000; ++i) text += u"+1";
+    }
     for (auto _ : state) {
         mk::Expressions::Expression formula;
         benchmark::DoNotOptimize(formula.initialize(text));
     }
     state.counters["chars"] = static_cast<double>(text.size());
 }
-BENCHMARK(BM_ParseRefused)->Arg(0)->Arg(1);
+BENCHMARK(BM_ParseRefused)->Arg(0)->Arg(1)->Arg(2);
 
 }  // namespace
 
