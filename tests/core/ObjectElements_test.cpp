@@ -2,6 +2,7 @@
 #include "ObjectTreeTesting.h"
 
 #include "ObjectElements.h"
+#include "Writers.h"
 
 namespace {
 
@@ -259,6 +260,52 @@ TEST_F(ObjectElements, DocumentsRoundTripThroughXml) {
     sDEObject* copiedP = DEGetMemberByID(copy, -1);
     ASSERT_NE(copiedP, nullptr);
     EXPECT_EQ(DEGetAttributeElement(copiedP, kInputs, 0), DEGetMemberByID(copy, -2));
+}
+
+}  // namespace
+
+namespace {
+
+using namespace ovxtest;
+
+class ObjectDescription : public ObjectTreeTest {};
+
+std::vector<std::u16string>& pieces() {
+    static std::vector<std::u16string> list;
+    return list;
+}
+
+TEST_F(ObjectDescription, PiecesOfTheDescription) {
+    DEConsole console{[](void*, int) {},
+                      [](void*, const DEWChar* t, int n) { pieces().emplace_back(t, static_cast<size_t>(n)); },
+                      nullptr};
+    sDEObject* member = add(kPoint, root, -3);
+    pieces().clear();
+    de::writeObjectDescription(console, member);
+    ASSERT_EQ(pieces().size(), 12u);
+    EXPECT_EQ(pieces()[0], u"[object ");
+    EXPECT_EQ(pieces()[1], u"%");
+    EXPECT_EQ(pieces()[2], u"3");
+    EXPECT_EQ(pieces()[3], u" ");
+    EXPECT_EQ(pieces()[4], u"(");
+    EXPECT_EQ(pieces()[5], de::pointerText(member));
+    EXPECT_EQ(pieces()[6], u")");
+    EXPECT_EQ(pieces()[7], u" of class '");
+    EXPECT_EQ(pieces()[8], u"point3");
+    EXPECT_EQ(pieces()[9], u"' ");
+    EXPECT_EQ(pieces()[10], de::pointerText(root));
+    EXPECT_EQ(pieces()[11], u"]");
+
+    pieces().clear();
+    de::writeObjectDescription(console, root);
+    ASSERT_GE(pieces().size(), 2u);
+    EXPECT_EQ(pieces()[pieces().size() - 2], u"not owned");
+    EXPECT_EQ(pieces().back(), u"]");
+    pieces().clear();
+    de::writeObjectDescription(console, nullptr);
+    std::u16string all;
+    for (const auto& p : pieces()) all += p;
+    EXPECT_EQ(all, u"[object <null>]");
 }
 
 }  // namespace
