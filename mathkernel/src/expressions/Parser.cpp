@@ -414,7 +414,6 @@ int TreeBuilder::buildLeftOperand(const SpanScan& scan, std::size_t op,
         if (c == u'*' || c == u'/') return kProductAtEnd;
         if (c == u'+' || c == u'-') return kSignAtEnd;
     }
-    if (depth > kMaxNesting) return kNestedTooDeeply;
     return buildPrefix(scan, end, node, depth);
 }
 
