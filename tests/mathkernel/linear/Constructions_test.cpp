@@ -752,3 +752,53 @@ TEST(InternalConstructions, DirectionsAndDistancesAlongLines) {
 }
 
 }  // namespace
+
+namespace {
+
+// Values that are not numbers or not finite never crash a construction;
+// the answers stay within the documented codes.
+TEST(Constructions, NonFiniteInputsAreHandled) {
+    const double nan = std::nan(""), inf = HUGE_VAL;
+    const std::vector<std::vector<double>> bad = {
+        {nan, 0, 0, 1}, {inf, 1, 0, 1}, {nan, nan, nan, nan}, {inf, -inf, 0, 0}};
+    for (const auto& v : bad) {
+        Point3 p(MKCreatePoint3());
+        MKSetPointDoubleCoordinates3(v.data(), p.get());
+        Plane3 q(MKCreatePlane3());
+        MKSetPlaneDoubleCoordinates3(v.data(), q.get());
+        Line3 l(MKCreateLine3());
+        const double dm[6] = {v[0], v[1], v[2], v[3], v[0], v[1]};
+        MKSetLineDoubleCoordinates3(dm, l.get());
+        Point3 good = point3(1, 2, 3);
+        Line3 axis = line3({0, 0, 0}, {1, 0, 0});
+        Plane3 floor = plane3(0, 0, 1, 0);
+        Point3 outP(MKCreatePoint3());
+        Line3 outL(MKCreateLine3());
+        Plane3 outQ(MKCreatePlane3());
+        const int answers[] = {
+            MKGetLineByTwoPoints3(p.get(), good.get(), outL.get()),
+            MKGetPlaneByThreePoints3(p.get(), good.get(), point3(0, 1, 0).get(), outQ.get()),
+            MKGetPointByLineAndPlane3(q.get(), l.get(), outP.get()),
+            MKGetPointByLineAndPlane3(floor.get(), l.get(), outP.get()),
+            MKGetLineByTwoPlanes3(q.get(), floor.get(), outL.get()),
+            MKGetPointByTwoCoplanarLines3(l.get(), axis.get(), outP.get()),
+            MKGetPlaneByTwoCoplanarLines3(l.get(), axis.get(), outQ.get()),
+            MKGetBisectorPlaneByThreePoints3(p.get(), good.get(), point3(0, 1, 0).get(), outQ.get()),
+            MKGetPlanePerpendicularToLineByPoint3(l.get(), p.get(), outQ.get()),
+            MKGetLineAtInfinity3(q.get(), outL.get()),
+            MKGetPolarLineAtInfinity3(l.get(), outL.get()),
+            MKGetMiddleOfTwoPoints3(p.get(), good.get(), outP.get()),
+            MKIsPointOnLine3(p.get(), l.get()),
+            MKIsLineOnPlane3(l.get(), q.get()),
+        };
+        for (int a : answers) EXPECT_TRUE(a == 0 || a == 1) << a;
+        sMKPoint3* system[3] = {p.get(), good.get(), outP.get()};
+        const int rank = MKGetPointSystemRank3(3, system);
+        EXPECT_TRUE(rank >= 0 && rank <= 4);
+        sMKPoint3* four[4] = {p.get(), good.get(), p.get(), good.get()};
+        const int rank4 = MKGetPointSystemRank3(4, four);
+        EXPECT_TRUE(rank4 >= 0 && rank4 <= 4);
+    }
+}
+
+}  // namespace
