@@ -187,3 +187,37 @@ TEST_F(DeltaTrees, MembersWithoutIdNeverDuplicate) {
 }
 
 }  // namespace
+
+namespace {
+
+using namespace ovxtest;
+
+class DeepDocuments : public ObjectTreeTest {};
+
+// The deepest document the reader accepts goes through every stage.
+TEST_F(DeepDocuments, DeepestReadableDocumentGoesThroughEveryStage) {
+    const int depth = de::kMaxXmlDepth - 2;   // and the leaf elements one level deeper
+    std::u16string text;
+    for (int i = 0; i < depth; ++i) text += u"<doc><id>%1</id>";
+    text += u"<label>bottom</label>";
+    for (int i = 0; i < depth; ++i) text += u"</doc>";
+    de::TreeRepPtr tree = fromXml(text);
+    ASSERT_TRUE(tree);
+    sDEObject* top = DEParseObject(tree.get(), root, nullptr);
+    ASSERT_NE(top, nullptr);
+    de::TreeRepPtr first(DESerializeObjectForUndo(top));
+    sDEObject* bottom = top;
+    while (DEGetMemberByID(bottom, -1) != nullptr) bottom = DEGetMemberByID(bottom, -1);
+    setLabel(bottom, u"changed");
+    de::TreeRepPtr second(DESerializeObjectForUndo(top));
+    sDETreeRep* forward = nullptr;
+    sDETreeRep* backward = nullptr;
+    ASSERT_EQ(DEBuildDeltaTrees(first.get(), second.get(), &forward, &backward), 1);
+    de::TreeRepPtr f(forward), w(backward);
+    EXPECT_GE(DEParseObjectElements(w.get(), top, nullptr), 0);
+    EXPECT_EQ(label(bottom), u"bottom");
+    std::u16string written = xml(second.get());
+    EXPECT_GT(written.size(), 1000u);
+}
+
+}  // namespace
