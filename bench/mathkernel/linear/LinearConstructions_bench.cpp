@@ -1,9 +1,8 @@
 // Time per call of the constructions a dragged point recomputes most.
+#include <benchmark/benchmark.h>
 #include <ovxmk/MKLinear.h>
 
 #include "linear/Atlases.h"
-
-#include <benchmark/benchmark.h>
 
 namespace {
 

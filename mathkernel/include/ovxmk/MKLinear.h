@@ -49,10 +49,8 @@ MK_API int MKCopyConicParameter2(sMKConicParameter2* source, sMKConicParameter2*
 MK_API int MKCopyConicParameter3(sMKConicParameter3* source, sMKConicParameter3* destination);
 MK_API int MKCopyLineParameter3(sMKLineParameter3* source, sMKLineParameter3* destination);
 MK_API int MKCopyPlaneParameter3(sMKPlaneParameter3* source, sMKPlaneParameter3* destination);
-MK_API int MKCopyPolygonParameter3(sMKPolygonParameter3* source,
-                                   sMKPolygonParameter3* destination);
-MK_API int MKCopyQuadricParameter3(sMKQuadricParameter3* source,
-                                   sMKQuadricParameter3* destination);
+MK_API int MKCopyPolygonParameter3(sMKPolygonParameter3* source, sMKPolygonParameter3* destination);
+MK_API int MKCopyQuadricParameter3(sMKQuadricParameter3* source, sMKQuadricParameter3* destination);
 
 // ---- Predicates: 1 true, 0 false, -1 wrong handle ----
 
@@ -72,23 +70,19 @@ MK_API int MKIsLineOnPlane3(sMKLine3* line, sMKPlane3* plane);
 
 MK_API int MKGetPointCoordinates1(sMKPoint1* point, sMKReal* x, sMKReal* w);
 MK_API int MKGetPointCoordinates2(sMKPoint2* point, sMKReal* x, sMKReal* y, sMKReal* w);
-MK_API int MKGetPointCoordinates3(sMKPoint3* point, sMKReal* x, sMKReal* y, sMKReal* z,
-                                  sMKReal* w);
+MK_API int MKGetPointCoordinates3(sMKPoint3* point, sMKReal* x, sMKReal* y, sMKReal* z, sMKReal* w);
 MK_API int MKGetLineCoordinates2(sMKLine2* line, sMKReal* a, sMKReal* b, sMKReal* c);
-MK_API int MKGetLineCoordinates3(sMKLine3* line, sMKReal* dx, sMKReal* dy, sMKReal* dz,
-                                 sMKReal* mx, sMKReal* my, sMKReal* mz);
-MK_API int MKGetPlaneCoordinates3(sMKPlane3* plane, sMKReal* n0, sMKReal* n1, sMKReal* n2,
-                                  sMKReal* n3);
+MK_API int MKGetLineCoordinates3(sMKLine3* line, sMKReal* dx, sMKReal* dy, sMKReal* dz, sMKReal* mx,
+                                 sMKReal* my, sMKReal* mz);
+MK_API int MKGetPlaneCoordinates3(sMKPlane3* plane, sMKReal* n0, sMKReal* n1, sMKReal* n2, sMKReal* n3);
 MK_API int MKSetPointCoordinates1(sMKReal* x, sMKReal* w, sMKPoint1* point);
 MK_API int MKSetPointCoordinates2(sMKReal* x, sMKReal* y, sMKReal* w, sMKPoint2* point);
-MK_API int MKSetPointCoordinates3(sMKReal* x, sMKReal* y, sMKReal* z, sMKReal* w,
-                                  sMKPoint3* point);
+MK_API int MKSetPointCoordinates3(sMKReal* x, sMKReal* y, sMKReal* z, sMKReal* w, sMKPoint3* point);
 MK_API int MKSetPointAffineCoordinates3(sMKReal* x, sMKReal* y, sMKReal* z, sMKPoint3* point);
 MK_API int MKSetLineCoordinates2(sMKReal* a, sMKReal* b, sMKReal* c, sMKLine2* line);
-MK_API int MKSetLineCoordinates3(sMKReal* dx, sMKReal* dy, sMKReal* dz, sMKReal* mx,
-                                 sMKReal* my, sMKReal* mz, sMKLine3* line);
-MK_API int MKSetPlaneCoordinates3(sMKReal* n0, sMKReal* n1, sMKReal* n2, sMKReal* n3,
-                                  sMKPlane3* plane);
+MK_API int MKSetLineCoordinates3(sMKReal* dx, sMKReal* dy, sMKReal* dz, sMKReal* mx, sMKReal* my, sMKReal* mz,
+                                 sMKLine3* line);
+MK_API int MKSetPlaneCoordinates3(sMKReal* n0, sMKReal* n1, sMKReal* n2, sMKReal* n3, sMKPlane3* plane);
 
 MK_API int MKGetPointDoubleCoordinates1(sMKPoint1* point, double* out);
 MK_API int MKGetPointDoubleCoordinates2(sMKPoint2* point, double* out);
@@ -111,34 +105,27 @@ MK_API int MKGetLineByPointAndVector2(sMKPoint2* point, sMKVector2* vector, sMKL
 MK_API int MKGetLineByPointAndVector3(sMKPoint3* point, sMKVector3* vector, sMKLine3* result);
 MK_API int MKGetLineByTwoPoints3(sMKPoint3* first, sMKPoint3* second, sMKLine3* result);
 MK_API int MKGetLineByTwoPlanes3(sMKPlane3* first, sMKPlane3* second, sMKLine3* result);
-MK_API int MKGetPlaneByThreePoints3(sMKPoint3* p0, sMKPoint3* p1, sMKPoint3* p2,
-                                    sMKPlane3* result);
+MK_API int MKGetPlaneByThreePoints3(sMKPoint3* p0, sMKPoint3* p1, sMKPoint3* p2, sMKPlane3* result);
 // The point comes before the line.
 MK_API int MKGetPlaneByLineAndPoint3(sMKPoint3* point, sMKLine3* line, sMKPlane3* result);
-MK_API int MKGetPointByThreePlanes3(sMKPlane3* p0, sMKPlane3* p1, sMKPlane3* p2,
-                                    sMKPoint3* result);
+MK_API int MKGetPointByThreePlanes3(sMKPlane3* p0, sMKPlane3* p1, sMKPlane3* p2, sMKPoint3* result);
 // The plane comes before the line.
 MK_API int MKGetPointByLineAndPlane3(sMKPlane3* plane, sMKLine3* line, sMKPoint3* result);
 MK_API int MKGetPointByTwoCoplanarLines3(sMKLine3* first, sMKLine3* second, sMKPoint3* result);
 MK_API int MKGetPlaneByTwoCoplanarLines3(sMKLine3* first, sMKLine3* second, sMKPlane3* result);
-MK_API int MKGetBisectorPlaneByThreePoints3(sMKPoint3* a, sMKPoint3* vertex, sMKPoint3* c,
-                                            sMKPlane3* result);
-MK_API int MKGetPlanePerpendicularToLineByPoint3(sMKLine3* line, sMKPoint3* point,
-                                                 sMKPlane3* result);
+MK_API int MKGetBisectorPlaneByThreePoints3(sMKPoint3* a, sMKPoint3* vertex, sMKPoint3* c, sMKPlane3* result);
+MK_API int MKGetPlanePerpendicularToLineByPoint3(sMKLine3* line, sMKPoint3* point, sMKPlane3* result);
 MK_API int MKGetPointAtInfinity2(sMKLine2* line, sMKPoint2* result);
 MK_API int MKGetPointAtInfinity3(sMKLine3* line, sMKPoint3* result);
 MK_API int MKGetLineAtInfinity3(sMKPlane3* plane, sMKLine3* result);
 MK_API int MKGetPolarPointAtInfinity2(sMKLine2* line, sMKPoint2* result);
 MK_API int MKGetPolarPointAtInfinity3(sMKPlane3* plane, sMKPoint3* result);
-MK_API int MKGetPolarPointAtInfinityOnPlane3(sMKPlane3* plane, sMKLine3* line,
-                                             sMKPoint3* result);
+MK_API int MKGetPolarPointAtInfinityOnPlane3(sMKPlane3* plane, sMKLine3* line, sMKPoint3* result);
 MK_API int MKGetPolarLineAtInfinity3(sMKLine3* source, sMKLine3* result);
 MK_API int MKGetMiddleOfTwoPoints2(sMKPoint2* first, sMKPoint2* second, sMKPoint2* result);
 MK_API int MKGetMiddleOfTwoPoints3(sMKPoint3* first, sMKPoint3* second, sMKPoint3* result);
-MK_API int MKGetPointSumOfPointAndVector2(sMKPoint2* point, sMKVector2* vector,
-                                          sMKPoint2* result);
-MK_API int MKGetPointSumOfPointAndVector3(sMKPoint3* point, sMKVector3* vector,
-                                          sMKPoint3* result);
+MK_API int MKGetPointSumOfPointAndVector2(sMKPoint2* point, sMKVector2* vector, sMKPoint2* result);
+MK_API int MKGetPointSumOfPointAndVector3(sMKPoint3* point, sMKVector3* vector, sMKPoint3* result);
 
 // Systems of n handles: every entry is kind-checked (-1 on a wrong one).
 MK_API int MKGetPointByLines2(int n, sMKLine2** lines, sMKPoint2* result);

@@ -19,10 +19,18 @@ void createIfMissing(std::unique_ptr<T>& atlas) {
 
 }  // namespace
 
-const LineTopology* lineTopology() { return gLineTopology.get(); }
-const ConicTopology* conicTopology() { return gConicTopology.get(); }
-const PlaneTopology* planeTopology() { return gPlaneTopology.get(); }
-const QuadricTopology* quadricTopology() { return gQuadricTopology.get(); }
+const LineTopology* lineTopology() {
+    return gLineTopology.get();
+}
+const ConicTopology* conicTopology() {
+    return gConicTopology.get();
+}
+const PlaneTopology* planeTopology() {
+    return gPlaneTopology.get();
+}
+const QuadricTopology* quadricTopology() {
+    return gQuadricTopology.get();
+}
 
 void createTopologies() {
     createIfMissing(gLineTopology);

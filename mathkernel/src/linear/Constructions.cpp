@@ -1,19 +1,23 @@
 #include "linear/Constructions.h"
 
-#include "algebra/DenseAlgebra.h"
-#include "reals/Tolerance.h"
-
 #include <algorithm>
 #include <cmath>
 #include <vector>
+
+#include "algebra/DenseAlgebra.h"
+#include "reals/Tolerance.h"
 
 namespace mk {
 
 namespace {
 
-bool isZero(int bits, double x) { return toleranceSign(bits, x) == 0; }
+bool isZero(int bits, double x) {
+    return toleranceSign(bits, x) == 0;
+}
 
-bool isNull(int n, const double* x, int bits) { return isZero(bits, vectorNorm(n, x, 1)); }
+bool isNull(int n, const double* x, int bits) {
+    return isZero(bits, vectorNorm(n, x, 1));
+}
 
 // The plane through a line (d, m) and a point: (xi m + d x x, -m.x).
 void joinLineWithPoint(const double* d, const double* m, const double* point, double* plane) {
@@ -72,8 +76,7 @@ void meetPoint3(const Line3& line, const Plane3& plane, double* point) {
 }
 
 bool areLinesCoplanar3(const Line3& first, const Line3& second, int bits) {
-    const double s = dotProduct(3, first.d(), 1, second.m(), 1) +
-                     dotProduct(3, second.d(), 1, first.m(), 1);
+    const double s = dotProduct(3, first.d(), 1, second.m(), 1) + dotProduct(3, second.d(), 1, first.m(), 1);
     return isZero(bits, s);
 }
 
@@ -106,8 +109,7 @@ bool lineByTwoPoints2(const double* first, const double* second, Line2& line, in
 
 bool lineByPointAndVector2(const double* point, const double* vector, Line2& line, int bits) {
     if (isZero(bits, point[2]) || isNull(2, vector, bits)) return false;
-    const double second[3] = {point[0] / point[2] + vector[0], point[1] / point[2] + vector[1],
-                              1.0};
+    const double second[3] = {point[0] / point[2] + vector[0], point[1] / point[2] + vector[1], 1.0};
     return lineByTwoPoints2(point, second, line, bits);
 }
 
@@ -116,8 +118,7 @@ bool pointAtInfinityOfLine2(const Line2& line, double* point, int bits) {
     return storeNormalized(3, p, point, bits);
 }
 
-bool middleOfTwoPoints(int size, const double* first, const double* second, double* point,
-                       int bits) {
+bool middleOfTwoPoints(int size, const double* first, const double* second, double* point, int bits) {
     const double alpha = first[size - 1];
     const double beta = second[size - 1];
     double p[4];
@@ -132,8 +133,7 @@ bool middleOfTwoPoints(int size, const double* first, const double* second, doub
     return storeNormalized(size, p, point, bits);
 }
 
-void pointSumOfPointAndVector(int size, const double* point, const double* vector,
-                              double* result) {
+void pointSumOfPointAndVector(int size, const double* point, const double* vector, double* result) {
     double p[4];
     const double xi = point[size - 1];
     for (int i = 0; i + 1 < size; ++i) p[i] = point[i] + xi * vector[i];
@@ -169,8 +169,7 @@ bool lineByTwoPlanes3(const Plane3& first, const Plane3& second, Line3& line, in
     return true;
 }
 
-bool planeByThreePoints3(const double* p0, const double* p1, const double* p2, Plane3& plane,
-                         int bits) {
+bool planeByThreePoints3(const double* p0, const double* p1, const double* p2, Plane3& plane, int bits) {
     Plane3 result = plane;
     if (!result.setByThreePoints(p0, p1, p2, bits)) return false;
     plane = result;
@@ -184,8 +183,7 @@ bool planeByLineAndPoint3(const Line3& line, const double* point, Plane3& plane,
     return true;
 }
 
-bool pointByThreePlanes3(const Plane3& p0, const Plane3& p1, const Plane3& p2, double* point,
-                         int bits) {
+bool pointByThreePlanes3(const Plane3& p0, const Plane3& p1, const Plane3& p2, double* point, int bits) {
     double rows[3][4];
     std::copy(p0.coefficients, p0.coefficients + 4, rows[0]);
     std::copy(p1.coefficients, p1.coefficients + 4, rows[1]);
@@ -229,8 +227,7 @@ bool planeByTwoCoplanarLines3(const Line3& first, const Line3& second, Plane3& p
         }
     }
     if (!found) return false;
-    if (!normalizeVector(4, bestJoin, 1, bits) || !normalizeVector(4, bestPoint, 1, bits))
-        return false;
+    if (!normalizeVector(4, bestJoin, 1, bits) || !normalizeVector(4, bestPoint, 1, bits)) return false;
     std::copy(bestJoin, bestJoin + 4, result.coefficients);
     std::copy(bestPoint, bestPoint + 4, result.basis[2]);
     // Crossing at a finite point: that point and the two directions.
@@ -249,8 +246,7 @@ bool planeByTwoCoplanarLines3(const Line3& first, const Line3& second, Plane3& p
     return true;
 }
 
-bool planePerpendicularToLineByPoint3(const Line3& line, const double* point, Plane3& plane,
-                                      int bits) {
+bool planePerpendicularToLineByPoint3(const Line3& line, const double* point, Plane3& plane, int bits) {
     if (isZero(bits, point[3])) return false;
     // c = -d, the line's direction; two directions perpendicular to it.
     double c[3];
@@ -265,8 +261,7 @@ bool planePerpendicularToLineByPoint3(const Line3& line, const double* point, Pl
     return planeByThreePoints3(point, p1, p2, plane, bits);
 }
 
-bool bisectorPlaneByThreePoints3(const double* a, const double* b, const double* c,
-                                 Plane3& plane, int bits) {
+bool bisectorPlaneByThreePoints3(const double* a, const double* b, const double* c, Plane3& plane, int bits) {
     if (areProportional(4, a, 1, b, 1, bits) || areProportional(4, a, 1, c, 1, bits) ||
         areProportional(4, b, 1, c, 1, bits))
         return false;
@@ -280,8 +275,7 @@ bool bisectorPlaneByThreePoints3(const double* a, const double* b, const double*
         for (int r = 0; r < 2; ++r) {
             const double* t = targets[r];
             double direction[3];
-            for (int i = 0; i < 3; ++i)
-                direction[i] = isZero(bits, t[3]) ? t[i] : t[i] / t[3] - vertex[i];
+            for (int i = 0; i < 3; ++i) direction[i] = isZero(bits, t[3]) ? t[i] : t[i] / t[3] - vertex[i];
             if (!normalizeVector(3, direction, 1, bits)) return false;
             for (int i = 0; i < 3; ++i) ends[r][i] = vertex[i] + direction[i];
             ends[r][3] = 1.0;
@@ -303,13 +297,11 @@ bool bisectorPlaneByThreePoints3(const double* a, const double* b, const double*
     middle[3] = 1.0;
     Line3 first, second, axis;
     Plane3 parallels;
-    if (!lineByTwoPoints3(a, b, first, bits) || !lineByTwoPoints3(c, b, second, bits))
+    if (!lineByTwoPoints3(a, b, first, bits) || !lineByTwoPoints3(c, b, second, bits)) return false;
+    if (!areLinesCoplanar3(first, second, bits) || !planeByTwoCoplanarLines3(first, second, parallels, bits))
         return false;
-    if (!areLinesCoplanar3(first, second, bits) ||
-        !planeByTwoCoplanarLines3(first, second, parallels, bits))
-        return false;
-    const double normal[4] = {parallels.coefficients[0], parallels.coefficients[1],
-                              parallels.coefficients[2], 0.0};
+    const double normal[4] = {parallels.coefficients[0], parallels.coefficients[1], parallels.coefficients[2],
+                              0.0};
     if (!lineByTwoPoints3(normal, middle, axis, bits)) return false;
     return planeByThreePoints3(b, axis.a, axis.b, plane, bits);
 }
@@ -328,43 +320,43 @@ bool lineAtInfinity3(const Plane3& plane, Line3& line, int bits) {
     }
     double a[4] = {}, b[4] = {};
     switch (infiniteCount) {
-    case 0: {
-        // The directions of the plane's two edges from P0.
-        const double w0 = p[0][3], w1 = p[1][3], w2 = p[2][3];
-        const double f = w0 * w1 * w2;
-        for (int i = 0; i < 3; ++i) {
-            a[i] = f * (p[1][i] / w1 - p[0][i] / w0);
-            b[i] = f * (p[2][i] / w2 - p[0][i] / w0);
+        case 0: {
+            // The directions of the plane's two edges from P0.
+            const double w0 = p[0][3], w1 = p[1][3], w2 = p[2][3];
+            const double f = w0 * w1 * w2;
+            for (int i = 0; i < 3; ++i) {
+                a[i] = f * (p[1][i] / w1 - p[0][i] / w0);
+                b[i] = f * (p[2][i] / w2 - p[0][i] / w0);
+            }
+            break;
         }
-        break;
-    }
-    case 1: {
-        const int g = infinite[0] ? 0 : infinite[1] ? 1 : 2;
-        const int t = (g + 1) % 3, v = (g + 2) % 3;
-        for (int i = 0; i < 3; ++i) {
-            a[i] = p[v][i] / p[v][3] - p[t][i] / p[t][3];
-            b[i] = p[g][i];
+        case 1: {
+            const int g = infinite[0] ? 0 : infinite[1] ? 1 : 2;
+            const int t = (g + 1) % 3, v = (g + 2) % 3;
+            for (int i = 0; i < 3; ++i) {
+                a[i] = p[v][i] / p[v][3] - p[t][i] / p[t][3];
+                b[i] = p[g][i];
+            }
+            normalizeVector(3, b, 1, bits);
+            break;
         }
-        normalizeVector(3, b, 1, bits);
-        break;
-    }
-    case 2: {
-        const int f = !infinite[0] ? 0 : !infinite[1] ? 1 : 2;
-        for (int i = 0; i < 3; ++i) {
-            a[i] = p[(f + 1) % 3][i];
-            b[i] = p[(f + 2) % 3][i];
+        case 2: {
+            const int f = !infinite[0] ? 0 : !infinite[1] ? 1 : 2;
+            for (int i = 0; i < 3; ++i) {
+                a[i] = p[(f + 1) % 3][i];
+                b[i] = p[(f + 2) % 3][i];
+            }
+            normalizeVector(3, a, 1, bits);
+            normalizeVector(3, b, 1, bits);
+            break;
         }
-        normalizeVector(3, a, 1, bits);
-        normalizeVector(3, b, 1, bits);
-        break;
-    }
-    default: {
-        // The plane at infinity: its meet with itself.
-        Plane3 atInfinity;
-        const double w[4] = {0.0, 0.0, 0.0, 1.0};
-        if (!atInfinity.setCoordinates(w, bits)) return false;
-        return lineByTwoPlanes3(plane, atInfinity, line, bits);
-    }
+        default: {
+            // The plane at infinity: its meet with itself.
+            Plane3 atInfinity;
+            const double w[4] = {0.0, 0.0, 0.0, 1.0};
+            if (!atInfinity.setCoordinates(w, bits)) return false;
+            return lineByTwoPlanes3(plane, atInfinity, line, bits);
+        }
     }
     return lineByTwoPoints3(a, b, line, bits);
 }
@@ -395,8 +387,8 @@ bool polarLineAtInfinity3(const Line3& source, Line3& line, int bits) {
     return true;
 }
 
-bool pointAtDistanceOnLine3(const double* point, const Line3& line, double distance,
-                            double* result, int bits) {
+bool pointAtDistanceOnLine3(const double* point, const Line3& line, double distance, double* result,
+                            int bits) {
     double p[4];
     std::copy(point, point + 4, p);
     if (!dehomogenize(4, p, 1, bits)) return false;

@@ -44,11 +44,9 @@ bool pointAtInfinityOfLine2(const Line2& line, double* point, int bits);
 // (beta a + alpha b, 2 alpha beta) for two points of `size` coordinates:
 // the affine midpoint, or the point at infinity when one is; the sum of the
 // two directions when both are.
-bool middleOfTwoPoints(int size, const double* first, const double* second, double* point,
-                       int bits);
+bool middleOfTwoPoints(int size, const double* first, const double* second, double* point, int bits);
 // (x + xi v, xi), not scaled.
-void pointSumOfPointAndVector(int size, const double* point, const double* vector,
-                              double* result);
+void pointSumOfPointAndVector(int size, const double* point, const double* vector, double* result);
 
 // ---- Space ----
 
@@ -56,20 +54,16 @@ bool lineByTwoPoints3(const double* first, const double* second, Line3& line, in
 // Basis A = the point, B = (v, 0).
 bool lineByPointAndVector3(const double* point, const double* vector, Line3& line, int bits);
 bool lineByTwoPlanes3(const Plane3& first, const Plane3& second, Line3& line, int bits);
-bool planeByThreePoints3(const double* p0, const double* p1, const double* p2, Plane3& plane,
-                         int bits);
+bool planeByThreePoints3(const double* p0, const double* p1, const double* p2, Plane3& plane, int bits);
 bool planeByLineAndPoint3(const Line3& line, const double* point, Plane3& plane, int bits);
-bool pointByThreePlanes3(const Plane3& p0, const Plane3& p1, const Plane3& p2, double* point,
-                         int bits);
+bool pointByThreePlanes3(const Plane3& p0, const Plane3& p1, const Plane3& p2, double* point, int bits);
 bool pointByLineAndPlane3(const Line3& line, const Plane3& plane, double* point, int bits);
 // The two coplanar-line constructions, without the coplanarity test.
 bool pointByTwoCoplanarLines3(const Line3& first, const Line3& second, double* point, int bits);
 bool planeByTwoCoplanarLines3(const Line3& first, const Line3& second, Plane3& plane, int bits);
 // The bisector plane of the angle A, B, C at the vertex B.
-bool bisectorPlaneByThreePoints3(const double* a, const double* b, const double* c,
-                                 Plane3& plane, int bits);
-bool planePerpendicularToLineByPoint3(const Line3& line, const double* point, Plane3& plane,
-                                      int bits);
+bool bisectorPlaneByThreePoints3(const double* a, const double* b, const double* c, Plane3& plane, int bits);
+bool planePerpendicularToLineByPoint3(const Line3& line, const double* point, Plane3& plane, int bits);
 // (-d, 0): the line's point at infinity.
 bool pointAtInfinityOfLine3(const Line3& line, double* point, int bits);
 bool lineAtInfinity3(const Plane3& plane, Line3& line, int bits);
@@ -84,8 +78,8 @@ bool crossPointAtInfinity3(const Line3& line, const Plane3& plane, double* point
 bool polarLineAtInfinity3(const Line3& source, Line3& line, int bits);
 // P made affine, then P + s u with u the line's unit direction; weight 1,
 // not scaled to unit length.
-bool pointAtDistanceOnLine3(const double* point, const Line3& line, double distance,
-                            double* result, int bits);
+bool pointAtDistanceOnLine3(const double* point, const Line3& line, double distance, double* result,
+                            int bits);
 bool middleOfTwoPoints3(const double* first, const double* second, double* point, int bits);
 
 // ---- Ranks ----

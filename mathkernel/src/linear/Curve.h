@@ -24,15 +24,13 @@ public:
     // curves, 4 for space curves) and scaled to unit length.
     virtual bool pointFromParameter(int chart, const double* t, double* point, int bits) const = 0;
     // The parameter of the carrier point nearest to a pick ray.
-    virtual bool pickParameter(MKPickRay* ray, int* chart, double* t, int bits) const {
-        return false;
-    }
+    virtual bool pickParameter(MKPickRay* ray, int* chart, double* t, int bits) const { return false; }
     virtual bool parameterFromPoint(const double* point, int* chart, double* t, int bits) const = 0;
     // Cuts the carrier against the view box reached through a transformation.
     virtual void clip(const double* transform, CurveClipper* clipper, int bits) const {}
     // Sends the piece [t0, t1] of a chart to a graphic device.
-    virtual bool discretizeGraphic(int chart, const double* t0, const double* t1,
-                                   MKGraphicDevice* device, int bits) const {
+    virtual bool discretizeGraphic(int chart, const double* t0, const double* t1, MKGraphicDevice* device,
+                                   int bits) const {
         return false;
     }
 

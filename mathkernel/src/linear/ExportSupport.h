@@ -2,11 +2,11 @@
 #ifndef OVXMK_LINEAR_EXPORTSUPPORT_H
 #define OVXMK_LINEAR_EXPORTSUPPORT_H
 
-#include "library/Object.h"
-#include "reals/Scalar.h"
-
 #include <initializer_list>
 #include <new>
+
+#include "library/Object.h"
+#include "reals/Scalar.h"
 
 namespace mk {
 

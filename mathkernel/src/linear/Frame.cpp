@@ -1,24 +1,24 @@
 #include "linear/Frame.h"
 
-#include "reals/Tolerance.h"
-
 #include <cmath>
+
+#include "reals/Tolerance.h"
 
 namespace mk {
 namespace LinearSystems {
 
 bool lineWeightsFromChart(int chart, double t, double* weights) {
     switch (chart) {
-    case 0:
-        weights[0] = 1.0;
-        weights[1] = t;
-        return true;
-    case 1:
-        weights[0] = -t;
-        weights[1] = 1.0;
-        return true;
-    default:
-        return false;
+        case 0:
+            weights[0] = 1.0;
+            weights[1] = t;
+            return true;
+        case 1:
+            weights[0] = -t;
+            weights[1] = 1.0;
+            return true;
+        default:
+            return false;
     }
 }
 

@@ -1,10 +1,10 @@
 #include "linear/Line2.h"
 
+#include <algorithm>
+
 #include "algebra/DenseAlgebra.h"
 #include "linear/Atlases.h"
 #include "linear/Frame.h"
-
-#include <algorithm>
 
 namespace mk {
 namespace LinearSystems {
@@ -31,7 +31,9 @@ void Line2::computeBasis(int bits) {
     if (b[2] < 0.0) negateVector(3, b, 1);
 }
 
-const CurveTopology* Line2::topology() const { return lineTopology(); }
+const CurveTopology* Line2::topology() const {
+    return lineTopology();
+}
 
 bool Line2::pointFromParameter(int chart, const double* t, double* point, int bits) const {
     double w[2];

@@ -1,18 +1,20 @@
 #include "linear/Line3.h"
 
+#include <algorithm>
+#include <cmath>
+
 #include "algebra/DenseAlgebra.h"
 #include "linear/Atlases.h"
 #include "reals/Tolerance.h"
-
-#include <algorithm>
-#include <cmath>
 
 namespace mk {
 namespace LinearSystems {
 
 namespace {
 
-bool isAtInfinity(const double* point, int bits) { return toleranceSign(bits, point[3]) == 0; }
+bool isAtInfinity(const double* point, int bits) {
+    return toleranceSign(bits, point[3]) == 0;
+}
 
 // Q(X) = (X_w d + m x X', -d.X'): a plane through X that does not contain
 // the line (d, m).
@@ -108,8 +110,8 @@ void Line3::computeRepMaps(int bits) {
     const bool bInfinite = isAtInfinity(b, bits);
     const double wa = a[3];
     const double wb = b[3];
-    double (&w2r)[2][2] = weightsToRep;
-    double (&r2w)[2][2] = repToWeights;
+    double(&w2r)[2][2] = weightsToRep;
+    double(&r2w)[2][2] = repToWeights;
     if (!aInfinite && !bInfinite) {
         // r = (b w1, a w0 + b w1): r0 / r1 is the affine fraction from A to B.
         w2r[0][0] = 0.0, w2r[0][1] = wb;
@@ -136,7 +138,9 @@ void Line3::computeRepMaps(int bits) {
     }
 }
 
-const CurveTopology* Line3::topology() const { return lineTopology(); }
+const CurveTopology* Line3::topology() const {
+    return lineTopology();
+}
 
 bool Line3::pointFromParameter(int chart, const double* t, double* point, int bits) const {
     double w[2];

@@ -2,14 +2,14 @@
 // builds its result from the inputs; on 0 the output is left unchanged.
 #include <ovxmk/MKLinear.h>
 
+#include <vector>
+
 #include "algebra/DenseAlgebra.h"
 #include "algebra/Vectors.h"
 #include "linear/Constructions.h"
 #include "linear/ExportSupport.h"
 #include "linear/Points.h"
 #include "reals/Tolerance.h"
-
-#include <vector>
 
 using namespace mk;
 using namespace mk::LinearSystems;
@@ -20,7 +20,9 @@ namespace {
 
 constexpr int kBits = kExportBits;
 
-int answer(bool built) { return built ? 1 : 0; }
+int answer(bool built) {
+    return built ? 1 : 0;
+}
 
 // A point construction: the result is computed into a local array and
 // stored only when built.
@@ -86,13 +88,12 @@ MK_API int MKGetMiddleOfTwoPoints2(sMKPoint2* first, sMKPoint2* second, sMKPoint
         const Point2& p = checked<Point2>(first);
         const Point2& q = checked<Point2>(second);
         Point2& r = checked<Point2>(result);
-        return buildPoint(
-            r, [&](double* out) { return middleOfTwoPoints(3, p.coords, q.coords, out, kBits); });
+        return buildPoint(r,
+                          [&](double* out) { return middleOfTwoPoints(3, p.coords, q.coords, out, kBits); });
     });
 }
 
-MK_API int MKGetPointSumOfPointAndVector2(sMKPoint2* point, sMKVector2* vector,
-                                          sMKPoint2* result) {
+MK_API int MKGetPointSumOfPointAndVector2(sMKPoint2* point, sMKVector2* vector, sMKPoint2* result) {
     return guarded([&] {
         const Point2& p = checked<Point2>(point);
         const Vector2& v = checked<Vector2>(vector);
@@ -109,8 +110,7 @@ MK_API int MKGetPointByLines2(int n, sMKLine2** lines, sMKPoint2* result) {
         Point2& p = checked<Point2>(result);
         if (n < 2) return 0;
         double common[3];
-        if (!pointByTwoLines2(checked<Line2>(lines[0]), checked<Line2>(lines[1]), common, kBits))
-            return 0;
+        if (!pointByTwoLines2(checked<Line2>(lines[0]), checked<Line2>(lines[1]), common, kBits)) return 0;
         for (int i = 2; i < n; ++i) {
             const Line2& l = checked<Line2>(lines[i]);
             if (toleranceSign(kBits, dotProduct(3, l.coefficients, 1, common, 1)) != 0) return 0;
@@ -134,8 +134,7 @@ MK_API int MKGetLineByPoints2(int n, sMKPoint2** points, sMKLine2* result) {
         if (!found) return 0;
         for (int i = 1; i < n; ++i) {
             const Point2& p = checked<Point2>(points[i]);
-            if (toleranceSign(kBits, dotProduct(3, line.coefficients, 1, p.coords, 1)) != 0)
-                return 0;
+            if (toleranceSign(kBits, dotProduct(3, line.coefficients, 1, p.coords, 1)) != 0) return 0;
         }
         l = line;
         return 1;
@@ -171,8 +170,7 @@ MK_API int MKGetLineByTwoPlanes3(sMKPlane3* first, sMKPlane3* second, sMKLine3* 
     });
 }
 
-MK_API int MKGetPlaneByThreePoints3(sMKPoint3* p0, sMKPoint3* p1, sMKPoint3* p2,
-                                    sMKPlane3* result) {
+MK_API int MKGetPlaneByThreePoints3(sMKPoint3* p0, sMKPoint3* p1, sMKPoint3* p2, sMKPlane3* result) {
     return guarded([&] {
         const Point3& a = checked<Point3>(p0);
         const Point3& b = checked<Point3>(p1);
@@ -191,8 +189,7 @@ MK_API int MKGetPlaneByLineAndPoint3(sMKPoint3* point, sMKLine3* line, sMKPlane3
     });
 }
 
-MK_API int MKGetPointByThreePlanes3(sMKPlane3* p0, sMKPlane3* p1, sMKPlane3* p2,
-                                    sMKPoint3* result) {
+MK_API int MKGetPointByThreePlanes3(sMKPlane3* p0, sMKPlane3* p1, sMKPlane3* p2, sMKPoint3* result) {
     return guarded([&] {
         const Plane3& a = checked<Plane3>(p0);
         const Plane3& b = checked<Plane3>(p1);
@@ -217,8 +214,7 @@ MK_API int MKGetPointByTwoCoplanarLines3(sMKLine3* first, sMKLine3* second, sMKP
         const Line3& k = checked<Line3>(second);
         Point3& p = checked<Point3>(result);
         if (!areLinesCoplanar3(l, k, kBits)) return 0;
-        return buildPoint(p,
-                          [&](double* out) { return pointByTwoCoplanarLines3(l, k, out, kBits); });
+        return buildPoint(p, [&](double* out) { return pointByTwoCoplanarLines3(l, k, out, kBits); });
     });
 }
 
@@ -243,8 +239,7 @@ MK_API int MKGetBisectorPlaneByThreePoints3(sMKPoint3* a, sMKPoint3* vertex, sMK
     });
 }
 
-MK_API int MKGetPlanePerpendicularToLineByPoint3(sMKLine3* line, sMKPoint3* point,
-                                                 sMKPlane3* result) {
+MK_API int MKGetPlanePerpendicularToLineByPoint3(sMKLine3* line, sMKPoint3* point, sMKPlane3* result) {
     return guarded([&] {
         const Line3& l = checked<Line3>(line);
         const Point3& p = checked<Point3>(point);
@@ -277,8 +272,7 @@ MK_API int MKGetPolarPointAtInfinity3(sMKPlane3* plane, sMKPoint3* result) {
     });
 }
 
-MK_API int MKGetPolarPointAtInfinityOnPlane3(sMKPlane3* plane, sMKLine3* line,
-                                             sMKPoint3* result) {
+MK_API int MKGetPolarPointAtInfinityOnPlane3(sMKPlane3* plane, sMKLine3* line, sMKPoint3* result) {
     return guarded([&] {
         const Plane3& q = checked<Plane3>(plane);
         const Line3& l = checked<Line3>(line);
@@ -300,13 +294,12 @@ MK_API int MKGetMiddleOfTwoPoints3(sMKPoint3* first, sMKPoint3* second, sMKPoint
         const Point3& p = checked<Point3>(first);
         const Point3& q = checked<Point3>(second);
         Point3& r = checked<Point3>(result);
-        return buildPoint(
-            r, [&](double* out) { return middleOfTwoPoints(4, p.coords, q.coords, out, kBits); });
+        return buildPoint(r,
+                          [&](double* out) { return middleOfTwoPoints(4, p.coords, q.coords, out, kBits); });
     });
 }
 
-MK_API int MKGetPointSumOfPointAndVector3(sMKPoint3* point, sMKVector3* vector,
-                                          sMKPoint3* result) {
+MK_API int MKGetPointSumOfPointAndVector3(sMKPoint3* point, sMKVector3* vector, sMKPoint3* result) {
     return guarded([&] {
         const Point3& p = checked<Point3>(point);
         const Vector3& v = checked<Vector3>(vector);
@@ -323,8 +316,7 @@ namespace {
 // The rank of the coordinate vectors of n handles; n itself up to
 // `shortcut` without looking at them.
 template <class T, class Handle>
-int systemRank(int n, Handle** handles, int shortcut, const double* (*values)(const T&),
-               int size) {
+int systemRank(int n, Handle** handles, int shortcut, const double* (*values)(const T&), int size) {
     return guarded([&] {
         if (n < 1) return -1;
         checkAll<T>(n, handles);
@@ -335,9 +327,15 @@ int systemRank(int n, Handle** handles, int shortcut, const double* (*values)(co
     });
 }
 
-const double* point2Values(const Point2& p) { return p.coords; }
-const double* point3Values(const Point3& p) { return p.coords; }
-const double* line2Values(const Line2& l) { return l.coefficients; }
+const double* point2Values(const Point2& p) {
+    return p.coords;
+}
+const double* point3Values(const Point3& p) {
+    return p.coords;
+}
+const double* line2Values(const Line2& l) {
+    return l.coefficients;
+}
 
 }  // namespace
 

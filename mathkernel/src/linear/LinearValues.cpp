@@ -2,13 +2,13 @@
 // coordinates and predicates.
 #include <ovxmk/MKLinear.h>
 
+#include <algorithm>
+
 #include "algebra/DenseAlgebra.h"
 #include "linear/Constructions.h"
 #include "linear/ExportSupport.h"
 #include "linear/Points.h"
 #include "reals/Tolerance.h"
-
-#include <algorithm>
 
 using namespace mk;
 using namespace mk::LinearSystems;
@@ -27,25 +27,51 @@ int equalPoints(T& first, T& second) {
     return areProportional(T::kSize, first.coords, 1, second.coords, 1, kBits) ? 1 : 0;
 }
 
-int isZeroVector(int n, const double* x) { return toleranceSign(kBits, vectorNorm(n, x, 1)) == 0; }
+int isZeroVector(int n, const double* x) {
+    return toleranceSign(kBits, vectorNorm(n, x, 1)) == 0;
+}
 
 }  // namespace
 
 // ---- Create, destroy, copy ----
 
-MK_API sMKPoint1* MKCreatePoint1() { return created<sMKPoint1, Point1>(); }
-MK_API sMKPoint2* MKCreatePoint2() { return created<sMKPoint2, Point2>(); }
-MK_API sMKPoint3* MKCreatePoint3() { return created<sMKPoint3, Point3>(); }
-MK_API sMKLine2* MKCreateLine2() { return created<sMKLine2, Line2>(); }
-MK_API sMKLine3* MKCreateLine3() { return created<sMKLine3, Line3>(); }
-MK_API sMKPlane3* MKCreatePlane3() { return created<sMKPlane3, Plane3>(); }
+MK_API sMKPoint1* MKCreatePoint1() {
+    return created<sMKPoint1, Point1>();
+}
+MK_API sMKPoint2* MKCreatePoint2() {
+    return created<sMKPoint2, Point2>();
+}
+MK_API sMKPoint3* MKCreatePoint3() {
+    return created<sMKPoint3, Point3>();
+}
+MK_API sMKLine2* MKCreateLine2() {
+    return created<sMKLine2, Line2>();
+}
+MK_API sMKLine3* MKCreateLine3() {
+    return created<sMKLine3, Line3>();
+}
+MK_API sMKPlane3* MKCreatePlane3() {
+    return created<sMKPlane3, Plane3>();
+}
 
-MK_API int MKDestroyPoint1(sMKPoint1* point) { return destroyValue<Point1>(point); }
-MK_API int MKDestroyPoint2(sMKPoint2* point) { return destroyValue<Point2>(point); }
-MK_API int MKDestroyPoint3(sMKPoint3* point) { return destroyValue<Point3>(point); }
-MK_API int MKDestroyLine2(sMKLine2* line) { return destroyValue<Line2>(line); }
-MK_API int MKDestroyLine3(sMKLine3* line) { return destroyValue<Line3>(line); }
-MK_API int MKDestroyPlane3(sMKPlane3* plane) { return destroyValue<Plane3>(plane); }
+MK_API int MKDestroyPoint1(sMKPoint1* point) {
+    return destroyValue<Point1>(point);
+}
+MK_API int MKDestroyPoint2(sMKPoint2* point) {
+    return destroyValue<Point2>(point);
+}
+MK_API int MKDestroyPoint3(sMKPoint3* point) {
+    return destroyValue<Point3>(point);
+}
+MK_API int MKDestroyLine2(sMKLine2* line) {
+    return destroyValue<Line2>(line);
+}
+MK_API int MKDestroyLine3(sMKLine3* line) {
+    return destroyValue<Line3>(line);
+}
+MK_API int MKDestroyPlane3(sMKPlane3* plane) {
+    return destroyValue<Plane3>(plane);
+}
 
 MK_API int MKCopyPoint1(sMKPoint1* source, sMKPoint1* destination) {
     return copyValue<Point1>(source, destination);
@@ -103,9 +129,8 @@ MK_API int MKArePlanesEqual3(sMKPlane3* first, sMKPlane3* second) {
 }
 
 MK_API int MKAreLinesCoplanar3(sMKLine3* first, sMKLine3* second) {
-    return guarded([&] {
-        return areLinesCoplanar3(checked<Line3>(first), checked<Line3>(second), kBits) ? 1 : 0;
-    });
+    return guarded(
+        [&] { return areLinesCoplanar3(checked<Line3>(first), checked<Line3>(second), kBits) ? 1 : 0; });
 }
 
 MK_API int MKIsPointOnLine2(sMKPoint2* point, sMKLine2* line) {
@@ -160,8 +185,7 @@ MK_API int MKGetPointCoordinates2(sMKPoint2* point, sMKReal* x, sMKReal* y, sMKR
     });
 }
 
-MK_API int MKGetPointCoordinates3(sMKPoint3* point, sMKReal* x, sMKReal* y, sMKReal* z,
-                                  sMKReal* w) {
+MK_API int MKGetPointCoordinates3(sMKPoint3* point, sMKReal* x, sMKReal* y, sMKReal* z, sMKReal* w) {
     return guarded([&] {
         writeReals(checked<Point3>(point).coords, {x, y, z, w});
         return 0;
@@ -175,16 +199,15 @@ MK_API int MKGetLineCoordinates2(sMKLine2* line, sMKReal* a, sMKReal* b, sMKReal
     });
 }
 
-MK_API int MKGetLineCoordinates3(sMKLine3* line, sMKReal* dx, sMKReal* dy, sMKReal* dz,
-                                 sMKReal* mx, sMKReal* my, sMKReal* mz) {
+MK_API int MKGetLineCoordinates3(sMKLine3* line, sMKReal* dx, sMKReal* dy, sMKReal* dz, sMKReal* mx,
+                                 sMKReal* my, sMKReal* mz) {
     return guarded([&] {
         writeReals(checked<Line3>(line).pluecker, {dx, dy, dz, mx, my, mz});
         return 0;
     });
 }
 
-MK_API int MKGetPlaneCoordinates3(sMKPlane3* plane, sMKReal* n0, sMKReal* n1, sMKReal* n2,
-                                  sMKReal* n3) {
+MK_API int MKGetPlaneCoordinates3(sMKPlane3* plane, sMKReal* n0, sMKReal* n1, sMKReal* n2, sMKReal* n3) {
     return guarded([&] {
         writeReals(checked<Plane3>(plane).coefficients, {n0, n1, n2, n3});
         return 0;
@@ -207,8 +230,7 @@ MK_API int MKSetPointCoordinates2(sMKReal* x, sMKReal* y, sMKReal* w, sMKPoint2*
     });
 }
 
-MK_API int MKSetPointCoordinates3(sMKReal* x, sMKReal* y, sMKReal* z, sMKReal* w,
-                                  sMKPoint3* point) {
+MK_API int MKSetPointCoordinates3(sMKReal* x, sMKReal* y, sMKReal* z, sMKReal* w, sMKPoint3* point) {
     return guarded([&] {
         Point3& p = checked<Point3>(point);
         readReals({x, y, z, w}, p.coords);
@@ -233,8 +255,8 @@ MK_API int MKSetLineCoordinates2(sMKReal* a, sMKReal* b, sMKReal* c, sMKLine2* l
     });
 }
 
-MK_API int MKSetLineCoordinates3(sMKReal* dx, sMKReal* dy, sMKReal* dz, sMKReal* mx,
-                                 sMKReal* my, sMKReal* mz, sMKLine3* line) {
+MK_API int MKSetLineCoordinates3(sMKReal* dx, sMKReal* dy, sMKReal* dz, sMKReal* mx, sMKReal* my, sMKReal* mz,
+                                 sMKLine3* line) {
     return guarded([&] {
         Line3& l = checked<Line3>(line);
         readReals({dx, dy, dz, mx, my, mz}, l.pluecker);
@@ -242,8 +264,7 @@ MK_API int MKSetLineCoordinates3(sMKReal* dx, sMKReal* dy, sMKReal* dz, sMKReal*
     });
 }
 
-MK_API int MKSetPlaneCoordinates3(sMKReal* n0, sMKReal* n1, sMKReal* n2, sMKReal* n3,
-                                  sMKPlane3* plane) {
+MK_API int MKSetPlaneCoordinates3(sMKReal* n0, sMKReal* n1, sMKReal* n2, sMKReal* n3, sMKPlane3* plane) {
     return guarded([&] {
         Plane3& p = checked<Plane3>(plane);
         readReals({n0, n1, n2, n3}, p.coefficients);
@@ -269,9 +290,15 @@ template <class T>
 const double* pointValues(const T& point) {
     return point.coords;
 }
-const double* line2Values(const Line2& line) { return line.coefficients; }
-const double* line3Values(const Line3& line) { return line.pluecker; }
-const double* plane3Values(const Plane3& plane) { return plane.coefficients; }
+const double* line2Values(const Line2& line) {
+    return line.coefficients;
+}
+const double* line3Values(const Line3& line) {
+    return line.pluecker;
+}
+const double* plane3Values(const Plane3& plane) {
+    return plane.coefficients;
+}
 
 template <class T, class Handle>
 int setPointDoubles(const double* in, Handle* handle) {

@@ -1,9 +1,10 @@
 // Exported create, destroy and copy functions of the parameter kinds whose
 // classes the linear family defines.
+#include "linear/Parameters.h"
+
 #include <ovxmk/MKLinear.h>
 
 #include "linear/ExportSupport.h"
-#include "linear/Parameters.h"
 
 using namespace mk;
 using mk::LinearSystems::PointInPolygonRep;
@@ -69,11 +70,9 @@ MK_API int MKCopyLineParameter3(sMKLineParameter3* source, sMKLineParameter3* de
 MK_API int MKCopyPlaneParameter3(sMKPlaneParameter3* source, sMKPlaneParameter3* destination) {
     return copyValue<PointOnPlaneRep>(source, destination);
 }
-MK_API int MKCopyPolygonParameter3(sMKPolygonParameter3* source,
-                                   sMKPolygonParameter3* destination) {
+MK_API int MKCopyPolygonParameter3(sMKPolygonParameter3* source, sMKPolygonParameter3* destination) {
     return copyValue<PointInPolygonRep>(source, destination);
 }
-MK_API int MKCopyQuadricParameter3(sMKQuadricParameter3* source,
-                                   sMKQuadricParameter3* destination) {
+MK_API int MKCopyQuadricParameter3(sMKQuadricParameter3* source, sMKQuadricParameter3* destination) {
     return copyValue<SurfaceParameter>(source, destination);
 }

@@ -1,19 +1,21 @@
 #include "linear/Plane3.h"
 
+#include <algorithm>
+#include <cmath>
+
 #include "algebra/DenseAlgebra.h"
 #include "linear/Atlases.h"
 #include "linear/Line3.h"
 #include "reals/Tolerance.h"
-
-#include <algorithm>
-#include <cmath>
 
 namespace mk {
 namespace LinearSystems {
 
 namespace {
 
-bool isAtInfinity(const double* point, int bits) { return toleranceSign(bits, point[3]) == 0; }
+bool isAtInfinity(const double* point, int bits) {
+    return toleranceSign(bits, point[3]) == 0;
+}
 
 // The affine edge from a finite point p to q: q/q_w - p/p_w, or q's first
 // three coordinates when q is at infinity.
@@ -112,8 +114,8 @@ bool Plane3::computePointToWeights(int bits) {
 }
 
 void Plane3::computeRepMaps(int bits) {
-    double (&w2r)[3][3] = weightsToRep;
-    double (&r2w)[3][3] = repToWeights;
+    double(&w2r)[3][3] = weightsToRep;
+    double(&r2w)[3][3] = repToWeights;
     std::fill(&w2r[0][0], &w2r[0][0] + 9, 0.0);
     std::fill(&r2w[0][0], &r2w[0][0] + 9, 0.0);
     bool infinite[3];
@@ -126,56 +128,57 @@ void Plane3::computeRepMaps(int bits) {
     const auto length = [&](int i) { return vectorNorm(3, basis[i], 1); };
     const auto divided = [](double x, double y) { return y != 0.0 ? x / y : 0.0; };
     switch (infiniteCount) {
-    case 0: {
-        // r = (b w1, c w2, a w0 + b w1 + c w2): affine barycentric
-        // coordinates with respect to P1 and P2.
-        const double a = weight(0), b = weight(1), c = weight(2);
-        w2r[0][1] = b;
-        w2r[1][2] = c;
-        w2r[2][0] = a, w2r[2][1] = b, w2r[2][2] = c;
-        // w = (b c (r2 - r0 - r1), a c r0, a b r1)
-        r2w[0][0] = -b * c, r2w[0][1] = -b * c, r2w[0][2] = b * c;
-        r2w[1][0] = a * c;
-        r2w[2][1] = a * b;
-        break;
-    }
-    case 1: {
-        // (P_k_w w_k, L w_i, P_j_w w_j + P_k_w w_k) for the infinite P_i.
-        const int i = infinite[0] ? 0 : infinite[1] ? 1 : 2;
-        const int j = (i + 1) % 3, k = (i + 2) % 3;
-        const double l = length(i), cj = weight(j), ck = weight(k);
-        w2r[0][k] = ck;
-        w2r[1][i] = l;
-        w2r[2][j] = cj, w2r[2][k] = ck;
-        r2w[i][1] = divided(1.0, l);
-        r2w[j][0] = divided(-1.0, cj), r2w[j][2] = divided(1.0, cj);
-        r2w[k][0] = divided(1.0, ck);
-        break;
-    }
-    case 2: {
-        // (L_j w_j, L_k w_k, P_i_w w_i) for the finite P_i.
-        const int i = !infinite[0] ? 0 : !infinite[1] ? 1 : 2;
-        const int j = (i + 1) % 3, k = (i + 2) % 3;
-        const double lj = length(j), lk = length(k), ci = weight(i);
-        w2r[0][j] = lj;
-        w2r[1][k] = lk;
-        w2r[2][i] = ci;
-        r2w[j][0] = divided(1.0, lj);
-        r2w[k][1] = divided(1.0, lk);
-        r2w[i][2] = divided(1.0, ci);
-        break;
-    }
-    default:
-        setIdentityMatrix(&w2r[0][0], 3, 3, 3);
-        setIdentityMatrix(&r2w[0][0], 3, 3, 3);
-        break;
+        case 0: {
+            // r = (b w1, c w2, a w0 + b w1 + c w2): affine barycentric
+            // coordinates with respect to P1 and P2.
+            const double a = weight(0), b = weight(1), c = weight(2);
+            w2r[0][1] = b;
+            w2r[1][2] = c;
+            w2r[2][0] = a, w2r[2][1] = b, w2r[2][2] = c;
+            // w = (b c (r2 - r0 - r1), a c r0, a b r1)
+            r2w[0][0] = -b * c, r2w[0][1] = -b * c, r2w[0][2] = b * c;
+            r2w[1][0] = a * c;
+            r2w[2][1] = a * b;
+            break;
+        }
+        case 1: {
+            // (P_k_w w_k, L w_i, P_j_w w_j + P_k_w w_k) for the infinite P_i.
+            const int i = infinite[0] ? 0 : infinite[1] ? 1 : 2;
+            const int j = (i + 1) % 3, k = (i + 2) % 3;
+            const double l = length(i), cj = weight(j), ck = weight(k);
+            w2r[0][k] = ck;
+            w2r[1][i] = l;
+            w2r[2][j] = cj, w2r[2][k] = ck;
+            r2w[i][1] = divided(1.0, l);
+            r2w[j][0] = divided(-1.0, cj), r2w[j][2] = divided(1.0, cj);
+            r2w[k][0] = divided(1.0, ck);
+            break;
+        }
+        case 2: {
+            // (L_j w_j, L_k w_k, P_i_w w_i) for the finite P_i.
+            const int i = !infinite[0] ? 0 : !infinite[1] ? 1 : 2;
+            const int j = (i + 1) % 3, k = (i + 2) % 3;
+            const double lj = length(j), lk = length(k), ci = weight(i);
+            w2r[0][j] = lj;
+            w2r[1][k] = lk;
+            w2r[2][i] = ci;
+            r2w[j][0] = divided(1.0, lj);
+            r2w[k][1] = divided(1.0, lk);
+            r2w[i][2] = divided(1.0, ci);
+            break;
+        }
+        default:
+            setIdentityMatrix(&w2r[0][0], 3, 3, 3);
+            setIdentityMatrix(&r2w[0][0], 3, 3, 3);
+            break;
     }
 }
 
-const SurfaceTopology* Plane3::topology() const { return planeTopology(); }
+const SurfaceTopology* Plane3::topology() const {
+    return planeTopology();
+}
 
-bool Plane3::pointFromParameter(int chart, const double* u, const double* v, double* point,
-                                int bits) const {
+bool Plane3::pointFromParameter(int chart, const double* u, const double* v, double* point, int bits) const {
     double w[3];
     if (!planeWeightsFromChart(chart, *u, *v, w)) return false;
     double p[4];
@@ -213,8 +216,7 @@ bool Plane3::weightsFromPoint(const double* point, double* weights, int bits) co
     return true;
 }
 
-bool Plane3::parameterFromPoint(const double* point, int* chart, double* u, double* v,
-                                int bits) const {
+bool Plane3::parameterFromPoint(const double* point, int* chart, double* u, double* v, int bits) const {
     double w[3];
     return weightsFromPoint(point, w, bits) && planeChartFromWeights(w, chart, u, v, bits);
 }

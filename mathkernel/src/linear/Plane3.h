@@ -36,10 +36,9 @@ public:
     bool isValidChart(int chart) const override { return chart >= 0 && chart <= 2; }
     bool pointFromParameter(int chart, const double* u, const double* v, double* point,
                             int bits) const override;
-    bool pointAndPlaneCoordinates(int chart, const double* u, const double* v, double* point,
-                                  double* planar, int bits) const override;
-    bool parameterFromPoint(const double* point, int* chart, double* u, double* v,
-                            int bits) const override;
+    bool pointAndPlaneCoordinates(int chart, const double* u, const double* v, double* point, double* planar,
+                                  int bits) const override;
+    bool parameterFromPoint(const double* point, int* chart, double* u, double* v, int bits) const override;
     // The chart weights (w0, w1, w2) over P0, P1, P2 of a homogeneous point.
     bool weightsFromPoint(const double* point, double* weights, int bits) const;
 

@@ -4,9 +4,9 @@
 #ifndef OVXMK_LINEAR_POINTS_H
 #define OVXMK_LINEAR_POINTS_H
 
-#include "library/Object.h"
-
 #include <algorithm>
+
+#include "library/Object.h"
 
 namespace mk {
 namespace LinearSystems {

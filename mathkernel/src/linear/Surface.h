@@ -2,9 +2,9 @@
 #ifndef OVXMK_LINEAR_SURFACE_H
 #define OVXMK_LINEAR_SURFACE_H
 
-#include "linear/SurfaceTopology.h"
-
 #include <cstdint>
+
+#include "linear/SurfaceTopology.h"
 
 struct MKPickRay;
 struct MKGraphicDevice;
@@ -26,8 +26,8 @@ public:
                                     int bits) const = 0;
     // The point as pointFromParameter gives it, and a homogeneous planar
     // position (3 values) used when drawing.
-    virtual bool pointAndPlaneCoordinates(int chart, const double* u, const double* v,
-                                          double* point, double* planar, int bits) const = 0;
+    virtual bool pointAndPlaneCoordinates(int chart, const double* u, const double* v, double* point,
+                                          double* planar, int bits) const = 0;
     virtual bool pickParameter(MKPickRay* ray, int* chart, double* u, double* v, int bits) const {
         return false;
     }
@@ -36,14 +36,13 @@ public:
     // Cuts a subset of the carrier against the view box.
     virtual void clip(const double* transform, PolygonalSurfaceSubset* subset, int bits) const {}
     // Sends one triangle of a chart to a graphic device.
-    virtual bool discretizeTriangle(int chart, const double* uv0, const double* uv1,
-                                    const double* uv2, MKGraphicDevice* device, int edgeFlags,
-                                    int bits) const {
+    virtual bool discretizeTriangle(int chart, const double* uv0, const double* uv1, const double* uv2,
+                                    MKGraphicDevice* device, int edgeFlags, int bits) const {
         return false;
     }
     // An operation of eight word-sized arguments that no surface uses.
-    virtual void unusedOperation(std::intptr_t, std::intptr_t, std::intptr_t, std::intptr_t,
-                                 std::intptr_t, std::intptr_t, std::intptr_t, std::intptr_t) const {}
+    virtual void unusedOperation(std::intptr_t, std::intptr_t, std::intptr_t, std::intptr_t, std::intptr_t,
+                                 std::intptr_t, std::intptr_t, std::intptr_t) const {}
 
 protected:
     Surface() = default;

@@ -28,9 +28,7 @@ public:
     static int encodeSide(int chart, bool reversed, int side) {
         return 16 * chart + 4 * (reversed ? 1 : 0) + side;
     }
-    static SideGluing decodeSide(int code) {
-        return SideGluing{code >> 4, ((code >> 2) & 1) != 0, code & 3};
-    }
+    static SideGluing decodeSide(int code) { return SideGluing{code >> 4, ((code >> 2) & 1) != 0, code & 3}; }
 
 protected:
     explicit SurfaceTopology(std::vector<std::array<int, 4>> sides) : sides_(std::move(sides)) {}

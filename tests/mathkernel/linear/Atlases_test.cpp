@@ -1,13 +1,13 @@
 // The four chart atlases and the chart conventions of lines and planes.
-#include <ovxmk/MKLibrary.h>
-
 #include "linear/Atlases.h"
-#include "linear/Frame.h"
 
 #include <gtest/gtest.h>
+#include <ovxmk/MKLibrary.h>
 
 #include <cmath>
 #include <set>
+
+#include "linear/Frame.h"
 
 using mk::SurfaceTopology;
 using namespace mk::LinearSystems;
@@ -88,8 +88,7 @@ TEST_F(Atlases, SurfaceGluingsAreSymmetricWithinGroups) {
                 const mk::SideGluing g = SurfaceTopology::decodeSide(code);
                 ASSERT_LT(g.chart, c.charts);
                 EXPECT_EQ(group(g.chart), group(chart)) << chart << "/" << side;
-                const mk::SideGluing back =
-                    SurfaceTopology::decodeSide(c.atlas->sideCode(g.chart, g.side));
+                const mk::SideGluing back = SurfaceTopology::decodeSide(c.atlas->sideCode(g.chart, g.side));
                 EXPECT_EQ(back.chart, chart) << chart << "/" << side;
                 EXPECT_EQ(back.side, side) << chart << "/" << side;
                 EXPECT_EQ(back.reversed, g.reversed) << chart << "/" << side;
@@ -126,8 +125,7 @@ TEST_F(Atlases, PlaneGluingsFollowFromTheChartFormulas) {
                 EXPECT_DOUBLE_EQ(along2, g.reversed ? -s : s) << chart << "/" << side;
             }
             for (int copy : {14, 17, 20}) {
-                const mk::SideGluing q =
-                    SurfaceTopology::decodeSide(quadric->sideCode(copy + chart, side));
+                const mk::SideGluing q = SurfaceTopology::decodeSide(quadric->sideCode(copy + chart, side));
                 EXPECT_EQ(q.chart, copy + g.chart);
                 EXPECT_EQ(q.side, g.side);
                 EXPECT_EQ(q.reversed, g.reversed);
@@ -171,14 +169,11 @@ TEST(LineCharts, WeightsToChartPicksTheDominantWeight) {
         double t;
     };
     const Case cases[] = {
-        {2, 2, true, 0, 1},      // junction 1
-        {2, -2, true, 0, -1},    // junction 0
-        {-2, 2, true, 0, -1},    // equal magnitudes: the lower index
-        {0, 5, true, 1, 0},
-        {1, 0.5, true, 0, 0.5},
-        {0.5, -1, true, 1, 0.5},
-        {0, 0, false, 0, 0},
-        {1e-13, 0, false, 0, 0},  // dominant weight zero under the threshold
+        {2, 2, true, 0, 1},    // junction 1
+        {2, -2, true, 0, -1},  // junction 0
+        {-2, 2, true, 0, -1},  // equal magnitudes: the lower index
+        {0, 5, true, 1, 0},   {1, 0.5, true, 0, 0.5},  {0.5, -1, true, 1, 0.5},
+        {0, 0, false, 0, 0},  {1e-13, 0, false, 0, 0},  // dominant weight zero under the threshold
     };
     for (const Case& c : cases) {
         const double w[2] = {c.w0, c.w1};

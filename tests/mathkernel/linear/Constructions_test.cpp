@@ -1,18 +1,17 @@
 // Linear constructions: their results, their 0 answers (which leave the
 // output as it was), their argument-order traps and aliased outputs.
-#include "LinearFixtures.h"
-
 #include "linear/Constructions.h"
 
 #include <functional>
 #include <string>
 
+#include "LinearFixtures.h"
+
 using namespace lineartest;
 
 namespace {
 
-::testing::Environment* const kAtlases =
-    ::testing::AddGlobalTestEnvironment(new AtlasEnvironment);
+::testing::Environment* const kAtlases = ::testing::AddGlobalTestEnvironment(new AtlasEnvironment);
 
 // kExact: equal after scaling to unit length; kScaled: the same vector up to
 // a positive factor, as stored; kEitherSign: up to any factor.
@@ -100,14 +99,18 @@ TEST(Constructions, PointsOfThePlane) {
                  return MKGetPointByTwoLines2(line2(1, 0, 0).get(), line2(1, 0, -1).get(), p);
              });
          },
-         1, {0, 1, 0}, kEitherSign},
+         1,
+         {0, 1, 0},
+         kEitherSign},
         {"x = 2 and y = 3",
          [] {
              return intoPoint2([](sMKPoint2* p) {
                  return MKGetPointByTwoLines2(line2(1, 0, -2).get(), line2(0, 1, -3).get(), p);
              });
          },
-         1, {2, 3, 1}, kEitherSign},
+         1,
+         {2, 3, 1},
+         kEitherSign},
         {"equal lines",
          [] {
              return intoPoint2([](sMKPoint2* p) {
@@ -117,14 +120,13 @@ TEST(Constructions, PointsOfThePlane) {
          0},
         {"direction of a line",
          [] {
-             return intoPoint2(
-                 [](sMKPoint2* p) { return MKGetPointAtInfinity2(line2(1, 2, 3).get(), p); });
+             return intoPoint2([](sMKPoint2* p) { return MKGetPointAtInfinity2(line2(1, 2, 3).get(), p); });
          },
-         1, {-2, 1, 0}},
+         1,
+         {-2, 1, 0}},
         {"direction of the line at infinity",
          [] {
-             return intoPoint2(
-                 [](sMKPoint2* p) { return MKGetPointAtInfinity2(line2(0, 0, 1).get(), p); });
+             return intoPoint2([](sMKPoint2* p) { return MKGetPointAtInfinity2(line2(0, 0, 1).get(), p); });
          },
          0},
         {"polar point of a plane line is never built",
@@ -139,7 +141,8 @@ TEST(Constructions, PointsOfThePlane) {
                  return MKGetMiddleOfTwoPoints2(point2(0, 0).get(), point2(2, 4, 2).get(), p);
              });
          },
-         1, {0.5, 1, 1}},
+         1,
+         {0.5, 1, 1}},
         {"middle of opposite directions",
          [] {
              return intoPoint2([](sMKPoint2* p) {
@@ -153,7 +156,9 @@ TEST(Constructions, PointsOfThePlane) {
                  return MKGetPointSumOfPointAndVector2(point2(1, 1).get(), vector2(2, -1).get(), p);
              });
          },
-         1, {3, 0, 1}, kScaled},
+         1,
+         {3, 0, 1},
+         kScaled},
     });
 }
 
@@ -165,7 +170,9 @@ TEST(Constructions, LinesOfThePlane) {
                  return MKGetLineByTwoPoints2(point2(0, 0).get(), point2(1, 0).get(), l);
              });
          },
-         1, {0, 1, 0}, kEitherSign},
+         1,
+         {0, 1, 0},
+         kEitherSign},
         {"line through two equal points",
          [] {
              return intoLine2([](sMKLine2* l) {
@@ -179,7 +186,9 @@ TEST(Constructions, LinesOfThePlane) {
                  return MKGetLineByPointAndVector2(point2(2, 2, 2).get(), vector2(3, 0).get(), l);
              });
          },
-         1, {0, 1, -1}, kEitherSign},
+         1,
+         {0, 1, -1},
+         kEitherSign},
         {"a point at infinity has no line along a vector",
          [] {
              return intoLine2([](sMKLine2* l) {
@@ -206,7 +215,9 @@ TEST(Constructions, PointsOfSpace) {
                                                  plane3(0, 0, 1, -3).get(), p);
              });
          },
-         1, {1, 2, 3, 1}, kEitherSign},
+         1,
+         {1, 2, 3, 1},
+         kEitherSign},
         {"three planes through one line",
          [] {
              return intoPoint3([](sMKPoint3* p) {
@@ -222,20 +233,23 @@ TEST(Constructions, PointsOfSpace) {
                                                   line3({0, 0, 0}, {1, 0, 0}).get(), p);
              });
          },
-         1, {1, 0, 0, 1}},
+         1,
+         {1, 0, 0, 1}},
         {"line parallel to plane meets it at infinity",
          [] {
              return intoPoint3([](sMKPoint3* p) {
-                 return MKGetPointByLineAndPlane3(plane3(0, 0, 1, 0).get(),
-                                                  line3({0, 0, 1}, {1, 0, 1}).get(), p);
+                 return MKGetPointByLineAndPlane3(plane3(0, 0, 1, 0).get(), line3({0, 0, 1}, {1, 0, 1}).get(),
+                                                  p);
              });
          },
-         1, {1, 0, 0, 0}, kEitherSign},
+         1,
+         {1, 0, 0, 0},
+         kEitherSign},
         {"line in plane",
          [] {
              return intoPoint3([](sMKPoint3* p) {
-                 return MKGetPointByLineAndPlane3(plane3(0, 0, 1, 0).get(),
-                                                  line3({0, 0, 0}, {1, 0, 0}).get(), p);
+                 return MKGetPointByLineAndPlane3(plane3(0, 0, 1, 0).get(), line3({0, 0, 0}, {1, 0, 0}).get(),
+                                                  p);
              });
          },
          0},
@@ -246,7 +260,9 @@ TEST(Constructions, PointsOfSpace) {
                                                       line3({0, 7, 1}, {1, 1, 1}).get(), p);
              });
          },
-         1, {1, 1, 1, 1}, kEitherSign},
+         1,
+         {1, 1, 1, 1},
+         kEitherSign},
         {"two parallel lines meet at infinity",
          [] {
              return intoPoint3([](sMKPoint3* p) {
@@ -254,7 +270,9 @@ TEST(Constructions, PointsOfSpace) {
                                                       line3({1, 1, 0}, {1, 1, 5}).get(), p);
              });
          },
-         1, {0, 0, 1, 0}, kEitherSign},
+         1,
+         {0, 0, 1, 0},
+         kEitherSign},
         {"skew lines",
          [] {
              return intoPoint3([](sMKPoint3* p) {
@@ -277,7 +295,8 @@ TEST(Constructions, PointsOfSpace) {
                  return MKGetPointAtInfinity3(line3({1, 1, 1}, {2, 3, 4}).get(), p);
              });
          },
-         1, {1, 2, 3, 0}},
+         1,
+         {1, 2, 3, 0}},
         {"direction of a line at infinity",
          [] {
              return intoPoint3([](sMKPoint3* p) {
@@ -290,16 +309,15 @@ TEST(Constructions, PointsOfSpace) {
          0},
         {"normal direction of a plane",
          [] {
-             return intoPoint3([](sMKPoint3* p) {
-                 return MKGetPolarPointAtInfinity3(plane3(1, 2, 2, 5).get(), p);
-             });
+             return intoPoint3(
+                 [](sMKPoint3* p) { return MKGetPolarPointAtInfinity3(plane3(1, 2, 2, 5).get(), p); });
          },
-         1, {1, 2, 2, 0}},
+         1,
+         {1, 2, 2, 0}},
         {"normal direction of the plane at infinity",
          [] {
-             return intoPoint3([](sMKPoint3* p) {
-                 return MKGetPolarPointAtInfinity3(plane3(0, 0, 0, 1).get(), p);
-             });
+             return intoPoint3(
+                 [](sMKPoint3* p) { return MKGetPolarPointAtInfinity3(plane3(0, 0, 0, 1).get(), p); });
          },
          0},
         {"direction in a plane perpendicular to a line",
@@ -309,7 +327,8 @@ TEST(Constructions, PointsOfSpace) {
                                                           line3({0, 0, 0}, {1, 0, 0}).get(), p);
              });
          },
-         1, {0, 1, 0, 0}},
+         1,
+         {0, 1, 0, 0}},
         {"line along the plane's normal",
          [] {
              return intoPoint3([](sMKPoint3* p) {
@@ -324,28 +343,28 @@ TEST(Constructions, PointsOfSpace) {
                  return MKGetMiddleOfTwoPoints3(point3(0, 0, 0).get(), point3(2, 4, 6).get(), p);
              });
          },
-         1, {1, 2, 3, 1}},
+         1,
+         {1, 2, 3, 1}},
         {"middle of a point and a direction is the direction",
          [] {
              return intoPoint3([](sMKPoint3* p) {
-                 return MKGetMiddleOfTwoPoints3(point3(5, 1, 2).get(), point3(0, 0, 1, 0).get(),
-                                                p);
+                 return MKGetMiddleOfTwoPoints3(point3(5, 1, 2).get(), point3(0, 0, 1, 0).get(), p);
              });
          },
-         1, {0, 0, 1, 0}},
+         1,
+         {0, 0, 1, 0}},
         {"middle of two directions is their sum",
          [] {
              return intoPoint3([](sMKPoint3* p) {
-                 return MKGetMiddleOfTwoPoints3(point3(1, 0, 0, 0).get(), point3(0, 1, 0, 0).get(),
-                                                p);
+                 return MKGetMiddleOfTwoPoints3(point3(1, 0, 0, 0).get(), point3(0, 1, 0, 0).get(), p);
              });
          },
-         1, {1, 1, 0, 0}},
+         1,
+         {1, 1, 0, 0}},
         {"middle of opposite directions",
          [] {
              return intoPoint3([](sMKPoint3* p) {
-                 return MKGetMiddleOfTwoPoints3(point3(1, 0, 0, 0).get(),
-                                                point3(-1, 0, 0, 0).get(), p);
+                 return MKGetMiddleOfTwoPoints3(point3(1, 0, 0, 0).get(), point3(-1, 0, 0, 0).get(), p);
              });
          },
          0},
@@ -362,7 +381,9 @@ TEST(Constructions, LinesOfSpace) {
                  return built == 1 ? MKAreLinesEqual3(l, line3({0, 1, 0}, {1, 1, 0}).get()) : built;
              });
          },
-         1, {}, kSkip},
+         1,
+         {},
+         kSkip},
         {"zero vector",
          [] {
              return intoLine3([](sMKLine3* l) {
@@ -373,8 +394,7 @@ TEST(Constructions, LinesOfSpace) {
         {"a direction along itself",
          [] {
              return intoLine3([](sMKLine3* l) {
-                 return MKGetLineByPointAndVector3(point3(2, 0, 0, 0).get(), vector3(1, 0, 0).get(),
-                                                   l);
+                 return MKGetLineByPointAndVector3(point3(2, 0, 0, 0).get(), vector3(1, 0, 0).get(), l);
              });
          },
          0},
@@ -391,7 +411,8 @@ TEST(Constructions, LinesOfSpace) {
                  return MKGetLineByTwoPoints3(point3(0, 1, 0).get(), point3(1, 1, 0).get(), l);
              });
          },
-         1, {-1, 0, 0, 0, 0, 1}},
+         1,
+         {-1, 0, 0, 0, 0, 1}},
         {"two planes x = 0 and y = 0: the z-axis",
          [] {
              return intoLine3([](sMKLine3* l) {
@@ -400,38 +421,44 @@ TEST(Constructions, LinesOfSpace) {
                  return built == 1 ? MKAreLinesEqual3(l, line3({0, 0, 0}, {0, 0, 1}).get()) : built;
              });
          },
-         1, {}, kSkip},
+         1,
+         {},
+         kSkip},
         {"two parallel planes: a line at infinity",
          [] {
              return intoLine3([](sMKLine3* l) {
                  return MKGetLineByTwoPlanes3(plane3(0, 0, 1, 0).get(), plane3(0, 0, 1, -1).get(), l);
              });
          },
-         1, {0, 0, 0, 0, 0, 1}, kEitherSign},
+         1,
+         {0, 0, 0, 0, 0, 1},
+         kEitherSign},
         {"two equal planes",
          [] {
              return intoLine3([](sMKLine3* l) {
-                 return MKGetLineByTwoPlanes3(plane3(0, 0, 1, -1).get(), plane3(0, 0, 2, -2).get(),
-                                              l);
+                 return MKGetLineByTwoPlanes3(plane3(0, 0, 1, -1).get(), plane3(0, 0, 2, -2).get(), l);
              });
          },
          0},
         {"line at infinity of the plane z = 0",
          [] {
-             return intoLine3(
-                 [](sMKLine3* l) { return MKGetLineAtInfinity3(plane3(0, 0, 1, 0).get(), l); });
+             return intoLine3([](sMKLine3* l) { return MKGetLineAtInfinity3(plane3(0, 0, 1, 0).get(), l); });
          },
-         1, {0, 0, 0, 0, 0, 1}, kEitherSign},
+         1,
+         {0, 0, 0, 0, 0, 1},
+         kEitherSign},
         {"line at infinity of a plane through three finite points",
          [] {
              return intoLine3([](sMKLine3* l) {
                  Plane3 q(MKCreatePlane3());
-                 MKGetPlaneByThreePoints3(point3(1, 0, 0).get(), point3(0, 1, 0).get(),
-                                          point3(0, 0, 1).get(), q.get());
+                 MKGetPlaneByThreePoints3(point3(1, 0, 0).get(), point3(0, 1, 0).get(), point3(0, 0, 1).get(),
+                                          q.get());
                  return MKGetLineAtInfinity3(q.get(), l);
              });
          },
-         1, {0, 0, 0, 1, 1, 1}, kEitherSign},
+         1,
+         {0, 0, 0, 1, 1, 1},
+         kEitherSign},
         {"line at infinity of a plane with one direction in its basis",
          [] {
              return intoLine3([](sMKLine3* l) {
@@ -441,11 +468,12 @@ TEST(Constructions, LinesOfSpace) {
                  return MKGetLineAtInfinity3(q.get(), l);
              });
          },
-         1, {0, 0, 0, 0, -1, 1}, kEitherSign},
+         1,
+         {0, 0, 0, 0, -1, 1},
+         kEitherSign},
         {"the plane at infinity has no line at infinity of its own",
          [] {
-             return intoLine3(
-                 [](sMKLine3* l) { return MKGetLineAtInfinity3(plane3(0, 0, 0, 1).get(), l); });
+             return intoLine3([](sMKLine3* l) { return MKGetLineAtInfinity3(plane3(0, 0, 0, 1).get(), l); });
          },
          0},
         {"polar line at infinity",
@@ -454,7 +482,9 @@ TEST(Constructions, LinesOfSpace) {
                  return MKGetPolarLineAtInfinity3(line3({0, 0, 0}, {1, 0, 0}).get(), l);
              });
          },
-         1, {0, 0, 0, 1, 0, 0}, kEitherSign},
+         1,
+         {0, 0, 0, 1, 0, 0},
+         kEitherSign},
         {"polar line of a line at infinity",
          [] {
              return intoLine3([](sMKLine3* l) {
@@ -477,7 +507,8 @@ TEST(Constructions, PlanesOfSpace) {
                                                  point3(0, 1, 0).get(), q);
              });
          },
-         1, {0, 0, 1, 0}},
+         1,
+         {0, 0, 1, 0}},
         {"the same points, first, third, second",
          [] {
              return intoPlane3([](sMKPlane3* q) {
@@ -485,7 +516,8 @@ TEST(Constructions, PlanesOfSpace) {
                                                  point3(1, 0, 0).get(), q);
              });
          },
-         1, {0, 0, -1, 0}},
+         1,
+         {0, 0, -1, 0}},
         {"three collinear points",
          [] {
              return intoPlane3([](sMKPlane3* q) {
@@ -497,16 +529,17 @@ TEST(Constructions, PlanesOfSpace) {
         {"line and point (the point first)",
          [] {
              return intoPlane3([](sMKPlane3* q) {
-                 return MKGetPlaneByLineAndPoint3(point3(0, 1, 0).get(),
-                                                  line3({0, 0, 0}, {1, 0, 0}).get(), q);
+                 return MKGetPlaneByLineAndPoint3(point3(0, 1, 0).get(), line3({0, 0, 0}, {1, 0, 0}).get(),
+                                                  q);
              });
          },
-         1, {0, 0, 1, 0}},
+         1,
+         {0, 0, 1, 0}},
         {"a point on the line",
          [] {
              return intoPlane3([](sMKPlane3* q) {
-                 return MKGetPlaneByLineAndPoint3(point3(4, 0, 0).get(),
-                                                  line3({0, 0, 0}, {1, 0, 0}).get(), q);
+                 return MKGetPlaneByLineAndPoint3(point3(4, 0, 0).get(), line3({0, 0, 0}, {1, 0, 0}).get(),
+                                                  q);
              });
          },
          0},
@@ -517,7 +550,8 @@ TEST(Constructions, PlanesOfSpace) {
                                                       line3({0, 0, 0}, {0, 1, 0}).get(), q);
              });
          },
-         1, {0, 0, 1, 0}},
+         1,
+         {0, 0, 1, 0}},
         {"y-axis then x-axis",
          [] {
              return intoPlane3([](sMKPlane3* q) {
@@ -525,7 +559,8 @@ TEST(Constructions, PlanesOfSpace) {
                                                       line3({0, 0, 0}, {1, 0, 0}).get(), q);
              });
          },
-         1, {0, 0, -1, 0}},
+         1,
+         {0, 0, -1, 0}},
         {"two parallel lines",
          [] {
              return intoPlane3([](sMKPlane3* q) {
@@ -533,7 +568,9 @@ TEST(Constructions, PlanesOfSpace) {
                                                       line3({0, 1, 2}, {1, 1, 2}).get(), q);
              });
          },
-         1, {0, 0, 1, -2}, kEitherSign},
+         1,
+         {0, 0, 1, -2},
+         kEitherSign},
         {"skew lines",
          [] {
              return intoPlane3([](sMKPlane3* q) {
@@ -557,7 +594,8 @@ TEST(Constructions, PlanesOfSpace) {
                                                          point3(0, 1, 0).get(), q);
              });
          },
-         1, {r2, -r2, 0, 0}},
+         1,
+         {r2, -r2, 0, 0}},
         {"bisector of a straight angle",
          [] {
              return intoPlane3([](sMKPlane3* q) {
@@ -565,25 +603,29 @@ TEST(Constructions, PlanesOfSpace) {
                                                          point3(3, 0, 0).get(), q);
              });
          },
-         1, {1, 0, 0, 0}, kEitherSign},
+         1,
+         {1, 0, 0, 0},
+         kEitherSign},
         {"bisector with a direction as one side",
          [] {
              return intoPlane3([](sMKPlane3* q) {
-                 return MKGetBisectorPlaneByThreePoints3(point3(0, 0, 0, 1).get(),
-                                                         point3(1, 1, 0).get(),
+                 return MKGetBisectorPlaneByThreePoints3(point3(0, 0, 0, 1).get(), point3(1, 1, 0).get(),
                                                          point3(1, 0, 0, 0).get(), q);
              });
          },
-         1, {1 + r2, r2, 0, -(1 + 2 * r2)}, kEitherSign},
+         1,
+         {1 + r2, r2, 0, -(1 + 2 * r2)},
+         kEitherSign},
         {"bisector with the vertex at infinity",
          [] {
              return intoPlane3([](sMKPlane3* q) {
-                 return MKGetBisectorPlaneByThreePoints3(point3(0, 0, 0).get(),
-                                                         point3(0, 0, 1, 0).get(),
+                 return MKGetBisectorPlaneByThreePoints3(point3(0, 0, 0).get(), point3(0, 0, 1, 0).get(),
                                                          point3(2, 0, 0).get(), q);
              });
          },
-         1, {1, 0, 0, -1}, kEitherSign},
+         1,
+         {1, 0, 0, -1},
+         kEitherSign},
         {"bisector of A and C on one ray",
          [] {
              return intoPlane3([](sMKPlane3* q) {
@@ -607,7 +649,8 @@ TEST(Constructions, PlanesOfSpace) {
                                                               point3(0, 0, 0).get(), q);
              });
          },
-         1, {0, 0, 1, 0}},
+         1,
+         {0, 0, 1, 0}},
         {"perpendicular plane: its largest normal component is positive",
          [] {
              return intoPlane3([](sMKPlane3* q) {
@@ -615,7 +658,8 @@ TEST(Constructions, PlanesOfSpace) {
                                                               point3(3, 5, 7).get(), q);
              });
          },
-         1, {1, 0, 0, -3}},
+         1,
+         {1, 0, 0, -3}},
         {"perpendicular plane through a direction",
          [] {
              return intoPlane3([](sMKPlane3* q) {
@@ -645,12 +689,9 @@ TEST(Constructions, ArgumentOrderTrapsAreKindErrors) {
     EXPECT_EQ(MKGetPointByLineAndPlane3(q.get(), l.get(), out.get()), 1);
     EXPECT_EQ(MKGetPlaneByLineAndPoint3(p.get(), l.get(), plane.get()), 1);
     // Every export refuses a wrong output kind.
-    EXPECT_EQ(MKGetLineByTwoPoints3(p.get(), out.get(), reinterpret_cast<sMKLine3*>(plane.get())),
-              -1);
+    EXPECT_EQ(MKGetLineByTwoPoints3(p.get(), out.get(), reinterpret_cast<sMKLine3*>(plane.get())), -1);
     EXPECT_EQ(MKGetPolarPointAtInfinity2(line2(1, 0, 0).get(), nullptr), -1);
-    EXPECT_EQ(MKGetPointSumOfPointAndVector3(p.get(), reinterpret_cast<sMKVector3*>(p.get()),
-                                             out.get()),
-              -1);
+    EXPECT_EQ(MKGetPointSumOfPointAndVector3(p.get(), reinterpret_cast<sMKVector3*>(p.get()), out.get()), -1);
 }
 
 TEST(Constructions, PointSumIsNotScaled) {
@@ -696,17 +737,15 @@ TEST(Constructions, OutputMayBeAnInput) {
     // The point-at-infinity of a line written over one of its own inputs.
     ASSERT_EQ(MKGetPointAtInfinity3(axis.get(), u.get()), 1);
     EXPECT_TRUE(near(coords(u.get()), {0, 0, 1, 0}));
-    ASSERT_EQ(MKGetPointByLineAndPlane3(plane3(1, 0, 0, -3).get(), line3({0, 0, 0}, {1, 0, 0}).get(),
-                                        v.get()),
-              1);
+    ASSERT_EQ(
+        MKGetPointByLineAndPlane3(plane3(1, 0, 0, -3).get(), line3({0, 0, 0}, {1, 0, 0}).get(), v.get()), 1);
     EXPECT_TRUE(sameDirection(coords(v.get()), {3, 0, 0, 1}));
 }
 
 // A line built through a plane construction keeps a usable frame.
 TEST(Constructions, ResultsCarryTheirFrames) {
     Line3 l(MKCreateLine3());
-    ASSERT_EQ(MKGetLineByTwoPlanes3(plane3(1, 0, 0, -1).get(), plane3(0, 1, 0, -2).get(), l.get()),
-              1);
+    ASSERT_EQ(MKGetLineByTwoPlanes3(plane3(1, 0, 0, -1).get(), plane3(0, 1, 0, -2).get(), l.get()), 1);
     EXPECT_EQ(MKIsPointOnLine3(point3(1, 2, 7).get(), l.get()), 1);
     Plane3 q(MKCreatePlane3());
     ASSERT_EQ(MKGetPlanePerpendicularToLineByPoint3(l.get(), point3(0, 0, 4).get(), q.get()), 1);

@@ -1,18 +1,17 @@
 // Getters, setters, create, destroy and copy of points, lines and planes,
 // in both forms (one real per coordinate, arrays of doubles).
-#include "LinearFixtures.h"
-
 #include <ovxmk/MKReals.h>
 
 #include <functional>
 #include <string>
 
+#include "LinearFixtures.h"
+
 using namespace lineartest;
 
 namespace {
 
-::testing::Environment* const kAtlases =
-    ::testing::AddGlobalTestEnvironment(new AtlasEnvironment);
+::testing::Environment* const kAtlases = ::testing::AddGlobalTestEnvironment(new AtlasEnvironment);
 
 using Reals = std::vector<sMKReal*>;
 
@@ -48,12 +47,8 @@ std::vector<Kind> kinds() {
          [](void* a, void* b) { return MKCopyPoint2(as<sMKPoint2>(a), as<sMKPoint2>(b)); },
          [](const double* in, void* h) { return MKSetPointDoubleCoordinates2(in, as<sMKPoint2>(h)); },
          [](void* h, double* out) { return MKGetPointDoubleCoordinates2(as<sMKPoint2>(h), out); },
-         [](const Reals& r, void* h) {
-             return MKSetPointCoordinates2(r[0], r[1], r[2], as<sMKPoint2>(h));
-         },
-         [](void* h, const Reals& r) {
-             return MKGetPointCoordinates2(as<sMKPoint2>(h), r[0], r[1], r[2]);
-         }},
+         [](const Reals& r, void* h) { return MKSetPointCoordinates2(r[0], r[1], r[2], as<sMKPoint2>(h)); },
+         [](void* h, const Reals& r) { return MKGetPointCoordinates2(as<sMKPoint2>(h), r[0], r[1], r[2]); }},
         {"Point3", 4, [] { return static_cast<void*>(MKCreatePoint3()); },
          [](void* h) { return MKDestroyPoint3(as<sMKPoint3>(h)); },
          [](void* a, void* b) { return MKCopyPoint3(as<sMKPoint3>(a), as<sMKPoint3>(b)); },
@@ -70,12 +65,8 @@ std::vector<Kind> kinds() {
          [](void* a, void* b) { return MKCopyLine2(as<sMKLine2>(a), as<sMKLine2>(b)); },
          [](const double* in, void* h) { return MKSetLineDoubleCoordinates2(in, as<sMKLine2>(h)); },
          [](void* h, double* out) { return MKGetLineDoubleCoordinates2(as<sMKLine2>(h), out); },
-         [](const Reals& r, void* h) {
-             return MKSetLineCoordinates2(r[0], r[1], r[2], as<sMKLine2>(h));
-         },
-         [](void* h, const Reals& r) {
-             return MKGetLineCoordinates2(as<sMKLine2>(h), r[0], r[1], r[2]);
-         }},
+         [](const Reals& r, void* h) { return MKSetLineCoordinates2(r[0], r[1], r[2], as<sMKLine2>(h)); },
+         [](void* h, const Reals& r) { return MKGetLineCoordinates2(as<sMKLine2>(h), r[0], r[1], r[2]); }},
         {"Line3", 6, [] { return static_cast<void*>(MKCreateLine3()); },
          [](void* h) { return MKDestroyLine3(as<sMKLine3>(h)); },
          [](void* a, void* b) { return MKCopyLine3(as<sMKLine3>(a), as<sMKLine3>(b)); },
@@ -277,8 +268,7 @@ TEST(Coordinates, AffineSetterAppendsAUnitWeight) {
     Point3 p(MKCreatePoint3());
     RealSet reals(3);
     reals.set({2, 2, 4});
-    ASSERT_EQ(MKSetPointAffineCoordinates3(reals.reals[0], reals.reals[1], reals.reals[2], p.get()),
-              0);
+    ASSERT_EQ(MKSetPointAffineCoordinates3(reals.reals[0], reals.reals[1], reals.reals[2], p.get()), 0);
     EXPECT_TRUE(near(coords(p.get()), {0.4, 0.4, 0.8, 0.2}));
     Line3 wrong(MKCreateLine3());
     EXPECT_EQ(MKSetPointAffineCoordinates3(reals.reals[0], reals.reals[1], reals.reals[2],

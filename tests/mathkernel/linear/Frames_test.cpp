@@ -1,15 +1,15 @@
 // Frames of lines and planes: basis points from the equation and back,
 // orientation, point-to-weights rows, the stored-parameter maps, and the
 // curve and surface operations built on them.
-#include "linear/Atlases.h"
-#include "linear/Line2.h"
-#include "linear/Line3.h"
-#include "linear/Plane3.h"
-
 #include <gtest/gtest.h>
 
 #include <cmath>
 #include <vector>
+
+#include "linear/Atlases.h"
+#include "linear/Line2.h"
+#include "linear/Line3.h"
+#include "linear/Plane3.h"
 
 using namespace mk::LinearSystems;
 
@@ -17,7 +17,9 @@ namespace {
 
 constexpr int kBits = 39;
 
-std::vector<double> vec(const double* x, int n) { return std::vector<double>(x, x + n); }
+std::vector<double> vec(const double* x, int n) {
+    return std::vector<double>(x, x + n);
+}
 
 ::testing::AssertionResult near(const std::vector<double>& a, const std::vector<double>& e,
                                 double eps = 1e-12) {
@@ -31,7 +33,9 @@ std::vector<double> vec(const double* x, int n) { return std::vector<double>(x, 
     return r << ")";
 }
 
-std::vector<double> affine(const double* p) { return {p[0] / p[3], p[1] / p[3], p[2] / p[3]}; }
+std::vector<double> affine(const double* p) {
+    return {p[0] / p[3], p[1] / p[3], p[2] / p[3]};
+}
 
 class Frames : public ::testing::Test {
 protected:
@@ -276,18 +280,16 @@ TEST_F(Frames, PlaneLineBasisSolvesTheEquation) {
         ASSERT_TRUE(line.setCoordinates(c.data(), kBits));
         const double* bases[2] = {line.a, line.b};
         for (const double* p : bases) {
-            EXPECT_NEAR(line.coefficients[0] * p[0] + line.coefficients[1] * p[1] +
-                            line.coefficients[2] * p[2],
-                        0.0, 1e-15);
+            EXPECT_NEAR(
+                line.coefficients[0] * p[0] + line.coefficients[1] * p[1] + line.coefficients[2] * p[2], 0.0,
+                1e-15);
             EXPECT_NEAR(p[0] * p[0] + p[1] * p[1] + p[2] * p[2], 1.0, 1e-15);
             EXPECT_GE(p[2], 0.0);
         }
-        EXPECT_NEAR(line.a[0] * line.b[0] + line.a[1] * line.b[1] + line.a[2] * line.b[2], 0.0,
-                    1e-15);
+        EXPECT_NEAR(line.a[0] * line.b[0] + line.a[1] * line.b[1] + line.a[2] * line.b[2], 0.0, 1e-15);
         double t = 0.5, p[3];
         ASSERT_TRUE(line.pointFromParameter(1, &t, p, kBits));
-        EXPECT_NEAR(line.coefficients[0] * p[0] + line.coefficients[1] * p[1] +
-                        line.coefficients[2] * p[2],
+        EXPECT_NEAR(line.coefficients[0] * p[0] + line.coefficients[1] * p[1] + line.coefficients[2] * p[2],
                     0.0, 1e-15);
         int chart;
         EXPECT_FALSE(line.parameterFromPoint(p, &chart, &t, kBits));

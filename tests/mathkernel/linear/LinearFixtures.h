@@ -2,16 +2,15 @@
 #ifndef OVX_TESTS_LINEARFIXTURES_H
 #define OVX_TESTS_LINEARFIXTURES_H
 
+#include <gtest/gtest.h>
 #include <ovxmk/MKLinear.h>
 #include <ovxmk/MKVectors.h>
-
-#include "linear/Atlases.h"
-
-#include <gtest/gtest.h>
 
 #include <cmath>
 #include <memory>
 #include <vector>
+
+#include "linear/Atlases.h"
 
 namespace lineartest {
 
@@ -122,8 +121,7 @@ inline std::vector<double> unit(std::vector<double> x) {
 // Equal as homogeneous values: proportional with a positive factor when
 // `sameSign`, either sign otherwise.
 inline ::testing::AssertionResult sameDirection(const std::vector<double>& actual,
-                                                const std::vector<double>& expected,
-                                                bool sameSign = true) {
+                                                const std::vector<double>& expected, bool sameSign = true) {
     const std::vector<double> a = unit(actual), e = unit(expected);
     for (double s : {1.0, -1.0}) {
         if (s < 0 && sameSign) break;
@@ -139,8 +137,8 @@ inline ::testing::AssertionResult sameDirection(const std::vector<double>& actua
     return r << ")";
 }
 
-inline ::testing::AssertionResult near(const std::vector<double>& actual,
-                                       const std::vector<double>& expected, double eps = 1e-12) {
+inline ::testing::AssertionResult near(const std::vector<double>& actual, const std::vector<double>& expected,
+                                       double eps = 1e-12) {
     bool ok = actual.size() == expected.size();
     for (size_t i = 0; ok && i < actual.size(); ++i) ok = std::fabs(actual[i] - expected[i]) < eps;
     if (ok) return ::testing::AssertionSuccess();

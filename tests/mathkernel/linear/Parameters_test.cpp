@@ -1,10 +1,9 @@
 // Parameter kinds: creation with defined values, copies within one class,
 // and kind checks across classes.
-#include <ovxmk/MKLinear.h>
-
 #include "linear/Parameters.h"
 
 #include <gtest/gtest.h>
+#include <ovxmk/MKLinear.h>
 
 namespace {
 

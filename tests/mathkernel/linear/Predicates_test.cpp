@@ -1,15 +1,14 @@
 // Equality and incidence predicates under the kernel's tolerance.
-#include "LinearFixtures.h"
-
 #include <functional>
 #include <string>
+
+#include "LinearFixtures.h"
 
 using namespace lineartest;
 
 namespace {
 
-::testing::Environment* const kAtlases =
-    ::testing::AddGlobalTestEnvironment(new AtlasEnvironment);
+::testing::Environment* const kAtlases = ::testing::AddGlobalTestEnvironment(new AtlasEnvironment);
 
 struct Case {
     std::string name;
@@ -53,40 +52,33 @@ TEST(Predicates, EqualityIsProportionalityUnderTolerance) {
              return MKArePointsEqual1(a.get(), b.get());
          },
          0},
-        {"Point2 scaled",
-         [] { return MKArePointsEqual2(point2(1, 1, 1).get(), point2(-3, -3, -3).get()); }, 1},
-        {"Point2 different",
-         [] { return MKArePointsEqual2(point2(1, 1, 1).get(), point2(1, 1, 0).get()); }, 0},
-        {"Line2 scaled",
-         [] { return MKAreLinesEqual2(line2(1, 2, 3).get(), line2(-2, -4, -6).get()); }, 1},
-        {"Line2 different",
-         [] { return MKAreLinesEqual2(line2(1, 2, 3).get(), line2(1, 2, 4).get()); }, 0},
+        {"Point2 scaled", [] { return MKArePointsEqual2(point2(1, 1, 1).get(), point2(-3, -3, -3).get()); },
+         1},
+        {"Point2 different", [] { return MKArePointsEqual2(point2(1, 1, 1).get(), point2(1, 1, 0).get()); },
+         0},
+        {"Line2 scaled", [] { return MKAreLinesEqual2(line2(1, 2, 3).get(), line2(-2, -4, -6).get()); }, 1},
+        {"Line2 different", [] { return MKAreLinesEqual2(line2(1, 2, 3).get(), line2(1, 2, 4).get()); }, 0},
         {"Line3 reversed",
          [] {
-             return MKAreLinesEqual3(line3({0, 0, 0}, {1, 2, 3}).get(),
-                                     line3({2, 4, 6}, {-1, -2, -3}).get());
+             return MKAreLinesEqual3(line3({0, 0, 0}, {1, 2, 3}).get(), line3({2, 4, 6}, {-1, -2, -3}).get());
          },
          1},
         {"Line3 parallel",
          [] {
-             return MKAreLinesEqual3(line3({0, 0, 0}, {1, 0, 0}).get(),
-                                     line3({0, 1, 0}, {1, 1, 0}).get());
+             return MKAreLinesEqual3(line3({0, 0, 0}, {1, 0, 0}).get(), line3({0, 1, 0}, {1, 1, 0}).get());
          },
          0},
         {"Plane3 scaled",
-         [] { return MKArePlanesEqual3(plane3(0, 0, 1, -1).get(), plane3(0, 0, -2, 2).get()); },
-         1},
+         [] { return MKArePlanesEqual3(plane3(0, 0, 1, -1).get(), plane3(0, 0, -2, 2).get()); }, 1},
         {"Plane3 parallel",
-         [] { return MKArePlanesEqual3(plane3(0, 0, 1, -1).get(), plane3(0, 0, 1, -2).get()); },
-         0},
+         [] { return MKArePlanesEqual3(plane3(0, 0, 1, -1).get(), plane3(0, 0, 1, -2).get()); }, 0},
     };
     for (const Case& c : cases) EXPECT_EQ(c.run(), c.expected) << c.name;
 }
 
 TEST(Predicates, IncidenceUnderTolerance) {
     const std::vector<Case> cases = {
-        {"point on plane line",
-         [] { return MKIsPointOnLine2(point2(5, 0).get(), line2(0, 1, 0).get()); }, 1},
+        {"point on plane line", [] { return MKIsPointOnLine2(point2(5, 0).get(), line2(0, 1, 0).get()); }, 1},
         {"point 1e-13 off a plane line",
          [] { return MKIsPointOnLine2(point2(5, 1e-13).get(), line2(0, 1, 0).get()); }, 1},
         {"point 1e-6 off a plane line",
@@ -116,16 +108,14 @@ TEST(Predicates, IncidenceUnderTolerance) {
              return MKIsPointOnLine3(point3(-1, 0, 0, 0).get(), line3({0, 1, 0}, {1, 1, 0}).get());
          },
          1},
-        {"point on plane",
-         [] { return MKIsPointOnPlane3(point3(1, 1, 0).get(), plane3(0, 0, 1, 0).get()); }, 1},
-        {"point 1e-13 off a plane",
-         [] { return MKIsPointOnPlane3(point3(0, 0, 1e-13).get(), plane3(0, 0, 1, 0).get()); },
+        {"point on plane", [] { return MKIsPointOnPlane3(point3(1, 1, 0).get(), plane3(0, 0, 1, 0).get()); },
          1},
+        {"point 1e-13 off a plane",
+         [] { return MKIsPointOnPlane3(point3(0, 0, 1e-13).get(), plane3(0, 0, 1, 0).get()); }, 1},
         {"point 1e-9 off a plane",
          [] { return MKIsPointOnPlane3(point3(0, 0, 1e-9).get(), plane3(0, 0, 1, 0).get()); }, 0},
         {"direction in a plane",
-         [] { return MKIsPointOnPlane3(point3(1, 0, 0, 0).get(), plane3(0, 0, 1, -4).get()); },
-         1},
+         [] { return MKIsPointOnPlane3(point3(1, 0, 0, 0).get(), plane3(0, 0, 1, -4).get()); }, 1},
         {"line in plane",
          [] {
              return MKIsLineOnPlane3(line3({0, 0, 0}, {1, 0, 0}).get(), plane3(0, 0, 1, 0).get());
@@ -143,8 +133,7 @@ TEST(Predicates, IncidenceUnderTolerance) {
          0},
         {"parallel lines are coplanar",
          [] {
-             return MKAreLinesCoplanar3(line3({0, 0, 0}, {1, 0, 0}).get(),
-                                        line3({0, 5, 3}, {2, 5, 3}).get());
+             return MKAreLinesCoplanar3(line3({0, 0, 0}, {1, 0, 0}).get(), line3({0, 5, 3}, {2, 5, 3}).get());
          },
          1},
         {"a line is coplanar with itself",
@@ -155,14 +144,12 @@ TEST(Predicates, IncidenceUnderTolerance) {
          1},
         {"crossing lines are coplanar",
          [] {
-             return MKAreLinesCoplanar3(line3({1, 1, 1}, {2, 3, 4}).get(),
-                                        line3({1, 1, 1}, {0, 7, 1}).get());
+             return MKAreLinesCoplanar3(line3({1, 1, 1}, {2, 3, 4}).get(), line3({1, 1, 1}, {0, 7, 1}).get());
          },
          1},
         {"skew lines",
          [] {
-             return MKAreLinesCoplanar3(line3({0, 0, 0}, {1, 0, 0}).get(),
-                                        line3({0, 0, 1}, {0, 1, 1}).get());
+             return MKAreLinesCoplanar3(line3({0, 0, 0}, {1, 0, 0}).get(), line3({0, 0, 1}, {0, 1, 1}).get());
          },
          0},
     };

@@ -1,15 +1,14 @@
 // Systems of n points or lines: ranks, the common point of lines and the
 // common line of points.
-#include "LinearFixtures.h"
-
 #include <string>
+
+#include "LinearFixtures.h"
 
 using namespace lineartest;
 
 namespace {
 
-::testing::Environment* const kAtlases =
-    ::testing::AddGlobalTestEnvironment(new AtlasEnvironment);
+::testing::Environment* const kAtlases = ::testing::AddGlobalTestEnvironment(new AtlasEnvironment);
 
 std::vector<Point2> points2(const std::vector<std::vector<double>>& c) {
     std::vector<Point2> out;
@@ -42,8 +41,7 @@ TEST(Systems, RanksOfPointsAndLines) {
     for (const Case& c : planePoints) {
         auto pts = points2(c.rows);
         auto handles = raw(pts);
-        EXPECT_EQ(MKGetPointSystemRank2(static_cast<int>(handles.size()), handles.data()), c.rank)
-            << c.name;
+        EXPECT_EQ(MKGetPointSystemRank2(static_cast<int>(handles.size()), handles.data()), c.rank) << c.name;
     }
     const Case planeLines[] = {
         {"one line", {{1, 2, 3}}, 1},
@@ -56,24 +54,20 @@ TEST(Systems, RanksOfPointsAndLines) {
         std::vector<Line2> lines;
         for (const auto& r : c.rows) lines.push_back(line2(r[0], r[1], r[2]));
         auto handles = raw(lines);
-        EXPECT_EQ(MKGetLineSystemRank2(static_cast<int>(handles.size()), handles.data()), c.rank)
-            << c.name;
+        EXPECT_EQ(MKGetLineSystemRank2(static_cast<int>(handles.size()), handles.data()), c.rank) << c.name;
     }
     const Case spacePoints[] = {
         {"three equal points: n without looking", {{1, 1, 1, 1}, {1, 1, 1, 1}, {1, 1, 1, 1}}, 3},
         {"four coplanar points", {{0, 0, 0, 1}, {1, 0, 0, 1}, {0, 1, 0, 1}, {1, 1, 0, 1}}, 3},
         {"a tetrahedron", {{0, 0, 0, 1}, {1, 0, 0, 1}, {0, 1, 0, 1}, {0, 0, 1, 1}}, 4},
-        {"five collinear points",
-         {{0, 0, 0, 1}, {1, 1, 1, 1}, {2, 2, 2, 1}, {3, 3, 3, 1}, {1, 1, 1, 0}},
-         2},
+        {"five collinear points", {{0, 0, 0, 1}, {1, 1, 1, 1}, {2, 2, 2, 1}, {3, 3, 3, 1}, {1, 1, 1, 0}}, 2},
         {"four equal points", {{1, 2, 3, 1}, {2, 4, 6, 2}, {1, 2, 3, 1}, {1, 2, 3, 1}}, 1},
     };
     for (const Case& c : spacePoints) {
         std::vector<Point3> pts;
         for (const auto& r : c.rows) pts.push_back(point3(r[0], r[1], r[2], r[3]));
         auto handles = raw(pts);
-        EXPECT_EQ(MKGetPointSystemRank3(static_cast<int>(handles.size()), handles.data()), c.rank)
-            << c.name;
+        EXPECT_EQ(MKGetPointSystemRank3(static_cast<int>(handles.size()), handles.data()), c.rank) << c.name;
     }
 }
 
@@ -119,8 +113,7 @@ TEST(Systems, CommonPointOfLines) {
         auto handles = raw(lines);
         Point2 out = point2(7, 7, 1);
         const auto before = coords(out.get());
-        EXPECT_EQ(MKGetPointByLines2(static_cast<int>(handles.size()), handles.data(), out.get()),
-                  c.answer)
+        EXPECT_EQ(MKGetPointByLines2(static_cast<int>(handles.size()), handles.data(), out.get()), c.answer)
             << c.name;
         if (c.answer == 1)
             EXPECT_TRUE(sameDirection(coords(out.get()), c.point, false)) << c.name;
@@ -136,8 +129,7 @@ TEST(Systems, CommonPointOfLines) {
     Point2 out(MKCreatePoint2());
     EXPECT_EQ(MKGetPointByLines2(-1, handles.data(), out.get()), -1);
     EXPECT_EQ(MKGetPointByLines2(3, handles.data(), out.get()), -1) << "a later entry of another kind";
-    EXPECT_EQ(MKGetPointByLines2(2, handles.data(), reinterpret_cast<sMKPoint2*>(lines[0].get())),
-              -1);
+    EXPECT_EQ(MKGetPointByLines2(2, handles.data(), reinterpret_cast<sMKPoint2*>(lines[0].get())), -1);
 }
 
 TEST(Systems, CommonLineOfPoints) {
@@ -160,8 +152,7 @@ TEST(Systems, CommonLineOfPoints) {
         auto handles = raw(pts);
         Line2 out = line2(7, 8, 9);
         const auto before = coords(out.get());
-        EXPECT_EQ(MKGetLineByPoints2(static_cast<int>(handles.size()), handles.data(), out.get()),
-                  c.answer)
+        EXPECT_EQ(MKGetLineByPoints2(static_cast<int>(handles.size()), handles.data(), out.get()), c.answer)
             << c.name;
         if (c.answer == 1)
             EXPECT_TRUE(sameDirection(coords(out.get()), c.line, false)) << c.name;
