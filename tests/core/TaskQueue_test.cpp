@@ -92,20 +92,20 @@ TEST_F(TaskQueueTest, DrainingRunsTasksQueuedMeanwhile) {
     EXPECT_EQ(DEProcessTasks(0), 0);
 }
 
-// Tasks of 60 ms against a budget of 100 ms: the first ends before the
+// Tasks of 100 ms against a budget of 150 ms: the first ends before the
 // deadline and counts, the second ends after it and does not.
 TEST_F(TaskQueueTest, TheBudgetStopsAfterTheTaskThatPassedTheDeadline) {
     sDEObject* a = activeThing();
     sDEObject* b = activeThing();
     sDEObject* c = activeThing();
     onMessage() = [](const Message& m) {
-        if (m.message == de::kOperate) std::this_thread::sleep_for(std::chrono::milliseconds(60));
+        if (m.message == de::kOperate) std::this_thread::sleep_for(std::chrono::milliseconds(100));
     };
     for (sDEObject* o : {a, b, c}) DEScheduleOperate(o);
     unsigned char timedOut = 0;
     double start = DEGetTimeInMS();
-    EXPECT_EQ(DEProcessTasksEx(100, &timedOut), 1);
-    EXPECT_GE(DEGetTimeInMS() - start, 100.0);
+    EXPECT_EQ(DEProcessTasksEx(150, &timedOut), 1);
+    EXPECT_GE(DEGetTimeInMS() - start, 150.0);
     EXPECT_EQ(timedOut, 1);
     EXPECT_EQ(operated(), (std::vector<sDEObject*>{a, b}));
     EXPECT_EQ(DEOperateScheduled(c), 1);
