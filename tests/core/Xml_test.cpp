@@ -228,6 +228,19 @@ TEST_F(XmlTest, ReaderTrimsLowerCasesAndKeepsOrder) {
     EXPECT_TRUE(messages.texts.empty());
 }
 
+TEST_F(XmlTest, EncodingIsDetectedByTheParser) {
+    // UTF-16 with a byte-order mark, and a declared Latin-1 document.
+    std::u16string wide = u"\uFEFF<doc><v>caf\u00e9</v></doc>";
+    std::string utf16(reinterpret_cast<const char*>(wide.data()), wide.size() * 2);
+    TreeRepPtr a = parse(utf16);
+    ASSERT_TRUE(a);
+    ASSERT_NE(a->child, nullptr);
+    EXPECT_EQ(std::u16string(a->child->text), u"caf\u00e9");
+    TreeRepPtr b = parse("<?xml version=\"1.0\" encoding=\"ISO-8859-1\"?><doc><v>caf\xe9</v></doc>");
+    ASSERT_TRUE(b);
+    EXPECT_EQ(std::u16string(b->child->text), u"caf\u00e9");
+}
+
 TEST_F(XmlTest, MalformedDocumentsFailWithTheHandlersWarning) {
     EXPECT_FALSE(parse("<a><b></a>"));
     ASSERT_FALSE(messages.texts.empty());
