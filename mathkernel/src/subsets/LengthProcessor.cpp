@@ -1,0 +1,22 @@
+#include "subsets/CurveProcessors.h"
+
+#include "algebra/DenseAlgebra.h"
+
+namespace mk {
+
+void LengthProcessor::process(int kind, const double* p0, const double* p1, int chart) {
+    if (kind != 1 || infinite_ || dimension_ < 1 || dimension_ > 3) return;
+    double a[4], b[4];
+    if (!curve_.pointFromParameter(chart, p0, a, bits_)) return;
+    if (!curve_.pointFromParameter(chart, p1, b, bits_)) return;
+    const int n = dimension_ + 1;
+    if (!dehomogenize(n, a, 1, bits_) || !dehomogenize(n, b, 1, bits_)) {
+        infinite_ = true;
+        return;
+    }
+    double difference[3];
+    for (int i = 0; i < dimension_; ++i) difference[i] = b[i] - a[i];
+    length_ += vectorNorm(dimension_, difference, 1);
+}
+
+}  // namespace mk
