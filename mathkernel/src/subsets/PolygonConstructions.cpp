@@ -1,0 +1,223 @@
+#include "subsets/PolygonConstructions.h"
+
+#include "algebra/DenseAlgebra.h"
+#include "algebra/GeometricFits.h"
+#include "nets/Triangulation.h"
+#include "reals/Tolerance.h"
+#include "subsets/PolygonalSurfaceSubset.h"
+#include "subsets/RegularPolygon.h"
+
+#include <algorithm>
+#include <cmath>
+#include <new>
+#include <vector>
+
+namespace mk {
+
+namespace {
+
+constexpr double kTwoPi = 6.283185307179586;
+
+// A form over the chart weights (l0, l1, l2) written in chart i's (u, v).
+void chartForm(const double* form, int chart, double out[3]) {
+    out[0] = form[(chart + 1) % 3];
+    out[1] = form[(chart + 2) % 3];
+    out[2] = form[chart % 3];
+}
+
+// Restarts every chart on the full square and keeps, for each pair of
+// forms, the part where both have the same sign.
+bool cutChartsByForms(PolygonalSurfaceSubset& subset, const double* weight,
+                      const double* const* forms, int formCount, int bits) {
+    const int charts = std::min(subset.chartCount(), 3);
+    for (int chart = 0; chart < charts; ++chart) {
+        Triangulation& tri = subset.triangulation(chart);
+        if (Triangulation::initBoundingBox(bits, &tri, -1.0, -1.0, 1.0, 1.0) != 1) return false;
+        double w[3];
+        chartForm(weight, chart, w);
+        for (int f = 0; f < formCount; ++f) {
+            double l[3];
+            chartForm(forms[f], chart, l);
+            if (Triangulation::cutByFace(&tri, w, l, bits) != 1) return false;
+        }
+    }
+    return true;
+}
+
+// The regular-polygon symbol of local points about their centre, or {0, 0}.
+void recognizeSymbol(int n, const double* local, int* symbol, int bits) {
+    symbol[0] = 0;
+    symbol[1] = 0;
+    const double a0 = std::atan2(local[1], local[0]);
+    double a = std::atan2(local[3], local[2]) - a0;
+    if (a < 0.0) a += kTwoPi;
+    const double step = kTwoPi / n;
+    const double ratio = a / step;
+    const double rounded = std::floor(ratio + 0.5);
+    if (!(std::fabs(ratio - rounded) <= 0.01) || rounded <= 0.0 || rounded >= n) return;
+    const int r = static_cast<int>(rounded);
+    const double radius = std::hypot(local[0], local[1]);
+    for (int k = 0; k < n; ++k) {
+        const double angle = a0 + static_cast<double>(k) * r * step;
+        const double du = local[2 * k] - radius * std::cos(angle);
+        const double dv = local[2 * k + 1] - radius * std::sin(angle);
+        if (toleranceSign(bits, std::hypot(du, dv)) != 0) return;
+    }
+    symbol[0] = n;
+    symbol[1] = 2 * r <= n ? r : n - r;
+}
+
+}  // namespace
+
+int sectorByThreePoints3(const double* a, const double* b, const double* c,
+                         LinearSystems::Plane3& plane, PolygonalSurfaceSubset& subset,
+                         int bits) {
+    if (!plane.setByThreePoints(a, b, c, bits)) return 0;
+    const double weight[3] = {plane.basis[0][3], plane.basis[1][3], plane.basis[2][3]};
+    for (double w : weight)
+        if (toleranceSign(bits, w) == 0) return 0;
+    const double l1[3] = {0.0, 1.0, 0.0}, l2[3] = {0.0, 0.0, 1.0};
+    const double* forms[2] = {l1, l2};
+    return cutChartsByForms(subset, weight, forms, 2, bits) ? 2 : 0;
+}
+
+int halfPlaneByLineAndPoint3(const LinearSystems::Line3& line, const double* point,
+                             LinearSystems::Plane3& plane, PolygonalSurfaceSubset& subset,
+                             int bits) {
+    if (!plane.setByLineAndPoint(line, point, bits)) return 0;
+    if (toleranceSign(bits, plane.basis[0][3]) == 0) return 0;
+    if (toleranceSign(bits, plane.basis[1][3]) == 0 && toleranceSign(bits, plane.basis[2][3]) == 0)
+        return 0;
+    const double weight[3] = {plane.basis[0][3], plane.basis[1][3], plane.basis[2][3]};
+    const double l0[3] = {1.0, 0.0, 0.0};
+    const double* forms[1] = {l0};
+    return cutChartsByForms(subset, weight, forms, 1, bits) ? 1 : 0;
+}
+
+bool isConvexOutline(int n, const double* local, int bits) {
+    int firstSign = 0;
+    double turning = 0.0;
+    for (int i = 0; i < n; ++i) {
+        const double* prev = local + 2 * ((i + n - 1) % n);
+        const double* here = local + 2 * i;
+        const double* next = local + 2 * ((i + 1) % n);
+        const double in[2] = {here[0] - prev[0], here[1] - prev[1]};
+        const double out[2] = {next[0] - here[0], next[1] - here[1]};
+        const double cross = in[0] * out[1] - in[1] * out[0];
+        const int s = toleranceSign(bits, cross);
+        if (s == 0) continue;
+        if (firstSign == 0) firstSign = s;
+        if (s != firstSign) return false;
+        turning += std::atan2(cross, in[0] * out[0] + in[1] * out[1]);
+    }
+    // One full turn: a star outline turns twice or more with every turn of
+    // one sign.
+    return firstSign != 0 && std::fabs(turning) < 1.5 * kTwoPi;
+}
+
+int polygonByPoints3(int n, const double* points, LinearSystems::Plane3& plane,
+                     PolygonalSurfaceSubset& subset, int* symbol, int bits) {
+    if (n < 3 || points == nullptr || subset.chartCount() < 3) return 0;
+    std::vector<double> affine, local;
+    try {
+        affine.assign(points, points + 4 * static_cast<size_t>(n));
+        local.resize(2 * static_cast<size_t>(n));
+    } catch (const std::bad_alloc&) {
+        return 0;
+    }
+    {
+        // Coplanar, finite, not all on one line.
+        std::vector<double> fit(affine);
+        double fc[3], fu[3], fw[3];
+        if (!fitPlaneToPoints(n, fit.data(), 4, fc, fu, fw, bits)) return 0;
+    }
+    for (int i = 0; i < n; ++i)
+        if (!dehomogenize(4, &affine[4 * static_cast<size_t>(i)], 1, bits)) return 0;
+    const auto p = [&](int i) { return &affine[4 * static_cast<size_t>(i)]; };
+
+    double c[3] = {0.0, 0.0, 0.0};
+    for (int i = 0; i < n; ++i) addVector(3, p(i), 1, c, 1);
+    scaleVector(3, 1.0 / n, c, 1);
+
+    double e1[3], e2[3];
+    int first = -1;
+    for (int i = 0; i + 1 < n && first < 0; ++i) {
+        double r[3];
+        for (int k = 0; k < 3; ++k) r[k] = p(i)[k] - c[k];
+        if (normalizeVector(3, r, 1, bits)) {
+            std::copy(r, r + 3, e1);
+            first = i;
+        }
+    }
+    if (first < 0) return 0;
+    bool haveNormal = false;
+    for (int i = first + 1; i < n && !haveNormal; ++i) {
+        double w[3], e3[3];
+        for (int k = 0; k < 3; ++k) w[k] = p(i)[k] - c[k];
+        if (!normalizeVector(3, w, 1, bits)) continue;
+        crossProduct3(e1, 1, w, 1, e3, 1);
+        if (!normalizeVector(3, e3, 1, bits)) continue;
+        crossProduct3(e3, 1, e1, 1, e2, 1);
+        haveNormal = true;
+    }
+    if (!haveNormal) return 0;
+
+    double umin = 0.0, umax = 0.0, vmin = 0.0, vmax = 0.0;
+    for (int i = 0; i < n; ++i) {
+        double r[3];
+        for (int k = 0; k < 3; ++k) r[k] = p(i)[k] - c[k];
+        const double u = dotProduct(3, r, 1, e1, 1), v = dotProduct(3, r, 1, e2, 1);
+        local[2 * i] = u;
+        local[2 * i + 1] = v;
+        umin = i == 0 ? u : std::min(umin, u);
+        umax = i == 0 ? u : std::max(umax, u);
+        vmin = i == 0 ? v : std::min(vmin, v);
+        vmax = i == 0 ? v : std::max(vmax, v);
+    }
+
+    if (!setPolygonFrame(plane, e1, e2, c, bits)) return 0;
+    double normal[3];
+    crossProduct3(e1, 1, e2, 1, normal, 1);
+    if (toleranceSign(bits, dotProduct(3, plane.coefficients, 1, normal, 1)) < 0)
+        negateVector(4, plane.coefficients, 1);
+
+    for (int chart = 0; chart < 2; ++chart) {
+        Triangulation& tri = subset.triangulation(chart);
+        if (tri.triangles == nullptr) continue;  // already empty
+        const double empty[3] = {0.0, 0.0, -1.0};
+        if (Triangulation::cutByHalfPlane(bits, &tri, empty) != 1) return 0;
+    }
+    Triangulation& region = subset.triangulation(PolygonalSurfaceSubset::kPolygonChart);
+    if (Triangulation::initBoundingBox(bits, &region, umin - 1.0, vmin - 1.0, umax + 1.0,
+                                       vmax + 1.0) != 1)
+        return 0;
+    subset.setKind(5);
+    if (!subset.vertices.reserve(n)) return 0;
+    subset.vertices.clear();
+
+    int edges = n;
+    for (int i = 0; i < n; ++i) {
+        const int j = (i + 1) % n;
+        const int triple[3] = {i, j, i};
+        const int answer = Triangulation::insertConstraint(&region, local[2 * i], local[2 * i + 1],
+                                                           local[2 * j], local[2 * j + 1], triple,
+                                                           bits);
+        if (answer == -1) --edges;
+        else if (answer != 1) return 0;
+        PolygonVertex entry;
+        entry.tag = 0;
+        entry.chart = PolygonalSurfaceSubset::kPolygonChart;
+        entry.u = local[2 * i];
+        entry.v = local[2 * i + 1];
+        if (!subset.vertices.append(entry)) return 0;
+    }
+    if (edges < 2) return 0;
+    if (Triangulation::classifyRegions(&region) != 1) return 0;
+
+    const bool convex = n == 3 || (Triangulation::traceBoundary(&region) &&
+                                   isConvexOutline(n, local.data(), bits));
+    if (symbol != nullptr) recognizeSymbol(n, local.data(), symbol, bits);
+    return n == 3 ? 3 : convex ? 4 : 5;
+}
+
+}  // namespace mk

@@ -1,0 +1,37 @@
+#include "subsets/PolygonGeometricAreaProcessor.h"
+
+#include "algebra/DenseAlgebra.h"
+#include "subsets/SurfacePoints.h"
+
+namespace mk {
+
+void PolygonGeometricAreaProcessor::process(const TriangleRecord* record, int chart) {
+    if (!valid_) return;
+    if (record == nullptr || record->kind != 2 || record->points == nullptr) {
+        valid_ = false;
+        return;
+    }
+    double corners[3][4];
+    for (int i = 0; i < 3; ++i) {
+        switch (evaluateAffine(surface_, chart, record->points[2 * i], record->points[2 * i + 1],
+                               corners[i], bits_)) {
+        case Evaluation::kFailed:
+            valid_ = false;
+            return;
+        case Evaluation::kAtInfinity:
+            infinite_ = true;
+            return;
+        case Evaluation::kFinite:
+            break;
+        }
+    }
+    double e1[3], e2[3], n[3];
+    for (int i = 0; i < 3; ++i) {
+        e1[i] = corners[1][i] - corners[0][i];
+        e2[i] = corners[2][i] - corners[0][i];
+    }
+    crossProduct3(e1, 1, e2, 1, n, 1);
+    area_ += 0.5 * vectorNorm(3, n, 1);
+}
+
+}  // namespace mk

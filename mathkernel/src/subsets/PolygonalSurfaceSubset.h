@@ -1,0 +1,119 @@
+// A region of a surface: a polygon, triangle, sector or half-plane of a
+// plane, or a region of a quadric. It keeps one planar constrained
+// triangulation per chart of the surface's atlas and the polygon's vertex
+// list. Polygons (kinds 3 to 5) keep their region in chart 2 only and
+// address it with unbounded chart-2 coordinates: the point of plane weights
+// (w0, w1, w2) has the polygon coordinates (w0 / w2, w1 / w2).
+#ifndef OVXMK_SUBSETS_POLYGONALSURFACESUBSET_H
+#define OVXMK_SUBSETS_POLYGONALSURFACESUBSET_H
+
+#include "library/Object.h"
+#include "linear/Surface.h"
+#include "linear/SurfaceTopology.h"
+#include "nets/Triangulation.h"
+#include "subsets/PolygonVertexArray.h"
+
+#include <vector>
+
+struct MKGraphicDevice;
+
+namespace mk {
+
+class PolygonalSurfaceSubset final : public Object {
+public:
+    // The chart that holds a polygon's region.
+    static constexpr int kPolygonChart = 2;
+
+    // The whole surface: every chart started on the square [-1, 1]^2. Throws
+    // std::bad_alloc when a triangulation cannot be made.
+    explicit PolygonalSurfaceSubset(const SurfaceTopology* atlas, int bits = kExportBits);
+    PolygonalSurfaceSubset(const PolygonalSurfaceSubset&) = delete;
+    PolygonalSurfaceSubset& operator=(const PolygonalSurfaceSubset&) = delete;
+
+    const SurfaceTopology* atlas() const { return atlas_; }
+    int chartCount() const { return static_cast<int>(triangulations_.size()); }
+    bool isValidChart(int chart) const { return chart >= 0 && chart < chartCount(); }
+    Triangulation& triangulation(int chart) { return triangulations_[static_cast<size_t>(chart)]; }
+    const Triangulation& triangulation(int chart) const {
+        return triangulations_[static_cast<size_t>(chart)];
+    }
+    int bits() const { return bits_; }
+
+    int kind() const { return vertices.kind; }
+    void setKind(int kind) { vertices.kind = kind; }
+    bool isPolygon() const { return kind() >= 3 && kind() <= 5; }
+
+    // ---- Region ----
+
+    // Restarts every chart on the full square; the kind and the vertices
+    // stay. False when a chart cannot be started.
+    bool setToFull();
+    // Empties every chart.
+    void clearAll();
+    // Copies every chart, the kind, the vertices and the precision from a
+    // subset of the same atlas (charts beyond the smaller count are left as
+    // they are); false when memory runs out. The source's triangulations
+    // are only touched in their scratch links.
+    bool copyFrom(PolygonalSurfaceSubset& source);
+
+    // ---- Queries ----
+
+    // The polygon coordinates of a chart parameter; false when the third
+    // weight vanishes.
+    static bool polygonCoordinates(int chart, double u, double v, double* pu, double* pv,
+                                   int bits);
+    // Where a chart point lies (Triangulation::locatePoint): the locator's
+    // answer, result[0] 0 outside, 1 inside, 2 on a boundary edge, 3 on an
+    // outline vertex.
+    int locate(int chart, double u, double v, int result[2]) const;
+    // The number of the triangulation vertex at a chart point; false when
+    // the point is not a vertex of the chart's triangulation.
+    bool vertexNumberAt(int chart, double u, double v, int* number) const;
+    // Whether a chart point lies in the closed region: inside, or on an edge
+    // or a vertex of an inside triangle (the chart's border and the corners
+    // where cut lines meet included). Answers the locator's answer, 1 when
+    // the point could be located.
+    int locateInRegion(int chart, double u, double v, bool* contained) const;
+    // Inside, on an edge or on a vertex of the region.
+    bool containsParameter(int chart, double u, double v) const;
+    // Polygons: the vertex count; other kinds: the entries tagged 0.
+    int vertexCount() const;
+    // The entry of a vertex index: polygons take it cyclically; other kinds
+    // look for the entry whose triangulation vertex carries the number.
+    bool vertexEntry(int index, PolygonVertex* entry) const;
+    // The first n vertices' points (4 doubles each, divided by their last
+    // coordinate) of the entries tagged 0 among them; `written` receives
+    // their number. False, the n points zeroed, when n is out of range or a
+    // vertex cannot be evaluated or is at infinity.
+    bool getVertices(const Surface& surface, int n, double* points, int* written) const;
+    // Polygons only: the mean of the vertices, weight 1.
+    bool computeIsobarycenter(const Surface& surface, double point[4]) const;
+    // The vertex nearest (in polygon coordinates) to the point of the given
+    // plane weights; answers its triangulation vertex number.
+    bool nearestVertex(const double weights[3], int* number) const;
+
+    // ---- Measures and walks ----
+
+    // 1 with the area of the region, 0 when it reaches infinity, -1 when a
+    // triangle cannot be evaluated.
+    int computeArea(const Surface& surface, double* area) const;
+    // The length of the region's boundary, with the same three answers.
+    int computeLength(const Surface& surface, double* length) const;
+    // Every chart's inside triangles to the surface's triangle drawing.
+    void discretizeGraphic(const Surface& surface, MKGraphicDevice* device) const;
+    // Keeps a parameter inside the region, else moves it to the nearest
+    // point of the region: 1 when it now lies in the region, 0 when it cannot
+    // be handled.
+    int projectParameter(const Surface& surface, int* chart, double* u, double* v) const;
+
+    PolygonVertexArray vertices;
+
+private:
+    const SurfaceTopology* atlas_;
+    std::vector<Triangulation> triangulations_;
+    int bits_;
+};
+
+}  // namespace mk
+
+#endif

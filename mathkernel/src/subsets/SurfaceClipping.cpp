@@ -1,0 +1,61 @@
+#include "subsets/SurfaceClipping.h"
+
+#include "algebra/DenseAlgebra.h"
+#include "nets/Triangulation.h"
+#include "subsets/PolygonalSurfaceSubset.h"
+
+namespace mk {
+
+namespace {
+
+// A form over the plane's chart weights (l0, l1, l2) written in chart i's
+// (u, v): the coefficients of u and v, then the constant.
+void chartForm(const double* form, int chart, double out[3]) {
+    out[0] = form[(chart + 1) % 3];
+    out[1] = form[(chart + 2) % 3];
+    out[2] = form[chart % 3];
+}
+
+}  // namespace
+
+void clipPlaneSubset(const LinearSystems::Plane3& plane, const double* transform,
+                     PolygonalSurfaceSubset& subset, int bits) {
+    // The basis points seen through the view transformation.
+    double image[3][4];
+    for (int i = 0; i < 3; ++i)
+        multiplyMatrixVector('N', 1, 1, 4, 4, transform, 4, plane.basis[i], image[i]);
+    double weight[3] = {image[0][3], image[1][3], image[2][3]};
+    if (!normalizeVector(3, weight, 1, bits)) {
+        subset.clearAll();
+        return;
+    }
+    const int dominant = indexOfMaxAbs(3, plane.coefficients, 1);
+    for (int axis = 0; axis < 3; ++axis) {
+        if (axis == dominant) continue;
+        for (int face = 0; face < 2; ++face) {
+            // x_axis = -w first (E = W + R), then x_axis = +w (E = W - R).
+            const double sign = face == 0 ? 1.0 : -1.0;
+            double e[3];
+            for (int i = 0; i < 3; ++i) e[i] = weight[i] + sign * image[i][axis];
+            if (!normalizeVector(3, e, 1, bits)) continue;
+            const int charts = subset.chartCount() < 3 ? subset.chartCount() : 3;
+            for (int chart = 0; chart < charts; ++chart) {
+                double w[3], f[3];
+                chartForm(weight, chart, w);
+                chartForm(e, chart, f);
+                if (Triangulation::cutByFace(&subset.triangulation(chart), w, f, bits) != 1)
+                    return;
+            }
+        }
+    }
+}
+
+void clipSurfaceSubset(const Surface& surface, const double* transform,
+                       PolygonalSurfaceSubset& subset, int bits) {
+    if (const auto* plane = dynamic_cast<const LinearSystems::Plane3*>(&surface))
+        clipPlaneSubset(*plane, transform, subset, bits);
+    else
+        surface.clip(transform, &subset, bits);
+}
+
+}  // namespace mk
