@@ -1,6 +1,8 @@
 // File names and folders of the libraries the core loads at run time.
 #include "LibraryFiles.h"
 
+#include "TextCodec.h"
+
 #include <dlfcn.h>
 #include <unistd.h>
 
@@ -18,7 +20,7 @@ bool isLowSurrogate(char16_t c) {
 }
 
 // UTF-8 of a UTF-16 text; false for an unpaired surrogate.
-bool appendUtf8(std::string& out, const std::u16string& text) {
+bool appendUtf8Strict(std::string& out, const std::u16string& text) {
     for (std::size_t i = 0; i < text.size(); ++i) {
         char32_t cp = text[i];
         if (isHighSurrogate(text[i])) {
@@ -28,21 +30,7 @@ bool appendUtf8(std::string& out, const std::u16string& text) {
         } else if (isLowSurrogate(text[i])) {
             return false;
         }
-        if (cp < 0x80) {
-            out += static_cast<char>(cp);
-        } else if (cp < 0x800) {
-            out += static_cast<char>(0xC0 | (cp >> 6));
-            out += static_cast<char>(0x80 | (cp & 0x3F));
-        } else if (cp < 0x10000) {
-            out += static_cast<char>(0xE0 | (cp >> 12));
-            out += static_cast<char>(0x80 | ((cp >> 6) & 0x3F));
-            out += static_cast<char>(0x80 | (cp & 0x3F));
-        } else {
-            out += static_cast<char>(0xF0 | (cp >> 18));
-            out += static_cast<char>(0x80 | ((cp >> 12) & 0x3F));
-            out += static_cast<char>(0x80 | ((cp >> 6) & 0x3F));
-            out += static_cast<char>(0x80 | (cp & 0x3F));
-        }
+        de::appendUtf8(out, cp);
     }
     return true;
 }
@@ -64,7 +52,7 @@ std::string libraryFileName(const char* prefix, const DEWChar* name, std::size_t
     // A pair cut in two by the limit loses its first half too.
     if (part.size() < whole.size() && isHighSurrogate(part.back())) part.pop_back();
     std::string fileName(prefix);
-    if (!appendUtf8(fileName, part)) return std::string();
+    if (!appendUtf8Strict(fileName, part)) return std::string();
     fileName += ".so";
     return fileName;
 }
