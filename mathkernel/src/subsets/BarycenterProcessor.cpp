@@ -23,6 +23,14 @@ void BarycenterProcessor::process(int kind, const double* p0, const double* p1, 
     std::copy(b, b + n, fb);
     const bool aFinite = dehomogenize(n, fa, 1, bits_);
     const bool bFinite = dehomogenize(n, fb, 1, bits_);
+    if (aFinite && bFinite && sign(a[n - 1]) * sign(b[n - 1]) < 0) {
+        // The piece between ends of opposite weights passes through
+        // infinity: its point there is the result.
+        for (int i = 0; i < n; ++i) infinitePoint_[i] = a[i] * b[n - 1] - b[i] * a[n - 1];
+        infinitePoint_[n - 1] = 0.0;
+        infinite_ = true;
+        return;
+    }
     if (!aFinite || !bFinite) {
         const double* atInfinity = aFinite ? b : a;
         std::copy(atInfinity, atInfinity + n, infinitePoint_);

@@ -1,6 +1,7 @@
 #include "subsets/CurveProcessors.h"
 
 #include "algebra/DenseAlgebra.h"
+#include "reals/Tolerance.h"
 
 namespace mk {
 
@@ -10,7 +11,10 @@ void LengthProcessor::process(int kind, const double* p0, const double* p1, int 
     if (!curve_.pointFromParameter(chart, p0, a, bits_)) return;
     if (!curve_.pointFromParameter(chart, p1, b, bits_)) return;
     const int n = dimension_ + 1;
-    if (!dehomogenize(n, a, 1, bits_) || !dehomogenize(n, b, 1, bits_)) {
+    // Ends of opposite weights: the piece between them passes through
+    // infinity, and its chord is not its length.
+    const bool crossesInfinity = sign(a[n - 1]) * sign(b[n - 1]) < 0;
+    if (crossesInfinity || !dehomogenize(n, a, 1, bits_) || !dehomogenize(n, b, 1, bits_)) {
         infinite_ = true;
         return;
     }

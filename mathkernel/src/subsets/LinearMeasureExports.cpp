@@ -30,8 +30,11 @@ T* optional(Handle* handle) {
     return handle == nullptr ? nullptr : &checked<T>(handle);
 }
 
-int writeMeasure(bool computed, double value, Real& real) {
-    if (!computed) return 0;
+// Runs the measure, then writes the real only when it was computed.
+template <class Measure>
+int writeMeasure(Real& real, Measure&& measure) {
+    double value = 0.0;
+    if (!measure(&value)) return 0;
     real.value = value;
     return 1;
 }
@@ -44,8 +47,9 @@ MK_API int MKGetDistanceBetweenTwoPoints2(sMKPoint2* first, sMKPoint2* second,
         const Point2& p = checked<Point2>(first);
         const Point2& q = checked<Point2>(second);
         Real& r = checked<Real>(distance);
-        double d = 0.0;
-        return writeMeasure(distanceBetweenTwoPoints(3, p.coords, q.coords, &d, kBits), d, r);
+        return writeMeasure(r, [&](double* d) {
+            return distanceBetweenTwoPoints(3, p.coords, q.coords, d, kBits);
+        });
     });
 }
 
@@ -55,8 +59,9 @@ MK_API int MKGetDistanceBetweenTwoPoints3(sMKPoint3* first, sMKPoint3* second,
         const Point3& p = checked<Point3>(first);
         const Point3& q = checked<Point3>(second);
         Real& r = checked<Real>(distance);
-        double d = 0.0;
-        return writeMeasure(distanceBetweenTwoPoints(4, p.coords, q.coords, &d, kBits), d, r);
+        return writeMeasure(r, [&](double* d) {
+            return distanceBetweenTwoPoints(4, p.coords, q.coords, d, kBits);
+        });
     });
 }
 
@@ -69,12 +74,13 @@ MK_API int MKGetDistanceBetweenPointAndLine3(sMKPoint3* point, sMKLine3* line,
         const CurveSubset* s = optional<CurveSubset>(subset);
         Point3& f = checked<Point3>(foot);
         Real& r = checked<Real>(distance);
-        double d = 0.0;
         double x[4] = {f.coords[0], f.coords[1], f.coords[2], f.coords[3]};
         const double source[4] = {p.coords[0], p.coords[1], p.coords[2], p.coords[3]};
-        const bool computed = distanceBetweenPointAndLine3(source, l, s, x, &d, kBits);
+        const int answer = writeMeasure(r, [&](double* d) {
+            return distanceBetweenPointAndLine3(source, l, s, x, d, kBits);
+        });
         f.assign(x);
-        return writeMeasure(computed, d, r);
+        return answer;
     });
 }
 
@@ -90,13 +96,14 @@ MK_API int MKGetDistanceBetweenPointAndPlane3(sMKPoint3* point, sMKPlane3* plane
         PlaneParameterProjection projection = [&](int* chart, double* u, double* v) {
             return s->projectParameter(q, chart, u, v) == 1;
         };
-        double d = 0.0;
         double x[4] = {f.coords[0], f.coords[1], f.coords[2], f.coords[3]};
         const double source[4] = {p.coords[0], p.coords[1], p.coords[2], p.coords[3]};
-        const bool computed = distanceBetweenPointAndPlane3(
-            source, q, s != nullptr ? &projection : nullptr, x, &d, kBits);
+        const int answer = writeMeasure(r, [&](double* d) {
+            return distanceBetweenPointAndPlane3(source, q, s != nullptr ? &projection : nullptr,
+                                                 x, d, kBits);
+        });
         f.assign(x);
-        return writeMeasure(computed, d, r);
+        return answer;
     });
 }
 
@@ -112,11 +119,13 @@ MK_API int MKGetDistanceBetweenTwoLines3(sMKLine3* first, sMKLineSubset3* firstS
         Point3& f1 = checked<Point3>(firstFoot);
         Point3& f2 = checked<Point3>(secondFoot);
         Real& r = checked<Real>(distance);
-        double x1[4], x2[4], d = 0.0;
-        if (!distanceBetweenTwoLines3(l1, l2, x1, x2, &d, kBits)) return 0;
-        f1.assign(x1);
-        f2.assign(x2);
-        return writeMeasure(true, d, r);
+        return writeMeasure(r, [&](double* d) {
+            double x1[4], x2[4];
+            if (!distanceBetweenTwoLines3(l1, l2, x1, x2, d, kBits)) return false;
+            f1.assign(x1);
+            f2.assign(x2);
+            return true;
+        });
     });
 }
 
@@ -127,10 +136,10 @@ MK_API int MKGetAngleByThreePoints3(sMKPoint3* vertex, sMKPoint3* p, sMKPoint3* 
         const Point3& a = checked<Point3>(p);
         const Point3& b = checked<Point3>(q);
         Real& r = checked<Real>(angle);
-        double value = 0.0;
         const bool inDegrees = (degrees & 0xFF) != 0;
-        return writeMeasure(angleAtVertex3(v.coords, a.coords, b.coords, inDegrees, &value, kBits),
-                            value, r);
+        return writeMeasure(r, [&](double* angle) {
+            return angleAtVertex3(v.coords, a.coords, b.coords, inDegrees, angle, kBits);
+        });
     });
 }
 
@@ -140,9 +149,10 @@ MK_API int MKGetAngleByLineAndPlane3(sMKLine3* line, sMKPlane3* plane, int degre
         const Line3& l = checked<Line3>(line);
         const Plane3& q = checked<Plane3>(plane);
         Real& r = checked<Real>(angle);
-        double value = 0.0;
         const bool inDegrees = (degrees & 0xFF) != 0;
-        return writeMeasure(angleOfLineAndPlane3(l, q, inDegrees, &value, kBits), value, r);
+        return writeMeasure(r, [&](double* angle) {
+            return angleOfLineAndPlane3(l, q, inDegrees, angle, kBits);
+        });
     });
 }
 
@@ -152,8 +162,9 @@ MK_API int MKGetLengthOfSubline3(sMKLine3* line, sMKLineSubset3* subset, sMKReal
         const CurveSubset* s = optional<CurveSubset>(subset);
         Real& r = checked<Real>(length);
         if (s == nullptr) return 0;
-        double value = 0.0;
-        return writeMeasure(lengthOfSubline(l, *s, 3, &value, kBits), value, r);
+        return writeMeasure(r, [&](double* length) {
+            return lengthOfSubline(l, *s, 3, length, kBits);
+        });
     });
 }
 
