@@ -88,6 +88,18 @@ inline std::vector<double> coordinates(sMKPoint3* point) {
     return c;
 }
 
+// Equal coordinates within a small absolute tolerance.
+inline testing::AssertionResult closeTo(const std::vector<double>& actual,
+                                     const std::vector<double>& expected, double eps = 1e-12) {
+    if (actual.size() != expected.size())
+        return testing::AssertionFailure() << "sizes " << actual.size() << " and " << expected.size();
+    for (size_t i = 0; i < actual.size(); ++i)
+        if (!(std::fabs(actual[i] - expected[i]) <= eps))
+            return testing::AssertionFailure()
+                   << "coordinate " << i << ": " << actual[i] << " instead of " << expected[i];
+    return testing::AssertionSuccess();
+}
+
 }  // namespace planetest
 
 #endif
