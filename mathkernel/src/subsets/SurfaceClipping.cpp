@@ -24,7 +24,10 @@ void clipPlaneSubset(const LinearSystems::Plane3& plane, const double* transform
     double image[3][4];
     for (int i = 0; i < 3; ++i)
         multiplyMatrixVector('N', 1, 1, 4, 4, transform, 4, plane.basis[i], image[i]);
-    double weight[3] = {image[0][3], image[1][3], image[2][3]};
+    // The weight row; the face forms are built from it before it is scaled,
+    // so that they stay x_k + w and x_k - w of the same points.
+    const double rawWeight[3] = {image[0][3], image[1][3], image[2][3]};
+    double weight[3] = {rawWeight[0], rawWeight[1], rawWeight[2]};
     if (!normalizeVector(3, weight, 1, bits)) {
         subset.clearAll();
         return;
@@ -36,7 +39,7 @@ void clipPlaneSubset(const LinearSystems::Plane3& plane, const double* transform
             // x_axis = -w first (E = W + R), then x_axis = +w (E = W - R).
             const double sign = face == 0 ? 1.0 : -1.0;
             double e[3];
-            for (int i = 0; i < 3; ++i) e[i] = weight[i] + sign * image[i][axis];
+            for (int i = 0; i < 3; ++i) e[i] = rawWeight[i] + sign * image[i][axis];
             if (!normalizeVector(3, e, 1, bits)) continue;
             const int charts = subset.chartCount() < 3 ? subset.chartCount() : 3;
             for (int chart = 0; chart < charts; ++chart) {
