@@ -113,4 +113,18 @@ MK_API int MKGetEndpointsOfSubline3(sMKLine3* line, sMKLineSubset3* subset, sMKP
                                     sMKPoint3* second);
 MK_API int MKGetOriginOfSubline3(sMKLine3* line, sMKLineSubset3* subset, sMKPoint3* origin);
 
+// Plane subsets. Length and area set the real to 0 first: 1 with the value,
+// 0 when the region reaches infinity, -1 when a point cannot be evaluated
+// (and, for the area, for any kind other than 0, with nothing written).
+MK_API int MKGetLengthOfSubplane3(sMKPlane3* plane, sMKPlaneSubset3* subset, sMKReal* length);
+MK_API int MKGetAreaOfSubplane3(sMKPlane3* plane, sMKPlaneSubset3* subset, int kind,
+                                sMKReal* area);
+MK_API int MKGetNumberOfSubplaneVertices3(sMKPlane3* plane, sMKPlaneSubset3* subset, int* count);
+// The first n vertices with weight 1; 0 (points untouched) when they cannot
+// be had.
+MK_API int MKGetCoordinatesOfSubplaneVertices3(int n, sMKPlane3* plane, sMKPlaneSubset3* subset,
+                                               sMKPoint3** points);
+MK_API int MKGetSubplaneXYZBoundingBox(sMKPlane3* plane, sMKPlaneSubset3* subset, double* min,
+                                       double* max);
+
 #endif
