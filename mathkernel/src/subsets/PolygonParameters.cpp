@@ -38,22 +38,21 @@ bool polygonParameterFromPoint3(const LinearSystems::Plane3& plane,
     const auto vertex = [&](int i, double* out) {
         for (int k = 0; k < 3; ++k) out[k] = v[4 * static_cast<size_t>(i % written) + k] - c[k];
     };
-    double v0[3], v1[3], normal[3];
-    vertex(0, v0);
-    vertex(1, v1);
-    crossProduct3(v0, 1, v1, 1, normal, 1);
+    // Each fan triangle is tested with its own orientation V_i x V_i+1: a
+    // triangle turned against the first one (a reflex corner, a crossing
+    // outline) then still gives coordinates that lead back to the point.
     for (int i = 0; i < written; ++i) {
         double a[3], b[3], ap[3], pb[3], ab[3];
         vertex(i, a);
         vertex(i + 1, b);
-        crossProduct3(a, 1, p, 1, ap, 1);
-        crossProduct3(p, 1, b, 1, pb, 1);
-        if (toleranceSign(bits, dotProduct(3, normal, 1, ap, 1)) < 0 ||
-            toleranceSign(bits, dotProduct(3, normal, 1, pb, 1)) < 0)
-            continue;
         crossProduct3(a, 1, b, 1, ab, 1);
         const double area = vectorNorm(3, ab, 1);
         if (toleranceSign(bits, area) == 0) continue;  // a fan triangle without area
+        crossProduct3(a, 1, p, 1, ap, 1);
+        crossProduct3(p, 1, b, 1, pb, 1);
+        if (toleranceSign(bits, dotProduct(3, ab, 1, ap, 1)) < 0 ||
+            toleranceSign(bits, dotProduct(3, ab, 1, pb, 1)) < 0)
+            continue;
         parameter.index = i;
         parameter.s = vectorNorm(3, pb, 1) / area;
         parameter.t = vectorNorm(3, ap, 1) / area;
