@@ -2,7 +2,14 @@
 // view-box test of a point.
 #include "CurveSubsetFixtures.h"
 
+#include "linear/Atlases.h"
+#include "linear/Line3.h"
+#include "subsets/CurveClipper.h"
+#include "subsets/CurveSubset.h"
+
 #include <gtest/gtest.h>
+
+#include <limits>
 
 namespace {
 
@@ -177,6 +184,100 @@ TEST(ClipPoint, FacesCountAsInside) {
     EXPECT_EQ(MKClipPoint2(point2(-1, 1).get(), t2.get()), 1);
     EXPECT_EQ(MKClipPoint2(point2(0, -1.5).get(), t2.get()), 0);
     EXPECT_EQ(MKClipPoint2(point2(0, 0).get(), reinterpret_cast<sMKTransfo2*>(t.get())), -1);
+}
+
+}  // namespace
+
+namespace {
+
+// A curve of the line atlas whose clipping events are given by the test.
+class ScriptedCurve final : public mk::Curve {
+public:
+    explicit ScriptedCurve(std::vector<mk::CurveClipper::Entry> events) : events_(events) {}
+    const mk::CurveTopology* topology() const override { return mk::lineTopology(); }
+    bool isValidChart(int chart) const override { return chart == 0 || chart == 1; }
+    bool pointFromParameter(int, const double*, double*, int) const override { return false; }
+    bool parameterFromPoint(const double*, int*, double*, int) const override { return false; }
+    void clip(const double*, mk::CurveClipper* clipper, int) const override {
+        for (const auto& e : events_) {
+            if (e.kind == mk::CurveClipper::kPin)
+                clipper->addPin(0, e.t, e.axis, e.state[e.axis]);
+            else
+                clipper->addCrossing(0, e.t, e.axis, e.kind);
+        }
+    }
+
+private:
+    std::vector<mk::CurveClipper::Entry> events_;
+};
+
+mk::CurveClipper::Entry crossing(double t, int axis, int kind) {
+    mk::CurveClipper::Entry e;
+    e.t = t;
+    e.axis = axis;
+    e.kind = kind;
+    return e;
+}
+
+mk::CurveClipper::Entry pin(double t, int axis, int state) {
+    mk::CurveClipper::Entry e;
+    e.t = t;
+    e.axis = axis;
+    e.kind = mk::CurveClipper::kPin;
+    e.state[axis] = static_cast<short>(state);
+    return e;
+}
+
+int insideCount(const mk::CurveSubset& subset, std::initializer_list<double> ts) {
+    int n = 0;
+    for (double t : ts) n += subset.containsParameter(0, t, 39) ? 1 : 0;
+    return n;
+}
+
+TEST(CurveClipper, ContradictoryEventsLeaveTheSubsetUnchanged) {
+    // Two departures from the same slab without an entry in between never
+    // settle: the subset keeps everything.
+    ScriptedCurve curve({crossing(-0.5, 0, mk::CurveClipper::kLeaving),
+                         crossing(0.5, 0, mk::CurveClipper::kLeaving), pin(0.0, 1, 0),
+                         pin(0.0, 2, 0)});
+    mk::CurveSubset subset(mk::lineTopology());
+    const double identity[16] = {1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1};
+    subset.clip(curve, identity, 39);
+    EXPECT_EQ(insideCount(subset, {-0.9, -0.3, 0.0, 0.7}), 4);
+    EXPECT_TRUE(subset.containsParameter(1, 0.0, 39));
+}
+
+TEST(CurveClipper, StatesTravelAcrossJunctions) {
+    // Inside the slabs of axes 1 and 2 everywhere; axis 0 is entered at
+    // t = -0.5 and left at t = 0.25 of chart 0, so chart 1 lies outside.
+    ScriptedCurve curve({crossing(0.25, 0, mk::CurveClipper::kLeaving),
+                         crossing(-0.5, 0, mk::CurveClipper::kEntering), pin(0.4, 1, 0),
+                         pin(0.4, 2, 0)});
+    mk::CurveSubset subset(mk::lineTopology());
+    const double identity[16] = {1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1};
+    subset.clip(curve, identity, 39);
+    EXPECT_FALSE(subset.containsParameter(0, -0.75, 39));
+    EXPECT_TRUE(subset.containsParameter(0, 0.0, 39));
+    EXPECT_FALSE(subset.containsParameter(0, 0.5, 39));
+    EXPECT_FALSE(subset.containsParameter(1, 0.0, 39));
+    EXPECT_EQ(subset.tree(0).contains(-0.5, 39), 2);
+    EXPECT_EQ(subset.tree(0).contains(0.25, 39), 2);
+}
+
+TEST(LineClipping, NonFiniteTransformationsNeverBreakTheSubset) {
+    const double nan = std::numeric_limits<double>::quiet_NaN();
+    const double inf = std::numeric_limits<double>::infinity();
+    for (double bad : {nan, inf, 1e308}) {
+        mk::LinearSystems::Line3 line;
+        const double dm[6] = {1, 2, 3, 0.5, -1, 0.5};
+        line.setCoordinates(dm, 39);
+        mk::CurveSubset subset(mk::lineTopology());
+        const double matrix[16] = {bad, 0, 0, 0, 0, 1, 0, 0, 0, 0, bad, 0, 0, 0, 0, 1};
+        subset.clip(line, matrix, 39);
+        RecordingDevice recorder;
+        subset.discretizeGraphic(line, recorder.device(), 39);
+        EXPECT_TRUE(recorder.balanced());
+    }
 }
 
 }  // namespace
