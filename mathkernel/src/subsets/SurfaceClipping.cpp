@@ -16,6 +16,13 @@ void chartForm(const double* form, int chart, double out[3]) {
     out[2] = form[chart % 3];
 }
 
+// A chart with no inside triangle keeps nothing whatever it is cut by.
+bool hasRegion(const Triangulation& tri) {
+    for (const Triangulation::Triangle* t = tri.triangles; t != nullptr; t = t->next)
+        if (Triangulation::isInside(t)) return true;
+    return false;
+}
+
 }  // namespace
 
 void clipPlaneSubset(const LinearSystems::Plane3& plane, const double* transform,
@@ -43,6 +50,7 @@ void clipPlaneSubset(const LinearSystems::Plane3& plane, const double* transform
             if (!normalizeVector(3, e, 1, bits)) continue;
             const int charts = subset.chartCount() < 3 ? subset.chartCount() : 3;
             for (int chart = 0; chart < charts; ++chart) {
+                if (!hasRegion(subset.triangulation(chart))) continue;
                 double w[3], f[3];
                 chartForm(weight, chart, w);
                 chartForm(e, chart, f);
