@@ -7,10 +7,10 @@
 #include <ovxmk/MKSubsets.h>
 #include <ovxmk/MKTransformations.h>
 
-#include "linear/Atlases.h"
-
 #include <random>
 #include <vector>
+
+#include "linear/Atlases.h"
 
 namespace {
 
@@ -85,13 +85,19 @@ void frame(benchmark::State& state, int wholeLines, int segments) {
     MKDestroyTransfo3(view);
 }
 
-void frameOfLinesAndSegments(benchmark::State& state) { frame(state, 1000, 500); }
+void frameOfLinesAndSegments(benchmark::State& state) {
+    frame(state, 1000, 500);
+}
 BENCHMARK(frameOfLinesAndSegments)->Unit(benchmark::kMicrosecond);
 
-void frameOfLines(benchmark::State& state) { frame(state, 1000, 0); }
+void frameOfLines(benchmark::State& state) {
+    frame(state, 1000, 0);
+}
 BENCHMARK(frameOfLines)->Unit(benchmark::kMicrosecond);
 
-void frameOfSegments(benchmark::State& state) { frame(state, 0, 500); }
+void frameOfSegments(benchmark::State& state) {
+    frame(state, 0, 500);
+}
 BENCHMARK(frameOfSegments)->Unit(benchmark::kMicrosecond);
 
 }  // namespace

@@ -1,10 +1,10 @@
 #include "subsets/BSPTree1.h"
 
-#include "reals/Tolerance.h"
-
 #include <cmath>
 #include <utility>
 #include <vector>
+
+#include "reals/Tolerance.h"
 
 namespace mk {
 

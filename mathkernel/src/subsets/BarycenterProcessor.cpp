@@ -1,9 +1,8 @@
-#include "subsets/CurveProcessors.h"
+#include <algorithm>
 
 #include "algebra/DenseAlgebra.h"
 #include "reals/Tolerance.h"
-
-#include <algorithm>
+#include "subsets/CurveProcessors.h"
 
 namespace mk {
 

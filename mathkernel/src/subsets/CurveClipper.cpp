@@ -1,10 +1,10 @@
 #include "subsets/CurveClipper.h"
 
-#include "linear/Frame.h"
-#include "reals/Tolerance.h"
-
 #include <algorithm>
 #include <cmath>
+
+#include "linear/Frame.h"
+#include "reals/Tolerance.h"
 
 namespace mk {
 
@@ -18,10 +18,14 @@ constexpr short kUndecided = CurveClipper::kUndecided;
 // Order of entries at the same parameter.
 int rank(int kind) {
     switch (kind) {
-        case CurveClipper::kChartStart: return 0;
-        case CurveClipper::kPin: return 1;
-        case CurveClipper::kChartEnd: return 3;
-        default: return 2;
+        case CurveClipper::kChartStart:
+            return 0;
+        case CurveClipper::kPin:
+            return 1;
+        case CurveClipper::kChartEnd:
+            return 3;
+        default:
+            return 2;
     }
 }
 
@@ -107,8 +111,8 @@ void CurveClipper::addPin(int chart, double t, int axis, int state) {
     lists_[chart].push_back(entry);
 }
 
-void CurveClipper::clipLinePiece(const double* a, const double* b, int weightIndex, int axis,
-                                 int firstChart, int secondChart, int bits) {
+void CurveClipper::clipLinePiece(const double* a, const double* b, int weightIndex, int axis, int firstChart,
+                                 int secondChart, int bits) {
     const double ak = a[axis], aw = a[weightIndex];
     const double bk = b[axis], bw = b[weightIndex];
     const double lhs = aw * bk;
@@ -132,8 +136,7 @@ void CurveClipper::clipLinePiece(const double* a, const double* b, int weightInd
     const double coordinate = useA ? ak : bk;
     const double weight = useA ? aw : bw;
     bool outside = toleranceSign(bits, weight) == 0;
-    if (!outside && coordinate != 0.0 &&
-        binaryExponent(coordinate) >= binaryExponent(weight) + bits)
+    if (!outside && coordinate != 0.0 && binaryExponent(coordinate) >= binaryExponent(weight) + bits)
         outside = true;
     if (!outside) {
         const double ratio = coordinate / weight;
@@ -161,8 +164,8 @@ bool CurveClipper::sweepForward(int chart, bool& changed) {
                 entry.state = running;
                 break;
             case kChartEnd:
-                conflict |= settleJunction(junctions_.at(atlas_->endJunction(chart)), entry,
-                                           running, changed);
+                conflict |=
+                    settleJunction(junctions_.at(atlas_->endJunction(chart)), entry, running, changed);
                 break;
             case kPin:
                 conflict |= applyPin(entry, running, changed);
@@ -190,8 +193,8 @@ bool CurveClipper::sweepBackward(int chart, bool& changed) {
                 running = junctions_.at(atlas_->endJunction(chart));
                 break;
             case kChartStart:
-                conflict |= settleJunction(junctions_.at(atlas_->startJunction(chart)), entry,
-                                           running, changed);
+                conflict |=
+                    settleJunction(junctions_.at(atlas_->startJunction(chart)), entry, running, changed);
                 break;
             case kPin:
                 conflict |= applyPin(entry, running, changed);

@@ -5,11 +5,11 @@
 #ifndef OVXMK_SUBSETS_CURVECLIPPER_H
 #define OVXMK_SUBSETS_CURVECLIPPER_H
 
-#include "linear/CurveTopology.h"
-#include "nets/SegmentProcessor.h"
-
 #include <array>
 #include <vector>
+
+#include "linear/CurveTopology.h"
+#include "nets/SegmentProcessor.h"
 
 namespace mk {
 
@@ -45,8 +45,8 @@ public:
     // The entries of one axis for the line through the transformed points a
     // and b (weight at index weightIndex); the line's charts 0 and 1 are
     // reported as firstChart and secondChart.
-    void clipLinePiece(const double* a, const double* b, int weightIndex, int axis,
-                       int firstChart, int secondChart, int bits);
+    void clipLinePiece(const double* a, const double* b, int weightIndex, int axis, int firstChart,
+                       int secondChart, int bits);
 
     // Sorts each chart's entries by t (stable; at equal t chart start, pins,
     // crossings, chart end) and propagates the states; false when they do

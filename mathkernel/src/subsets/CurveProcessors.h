@@ -5,10 +5,10 @@
 #ifndef OVXMK_SUBSETS_CURVEPROCESSORS_H
 #define OVXMK_SUBSETS_CURVEPROCESSORS_H
 
+#include <ovxmk/MKGraphics.h>
+
 #include "linear/Curve.h"
 #include "nets/SegmentProcessor.h"
-
-#include <ovxmk/MKGraphics.h>
 
 namespace mk {
 
@@ -43,8 +43,8 @@ private:
 // measured, and then every strictly nearer one, is taken.
 class EdgeIntervalProjectionProcessor final : public SegmentProcessor {
 public:
-    EdgeIntervalProjectionProcessor(const Curve& curve, int* chart, double* t, int bits,
-                                    int dimension, const double* target);
+    EdgeIntervalProjectionProcessor(const Curve& curve, int* chart, double* t, int bits, int dimension,
+                                    const double* target);
     void process(int kind, const double* p0, const double* p1, int chart) override;
     bool found() const { return found_; }
 
@@ -105,8 +105,7 @@ private:
 class EndpointsProcessor final : public SegmentProcessor {
 public:
     // size: homogeneous coordinates of the curve's points (at most 4).
-    EndpointsProcessor(const Curve& curve, int bits, int size)
-        : curve_(curve), bits_(bits), size_(size) {}
+    EndpointsProcessor(const Curve& curve, int bits, int size) : curve_(curve), bits_(bits), size_(size) {}
     void process(int kind, const double* p0, const double* p1, int chart) override;
     // The two end points as homogeneous points; false when the subset is
     // not one piece with two ends or an end cannot be evaluated.

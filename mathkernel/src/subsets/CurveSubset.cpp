@@ -1,11 +1,11 @@
 #include "subsets/CurveSubset.h"
 
+#include <algorithm>
+
 #include "algebra/DenseAlgebra.h"
 #include "subsets/CurveClipper.h"
 #include "subsets/CurveProcessors.h"
 #include "subsets/LineCurveOperations.h"
-
-#include <algorithm>
 
 namespace mk {
 
@@ -63,8 +63,7 @@ void CurveSubset::forEachInterval(SegmentProcessor& processor) const {
     }
 }
 
-bool CurveSubset::projectParameter(int* chart, double* t, const Curve& curve, int bits,
-                                   int dimension) const {
+bool CurveSubset::projectParameter(int* chart, double* t, const Curve& curve, int bits, int dimension) const {
     if (containment(*chart, *t, bits) != 0) return true;
     double point[4];
     if (dimension < 1 || dimension > 3) return false;

@@ -4,16 +4,16 @@
 #ifndef OVXMK_SUBSETS_CURVESUBSET_H
 #define OVXMK_SUBSETS_CURVESUBSET_H
 
+#include <ovxmk/MKGraphics.h>
+
+#include <memory>
+#include <vector>
+
 #include "library/Object.h"
 #include "linear/Curve.h"
 #include "linear/CurveTopology.h"
 #include "nets/SegmentProcessor.h"
 #include "subsets/BSPTree1.h"
-
-#include <ovxmk/MKGraphics.h>
-
-#include <memory>
-#include <vector>
 
 namespace mk {
 
@@ -39,17 +39,14 @@ public:
     // 0 outside, 1 inside, 2 on a boundary (see BSPTree1::contains); 0 for
     // an invalid chart.
     int containment(int chart, double t, int bits) const;
-    bool containsParameter(int chart, double t, int bits) const {
-        return containment(chart, t, bits) != 0;
-    }
+    bool containsParameter(int chart, double t, int bits) const { return containment(chart, t, bits) != 0; }
     // process(1, t0, t1, chart) for every maximal inside interval, chart by
     // chart in increasing order, intervals in increasing t.
     void forEachInterval(SegmentProcessor& processor) const;
     // Keeps a parameter that lies in the subset, else moves it to the
     // nearest interval end (curve points of `dimension` affine coordinates).
     // False, parameter unchanged, when its point cannot be evaluated.
-    bool projectParameter(int* chart, double* t, const Curve& curve, int bits,
-                          int dimension) const;
+    bool projectParameter(int* chart, double* t, const Curve& curve, int bits, int dimension) const;
     // Removes what lies outside the view box reached through the
     // transformation (4 x 4 or 3 x 3 by columns); unchanged when the
     // clipper cannot settle.

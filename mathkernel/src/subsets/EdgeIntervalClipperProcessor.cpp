@@ -3,8 +3,7 @@
 
 namespace mk {
 
-void EdgeIntervalClipperProcessor::process(int kind, const double* p0, const double* p1,
-                                           int chart) {
+void EdgeIntervalClipperProcessor::process(int kind, const double* p0, const double* p1, int chart) {
     if (kind == 1) subset_.removeInterval(chart, *p0, *p1, bits_);
 }
 

@@ -3,8 +3,7 @@
 
 namespace mk {
 
-void EdgeIntervalGraphicProcessor::process(int kind, const double* p0, const double* p1,
-                                           int chart) {
+void EdgeIntervalGraphicProcessor::process(int kind, const double* p0, const double* p1, int chart) {
     if (kind == 1) discretizeCurveInterval(curve_, chart, *p0, *p1, device_, bits_);
 }
 

@@ -1,14 +1,12 @@
-#include "subsets/CurveProcessors.h"
+#include <algorithm>
 
 #include "algebra/DenseAlgebra.h"
-
-#include <algorithm>
+#include "subsets/CurveProcessors.h"
 
 namespace mk {
 
-EdgeIntervalProjectionProcessor::EdgeIntervalProjectionProcessor(const Curve& curve, int* chart,
-                                                                 double* t, int bits,
-                                                                 int dimension,
+EdgeIntervalProjectionProcessor::EdgeIntervalProjectionProcessor(const Curve& curve, int* chart, double* t,
+                                                                 int bits, int dimension,
                                                                  const double* target)
     : curve_(curve), chart_(chart), t_(t), bits_(bits), dimension_(std::clamp(dimension, 1, 3)) {
     std::copy(target, target + dimension_, target_);
@@ -28,8 +26,7 @@ void EdgeIntervalProjectionProcessor::consider(int chart, double t) {
     *t_ = t;
 }
 
-void EdgeIntervalProjectionProcessor::process(int kind, const double* p0, const double* p1,
-                                              int chart) {
+void EdgeIntervalProjectionProcessor::process(int kind, const double* p0, const double* p1, int chart) {
     if (kind != 1) return;
     consider(chart, *p0);
     consider(chart, *p1);

@@ -1,14 +1,15 @@
-#include "subsets/CurveProcessors.h"
+#include <algorithm>
 
 #include "reals/Tolerance.h"
-
-#include <algorithm>
+#include "subsets/CurveProcessors.h"
 
 namespace mk {
 
 namespace {
 
-bool at(double t, double end, int bits) { return compareAbsolute(t, bits, end) == 0; }
+bool at(double t, double end, int bits) {
+    return compareAbsolute(t, bits, end) == 0;
+}
 
 }  // namespace
 
@@ -21,8 +22,7 @@ void EndpointsProcessor::process(int kind, const double* p0, const double* p1, i
     ++count_;
 }
 
-bool EndpointsProcessor::decide(int* firstChart, double* firstT, int* secondChart,
-                                double* secondT) const {
+bool EndpointsProcessor::decide(int* firstChart, double* firstT, int* secondChart, double* secondT) const {
     auto ends = [&](const Interval& start, const Interval& end) {
         *firstChart = start.chart;
         *firstT = start.t0;

@@ -1,7 +1,6 @@
-#include "subsets/CurveProcessors.h"
-
 #include "algebra/DenseAlgebra.h"
 #include "reals/Tolerance.h"
+#include "subsets/CurveProcessors.h"
 
 namespace mk {
 

@@ -1,12 +1,12 @@
 #include "subsets/LineCurveOperations.h"
 
+#include <algorithm>
+#include <cmath>
+
 #include "algebra/DenseAlgebra.h"
 #include "linear/Frame.h"
 #include "reals/Tolerance.h"
 #include "subsets/CurveClipper.h"
-
-#include <algorithm>
-#include <cmath>
 
 namespace mk {
 
@@ -39,8 +39,8 @@ unsigned char send(MKGraphicDevice* device, int command, int second, const doubl
 }
 
 // begin 2, the two vertices with their attributes, end.
-bool sendLinePiece(MKGraphicDevice* device, const double* p0, double attribute0,
-                   const double* p1, double attribute1) {
+bool sendLinePiece(MKGraphicDevice* device, const double* p0, double attribute0, const double* p1,
+                   double attribute1) {
     send(device, MK_GRAPHIC_BEGIN, MK_PRIMITIVE_LINE_PIECES, nullptr, nullptr);
     send(device, MK_GRAPHIC_VERTEX, 0, p0, &attribute0);
     send(device, MK_GRAPHIC_VERTEX, 0, p1, &attribute1);
@@ -64,8 +64,8 @@ void clipLine2(const Line2& line, const double* transform, CurveClipper& clipper
     clipper.addPin(0, 0.2, 2, CurveClipper::kInsideSlab);
 }
 
-bool discretizeLineInterval3(const Line3& line, int chart, double t0, double t1,
-                             MKGraphicDevice* device, int bits) {
+bool discretizeLineInterval3(const Line3& line, int chart, double t0, double t1, MKGraphicDevice* device,
+                             int bits) {
     if (!accepts(device, MK_GRAPHIC_ACCEPT_LINES)) return true;
     double direction[3];
     std::copy(line.d(), line.d() + 3, direction);
@@ -77,8 +77,8 @@ bool discretizeLineInterval3(const Line3& line, int chart, double t0, double t1,
                          positionAlong(4, p1, direction, bits));
 }
 
-bool discretizeLineInterval2(const Line2& line, int chart, double t0, double t1,
-                             MKGraphicDevice* device, int bits) {
+bool discretizeLineInterval2(const Line2& line, int chart, double t0, double t1, MKGraphicDevice* device,
+                             int bits) {
     if (!accepts(device, MK_GRAPHIC_ACCEPT_LINES)) return true;
     double direction[2] = {line.coefficients[1], -line.coefficients[0]};
     normalizeVector(2, direction, 1, bits);
@@ -149,8 +149,8 @@ void fillClipper(const Curve& curve, const double* transform, CurveClipper& clip
         curve.clip(transform, &clipper, bits);
 }
 
-bool discretizeCurveInterval(const Curve& curve, int chart, double t0, double t1,
-                             MKGraphicDevice* device, int bits) {
+bool discretizeCurveInterval(const Curve& curve, int chart, double t0, double t1, MKGraphicDevice* device,
+                             int bits) {
     if (auto* line = dynamic_cast<const Line3*>(&curve))
         return discretizeLineInterval3(*line, chart, t0, t1, device, bits);
     if (auto* line = dynamic_cast<const Line2*>(&curve))
@@ -161,11 +161,9 @@ bool discretizeCurveInterval(const Curve& curve, int chart, double t0, double t1
 bool pickCurveParameter(const Curve& curve, MKPickRay* ray, int* chart, double* t, int bits) {
     if (auto* line = dynamic_cast<const Line3*>(&curve)) {
         double w[2];
-        return pickLine3(*line, ray, w, bits) &&
-               LinearSystems::lineChartFromWeights(w, chart, t, bits);
+        return pickLine3(*line, ray, w, bits) && LinearSystems::lineChartFromWeights(w, chart, t, bits);
     }
-    if (auto* line = dynamic_cast<const Line2*>(&curve))
-        return pickLine2(*line, ray, chart, t, bits);
+    if (auto* line = dynamic_cast<const Line2*>(&curve)) return pickLine2(*line, ray, chart, t, bits);
     return curve.pickParameter(ray, chart, t, bits);
 }
 

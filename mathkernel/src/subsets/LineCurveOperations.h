@@ -4,11 +4,11 @@
 #ifndef OVXMK_SUBSETS_LINECURVEOPERATIONS_H
 #define OVXMK_SUBSETS_LINECURVEOPERATIONS_H
 
+#include <ovxmk/MKGraphics.h>
+
 #include "linear/Curve.h"
 #include "linear/Line2.h"
 #include "linear/Line3.h"
-
-#include <ovxmk/MKGraphics.h>
 
 namespace mk {
 
@@ -16,12 +16,10 @@ class CurveClipper;
 
 // Fills the clipper with the crossings and pins of the three axes of the
 // view box for the line transformed by a 4 x 4 matrix (by columns).
-void clipLine3(const LinearSystems::Line3& line, const double* transform, CurveClipper& clipper,
-               int bits);
+void clipLine3(const LinearSystems::Line3& line, const double* transform, CurveClipper& clipper, int bits);
 // The same in the plane with a 3 x 3 matrix: axes 0 and 1, and axis 2
 // declared inside.
-void clipLine2(const LinearSystems::Line2& line, const double* transform, CurveClipper& clipper,
-               int bits);
+void clipLine2(const LinearSystems::Line2& line, const double* transform, CurveClipper& clipper, int bits);
 
 // One line piece [t0, t1] of a chart as a group of kind 2. Both end points
 // are evaluated before anything is sent: when either cannot be, nothing is
@@ -44,8 +42,8 @@ bool pickLine2(const LinearSystems::Line2& line, MKPickRay* ray, int* chart, dou
 // The operations of any curve: lines use the routines above, other curves
 // their own interface operations.
 void fillClipper(const Curve& curve, const double* transform, CurveClipper& clipper, int bits);
-bool discretizeCurveInterval(const Curve& curve, int chart, double t0, double t1,
-                             MKGraphicDevice* device, int bits);
+bool discretizeCurveInterval(const Curve& curve, int chart, double t0, double t1, MKGraphicDevice* device,
+                             int bits);
 bool pickCurveParameter(const Curve& curve, MKPickRay* ray, int* chart, double* t, int bits);
 
 }  // namespace mk

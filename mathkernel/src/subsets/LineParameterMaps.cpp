@@ -18,28 +18,22 @@ bool applyMap(const double (&map)[2][2], const double* x, double* y, int bits) {
 
 }  // namespace
 
-bool lineRepFromWeights(const LinearSystems::Line3& line, const double* weights, double* rep,
-                        int bits) {
+bool lineRepFromWeights(const LinearSystems::Line3& line, const double* weights, double* rep, int bits) {
     return applyMap(line.weightsToRep, weights, rep, bits);
 }
 
-bool lineWeightsFromRep(const LinearSystems::Line3& line, const double* rep, double* weights,
-                        int bits) {
+bool lineWeightsFromRep(const LinearSystems::Line3& line, const double* rep, double* weights, int bits) {
     return applyMap(line.repToWeights, rep, weights, bits);
 }
 
-bool lineChartFromRep(const LinearSystems::Line3& line, const double* rep, int* chart, double* t,
-                      int bits) {
+bool lineChartFromRep(const LinearSystems::Line3& line, const double* rep, int* chart, double* t, int bits) {
     double w[2];
-    return lineWeightsFromRep(line, rep, w, bits) &&
-           LinearSystems::lineChartFromWeights(w, chart, t, bits);
+    return lineWeightsFromRep(line, rep, w, bits) && LinearSystems::lineChartFromWeights(w, chart, t, bits);
 }
 
-bool lineRepFromChart(const LinearSystems::Line3& line, int chart, double t, double* rep,
-                      int bits) {
+bool lineRepFromChart(const LinearSystems::Line3& line, int chart, double t, double* rep, int bits) {
     double w[2];
-    return LinearSystems::lineWeightsFromChart(chart, t, w) &&
-           lineRepFromWeights(line, w, rep, bits);
+    return LinearSystems::lineWeightsFromChart(chart, t, w) && lineRepFromWeights(line, w, rep, bits);
 }
 
 }  // namespace mk

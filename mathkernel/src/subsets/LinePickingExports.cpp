@@ -42,8 +42,7 @@ int insideViewBox(int n, const double* matrix, const double* point) {
     multiplyMatrixVector('N', 1, 1, n, n, matrix, n, point, y);
     if (!dehomogenize(n, y, 1, kBits)) return 0;
     for (int i = 0; i < n - 1; ++i) {
-        if (compareAbsolute(y[i], kBits, -1.0) < 0 || compareAbsolute(y[i], kBits, 1.0) > 0)
-            return 0;
+        if (compareAbsolute(y[i], kBits, -1.0) < 0 || compareAbsolute(y[i], kBits, 1.0) > 0) return 0;
     }
     return 1;
 }
@@ -78,8 +77,7 @@ MK_API int MKPickPointOnLine3(sMKLine3* line, MKPickRay* ray, sMKLineParameter3*
     });
 }
 
-MK_API int MKGetPointFromLineParameter2(sMKLineParameter2* parameter, sMKLine2* line,
-                                        sMKPoint2* point) {
+MK_API int MKGetPointFromLineParameter2(sMKLineParameter2* parameter, sMKLine2* line, sMKPoint2* point) {
     return guarded([&] {
         const CurveParameter& p = checked<CurveParameter>(parameter);
         const Line2& l = checked<Line2>(line);
@@ -91,8 +89,7 @@ MK_API int MKGetPointFromLineParameter2(sMKLineParameter2* parameter, sMKLine2* 
     });
 }
 
-MK_API int MKGetPointFromLineParameter3(sMKLineParameter3* parameter, sMKLine3* line,
-                                        sMKPoint3* point) {
+MK_API int MKGetPointFromLineParameter3(sMKLineParameter3* parameter, sMKLine3* line, sMKPoint3* point) {
     return guarded([&] {
         const PointOnLineRep& p = checked<PointOnLineRep>(parameter);
         const Line3& l = checked<Line3>(line);
@@ -108,8 +105,7 @@ MK_API int MKGetPointFromLineParameter3(sMKLineParameter3* parameter, sMKLine3* 
     });
 }
 
-MK_API int MKGetParameterFromLinePoint3(sMKPoint3* point, sMKLine3* line,
-                                        sMKLineParameter3* parameter) {
+MK_API int MKGetParameterFromLinePoint3(sMKPoint3* point, sMKLine3* line, sMKLineParameter3* parameter) {
     return guarded([&] {
         const Point3& x = checked<Point3>(point);
         const Line3& l = checked<Line3>(line);
@@ -123,8 +119,8 @@ MK_API int MKGetParameterFromLinePoint3(sMKPoint3* point, sMKLine3* line,
     });
 }
 
-MK_API int MKGetPointOnLineFromPointAndArcLength3(sMKLine3* line, sMKPoint3* point,
-                                                  sMKReal* length, sMKPoint3* result) {
+MK_API int MKGetPointOnLineFromPointAndArcLength3(sMKLine3* line, sMKPoint3* point, sMKReal* length,
+                                                  sMKPoint3* result) {
     return guarded([&] {
         const Line3& l = checked<Line3>(line);
         const Point3& p = checked<Point3>(point);

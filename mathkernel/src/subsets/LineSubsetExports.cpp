@@ -2,6 +2,8 @@
 // draw, parameters in subsets, and the segment and ray constructions.
 #include <ovxmk/MKSubsets.h>
 
+#include <algorithm>
+
 #include "algebra/Vectors.h"
 #include "linear/Atlases.h"
 #include "linear/ExportSupport.h"
@@ -14,8 +16,6 @@
 #include "subsets/SegmentConstructions.h"
 #include "transformations/ProjectiveTransformation2.h"
 #include "transformations/ProjectiveTransformation3.h"
-
-#include <algorithm>
 
 using namespace mk;
 using mk::LinearAlgebra::Vector3;
@@ -81,10 +81,18 @@ MK_API sMKConicSubset3* MKCreateConicSubset3() {
     return createSubset<sMKConicSubset3>(conicTopology());
 }
 
-MK_API int MKDestroyLineSubset2(sMKLineSubset2* subset) { return destroySubset(subset); }
-MK_API int MKDestroyLineSubset3(sMKLineSubset3* subset) { return destroySubset(subset); }
-MK_API int MKDestroyConicSubset2(sMKConicSubset2* subset) { return destroySubset(subset); }
-MK_API int MKDestroyConicSubset3(sMKConicSubset3* subset) { return destroySubset(subset); }
+MK_API int MKDestroyLineSubset2(sMKLineSubset2* subset) {
+    return destroySubset(subset);
+}
+MK_API int MKDestroyLineSubset3(sMKLineSubset3* subset) {
+    return destroySubset(subset);
+}
+MK_API int MKDestroyConicSubset2(sMKConicSubset2* subset) {
+    return destroySubset(subset);
+}
+MK_API int MKDestroyConicSubset3(sMKConicSubset3* subset) {
+    return destroySubset(subset);
+}
 
 MK_API int MKCopyLineSubset2(sMKLineSubset2* source, sMKLineSubset2* destination) {
     return copySubset(source, destination);
@@ -99,10 +107,18 @@ MK_API int MKCopyConicSubset3(sMKConicSubset3* source, sMKConicSubset3* destinat
     return copySubset(source, destination);
 }
 
-MK_API int MKSetToFullLineSubset2(sMKLineSubset2* subset) { return fillSubset(subset); }
-MK_API int MKSetToFullLineSubset3(sMKLineSubset3* subset) { return fillSubset(subset); }
-MK_API int MKSetToFullConicSubset2(sMKConicSubset2* subset) { return fillSubset(subset); }
-MK_API int MKSetToFullConicSubset3(sMKConicSubset3* subset) { return fillSubset(subset); }
+MK_API int MKSetToFullLineSubset2(sMKLineSubset2* subset) {
+    return fillSubset(subset);
+}
+MK_API int MKSetToFullLineSubset3(sMKLineSubset3* subset) {
+    return fillSubset(subset);
+}
+MK_API int MKSetToFullConicSubset2(sMKConicSubset2* subset) {
+    return fillSubset(subset);
+}
+MK_API int MKSetToFullConicSubset3(sMKConicSubset3* subset) {
+    return fillSubset(subset);
+}
 
 // ---- Clipping and drawing ----
 
@@ -126,8 +142,7 @@ MK_API int MKClipLineSubset3(sMKLineSubset3* subset, sMKLine3* line, sMKTransfo3
     });
 }
 
-MK_API int MKDiscretizeGraphicLine2(sMKLineSubset2* subset, sMKLine2* line,
-                                    MKGraphicDevice* device) {
+MK_API int MKDiscretizeGraphicLine2(sMKLineSubset2* subset, sMKLine2* line, MKGraphicDevice* device) {
     if (device == nullptr) return -1;
     return guarded([&] {
         CurveSubset& s = checked<CurveSubset>(subset);
@@ -137,8 +152,7 @@ MK_API int MKDiscretizeGraphicLine2(sMKLineSubset2* subset, sMKLine2* line,
     });
 }
 
-MK_API int MKDiscretizeGraphicLine3(sMKLineSubset3* subset, sMKLine3* line,
-                                    MKGraphicDevice* device) {
+MK_API int MKDiscretizeGraphicLine3(sMKLineSubset3* subset, sMKLine3* line, MKGraphicDevice* device) {
     if (device == nullptr) return -1;
     return guarded([&] {
         CurveSubset& s = checked<CurveSubset>(subset);
@@ -150,8 +164,7 @@ MK_API int MKDiscretizeGraphicLine3(sMKLineSubset3* subset, sMKLine3* line,
 
 // ---- Parameters in subsets ----
 
-MK_API int MKIsParameterInLineSubset3(sMKLineParameter3* parameter, sMKLine3* line,
-                                      sMKLineSubset3* subset) {
+MK_API int MKIsParameterInLineSubset3(sMKLineParameter3* parameter, sMKLine3* line, sMKLineSubset3* subset) {
     return guarded([&] {
         const PointOnLineRep& p = checked<PointOnLineRep>(parameter);
         const Line3& l = checked<Line3>(line);
@@ -186,8 +199,7 @@ MK_API int MKProjectParameterOnLineSubset3(sMKLineParameter3* parameter, sMKLine
 
 // ---- Segments and rays ----
 
-MK_API int MKGetSegmentByTwoPoints3(sMKPoint3* a, sMKPoint3* b, sMKLine3* line,
-                                    sMKLineSubset3* subset) {
+MK_API int MKGetSegmentByTwoPoints3(sMKPoint3* a, sMKPoint3* b, sMKLine3* line, sMKLineSubset3* subset) {
     return guarded([&] {
         const Point3& p = checked<Point3>(a);
         const Point3& q = checked<Point3>(b);
@@ -197,8 +209,7 @@ MK_API int MKGetSegmentByTwoPoints3(sMKPoint3* a, sMKPoint3* b, sMKLine3* line,
     });
 }
 
-MK_API int MKGetRayByTwoPoints3(sMKPoint3* a, sMKPoint3* b, sMKLine3* line,
-                                sMKLineSubset3* subset) {
+MK_API int MKGetRayByTwoPoints3(sMKPoint3* a, sMKPoint3* b, sMKLine3* line, sMKLineSubset3* subset) {
     return guarded([&] {
         const Point3& p = checked<Point3>(a);
         const Point3& q = checked<Point3>(b);

@@ -41,33 +41,28 @@ int writeMeasure(Real& real, Measure&& measure) {
 
 }  // namespace
 
-MK_API int MKGetDistanceBetweenTwoPoints2(sMKPoint2* first, sMKPoint2* second,
-                                          sMKReal* distance) {
+MK_API int MKGetDistanceBetweenTwoPoints2(sMKPoint2* first, sMKPoint2* second, sMKReal* distance) {
     return guarded([&] {
         const Point2& p = checked<Point2>(first);
         const Point2& q = checked<Point2>(second);
         Real& r = checked<Real>(distance);
-        return writeMeasure(r, [&](double* d) {
-            return distanceBetweenTwoPoints(3, p.coords, q.coords, d, kBits);
-        });
+        return writeMeasure(
+            r, [&](double* d) { return distanceBetweenTwoPoints(3, p.coords, q.coords, d, kBits); });
     });
 }
 
-MK_API int MKGetDistanceBetweenTwoPoints3(sMKPoint3* first, sMKPoint3* second,
-                                          sMKReal* distance) {
+MK_API int MKGetDistanceBetweenTwoPoints3(sMKPoint3* first, sMKPoint3* second, sMKReal* distance) {
     return guarded([&] {
         const Point3& p = checked<Point3>(first);
         const Point3& q = checked<Point3>(second);
         Real& r = checked<Real>(distance);
-        return writeMeasure(r, [&](double* d) {
-            return distanceBetweenTwoPoints(4, p.coords, q.coords, d, kBits);
-        });
+        return writeMeasure(
+            r, [&](double* d) { return distanceBetweenTwoPoints(4, p.coords, q.coords, d, kBits); });
     });
 }
 
-MK_API int MKGetDistanceBetweenPointAndLine3(sMKPoint3* point, sMKLine3* line,
-                                             sMKLineSubset3* subset, sMKPoint3* foot,
-                                             sMKReal* distance) {
+MK_API int MKGetDistanceBetweenPointAndLine3(sMKPoint3* point, sMKLine3* line, sMKLineSubset3* subset,
+                                             sMKPoint3* foot, sMKReal* distance) {
     return guarded([&] {
         const Point3& p = checked<Point3>(point);
         const Line3& l = checked<Line3>(line);
@@ -76,17 +71,15 @@ MK_API int MKGetDistanceBetweenPointAndLine3(sMKPoint3* point, sMKLine3* line,
         Real& r = checked<Real>(distance);
         double x[4] = {f.coords[0], f.coords[1], f.coords[2], f.coords[3]};
         const double source[4] = {p.coords[0], p.coords[1], p.coords[2], p.coords[3]};
-        const int answer = writeMeasure(r, [&](double* d) {
-            return distanceBetweenPointAndLine3(source, l, s, x, d, kBits);
-        });
+        const int answer = writeMeasure(
+            r, [&](double* d) { return distanceBetweenPointAndLine3(source, l, s, x, d, kBits); });
         f.assign(x);
         return answer;
     });
 }
 
-MK_API int MKGetDistanceBetweenPointAndPlane3(sMKPoint3* point, sMKPlane3* plane,
-                                              sMKPlaneSubset3* subset, sMKPoint3* foot,
-                                              sMKReal* distance) {
+MK_API int MKGetDistanceBetweenPointAndPlane3(sMKPoint3* point, sMKPlane3* plane, sMKPlaneSubset3* subset,
+                                              sMKPoint3* foot, sMKReal* distance) {
     return guarded([&] {
         const Point3& p = checked<Point3>(point);
         const Plane3& q = checked<Plane3>(plane);
@@ -99,18 +92,17 @@ MK_API int MKGetDistanceBetweenPointAndPlane3(sMKPoint3* point, sMKPlane3* plane
         double x[4] = {f.coords[0], f.coords[1], f.coords[2], f.coords[3]};
         const double source[4] = {p.coords[0], p.coords[1], p.coords[2], p.coords[3]};
         const int answer = writeMeasure(r, [&](double* d) {
-            return distanceBetweenPointAndPlane3(source, q, s != nullptr ? &projection : nullptr,
-                                                 x, d, kBits);
+            return distanceBetweenPointAndPlane3(source, q, s != nullptr ? &projection : nullptr, x, d,
+                                                 kBits);
         });
         f.assign(x);
         return answer;
     });
 }
 
-MK_API int MKGetDistanceBetweenTwoLines3(sMKLine3* first, sMKLineSubset3* firstSubset,
-                                         sMKLine3* second, sMKLineSubset3* secondSubset,
-                                         sMKPoint3* firstFoot, sMKPoint3* secondFoot,
-                                         sMKReal* distance) {
+MK_API int MKGetDistanceBetweenTwoLines3(sMKLine3* first, sMKLineSubset3* firstSubset, sMKLine3* second,
+                                         sMKLineSubset3* secondSubset, sMKPoint3* firstFoot,
+                                         sMKPoint3* secondFoot, sMKReal* distance) {
     return guarded([&] {
         const Line3& l1 = checked<Line3>(first);
         optional<CurveSubset>(firstSubset);
@@ -143,16 +135,14 @@ MK_API int MKGetAngleByThreePoints3(sMKPoint3* vertex, sMKPoint3* p, sMKPoint3* 
     });
 }
 
-MK_API int MKGetAngleByLineAndPlane3(sMKLine3* line, sMKPlane3* plane, int degrees,
-                                     sMKReal* angle) {
+MK_API int MKGetAngleByLineAndPlane3(sMKLine3* line, sMKPlane3* plane, int degrees, sMKReal* angle) {
     return guarded([&] {
         const Line3& l = checked<Line3>(line);
         const Plane3& q = checked<Plane3>(plane);
         Real& r = checked<Real>(angle);
         const bool inDegrees = (degrees & 0xFF) != 0;
-        return writeMeasure(r, [&](double* angle) {
-            return angleOfLineAndPlane3(l, q, inDegrees, angle, kBits);
-        });
+        return writeMeasure(
+            r, [&](double* angle) { return angleOfLineAndPlane3(l, q, inDegrees, angle, kBits); });
     });
 }
 
@@ -162,14 +152,11 @@ MK_API int MKGetLengthOfSubline3(sMKLine3* line, sMKLineSubset3* subset, sMKReal
         const CurveSubset* s = optional<CurveSubset>(subset);
         Real& r = checked<Real>(length);
         if (s == nullptr) return 0;
-        return writeMeasure(r, [&](double* length) {
-            return lengthOfSubline(l, *s, 3, length, kBits);
-        });
+        return writeMeasure(r, [&](double* length) { return lengthOfSubline(l, *s, 3, length, kBits); });
     });
 }
 
-MK_API int MKGetIsobarycenterOfSubline3(sMKLine3* line, sMKLineSubset3* subset,
-                                        sMKPoint3* point) {
+MK_API int MKGetIsobarycenterOfSubline3(sMKLine3* line, sMKLineSubset3* subset, sMKPoint3* point) {
     return guarded([&] {
         const Line3& l = checked<Line3>(line);
         const CurveSubset& s = checked<CurveSubset>(subset);

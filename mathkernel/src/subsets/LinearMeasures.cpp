@@ -1,13 +1,13 @@
 #include "subsets/LinearMeasures.h"
 
+#include <algorithm>
+#include <cmath>
+
 #include "algebra/DenseAlgebra.h"
 #include "algebra/Vectors.h"
 #include "linear/Constructions.h"
 #include "reals/Tolerance.h"
 #include "subsets/CurveProcessors.h"
-
-#include <algorithm>
-#include <cmath>
 
 namespace mk {
 
@@ -20,12 +20,14 @@ constexpr double kPi = 3.141592653589793;
 constexpr double kHalfPi = 1.5707963267948966;
 constexpr double kDegreesPerRadian = 57.29577951308232;
 
-bool isZero(int bits, double x) { return toleranceSign(bits, x) == 0; }
+bool isZero(int bits, double x) {
+    return toleranceSign(bits, x) == 0;
+}
 
 // The angle between two directions of space: acos of the cosine, exactly 0
 // or the straight angle at the ends.
-bool angleBetweenDirections(const double* first, const double* second, bool degrees,
-                            double* angle, int bits) {
+bool angleBetweenDirections(const double* first, const double* second, bool degrees, double* angle,
+                            int bits) {
     double u[3], v[3];
     std::copy(first, first + 3, u);
     std::copy(second, second + 3, v);
@@ -42,8 +44,7 @@ bool angleBetweenDirections(const double* first, const double* second, bool degr
 
 // A basis point with a weight: the first of A and B that is finite, affine.
 bool finiteBasisPoint(const Line3& line, double* point, int bits) {
-    const double* source = !isZero(bits, line.a[3]) ? line.a : !isZero(bits, line.b[3]) ? line.b
-                                                                                        : nullptr;
+    const double* source = !isZero(bits, line.a[3]) ? line.a : !isZero(bits, line.b[3]) ? line.b : nullptr;
     if (source == nullptr) return false;
     std::copy(source, source + 4, point);
     return dehomogenize(4, point, 1, bits);
@@ -51,17 +52,15 @@ bool finiteBasisPoint(const Line3& line, double* point, int bits) {
 
 }  // namespace
 
-bool distanceBetweenTwoPoints(int n, const double* p, const double* q, double* distance,
-                              int bits) {
+bool distanceBetweenTwoPoints(int n, const double* p, const double* q, double* distance, int bits) {
     double v[3];
     if (n < 2 || n > 4 || !vectorBetweenHomogeneousPoints(n, p, q, v, bits)) return false;
     *distance = vectorNorm(n - 1, v, 1);
     return true;
 }
 
-bool distanceBetweenPointAndLine3(const double* point, const Line3& line,
-                                  const CurveSubset* subset, double* foot, double* distance,
-                                  int bits) {
+bool distanceBetweenPointAndLine3(const double* point, const Line3& line, const CurveSubset* subset,
+                                  double* foot, double* distance, int bits) {
     if (isZero(bits, point[3])) return false;
     if (isZero(bits, line.a[3]) && isZero(bits, line.b[3])) return false;
     Plane3 perpendicular;
@@ -82,11 +81,10 @@ bool distanceBetweenPointAndLine3(const double* point, const Line3& line,
 }
 
 bool distanceBetweenPointAndPlane3(const double* point, const Plane3& plane,
-                                   const PlaneParameterProjection* projection, double* foot,
-                                   double* distance, int bits) {
+                                   const PlaneParameterProjection* projection, double* foot, double* distance,
+                                   int bits) {
     if (isZero(bits, point[3])) return false;
-    if (isZero(bits, plane.basis[0][3]) && isZero(bits, plane.basis[1][3]) &&
-        isZero(bits, plane.basis[2][3]))
+    if (isZero(bits, plane.basis[0][3]) && isZero(bits, plane.basis[1][3]) && isZero(bits, plane.basis[2][3]))
         return false;
     double normal[4] = {plane.coefficients[0], plane.coefficients[1], plane.coefficients[2], 0.0};
     if (!normalizeVector(4, normal, 1, bits)) return false;
@@ -107,8 +105,8 @@ bool distanceBetweenPointAndPlane3(const double* point, const Plane3& plane,
     return distanceBetweenTwoPoints(4, point, foot, distance, bits);
 }
 
-bool distanceBetweenTwoLines3(const Line3& first, const Line3& second, double* firstFoot,
-                              double* secondFoot, double* distance, int bits) {
+bool distanceBetweenTwoLines3(const Line3& first, const Line3& second, double* firstFoot, double* secondFoot,
+                              double* distance, int bits) {
     double u1[3], u2[3];
     std::copy(first.d(), first.d() + 3, u1);
     std::copy(second.d(), second.d() + 3, u2);
@@ -148,25 +146,22 @@ bool distanceBetweenTwoLines3(const Line3& first, const Line3& second, double* f
     return true;
 }
 
-bool angleAtVertex3(const double* vertex, const double* p, const double* q, bool degrees,
-                    double* angle, int bits) {
+bool angleAtVertex3(const double* vertex, const double* p, const double* q, bool degrees, double* angle,
+                    int bits) {
     double toP[3], toQ[3];
     if (!vectorBetweenHomogeneousPoints(4, vertex, p, toP, bits)) return false;
     if (!vectorBetweenHomogeneousPoints(4, vertex, q, toQ, bits)) return false;
     return angleBetweenDirections(toP, toQ, degrees, angle, bits);
 }
 
-bool angleOfLineAndPlane3(const Line3& line, const Plane3& plane, bool degrees, double* angle,
-                          int bits) {
+bool angleOfLineAndPlane3(const Line3& line, const Plane3& plane, bool degrees, double* angle, int bits) {
     double between = 0.0;
-    if (!angleBetweenDirections(line.d(), plane.coefficients, degrees, &between, bits))
-        return false;
+    if (!angleBetweenDirections(line.d(), plane.coefficients, degrees, &between, bits)) return false;
     *angle = std::fabs(between - (degrees ? 90.0 : kHalfPi));
     return true;
 }
 
-bool lengthOfSubline(const Curve& curve, const CurveSubset& subset, int dimension,
-                     double* length, int bits) {
+bool lengthOfSubline(const Curve& curve, const CurveSubset& subset, int dimension, double* length, int bits) {
     LengthProcessor processor(curve, bits, dimension);
     subset.forEachInterval(processor);
     if (processor.infinite()) return false;
@@ -174,8 +169,8 @@ bool lengthOfSubline(const Curve& curve, const CurveSubset& subset, int dimensio
     return true;
 }
 
-bool isobarycenterOfSubline(const Curve& curve, const CurveSubset& subset, int dimension,
-                            double* point, int bits) {
+bool isobarycenterOfSubline(const Curve& curve, const CurveSubset& subset, int dimension, double* point,
+                            int bits) {
     BarycenterProcessor processor(curve, bits, dimension);
     subset.forEachInterval(processor);
     double x[4];
@@ -198,8 +193,7 @@ bool endpointsOfSubline(const Curve& curve, const CurveSubset& subset, int size,
     return true;
 }
 
-bool originOfSubline(const Curve& curve, const CurveSubset& subset, int size, double* point,
-                     int bits) {
+bool originOfSubline(const Curve& curve, const CurveSubset& subset, int size, double* point, int bits) {
     double p[4], q[4];
     if (!endpointsOfSubline(curve, subset, size, p, q, bits)) return false;
     std::copy(p, p + size, point);
@@ -207,8 +201,7 @@ bool originOfSubline(const Curve& curve, const CurveSubset& subset, int size, do
     const bool qFinite = !isZero(bits, q[size - 1]);
     if (pFinite == qFinite) return false;
     double* origin = pFinite ? p : q;
-    if (!dehomogenize(size, origin, 1, bits) || !normalizeVector(size, origin, 1, bits))
-        return false;
+    if (!dehomogenize(size, origin, 1, bits) || !normalizeVector(size, origin, 1, bits)) return false;
     std::copy(origin, origin + size, point);
     return true;
 }

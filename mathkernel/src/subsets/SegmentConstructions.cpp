@@ -7,8 +7,8 @@
 
 namespace mk {
 
-int segmentOrRayByTwoPoints3(const double* a, const double* b, bool ray,
-                             LinearSystems::Line3& line, CurveSubset& subset, int bits) {
+int segmentOrRayByTwoPoints3(const double* a, const double* b, bool ray, LinearSystems::Line3& line,
+                             CurveSubset& subset, int bits) {
     if (areProportional(4, a, 1, b, 1, bits)) return ray ? 0 : 1;
     if (toleranceSign(bits, a[3]) == 0 || toleranceSign(bits, b[3]) == 0) return 0;
     if (!line.setByTwoPoints(a, b, bits)) return 0;
@@ -32,8 +32,12 @@ int segmentOrRayByTwoPoints3(const double* a, const double* b, bool ray,
         return kSegmentKind;
     }
     switch (where) {
-        case 0: subset.removeInterval(0, t, 0.0, bits); break;
-        case 1: subset.removeInterval(0, 0.0, t, bits); break;
+        case 0:
+            subset.removeInterval(0, t, 0.0, bits);
+            break;
+        case 1:
+            subset.removeInterval(0, 0.0, t, bits);
+            break;
         case 2:
             subset.removeInterval(0, 0.0, 1.0, bits);
             subset.removeInterval(1, -1.0, t, bits);
@@ -46,8 +50,8 @@ int segmentOrRayByTwoPoints3(const double* a, const double* b, bool ray,
     return kRayKind;
 }
 
-int segmentByPointAndVector3(const double* point, const double* vector,
-                             LinearSystems::Line3& line, CurveSubset& subset, int bits) {
+int segmentByPointAndVector3(const double* point, const double* vector, LinearSystems::Line3& line,
+                             CurveSubset& subset, int bits) {
     double end[4];
     pointSumOfPointAndVector(4, point, vector, end);
     normalizeVector(4, end, 1, bits);

@@ -15,11 +15,11 @@ constexpr int kRayKind = 3;
 
 // The line AB (A and B as its basis) and the segment from A to B, or the
 // ray from A through B with its point at infinity.
-int segmentOrRayByTwoPoints3(const double* a, const double* b, bool ray,
-                             LinearSystems::Line3& line, CurveSubset& subset, int bits);
+int segmentOrRayByTwoPoints3(const double* a, const double* b, bool ray, LinearSystems::Line3& line,
+                             CurveSubset& subset, int bits);
 // The segment from P to the point sum P + v = (x + w v, w).
-int segmentByPointAndVector3(const double* point, const double* vector,
-                             LinearSystems::Line3& line, CurveSubset& subset, int bits);
+int segmentByPointAndVector3(const double* point, const double* vector, LinearSystems::Line3& line,
+                             CurveSubset& subset, int bits);
 
 }  // namespace mk
 

@@ -2,14 +2,14 @@
 // their bounding box.
 #include <ovxmk/MKSubsets.h>
 
+#include <algorithm>
+#include <vector>
+
 #include "linear/ExportSupport.h"
 #include "linear/Plane3.h"
 #include "linear/Points.h"
 #include "reals/Tolerance.h"
 #include "subsets/PolygonalSurfaceSubset.h"
-
-#include <algorithm>
-#include <vector>
 
 using namespace mk;
 using mk::LinearSystems::Plane3;
@@ -47,8 +47,7 @@ MK_API int MKGetLengthOfSubplane3(sMKPlane3* plane, sMKPlaneSubset3* subset, sMK
     });
 }
 
-MK_API int MKGetAreaOfSubplane3(sMKPlane3* plane, sMKPlaneSubset3* subset, int kind,
-                                sMKReal* area) {
+MK_API int MKGetAreaOfSubplane3(sMKPlane3* plane, sMKPlaneSubset3* subset, int kind, sMKReal* area) {
     return guarded([&] {
         const Plane3& q = checked<Plane3>(plane);
         const PolygonalSurfaceSubset& s = checked<PolygonalSurfaceSubset>(subset);
@@ -58,8 +57,7 @@ MK_API int MKGetAreaOfSubplane3(sMKPlane3* plane, sMKPlaneSubset3* subset, int k
     });
 }
 
-MK_API int MKGetNumberOfSubplaneVertices3(sMKPlane3* plane, sMKPlaneSubset3* subset,
-                                          int* count) {
+MK_API int MKGetNumberOfSubplaneVertices3(sMKPlane3* plane, sMKPlaneSubset3* subset, int* count) {
     return guarded([&] {
         checked<Plane3>(plane);
         const PolygonalSurfaceSubset& s = checked<PolygonalSurfaceSubset>(subset);
@@ -84,8 +82,7 @@ MK_API int MKGetCoordinatesOfSubplaneVertices3(int n, sMKPlane3* plane, sMKPlane
     });
 }
 
-MK_API int MKGetSubplaneXYZBoundingBox(sMKPlane3* plane, sMKPlaneSubset3* subset, double* min,
-                                       double* max) {
+MK_API int MKGetSubplaneXYZBoundingBox(sMKPlane3* plane, sMKPlaneSubset3* subset, double* min, double* max) {
     return guarded([&] {
         const Plane3& q = checked<Plane3>(plane);
         const PolygonalSurfaceSubset& s = checked<PolygonalSurfaceSubset>(subset);

@@ -3,41 +3,45 @@
 #ifndef OVX_TESTS_CURVESUBSETFIXTURES_H
 #define OVX_TESTS_CURVESUBSETFIXTURES_H
 
-#include "../linear/LinearFixtures.h"
-
+#include <gtest/gtest.h>
 #include <ovxmk/MKGraphics.h>
 #include <ovxmk/MKReals.h>
 #include <ovxmk/MKSubsets.h>
 #include <ovxmk/MKTransformations.h>
 
-#include <gtest/gtest.h>
-
 #include <cmath>
 #include <memory>
 #include <vector>
+
+#include "../linear/LinearFixtures.h"
 
 namespace curvetest {
 
 using namespace lineartest;
 
-using LineSubset2 =
-    std::unique_ptr<sMKLineSubset2, Destroyer<sMKLineSubset2, MKDestroyLineSubset2>>;
-using LineSubset3 =
-    std::unique_ptr<sMKLineSubset3, Destroyer<sMKLineSubset3, MKDestroyLineSubset3>>;
-using ConicSubset3 =
-    std::unique_ptr<sMKConicSubset3, Destroyer<sMKConicSubset3, MKDestroyConicSubset3>>;
+using LineSubset2 = std::unique_ptr<sMKLineSubset2, Destroyer<sMKLineSubset2, MKDestroyLineSubset2>>;
+using LineSubset3 = std::unique_ptr<sMKLineSubset3, Destroyer<sMKLineSubset3, MKDestroyLineSubset3>>;
+using ConicSubset3 = std::unique_ptr<sMKConicSubset3, Destroyer<sMKConicSubset3, MKDestroyConicSubset3>>;
 using Transfo2 = std::unique_ptr<sMKTransfo2, Destroyer<sMKTransfo2, MKDestroyTransfo2>>;
 using Transfo3 = std::unique_ptr<sMKTransfo3, Destroyer<sMKTransfo3, MKDestroyTransfo3>>;
 using Real = std::unique_ptr<sMKReal, Destroyer<sMKReal, MKDestroyReal>>;
-using LineParameter2 = std::unique_ptr<sMKLineParameter2,
-                                       Destroyer<sMKLineParameter2, MKDestroyLineParameter2>>;
-using LineParameter3 = std::unique_ptr<sMKLineParameter3,
-                                       Destroyer<sMKLineParameter3, MKDestroyLineParameter3>>;
+using LineParameter2 =
+    std::unique_ptr<sMKLineParameter2, Destroyer<sMKLineParameter2, MKDestroyLineParameter2>>;
+using LineParameter3 =
+    std::unique_ptr<sMKLineParameter3, Destroyer<sMKLineParameter3, MKDestroyLineParameter3>>;
 
-inline LineSubset2 lineSubset2() { return LineSubset2(MKCreateLineSubset2()); }
-inline LineSubset3 lineSubset3() { return LineSubset3(MKCreateLineSubset3()); }
-inline Transfo2 identity2() { return Transfo2(MKCreateTransfo2()); }
-inline Transfo3 identity3() { return Transfo3(MKCreateTransfo3()); }
+inline LineSubset2 lineSubset2() {
+    return LineSubset2(MKCreateLineSubset2());
+}
+inline LineSubset3 lineSubset3() {
+    return LineSubset3(MKCreateLineSubset3());
+}
+inline Transfo2 identity2() {
+    return Transfo2(MKCreateTransfo2());
+}
+inline Transfo3 identity3() {
+    return Transfo3(MKCreateTransfo3());
+}
 inline Real real(double value = 0.0) {
     Real r(MKCreateReal());
     MKSetRealDoubleValue(value, r.get());
@@ -113,8 +117,7 @@ private:
         c.third = command->third;
         if (command->command == MK_GRAPHIC_BEGIN) self->kind_ = command->second;
         if (command->command == MK_GRAPHIC_VERTEX) {
-            if (command->point != nullptr)
-                c.point.assign(command->point, command->point + self->pointSize_);
+            if (command->point != nullptr) c.point.assign(command->point, command->point + self->pointSize_);
             const int n = mkGraphicAttributesPerVertex(self->kind_);
             if (command->attributes != nullptr)
                 c.attributes.assign(command->attributes, command->attributes + n);

@@ -1,11 +1,6 @@
 // Partition trees of chart parameters and curve subsets: containment with
 // its boundary rules, interval updates, the interval walk, copies and the
 // projection of a parameter onto a subset.
-#include "CurveSubsetFixtures.h"
-
-#include "linear/Atlases.h"
-#include "linear/Line3.h"
-#include "subsets/BSPTree1.h"
 #include "subsets/CurveSubset.h"
 
 #include <gtest/gtest.h>
@@ -13,6 +8,11 @@
 #include <cmath>
 #include <limits>
 #include <vector>
+
+#include "CurveSubsetFixtures.h"
+#include "linear/Atlases.h"
+#include "linear/Line3.h"
+#include "subsets/BSPTree1.h"
 
 namespace {
 
@@ -22,15 +22,12 @@ using mk::CurveSubset;
 
 constexpr int kBits = 39;
 
-::testing::Environment* const atlases =
-    ::testing::AddGlobalTestEnvironment(new lineartest::AtlasEnvironment);
+::testing::Environment* const atlases = ::testing::AddGlobalTestEnvironment(new lineartest::AtlasEnvironment);
 
 struct Interval {
     int chart;
     double t0, t1;
-    bool operator==(const Interval& o) const {
-        return chart == o.chart && t0 == o.t0 && t1 == o.t1;
-    }
+    bool operator==(const Interval& o) const { return chart == o.chart && t0 == o.t0 && t1 == o.t1; }
 };
 
 std::ostream& operator<<(std::ostream& os, const Interval& i) {
@@ -90,8 +87,8 @@ TEST(CurveSubset, SegmentKeepsOneIntervalWithClosedBoundary) {
         double t;
         int expected;
     };
-    for (Case c : {Case{0.1, 0}, Case{0.2, 2}, Case{0.3, 1}, Case{0.5, 2}, Case{0.6, 0},
-                   Case{-1.0, 0}, Case{1.0, 0}})
+    for (Case c :
+         {Case{0.1, 0}, Case{0.2, 2}, Case{0.3, 1}, Case{0.5, 2}, Case{0.6, 0}, Case{-1.0, 0}, Case{1.0, 0}})
         EXPECT_EQ(subset.tree(0).contains(c.t, kBits), c.expected) << c.t;
     EXPECT_EQ(subset.containment(1, 0.0, kBits), 0);
 }
@@ -116,8 +113,7 @@ TEST(CurveSubset, WalkJoinsNeighbouringInsideLeaves) {
     // A second hole inside a kept piece.
     subset.removeInterval(0, 0.1, 0.2, kBits);
     subset.removeInterval(0, -0.7, -0.6, kBits);
-    EXPECT_EQ(walk(subset),
-              (std::vector<Interval>{{0, -1, -0.7}, {0, -0.6, 0.1}, {0, 0.2, 1}, {1, -1, 1}}));
+    EXPECT_EQ(walk(subset), (std::vector<Interval>{{0, -1, -0.7}, {0, -0.6, 0.1}, {0, 0.2, 1}, {1, -1, 1}}));
 }
 
 TEST(CurveSubset, IntervalsAreClampedAndReversedOrNanIntervalsIgnored) {

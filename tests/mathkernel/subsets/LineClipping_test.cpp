@@ -1,22 +1,20 @@
 // Clipping line subsets to the view box through a transformation, and the
 // view-box test of a point.
-#include "CurveSubsetFixtures.h"
+#include <gtest/gtest.h>
 
+#include <limits>
+
+#include "CurveSubsetFixtures.h"
 #include "linear/Atlases.h"
 #include "linear/Line3.h"
 #include "subsets/CurveClipper.h"
 #include "subsets/CurveSubset.h"
 
-#include <gtest/gtest.h>
-
-#include <limits>
-
 namespace {
 
 using namespace curvetest;
 
-::testing::Environment* const atlases =
-    ::testing::AddGlobalTestEnvironment(new lineartest::AtlasEnvironment);
+::testing::Environment* const atlases = ::testing::AddGlobalTestEnvironment(new lineartest::AtlasEnvironment);
 
 // The space line of Pluecker coordinates (d, m).
 Line3 pluecker(std::initializer_list<double> dm) {
@@ -68,8 +66,8 @@ TEST(LineClipping, LineParallelToAFaceOutsideBecomesEmpty) {
 
 TEST(LineClipping, SegmentsAreCutAtTheFacesTheyCross) {
     struct Case {
-        std::vector<double> a, b;      // the segment
-        std::vector<double> p, q;      // its clipped ends
+        std::vector<double> a, b;  // the segment
+        std::vector<double> p, q;  // its clipped ends
     };
     const Case cases[] = {
         // Crossing the box along an axis: ends at +-1.
@@ -138,9 +136,9 @@ TEST(LineClipping, PlaneLinesAreCutByTheSquare) {
         std::vector<double> p, q;
     };
     const Case cases[] = {
-        {0, 1, -0.5, 1, {-1, 0.5}, {1, 0.5}},   // y = 0.5
-        {1, -1, 0, 1, {-1, -1}, {1, 1}},        // the diagonal through the corners
-        {0, 1, -3, 0, {}, {}},                  // y = 3, outside
+        {0, 1, -0.5, 1, {-1, 0.5}, {1, 0.5}},  // y = 0.5
+        {1, -1, 0, 1, {-1, -1}, {1, 1}},       // the diagonal through the corners
+        {0, 1, -3, 0, {}, {}},                 // y = 3, outside
     };
     for (const Case& c : cases) {
         Line2 line = line2(c.a, c.b, c.c);
@@ -163,11 +161,9 @@ TEST(LineClipping, WrongHandlesAnswerMinusOne) {
     LineSubset3 subset = lineSubset3();
     Transfo3 t = identity3();
     Transfo2 t2 = identity2();
-    EXPECT_EQ(MKClipLineSubset3(subset.get(), axis.get(), reinterpret_cast<sMKTransfo3*>(t2.get())),
-              -1);
+    EXPECT_EQ(MKClipLineSubset3(subset.get(), axis.get(), reinterpret_cast<sMKTransfo3*>(t2.get())), -1);
     EXPECT_EQ(MKClipLineSubset3(nullptr, axis.get(), t.get()), -1);
-    EXPECT_EQ(MKClipLineSubset3(subset.get(), reinterpret_cast<sMKLine3*>(subset.get()), t.get()),
-              -1);
+    EXPECT_EQ(MKClipLineSubset3(subset.get(), reinterpret_cast<sMKLine3*>(subset.get()), t.get()), -1);
     // Nothing was clipped: the subset still reaches infinity.
     Real length = real(-7.0);
     EXPECT_EQ(MKGetLengthOfSubline3(axis.get(), subset.get(), length.get()), 0);
@@ -238,8 +234,7 @@ TEST(CurveClipper, ContradictoryEventsLeaveTheSubsetUnchanged) {
     // Two departures from the same slab without an entry in between never
     // settle: the subset keeps everything.
     ScriptedCurve curve({crossing(-0.5, 0, mk::CurveClipper::kLeaving),
-                         crossing(0.5, 0, mk::CurveClipper::kLeaving), pin(0.0, 1, 0),
-                         pin(0.0, 2, 0)});
+                         crossing(0.5, 0, mk::CurveClipper::kLeaving), pin(0.0, 1, 0), pin(0.0, 2, 0)});
     mk::CurveSubset subset(mk::lineTopology());
     const double identity[16] = {1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1};
     subset.clip(curve, identity, 39);
@@ -251,8 +246,7 @@ TEST(CurveClipper, StatesTravelAcrossJunctions) {
     // Inside the slabs of axes 1 and 2 everywhere; axis 0 is entered at
     // t = -0.5 and left at t = 0.25 of chart 0, so chart 1 lies outside.
     ScriptedCurve curve({crossing(0.25, 0, mk::CurveClipper::kLeaving),
-                         crossing(-0.5, 0, mk::CurveClipper::kEntering), pin(0.4, 1, 0),
-                         pin(0.4, 2, 0)});
+                         crossing(-0.5, 0, mk::CurveClipper::kEntering), pin(0.4, 1, 0), pin(0.4, 2, 0)});
     mk::CurveSubset subset(mk::lineTopology());
     const double identity[16] = {1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1};
     subset.clip(curve, identity, 39);

@@ -1,13 +1,12 @@
 // Line subsets as drawing commands: the exact stream a recording device
 // receives, the device's accepted kinds, and balanced groups when an end
 // point cannot be evaluated.
-#include "CurveSubsetFixtures.h"
+#include <gtest/gtest.h>
 
+#include "CurveSubsetFixtures.h"
 #include "linear/Line2.h"
 #include "linear/Line3.h"
 #include "subsets/LineCurveOperations.h"
-
-#include <gtest/gtest.h>
 
 namespace {
 
@@ -15,8 +14,7 @@ using namespace curvetest;
 
 constexpr int kBits = 39;
 
-::testing::Environment* const atlases =
-    ::testing::AddGlobalTestEnvironment(new lineartest::AtlasEnvironment);
+::testing::Environment* const atlases = ::testing::AddGlobalTestEnvironment(new lineartest::AtlasEnvironment);
 
 // Checks one vertex command: its flag, its affine position and attributes.
 void expectVertex(const RecordedCommand& c, const std::vector<double>& position,
@@ -153,9 +151,9 @@ TEST(LineDiscretization, NullDeviceAndWrongHandles) {
     RecordingDevice recorder;
     EXPECT_EQ(MKDiscretizeGraphicLine3(nullptr, nullptr, nullptr), -1);
     EXPECT_EQ(MKDiscretizeGraphicLine2(nullptr, nullptr, nullptr), -1);
-    EXPECT_EQ(MKDiscretizeGraphicLine3(subset.get(), reinterpret_cast<sMKLine3*>(subset.get()),
-                                       recorder.device()),
-              -1);
+    EXPECT_EQ(
+        MKDiscretizeGraphicLine3(subset.get(), reinterpret_cast<sMKLine3*>(subset.get()), recorder.device()),
+        -1);
     EXPECT_EQ(MKDiscretizeGraphicLine2(reinterpret_cast<sMKLineSubset2*>(line.get()),
                                        reinterpret_cast<sMKLine2*>(line.get()), recorder.device()),
               -1);

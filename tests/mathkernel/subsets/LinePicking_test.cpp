@@ -1,16 +1,15 @@
 // Picking on plane and space lines, the parameters of points on lines and
 // their round trips, projection of a parameter onto a segment, and the point
 // at a distance along a line.
-#include "CurveSubsetFixtures.h"
-
 #include <gtest/gtest.h>
+
+#include "CurveSubsetFixtures.h"
 
 namespace {
 
 using namespace curvetest;
 
-::testing::Environment* const atlases =
-    ::testing::AddGlobalTestEnvironment(new lineartest::AtlasEnvironment);
+::testing::Environment* const atlases = ::testing::AddGlobalTestEnvironment(new lineartest::AtlasEnvironment);
 
 std::vector<double> pointOf(sMKLineParameter3* parameter, sMKLine3* line) {
     Point3 p = point3(0, 0, 0);
@@ -67,13 +66,10 @@ TEST(LinePicking, MissingRayOrWrongHandles) {
     ray.record.origin = nullptr;
     EXPECT_EQ(MKPickPointOnLine3(axis.get(), &ray.record, parameter.get()), -1);
     Ray good({2, 5, 1}, {0, -1, 0});
-    EXPECT_EQ(MKPickPointOnLine3(axis.get(), &good.record,
-                                 reinterpret_cast<sMKLineParameter3*>(axis.get())),
+    EXPECT_EQ(MKPickPointOnLine3(axis.get(), &good.record, reinterpret_cast<sMKLineParameter3*>(axis.get())),
               -1);
     LineParameter2 plane(MKCreateLineParameter2());
-    EXPECT_EQ(MKPickPointOnLine2(reinterpret_cast<sMKLine2*>(axis.get()), &good.record,
-                                 plane.get()),
-              -1);
+    EXPECT_EQ(MKPickPointOnLine2(reinterpret_cast<sMKLine2*>(axis.get()), &good.record, plane.get()), -1);
 }
 
 TEST(LineParameters, PointsRoundTripThroughTheirParameters) {
@@ -113,8 +109,7 @@ TEST(LineParameters, ProjectionOntoASegment) {
         LineParameter3 parameter(MKCreateLineParameter3());
         MKGetParameterFromLinePoint3(p.get(), line.get(), parameter.get());
         EXPECT_EQ(MKProjectParameterOnLineSubset3(parameter.get(), segment.get(), line.get()), 1);
-        EXPECT_TRUE(near(affine(pointOf(parameter.get(), line.get())), {c.expected, 0, 0}, 1e-12))
-            << c.x;
+        EXPECT_TRUE(near(affine(pointOf(parameter.get(), line.get())), {c.expected, 0, 0}, 1e-12)) << c.x;
         EXPECT_EQ(MKIsParameterInLineSubset3(parameter.get(), line.get(), segment.get()), 1);
     }
     // The point at infinity of the line cannot be measured: 0, unchanged.
@@ -139,15 +134,11 @@ TEST(LineParameters, PointAtADistanceAlongTheLine) {
     for (const Case& c : cases) {
         Point3 p = point3(c.p[0], c.p[1], c.p[2]);
         Point3 result = point3(0, 0, 0);
-        ASSERT_EQ(MKGetPointOnLineFromPointAndArcLength3(line.get(), p.get(), two.get(),
-                                                         result.get()),
-                  1);
+        ASSERT_EQ(MKGetPointOnLineFromPointAndArcLength3(line.get(), p.get(), two.get(), result.get()), 1);
         EXPECT_TRUE(near(affine(coords(result.get())), c.expected));
     }
     Point3 far = point3(1, 0, 0, 0), result = point3(0, 0, 0);
-    EXPECT_EQ(MKGetPointOnLineFromPointAndArcLength3(line.get(), far.get(), two.get(),
-                                                     result.get()),
-              0);
+    EXPECT_EQ(MKGetPointOnLineFromPointAndArcLength3(line.get(), far.get(), two.get(), result.get()), 0);
 }
 
 }  // namespace

@@ -1,37 +1,29 @@
 // Distances with their feet, angles, and the measures of plane subsets.
-#include "CurveSubsetFixtures.h"
-
+#include <gtest/gtest.h>
 #include <ovxmk/MKSurfaceSubsets.h>
 
-#include <gtest/gtest.h>
+#include "CurveSubsetFixtures.h"
 
 namespace {
 
 using namespace curvetest;
 
-using PlaneSubset3 =
-    std::unique_ptr<sMKPlaneSubset3, Destroyer<sMKPlaneSubset3, MKDestroyPlaneSubset3>>;
+using PlaneSubset3 = std::unique_ptr<sMKPlaneSubset3, Destroyer<sMKPlaneSubset3, MKDestroyPlaneSubset3>>;
 
-::testing::Environment* const atlases =
-    ::testing::AddGlobalTestEnvironment(new lineartest::AtlasEnvironment);
+::testing::Environment* const atlases = ::testing::AddGlobalTestEnvironment(new lineartest::AtlasEnvironment);
 
 constexpr double kPi = 3.141592653589793;
 
 TEST(Distances, BetweenTwoPoints) {
     Real d = real(-1.0);
-    EXPECT_EQ(MKGetDistanceBetweenTwoPoints3(point3(0, 0, 0).get(), point3(3, 4, 0).get(), d.get()),
-              1);
+    EXPECT_EQ(MKGetDistanceBetweenTwoPoints3(point3(0, 0, 0).get(), point3(3, 4, 0).get(), d.get()), 1);
     EXPECT_DOUBLE_EQ(value(d), 5.0);
-    EXPECT_EQ(MKGetDistanceBetweenTwoPoints3(point3(2, 2, 2, 2).get(), point3(1, 1, 3).get(),
-                                             d.get()),
-              1);
+    EXPECT_EQ(MKGetDistanceBetweenTwoPoints3(point3(2, 2, 2, 2).get(), point3(1, 1, 3).get(), d.get()), 1);
     EXPECT_DOUBLE_EQ(value(d), 2.0);
     EXPECT_EQ(MKGetDistanceBetweenTwoPoints2(point2(1, 1).get(), point2(4, 5).get(), d.get()), 1);
     EXPECT_DOUBLE_EQ(value(d), 5.0);
     // A point at infinity: 0, the real keeps its value.
-    EXPECT_EQ(MKGetDistanceBetweenTwoPoints3(point3(0, 0, 0).get(), point3(1, 0, 0, 0).get(),
-                                             d.get()),
-              0);
+    EXPECT_EQ(MKGetDistanceBetweenTwoPoints3(point3(0, 0, 0).get(), point3(1, 0, 0, 0).get(), d.get()), 0);
     EXPECT_DOUBLE_EQ(value(d), 5.0);
     EXPECT_EQ(MKGetDistanceBetweenTwoPoints3(point3(0, 0, 0).get(), point3(1, 0, 0).get(),
                                              reinterpret_cast<sMKReal*>(point3(0, 0, 0).get())),
@@ -42,9 +34,9 @@ TEST(Distances, PointAndLineWithItsFoot) {
     Line3 axis = line3({0, 0, 0}, {1, 0, 0});
     Point3 foot = point3(9, 9, 9);
     Real d = real();
-    ASSERT_EQ(MKGetDistanceBetweenPointAndLine3(point3(1, 1, 1).get(), axis.get(), nullptr,
-                                                foot.get(), d.get()),
-              1);
+    ASSERT_EQ(
+        MKGetDistanceBetweenPointAndLine3(point3(1, 1, 1).get(), axis.get(), nullptr, foot.get(), d.get()),
+        1);
     EXPECT_NEAR(value(d), std::sqrt(2.0), 1e-12);
     EXPECT_TRUE(near(affine(coords(foot.get())), {1, 0, 0}));
 
@@ -53,34 +45,34 @@ TEST(Distances, PointAndLineWithItsFoot) {
     Line3 line(MKCreateLine3());
     LineSubset3 segment = lineSubset3();
     ASSERT_EQ(MKGetSegmentByTwoPoints3(a.get(), b.get(), line.get(), segment.get()), 2);
-    ASSERT_EQ(MKGetDistanceBetweenPointAndLine3(point3(1, 1, 1).get(), line.get(), segment.get(),
-                                                foot.get(), d.get()),
+    ASSERT_EQ(MKGetDistanceBetweenPointAndLine3(point3(1, 1, 1).get(), line.get(), segment.get(), foot.get(),
+                                                d.get()),
               1);
     EXPECT_NEAR(value(d), std::sqrt(2.25), 1e-12);
     EXPECT_TRUE(near(affine(coords(foot.get())), {0.5, 0, 0}));
     // Inside the segment's span the foot stays where it is.
-    ASSERT_EQ(MKGetDistanceBetweenPointAndLine3(point3(0.25, 0, 3).get(), line.get(),
-                                                segment.get(), foot.get(), d.get()),
+    ASSERT_EQ(MKGetDistanceBetweenPointAndLine3(point3(0.25, 0, 3).get(), line.get(), segment.get(),
+                                                foot.get(), d.get()),
               1);
     EXPECT_NEAR(value(d), 3.0, 1e-12);
 
     Real untouched = real(-1.0);
-    EXPECT_EQ(MKGetDistanceBetweenPointAndLine3(point3(1, 1, 1, 0).get(), axis.get(), nullptr,
-                                                foot.get(), untouched.get()),
+    EXPECT_EQ(MKGetDistanceBetweenPointAndLine3(point3(1, 1, 1, 0).get(), axis.get(), nullptr, foot.get(),
+                                                untouched.get()),
               0);
     EXPECT_EQ(value(untouched), -1.0);
-    EXPECT_EQ(MKGetDistanceBetweenPointAndLine3(point3(1, 1, 1).get(), axis.get(),
-                                                reinterpret_cast<sMKLineSubset3*>(axis.get()),
-                                                foot.get(), d.get()),
-              -1);
+    EXPECT_EQ(
+        MKGetDistanceBetweenPointAndLine3(point3(1, 1, 1).get(), axis.get(),
+                                          reinterpret_cast<sMKLineSubset3*>(axis.get()), foot.get(), d.get()),
+        -1);
 }
 
 TEST(Distances, PointAndPlaneWithItsFoot) {
     Plane3 ground = plane3(0, 0, 1, 0);
     Point3 foot = point3(9, 9, 9);
     Real d = real();
-    ASSERT_EQ(MKGetDistanceBetweenPointAndPlane3(point3(2, -1, 5).get(), ground.get(), nullptr,
-                                                 foot.get(), d.get()),
+    ASSERT_EQ(MKGetDistanceBetweenPointAndPlane3(point3(2, -1, 5).get(), ground.get(), nullptr, foot.get(),
+                                                 d.get()),
               1);
     EXPECT_NEAR(value(d), 5.0, 1e-12);
     EXPECT_TRUE(near(affine(coords(foot.get())), {2, -1, 0}));
@@ -88,19 +80,18 @@ TEST(Distances, PointAndPlaneWithItsFoot) {
     // Restricted to a triangle: the distance to its nearest point.
     Plane3 plane(MKCreatePlane3());
     PlaneSubset3 triangle(MKCreatePlaneSubset3());
-    ASSERT_EQ(MKGetTriangleByThreePoints3(point3(1, 1, 0).get(), point3(2, 1, 0).get(),
-                                          point3(1, 2, 0).get(), plane.get(), triangle.get(),
-                                          nullptr),
+    ASSERT_EQ(MKGetTriangleByThreePoints3(point3(1, 1, 0).get(), point3(2, 1, 0).get(), point3(1, 2, 0).get(),
+                                          plane.get(), triangle.get(), nullptr),
               3);
-    ASSERT_EQ(MKGetDistanceBetweenPointAndPlane3(point3(0, 0, 5).get(), plane.get(),
-                                                 triangle.get(), foot.get(), d.get()),
+    ASSERT_EQ(MKGetDistanceBetweenPointAndPlane3(point3(0, 0, 5).get(), plane.get(), triangle.get(),
+                                                 foot.get(), d.get()),
               1);
     EXPECT_NEAR(value(d), std::sqrt(27.0), 1e-9);
     EXPECT_TRUE(near(affine(coords(foot.get())), {1, 1, 0}, 1e-9));
 
     Real untouched = real(-1.0);
-    EXPECT_EQ(MKGetDistanceBetweenPointAndPlane3(point3(0, 0, 1, 0).get(), ground.get(), nullptr,
-                                                 foot.get(), untouched.get()),
+    EXPECT_EQ(MKGetDistanceBetweenPointAndPlane3(point3(0, 0, 1, 0).get(), ground.get(), nullptr, foot.get(),
+                                                 untouched.get()),
               0);
     EXPECT_EQ(value(untouched), -1.0);
 }
@@ -125,8 +116,8 @@ TEST(Distances, CommonPerpendicularOfTwoLines) {
         Line3 second = line3(c.a2.data(), c.b2.data());
         Point3 f1 = point3(9, 9, 9), f2 = point3(9, 9, 9);
         Real d = real();
-        ASSERT_EQ(MKGetDistanceBetweenTwoLines3(first.get(), nullptr, second.get(), nullptr,
-                                                f1.get(), f2.get(), d.get()),
+        ASSERT_EQ(MKGetDistanceBetweenTwoLines3(first.get(), nullptr, second.get(), nullptr, f1.get(),
+                                                f2.get(), d.get()),
                   1);
         EXPECT_NEAR(value(d), c.distance, 1e-12);
         EXPECT_TRUE(near(affine(coords(f1.get())), c.foot1, 1e-12));
@@ -138,9 +129,9 @@ TEST(Distances, CommonPerpendicularOfTwoLines) {
     MKGetLineAtInfinity3(plane3(0, 0, 1, 0).get(), far.get());
     Point3 f1 = point3(0, 0, 0), f2 = point3(0, 0, 0);
     Real d = real(-1.0);
-    EXPECT_EQ(MKGetDistanceBetweenTwoLines3(axis.get(), nullptr, far.get(), nullptr, f1.get(),
-                                            f2.get(), d.get()),
-              0);
+    EXPECT_EQ(
+        MKGetDistanceBetweenTwoLines3(axis.get(), nullptr, far.get(), nullptr, f1.get(), f2.get(), d.get()),
+        0);
     EXPECT_EQ(value(d), -1.0);
 }
 
@@ -167,20 +158,18 @@ TEST(Angles, AtAVertexInDegreesAndRadians) {
         EXPECT_NEAR(value(angle), c.degrees * kPi / 180.0, 1e-12);
     }
     Real angle = real();
-    MKGetAngleByThreePoints3(vertex.get(), point3(1, 0, 0).get(), point3(0, 1, 0).get(), 0,
-                             angle.get());
+    MKGetAngleByThreePoints3(vertex.get(), point3(1, 0, 0).get(), point3(0, 1, 0).get(), 0, angle.get());
     EXPECT_EQ(value(angle), 1.5707963267948966);
-    MKGetAngleByThreePoints3(vertex.get(), point3(1, 0, 0).get(), point3(-1, 0, 0).get(), 0,
-                             angle.get());
+    MKGetAngleByThreePoints3(vertex.get(), point3(1, 0, 0).get(), point3(-1, 0, 0).get(), 0, angle.get());
     EXPECT_EQ(value(angle), kPi);
 
     // A point at the vertex or at infinity: 0, the real keeps its value.
     Real untouched = real(-1.0);
-    EXPECT_EQ(MKGetAngleByThreePoints3(vertex.get(), point3(0, 0, 0).get(), point3(0, 1, 0).get(),
-                                       1, untouched.get()),
+    EXPECT_EQ(MKGetAngleByThreePoints3(vertex.get(), point3(0, 0, 0).get(), point3(0, 1, 0).get(), 1,
+                                       untouched.get()),
               0);
-    EXPECT_EQ(MKGetAngleByThreePoints3(vertex.get(), point3(1, 0, 0, 0).get(),
-                                       point3(0, 1, 0).get(), 1, untouched.get()),
+    EXPECT_EQ(MKGetAngleByThreePoints3(vertex.get(), point3(1, 0, 0, 0).get(), point3(0, 1, 0).get(), 1,
+                                       untouched.get()),
               0);
     EXPECT_EQ(value(untouched), -1.0);
 }
@@ -248,9 +237,7 @@ TEST(SubplaneMeasures, UnboundedRegionsAndMissingSubsets) {
     Line3 axis = line3({0, 0, 0}, {1, 0, 0});
     Plane3 plane(MKCreatePlane3());
     PlaneSubset3 half(MKCreatePlaneSubset3());
-    ASSERT_EQ(MKGetHalfPlaneByLineAndPoint3(axis.get(), point3(0, 1, 0).get(), plane.get(),
-                                            half.get()),
-              1);
+    ASSERT_EQ(MKGetHalfPlaneByLineAndPoint3(axis.get(), point3(0, 1, 0).get(), plane.get(), half.get()), 1);
     Real area = real(-1.0);
     EXPECT_EQ(MKGetAreaOfSubplane3(plane.get(), half.get(), 0, area.get()), 0);
     EXPECT_EQ(value(area), 0.0);

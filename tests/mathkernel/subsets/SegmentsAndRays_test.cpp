@@ -1,15 +1,14 @@
 // Segment and ray constructions: their kind codes, the pieces of the line
 // they keep, and the measures of those pieces.
-#include "CurveSubsetFixtures.h"
-
 #include <gtest/gtest.h>
+
+#include "CurveSubsetFixtures.h"
 
 namespace {
 
 using namespace curvetest;
 
-::testing::Environment* const atlases =
-    ::testing::AddGlobalTestEnvironment(new lineartest::AtlasEnvironment);
+::testing::Environment* const atlases = ::testing::AddGlobalTestEnvironment(new lineartest::AtlasEnvironment);
 
 // Whether the point lies in the subset of the line.
 int contains(sMKLine3* line, sMKLineSubset3* subset, std::initializer_list<double> p) {
@@ -30,8 +29,7 @@ Built segment(std::vector<double> a, std::vector<double> b, bool ray = false) {
     Point3 p = point3(a[0], a[1], a[2], a.size() > 3 ? a[3] : 1.0);
     Point3 q = point3(b[0], b[1], b[2], b.size() > 3 ? b[3] : 1.0);
     built.answer = ray ? MKGetRayByTwoPoints3(p.get(), q.get(), built.line.get(), built.subset.get())
-                       : MKGetSegmentByTwoPoints3(p.get(), q.get(), built.line.get(),
-                                                  built.subset.get());
+                       : MKGetSegmentByTwoPoints3(p.get(), q.get(), built.line.get(), built.subset.get());
     return built;
 }
 
@@ -42,10 +40,9 @@ TEST(Segments, KeepThePieceBetweenTheirPoints) {
         std::initializer_list<double> point;
         int inside;
     };
-    for (const Case& c : {Case{{0.5, 0, 0}, 1}, Case{{0, 0, 0}, 1}, Case{{1, 0, 0}, 1},
-                          Case{{-0.5, 0, 0}, 0}, Case{{1.5, 0, 0}, 0}, Case{{-40, 0, 0}, 0}})
-        EXPECT_EQ(contains(s.line.get(), s.subset.get(), c.point), c.inside)
-            << c.point.begin()[0];
+    for (const Case& c : {Case{{0.5, 0, 0}, 1}, Case{{0, 0, 0}, 1}, Case{{1, 0, 0}, 1}, Case{{-0.5, 0, 0}, 0},
+                          Case{{1.5, 0, 0}, 0}, Case{{-40, 0, 0}, 0}})
+        EXPECT_EQ(contains(s.line.get(), s.subset.get(), c.point), c.inside) << c.point.begin()[0];
 
     Point3 p = point3(0, 0, 0), q = point3(0, 0, 0);
     ASSERT_EQ(MKGetEndpointsOfSubline3(s.line.get(), s.subset.get(), p.get(), q.get()), 1);
@@ -111,8 +108,8 @@ TEST(Segments, ByPointAndVector) {
     EXPECT_TRUE(near(affine(coords(b.get())), {1, 1, 3}));
     Vector3 zero = vector3(0, 0, 0);
     EXPECT_EQ(MKGetSegmentByPointAndVector3(p.get(), zero.get(), line.get(), subset.get()), 1);
-    EXPECT_EQ(MKGetSegmentByPointAndVector3(p.get(), reinterpret_cast<sMKVector3*>(p.get()),
-                                            line.get(), subset.get()),
+    EXPECT_EQ(MKGetSegmentByPointAndVector3(p.get(), reinterpret_cast<sMKVector3*>(p.get()), line.get(),
+                                            subset.get()),
               -1);
 }
 
@@ -123,10 +120,9 @@ TEST(Rays, KeepTheSideOfTheirSecondPoint) {
         std::initializer_list<double> point;
         int inside;
     };
-    for (const Case& c : {Case{{5, 0, 0}, 1}, Case{{0, 0, 0}, 1}, Case{{0.5, 0, 0}, 1},
-                          Case{{1e9, 0, 0}, 1}, Case{{-1, 0, 0}, 0}, Case{{-1e-3, 0, 0}, 0}})
-        EXPECT_EQ(contains(r.line.get(), r.subset.get(), c.point), c.inside)
-            << c.point.begin()[0];
+    for (const Case& c : {Case{{5, 0, 0}, 1}, Case{{0, 0, 0}, 1}, Case{{0.5, 0, 0}, 1}, Case{{1e9, 0, 0}, 1},
+                          Case{{-1, 0, 0}, 0}, Case{{-1e-3, 0, 0}, 0}})
+        EXPECT_EQ(contains(r.line.get(), r.subset.get(), c.point), c.inside) << c.point.begin()[0];
 
     // Its ends are its origin and its point at infinity.
     Point3 p = point3(0, 0, 0), q = point3(0, 0, 0);
@@ -217,8 +213,7 @@ TEST(CurveSubsetValues, CreateDestroyCopyAndFill) {
 
     EXPECT_EQ(MKDestroyLineSubset3(reinterpret_cast<sMKLineSubset3*>(s.line.get())), -1);
     EXPECT_EQ(MKDestroyLineSubset3(nullptr), -1);
-    EXPECT_EQ(MKCopyLineSubset3(s.subset.get(), reinterpret_cast<sMKLineSubset3*>(s.line.get())),
-              -1);
+    EXPECT_EQ(MKCopyLineSubset3(s.subset.get(), reinterpret_cast<sMKLineSubset3*>(s.line.get())), -1);
     EXPECT_EQ(MKSetToFullLineSubset2(nullptr), -1);
 }
 
