@@ -13,6 +13,7 @@
 #include "linear/Atlases.h"
 #include "linear/Line3.h"
 #include "subsets/BSPTree1.h"
+#include "subsets/CurveProcessors.h"
 
 namespace {
 
@@ -208,6 +209,46 @@ TEST_F(Projection, EmptySubsetLeavesTheParameterAndUnevaluablePointsFail) {
     t = 0.0;
     EXPECT_FALSE(empty.projectParameter(&chart, &t, line, kBits, 3));
     EXPECT_EQ(chart, 1);
+}
+
+}  // namespace
+
+namespace {
+
+// Subsets of the x axis built from kept intervals, and their two ends.
+TEST_F(Projection, EndpointsOfConnectedPieces) {
+    struct Case {
+        std::vector<Interval> kept;
+        bool found;
+        double first, second;  // affine x of the ends
+    };
+    const Case cases[] = {
+        {{{0, -0.5, 0.25}}, true, -0.5, 0.25},
+        // Across the junction of chart 0 at +1 and chart 1 at -1 (x = 1).
+        {{{0, 0.5, 1}, {1, -1, -0.5}}, true, 0.5, 2},
+        // Across the other junction (x = -1).
+        {{{0, -1, -0.5}, {1, 0.5, 1}}, true, -2, -0.5},
+        // Two pieces that do not meet.
+        {{{0, -0.5, 0}, {1, -0.5, 0}}, false, 0, 0},
+        {{{0, -0.5, 0}, {0, 0.5, 1}}, false, 0, 0},
+        // The complement of [-0.5, 0.5]: through infinity from 0.5 to -0.5.
+        {{{0, -1, -0.5}, {0, 0.5, 1}, {1, -1, 1}}, true, 0.5, -0.5},
+        // Four pieces.
+        {{{0, -1, -0.8}, {0, -0.5, -0.2}, {0, 0.2, 0.4}, {1, -1, 1}}, false, 0, 0},
+        {{}, false, 0, 0},
+    };
+    for (const Case& c : cases) {
+        CurveSubset subset(mk::lineTopology());
+        subset.fill(false);
+        for (const Interval& i : c.kept) subset.addInterval(i.chart, i.t0, i.t1, kBits);
+        double p[4], q[4];
+        mk::EndpointsProcessor ends(line, kBits, 4);
+        subset.forEachInterval(ends);
+        ASSERT_EQ(ends.endpoints(p, q), c.found) << c.kept.size();
+        if (!c.found) continue;
+        EXPECT_NEAR(p[0] / p[3], c.first, 1e-12);
+        EXPECT_NEAR(q[0] / q[3], c.second, 1e-12);
+    }
 }
 
 }  // namespace
