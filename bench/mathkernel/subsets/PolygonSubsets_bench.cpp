@@ -7,10 +7,10 @@
 #include <ovxmk/MKSurfaceSubsets.h>
 #include <ovxmk/MKTransformations.h>
 
-#include "linear/Atlases.h"
-
 #include <cmath>
 #include <vector>
+
+#include "linear/Atlases.h"
 
 namespace {
 
@@ -30,15 +30,13 @@ unsigned char count(void* user, const MKGraphicCommand* command) {
 
 // Points of a polygon with n corners on a circle of radius r about c in a
 // tilted plane; every other corner pulled in by `dent` (0 for a convex one).
-std::vector<sMKPoint3*> polygonPoints(int n, double r, const double* c, double tilt,
-                                      double dent) {
+std::vector<sMKPoint3*> polygonPoints(int n, double r, const double* c, double tilt, double dent) {
     std::vector<sMKPoint3*> points;
     for (int k = 0; k < n; ++k) {
         const double a = 2.0 * kPi * k / n;
         const double radius = k % 2 == 1 ? r * (1.0 - dent) : r;
         const double x = radius * std::cos(a), y = radius * std::sin(a);
-        const double coords[4] = {c[0] + x, c[1] + y * std::cos(tilt), c[2] + y * std::sin(tilt),
-                                  1.0};
+        const double coords[4] = {c[0] + x, c[1] + y * std::cos(tilt), c[2] + y * std::sin(tilt), 1.0};
         sMKPoint3* p = MKCreatePoint3();
         MKSetPointDoubleCoordinates3(coords, p);
         points.push_back(p);
@@ -76,8 +74,8 @@ void PolygonFrame(benchmark::State& state) {
     const int polygons = static_cast<int>(state.range(0));
     std::vector<PolygonValue> values;
     for (int i = 0; i < polygons; ++i) {
-        const double c[3] = {-1.2 + 2.4 * ((i * 37) % 100) / 100.0,
-                             -1.2 + 2.4 * ((i * 61) % 100) / 100.0, -0.5 + (i % 10) / 10.0};
+        const double c[3] = {-1.2 + 2.4 * ((i * 37) % 100) / 100.0, -1.2 + 2.4 * ((i * 61) % 100) / 100.0,
+                             -0.5 + (i % 10) / 10.0};
         values.push_back(makePolygon(10, 0.1 + 0.3 * (i % 7) / 7.0, c, 0.3 * (i % 5), 0.3));
     }
     sMKTransfo3* view = MKCreateTransfo3();
@@ -85,10 +83,13 @@ void PolygonFrame(benchmark::State& state) {
     MKSetTransfoDoubleMatrix3(m, view);
     sMKPlaneSubset3* work = MKCreatePlaneSubset3();
     Counter counter;
-    MKGraphicDevice device{800, 600, 20.0, 2.0,
-                           MK_GRAPHIC_ACCEPT_POINTS | MK_GRAPHIC_ACCEPT_LINES |
-                               MK_GRAPHIC_ACCEPT_TRIANGLES,
-                           &count, &counter};
+    MKGraphicDevice device{800,
+                           600,
+                           20.0,
+                           2.0,
+                           MK_GRAPHIC_ACCEPT_POINTS | MK_GRAPHIC_ACCEPT_LINES | MK_GRAPHIC_ACCEPT_TRIANGLES,
+                           &count,
+                           &counter};
     for (auto _ : state) {
         for (PolygonValue& value : values) {
             MKCopyPlaneSubset3(value.subset, work);
@@ -99,8 +100,7 @@ void PolygonFrame(benchmark::State& state) {
     state.counters["commands/frame"] =
         static_cast<double>(counter.commands) / static_cast<double>(state.iterations());
     state.counters["polygons/s"] = benchmark::Counter(
-        static_cast<double>(polygons) * static_cast<double>(state.iterations()),
-        benchmark::Counter::kIsRate);
+        static_cast<double>(polygons) * static_cast<double>(state.iterations()), benchmark::Counter::kIsRate);
     MKDestroyPlaneSubset3(work);
     MKDestroyTransfo3(view);
     for (PolygonValue& value : values) destroyPolygon(value);
@@ -121,8 +121,7 @@ void PolygonProjectPoint(benchmark::State& state) {
     sMKPlaneParameter3* parameter = MKCreatePlaneParameter3();
     for (auto _ : state) {
         MKCopyPlaneParameter3(start, parameter);
-        benchmark::DoNotOptimize(MKProjectParameterOnPlaneSubset3(parameter, value.subset,
-                                                                  value.plane));
+        benchmark::DoNotOptimize(MKProjectParameterOnPlaneSubset3(parameter, value.subset, value.plane));
     }
     state.SetComplexityN(n);
     MKDestroyPlaneParameter3(parameter);
@@ -130,8 +129,7 @@ void PolygonProjectPoint(benchmark::State& state) {
     MKDestroyPoint3(outside);
     destroyPolygon(value);
 }
-BENCHMARK(PolygonProjectPoint)->Arg(10)->Arg(100)->Arg(1000)->Unit(benchmark::kMicrosecond)
-    ->Complexity();
+BENCHMARK(PolygonProjectPoint)->Arg(10)->Arg(100)->Arg(1000)->Unit(benchmark::kMicrosecond)->Complexity();
 
 // Building the subset of a polygon of n points: convex, and with every
 // other corner pulled in.
@@ -153,12 +151,24 @@ void buildPolygon(benchmark::State& state, double dent) {
     MKDestroyPlane3(plane);
     destroyPoints(points);
 }
-void PolygonBuildConvex(benchmark::State& state) { buildPolygon(state, 0.0); }
-void PolygonBuildStarShaped(benchmark::State& state) { buildPolygon(state, 0.2); }
-BENCHMARK(PolygonBuildConvex)->RangeMultiplier(2)->Range(8, 2048)->Arg(2000)
-    ->Unit(benchmark::kMicrosecond)->Complexity();
-BENCHMARK(PolygonBuildStarShaped)->RangeMultiplier(2)->Range(8, 2048)->Arg(2000)
-    ->Unit(benchmark::kMicrosecond)->Complexity();
+void PolygonBuildConvex(benchmark::State& state) {
+    buildPolygon(state, 0.0);
+}
+void PolygonBuildStarShaped(benchmark::State& state) {
+    buildPolygon(state, 0.2);
+}
+BENCHMARK(PolygonBuildConvex)
+    ->RangeMultiplier(2)
+    ->Range(8, 2048)
+    ->Arg(2000)
+    ->Unit(benchmark::kMicrosecond)
+    ->Complexity();
+BENCHMARK(PolygonBuildStarShaped)
+    ->RangeMultiplier(2)
+    ->Range(8, 2048)
+    ->Arg(2000)
+    ->Unit(benchmark::kMicrosecond)
+    ->Complexity();
 
 }  // namespace
 

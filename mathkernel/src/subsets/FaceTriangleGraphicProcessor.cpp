@@ -16,8 +16,7 @@ int FaceTriangleGraphicProcessor::edgeFlags(const TriangleRecord& record) {
 void FaceTriangleGraphicProcessor::process(const TriangleRecord* record, int chart) {
     if (record == nullptr || record->kind != 2 || record->points == nullptr) return;
     const double* p = record->points;
-    discretizeSurfaceTriangle(surface_, chart, p, p + 2, p + 4, device_, edgeFlags(*record),
-                              bits_);
+    discretizeSurfaceTriangle(surface_, chart, p, p + 2, p + 4, device_, edgeFlags(*record), bits_);
 }
 
 }  // namespace mk

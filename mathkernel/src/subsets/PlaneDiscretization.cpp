@@ -1,10 +1,10 @@
 #include "subsets/PlaneDiscretization.h"
 
-#include "algebra/DenseAlgebra.h"
-#include "reals/Tolerance.h"
-
 #include <cmath>
 #include <utility>
+
+#include "algebra/DenseAlgebra.h"
+#include "reals/Tolerance.h"
 
 namespace mk {
 
@@ -32,16 +32,15 @@ int swapBits(int flags, int a, int b) {
 }  // namespace
 
 bool discretizePlaneTriangle(const LinearSystems::Plane3& plane, int chart, const double* uv0,
-                             const double* uv1, const double* uv2, MKGraphicDevice* device,
-                             int edgeFlags, int bits) {
+                             const double* uv1, const double* uv2, MKGraphicDevice* device, int edgeFlags,
+                             int bits) {
     if (device == nullptr || device->callback == nullptr) return false;
     if (!plane.isValidChart(chart)) return false;
     const double* uv[3] = {uv0, uv1, uv2};
     double points[3][4];
     double planar[3][3];
     for (int i = 0; i < 3; ++i) {
-        if (!plane.pointAndPlaneCoordinates(chart, &uv[i][0], &uv[i][1], points[i], planar[i],
-                                            bits))
+        if (!plane.pointAndPlaneCoordinates(chart, &uv[i][0], &uv[i][1], points[i], planar[i], bits))
             return false;
         if (toleranceSign(bits, points[i][3]) < 0) {
             negateVector(4, points[i], 1);
@@ -103,9 +102,8 @@ bool discretizePlaneTriangle(const LinearSystems::Plane3& plane, int chart, cons
     return true;
 }
 
-bool discretizeSurfaceTriangle(const Surface& surface, int chart, const double* uv0,
-                               const double* uv1, const double* uv2, MKGraphicDevice* device,
-                               int edgeFlags, int bits) {
+bool discretizeSurfaceTriangle(const Surface& surface, int chart, const double* uv0, const double* uv1,
+                               const double* uv2, MKGraphicDevice* device, int edgeFlags, int bits) {
     if (const auto* plane = dynamic_cast<const LinearSystems::Plane3*>(&surface))
         return discretizePlaneTriangle(*plane, chart, uv0, uv1, uv2, device, edgeFlags, bits);
     return surface.discretizeTriangle(chart, uv0, uv1, uv2, device, edgeFlags, bits);

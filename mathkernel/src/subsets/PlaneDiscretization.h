@@ -4,10 +4,10 @@
 #ifndef OVXMK_SUBSETS_PLANEDISCRETIZATION_H
 #define OVXMK_SUBSETS_PLANEDISCRETIZATION_H
 
+#include <ovxmk/MKGraphics.h>
+
 #include "linear/Plane3.h"
 #include "linear/Surface.h"
-
-#include <ovxmk/MKGraphics.h>
 
 namespace mk {
 
@@ -22,14 +22,13 @@ constexpr int kTriangleVertexFlag[3] = {8, 16, 32};
 // invalid chart) sends nothing and answers false; otherwise the groups the
 // device accepts are sent and the answer is true.
 bool discretizePlaneTriangle(const LinearSystems::Plane3& plane, int chart, const double* uv0,
-                             const double* uv1, const double* uv2, MKGraphicDevice* device,
-                             int edgeFlags, int bits);
+                             const double* uv1, const double* uv2, MKGraphicDevice* device, int edgeFlags,
+                             int bits);
 
 // The triangle drawing of any surface: planes use the routine above, other
 // surfaces their own interface operation.
-bool discretizeSurfaceTriangle(const Surface& surface, int chart, const double* uv0,
-                               const double* uv1, const double* uv2, MKGraphicDevice* device,
-                               int edgeFlags, int bits);
+bool discretizeSurfaceTriangle(const Surface& surface, int chart, const double* uv0, const double* uv1,
+                               const double* uv2, MKGraphicDevice* device, int edgeFlags, int bits);
 
 }  // namespace mk
 

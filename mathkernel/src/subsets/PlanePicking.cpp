@@ -1,13 +1,13 @@
 #include "subsets/PlanePicking.h"
 
+#include <cmath>
+
 #include "algebra/DenseAlgebra.h"
 #include "linear/Frame.h"
 #include "nets/Triangulation.h"
 #include "reals/Tolerance.h"
 #include "subsets/PolygonalSurfaceSubset.h"
 #include "subsets/SurfacePoints.h"
-
-#include <cmath>
 
 namespace mk {
 
@@ -36,8 +36,8 @@ bool pickEdgeVisit(const SegmentRecord* record, void* user) {
     const int chart = PolygonalSurfaceSubset::kPolygonChart;
     if (evaluateAffine(*pick.plane, chart, record->origin[0], record->origin[1], p0, pick.bits) !=
             Evaluation::kFinite ||
-        evaluateAffine(*pick.plane, chart, record->destination[0], record->destination[1], p1,
-                       pick.bits) != Evaluation::kFinite) {
+        evaluateAffine(*pick.plane, chart, record->destination[0], record->destination[1], p1, pick.bits) !=
+            Evaluation::kFinite) {
         pick.failed = true;
         return false;
     }
@@ -61,8 +61,8 @@ bool pickEdgeVisit(const SegmentRecord* record, void* user) {
     return true;
 }
 
-int pickVertex(const Plane3& plane, const PolygonalSurfaceSubset& subset, MKPickRay* ray,
-               int* index, int bits) {
+int pickVertex(const Plane3& plane, const PolygonalSurfaceSubset& subset, MKPickRay* ray, int* index,
+               int bits) {
     int hit = -1;
     for (int i = 0; i < subset.vertices.count(); ++i) {
         const PolygonVertex& entry = subset.vertices[i];
@@ -79,8 +79,8 @@ int pickVertex(const Plane3& plane, const PolygonalSurfaceSubset& subset, MKPick
     return 1;
 }
 
-int pickEdge(const Plane3& plane, const PolygonalSurfaceSubset& subset, MKPickRay* ray,
-             int* index, int bits) {
+int pickEdge(const Plane3& plane, const PolygonalSurfaceSubset& subset, MKPickRay* ray, int* index,
+             int bits) {
     int chart = 0;
     double u = 0.0, v = 0.0, hit[4];
     if (!pickPlane3Parameter(plane, ray, &chart, &u, &v, bits)) return 0;
@@ -88,8 +88,8 @@ int pickEdge(const Plane3& plane, const PolygonalSurfaceSubset& subset, MKPickRa
     if (!subset.isPolygon()) return 0;
     EdgePick pick{&plane, hit, bits};
     auto& tri = const_cast<Triangulation&>(subset.triangulation(PolygonalSurfaceSubset::kPolygonChart));
-    if (Triangulation::forEachBoundaryEdgeInChains(&pick, &pickEdgeVisit, &tri) < 0 ||
-        pick.failed || !pick.found)
+    if (Triangulation::forEachBoundaryEdgeInChains(&pick, &pickEdgeVisit, &tri) < 0 || pick.failed ||
+        !pick.found)
         return 0;
     *index = pick.index;
     return 1;
@@ -126,8 +126,7 @@ bool pickPlane3(const Plane3& plane, MKPickRay* ray, double* weights, int bits) 
     return true;
 }
 
-bool pickPlane3Parameter(const Plane3& plane, MKPickRay* ray, int* chart, double* u, double* v,
-                         int bits) {
+bool pickPlane3Parameter(const Plane3& plane, MKPickRay* ray, int* chart, double* u, double* v, int bits) {
     double w[3];
     const double depth = ray->depth;
     if (!pickPlane3(plane, ray, w, bits)) return false;
@@ -138,8 +137,8 @@ bool pickPlane3Parameter(const Plane3& plane, MKPickRay* ray, int* chart, double
     return true;
 }
 
-bool pickSurfaceParameter(const Surface& surface, MKPickRay* ray, int* chart, double* u,
-                          double* v, int bits) {
+bool pickSurfaceParameter(const Surface& surface, MKPickRay* ray, int* chart, double* u, double* v,
+                          int bits) {
     if (const auto* plane = dynamic_cast<const Plane3*>(&surface))
         return pickPlane3Parameter(*plane, ray, chart, u, v, bits);
     return surface.pickParameter(ray, chart, u, v, bits);
@@ -170,30 +169,28 @@ bool planeRepFromPoint(const Plane3& plane, const double* point, double* rep, in
     return plane.weightsFromPoint(point, w, bits) && planeRepFromWeights(plane, w, rep, bits);
 }
 
-bool chartFromPlaneRep(const Plane3& plane, const double* rep, int* chart, double* u, double* v,
-                       int bits) {
+bool chartFromPlaneRep(const Plane3& plane, const double* rep, int* chart, double* u, double* v, int bits) {
     double w[3];
     multiply3(plane.repToWeights, rep, w);
     if (!normalizeVector(3, w, 1, bits)) return false;
     return LinearSystems::planeChartFromWeights(w, chart, u, v, bits);
 }
 
-bool planeRepFromChart(const Plane3& plane, int chart, double u, double v, double* rep,
-                       int bits) {
+bool planeRepFromChart(const Plane3& plane, int chart, double u, double v, double* rep, int bits) {
     double w[3];
     if (!LinearSystems::planeWeightsFromChart(chart, u, v, w)) return false;
     return planeRepFromWeights(plane, w, rep, bits);
 }
 
-int pickSubplaneElement(const Plane3& plane, const PolygonalSurfaceSubset& subset,
-                        int elementKind, MKPickRay* ray, int* index, int bits) {
+int pickSubplaneElement(const Plane3& plane, const PolygonalSurfaceSubset& subset, int elementKind,
+                        MKPickRay* ray, int* index, int bits) {
     switch (elementKind) {
-    case 1:
-        return pickVertex(plane, subset, ray, index, bits);
-    case 2:
-        return pickEdge(plane, subset, ray, index, bits);
-    default:
-        return -1;
+        case 1:
+            return pickVertex(plane, subset, ray, index, bits);
+        case 2:
+            return pickEdge(plane, subset, ray, index, bits);
+        default:
+            return -1;
     }
 }
 

@@ -3,10 +3,10 @@
 #ifndef OVXMK_SUBSETS_PLANEPICKING_H
 #define OVXMK_SUBSETS_PLANEPICKING_H
 
+#include <ovxmk/MKGraphics.h>
+
 #include "linear/Plane3.h"
 #include "linear/Surface.h"
-
-#include <ovxmk/MKGraphics.h>
 
 namespace mk {
 
@@ -22,25 +22,21 @@ bool hitTestPointOnRay(const double* point, MKPickRay* ray, int bits);
 // for a ray parallel to the plane.
 bool pickPlane3(const LinearSystems::Plane3& plane, MKPickRay* ray, double* weights, int bits);
 // The same as a chart parameter (the plane's own pick operation).
-bool pickPlane3Parameter(const LinearSystems::Plane3& plane, MKPickRay* ray, int* chart,
-                         double* u, double* v, int bits);
+bool pickPlane3Parameter(const LinearSystems::Plane3& plane, MKPickRay* ray, int* chart, double* u, double* v,
+                         int bits);
 // The pick of any surface as a chart parameter: planes use the routine
 // above, other surfaces their own interface operation.
-bool pickSurfaceParameter(const Surface& surface, MKPickRay* ray, int* chart, double* u,
-                          double* v, int bits);
+bool pickSurfaceParameter(const Surface& surface, MKPickRay* ray, int* chart, double* u, double* v, int bits);
 
 // Stored plane parameter (3 values) to point and back, both unit length.
-bool pointFromPlaneRep(const LinearSystems::Plane3& plane, const double* rep, double* point,
-                       int bits);
-bool planeRepFromWeights(const LinearSystems::Plane3& plane, const double* weights, double* rep,
-                         int bits);
-bool planeRepFromPoint(const LinearSystems::Plane3& plane, const double* point, double* rep,
-                       int bits);
+bool pointFromPlaneRep(const LinearSystems::Plane3& plane, const double* rep, double* point, int bits);
+bool planeRepFromWeights(const LinearSystems::Plane3& plane, const double* weights, double* rep, int bits);
+bool planeRepFromPoint(const LinearSystems::Plane3& plane, const double* point, double* rep, int bits);
 // Stored plane parameter to a chart parameter and back.
-bool chartFromPlaneRep(const LinearSystems::Plane3& plane, const double* rep, int* chart,
-                       double* u, double* v, int bits);
-bool planeRepFromChart(const LinearSystems::Plane3& plane, int chart, double u, double v,
-                       double* rep, int bits);
+bool chartFromPlaneRep(const LinearSystems::Plane3& plane, const double* rep, int* chart, double* u,
+                       double* v, int bits);
+bool planeRepFromChart(const LinearSystems::Plane3& plane, int chart, double u, double v, double* rep,
+                       int bits);
 
 // Picks a vertex (element kind 1) or an edge (kind 2) of a plane subset:
 // 1 with the triangulation's vertex or edge number, 0 when nothing is hit

@@ -3,6 +3,9 @@
 // planes and polygons.
 #include <ovxmk/MKSurfaceSubsets.h>
 
+#include <new>
+#include <vector>
+
 #include "library/Object.h"
 #include "linear/Atlases.h"
 #include "linear/ExportSupport.h"
@@ -19,9 +22,6 @@
 #include "subsets/SegmentConstructions.h"
 #include "subsets/SurfaceClipping.h"
 #include "transformations/ProjectiveTransformation3.h"
-
-#include <new>
-#include <vector>
 
 using namespace mk;
 using mk::LinearSystems::Line3;
@@ -97,18 +97,19 @@ MK_API int MKCopyPlaneSubset3(sMKPlaneSubset3* source, sMKPlaneSubset3* destinat
 MK_API int MKCopyQuadricSubset3(sMKQuadricSubset3* source, sMKQuadricSubset3* destination) {
     return copySubset(source, destination);
 }
-MK_API int MKSetToFullPlaneSubset3(sMKPlaneSubset3* subset) { return setSubsetToFull(subset); }
+MK_API int MKSetToFullPlaneSubset3(sMKPlaneSubset3* subset) {
+    return setSubsetToFull(subset);
+}
 MK_API int MKSetToFullQuadricSubset3(sMKQuadricSubset3* subset) {
     return setSubsetToFull(subset);
 }
 
 // ---- Constructions ----
 
-MK_API int MKGetTriangleByThreePoints3(sMKPoint3* p0, sMKPoint3* p1, sMKPoint3* p2,
-                                       sMKPlane3* plane, sMKPlaneSubset3* subset, int* symbol) {
+MK_API int MKGetTriangleByThreePoints3(sMKPoint3* p0, sMKPoint3* p1, sMKPoint3* p2, sMKPlane3* plane,
+                                       sMKPlaneSubset3* subset, int* symbol) {
     return guarded([&] {
-        const Point3* corners[3] = {&checked<Point3>(p0), &checked<Point3>(p1),
-                                    &checked<Point3>(p2)};
+        const Point3* corners[3] = {&checked<Point3>(p0), &checked<Point3>(p1), &checked<Point3>(p2)};
         Plane3& carrier = checked<Plane3>(plane);
         auto& region = checked<PolygonalSurfaceSubset>(subset);
         double points[12];
@@ -118,8 +119,8 @@ MK_API int MKGetTriangleByThreePoints3(sMKPoint3* p0, sMKPoint3* p1, sMKPoint3* 
     });
 }
 
-MK_API int MKGetSectorByThreePoints3(sMKPoint3* vertex, sMKPoint3* b, sMKPoint3* c,
-                                     sMKPlane3* plane, sMKPlaneSubset3* subset) {
+MK_API int MKGetSectorByThreePoints3(sMKPoint3* vertex, sMKPoint3* b, sMKPoint3* c, sMKPlane3* plane,
+                                     sMKPlaneSubset3* subset) {
     return guarded([&] {
         const Point3& a = checked<Point3>(vertex);
         const Point3& pb = checked<Point3>(b);
@@ -143,8 +144,8 @@ MK_API int MKGetHalfPlaneByLineAndPoint3(sMKLine3* line, sMKPoint3* point, sMKPl
     });
 }
 
-MK_API int MKGetPolygonByNPoints3(int n, sMKPoint3** points, sMKPlane3* plane,
-                                  sMKPlaneSubset3* subset, int* symbol) {
+MK_API int MKGetPolygonByNPoints3(int n, sMKPoint3** points, sMKPlane3* plane, sMKPlaneSubset3* subset,
+                                  int* symbol) {
     return guarded([&] {
         checkAll<Point3>(n, points);
         Plane3& carrier = checked<Plane3>(plane);
@@ -159,9 +160,8 @@ MK_API int MKGetPolygonByNPoints3(int n, sMKPoint3** points, sMKPlane3* plane,
     });
 }
 
-MK_API int MKGetRegularPolygonByAxisAndPoint3(const int* symbol, sMKLine3* axis,
-                                              sMKPoint3* point, sMKPlane3* plane,
-                                              sMKPlaneSubset3* subset) {
+MK_API int MKGetRegularPolygonByAxisAndPoint3(const int* symbol, sMKLine3* axis, sMKPoint3* point,
+                                              sMKPlane3* plane, sMKPlaneSubset3* subset) {
     return guarded([&] {
         const Line3& line = checked<Line3>(axis);
         const Point3 first = checked<Point3>(point);
@@ -172,9 +172,8 @@ MK_API int MKGetRegularPolygonByAxisAndPoint3(const int* symbol, sMKLine3* axis,
     });
 }
 
-MK_API int MKGetRegularPolygonOnPlaneByCenterAndPoint3(const int* symbol, sMKPlane3* plane,
-                                                       sMKPoint3* centre, sMKPoint3* point,
-                                                       sMKPlane3* result,
+MK_API int MKGetRegularPolygonOnPlaneByCenterAndPoint3(const int* symbol, sMKPlane3* plane, sMKPoint3* centre,
+                                                       sMKPoint3* point, sMKPlane3* result,
                                                        sMKPlaneSubset3* subset) {
     return guarded([&] {
         const Plane3 given = checked<Plane3>(plane);
@@ -183,8 +182,8 @@ MK_API int MKGetRegularPolygonOnPlaneByCenterAndPoint3(const int* symbol, sMKPla
         Plane3& carrier = checked<Plane3>(result);
         auto& region = checked<PolygonalSurfaceSubset>(subset);
         if (symbol == nullptr) return 0;
-        return regularPolygonOnPlaneByCenterAndPoint3(symbol, given, c.coords, first.coords,
-                                                      carrier, region, kBits);
+        return regularPolygonOnPlaneByCenterAndPoint3(symbol, given, c.coords, first.coords, carrier, region,
+                                                      kBits);
     });
 }
 
@@ -205,8 +204,8 @@ MK_API int MKIsParameterInPlaneSubset3(sMKPlaneParameter3* parameter, sMKPlane3*
     });
 }
 
-MK_API int MKProjectParameterOnPlaneSubset3(sMKPlaneParameter3* parameter,
-                                            sMKPlaneSubset3* subset, sMKPlane3* plane) {
+MK_API int MKProjectParameterOnPlaneSubset3(sMKPlaneParameter3* parameter, sMKPlaneSubset3* subset,
+                                            sMKPlane3* plane) {
     return guarded([&] {
         auto& rep = checked<PointOnPlaneRep>(parameter);
         const auto& region = checked<PolygonalSurfaceSubset>(subset);
@@ -227,8 +226,7 @@ MK_API int MKProjectParameterOnPlaneSubset3(sMKPlaneParameter3* parameter,
     });
 }
 
-MK_API int MKGetSubplaneVertex3(sMKPlane3* plane, sMKPlaneSubset3* subset, int index,
-                                sMKPoint3* point) {
+MK_API int MKGetSubplaneVertex3(sMKPlane3* plane, sMKPlaneSubset3* subset, int index, sMKPoint3* point) {
     return guarded([&] {
         const Plane3& carrier = checked<Plane3>(plane);
         const auto& region = checked<PolygonalSurfaceSubset>(subset);
@@ -242,8 +240,8 @@ MK_API int MKGetSubplaneVertex3(sMKPlane3* plane, sMKPlaneSubset3* subset, int i
     });
 }
 
-MK_API int MKGetSubplaneEdge3(sMKPlane3* plane, sMKPlaneSubset3* subset, int index,
-                              sMKLine3* line, sMKLineSubset3* lineSubset) {
+MK_API int MKGetSubplaneEdge3(sMKPlane3* plane, sMKPlaneSubset3* subset, int index, sMKLine3* line,
+                              sMKLineSubset3* lineSubset) {
     return guarded([&] {
         const Plane3& carrier = checked<Plane3>(plane);
         const auto& region = checked<PolygonalSurfaceSubset>(subset);
@@ -261,8 +259,8 @@ MK_API int MKGetSubplaneEdge3(sMKPlane3* plane, sMKPlaneSubset3* subset, int ind
     });
 }
 
-MK_API int MKGetNearestSubplaneVertex3(sMKPlane3* plane, sMKPlaneSubset3* subset,
-                                       sMKPoint3* point, int* index) {
+MK_API int MKGetNearestSubplaneVertex3(sMKPlane3* plane, sMKPlaneSubset3* subset, sMKPoint3* point,
+                                       int* index) {
     return guarded([&] {
         const Plane3& carrier = checked<Plane3>(plane);
         const auto& region = checked<PolygonalSurfaceSubset>(subset);
@@ -271,15 +269,14 @@ MK_API int MKGetNearestSubplaneVertex3(sMKPlane3* plane, sMKPlaneSubset3* subset
         *index = -1;
         double w[3];
         int number = -1;
-        if (!carrier.weightsFromPoint(p.coords, w, kBits) || !region.nearestVertex(w, &number))
-            return 0;
+        if (!carrier.weightsFromPoint(p.coords, w, kBits) || !region.nearestVertex(w, &number)) return 0;
         *index = number;
         return 1;
     });
 }
 
-MK_API int MKGetNearestSubplaneEdge3(sMKPlane3* plane, sMKPlaneSubset3* subset,
-                                     sMKPoint3* first, sMKPoint3* second, int* index) {
+MK_API int MKGetNearestSubplaneEdge3(sMKPlane3* plane, sMKPlaneSubset3* subset, sMKPoint3* first,
+                                     sMKPoint3* second, int* index) {
     return guarded([&] {
         const Plane3& carrier = checked<Plane3>(plane);
         const auto& region = checked<PolygonalSurfaceSubset>(subset);
@@ -306,13 +303,12 @@ MK_API int MKGetNearestSubplaneEdge3(sMKPlane3* plane, sMKPlaneSubset3* subset,
     });
 }
 
-MK_API int MKPickSubplaneElement3(sMKPlane3* plane, sMKPlaneSubset3* subset, int elementKind,
-                                  MKPickRay* ray, int* index) {
+MK_API int MKPickSubplaneElement3(sMKPlane3* plane, sMKPlaneSubset3* subset, int elementKind, MKPickRay* ray,
+                                  int* index) {
     return guarded([&] {
         const Plane3& carrier = checked<Plane3>(plane);
         const auto& region = checked<PolygonalSurfaceSubset>(subset);
-        if (ray == nullptr || ray->origin == nullptr || ray->direction == nullptr ||
-            index == nullptr)
+        if (ray == nullptr || ray->origin == nullptr || ray->direction == nullptr || index == nullptr)
             return -1;
         return pickSubplaneElement(carrier, region, elementKind, ray, index, kBits);
     });
@@ -320,8 +316,7 @@ MK_API int MKPickSubplaneElement3(sMKPlane3* plane, sMKPlaneSubset3* subset, int
 
 // ---- Clipping and drawing ----
 
-MK_API int MKClipPlaneSubset3(sMKPlaneSubset3* subset, sMKPlane3* plane,
-                              sMKTransfo3* transformation) {
+MK_API int MKClipPlaneSubset3(sMKPlaneSubset3* subset, sMKPlane3* plane, sMKTransfo3* transformation) {
     return guarded([&] {
         auto& region = checked<PolygonalSurfaceSubset>(subset);
         const Plane3& carrier = checked<Plane3>(plane);
@@ -331,8 +326,7 @@ MK_API int MKClipPlaneSubset3(sMKPlaneSubset3* subset, sMKPlane3* plane,
     });
 }
 
-MK_API int MKDiscretizeGraphicPlane3(sMKPlaneSubset3* subset, sMKPlane3* plane,
-                                     MKGraphicDevice* device) {
+MK_API int MKDiscretizeGraphicPlane3(sMKPlaneSubset3* subset, sMKPlane3* plane, MKGraphicDevice* device) {
     if (device == nullptr || device->callback == nullptr) return -1;
     return guarded([&] {
         const auto& region = checked<PolygonalSurfaceSubset>(subset);
@@ -361,8 +355,7 @@ MK_API int MKPickPointOnPlane3(sMKPlane3* plane, MKPickRay* ray, sMKPlaneParamet
     });
 }
 
-MK_API int MKGetPointFromPlaneParameter3(sMKPlaneParameter3* parameter, sMKPlane3* plane,
-                                         sMKPoint3* point) {
+MK_API int MKGetPointFromPlaneParameter3(sMKPlaneParameter3* parameter, sMKPlane3* plane, sMKPoint3* point) {
     return guarded([&] {
         const auto& rep = checked<PointOnPlaneRep>(parameter);
         const Plane3& carrier = checked<Plane3>(plane);
@@ -375,8 +368,7 @@ MK_API int MKGetPointFromPlaneParameter3(sMKPlaneParameter3* parameter, sMKPlane
     });
 }
 
-MK_API int MKGetParameterFromPlanePoint3(sMKPoint3* point, sMKPlane3* plane,
-                                         sMKPlaneParameter3* parameter) {
+MK_API int MKGetParameterFromPlanePoint3(sMKPoint3* point, sMKPlane3* plane, sMKPlaneParameter3* parameter) {
     return guarded([&] {
         const Point3& p = checked<Point3>(point);
         const Plane3& carrier = checked<Plane3>(plane);
@@ -402,8 +394,8 @@ MK_API int MKGetPointFromPolygonParameter3(sMKPolygonParameter3* parameter, sMKP
     });
 }
 
-MK_API int MKGetParameterFromPolygonPoint3(sMKPlane3* plane, sMKPlaneSubset3* subset,
-                                           sMKPoint3* point, sMKPolygonParameter3* parameter) {
+MK_API int MKGetParameterFromPolygonPoint3(sMKPlane3* plane, sMKPlaneSubset3* subset, sMKPoint3* point,
+                                           sMKPolygonParameter3* parameter) {
     return guarded([&] {
         const Plane3& carrier = checked<Plane3>(plane);
         const auto& region = checked<PolygonalSurfaceSubset>(subset);

@@ -1,16 +1,16 @@
 #include "subsets/PolygonConstructions.h"
 
+#include <algorithm>
+#include <cmath>
+#include <new>
+#include <vector>
+
 #include "algebra/DenseAlgebra.h"
 #include "algebra/GeometricFits.h"
 #include "nets/Triangulation.h"
 #include "reals/Tolerance.h"
 #include "subsets/PolygonalSurfaceSubset.h"
 #include "subsets/RegularPolygon.h"
-
-#include <algorithm>
-#include <cmath>
-#include <new>
-#include <vector>
 
 namespace mk {
 
@@ -27,8 +27,8 @@ void chartForm(const double* form, int chart, double out[3]) {
 
 // Restarts every chart on the full square and keeps, for each pair of
 // forms, the part where both have the same sign.
-bool cutChartsByForms(PolygonalSurfaceSubset& subset, const double* weight,
-                      const double* const* forms, int formCount, int bits) {
+bool cutChartsByForms(PolygonalSurfaceSubset& subset, const double* weight, const double* const* forms,
+                      int formCount, int bits) {
     const int charts = std::min(subset.chartCount(), 3);
     for (int chart = 0; chart < charts; ++chart) {
         Triangulation& tri = subset.triangulation(chart);
@@ -69,9 +69,8 @@ void recognizeSymbol(int n, const double* local, int* symbol, int bits) {
 
 }  // namespace
 
-int sectorByThreePoints3(const double* a, const double* b, const double* c,
-                         LinearSystems::Plane3& plane, PolygonalSurfaceSubset& subset,
-                         int bits) {
+int sectorByThreePoints3(const double* a, const double* b, const double* c, LinearSystems::Plane3& plane,
+                         PolygonalSurfaceSubset& subset, int bits) {
     if (!plane.setByThreePoints(a, b, c, bits)) return 0;
     const double weight[3] = {plane.basis[0][3], plane.basis[1][3], plane.basis[2][3]};
     for (double w : weight)
@@ -82,12 +81,10 @@ int sectorByThreePoints3(const double* a, const double* b, const double* c,
 }
 
 int halfPlaneByLineAndPoint3(const LinearSystems::Line3& line, const double* point,
-                             LinearSystems::Plane3& plane, PolygonalSurfaceSubset& subset,
-                             int bits) {
+                             LinearSystems::Plane3& plane, PolygonalSurfaceSubset& subset, int bits) {
     if (!plane.setByLineAndPoint(line, point, bits)) return 0;
     if (toleranceSign(bits, plane.basis[0][3]) == 0) return 0;
-    if (toleranceSign(bits, plane.basis[1][3]) == 0 && toleranceSign(bits, plane.basis[2][3]) == 0)
-        return 0;
+    if (toleranceSign(bits, plane.basis[1][3]) == 0 && toleranceSign(bits, plane.basis[2][3]) == 0) return 0;
     const double weight[3] = {plane.basis[0][3], plane.basis[1][3], plane.basis[2][3]};
     const double l0[3] = {1.0, 0.0, 0.0};
     const double* forms[1] = {l0};
@@ -188,8 +185,7 @@ int polygonByPoints3(int n, const double* points, LinearSystems::Plane3& plane,
         if (Triangulation::cutByHalfPlane(bits, &tri, empty) != 1) return 0;
     }
     Triangulation& region = subset.triangulation(PolygonalSurfaceSubset::kPolygonChart);
-    if (Triangulation::initBoundingBox(bits, &region, umin - 1.0, vmin - 1.0, umax + 1.0,
-                                       vmax + 1.0) != 1)
+    if (Triangulation::initBoundingBox(bits, &region, umin - 1.0, vmin - 1.0, umax + 1.0, vmax + 1.0) != 1)
         return 0;
     subset.setKind(5);
     if (!subset.vertices.reserve(n)) return 0;
@@ -200,10 +196,11 @@ int polygonByPoints3(int n, const double* points, LinearSystems::Plane3& plane,
         const int j = (i + 1) % n;
         const int triple[3] = {i, j, i};
         const int answer = Triangulation::insertConstraint(&region, local[2 * i], local[2 * i + 1],
-                                                           local[2 * j], local[2 * j + 1], triple,
-                                                           bits);
-        if (answer == -1) --edges;
-        else if (answer != 1) return 0;
+                                                           local[2 * j], local[2 * j + 1], triple, bits);
+        if (answer == -1)
+            --edges;
+        else if (answer != 1)
+            return 0;
         PolygonVertex entry;
         entry.tag = 0;
         entry.chart = PolygonalSurfaceSubset::kPolygonChart;
@@ -214,8 +211,8 @@ int polygonByPoints3(int n, const double* points, LinearSystems::Plane3& plane,
     if (edges < 2) return 0;
     if (Triangulation::classifyRegions(&region) != 1) return 0;
 
-    const bool convex = n == 3 || (Triangulation::traceBoundary(&region) &&
-                                   isConvexOutline(n, local.data(), bits));
+    const bool convex =
+        n == 3 || (Triangulation::traceBoundary(&region) && isConvexOutline(n, local.data(), bits));
     if (symbol != nullptr) recognizeSymbol(n, local.data(), symbol, bits);
     return n == 3 ? 3 : convex ? 4 : 5;
 }

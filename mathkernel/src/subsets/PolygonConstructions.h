@@ -14,14 +14,13 @@ namespace mk {
 class PolygonalSurfaceSubset;
 
 // The plane ABC and the sector with vertex A between the rays AB and AC.
-int sectorByThreePoints3(const double* a, const double* b, const double* c,
-                         LinearSystems::Plane3& plane, PolygonalSurfaceSubset& subset, int bits);
+int sectorByThreePoints3(const double* a, const double* b, const double* c, LinearSystems::Plane3& plane,
+                         PolygonalSurfaceSubset& subset, int bits);
 
 // The plane of the line and the point, and the closed half-plane bounded by
 // the line on the point's side.
 int halfPlaneByLineAndPoint3(const LinearSystems::Line3& line, const double* point,
-                             LinearSystems::Plane3& plane, PolygonalSurfaceSubset& subset,
-                             int bits);
+                             LinearSystems::Plane3& plane, PolygonalSurfaceSubset& subset, int bits);
 
 // The polygon of n points (4 homogeneous coordinates each, point i at
 // points + 4 i) in order. symbol, when not null, receives {0, 0} or the

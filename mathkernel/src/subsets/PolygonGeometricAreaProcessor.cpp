@@ -13,16 +13,16 @@ void PolygonGeometricAreaProcessor::process(const TriangleRecord* record, int ch
     }
     double corners[3][4];
     for (int i = 0; i < 3; ++i) {
-        switch (evaluateAffine(surface_, chart, record->points[2 * i], record->points[2 * i + 1],
-                               corners[i], bits_)) {
-        case Evaluation::kFailed:
-            valid_ = false;
-            return;
-        case Evaluation::kAtInfinity:
-            infinite_ = true;
-            return;
-        case Evaluation::kFinite:
-            break;
+        switch (evaluateAffine(surface_, chart, record->points[2 * i], record->points[2 * i + 1], corners[i],
+                               bits_)) {
+            case Evaluation::kFailed:
+                valid_ = false;
+                return;
+            case Evaluation::kAtInfinity:
+                infinite_ = true;
+                return;
+            case Evaluation::kFinite:
+                break;
         }
     }
     double e1[3], e2[3], n[3];

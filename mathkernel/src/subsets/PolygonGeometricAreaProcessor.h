@@ -9,8 +9,7 @@ namespace mk {
 
 class PolygonGeometricAreaProcessor final : public TriangleProcessor {
 public:
-    PolygonGeometricAreaProcessor(const Surface& surface, int bits)
-        : surface_(surface), bits_(bits) {}
+    PolygonGeometricAreaProcessor(const Surface& surface, int bits) : surface_(surface), bits_(bits) {}
 
     void process(const TriangleRecord* record, int chart) override;
 

@@ -1,8 +1,8 @@
 #include "subsets/PolygonLengthProcessor.h"
 
-#include "subsets/SurfacePoints.h"
-
 #include <cmath>
+
+#include "subsets/SurfacePoints.h"
 
 namespace mk {
 
@@ -16,14 +16,14 @@ void PolygonLengthProcessor::process(int kind, const double* p0, const double* p
     const double* params[2] = {p0, p1};
     for (int i = 0; i < 2; ++i) {
         switch (evaluateAffine(surface_, chart, params[i][0], params[i][1], ends[i], bits_)) {
-        case Evaluation::kFailed:
-            valid_ = false;
-            return;
-        case Evaluation::kAtInfinity:
-            infinite_ = true;
-            return;
-        case Evaluation::kFinite:
-            break;
+            case Evaluation::kFailed:
+                valid_ = false;
+                return;
+            case Evaluation::kAtInfinity:
+                infinite_ = true;
+                return;
+            case Evaluation::kFinite:
+                break;
         }
     }
     length_ += std::sqrt(squaredDistance3(ends[0], ends[1]));

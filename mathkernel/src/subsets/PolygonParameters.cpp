@@ -1,31 +1,29 @@
 #include "subsets/PolygonParameters.h"
 
+#include <new>
+#include <vector>
+
 #include "algebra/DenseAlgebra.h"
 #include "reals/Tolerance.h"
 #include "subsets/PolygonalSurfaceSubset.h"
 #include "subsets/SurfacePoints.h"
 
-#include <new>
-#include <vector>
-
 namespace mk {
 
 namespace {
 
-bool vertexPoint(const LinearSystems::Plane3& plane, const PolygonalSurfaceSubset& subset,
-                 long long index, double* point, int bits) {
+bool vertexPoint(const LinearSystems::Plane3& plane, const PolygonalSurfaceSubset& subset, long long index,
+                 double* point, int bits) {
     const int i = subset.vertices.wrapIndex(index);
     if (i < 0) return false;
     const PolygonVertex& entry = subset.vertices[i];
-    return evaluateAffine(plane, entry.chart, entry.u, entry.v, point, bits) ==
-           Evaluation::kFinite;
+    return evaluateAffine(plane, entry.chart, entry.u, entry.v, point, bits) == Evaluation::kFinite;
 }
 
 }  // namespace
 
-bool polygonParameterFromPoint3(const LinearSystems::Plane3& plane,
-                                const PolygonalSurfaceSubset& subset, const double* point,
-                                LinearSystems::PointInPolygonRep& parameter, int bits) {
+bool polygonParameterFromPoint3(const LinearSystems::Plane3& plane, const PolygonalSurfaceSubset& subset,
+                                const double* point, LinearSystems::PointInPolygonRep& parameter, int bits) {
     if (toleranceSign(bits, point[3]) == 0) return false;
     double c[4];
     if (!subset.computeIsobarycenter(plane, c)) return false;
@@ -63,8 +61,8 @@ bool polygonParameterFromPoint3(const LinearSystems::Plane3& plane,
 }
 
 bool pointFromPolygonParameter3(const LinearSystems::PointInPolygonRep& parameter,
-                                const LinearSystems::Plane3& plane,
-                                const PolygonalSurfaceSubset& subset, double* point, int bits) {
+                                const LinearSystems::Plane3& plane, const PolygonalSurfaceSubset& subset,
+                                double* point, int bits) {
     double c[4], a[4], b[4];
     if (!subset.computeIsobarycenter(plane, c)) return false;
     if (!vertexPoint(plane, subset, parameter.index, a, bits) ||

@@ -12,15 +12,14 @@ class PolygonalSurfaceSubset;
 
 // False when the point is at infinity, the subset is no polygon or no fan
 // triangle holds the point (the index then becomes -1).
-bool polygonParameterFromPoint3(const LinearSystems::Plane3& plane,
-                                const PolygonalSurfaceSubset& subset, const double* point,
-                                LinearSystems::PointInPolygonRep& parameter, int bits);
+bool polygonParameterFromPoint3(const LinearSystems::Plane3& plane, const PolygonalSurfaceSubset& subset,
+                                const double* point, LinearSystems::PointInPolygonRep& parameter, int bits);
 
 // (1 - s - t) C + s V(index) + t V(index + 1), indices taken cyclically,
 // scaled to unit length.
 bool pointFromPolygonParameter3(const LinearSystems::PointInPolygonRep& parameter,
-                                const LinearSystems::Plane3& plane,
-                                const PolygonalSurfaceSubset& subset, double* point, int bits);
+                                const LinearSystems::Plane3& plane, const PolygonalSurfaceSubset& subset,
+                                double* point, int bits);
 
 }  // namespace mk
 

@@ -1,5 +1,10 @@
 #include "subsets/PolygonalSurfaceSubset.h"
 
+#include <algorithm>
+#include <cmath>
+#include <limits>
+#include <new>
+
 #include "linear/Frame.h"
 #include "reals/Tolerance.h"
 #include "subsets/FaceTriangleGraphicProcessor.h"
@@ -7,11 +12,6 @@
 #include "subsets/PolygonLengthProcessor.h"
 #include "subsets/SurfacePoints.h"
 #include "subsets/TriangleProjectionProcessor.h"
-
-#include <algorithm>
-#include <cmath>
-#include <limits>
-#include <new>
 
 namespace mk {
 
@@ -48,15 +48,14 @@ bool PolygonalSurfaceSubset::copyFrom(PolygonalSurfaceSubset& source) {
     if (&source == this) return true;
     const int charts = std::min(chartCount(), source.chartCount());
     for (int c = 0; c < charts; ++c)
-        if (Triangulation::copyFrom(&triangulation(c), &source.triangulation(c)) != 1)
-            return false;
+        if (Triangulation::copyFrom(&triangulation(c), &source.triangulation(c)) != 1) return false;
     if (!vertices.copyFrom(source.vertices)) return false;
     bits_ = source.bits_;
     return true;
 }
 
-bool PolygonalSurfaceSubset::polygonCoordinates(int chart, double u, double v, double* pu,
-                                                double* pv, int bits) {
+bool PolygonalSurfaceSubset::polygonCoordinates(int chart, double u, double v, double* pu, double* pv,
+                                                int bits) {
     double w[3];
     if (!LinearSystems::planeWeightsFromChart(chart, u, v, w)) return false;
     if (toleranceSign(bits, w[2]) == 0) return false;
@@ -75,15 +74,13 @@ int PolygonalSurfaceSubset::locate(int chart, double u, double v, int result[2])
 bool PolygonalSurfaceSubset::vertexNumberAt(int chart, double u, double v, int* number) const {
     if (!isValidChart(chart)) return false;
     Triangulation::Element element;
-    if (Triangulation::locateElement(u, v, &triangulation(chart), &element, bits_) != 1)
-        return false;
+    if (Triangulation::locateElement(u, v, &triangulation(chart), &element, bits_) != 1) return false;
     if (element.kind != 3 || element.element == nullptr) return false;
     *number = static_cast<const Triangulation::Vertex*>(element.element)->index;
     return true;
 }
 
-int PolygonalSurfaceSubset::locateInRegion(int chart, double u, double v,
-                                           bool* contained) const {
+int PolygonalSurfaceSubset::locateInRegion(int chart, double u, double v, bool* contained) const {
     *contained = false;
     int result[2];
     const int answer = locate(chart, u, v, result);
@@ -101,8 +98,7 @@ int PolygonalSurfaceSubset::locateInRegion(int chart, double u, double v,
         return 1;
     if (element.kind == 2) {
         const auto* edge = static_cast<const Triangulation::Edge*>(element.element);
-        *contained = Triangulation::isInside(edge->leftFace) ||
-                     Triangulation::isInside(edge->rightFace);
+        *contained = Triangulation::isInside(edge->leftFace) || Triangulation::isInside(edge->rightFace);
     } else if (element.kind == 3) {
         const auto* vertex = static_cast<const Triangulation::Vertex*>(element.element);
         const Triangulation::Edge* start = vertex->edge;
@@ -159,8 +155,7 @@ bool PolygonalSurfaceSubset::vertexEntry(int index, PolygonVertex* entry) const 
     return false;
 }
 
-bool PolygonalSurfaceSubset::getVertices(const Surface& surface, int n, double* points,
-                                         int* written) const {
+bool PolygonalSurfaceSubset::getVertices(const Surface& surface, int n, double* points, int* written) const {
     if (written != nullptr) *written = 0;
     const auto fail = [&] {
         if (points != nullptr && n > 0) std::fill(points, points + 4 * static_cast<size_t>(n), 0.0);
@@ -214,8 +209,7 @@ bool PolygonalSurfaceSubset::nearestVertex(const double weights[3], int* number)
     }
     if (best < 0) return false;
     int found = -1;
-    if (!vertexNumberAt(vertices[best].chart, vertices[best].u, vertices[best].v, &found) ||
-        found < 0)
+    if (!vertexNumberAt(vertices[best].chart, vertices[best].u, vertices[best].v, &found) || found < 0)
         return false;
     *number = found;
     return true;
@@ -223,8 +217,7 @@ bool PolygonalSurfaceSubset::nearestVertex(const double weights[3], int* number)
 
 int PolygonalSurfaceSubset::computeArea(const Surface& surface, double* area) const {
     PolygonGeometricAreaProcessor processor(surface, bits_);
-    for (int c = 0; c < chartCount(); ++c)
-        Triangulation::forEachTriangle(&processor, &triangulation(c), c);
+    for (int c = 0; c < chartCount(); ++c) Triangulation::forEachTriangle(&processor, &triangulation(c), c);
     *area = processor.area();
     return processor.result();
 }
@@ -233,8 +226,8 @@ int PolygonalSurfaceSubset::computeLength(const Surface& surface, double* length
     PolygonLengthProcessor processor(surface, bits_);
     for (int c = 0; c < chartCount(); ++c) {
         SegmentProcessorTarget target{&processor, c};
-        if (Triangulation::forEachBoundaryEdge(&Triangulation::segmentToProcessor,
-                                               &triangulation(c), &target) < 0) {
+        if (Triangulation::forEachBoundaryEdge(&Triangulation::segmentToProcessor, &triangulation(c),
+                                               &target) < 0) {
             *length = processor.length();
             return -1;
         }
@@ -243,15 +236,12 @@ int PolygonalSurfaceSubset::computeLength(const Surface& surface, double* length
     return processor.result();
 }
 
-void PolygonalSurfaceSubset::discretizeGraphic(const Surface& surface,
-                                               MKGraphicDevice* device) const {
+void PolygonalSurfaceSubset::discretizeGraphic(const Surface& surface, MKGraphicDevice* device) const {
     FaceTriangleGraphicProcessor processor(surface, device, bits_);
-    for (int c = 0; c < chartCount(); ++c)
-        Triangulation::forEachTriangle(&processor, &triangulation(c), c);
+    for (int c = 0; c < chartCount(); ++c) Triangulation::forEachTriangle(&processor, &triangulation(c), c);
 }
 
-int PolygonalSurfaceSubset::projectParameter(const Surface& surface, int* chart, double* u,
-                                             double* v) const {
+int PolygonalSurfaceSubset::projectParameter(const Surface& surface, int* chart, double* u, double* v) const {
     if (!surface.isValidChart(*chart) || !isValidChart(*chart)) return 0;
     int where = *chart;
     double lu = *u, lv = *v;
@@ -269,8 +259,7 @@ int PolygonalSurfaceSubset::projectParameter(const Surface& surface, int* chart,
     double target[4];
     if (evaluateAffine(surface, *chart, *u, *v, target, bits_) != Evaluation::kFinite) return 0;
     TriangleProjectionProcessor processor(surface, target, bits_);
-    for (int c = 0; c < chartCount(); ++c)
-        Triangulation::forEachTriangle(&processor, &triangulation(c), c);
+    for (int c = 0; c < chartCount(); ++c) Triangulation::forEachTriangle(&processor, &triangulation(c), c);
     if (!processor.valid()) return 0;
     if (processor.found()) {
         *chart = processor.chart();

@@ -7,13 +7,13 @@
 #ifndef OVXMK_SUBSETS_POLYGONALSURFACESUBSET_H
 #define OVXMK_SUBSETS_POLYGONALSURFACESUBSET_H
 
+#include <vector>
+
 #include "library/Object.h"
 #include "linear/Surface.h"
 #include "linear/SurfaceTopology.h"
 #include "nets/Triangulation.h"
 #include "subsets/PolygonVertexArray.h"
-
-#include <vector>
 
 struct MKGraphicDevice;
 
@@ -60,8 +60,7 @@ public:
 
     // The polygon coordinates of a chart parameter; false when the third
     // weight vanishes.
-    static bool polygonCoordinates(int chart, double u, double v, double* pu, double* pv,
-                                   int bits);
+    static bool polygonCoordinates(int chart, double u, double v, double* pu, double* pv, int bits);
     // Where a chart point lies (Triangulation::locatePoint): the locator's
     // answer, result[0] 0 outside, 1 inside, 2 on a boundary edge, 3 on an
     // outline vertex.

@@ -1,14 +1,14 @@
 #include "subsets/RegularPolygon.h"
 
+#include <cmath>
+#include <numeric>
+#include <vector>
+
 #include "algebra/DenseAlgebra.h"
 #include "linear/Frame.h"
 #include "nets/Triangulation.h"
 #include "reals/Tolerance.h"
 #include "subsets/PolygonalSurfaceSubset.h"
-
-#include <cmath>
-#include <numeric>
-#include <vector>
 
 namespace mk {
 
@@ -44,16 +44,16 @@ bool isValidPolygonSymbol(const int symbol[2]) {
            static_cast<long long>(symbol[1]) * 2 < symbol[0];
 }
 
-bool setPolygonFrame(LinearSystems::Plane3& plane, const double* e1, const double* e2,
-                     const double* c, int bits) {
+bool setPolygonFrame(LinearSystems::Plane3& plane, const double* e1, const double* e2, const double* c,
+                     int bits) {
     const double p0[4] = {e1[0], e1[1], e1[2], 0.0};
     const double p1[4] = {e2[0], e2[1], e2[2], 0.0};
     const double p2[4] = {c[0], c[1], c[2], 1.0};
     return plane.setByThreePoints(p0, p1, p2, bits);
 }
 
-bool buildPolygonTriangulation(double r, const int symbol[2], PolygonalSurfaceSubset& subset,
-                               int* kind, int bits) {
+bool buildPolygonTriangulation(double r, const int symbol[2], PolygonalSurfaceSubset& subset, int* kind,
+                               int bits) {
     if (!isValidPolygonSymbol(symbol)) return false;
     const int n = symbol[0], d = symbol[1];
     if (subset.chartCount() < 3) return false;
@@ -89,9 +89,8 @@ bool buildPolygonTriangulation(double r, const int symbol[2], PolygonalSurfaceSu
         for (int i = 0; i < n / g; ++i, ++edge) {
             const int m = (h + d) % n;
             const int triple[3] = {edge, edge + 1, edge};
-            if (Triangulation::insertConstraint(&scratch, points[2 * h], points[2 * h + 1],
-                                                points[2 * m], points[2 * m + 1], triple,
-                                                bits) != 1)
+            if (Triangulation::insertConstraint(&scratch, points[2 * h], points[2 * h + 1], points[2 * m],
+                                                points[2 * m + 1], triple, bits) != 1)
                 return false;
             PolygonVertex entry;
             entry.tag = 0;
@@ -105,16 +104,15 @@ bool buildPolygonTriangulation(double r, const int symbol[2], PolygonalSurfaceSu
     if (Triangulation::insertPoint(&scratch, 0.0, 0.0, nullptr, bits) != 1) return false;
     if (Triangulation::classifyRegions(&scratch) != 1) return false;
     for (int chart = 0; chart < 2; ++chart)
-        if (Triangulation::cutByLineEquation(bits, &subset.triangulation(chart), 0.0, 0.0, -1.0,
-                                             nullptr) != 1)
+        if (Triangulation::cutByLineEquation(bits, &subset.triangulation(chart), 0.0, 0.0, -1.0, nullptr) !=
+            1)
             return false;
-    return Triangulation::copyFrom(&subset.triangulation(PolygonalSurfaceSubset::kPolygonChart),
-                                   &scratch) == 1;
+    return Triangulation::copyFrom(&subset.triangulation(PolygonalSurfaceSubset::kPolygonChart), &scratch) ==
+           1;
 }
 
-int regularPolygonByAxisAndPoint3(const int symbol[2], const LinearSystems::Line3& axis,
-                                  const double* point, LinearSystems::Plane3& plane,
-                                  PolygonalSurfaceSubset& subset, int bits) {
+int regularPolygonByAxisAndPoint3(const int symbol[2], const LinearSystems::Line3& axis, const double* point,
+                                  LinearSystems::Plane3& plane, PolygonalSurfaceSubset& subset, int bits) {
     if (!isValidPolygonSymbol(symbol)) return 0;
     double p[3];
     if (!affinePoint(point, p, bits)) return 0;
@@ -140,11 +138,10 @@ int regularPolygonByAxisAndPoint3(const int symbol[2], const LinearSystems::Line
     return placeRegularPolygon(symbol, u, c, p, plane, subset, bits);
 }
 
-int regularPolygonOnPlaneByCenterAndPoint3(const int symbol[2],
-                                           const LinearSystems::Plane3& carrier,
+int regularPolygonOnPlaneByCenterAndPoint3(const int symbol[2], const LinearSystems::Plane3& carrier,
                                            const double* centre, const double* point,
-                                           LinearSystems::Plane3& plane,
-                                           PolygonalSurfaceSubset& subset, int bits) {
+                                           LinearSystems::Plane3& plane, PolygonalSurfaceSubset& subset,
+                                           int bits) {
     if (!isValidPolygonSymbol(symbol)) return 0;
     const double* n = carrier.coefficients;
     if (toleranceSign(bits, dotProduct(4, n, 1, centre, 1)) != 0 ||

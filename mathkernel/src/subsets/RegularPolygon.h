@@ -18,26 +18,24 @@ bool isValidPolygonSymbol(const int symbol[2]);
 // vertex list; the kind (3 for {3, 1}, 4 for another convex polygon, 5 for
 // a star) goes to the subset and to *kind. False on an invalid symbol or a
 // failed step.
-bool buildPolygonTriangulation(double r, const int symbol[2], PolygonalSurfaceSubset& subset,
-                               int* kind, int bits);
+bool buildPolygonTriangulation(double r, const int symbol[2], PolygonalSurfaceSubset& subset, int* kind,
+                               int bits);
 
 // The polygon {n, d} in the plane through P perpendicular to the axis,
 // centred on the axis, with P as its first vertex: its kind, 0 on failure.
-int regularPolygonByAxisAndPoint3(const int symbol[2], const LinearSystems::Line3& axis,
-                                  const double* point, LinearSystems::Plane3& plane,
-                                  PolygonalSurfaceSubset& subset, int bits);
+int regularPolygonByAxisAndPoint3(const int symbol[2], const LinearSystems::Line3& axis, const double* point,
+                                  LinearSystems::Plane3& plane, PolygonalSurfaceSubset& subset, int bits);
 // The polygon {n, d} in a given plane, with the given centre and P as its
 // first vertex: its kind, 0 on failure.
-int regularPolygonOnPlaneByCenterAndPoint3(const int symbol[2],
-                                           const LinearSystems::Plane3& carrier,
+int regularPolygonOnPlaneByCenterAndPoint3(const int symbol[2], const LinearSystems::Plane3& carrier,
                                            const double* centre, const double* point,
-                                           LinearSystems::Plane3& plane,
-                                           PolygonalSurfaceSubset& subset, int bits);
+                                           LinearSystems::Plane3& plane, PolygonalSurfaceSubset& subset,
+                                           int bits);
 
 // Sets the plane's basis to (e1, 0), (e2, 0), (c, 1) and refreshes it; the
 // frame of every polygon, whose chart 2 then holds the local coordinates.
-bool setPolygonFrame(LinearSystems::Plane3& plane, const double* e1, const double* e2,
-                     const double* c, int bits);
+bool setPolygonFrame(LinearSystems::Plane3& plane, const double* e1, const double* e2, const double* c,
+                     int bits);
 
 }  // namespace mk
 

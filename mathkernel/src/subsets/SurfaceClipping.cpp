@@ -29,8 +29,7 @@ void clipPlaneSubset(const LinearSystems::Plane3& plane, const double* transform
                      PolygonalSurfaceSubset& subset, int bits) {
     // The basis points seen through the view transformation.
     double image[3][4];
-    for (int i = 0; i < 3; ++i)
-        multiplyMatrixVector('N', 1, 1, 4, 4, transform, 4, plane.basis[i], image[i]);
+    for (int i = 0; i < 3; ++i) multiplyMatrixVector('N', 1, 1, 4, 4, transform, 4, plane.basis[i], image[i]);
     // The weight row; the face forms are built from it before it is scaled,
     // so that they stay x_k + w and x_k - w of the same points.
     const double rawWeight[3] = {image[0][3], image[1][3], image[2][3]};
@@ -54,15 +53,14 @@ void clipPlaneSubset(const LinearSystems::Plane3& plane, const double* transform
                 double w[3], f[3];
                 chartForm(weight, chart, w);
                 chartForm(e, chart, f);
-                if (Triangulation::cutByFace(&subset.triangulation(chart), w, f, bits) != 1)
-                    return;
+                if (Triangulation::cutByFace(&subset.triangulation(chart), w, f, bits) != 1) return;
             }
         }
     }
 }
 
-void clipSurfaceSubset(const Surface& surface, const double* transform,
-                       PolygonalSurfaceSubset& subset, int bits) {
+void clipSurfaceSubset(const Surface& surface, const double* transform, PolygonalSurfaceSubset& subset,
+                       int bits) {
     if (const auto* plane = dynamic_cast<const LinearSystems::Plane3*>(&surface))
         clipPlaneSubset(*plane, transform, subset, bits);
     else

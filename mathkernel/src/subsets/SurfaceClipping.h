@@ -19,8 +19,8 @@ void clipPlaneSubset(const LinearSystems::Plane3& plane, const double* transform
 
 // The clip of any surface: planes use the routine above, other surfaces
 // their own interface operation.
-void clipSurfaceSubset(const Surface& surface, const double* transform,
-                       PolygonalSurfaceSubset& subset, int bits);
+void clipSurfaceSubset(const Surface& surface, const double* transform, PolygonalSurfaceSubset& subset,
+                       int bits);
 
 }  // namespace mk
 

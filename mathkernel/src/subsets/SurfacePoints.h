@@ -13,8 +13,8 @@ enum class Evaluation { kFailed, kFinite, kAtInfinity };
 // The surface point of a chart parameter divided by its last coordinate
 // (4 doubles, weight 1), or kAtInfinity with the unit-length point left in
 // `point`.
-inline Evaluation evaluateAffine(const Surface& surface, int chart, double u, double v,
-                                 double point[4], int bits) {
+inline Evaluation evaluateAffine(const Surface& surface, int chart, double u, double v, double point[4],
+                                 int bits) {
     if (!surface.pointFromParameter(chart, &u, &v, point, bits)) return Evaluation::kFailed;
     if (toleranceSign(bits, point[3]) == 0) return Evaluation::kAtInfinity;
     for (int i = 0; i < 3; ++i) point[i] /= point[3];

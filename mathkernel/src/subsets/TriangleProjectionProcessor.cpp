@@ -1,9 +1,9 @@
 #include "subsets/TriangleProjectionProcessor.h"
 
+#include <cmath>
+
 #include "reals/Tolerance.h"
 #include "subsets/SurfacePoints.h"
-
-#include <cmath>
 
 namespace mk {
 
@@ -13,20 +13,20 @@ constexpr int kSweepLimit = 100;
 
 }  // namespace
 
-TriangleProjectionProcessor::TriangleProjectionProcessor(const Surface& surface,
-                                                         const double* target, int bits)
+TriangleProjectionProcessor::TriangleProjectionProcessor(const Surface& surface, const double* target,
+                                                         int bits)
     : surface_(surface), target_{target[0], target[1], target[2]}, bits_(bits) {}
 
 bool TriangleProjectionProcessor::costAt(int chart, double u, double v, double* cost) const {
     double point[4];
     switch (evaluateAffine(surface_, chart, u, v, point, bits_)) {
-    case Evaluation::kFailed:
-        return false;
-    case Evaluation::kAtInfinity:
-        *cost = std::ldexp(1.0, 1022);
-        return true;
-    case Evaluation::kFinite:
-        break;
+        case Evaluation::kFailed:
+            return false;
+        case Evaluation::kAtInfinity:
+            *cost = std::ldexp(1.0, 1022);
+            return true;
+        case Evaluation::kFinite:
+            break;
     }
     *cost = squaredDistance3(point, target_);
     return true;
@@ -55,8 +55,7 @@ void TriangleProjectionProcessor::process(const TriangleRecord* record, int char
             const double delta = move < 3 ? step : -step;
             trial[i] += delta;
             trial[j] -= delta;
-            if (toleranceSign(bits_, trial[i]) < 0 || toleranceSign(bits_, trial[j]) < 0)
-                continue;
+            if (toleranceSign(bits_, trial[i]) < 0 || toleranceSign(bits_, trial[j]) < 0) continue;
             double tu, tv, trialCost;
             at(trial, &tu, &tv);
             if (!costAt(chart, tu, tv, &trialCost)) {

@@ -1,12 +1,12 @@
 // Picking on planes and polygons, and the parameters of points on planes
 // and polygons.
-#include "PlaneSubsetFixtures.h"
-
-#include "linear/Parameters.h"
 #include "subsets/PlanePicking.h"
 
 #include <cmath>
 #include <limits>
+
+#include "PlaneSubsetFixtures.h"
+#include "linear/Parameters.h"
 
 namespace {
 
@@ -30,8 +30,12 @@ TEST_F(PlanePicking, PointHitTest) {
         {"beyond the tolerance", {3, 4, 0, 1}, 1.0, false, 1.0, 0},
         {"at exactly the tolerance", {0.3, 0.4, 1, 1}, 0.5, false, 0.5, 0},
         {"a ray of distance 0", {0, 0, 1, 1}, 0.0, false, 0.0, 0},
-        {"a point at infinity", {0, 0, 1, 0}, std::numeric_limits<double>::max(), false,
-         std::numeric_limits<double>::max(), 0},
+        {"a point at infinity",
+         {0, 0, 1, 0},
+         std::numeric_limits<double>::max(),
+         false,
+         std::numeric_limits<double>::max(),
+         0},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
@@ -52,9 +56,8 @@ TEST_F(PlanePicking, VertexPicksKeepTheEarlierOfEqualHits) {
         double distance;
         int answer, index;
     } cases[] = {
-        {{0.5, 0, 5}, 1.0, 1, 0},     // vertices 0 and 1 at the same distance
-        {{1.05, 0.97, 3}, 0.2, 1, 2},
-        {{-0.1, 1.1, 3}, 0.2, 1, 3},
+        {{0.5, 0, 5}, 1.0, 1, 0},  // vertices 0 and 1 at the same distance
+        {{1.05, 0.97, 3}, 0.2, 1, 2}, {{-0.1, 1.1, 3}, 0.2, 1, 3},
         {{0.5, 0.5, 5}, 0.2, 0, -5},  // nothing within the tolerance
         {{0, 0, 5}, 0.0, 0, -5},      // a ray of distance 0 takes no hit
     };
@@ -80,8 +83,8 @@ TEST_F(PlanePicking, EdgePickFindsTheNearestEdgeAnywhereOnThePlane) {
         double origin[3];
         int index;
     } cases[] = {
-        {{0.5, -0.1, 2}, 0}, {{1.1, 0.5, 2}, 1}, {{0.4, 0.95, 2}, 2},
-        {{-40, 0.5, 2}, 3},  // far from the polygon
+        {{0.5, -0.1, 2}, 0}, {{1.1, 0.5, 2}, 1},
+        {{0.4, 0.95, 2}, 2}, {{-40, 0.5, 2}, 3},  // far from the polygon
         {{300, 0.5, 2}, 1},  {{0.5, 0.5, 2}, 0},  // equal distances: the first edge visited stays
     };
     for (const auto& c : cases) {
@@ -105,9 +108,7 @@ TEST_F(PlanePicking, EdgePickFindsTheNearestEdgeAnywhereOnThePlane) {
     Plane3 sectorPlane(MKCreatePlane3());
     PlaneSubset3 sector = planeSubset();
     Point3 a = point3(0, 0, 0), b = point3(1, 0, 0), c = point3(0, 1, 0);
-    ASSERT_EQ(MKGetSectorByThreePoints3(a.get(), b.get(), c.get(), sectorPlane.get(),
-                                        sector.get()),
-              2);
+    ASSERT_EQ(MKGetSectorByThreePoints3(a.get(), b.get(), c.get(), sectorPlane.get(), sector.get()), 2);
     const double above[3] = {0.5, 0.5, 1};
     MKPickRay ray{above, kDown, 1.0, 0.0};
     EXPECT_EQ(MKPickSubplaneElement3(sectorPlane.get(), sector.get(), 2, &ray, &index), 0);
@@ -177,8 +178,8 @@ TEST_F(PlanePicking, PolygonParameters) {
     EXPECT_NEAR(rep.t, 1.0, 1e-12);
 
     // Points of the polygon go to a parameter and back.
-    for (const P3& p : std::vector<P3>{{0.1, 0.2, 0}, {0.9, 0.3, 0}, {0.5, 0.99, 0},
-                                       {0.02, 0.6, 0}, {0, 1, 0}}) {
+    for (const P3& p :
+         std::vector<P3>{{0.1, 0.2, 0}, {0.9, 0.3, 0}, {0.5, 0.99, 0}, {0.02, 0.6, 0}, {0, 1, 0}}) {
         Point3 point = point3(p[0], p[1], p[2]);
         ASSERT_EQ(MKGetParameterFromPolygonPoint3(plane, subset, point.get(), parameter.get()), 1);
         EXPECT_GE(rep.s, -1e-12);
@@ -222,12 +223,12 @@ TEST_F(PlanePicking, PolygonParameters) {
     ASSERT_EQ(bowTie.kind, 5);
     for (const P3& p : std::vector<P3>{{0.9, 0.5, 0}, {0.1, 0.4, 0}}) {
         Point3 inWing = point3(p[0], p[1], p[2]);
-        ASSERT_EQ(MKGetParameterFromPolygonPoint3(bowTie.plane.get(), bowTie.subset.get(),
-                                                  inWing.get(), parameter.get()),
+        ASSERT_EQ(MKGetParameterFromPolygonPoint3(bowTie.plane.get(), bowTie.subset.get(), inWing.get(),
+                                                  parameter.get()),
                   1);
         Point3 back(MKCreatePoint3());
-        ASSERT_EQ(MKGetPointFromPolygonParameter3(parameter.get(), bowTie.plane.get(),
-                                                  bowTie.subset.get(), back.get()),
+        ASSERT_EQ(MKGetPointFromPolygonParameter3(parameter.get(), bowTie.plane.get(), bowTie.subset.get(),
+                                                  back.get()),
                   1);
         EXPECT_TRUE(closeTo(affine(coordinates(back.get())), {p[0], p[1], p[2]}, 1e-12));
     }
@@ -236,14 +237,9 @@ TEST_F(PlanePicking, PolygonParameters) {
     Plane3 sectorPlane(MKCreatePlane3());
     PlaneSubset3 sector = planeSubset();
     Point3 a = point3(0, 0, 0), b = point3(1, 0, 0), c = point3(0, 1, 0);
-    ASSERT_EQ(MKGetSectorByThreePoints3(a.get(), b.get(), c.get(), sectorPlane.get(),
-                                        sector.get()),
-              2);
-    EXPECT_EQ(MKGetParameterFromPolygonPoint3(sectorPlane.get(), sector.get(), a.get(),
-                                              parameter.get()),
-              0);
-    EXPECT_EQ(MKGetPointFromPolygonParameter3(parameter.get(), sectorPlane.get(), sector.get(),
-                                              point.get()),
+    ASSERT_EQ(MKGetSectorByThreePoints3(a.get(), b.get(), c.get(), sectorPlane.get(), sector.get()), 2);
+    EXPECT_EQ(MKGetParameterFromPolygonPoint3(sectorPlane.get(), sector.get(), a.get(), parameter.get()), 0);
+    EXPECT_EQ(MKGetPointFromPolygonParameter3(parameter.get(), sectorPlane.get(), sector.get(), point.get()),
               0);
 }
 

@@ -1,8 +1,8 @@
 // Plane subsets built from points: kind codes, regular-polygon symbols,
 // regular and star polygons, sectors and half-planes.
-#include "PlaneSubsetFixtures.h"
-
 #include <cmath>
+
+#include "PlaneSubsetFixtures.h"
 
 namespace {
 
@@ -55,9 +55,7 @@ TEST_F(PlaneSubsetConstructions, TriangleTakesTheNormalOfItsFirstEdges) {
     PlaneSubset3 subset = planeSubset();
     Point3 a = point3(0, 0, 0), b = point3(1, 0, 0), c = point3(0, 1, 0);
     int symbol[2] = {-1, -1};
-    ASSERT_EQ(MKGetTriangleByThreePoints3(a.get(), b.get(), c.get(), plane.get(), subset.get(),
-                                          symbol),
-              3);
+    ASSERT_EQ(MKGetTriangleByThreePoints3(a.get(), b.get(), c.get(), plane.get(), subset.get(), symbol), 3);
     double n[4];
     MKGetPlaneDoubleCoordinates3(plane.get(), n);
     EXPECT_NEAR(n[0], 0.0, 1e-12);
@@ -65,9 +63,7 @@ TEST_F(PlaneSubsetConstructions, TriangleTakesTheNormalOfItsFirstEdges) {
     EXPECT_NEAR(n[2], 1.0, 1e-12);
     EXPECT_NEAR(n[3], 0.0, 1e-12);
     // A null symbol output is allowed.
-    EXPECT_EQ(MKGetTriangleByThreePoints3(a.get(), c.get(), b.get(), plane.get(), subset.get(),
-                                          nullptr),
-              3);
+    EXPECT_EQ(MKGetTriangleByThreePoints3(a.get(), c.get(), b.get(), plane.get(), subset.get(), nullptr), 3);
     MKGetPlaneDoubleCoordinates3(plane.get(), n);
     EXPECT_NEAR(n[2], -1.0, 1e-12);
     EXPECT_EQ(contains(plane.get(), subset.get(), {0.2, 0.2, 0}), 1);
@@ -97,9 +93,7 @@ TEST_F(PlaneSubsetConstructions, RegularAndStarPolygonsAboutAnAxis) {
         // The first vertex is the given point, in the plane z = 0, and the
         // index wraps after n vertices.
         Point3 vertex(MKCreatePoint3());
-        ASSERT_EQ(MKGetSubplaneVertex3(polygon.plane.get(), polygon.subset.get(), c.n,
-                                       vertex.get()),
-                  1);
+        ASSERT_EQ(MKGetSubplaneVertex3(polygon.plane.get(), polygon.subset.get(), c.n, vertex.get()), 1);
         std::vector<double> v = affine(coordinates(vertex.get()));
         EXPECT_NEAR(v[0], 1.0, 1e-12);
         EXPECT_NEAR(v[1], 0.0, 1e-12);
@@ -125,9 +119,7 @@ TEST_F(PlaneSubsetConstructions, HexagramKeepsItsEntriesLoopByLoop) {
     const int order[6] = {0, 2, 4, 1, 3, 5};
     for (int entry = 0; entry < 6; ++entry) {
         Point3 vertex(MKCreatePoint3());
-        ASSERT_EQ(MKGetSubplaneVertex3(hexagram.plane.get(), hexagram.subset.get(), entry,
-                                       vertex.get()),
-                  1);
+        ASSERT_EQ(MKGetSubplaneVertex3(hexagram.plane.get(), hexagram.subset.get(), entry, vertex.get()), 1);
         std::vector<double> v = affine(coordinates(vertex.get()));
         const double a = 2.0 * M_PI * order[entry] / 6.0;
         EXPECT_NEAR(v[0], 2.0 * std::cos(a), 1e-12) << entry;
@@ -145,9 +137,8 @@ TEST_F(PlaneSubsetConstructions, RegularPolygonOnAPlane) {
     PlaneSubset3 subset = planeSubset();
     const int square[2] = {4, 1};
     Point3 centre = point3(1, 1, 2), first = point3(2, 1, 2);
-    ASSERT_EQ(MKGetRegularPolygonOnPlaneByCenterAndPoint3(square, carrier.get(), centre.get(),
-                                                          first.get(), result.get(),
-                                                          subset.get()),
+    ASSERT_EQ(MKGetRegularPolygonOnPlaneByCenterAndPoint3(square, carrier.get(), centre.get(), first.get(),
+                                                          result.get(), subset.get()),
               4);
     Point3 vertex(MKCreatePoint3());
     ASSERT_EQ(MKGetSubplaneVertex3(result.get(), subset.get(), 1, vertex.get()), 1);
@@ -157,25 +148,21 @@ TEST_F(PlaneSubsetConstructions, RegularPolygonOnAPlane) {
     EXPECT_NEAR(v[2], 2.0, 1e-12);
 
     // The result may be the given plane itself.
-    ASSERT_EQ(MKGetRegularPolygonOnPlaneByCenterAndPoint3(square, carrier.get(), centre.get(),
-                                                          first.get(), carrier.get(),
-                                                          subset.get()),
+    ASSERT_EQ(MKGetRegularPolygonOnPlaneByCenterAndPoint3(square, carrier.get(), centre.get(), first.get(),
+                                                          carrier.get(), subset.get()),
               4);
 
     Point3 offPlane = point3(1, 1, 2.5);
     const int star[2] = {5, 2};
-    EXPECT_EQ(MKGetRegularPolygonOnPlaneByCenterAndPoint3(star, result.get(), offPlane.get(),
-                                                          first.get(), result.get(),
-                                                          subset.get()),
+    EXPECT_EQ(MKGetRegularPolygonOnPlaneByCenterAndPoint3(star, result.get(), offPlane.get(), first.get(),
+                                                          result.get(), subset.get()),
               0);
-    EXPECT_EQ(MKGetRegularPolygonOnPlaneByCenterAndPoint3(nullptr, result.get(), centre.get(),
-                                                          first.get(), result.get(),
-                                                          subset.get()),
+    EXPECT_EQ(MKGetRegularPolygonOnPlaneByCenterAndPoint3(nullptr, result.get(), centre.get(), first.get(),
+                                                          result.get(), subset.get()),
               0);
     // The first vertex on the centre: no radius.
-    EXPECT_EQ(MKGetRegularPolygonOnPlaneByCenterAndPoint3(star, result.get(), centre.get(),
-                                                          centre.get(), result.get(),
-                                                          subset.get()),
+    EXPECT_EQ(MKGetRegularPolygonOnPlaneByCenterAndPoint3(star, result.get(), centre.get(), centre.get(),
+                                                          result.get(), subset.get()),
               0);
 }
 
@@ -185,8 +172,7 @@ TEST_F(PlaneSubsetConstructions, PointOnTheAxisMakesNoPolygon) {
     Line3 axis = line3({0, 0, 0}, {0, 0, 1});
     Point3 onAxis = point3(0, 0, 3);
     const int symbol[2] = {5, 1};
-    EXPECT_EQ(MKGetRegularPolygonByAxisAndPoint3(symbol, axis.get(), onAxis.get(), plane.get(),
-                                                 subset.get()),
+    EXPECT_EQ(MKGetRegularPolygonByAxisAndPoint3(symbol, axis.get(), onAxis.get(), plane.get(), subset.get()),
               0);
 }
 
@@ -199,17 +185,14 @@ TEST_F(PlaneSubsetConstructions, SectorContainment) {
         P3 p;
         int in;
     } cases[] = {
-        {{1, 1, 0}, 1},   {{100, 3, 0}, 1},  {{0.5, 0, 0}, 1}, {{0, 7, 0}, 1},
-        {{0, 0, 0}, 1},   {{-1, 1, 0}, 0},   {{1, -1, 0}, 0},  {{-2, -3, 0}, 0},
-        {{-1e3, 1, 0}, 0}, {{1e4, 1e4, 0}, 1},
+        {{1, 1, 0}, 1},  {{100, 3, 0}, 1}, {{0.5, 0, 0}, 1}, {{0, 7, 0}, 1},    {{0, 0, 0}, 1},
+        {{-1, 1, 0}, 0}, {{1, -1, 0}, 0},  {{-2, -3, 0}, 0}, {{-1e3, 1, 0}, 0}, {{1e4, 1e4, 0}, 1},
     };
     for (const auto& c : cases)
-        EXPECT_EQ(contains(plane.get(), subset.get(), c.p), c.in)
-            << c.p[0] << ", " << c.p[1];
+        EXPECT_EQ(contains(plane.get(), subset.get(), c.p), c.in) << c.p[0] << ", " << c.p[1];
 
     Point3 far = point3(1, 0, 0, 0);
-    EXPECT_EQ(MKGetSectorByThreePoints3(a.get(), far.get(), c.get(), plane.get(), subset.get()),
-              0);
+    EXPECT_EQ(MKGetSectorByThreePoints3(a.get(), far.get(), c.get(), plane.get(), subset.get()), 0);
     EXPECT_EQ(MKGetSectorByThreePoints3(a.get(), b.get(), b.get(), plane.get(), subset.get()), 0);
 }
 
@@ -223,16 +206,14 @@ TEST_F(PlaneSubsetConstructions, HalfPlaneContainment) {
         P3 p;
         int in;
     } cases[] = {
-        {{5, 2, 0}, 1}, {{-50, 0.01, 0}, 1}, {{3, 0, 0}, 1}, {{-7, 0, 0}, 1},
+        {{5, 2, 0}, 1},  {{-50, 0.01, 0}, 1}, {{3, 0, 0}, 1},     {{-7, 0, 0}, 1},
         {{0, -1, 0}, 0}, {{100, -0.5, 0}, 0}, {{1e5, 1e5, 0}, 1},
     };
     for (const auto& c : cases)
-        EXPECT_EQ(contains(plane.get(), subset.get(), c.p), c.in)
-            << c.p[0] << ", " << c.p[1];
+        EXPECT_EQ(contains(plane.get(), subset.get(), c.p), c.in) << c.p[0] << ", " << c.p[1];
 
     Point3 onLine = point3(2, 0, 0);
-    EXPECT_EQ(MKGetHalfPlaneByLineAndPoint3(xAxis.get(), onLine.get(), plane.get(), subset.get()),
-              0);
+    EXPECT_EQ(MKGetHalfPlaneByLineAndPoint3(xAxis.get(), onLine.get(), plane.get(), subset.get()), 0);
     Point3 far = point3(0, 1, 0, 0);
     EXPECT_EQ(MKGetHalfPlaneByLineAndPoint3(xAxis.get(), far.get(), plane.get(), subset.get()), 0);
 }
@@ -242,8 +223,7 @@ TEST_F(PlaneSubsetConstructions, WrongHandlesAnswerMinusOne) {
     PlaneSubset3 subset = planeSubset();
     Point3 a = point3(0, 0, 0), b = point3(1, 0, 0), c = point3(0, 1, 0);
     auto* notAPoint = reinterpret_cast<sMKPoint3*>(plane.get());
-    EXPECT_EQ(MKGetTriangleByThreePoints3(a.get(), b.get(), notAPoint, plane.get(), subset.get(),
-                                          nullptr),
+    EXPECT_EQ(MKGetTriangleByThreePoints3(a.get(), b.get(), notAPoint, plane.get(), subset.get(), nullptr),
               -1);
     sMKPoint3* handles[3] = {a.get(), notAPoint, c.get()};
     EXPECT_EQ(MKGetPolygonByNPoints3(3, handles, plane.get(), subset.get(), nullptr), -1);
@@ -251,8 +231,8 @@ TEST_F(PlaneSubsetConstructions, WrongHandlesAnswerMinusOne) {
     handles[1] = b.get();
     EXPECT_EQ(MKGetPolygonByNPoints3(2, handles, plane.get(), subset.get(), nullptr), 0);
     EXPECT_EQ(MKGetSectorByThreePoints3(a.get(), b.get(), c.get(), plane.get(), nullptr), -1);
-    EXPECT_EQ(MKGetSectorByThreePoints3(a.get(), b.get(), c.get(),
-                                        reinterpret_cast<sMKPlane3*>(subset.get()), subset.get()),
+    EXPECT_EQ(MKGetSectorByThreePoints3(a.get(), b.get(), c.get(), reinterpret_cast<sMKPlane3*>(subset.get()),
+                                        subset.get()),
               -1);
 }
 

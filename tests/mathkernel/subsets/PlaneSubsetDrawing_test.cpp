@@ -1,14 +1,13 @@
 // Plane subsets as drawing commands: triangle, boundary-edge and vertex
 // streams into a recording device, and clipping to the view box.
-#include "PlaneSubsetFixtures.h"
-
-#include "linear/Plane3.h"
-#include "subsets/PlaneDiscretization.h"
-#include "subsets/PolygonalSurfaceSubset.h"
-
 #include <algorithm>
 #include <cmath>
 #include <set>
+
+#include "PlaneSubsetFixtures.h"
+#include "linear/Plane3.h"
+#include "subsets/PlaneDiscretization.h"
+#include "subsets/PolygonalSurfaceSubset.h"
 
 namespace {
 
@@ -44,9 +43,7 @@ TEST_F(PlaneSubsetDrawing, TriangleBoundaryAndVertexStreamsOfATriangle) {
     Polygon triangle({{0, 0, 0}, {2, 0, 0}, {0, 1, 0}});
     ASSERT_EQ(triangle.kind, 3);
     RecordingDevice device;
-    ASSERT_EQ(MKDiscretizeGraphicPlane3(triangle.subset.get(), triangle.plane.get(),
-                                        device.device()),
-              0);
+    ASSERT_EQ(MKDiscretizeGraphicPlane3(triangle.subset.get(), triangle.plane.get(), device.device()), 0);
     EXPECT_TRUE(device.balanced());
     for (const RecordedCommand& c : device.commands()) EXPECT_EQ(c.third, 0);
 
@@ -80,8 +77,7 @@ TEST_F(PlaneSubsetDrawing, TriangleBoundaryAndVertexStreamsOfATriangle) {
             EXPECT_EQ(group[i + 1].second, MK_VERTEX_BOUNDARY_EDGE);
             const double length = std::hypot(q[0] - p[0], q[1] - p[1]);
             perimeter += length;
-            EXPECT_NEAR(std::fabs(group[i + 1].attributes[0] - group[i].attributes[0]), length,
-                        1e-12);
+            EXPECT_NEAR(std::fabs(group[i + 1].attributes[0] - group[i].attributes[0]), length, 1e-12);
         }
     }
     EXPECT_NEAR(perimeter, 3.0 + std::sqrt(5.0), 1e-12);
@@ -109,9 +105,7 @@ TEST_F(PlaneSubsetDrawing, OnlyAcceptedKindsAreSent) {
     };
     for (const auto& c : cases) {
         RecordingDevice device(c.accepted);
-        EXPECT_EQ(MKDiscretizeGraphicPlane3(square.subset.get(), square.plane.get(),
-                                            device.device()),
-                  0);
+        EXPECT_EQ(MKDiscretizeGraphicPlane3(square.subset.get(), square.plane.get(), device.device()), 0);
         std::set<int> kinds;
         for (const RecordedCommand& r : device.commands())
             if (r.command == MK_GRAPHIC_BEGIN) kinds.insert(r.second);
@@ -135,8 +129,7 @@ TEST_F(PlaneSubsetDrawing, NullDeviceAndWrongHandles) {
     EXPECT_EQ(MKDiscretizeGraphicPlane3(nullptr, nullptr, nullptr), -1);
     RecordingDevice device;
     EXPECT_EQ(MKDiscretizeGraphicPlane3(square.subset.get(),
-                                        reinterpret_cast<sMKPlane3*>(square.subset.get()),
-                                        device.device()),
+                                        reinterpret_cast<sMKPlane3*>(square.subset.get()), device.device()),
               -1);
     EXPECT_TRUE(device.commands().empty());
     MKGraphicDevice noCallback = *device.device();
@@ -268,9 +261,7 @@ TEST_F(PlaneSubsetDrawing, APlaneSentToInfinityClipsToNothing) {
     RecordingDevice device;
     MKDiscretizeGraphicPlane3(subset.get(), plane.get(), device.device());
     EXPECT_TRUE(device.commands().empty());
-    EXPECT_EQ(MKClipPlaneSubset3(subset.get(), plane.get(),
-                                 reinterpret_cast<sMKTransfo3*>(plane.get())),
-              -1);
+    EXPECT_EQ(MKClipPlaneSubset3(subset.get(), plane.get(), reinterpret_cast<sMKTransfo3*>(plane.get())), -1);
 }
 
 }  // namespace

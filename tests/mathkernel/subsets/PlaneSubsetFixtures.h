@@ -2,28 +2,24 @@
 #ifndef OVX_TESTS_PLANESUBSETFIXTURES_H
 #define OVX_TESTS_PLANESUBSETFIXTURES_H
 
-#include "CurveSubsetFixtures.h"
-
-#include <ovxmk/MKSurfaceSubsets.h>
-
-#include "linear/Atlases.h"
-
 #include <gtest/gtest.h>
+#include <ovxmk/MKSurfaceSubsets.h>
 
 #include <array>
 #include <vector>
+
+#include "CurveSubsetFixtures.h"
+#include "linear/Atlases.h"
 
 namespace planetest {
 
 using namespace curvetest;
 
-using PlaneSubset3 =
-    std::unique_ptr<sMKPlaneSubset3, Destroyer<sMKPlaneSubset3, MKDestroyPlaneSubset3>>;
-using PlaneParameter3 = std::unique_ptr<sMKPlaneParameter3,
-                                        Destroyer<sMKPlaneParameter3, MKDestroyPlaneParameter3>>;
+using PlaneSubset3 = std::unique_ptr<sMKPlaneSubset3, Destroyer<sMKPlaneSubset3, MKDestroyPlaneSubset3>>;
+using PlaneParameter3 =
+    std::unique_ptr<sMKPlaneParameter3, Destroyer<sMKPlaneParameter3, MKDestroyPlaneParameter3>>;
 using PolygonParameter3 =
-    std::unique_ptr<sMKPolygonParameter3,
-                    Destroyer<sMKPolygonParameter3, MKDestroyPolygonParameter3>>;
+    std::unique_ptr<sMKPolygonParameter3, Destroyer<sMKPolygonParameter3, MKDestroyPolygonParameter3>>;
 
 using P3 = std::array<double, 3>;
 
@@ -33,7 +29,9 @@ protected:
     static void SetUpTestSuite() { mk::createTopologies(); }
 };
 
-inline PlaneSubset3 planeSubset() { return PlaneSubset3(MKCreatePlaneSubset3()); }
+inline PlaneSubset3 planeSubset() {
+    return PlaneSubset3(MKCreatePlaneSubset3());
+}
 
 // A polygon of affine points: its plane, its subset and the construction's
 // answer and symbol.
@@ -50,8 +48,8 @@ struct Polygon {
             owned.push_back(point3(c[0], c[1], c[2]));
             handles.push_back(owned.back().get());
         }
-        kind = MKGetPolygonByNPoints3(static_cast<int>(handles.size()), handles.data(),
-                                      plane.get(), subset.get(), symbol);
+        kind = MKGetPolygonByNPoints3(static_cast<int>(handles.size()), handles.data(), plane.get(),
+                                      subset.get(), symbol);
     }
 };
 
@@ -66,13 +64,14 @@ struct RegularPolygon {
         const int symbol[2] = {n, d};
         Line3 axis = line3({0, 0, 1}, {0, 0, 0});  // d = A - B points up
         Point3 first = point3(r, 0, 0);
-        kind = MKGetRegularPolygonByAxisAndPoint3(symbol, axis.get(), first.get(), plane.get(),
-                                                  subset.get());
+        kind = MKGetRegularPolygonByAxisAndPoint3(symbol, axis.get(), first.get(), plane.get(), subset.get());
     }
 };
 
 // The unit square (0, 0, 0), (1, 0, 0), (1, 1, 0), (0, 1, 0).
-inline std::vector<P3> unitSquare() { return {{0, 0, 0}, {1, 0, 0}, {1, 1, 0}, {0, 1, 0}}; }
+inline std::vector<P3> unitSquare() {
+    return {{0, 0, 0}, {1, 0, 0}, {1, 1, 0}, {0, 1, 0}};
+}
 
 // Whether the plane point at p lies in the subset.
 inline int contains(sMKPlane3* plane, sMKPlaneSubset3* subset, const P3& p) {
@@ -90,7 +89,7 @@ inline std::vector<double> coordinates(sMKPoint3* point) {
 
 // Equal coordinates within a small absolute tolerance.
 inline testing::AssertionResult closeTo(const std::vector<double>& actual,
-                                     const std::vector<double>& expected, double eps = 1e-12) {
+                                        const std::vector<double>& expected, double eps = 1e-12) {
     if (actual.size() != expected.size())
         return testing::AssertionFailure() << "sizes " << actual.size() << " and " << expected.size();
     for (size_t i = 0; i < actual.size(); ++i)

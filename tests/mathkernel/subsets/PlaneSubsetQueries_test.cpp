@@ -1,14 +1,13 @@
 // Queries of plane subsets: containment, vertices and edges by index,
 // nearest vertex and edge, areas and boundary lengths, projection of
 // parameters, copies.
-#include "PlaneSubsetFixtures.h"
+#include <climits>
+#include <cmath>
 
+#include "PlaneSubsetFixtures.h"
 #include "linear/Parameters.h"
 #include "linear/Plane3.h"
 #include "subsets/PolygonalSurfaceSubset.h"
-
-#include <climits>
-#include <cmath>
 
 namespace {
 
@@ -18,8 +17,7 @@ class PlaneSubsetQueries : public PlaneSubsetTest {};
 
 std::vector<double> vertexAt(const Polygon& polygon, int index) {
     Point3 vertex(MKCreatePoint3());
-    if (MKGetSubplaneVertex3(polygon.plane.get(), polygon.subset.get(), index, vertex.get()) != 1)
-        return {};
+    if (MKGetSubplaneVertex3(polygon.plane.get(), polygon.subset.get(), index, vertex.get()) != 1) return {};
     return affine(coordinates(vertex.get()));
 }
 
@@ -28,8 +26,8 @@ TEST_F(PlaneSubsetQueries, NewAndRefilledSubsetsHoldEveryParameter) {
     PlaneSubset3 subset = planeSubset();
     PlaneParameter3 parameter(MKCreatePlaneParameter3());
     // Parameters of every chart, the chart borders included.
-    const double reps[][3] = {{0, 0, 1}, {1, 0, 0}, {0, 1, 0}, {1, 1, 1}, {-1, 1, 0.5},
-                              {1, -1, -1}, {0.3, -0.2, 1}};
+    const double reps[][3] = {{0, 0, 1},    {1, 0, 0},   {0, 1, 0},     {1, 1, 1},
+                              {-1, 1, 0.5}, {1, -1, -1}, {0.3, -0.2, 1}};
     for (const auto& r : reps) {
         const double values[3] = {r[0], r[1], r[2]};
         auto& rep = mk::checked<mk::LinearSystems::PointOnPlaneRep>(parameter.get());
@@ -73,23 +71,19 @@ TEST_F(PlaneSubsetQueries, EdgesByIndex) {
     Polygon square(unitSquare());
     Line3 line(MKCreateLine3());
     LineSubset3 segment = lineSubset3();
-    EXPECT_EQ(MKGetSubplaneEdge3(square.plane.get(), square.subset.get(), 3, line.get(),
-                                 segment.get()),
-              2);
+    EXPECT_EQ(MKGetSubplaneEdge3(square.plane.get(), square.subset.get(), 3, line.get(), segment.get()), 2);
     // Edge 3 runs from (0, 1, 0) back to (0, 0, 0): on the y-axis.
     Point3 onEdge = point3(0, 0.5, 0), offEdge = point3(0.5, 0.5, 0);
     EXPECT_EQ(MKIsPointOnLine3(onEdge.get(), line.get()), 1);
     EXPECT_EQ(MKIsPointOnLine3(offEdge.get(), line.get()), 0);
     for (int index : {-1, 4, INT_MIN})
-        EXPECT_EQ(MKGetSubplaneEdge3(square.plane.get(), square.subset.get(), index, line.get(),
-                                     segment.get()),
-                  0)
+        EXPECT_EQ(
+            MKGetSubplaneEdge3(square.plane.get(), square.subset.get(), index, line.get(), segment.get()), 0)
             << index;
     // Two equal consecutive points give an edge of equal end points.
     Polygon repeated({{0, 0, 0}, {1, 0, 0}, {1, 0, 0}, {0, 1, 0}});
     ASSERT_NE(repeated.kind, 0);
-    EXPECT_EQ(MKGetSubplaneEdge3(repeated.plane.get(), repeated.subset.get(), 1, line.get(),
-                                 segment.get()),
+    EXPECT_EQ(MKGetSubplaneEdge3(repeated.plane.get(), repeated.subset.get(), 1, line.get(), segment.get()),
               1);
 }
 
@@ -98,8 +92,8 @@ TEST_F(PlaneSubsetQueries, NearestVertexAndEdge) {
     sMKPlane3* plane = square.plane.get();
     sMKPlaneSubset3* subset = square.subset.get();
     int index = 99;
-    Point3 nearTwo = point3(1.2, 0.9, 0), nearThree = point3(-0.1, 1.4, 0),
-           nearZero = point3(0.1, -0.2, 0), centre = point3(0.5, 0.5, 0);
+    Point3 nearTwo = point3(1.2, 0.9, 0), nearThree = point3(-0.1, 1.4, 0), nearZero = point3(0.1, -0.2, 0),
+           centre = point3(0.5, 0.5, 0);
     EXPECT_EQ(MKGetNearestSubplaneVertex3(plane, subset, nearTwo.get(), &index), 1);
     EXPECT_EQ(index, 2);
     // A point off the plane is seen through the plane's weights.
@@ -120,19 +114,15 @@ TEST_F(PlaneSubsetQueries, NearestVertexAndEdge) {
     index = 99;
     EXPECT_EQ(MKGetNearestSubplaneEdge3(plane, subset, nearZero.get(), nearTwo.get(), &index), 0);
     EXPECT_EQ(index, -1);
-    EXPECT_EQ(MKGetNearestSubplaneEdge3(plane, subset, nearZero.get(), nearTwo.get(), nullptr),
-              -1);
+    EXPECT_EQ(MKGetNearestSubplaneEdge3(plane, subset, nearZero.get(), nearTwo.get(), nullptr), -1);
 
     // A sector has no polygon vertices.
     Plane3 sectorPlane(MKCreatePlane3());
     PlaneSubset3 sector = planeSubset();
     Point3 a = point3(0, 0, 0), b = point3(1, 0, 0), c = point3(0, 1, 0);
-    ASSERT_EQ(MKGetSectorByThreePoints3(a.get(), b.get(), c.get(), sectorPlane.get(),
-                                        sector.get()),
-              2);
+    ASSERT_EQ(MKGetSectorByThreePoints3(a.get(), b.get(), c.get(), sectorPlane.get(), sector.get()), 2);
     EXPECT_EQ(MKGetNearestSubplaneVertex3(sectorPlane.get(), sector.get(), b.get(), &index), 0);
-    EXPECT_EQ(MKGetNearestSubplaneEdge3(sectorPlane.get(), sector.get(), a.get(), b.get(), &index),
-              0);
+    EXPECT_EQ(MKGetNearestSubplaneEdge3(sectorPlane.get(), sector.get(), a.get(), b.get(), &index), 0);
 }
 
 // A surface whose points are the plane z = 0 in chart 2, and that fails or
@@ -152,13 +142,11 @@ public:
         point[3] = mode_ == kAtInfinity ? 0.0 : 1.0;
         return true;
     }
-    bool pointAndPlaneCoordinates(int chart, const double* u, const double* v, double* point,
-                                  double* planar, int bits) const override {
+    bool pointAndPlaneCoordinates(int chart, const double* u, const double* v, double* point, double* planar,
+                                  int bits) const override {
         return pointFromParameter(chart, u, v, point, bits);
     }
-    bool parameterFromPoint(const double*, int*, double*, double*, int) const override {
-        return false;
-    }
+    bool parameterFromPoint(const double*, int*, double*, double*, int) const override { return false; }
 
 private:
     Mode mode_;
@@ -200,8 +188,7 @@ TEST_F(PlaneSubsetQueries, AreaAndBoundaryLength) {
     PlaneSubset3 half = planeSubset();
     Line3 xAxis = line3({0, 0, 0}, {1, 0, 0});
     Point3 side1 = point3(0, 1, 0);
-    ASSERT_EQ(MKGetHalfPlaneByLineAndPoint3(xAxis.get(), side1.get(), halfPlane.get(), half.get()),
-              1);
+    ASSERT_EQ(MKGetHalfPlaneByLineAndPoint3(xAxis.get(), side1.get(), halfPlane.get(), half.get()), 1);
     EXPECT_EQ(mk::checked<mk::PolygonalSurfaceSubset>(half.get())
                   .computeArea(mk::checked<mk::LinearSystems::Plane3>(halfPlane.get()), &area),
               0);
@@ -232,8 +219,7 @@ TEST_F(PlaneSubsetQueries, ProjectionKeepsInsideParametersAndMovesOutsideOnes) {
         for (int k = 0; k < 3; ++k) EXPECT_NEAR(x[k], c.to[k], 1e-6) << c.from[0] << " " << k;
     }
     // Wrong kinds.
-    EXPECT_EQ(MKProjectParameterOnPlaneSubset3(parameter.get(), subset,
-                                               reinterpret_cast<sMKPlane3*>(subset)),
+    EXPECT_EQ(MKProjectParameterOnPlaneSubset3(parameter.get(), subset, reinterpret_cast<sMKPlane3*>(subset)),
               -1);
 }
 
