@@ -3,6 +3,7 @@
 // parameters, copies.
 #include <climits>
 #include <cmath>
+#include <limits>
 
 #include "PlaneSubsetFixtures.h"
 #include "linear/Parameters.h"
@@ -242,6 +243,59 @@ TEST_F(PlaneSubsetQueries, CopiesAreIndependent) {
     EXPECT_EQ(MKDestroyQuadricSubset3(quadric), 0);
     EXPECT_EQ(MKDestroyPlaneSubset3(reinterpret_cast<sMKPlaneSubset3*>(square.plane.get())), -1);
     EXPECT_EQ(MKCopyPlaneSubset3(copy.get(), nullptr), -1);
+}
+
+}  // namespace
+
+namespace {
+
+using namespace planetest;
+
+class PlaneSubsetHostileValues : public PlaneSubsetTest {};
+
+TEST_F(PlaneSubsetHostileValues, NonFiniteValuesAreRefusedOrHarmless) {
+    const double nan = std::numeric_limits<double>::quiet_NaN();
+    const double inf = std::numeric_limits<double>::infinity();
+    for (double bad : {nan, inf, -inf}) {
+        SCOPED_TRACE(bad);
+        Polygon withBadPoint({{0, 0, 0}, {1, 0, 0}, {bad, 1, 0}, {0, 1, 0}});
+        EXPECT_EQ(withBadPoint.kind, 0);
+
+        Polygon square(unitSquare());
+        sMKPlane3* plane = square.plane.get();
+        sMKPlaneSubset3* subset = square.subset.get();
+        PlaneParameter3 parameter(MKCreatePlaneParameter3());
+        auto& rep = mk::checked<mk::LinearSystems::PointOnPlaneRep>(parameter.get());
+        rep.r0 = bad;
+        rep.r1 = 0.5;
+        rep.r2 = 1.0;
+        EXPECT_EQ(MKIsParameterInPlaneSubset3(parameter.get(), plane, subset), 0);
+        const int projected = MKProjectParameterOnPlaneSubset3(parameter.get(), subset, plane);
+        EXPECT_TRUE(projected == 0 || projected == 1);
+
+        const double origin[3] = {bad, 0.5, 3};
+        const double down[3] = {0, 0, -1};
+        MKPickRay ray{origin, down, 1.0, 0.0};
+        int index = -5;
+        EXPECT_EQ(MKPickSubplaneElement3(plane, subset, 1, &ray, &index), 0);
+        EXPECT_NE(MKPickSubplaneElement3(plane, subset, 2, &ray, &index), -1);
+        MKPickRay badDistance{down, down, bad, 0.0};
+        EXPECT_EQ(MKPickSubplaneElement3(plane, subset, 1, &badDistance, &index), bad == inf ? 1 : 0);
+
+        Point3 point = point3(bad, 0, 0);
+        EXPECT_GE(MKGetNearestSubplaneVertex3(plane, subset, point.get(), &index), 0);
+        PolygonParameter3 polygonParameter(MKCreatePolygonParameter3());
+        EXPECT_GE(MKGetParameterFromPolygonPoint3(plane, subset, point.get(), polygonParameter.get()), 0);
+
+        const int symbol[2] = {5, 2};
+        Line3 axis = line3({0, 0, 1}, {0, 0, 0});
+        Point3 first = point3(bad, 0, 0);
+        Plane3 starPlane(MKCreatePlane3());
+        PlaneSubset3 star = planeSubset();
+        EXPECT_EQ(
+            MKGetRegularPolygonByAxisAndPoint3(symbol, axis.get(), first.get(), starPlane.get(), star.get()),
+            0);
+    }
 }
 
 }  // namespace
