@@ -52,6 +52,10 @@ void splitLeaf(Node& leaf, double at) {
 }  // namespace
 
 Node::~Node() {
+    const auto isLeaf = [](const std::unique_ptr<Node>& child) {
+        return !child || child->kind != BSPTree1::kSplit;
+    };
+    if (isLeaf(left) && isLeaf(right)) return;
     // Unlink the subtrees first so that destroying a deep tree never recurses.
     std::vector<std::unique_ptr<Node>> pending;
     if (left) pending.push_back(std::move(left));

@@ -76,6 +76,7 @@ CurveClipper::CurveClipper(const CurveTopology* atlas) : atlas_(atlas) {
     const int charts = atlas != nullptr ? atlas->chartCount() : 0;
     lists_.resize(charts);
     for (auto& list : lists_) {
+        list.reserve(kTypicalEntries);
         Entry start;
         start.t = -1.0;
         start.kind = kChartStart;
@@ -146,11 +147,18 @@ void CurveClipper::clipLinePiece(const double* a, const double* b, int weightInd
 }
 
 void CurveClipper::sortEntries() {
+    // The lists are short: a stable insertion sort without extra storage.
+    const auto before = [](const Entry& x, const Entry& y) {
+        if (x.t != y.t) return x.t < y.t;
+        return rank(x.kind) < rank(y.kind);
+    };
     for (auto& list : lists_) {
-        std::stable_sort(list.begin(), list.end(), [](const Entry& x, const Entry& y) {
-            if (x.t != y.t) return x.t < y.t;
-            return rank(x.kind) < rank(y.kind);
-        });
+        for (size_t i = 1; i < list.size(); ++i) {
+            const Entry entry = list[i];
+            size_t j = i;
+            for (; j > 0 && before(entry, list[j - 1]); --j) list[j] = list[j - 1];
+            list[j] = entry;
+        }
     }
 }
 

@@ -29,6 +29,8 @@ public:
 
     // Resolving gives up after this many passes without a settled outcome.
     static constexpr int kMaxPasses = 20;
+    // Room per chart for its ends, two crossings per axis and a pin.
+    static constexpr int kTypicalEntries = 10;
 
     explicit CurveClipper(const CurveTopology* atlas);
     virtual ~CurveClipper();

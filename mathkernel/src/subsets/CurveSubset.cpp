@@ -89,10 +89,14 @@ void CurveSubset::discretizeGraphic(const Curve& curve, MKGraphicDevice* device,
 
 void CurveSubset::copyFrom(const CurveSubset& other) {
     if (this == &other) return;
-    // Build the copy whole before replacing anything.
-    std::vector<std::unique_ptr<BSPTree1>> trees;
-    for (const auto& tree : other.trees_) trees.push_back(std::make_unique<BSPTree1>(*tree));
-    trees_ = std::move(trees);
+    if (trees_.size() == other.trees_.size()) {
+        // Each tree is built whole before it replaces the old one.
+        for (size_t i = 0; i < trees_.size(); ++i) *trees_[i] = *other.trees_[i];
+    } else {
+        std::vector<std::unique_ptr<BSPTree1>> trees;
+        for (const auto& tree : other.trees_) trees.push_back(std::make_unique<BSPTree1>(*tree));
+        trees_ = std::move(trees);
+    }
     atlas_ = other.atlas_;
 }
 
