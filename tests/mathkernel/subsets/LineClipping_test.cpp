@@ -128,6 +128,24 @@ TEST(LineClipping, TransformationScalesTheBox) {
     EXPECT_NEAR(length3(axis.get(), subset.get()), 4.0, 1e-12);
 }
 
+TEST(LineClipping, PerspectiveKeepsTheVisibleRayUpToInfinity) {
+    // w' = z + w: the z axis is seen for z >= -0.5, its point at infinity
+    // landing on the face z' = w'.
+    const double perspective[16] = {1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1, 1, 0, 0, 0, 1};
+    Transfo3 t = identity3();
+    ASSERT_EQ(MKSetTransfoDoubleMatrix3(perspective, t.get()), 0);
+    Line3 axis = pluecker({0, 0, 1, 0, 0, 0});
+    LineSubset3 subset = lineSubset3();
+    MKClipLineSubset3(subset.get(), axis.get(), t.get());
+    Point3 p = point3(0, 0, 0), q = point3(0, 0, 0);
+    ASSERT_EQ(MKGetEndpointsOfSubline3(axis.get(), subset.get(), p.get(), q.get()), 1);
+    EXPECT_TRUE(near(affine(coords(p.get())), {0, 0, -0.5}));
+    EXPECT_TRUE(sameDirection(coords(q.get()), {0, 0, 1, 0}, false));
+    Point3 origin = point3(0, 0, 0);
+    EXPECT_EQ(MKGetOriginOfSubline3(axis.get(), subset.get(), origin.get()), 1);
+    EXPECT_TRUE(near(affine(coords(origin.get())), {0, 0, -0.5}));
+}
+
 TEST(LineClipping, PlaneLinesAreCutByTheSquare) {
     Transfo2 t = identity2();
     struct Case {
