@@ -73,6 +73,16 @@ MK_API int MKGetParameterFromLinePoint3(sMKPoint3* point, sMKLine3* line, sMKLin
 MK_API int MKGetPointOnLineFromPointAndArcLength3(sMKLine3* line, sMKPoint3* point, sMKReal* length,
                                                   sMKPoint3* result);
 
+// ---- Points in arrays ----
+
+// 1 when a point hits the ray (index of the nearest, the ray taking its
+// distance and depth), 0 when none; points at infinity never hit. A wrong
+// handle answers -1 at once, earlier hits staying in the ray.
+MK_API int MKPickPointInArray3(int count, sMKPoint3** points, struct MKPickRay* ray, int* index);
+// 1 with the index of the finite point nearest to the given one, 0 when
+// there is none (index -1).
+MK_API int MKGetNearestPointInArray3(int count, sMKPoint3** points, sMKPoint3* point, int* index);
+
 // ---- Linear measures: a real output is written only with the answer 1 ----
 
 MK_API int MKGetDistanceBetweenTwoPoints2(sMKPoint2* first, sMKPoint2* second, sMKReal* distance);

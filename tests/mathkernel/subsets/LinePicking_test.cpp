@@ -142,3 +142,66 @@ TEST(LineParameters, PointAtADistanceAlongTheLine) {
 }
 
 }  // namespace
+
+namespace {
+
+struct PointArray {
+    std::vector<Point3> owned;
+    std::vector<sMKPoint3*> handles;
+    PointArray(std::initializer_list<std::vector<double>> points) {
+        for (const auto& p : points) {
+            owned.push_back(point3(p[0], p[1], p[2], p.size() > 3 ? p[3] : 1.0));
+            handles.push_back(owned.back().get());
+        }
+    }
+    int size() const { return static_cast<int>(handles.size()); }
+};
+
+TEST(PointArrays, PickKeepsTheNearestAndTheEarlierOfEqualOnes) {
+    // A ray along z through (0, 0): distances are the distances to the z axis.
+    PointArray points{{3, 0, 0}, {0, 1, 5}, {1, 0, 2}, {0, 2, 0}, {1, 0, 0, 0}, {0, 0.5, 1, 0}};
+    Ray ray({0, 0, -10}, {0, 0, 1}, 10.0);
+    int index = -7;
+    ASSERT_EQ(MKPickPointInArray3(points.size(), points.handles.data(), &ray.record, &index), 1);
+    EXPECT_EQ(index, 1);  // (0, 1, 5) and (1, 0, 2) tie: the earlier stays
+    EXPECT_DOUBLE_EQ(ray.record.distance, 1.0);
+    EXPECT_DOUBLE_EQ(ray.record.depth, 15.0);
+
+    // A ray whose distance is 0 accepts nothing; neither do points at infinity.
+    Ray exact({0, 0, -10}, {0, 0, 1}, 0.0);
+    index = -7;
+    EXPECT_EQ(MKPickPointInArray3(points.size(), points.handles.data(), &exact.record, &index), 0);
+    EXPECT_EQ(index, -7);
+    PointArray far{{1, 0, 0, 0}, {0, 0, 1, 0}};
+    Ray wide({0, 0, 0}, {0, 0, 1}, 1e300);
+    EXPECT_EQ(MKPickPointInArray3(far.size(), far.handles.data(), &wide.record, &index), 0);
+}
+
+TEST(PointArrays, WrongHandleStopsThePickWithEarlierHitsKept) {
+    PointArray points{{0, 0.5, 0}, {0, 0.25, 0}};
+    Line3 line = line3({0, 0, 0}, {1, 0, 0});
+    std::vector<sMKPoint3*> handles = {points.handles[0], reinterpret_cast<sMKPoint3*>(line.get()),
+                                       points.handles[1]};
+    Ray ray({0, 0, -1}, {0, 0, 1}, 1.0);
+    int index = -7;
+    EXPECT_EQ(MKPickPointInArray3(3, handles.data(), &ray.record, &index), -1);
+    EXPECT_DOUBLE_EQ(ray.record.distance, 0.5);
+    EXPECT_EQ(index, -7);
+    EXPECT_EQ(MKPickPointInArray3(2, points.handles.data(), nullptr, &index), -1);
+}
+
+TEST(PointArrays, NearestFinitePoint) {
+    PointArray points{{5, 0, 0}, {0, 0, 0, 1e-20}, {1, 1, 0}, {-1, 1, 0}, {0, 3, 0}};
+    Point3 query = point3(0, 1, 0);
+    int index = -7;
+    ASSERT_EQ(MKGetNearestPointInArray3(points.size(), points.handles.data(), query.get(), &index), 1);
+    EXPECT_EQ(index, 2);  // (1, 1, 0) and (-1, 1, 0) tie; (0, 0, 0, ~0) is at infinity
+
+    Point3 far = point3(0, 1, 0, 0);
+    EXPECT_EQ(MKGetNearestPointInArray3(points.size(), points.handles.data(), far.get(), &index), 0);
+    EXPECT_EQ(index, -1);
+    EXPECT_EQ(MKGetNearestPointInArray3(0, nullptr, query.get(), &index), 0);
+    EXPECT_EQ(index, -1);
+}
+
+}  // namespace
