@@ -7,6 +7,7 @@
 
 #include <new>
 #include <typeinfo>
+#include <utility>
 
 namespace mk {
 
@@ -55,11 +56,12 @@ inline int guarded(Body&& body) noexcept {
     }
 }
 
-// Runs the body of a creator: null on any failure.
-template <class Handle, class T>
-inline Handle* created() noexcept {
+// Runs the body of a creator: a new T made from the arguments, or null on
+// any failure.
+template <class Handle, class T, class... Args>
+inline Handle* created(Args&&... args) noexcept {
     try {
-        return handleOf<Handle>(static_cast<Object*>(new T()));
+        return handleOf<Handle>(static_cast<Object*>(new T(std::forward<Args>(args)...)));
     } catch (...) {
         return nullptr;
     }

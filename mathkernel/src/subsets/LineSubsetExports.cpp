@@ -35,11 +35,7 @@ constexpr int kBits = kExportBits;
 template <class Handle>
 Handle* createSubset(const CurveTopology* atlas) noexcept {
     if (atlas == nullptr) return nullptr;
-    try {
-        return handleOf<Handle>(static_cast<Object*>(new CurveSubset(atlas)));
-    } catch (...) {
-        return nullptr;
-    }
+    return created<Handle, CurveSubset>(atlas);
 }
 
 template <class Handle>

@@ -38,11 +38,7 @@ constexpr int kBits = kExportBits;
 template <class Handle>
 Handle* createSubset(const SurfaceTopology* atlas) noexcept {
     if (atlas == nullptr) return nullptr;  // the library is not initialised
-    try {
-        return handleOf<Handle>(static_cast<Object*>(new PolygonalSurfaceSubset(atlas, kBits)));
-    } catch (...) {
-        return nullptr;
-    }
+    return created<Handle, PolygonalSurfaceSubset>(atlas, kBits);
 }
 
 template <class Handle>

@@ -11,6 +11,7 @@
 #include <string>
 #include <vector>
 
+#include "RecordingSink.h"
 #include "WideText.h"
 #include "algebra/Matrices.h"
 #include "reals/Scalar.h"
@@ -22,14 +23,7 @@ namespace {
 
 using Real = mk::Scalar<double>;
 
-struct RecordingSink {
-    std::vector<std::u16string> writes;
-    MKTextSink sink{&RecordingSink::write, this};
-
-    static void write(void* user, const DEWChar* text, int count) {
-        static_cast<RecordingSink*>(user)->writes.emplace_back(text, text + count);
-    }
-};
+using ovxtest::RecordingSink;
 
 template <class Handle>
 Handle* handleTo(mk::Object* object) {

@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include "RecordingSink.h"
 #include "WideText.h"
 #include "library/Object.h"
 #include "linear/Line2.h"
@@ -21,16 +22,7 @@ namespace {
 
 namespace ls = mk::LinearSystems;
 
-struct RecordingSink {
-    std::vector<std::u16string> writes;
-    MKTextSink sink{&RecordingSink::write, this};
-    static void write(void* user, const DEWChar* text, int count) {
-        static_cast<RecordingSink*>(user)->writes.emplace_back(text, text + count);
-    }
-    std::string only() const {
-        return writes.size() == 1 ? u8(writes[0]) : "<" + std::to_string(writes.size()) + " writes>";
-    }
-};
+using ovxtest::RecordingSink;
 
 template <class Handle>
 Handle* handle(mk::Object& object) {

@@ -1,6 +1,7 @@
 // The number printer, its power tables and the reader of one number.
 #include "reals/NumberText.h"
 
+#include "RecordingSink.h"
 #include "WideText.h"
 
 #include <gtest/gtest.h>
@@ -270,32 +271,23 @@ TEST(NumberText, IndependentOfTheProcessLocale) {
     EXPECT_EQ(in.consumed(), 4u);
 }
 
-struct Recorder {
-    int calls = 0;
-    std::u16string text;
-    static void write(void* user, const DEWChar* text, int count) {
-        auto* self = static_cast<Recorder*>(user);
-        ++self->calls;
-        self->text.assign(text, static_cast<size_t>(count));
-    }
-};
 
 TEST(SinkStream, OneWriteWithTheWholeText) {
-    Recorder recorder;
-    MKTextSink sink{&Recorder::write, &recorder};
+    ovxtest::RecordingSink recorder;
+    MKTextSink& sink = recorder.sink;
     mk::SinkStream stream = mk::openSinkStream(&sink);
     mk::writeDouble(1.5, stream.text);
     stream.text.put(',');
     mk::writeDouble(-2.0, stream.text);
-    EXPECT_EQ(recorder.calls, 0);
+    EXPECT_EQ(recorder.calls(), 0);
     mk::flushSinkStream(stream);
-    EXPECT_EQ(recorder.calls, 1);
-    EXPECT_EQ(u8(recorder.text), "1.5,-2");
+    EXPECT_EQ(recorder.calls(), 1);
+    EXPECT_EQ(u8(recorder.last()), "1.5,-2");
 
     mk::SinkStream empty = mk::openSinkStream(&sink);
     mk::flushSinkStream(empty);
-    EXPECT_EQ(recorder.calls, 2);
-    EXPECT_TRUE(recorder.text.empty());
+    EXPECT_EQ(recorder.calls(), 2);
+    EXPECT_TRUE(recorder.last().empty());
 }
 
 }  // namespace

@@ -4,6 +4,7 @@
 #include "library/Object.h"
 #include "reals/RootFractionTable.h"
 
+#include "RecordingSink.h"
 #include "WideText.h"
 
 #include <gtest/gtest.h>
@@ -36,15 +37,6 @@ struct RealHandle {
     }
 };
 
-struct Recorder {
-    int calls = 0;
-    std::u16string text;
-    static void write(void* user, const DEWChar* text, int count) {
-        auto* self = static_cast<Recorder*>(user);
-        ++self->calls;
-        self->text.assign(text, static_cast<size_t>(count));
-    }
-};
 
 TEST(RealExports, CreateCopyDestroy) {
     RealHandle a, b;
@@ -64,8 +56,8 @@ TEST(RealExports, WrongHandlesAnswerMinusOneAndWriteNothing) {
     sMKReal* wrong = otherKind(other);
     RealHandle real(7.0);
     double out = 1.0;
-    Recorder recorder;
-    MKTextSink sink{&Recorder::write, &recorder};
+    ovxtest::RecordingSink recorder;
+    MKTextSink& sink = recorder.sink;
 
     EXPECT_EQ(MKDestroyReal(wrong), -1);  // nothing freed: `other` lives on the stack
     EXPECT_EQ(MKCopyReal(wrong, real.handle), -1);
@@ -80,7 +72,7 @@ TEST(RealExports, WrongHandlesAnswerMinusOneAndWriteNothing) {
     EXPECT_EQ(MKIsRealInfinity(wrong), -1);
     EXPECT_EQ(MKSerializeReal(wrong, &sink), -1);
     EXPECT_EQ(MKSerializeReal(real.handle, nullptr), -1);
-    EXPECT_EQ(recorder.calls, 0);
+    EXPECT_EQ(recorder.calls(), 0);
     EXPECT_EQ(real.value(), 7.0);
 
     // The parser sets *end to the text before it checks the handle.
@@ -147,11 +139,11 @@ TEST(RealExports, SerializedTexts) {
     };
     for (const Case& c : cases) {
         RealHandle r(c.x);
-        Recorder recorder;
-        MKTextSink sink{&Recorder::write, &recorder};
+        ovxtest::RecordingSink recorder;
+        MKTextSink& sink = recorder.sink;
         ASSERT_EQ(MKSerializeReal(r.handle, &sink), 0);
-        EXPECT_EQ(recorder.calls, 1);
-        EXPECT_EQ(u8(recorder.text), c.expected) << "for " << c.x;
+        EXPECT_EQ(recorder.calls(), 1);
+        EXPECT_EQ(u8(recorder.last()), c.expected) << "for " << c.x;
     }
 }
 
@@ -183,11 +175,11 @@ TEST(RealExports, SerializedTextParsesBack) {
     const double values[] = {0.1, -2.5e-7, 1.0 / 3.0, 6.02214076e23, -DBL_MAX, 1e-300};
     for (double x : values) {
         RealHandle in(x), out;
-        Recorder recorder;
-        MKTextSink sink{&Recorder::write, &recorder};
+        ovxtest::RecordingSink recorder;
+        MKTextSink& sink = recorder.sink;
         ASSERT_EQ(MKSerializeReal(in.handle, &sink), 0);
-        ASSERT_EQ(MKParseReal(out.handle, recorder.text.c_str(), nullptr), 0);
-        EXPECT_NEAR(out.value(), x, std::fabs(x) * 1e-15) << u8(recorder.text);
+        ASSERT_EQ(MKParseReal(out.handle, recorder.last().c_str(), nullptr), 0);
+        EXPECT_NEAR(out.value(), x, std::fabs(x) * 1e-15) << u8(recorder.last());
     }
 }
 

@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "KernelValues.h"
+#include "RecordingSink.h"
 #include "WideText.h"
 
 using namespace ovxtest;
@@ -18,13 +19,7 @@ namespace {
 using M3 = std::array<double, 9>;
 using M4 = std::array<double, 16>;
 
-struct RecordingSink {
-    std::vector<std::u16string> writes;
-    MKTextSink sink{&RecordingSink::write, this};
-    static void write(void* user, const DEWChar* text, int count) {
-        static_cast<RecordingSink*>(user)->writes.emplace_back(text, text + count);
-    }
-};
+using ovxtest::RecordingSink;
 
 // RAII owners of transformation handles.
 struct Transfo2 {
