@@ -63,9 +63,12 @@ TEST_F(ObjectElements, ChildOrderAndReferences) {
     EXPECT_EQ(later, free1 > free2 ? "f1" : "f2");
     // Kinds of the attribute elements.
     for (const sDETreeRep* c = tree->child; c; c = c->next) {
-        if (c->elementId == kInputs || c->elementId == kOutputs || c->elementId == 3150)
+        if (c->elementId == kInputs || c->elementId == kOutputs || c->elementId == 3150) {
             EXPECT_EQ(c->kind, DE_TREEREP_ATTRIBUTE);
-        if (c->elementId == kCoords || c->elementId == de::kIdElement) EXPECT_EQ(c->kind, DE_TREEREP_VALUE);
+        }
+        if (c->elementId == kCoords || c->elementId == de::kIdElement) {
+            EXPECT_EQ(c->kind, DE_TREEREP_VALUE);
+        }
     }
     // The same object as XML, byte for byte up to the members.
     std::u16string text = xml(tree.get());
@@ -133,7 +136,9 @@ TEST_F(ObjectElements, IdTextsAndDestroyElements) {
         de::insertTreeRepChild(e.get(), DECreateTreeRep(de::kIdElement, c.text));
         sDEObject* o = DEParseObject(e.get(), root, nullptr);
         ASSERT_NE(o, nullptr) << u8(c.text);
-        if (c.id == -1) EXPECT_EQ(DEGetID(o), DEGetStringIndex(u"corner", 0));
+        if (c.id == -1) {
+            EXPECT_EQ(DEGetID(o), DEGetStringIndex(u"corner", 0));
+        }
         else EXPECT_EQ(DEGetID(o), c.id) << u8(c.text);
     }
     // destroy_object: nothing when the id names no member, the member otherwise.

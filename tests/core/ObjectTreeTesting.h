@@ -128,7 +128,9 @@ protected:
     sDEObject* add(int classId, sDEObject* owner, int id = 0) {
         sDEObject* o = DECreateObject(classId, owner, nullptr);
         EXPECT_NE(o, nullptr);
-        if (id != 0) EXPECT_EQ(DEAssignSpecificID(o, id), 1);
+        if (id != 0) {
+            EXPECT_EQ(DEAssignSpecificID(o, id), 1);
+        }
         return o;
     }
     static void setLabel(sDEObject* o, const char16_t* text) {

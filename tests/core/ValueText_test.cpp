@@ -100,7 +100,9 @@ TEST(ParseDouble, GrammarTable) {
         double value = -777.0;
         EXPECT_EQ(DEParseDouble(text.c_str(), &end, &value), c.result) << c.text;
         EXPECT_EQ(end - text.c_str(), c.endOffset) << c.text;
-        if (c.result == 1) EXPECT_EQ(value, c.value) << c.text;
+        if (c.result == 1) {
+            EXPECT_EQ(value, c.value) << c.text;
+        }
         else EXPECT_EQ(value, -777.0) << c.text;
     }
     double v = 0;
@@ -237,7 +239,9 @@ TEST(Bitset, ParseTable) {
         const DEWChar* end = nullptr;
         unsigned bits = 0xFFFF;
         EXPECT_EQ(DEParseBitset(c.text, &end, 4, names, &bits), c.result) << ovxtest::u8(c.text);
-        if (c.result == 1) EXPECT_EQ(bits, c.bits) << ovxtest::u8(c.text);
+        if (c.result == 1) {
+            EXPECT_EQ(bits, c.bits) << ovxtest::u8(c.text);
+        }
         EXPECT_EQ(end - c.text, c.endOffset) << ovxtest::u8(c.text);
     }
     unsigned bits = 0;

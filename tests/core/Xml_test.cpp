@@ -220,7 +220,9 @@ TEST_F(XmlTest, ReaderTrimsLowerCasesAndKeepsOrder) {
         ASSERT_NE(child, nullptr) << u8(e.name);
         EXPECT_EQ(child->elementId, id(e.name)) << u8(e.name);
         EXPECT_EQ(child->kind, DE_TREEREP_VALUE);
-        if (e.text == nullptr) EXPECT_EQ(child->text, nullptr) << u8(e.name);
+        if (e.text == nullptr) {
+            EXPECT_EQ(child->text, nullptr) << u8(e.name);
+        }
         else EXPECT_EQ(u8(child->text), u8(e.text)) << u8(e.name);
         child = child->next;
     }
@@ -275,7 +277,9 @@ TEST_F(XmlTest, LocalFilesAndUrls) {
     for (const std::string& url : {"file://" + encoded, "FILE:" + encoded, "file://localhost" + encoded}) {
         TreeRepPtr fromUrl(DEParseTreeRepFromURL(url.c_str()));
         EXPECT_TRUE(fromUrl) << url;
-        if (fromUrl) EXPECT_EQ(DEAreTreeRepEqual(fromUrl.get(), fromFile.get()), 1);
+        if (fromUrl) {
+            EXPECT_EQ(DEAreTreeRepEqual(fromUrl.get(), fromFile.get()), 1);
+        }
     }
     // Only file:, http: and https: are read.
     for (const std::string& url : {"ftp://localhost" + encoded, encoded, "file://elsewhere" + encoded,

@@ -27,7 +27,7 @@ struct Case {
     std::string name;
     std::function<Outcome()> run;
     int expected;
-    std::vector<double> result;  // compared after scaling to unit length
+    std::vector<double> result = {};  // compared after scaling to unit length
     Match match = kExact;
 };
 
@@ -85,7 +85,9 @@ void check(const std::vector<Case>& cases) {
         }
         if (c.match == kSkip) continue;
         EXPECT_TRUE(sameDirection(o.after, c.result, c.match != kEitherSign)) << c.name;
-        if (c.match == kExact) EXPECT_TRUE(near(o.after, unit(c.result))) << c.name;
+        if (c.match == kExact) {
+            EXPECT_TRUE(near(o.after, unit(c.result))) << c.name;
+        }
     }
 }
 
