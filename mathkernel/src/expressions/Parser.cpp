@@ -309,7 +309,9 @@ bool beginsLikeNumber(std::u16string_view word) {
     std::size_t i = 0;
     if (i < word.size() && (word[i] == u'+' || word[i] == u'-')) ++i;
     if (i < word.size() && isDigit(word[i])) return true;
-    return i + 1 < word.size() && word[i] == u'.' && isDigit(word[i + 1]);
+    // Nothing before this point can be a comma, so a comma here is the first
+    // one and reads as the decimal point.
+    return i + 1 < word.size() && isDecimalPoint(word[i]) && isDigit(word[i + 1]);
 }
 
 TreeBuilder::TreeBuilder(const FormulaText& text, VariableTable& variables)

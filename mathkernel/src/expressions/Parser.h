@@ -95,7 +95,7 @@ bool readNumber(std::u16string_view word, double& value);
 bool readNumberWithUnit(std::u16string_view word, Value& value);
 
 // True when a number can be read at the start of the word (optional sign,
-// then a digit, or a decimal point followed by a digit).
+// then a digit, or a decimal point, "." or ",", followed by a digit).
 bool beginsLikeNumber(std::u16string_view word);
 
 // Builds the tree of a span, adding variables to the table; folds constant

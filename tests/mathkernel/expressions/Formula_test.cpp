@@ -84,6 +84,10 @@ TEST(FormulaLanguage, ValuesAndUnits) {
         {".5", 0.5, kNone},
         {"5.", 5, kNone},
         {"3,", 3, kNone},
+        // a leading comma is the decimal point too
+        {",5*2", 1, kNone},
+        {"-,25", -0.25, kNone},
+        {",5cm", 0.5, kLength1},
         {"1e999", std::numeric_limits<double>::infinity(), kNone},
         {"1e-999", 0, kNone},
         {"pi", kPi, kNone},
@@ -254,6 +258,8 @@ TEST(FormulaLanguage, TextsThatDoNotParse) {
         {"1,5,3", kNotALeaf},
         {"1e5e5", kNotALeaf},
         {"0x10", kNotALeaf},
+        {",5x", kNotALeaf},
+        {",5e", kNotALeaf},
         {"2cm cm", kLeafNotOneWord},
     };
     for (const auto& c : cases) {
