@@ -25,6 +25,18 @@ using Edge = Triangulation::Edge;
 using Vertex = Triangulation::Vertex;
 using Triangle = Triangulation::Triangle;
 
+// Steps a full turn around a vertex may take: the usual cap, or, for a
+// vertex of higher degree (the centre of a fine regular polygon), the number
+// of edges of the triangulation, which no turn of a sound structure exceeds.
+int vertexTurnLimit(const Triangulation* tri) {
+    int edges = 0;
+    for (const Edge* e = tri->edges; e != nullptr && edges <= kWalkLimit; e = e->next) ++edges;
+    if (edges <= kWalkLimit) return kWalkLimit;
+    edges = 0;
+    for (const Edge* e = tri->edges; e != nullptr; e = e->next) ++edges;
+    return edges;
+}
+
 void clearQueued(GrowableArray<Edge*>& stack) {
     for (int i = 0; i < stack.size(); ++i) stack[i]->flags &= ~Triangulation::kEdgeQueued;
     stack.clear();
@@ -174,8 +186,13 @@ int Triangulation::locatePoint(int bits, const Triangulation* tri, double x, dou
         int total = 0, insideCount = 0;
         Edge* polygonEdge = nullptr;
         Edge* edge = start;
+        int limit = kWalkLimit;
         for (int steps = 0;; ++steps) {
-            if (steps >= kWalkLimit) return -5;
+            if (steps >= limit) {
+                if (limit != kWalkLimit) return -5;
+                limit = vertexTurnLimit(tri);
+                if (steps >= limit) return -5;
+            }
             int side = edge->origin == vertex ? 0 : (edge->destination == vertex ? 1 : -1);
             if (side < 0) return -4;
             Triangle* face = faceOn(edge, side);

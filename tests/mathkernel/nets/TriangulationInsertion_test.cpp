@@ -62,6 +62,31 @@ TEST(TriangulationLocate, ClassifiesPointsAgainstTheRegion) {
     EXPECT_EQ(out[0], 0);
 }
 
+// The centre of a fine regular polygon joins every outline vertex: a full
+// turn around it takes more steps than any cap meant for broken links.
+TEST(TriangulationLocate, ClassifiesAVertexOfVeryHighDegree) {
+    const int n = 1500;
+    Tri tri = square(1);
+    for (int k = 0; k < n; ++k) {
+        const double a0 = 2.0 * kPi * k / n, a1 = 2.0 * kPi * (k + 1) / n;
+        const int triple[3] = {k, (k + 1) % n, k};
+        ASSERT_EQ(Tri::insertConstraint(&tri, 0.9 * std::cos(a0), 0.9 * std::sin(a0), 0.9 * std::cos(a1),
+                                        0.9 * std::sin(a1), triple, 39),
+                  1);
+    }
+    Tri::Vertex* centre = nullptr;
+    ASSERT_EQ(Tri::insertPoint(&tri, 0.0, 0.0, &centre, 39), 1);
+    ASSERT_EQ(Tri::classifyRegions(&tri), 1);
+    int out[2] = {9, 9};
+    EXPECT_EQ(Tri::locatePoint(39, &tri, 0.0, 0.0, out), 1);
+    EXPECT_EQ(out[0], 1);
+    EXPECT_EQ(out[1], -1);
+    EXPECT_EQ(Tri::locatePoint(39, &tri, 0.9, 0.0, out), 1);
+    EXPECT_EQ(out[0], 3);
+    EXPECT_EQ(out[1], 0);
+    expectValid(tri);
+}
+
 TEST(TriangulationInsertion, SplitsTheTriangleOrEdgeItFallsIn) {
     Tri tri = square(0);
     Tri::Vertex* v = nullptr;
