@@ -4,6 +4,7 @@
 #include <ovxde/DEIdentifiers.h>
 
 #include <algorithm>
+#include <climits>
 #include <vector>
 
 #include "Attributes.h"
@@ -100,8 +101,10 @@ Object* findMember(const Object* owner, int id) {
 }
 
 int nextLocalId(const Object* object) {
-    if (!object->idMap.empty() && object->idMap.begin()->first < 0) return object->idMap.begin()->first - 1;
-    return -1;
+    if (object->idMap.empty()) return -1;
+    const int lowest = object->idMap.begin()->first;
+    if (lowest >= 0) return -1;
+    return lowest == INT_MIN ? 0 : lowest - 1;
 }
 
 int nextLocalIdInSubtree(const Object* object) {
@@ -110,10 +113,18 @@ int nextLocalIdInSubtree(const Object* object) {
     while (!pending.empty()) {
         const Object* o = pending.back();
         pending.pop_back();
-        next = std::min(next, nextLocalId(o));
+        const int own = nextLocalId(o);
+        if (own == 0) return 0;
+        next = std::min(next, own);
         for (const Object* member : o->members) pending.push_back(member);
     }
     return next;
+}
+
+int takeLocalId(int& next) {
+    const int id = next;
+    next = (next == 0 || next == INT_MIN) ? 0 : next - 1;
+    return id;
 }
 
 void destroyObject(Object* object) {
@@ -281,7 +292,9 @@ DE_API int DEAssignID(sDEObject* object) {
         if (object == nullptr) return -1;
         Object* o = fromHandle(object);
         if (o->owner == nullptr || o->id != 0) return 0;
-        de::setId(o, de::nextLocalId(o->owner));
+        const int id = de::nextLocalId(o->owner);
+        if (id == 0) return 0;  // no local id left below the lowest one
+        de::setId(o, id);
         return 1;
     });
 }
@@ -293,7 +306,7 @@ DE_API int DEAssignIDToMembers(sDEObject* object) {
         int next = de::nextLocalId(o);
         std::vector<Object*> members(o->members.begin(), o->members.end());
         for (Object* member : members) {
-            if (member->id == 0) de::setId(member, next--);
+            if (member->id == 0) de::setId(member, de::takeLocalId(next));
         }
         return 1;
     });

@@ -114,10 +114,15 @@ void setId(Object* object, int id);
 void destroyObject(Object* object);
 // The member of owner with this id, in the owner's own id map only.
 Object* findMember(const Object* owner, int id);
-// One below the object's lowest local id, or -1.
+// One below the object's lowest local id, or -1; 0 when the lowest local id
+// is already the smallest int, so that no local id is left below it.
 int nextLocalId(const Object* object);
-// The same over the object and, recursively, all its members.
+// The same over the object and, recursively, all its members (0 when any of
+// them has no local id left).
 int nextLocalIdInSubtree(const Object* object);
+// Hands out next and moves it one down; once the smallest int is handed out,
+// next becomes 0 and every later call hands out 0 (no id).
+int takeLocalId(int& next);
 
 // Writes the debug description of an object on the console.
 void describeObject(const DEConsole& console, Object* object);

@@ -274,7 +274,7 @@ void renumberPastedIDs(const sDETreeRep* element, Object* owner, IdMap& renumber
             } else {
                 id = DEGetStringIndex(text, 1);
             }
-            if (id != 0 && renumbering.count(id) == 0) renumbering[id] = next--;
+            if (id != 0 && renumbering.count(id) == 0) renumbering[id] = takeLocalId(next);
         }
         // Children in order: pushed in reverse.
         std::vector<const sDETreeRep*> children;
@@ -295,7 +295,7 @@ void assignIdsForUndo(Object* object) {
         int next = nextLocalId(o);
         for (Object* member : members) {
             if (member->hasState(DE_STATE_NO_SERIALIZE | DE_STATE_NO_UNDO)) continue;
-            if (member->id == 0) setId(member, next--);
+            if (member->id == 0) setId(member, takeLocalId(next));
             pending.push_back(member);
         }
     }

@@ -4,6 +4,8 @@
 #include "ObjectElements.h"
 #include "Writers.h"
 
+#include <climits>
+
 namespace {
 
 using de::TreeRepPtr;
@@ -224,6 +226,29 @@ TEST_F(ObjectElements, PasteRenumbersIds) {
     EXPECT_EQ(inputs[2].id, -9);
     EXPECT_EQ(DEParseAndCloneObjectElements(nullptr, root), -1);
     EXPECT_EQ(DEParseAndCloneObjectElements(clip.get(), nullptr), -1);
+}
+
+// A document may hold local ids down to the smallest int: pasting next to
+// them and taking undo snapshots give no further ids instead of wrapping
+// round to positive ids.
+TEST_F(ObjectElements, PasteAndUndoNextToTheSmallestLocalId) {
+    TreeRepPtr low = fromXml(u"<doc><id>%2147483647</id></doc>");
+    sDEObject* bottom = DEParseObject(low.get(), root, nullptr);
+    ASSERT_NE(bottom, nullptr);
+    EXPECT_EQ(DEGetID(bottom), -2147483647);
+
+    TreeRepPtr clip = fromXml(u"<clip><doc><id>%1</id></doc><doc><id>%2</id></doc><doc><id>%3</id></doc></clip>");
+    EXPECT_EQ(DEParseAndCloneObjectElements(clip.get(), root), 3);
+    sDEObject* first = DEGetMemberByID(root, INT_MIN);
+    ASSERT_NE(first, nullptr);
+    for (de::Object* member : de::fromHandle(root)->members) {
+        EXPECT_LE(member->id, 0);
+    }
+
+    sDEObject* fresh = add(kDoc, root);
+    TreeRepPtr snapshot(DESerializeObjectForUndo(root));
+    ASSERT_TRUE(snapshot);
+    EXPECT_EQ(DEGetID(fresh), 0);
 }
 
 TEST_F(ObjectElements, ElementsAreEnumerated) {

@@ -2,6 +2,7 @@
 #include "Object.h"
 
 #include <algorithm>
+#include <climits>
 
 #include "ObjectTesting.h"
 
@@ -141,6 +142,30 @@ TEST_F(ObjectsTest, AssignIdsToMembersInAddressOrder) {
     EXPECT_EQ(DEGetID(holder), -2);
     EXPECT_EQ(DEGetID(grandchild), 0);
     EXPECT_EQ(de::nextLocalIdInSubtree(de::fromHandle(owner)), -6);
+}
+
+// Local ids count down from the lowest one; once the smallest int is used
+// there is none left below it, and the counter never wraps round to the
+// positive (named) ids.
+TEST_F(ObjectsTest, LocalIdsRunOutAtTheSmallestInt) {
+    sDEObject* owner = make();
+    sDEObject* low = make(kThing, owner);
+    ASSERT_EQ(DEAssignSpecificID(low, INT_MIN + 1), 1);
+    sDEObject* last = make(kThing, owner);
+    EXPECT_EQ(DEAssignID(last), 1);
+    EXPECT_EQ(DEGetID(last), INT_MIN);
+    sDEObject* late = make(kThing, owner);
+    EXPECT_EQ(DEAssignID(late), 0);
+    EXPECT_EQ(DEGetID(late), 0);
+    EXPECT_EQ(de::nextLocalIdInSubtree(de::fromHandle(owner)), 0);
+
+    sDEObject* other = make();
+    DEAssignSpecificID(make(kThing, other), INT_MIN + 2);
+    std::vector<sDEObject*> members = byAddress({make(kThing, other), make(kThing, other), make(kThing, other)});
+    EXPECT_EQ(DEAssignIDToMembers(other), 1);
+    EXPECT_EQ(DEGetID(members[0]), INT_MIN + 1);
+    EXPECT_EQ(DEGetID(members[1]), INT_MIN);
+    EXPECT_EQ(DEGetID(members[2]), 0);
 }
 
 TEST_F(ObjectsTest, AnObjectMovedOntoAnIdInUseArrivesWithoutId) {
