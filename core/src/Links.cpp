@@ -228,7 +228,7 @@ DE_API int DEUnregisterObserverInAllSubjects(sDEObject* object) {
 // Performs the actions of the subject's links with this event, in link
 // order. The links are collected first and each is checked again before its
 // action, since an action may change the links (a message, or a link update
-// run at once).
+// run at once) or even destroy the subject, which ends the walk.
 DE_API int DENotifyObservers(sDEObject* subject, int event) {
     return de::guarded<int>(-1, [&]() -> int {
         if (subject == nullptr) return -1;
@@ -237,7 +237,9 @@ DE_API int DENotifyObservers(sDEObject* subject, int event) {
         for (const de::LinkInfo& link : s->observerLinks) {
             if (link.event == event) links.push_back(link);
         }
+        const de::ObjectWatch watch(s);
         for (const de::LinkInfo& link : links) {
+            if (watch.get() == nullptr) break;
             if (s->observerLinks.count(link) == 0) continue;
             de::performAction(link.target, s, link.event, link.action);
         }

@@ -12,6 +12,7 @@
 #include <ovxde/DEObjectTree.h>
 #include <ovxde/DEValueText.h>
 
+#include <list>
 #include <vector>
 
 namespace de {
@@ -301,9 +302,12 @@ void assignIdsForUndo(Object* object) {
     }
 }
 
+// Objects read by a later element of the same list may destroy one read
+// earlier (a destroy_object element naming it): only the objects still alive
+// at the end are reported and counted.
 int parseElements(const sDETreeRep* element, Object* owner, const DEObjectEnumerator* enumerator,
                   const IdMap* renumbering) {
-    std::vector<Object*> parsed;
+    std::list<ObjectWatch> parsed;
     const bool isDelta = element->elementId == kDelta;
     for (const sDETreeRep* child = element->child; child != nullptr; child = child->next) {
         if (isDelta && child->elementId != kDestroyObject && child->elementId != kIdElement &&
@@ -312,9 +316,13 @@ int parseElements(const sDETreeRep* element, Object* owner, const DEObjectEnumer
             parseValueOrAttribute(owner, child, renumbering, nullptr);
             continue;
         }
-        if (Object* object = parseObject(child, owner, nullptr, renumbering, nullptr)) parsed.push_back(object);
+        if (Object* object = parseObject(child, owner, nullptr, renumbering, nullptr)) parsed.emplace_back(object);
     }
-    return enumerate(parsed, enumerator);
+    std::vector<Object*> alive;
+    for (const ObjectWatch& watch : parsed) {
+        if (watch.get() != nullptr) alive.push_back(watch.get());
+    }
+    return enumerate(alive, enumerator);
 }
 
 }  // namespace

@@ -54,8 +54,23 @@ void TaskQueue::clear() {
     while (!empty()) unlink(head_.next);
 }
 
+ObjectWatch::ObjectWatch(Object* object) : object_(object) {
+    TaskQueue& queue = TaskQueue::instance();
+    next_ = queue.watches_;
+    if (next_ != nullptr) next_->previous_ = this;
+    queue.watches_ = this;
+}
+
+ObjectWatch::~ObjectWatch() {
+    if (previous_ != nullptr) previous_->next_ = next_;
+    else TaskQueue::instance().watches_ = next_;
+    if (next_ != nullptr) next_->previous_ = previous_;
+}
+
 void TaskQueue::forget(Object* object) {
-    if (running_ == object) running_ = nullptr;
+    for (ObjectWatch* watch = watches_; watch != nullptr; watch = watch->next_) {
+        if (watch->object_ == object) watch->object_ = nullptr;
+    }
 }
 
 // An object that keeps operating within one run belongs to a cycle of
@@ -93,11 +108,11 @@ void TaskQueue::run(TaskNode* node) {
     switch (node->kind) {
         case kTaskOperate:
             if (object->hasState(DE_STATE_ACTIVE) && !object->hasState(DE_STATE_NO_OPERATE)) {
-                running_ = object;
+                ObjectWatch watch(object);
                 send(object, kOperate, nullptr);
-                // The relation may have destroyed itself while operating.
-                if (running_ == object) markOutputsSynchronized(object);
-                running_ = nullptr;
+                // The relation may have been destroyed while operating, also
+                // by tasks run from inside its operate.
+                if (watch.get() != nullptr) markOutputsSynchronized(object);
             }
             break;
         case kTaskUpdateActivity:
@@ -119,7 +134,6 @@ int TaskQueue::process(double budgetMs, unsigned char* timedOut) {
     const double deadline = hasDeadline ? timeInMs() + budgetMs : 0.0;
     if (timedOut != nullptr) *timedOut = 0;
     ++runEpoch_;
-    Object* const saved = running_;
     int count = 0;
     for (;;) {
         TaskNode* node = takeNext();
@@ -131,7 +145,6 @@ int TaskQueue::process(double budgetMs, unsigned char* timedOut) {
         }
         ++count;
     }
-    running_ = saved;
     return count;
 }
 

@@ -26,6 +26,24 @@ struct TaskNode {
     bool pending() const { return prev != nullptr; }
 };
 
+// Follows an object across messages that may destroy it: get() answers null
+// once the object has been destroyed. Watches may nest and end in any order.
+class ObjectWatch {
+public:
+    explicit ObjectWatch(Object* object);
+    ~ObjectWatch();
+    ObjectWatch(const ObjectWatch&) = delete;
+    ObjectWatch& operator=(const ObjectWatch&) = delete;
+
+    Object* get() const { return object_; }
+
+private:
+    friend class TaskQueue;
+    Object* object_;
+    ObjectWatch* previous_ = nullptr;
+    ObjectWatch* next_ = nullptr;
+};
+
 class TaskQueue {
 public:
     // The number of times one object may operate within one processing call
@@ -49,8 +67,9 @@ public:
     // Runs tasks within the budget (none for budget <= 0); the number run.
     int process(double budgetMs, unsigned char* timedOut);
 
-    // Told by the destruction of an object, so a task whose object went
-    // away while it ran does not touch it afterwards.
+    // Told by the destruction of an object: every watch of it is cleared, so
+    // a task or a notification whose object went away while it ran does not
+    // touch it afterwards.
     void forget(Object* object);
 
 private:
@@ -59,8 +78,10 @@ private:
     void run(TaskNode* node);
     bool admitOperate(Object* object);
 
+    friend class ObjectWatch;
+
     TaskNode head_;
-    Object* running_ = nullptr;
+    ObjectWatch* watches_ = nullptr;
     unsigned runEpoch_ = 0;
 };
 

@@ -234,6 +234,24 @@ TEST_F(LinksTest, ALinkUpdateRunAtOnceDuringNotificationIsSafe) {
     EXPECT_EQ(count(Message{b, de::kCreateLinks, nullptr}), 1);
 }
 
+// An observer that destroys the subject on its notification ends the
+// notification: the other observers hear nothing of a subject that is gone.
+TEST_F(LinksTest, AnObserverMayDestroyTheSubjectItIsToldAbout) {
+    sDEObject* subject = make();
+    std::vector<sDEObject*> observers = byAddress({make(), make()});
+    for (sDEObject* o : observers) DERegisterObserverInSubject(o, subject, 1, 1);
+    onMessage() = [subject](const Message& m) {
+        if (m.message != de::kNotifySubjectValueChanged) return;
+        onMessage() = nullptr;
+        DEDestroyObject(subject);
+    };
+    journal().clear();
+    EXPECT_EQ(DENotifyObservers(subject, 1), 0);
+    EXPECT_EQ(count(Message{observers[0], de::kNotifySubjectValueChanged, subject}), 1);
+    EXPECT_EQ(count(Message{observers[1], de::kNotifySubjectValueChanged, subject}), 0);
+    EXPECT_EQ(count(Message{observers[1], de::kNotifySubjectDisconnected, subject}), 1);
+}
+
 TEST_F(LinksTest, RelationsDeclareTheirLinksFromTheirAttributes) {
     sDEObject* owner = make();
     sDEObject* a = make(kThing, owner);

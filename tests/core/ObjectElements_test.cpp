@@ -266,6 +266,24 @@ TEST_F(ObjectElements, ElementsAreEnumerated) {
     EXPECT_EQ(DEParseObjectElements(nullptr, root, &e), -1);
 }
 
+// A later element of the list may destroy an object read earlier: the
+// enumerator is never handed an object that is gone.
+TEST_F(ObjectElements, ObjectsDestroyedLaterInTheListAreNotReported) {
+    TreeRepPtr list = fromXml(
+        u"<list><doc><id>%1</id></doc><point3><id>%2</id></point3>"
+        u"<destroy_object><id>%1</id></destroy_object></list>");
+    std::vector<sDEObject*> seen;
+    DEObjectEnumerator e{[](void* user, void* item) {
+                             static_cast<std::vector<sDEObject*>*>(user)->push_back(static_cast<sDEObject*>(item));
+                         },
+                         &seen};
+    EXPECT_EQ(DEParseObjectElements(list.get(), root, &e), 1);
+    ASSERT_EQ(seen.size(), 1u);
+    EXPECT_EQ(seen[0], DEGetMemberByID(root, -2));
+    EXPECT_EQ(DEGetMemberByID(root, -1), nullptr);
+    EXPECT_EQ(DEParseAndCloneObjectElements(list.get(), root), 1);
+}
+
 TEST_F(ObjectElements, DocumentsRoundTripThroughXml) {
     sDEObject* doc = add(kDoc, root, -1);
     setLabel(doc, u"Caf\u00e9 \U0001F600 <<<<<<< ]]>");

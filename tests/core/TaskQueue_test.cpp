@@ -139,6 +139,24 @@ TEST_F(TaskQueueTest, ARelationMayDestroyItselfWhileOperating) {
     (void)r;
 }
 
+// A relation whose operate drains the queue itself, where a task destroys
+// the relation: nothing touches the relation after its operate returns.
+TEST_F(TaskQueueTest, ARelationMayBeDestroyedByTasksRunInsideItsOperate) {
+    sDEObject* in = make();
+    sDEObject* out = make();
+    sDEObject* r = relation({in}, {out});
+    DESetObjectStateBits(r, DE_STATE_ACTIVE, DE_STATE_ACTIVE);
+    onOperate() = [](sDEObject* self) {
+        onOperate() = nullptr;
+        DEDestroyObjectLater(self);
+        EXPECT_EQ(DEProcessTasks(0), 1);
+    };
+    DEScheduleOperate(r);
+    EXPECT_EQ(DEProcessTasks(0), 1);
+    EXPECT_EQ(liveObjects().count(r), 0u);
+    EXPECT_EQ(DEGetControllingRelation(out), nullptr);
+}
+
 struct Warnings {
     std::vector<int> markers;
     std::u16string text;
