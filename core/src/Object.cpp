@@ -5,6 +5,7 @@
 
 #include <algorithm>
 #include <climits>
+#include <list>
 #include <vector>
 
 #include "Attributes.h"
@@ -134,8 +135,10 @@ void destroyObject(Object* object) {
             if (element.object != nullptr) removeReferrer(element.object, object);
         }
     }
-    // 2. Whatever refers to the object forgets it, then is told.
-    std::vector<Object*> holders;
+    // 2. Whatever refers to the object forgets it, then is told. A holder
+    // may destroy other holders when it is told (a relation that goes with
+    // its input, taking its outputs along): those are not told any more.
+    std::list<ObjectWatch> holders;
     for (auto& entry : object->referrers) {
         Object* holder = entry.first;
         for (auto& attribute : holder->attributes) {
@@ -143,10 +146,12 @@ void destroyObject(Object* object) {
                 if (element.object == object) element = AttributeElement{};
             }
         }
-        holders.push_back(holder);
+        holders.emplace_back(holder);
     }
     object->referrers.clear();
-    for (Object* holder : holders) send(holder, kNotifyAttributeDestroyed, toHandle(object));
+    for (const ObjectWatch& holder : holders) {
+        if (holder.get() != nullptr) send(holder.get(), kNotifyAttributeDestroyed, toHandle(object));
+    }
     // 3. Attributes go.
     object->attributes.clear();
     // 4. The object leaves its owner.

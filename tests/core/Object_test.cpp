@@ -337,6 +337,24 @@ TEST_F(ObjectsTest, DestructionOrderWithReferencesLinksAndTasks) {
     EXPECT_EQ(DEProcessTasks(0), 0);
 }
 
+// A holder told that an object it refers to is gone may destroy another
+// holder (a relation taking its outputs along): that one is not told.
+TEST_F(ObjectsTest, AHolderToldOfADestructionMayDestroyTheOtherHolders) {
+    sDEObject* object = make();
+    std::vector<sDEObject*> holders = byAddress({make(), make(), make()});
+    for (sDEObject* holder : holders) DESetAttribute(holder, kIn, 1, &object);
+    onMessage() = [&holders](const Message& m) {
+        if (m.message == de::kNotifyAttributeDestroyed && m.object == holders[0]) DEDestroyObject(holders[1]);
+    };
+    journal().clear();
+    EXPECT_EQ(DEDestroyObject(object), 1);
+    std::vector<sDEObject*> told;
+    for (const Message& m : journal())
+        if (m.message == de::kNotifyAttributeDestroyed) told.push_back(m.object);
+    EXPECT_EQ(told, (std::vector<sDEObject*>{holders[0], holders[2]}));
+    EXPECT_EQ(DEGetAttributeElement(holders[2], kIn, 0), nullptr);
+}
+
 TEST_F(ObjectsTest, DelayedDestruction) {
     sDEObject* owner = make();
     sDEObject* member = make(kThing, owner);
