@@ -29,12 +29,8 @@ using Triangle = Triangulation::Triangle;
 // vertex of higher degree (the centre of a fine regular polygon), the number
 // of edges of the triangulation, which no turn of a sound structure exceeds.
 int vertexTurnLimit(const Triangulation* tri) {
-    int edges = 0;
-    for (const Edge* e = tri->edges; e != nullptr && edges <= kWalkLimit; e = e->next) ++edges;
-    if (edges <= kWalkLimit) return kWalkLimit;
-    edges = 0;
-    for (const Edge* e = tri->edges; e != nullptr; e = e->next) ++edges;
-    return edges;
+    const int edges = Triangulation::countEdges(tri);
+    return edges > kWalkLimit ? edges : kWalkLimit;
 }
 
 void clearQueued(GrowableArray<Edge*>& stack) {

@@ -3,6 +3,7 @@
 // order or chained through their end points, and whole copies.
 #include "nets/Triangulation.h"
 
+#include <algorithm>
 #include <cstdlib>
 
 namespace mk {
@@ -171,6 +172,9 @@ int Triangulation::forEachBoundaryEdgeInChains(void* user, BoundaryEdgeCallback 
         int steps;
     };
     GrowableArray<Frame> stack(32);
+    // A turn around a vertex stops at the usual cap, unless the triangulation
+    // has more edges than that: a vertex of high degree is no broken link.
+    int turnLimit = kWalkLimit;
     int count = 0;
     bool stopped = false;
     // 2: a reported edge whose ends remain to be walked; 1: nothing more to
@@ -221,7 +225,8 @@ int Triangulation::forEachBoundaryEdgeInChains(void* user, BoundaryEdgeCallback 
                 frame.vertex = nullptr;
                 continue;
             }
-            if (frame.steps++ >= kWalkLimit) {
+            if (frame.steps >= turnLimit && turnLimit == kWalkLimit) turnLimit = std::max(kWalkLimit, countEdges(tri));
+            if (frame.steps++ >= turnLimit) {
                 answer = -4;
                 break;
             }

@@ -165,6 +165,32 @@ TEST(TriangulationVisits, PolygonRecordsCarryIndicesAndStates) {
     EXPECT_FALSE(Tri::segmentToProcessor(nullptr, &target));
 }
 
+// The hub of a fan outline joins every point of its arc: turning around it
+// takes more steps than any cap meant for broken links.
+TEST(TriangulationVisits, ChainsTurnAroundAVertexOfVeryHighDegree) {
+    Tri fan;
+    fan.delaunay = 1;
+    ASSERT_EQ(Tri::initBoundingBox(39, &fan, -1, -1, 1, 1), 1);
+    const int n = 1500;
+    std::vector<std::pair<double, double>> points{{0.0, 0.0}};
+    for (int k = 0; k < n; ++k) {
+        double angle = 3.14159265358979323846 * k / (n - 1);
+        points.push_back({0.9 * std::cos(angle), 0.9 * std::sin(angle)});
+    }
+    ASSERT_EQ(insertOutline(fan, points), 1);
+    ASSERT_EQ(Tri::classifyRegions(&fan), 1);
+    int hubDegree = 0;
+    for (Tri::Edge* e = fan.edges; e != nullptr; e = e->next)
+        if ((e->origin->x == 0.0 && e->origin->y == 0.0) ||
+            (e->destination->x == 0.0 && e->destination->y == 0.0))
+            ++hubDegree;
+    ASSERT_GT(hubDegree, 1000);
+    std::vector<mk::SegmentRecord> edges = chains(fan);
+    ASSERT_EQ(edges.size(), static_cast<size_t>(n + 1));
+    for (size_t i = 1; i < edges.size(); ++i) EXPECT_TRUE(shareAnEnd(edges[i - 1], edges[i])) << i;
+    expectValid(fan);
+}
+
 TEST(TriangulationVisits, ChainsRunAroundEachOutline) {
     Tri tri;
     ASSERT_EQ(Tri::initBoundingBox(39, &tri, -1, -1, 1, 1), 1);
