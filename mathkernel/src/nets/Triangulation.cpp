@@ -209,11 +209,17 @@ Triangulation::Edge* Triangulation::findEdgeBetween(const Vertex* a, const Verte
     if (a == nullptr || b == nullptr || a == b) return nullptr;
     Edge* start = a->edge;
     Edge* edge = start;
-    for (int steps = 0; edge != nullptr && steps < kWalkLimit; ++steps) {
+    // A vertex may have any number of edges; a broken ring that never comes
+    // back to the start is caught when the walk meets a second walk going
+    // at half its pace.
+    Edge* slow = start;
+    for (int steps = 1; edge != nullptr; ++steps) {
         if (edge->origin != a && edge->destination != a) return nullptr;
         if (otherEnd(edge, a) == b) return edge;
         edge = nextAround(edge, a);
         if (edge == start) return nullptr;
+        if ((steps & 1) == 0) slow = nextAround(slow, a);
+        if (edge == slow) return nullptr;
     }
     return nullptr;
 }

@@ -6,6 +6,7 @@
 #include "nets/TriangulationGeometry.h"
 #include "reals/Tolerance.h"
 
+#include <algorithm>
 #include <cstdlib>
 #include <initializer_list>
 
@@ -231,8 +232,12 @@ int Triangulation::collectCrossings(Triangulation* tri, Vertex* a, Vertex* b, in
             linkFaces.clear();
             Edge* start = current->edge;
             Edge* edge = start;
+            int limit = kWalkLimit;
             for (int steps = 0;; ++steps) {
-                if (edge == nullptr || steps >= kWalkLimit) return -2;
+                // A vertex of higher degree than the usual cap is no broken
+                // link: no full turn exceeds the number of edges.
+                if (steps == kWalkLimit) limit = std::max(kWalkLimit, countEdges(tri));
+                if (edge == nullptr || steps >= limit) return -2;
                 int side = edge->origin == current ? 0 : (edge->destination == current ? 1 : -1);
                 if (side < 0) return -2;
                 Triangle* face = faceOn(edge, side);
@@ -484,8 +489,10 @@ bool Triangulation::traceBoundary(Triangulation* tri) {
         int around = 0;
         bool broken = false;
         Edge* edge = vertex->edge;
+        int limit = kWalkLimit;
         for (int walk = 0;; ++walk) {
-            if (edge == nullptr || walk >= kWalkLimit) {
+            if (walk == kWalkLimit) limit = std::max(kWalkLimit, countEdges(tri));
+            if (edge == nullptr || walk >= limit) {
                 broken = true;
                 break;
             }

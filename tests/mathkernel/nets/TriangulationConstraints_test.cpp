@@ -76,6 +76,28 @@ TEST(TriangulationConstraints, EveryConstraintStaysAfterEachInsertion) {
     }
 }
 
+// A half disc whose straight side passes through the hub of its arc: with
+// the empty-circle flips the hub joins every arc point, so the constraints
+// that start at or pass through it turn around a vertex of high degree.
+TEST(TriangulationConstraints, ConstraintsThroughAVertexOfVeryHighDegree) {
+    Tri tri = square(1);
+    const int n = 1500;
+    Outline points;
+    for (int k = 0; k < n; ++k) {
+        double angle = kPi * k / (n - 1);
+        points.push_back({0.9 * std::cos(angle), 0.9 * std::sin(angle)});
+    }
+    points.push_back({0.0, 0.0});
+    // The hub first joins the arc's two ends, then the diameter passes it.
+    ASSERT_EQ(insertOutline(tri, points), 1);
+    ASSERT_EQ(Tri::insertConstraint(&tri, -0.9, 0.0, 0.9, 0.0, nullptr, 39), 1);
+    expectValid(tri);
+    expectConstraintPresent(tri, -0.9, 0.0, 0.0, 0.0);
+    expectConstraintPresent(tri, 0.0, 0.0, 0.9, 0.0);
+    ASSERT_EQ(Tri::classifyRegions(&tri), 1);
+    EXPECT_NEAR(insideArea(tri), 0.5 * kPi * 0.81, 1e-3);
+}
+
 TEST(TriangulationConstraints, ExistingEdgesAndVerticesOnTheWay) {
     Tri tri = square(0);
     // The diagonal already exists: it only gets the flags and the index.
