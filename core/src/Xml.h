@@ -24,6 +24,8 @@ void appendEscapedText(std::u16string& out, std::u16string_view text);
 constexpr int kMaxXmlDepth = 1000;
 // Entity references expanded per document, at most.
 constexpr unsigned kMaxEntityExpansions = 10000;
+// Characters of one entity's replacement text, at most.
+constexpr unsigned kMaxEntityLength = 1024;
 
 }  // namespace de
 

@@ -20,6 +20,7 @@
 #include <xercesc/util/XMLEntityResolver.hpp>
 #include <xercesc/util/XMLResourceIdentifier.hpp>
 #include <xercesc/util/XMLURL.hpp>
+#include <xercesc/validators/DTD/DTDEntityDecl.hpp>
 
 #include <cerrno>
 #include <fcntl.h>
@@ -40,6 +41,22 @@ public:
     InputSource* resolveEntity(XMLResourceIdentifier*) override {
         static const XMLByte nothing[1] = {0};
         return new MemBufInputSource(nothing, 0, u"refused", false);
+    }
+};
+
+// Raised out of the parse when a document declares an entity longer than
+// kMaxEntityLength characters.
+struct EntityTooLong {};
+
+// A DOM parser that refuses long entities. The number of expansions is
+// bounded by the security manager; with the length of each bounded too, the
+// text that a small document expands to stays small, also when a long entity
+// is referenced many times, in text or in attribute values.
+class BoundedDOMParser : public XercesDOMParser {
+public:
+    void entityDecl(const DTDEntityDecl& decl, const bool isPEDecl, const bool isIgnored) override {
+        if (decl.getValueLen() > kMaxEntityLength) throw EntityTooLong{};
+        XercesDOMParser::entityDecl(decl, isPEDecl, isIgnored);
     }
 };
 
@@ -118,7 +135,7 @@ sDETreeRep* parseSource(const InputSource& source, std::u16string_view systemId)
     security.setEntityExpansionLimit(kMaxEntityExpansions);
     std::unique_ptr<XercesDOMParser> parser;
     try {
-        parser.reset(new XercesDOMParser());
+        parser.reset(new BoundedDOMParser());
     } catch (...) {
         writeMessage(DEWarning, {u"Could not initialize XML parser"});
         return nullptr;
@@ -137,6 +154,10 @@ sDETreeRep* parseSource(const InputSource& source, std::u16string_view systemId)
         parser->setCreateEntityReferenceNodes(false);
         parser->setErrorHandler(&handler);
         parser->parse(source);
+    } catch (const EntityTooLong&) {
+        writeMessage(DEWarning, {systemId, u": entity longer than ", intText(kMaxEntityLength),
+                                 u" characters, document ignored"});
+        return nullptr;
     } catch (...) {
         return nullptr;
     }

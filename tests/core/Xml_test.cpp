@@ -338,6 +338,30 @@ TEST_F(XmlTest, EntityExpansionIsBounded) {
     EXPECT_EQ(u8(small->child->text), "hello world");
 }
 
+// A few long entities referenced many times (in text or in attribute
+// values) would expand a small document into gigabytes: entities are bounded
+// in length, and such a document fails with a warning.
+TEST_F(XmlTest, LongEntitiesAreRefused) {
+    auto blowUp = [](bool inAttribute) {
+        std::string doc = "<!DOCTYPE d [<!ENTITY e \"" + std::string(20000, 'a') + "\">]><d";
+        std::string refs;
+        for (int i = 0; i < 9000; ++i) refs += "&e;";
+        doc += inAttribute ? " a=\"" + refs + "\"><v>x</v></d>" : "><v>" + refs + "</v></d>";
+        return doc;
+    };
+    for (bool inAttribute : {false, true}) {
+        messages.texts.clear();
+        EXPECT_FALSE(parse(blowUp(inAttribute))) << inAttribute;
+        ASSERT_EQ(messages.texts.size(), 1u) << inAttribute;
+        EXPECT_EQ(u8(messages.texts[0]), "Memory: entity longer than 1024 characters, document ignored");
+    }
+    std::string longest = "<!DOCTYPE d [<!ENTITY e \"" + std::string(1024, 'b') + "\">]><d><v>&e;&e;</v></d>";
+    TreeRepPtr tree = parse(longest);
+    ASSERT_TRUE(tree);
+    ASSERT_NE(tree->child, nullptr);
+    EXPECT_EQ(std::u16string(tree->child->text), std::u16string(2048, u'b'));
+}
+
 TEST_F(XmlTest, NestingIsBounded) {
     auto nested = [](int depth) {
         std::string doc;
