@@ -26,6 +26,8 @@ constexpr int kMaxXmlDepth = 1000;
 constexpr unsigned kMaxEntityExpansions = 10000;
 // Characters of one entity's replacement text, at most.
 constexpr unsigned kMaxEntityLength = 1024;
+// Characters of an attribute's declared default value, at most.
+constexpr unsigned kMaxAttributeDefaultLength = 64;
 
 }  // namespace de
 

@@ -20,6 +20,9 @@
 #include <xercesc/util/XMLEntityResolver.hpp>
 #include <xercesc/util/XMLResourceIdentifier.hpp>
 #include <xercesc/util/XMLURL.hpp>
+#include <xercesc/util/XMLString.hpp>
+#include <xercesc/validators/DTD/DTDAttDef.hpp>
+#include <xercesc/validators/DTD/DTDElementDecl.hpp>
 #include <xercesc/validators/DTD/DTDEntityDecl.hpp>
 
 #include <cerrno>
@@ -45,18 +48,28 @@ public:
 };
 
 // Raised out of the parse when a document declares an entity longer than
-// kMaxEntityLength characters.
+// kMaxEntityLength characters, or an attribute default longer than
+// kMaxAttributeDefaultLength.
 struct EntityTooLong {};
+struct AttributeDefaultTooLong {};
 
-// A DOM parser that refuses long entities. The number of expansions is
-// bounded by the security manager; with the length of each bounded too, the
-// text that a small document expands to stays small, also when a long entity
-// is referenced many times, in text or in attribute values.
+// A DOM parser that refuses long entities and long attribute defaults. The
+// number of expansions is bounded by the security manager; with the length of
+// each bounded too, the text that a small document expands to stays small,
+// also when a long entity is referenced many times, in text or in attribute
+// values. A default value is copied into every element of its name, so it is
+// bounded more tightly.
 class BoundedDOMParser : public XercesDOMParser {
 public:
     void entityDecl(const DTDEntityDecl& decl, const bool isPEDecl, const bool isIgnored) override {
         if (decl.getValueLen() > kMaxEntityLength) throw EntityTooLong{};
         XercesDOMParser::entityDecl(decl, isPEDecl, isIgnored);
+    }
+    void attDef(const DTDElementDecl& element, const DTDAttDef& attribute, const bool ignoring) override {
+        const XMLCh* value = attribute.getValue();
+        if (value != nullptr && XMLString::stringLen(value) > kMaxAttributeDefaultLength)
+            throw AttributeDefaultTooLong{};
+        XercesDOMParser::attDef(element, attribute, ignoring);
     }
 };
 
@@ -156,6 +169,10 @@ sDETreeRep* parseSource(const InputSource& source, std::u16string_view systemId)
         parser->parse(source);
     } catch (const EntityTooLong&) {
         writeMessage(DEWarning, {systemId, u": entity longer than ", intText(kMaxEntityLength),
+                                 u" characters, document ignored"});
+        return nullptr;
+    } catch (const AttributeDefaultTooLong&) {
+        writeMessage(DEWarning, {systemId, u": attribute default longer than ", intText(kMaxAttributeDefaultLength),
                                  u" characters, document ignored"});
         return nullptr;
     } catch (...) {

@@ -362,6 +362,21 @@ TEST_F(XmlTest, LongEntitiesAreRefused) {
     EXPECT_EQ(std::u16string(tree->child->text), std::u16string(2048, u'b'));
 }
 
+// A long default value declared for an attribute would be copied into every
+// element of that name: such a document fails with a warning.
+TEST_F(XmlTest, LongAttributeDefaultsAreRefused) {
+    std::string doc = "<!DOCTYPE d [<!ATTLIST e a CDATA \"" + std::string(20000, 'a') + "\">]><d>";
+    for (int i = 0; i < 20000; ++i) doc += "<e/>";
+    doc += "</d>";
+    EXPECT_FALSE(parse(doc));
+    ASSERT_EQ(messages.texts.size(), 1u);
+    EXPECT_EQ(u8(messages.texts[0]), "Memory: attribute default longer than 64 characters, document ignored");
+    TreeRepPtr tree = parse("<!DOCTYPE d [<!ATTLIST e a CDATA \"" + std::string(64, 'a') + "\">]><d><e>x</e></d>");
+    ASSERT_TRUE(tree);
+    ASSERT_NE(tree->child, nullptr);
+    EXPECT_EQ(u8(tree->child->text), "x");
+}
+
 TEST_F(XmlTest, NestingIsBounded) {
     auto nested = [](int depth) {
         std::string doc;
