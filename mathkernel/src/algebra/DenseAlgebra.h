@@ -71,8 +71,8 @@ void multiplyMatrixInPlace(int ldb, char side, double* b, double* work, char op,
 
 // ---- Normalisation and homogeneous routines ----
 
-// false, x unchanged, when the norm is zero by the tolerance test; else
-// x := x / norm and true
+// false, x unchanged, when the norm is zero by the tolerance test or not a
+// finite number; else x := x / norm and true
 bool normalizeVector(int n, double* x, int stride, int bits);
 // false when the last element w is zero by the tolerance test; else the
 // first n-1 elements are multiplied by 1/w, w := 1, and true

@@ -28,7 +28,8 @@ void applyReflector(double tau, int first, int count, const double* below, doubl
 
 bool normalizeVector(int n, double* x, int stride, int bits) {
     const double norm = vectorNorm(n, x, stride);
-    if (isZero(bits, norm)) return false;
+    // A coordinate that is not a finite number leaves no direction to keep.
+    if (!std::isfinite(norm) || isZero(bits, norm)) return false;
     scaleVector(n, 1.0 / norm, x, stride);
     return true;
 }

@@ -2,6 +2,8 @@
 // they keep, and the measures of those pieces.
 #include <gtest/gtest.h>
 
+#include <cmath>
+
 #include "CurveSubsetFixtures.h"
 
 namespace {
@@ -94,6 +96,13 @@ TEST(Segments, PointsAtInfinityAreDegenerate) {
     EXPECT_EQ(segment({1, 0, 0, 0}, {0, 0, 0}).answer, 0);
     EXPECT_EQ(segment({0, 0, 0}, {0, 1, 0, 0}).answer, 0);
     EXPECT_EQ(segment({0, 0, 0}, {0, 1, 0, 0}, true).answer, 0);
+}
+
+TEST(Segments, PointsThatAreNotNumbersAreDegenerate) {
+    const double nan = std::nan("");
+    EXPECT_EQ(segment({nan, 0, 0}, {1, 0, 0}).answer, 0);
+    EXPECT_EQ(segment({0, 0, 0}, {1, nan, 0}).answer, 0);
+    EXPECT_EQ(segment({nan, 0, 0}, {1, 0, 0}, true).answer, 0);
 }
 
 TEST(Segments, ByPointAndVector) {
