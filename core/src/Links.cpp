@@ -50,7 +50,11 @@ void performAction(Object* observer, Object* subject, int event, int action) {
 int updateLinks(Object* object) {
     LinkSet before = object->subjectLinks;
     removeSubjectLinks(object);
+    const ObjectWatch watch(object);
     send(object, kCreateLinks, nullptr);
+    // An object that destroyed itself while declaring its links has no links
+    // left to compare, as after any destruction.
+    if (watch.get() == nullptr) return before.empty() ? 0 : 1;
     std::vector<LinkInfo> added;
     for (const LinkInfo& link : object->subjectLinks) {
         if (before.count(link) == 0) added.push_back(link);

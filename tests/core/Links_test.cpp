@@ -252,6 +252,25 @@ TEST_F(LinksTest, AnObserverMayDestroyTheSubjectItIsToldAbout) {
     EXPECT_EQ(count(Message{observers[1], de::kNotifySubjectDisconnected, subject}), 1);
 }
 
+// A relation may destroy itself while it declares its links (its inputs are
+// gone, say): the link update does not touch it afterwards.
+TEST_F(LinksTest, ARelationMayDestroyItselfWhileDeclaringItsLinks) {
+    sDEObject* in = make();
+    sDEObject* out = make();
+    sDEObject* r = make(kRelation);
+    sDEObject* inputs[] = {in};
+    sDEObject* outputs[] = {out};
+    DESetAttribute(r, kIn, 1, inputs);
+    DESetAttribute(r, kOut, 1, outputs);
+    onMessage() = [r](const Message& m) {
+        if (m.message == de::kCreateLinks && m.object == r) DEDestroyObject(r);
+    };
+    EXPECT_EQ(DEProcessTasks(0), 1);
+    EXPECT_EQ(liveObjects().count(r), 0u);
+    EXPECT_TRUE(de::fromHandle(in)->observerLinks.empty());
+    EXPECT_TRUE(de::fromHandle(out)->observerLinks.empty());
+}
+
 TEST_F(LinksTest, RelationsDeclareTheirLinksFromTheirAttributes) {
     sDEObject* owner = make();
     sDEObject* a = make(kThing, owner);
