@@ -54,7 +54,7 @@ void TaskQueue::clear() {
     while (!empty()) unlink(head_.next);
 }
 
-ObjectWatch::ObjectWatch(Object* object) : object_(object) {
+ObjectWatch::ObjectWatch(Object* object, Kind kind) : object_(object), kind_(kind) {
     TaskQueue& queue = TaskQueue::instance();
     next_ = queue.watches_;
     if (next_ != nullptr) next_->previous_ = this;
@@ -69,8 +69,15 @@ ObjectWatch::~ObjectWatch() {
 
 void TaskQueue::forget(Object* object) {
     for (ObjectWatch* watch = watches_; watch != nullptr; watch = watch->next_) {
-        if (watch->object_ == object) watch->object_ = nullptr;
+        if (watch->object_ == object && watch->kind_ == ObjectWatch::kFollow) watch->object_ = nullptr;
     }
+}
+
+bool TaskQueue::dying(const Object* object) const {
+    for (const ObjectWatch* watch = watches_; watch != nullptr; watch = watch->next_) {
+        if (watch->object_ == object && watch->kind_ == ObjectWatch::kDying) return true;
+    }
+    return false;
 }
 
 // An object that keeps operating within one run belongs to a cycle of
@@ -133,7 +140,12 @@ int TaskQueue::process(double budgetMs, unsigned char* timedOut) {
     const bool hasDeadline = budgetMs > 0;
     const double deadline = hasDeadline ? timeInMs() + budgetMs : 0.0;
     if (timedOut != nullptr) *timedOut = 0;
-    ++runEpoch_;
+    struct Drain {
+        unsigned& depth;
+        explicit Drain(unsigned& d) : depth(d) { ++depth; }
+        ~Drain() { --depth; }
+    } drain(drainDepth_);
+    if (drainDepth_ == 1) ++runEpoch_;
     int count = 0;
     for (;;) {
         TaskNode* node = takeNext();

@@ -28,9 +28,13 @@ struct TaskNode {
 
 // Follows an object across messages that may destroy it: get() answers null
 // once the object has been destroyed. Watches may nest and end in any order.
+// The destruction itself holds a dying watch of its object, which it keeps
+// to the end, so that a destruction re-entered for the same object from one
+// of its messages can tell that the object is already going.
 class ObjectWatch {
 public:
-    explicit ObjectWatch(Object* object);
+    enum Kind { kFollow, kDying };
+    explicit ObjectWatch(Object* object, Kind kind = kFollow);
     ~ObjectWatch();
     ObjectWatch(const ObjectWatch&) = delete;
     ObjectWatch& operator=(const ObjectWatch&) = delete;
@@ -40,6 +44,7 @@ public:
 private:
     friend class TaskQueue;
     Object* object_;
+    Kind kind_;
     ObjectWatch* previous_ = nullptr;
     ObjectWatch* next_ = nullptr;
 };
@@ -65,12 +70,17 @@ public:
     bool empty() const { return head_.next == &head_; }
 
     // Runs tasks within the budget (none for budget <= 0); the number run.
+    // A drain started from inside a task (an operate that processes tasks
+    // itself) belongs to the drain that runs that task: the operates of an
+    // object are counted over the outermost drain.
     int process(double budgetMs, unsigned char* timedOut);
 
     // Told by the destruction of an object: every watch of it is cleared, so
     // a task or a notification whose object went away while it ran does not
     // touch it afterwards.
     void forget(Object* object);
+    // The object's destruction has begun and has not ended.
+    bool dying(const Object* object) const;
 
 private:
     TaskNode* takeNext();
@@ -83,6 +93,7 @@ private:
     TaskNode head_;
     ObjectWatch* watches_ = nullptr;
     unsigned runEpoch_ = 0;
+    unsigned drainDepth_ = 0;
 };
 
 // Milliseconds of the monotonic clock.

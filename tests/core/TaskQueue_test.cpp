@@ -196,6 +196,40 @@ TEST_F(TaskQueueTest, ACycleOfRelationsCannotHangADrain) {
     }
 }
 
+// A relation whose operate queues itself again and drains the queue at once:
+// the nested drains belong to the outer one, so the cap still ends the cycle
+// there; the next drain counts afresh.
+TEST_F(TaskQueueTest, ACycleThroughNestedDrainsIsCountedOverTheOutermostDrain) {
+    sDEObject* r = relation({}, {});
+    DESetObjectStateBits(r, DE_STATE_ACTIVE, DE_STATE_ACTIVE);
+    onOperate() = [](sDEObject* self) {
+        DEScheduleOperate(self);
+        DEProcessTasks(0);
+    };
+    Warnings warnings;
+    DEConsole console{[](void* user, int code) { static_cast<Warnings*>(user)->markers.push_back(code); },
+                      [](void* user, const DEWChar* text, int count) {
+                          static_cast<Warnings*>(user)->text.append(text, count);
+                      },
+                      &warnings};
+    DEConsole saved;
+    DEGetConsole(&saved);
+    DESetConsole(&console);
+    DEScheduleOperate(r);
+    journal().clear();
+    DEProcessTasks(0);
+    DESetConsole(&saved);
+    onOperate() = nullptr;
+
+    EXPECT_EQ(operated().size(), static_cast<size_t>(de::TaskQueue::kMaxOperatesPerRun));
+    EXPECT_EQ(warnings.markers, (std::vector<int>{DEWarning, DEEnd}));
+    EXPECT_NE(ovxtest::u8(warnings.text).find("cycle"), std::string::npos);
+    DEScheduleOperate(r);
+    journal().clear();
+    EXPECT_EQ(DEProcessTasks(0), 1);
+    EXPECT_EQ(operated(), std::vector<sDEObject*>{r});
+}
+
 TEST_F(TaskQueueTest, TheClockMovesForward) {
     double first = DEGetTimeInMS();
     std::this_thread::sleep_for(std::chrono::milliseconds(5));
