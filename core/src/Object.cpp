@@ -48,15 +48,37 @@ int askToAcceptMember(Object* owner, int classId) {
     return send(owner, kQueryAcceptMember, &info);
 }
 
+// The leaving step of a destruction: the object leaves its owner, keeping
+// its id value.
+void leaveOwner(Object* object) {
+    Object* owner = object->owner;
+    if (owner == nullptr) return;
+    int id = object->id;
+    if (id != 0) {
+        auto it = owner->idMap.find(id);
+        if (it != owner->idMap.end() && it->second == object) owner->idMap.erase(it);
+        object->id = 0;
+    }
+    owner->members.erase(object);
+    send(owner, kNotifyMemberRemoved, toHandle(object));
+    object->owner = nullptr;
+    object->id = id;
+    send(object, kNotifyOwnerChanged, nullptr);
+}
+
 }  // namespace
 
+// An owner destroyed while it is asked makes nothing, as a refusal does; one
+// destroyed while the new object initialises leaves the object unowned.
 Object* createObject(int classId, Object* owner, void* argument) {
     std::shared_ptr<ClassRecord> record = ClassRegistry::instance().find(classId);
     if (!record) return nullptr;
+    const ObjectWatch ownerWatch(owner);
     if (owner != nullptr && askToAcceptMember(owner, classId) == 0) return nullptr;
+    if (owner != nullptr && ownerWatch.get() == nullptr) return nullptr;
     Object* object = new Object(std::move(record));
     send(object, kNotifyCreation, argument);
-    if (owner != nullptr) changeOwner(object, owner);
+    if (ownerWatch.get() != nullptr) changeOwner(object, owner);
     return object;
 }
 
@@ -74,9 +96,14 @@ void setId(Object* object, int id) {
     if (object->id != 0) owner->idMap[object->id] = object;
 }
 
+// The old owner's notification may destroy the object or the new owner (the
+// object then stays unowned), and the new owner's may destroy the new owner
+// with its members: what is gone is not touched again.
 void changeOwner(Object* object, Object* newOwner) {
     Object* oldOwner = object->owner;
     if (newOwner == oldOwner) return;
+    const ObjectWatch watch(object);
+    const ObjectWatch newOwnerWatch(newOwner);
     int id = object->id;
     if (oldOwner != nullptr && id != 0) {
         auto it = oldOwner->idMap.find(id);
@@ -86,11 +113,15 @@ void changeOwner(Object* object, Object* newOwner) {
     if (oldOwner != nullptr) {
         oldOwner->members.erase(object);
         send(oldOwner, kNotifyMemberRemoved, toHandle(object));
+        if (watch.get() == nullptr) return;
+        newOwner = newOwnerWatch.get();
     }
     object->owner = newOwner;
     if (newOwner != nullptr) {
         newOwner->members.insert(object);
         send(newOwner, kNotifyMemberAdded, toHandle(object));
+        if (watch.get() == nullptr) return;
+        newOwner = newOwnerWatch.get();
     }
     setId(object, id);
     send(object, kNotifyOwnerChanged, toHandle(newOwner));
@@ -129,6 +160,10 @@ int takeLocalId(int& next) {
 }
 
 void destroyObject(Object* object) {
+    // A destruction message may destroy the object again: the destruction
+    // under way goes on and is the only one.
+    if (TaskQueue::instance().dying(object)) return;
+    const ObjectWatch dying(object, ObjectWatch::kDying);
     // 1. The object stops referring to what its attributes hold.
     for (auto& entry : object->attributes) {
         for (AttributeElement& element : entry.second) {
@@ -155,21 +190,17 @@ void destroyObject(Object* object) {
     // 3. Attributes go.
     object->attributes.clear();
     // 4. The object leaves its owner.
-    if (Object* owner = object->owner) {
-        int id = object->id;
-        if (id != 0) {
-            auto it = owner->idMap.find(id);
-            if (it != owner->idMap.end() && it->second == object) owner->idMap.erase(it);
-            object->id = 0;
-        }
-        owner->members.erase(object);
-        send(owner, kNotifyMemberRemoved, toHandle(object));
-        object->owner = nullptr;
-        object->id = id;
-        send(object, kNotifyOwnerChanged, nullptr);
+    leaveOwner(object);
+    // 5. Members, lowest address first. A member whose own destruction is
+    // under way (and destroyed this object from one of its messages) only
+    // leaves it; its destruction ends as it began.
+    while (!object->members.empty()) {
+        Object* member = *object->members.begin();
+        if (TaskQueue::instance().dying(member))
+            leaveOwner(member);
+        else
+            destroyObject(member);
     }
-    // 5. Members, lowest address first.
-    while (!object->members.empty()) destroyObject(*object->members.begin());
     // 6. Links in which the object observes, without messages.
     removeSubjectLinks(object);
     // 7. Observers are disconnected, once per link.
@@ -275,15 +306,26 @@ DE_API int DESetOwner(sDEObject* object, sDEObject* owner) {
         Object* o = fromHandle(object);
         Object* newOwner = fromHandle(owner);
         if (newOwner != nullptr && de::ownsDirectlyOrIndirectly(o, newOwner)) return -1;
-        Object* formerOwner = o->owner;
+        // The messages may destroy the object, the new owner or the former
+        // one, or move the new owner under the object. A new owner gone
+        // before the object is attached, or owned by it by then, fails the
+        // call as a refusal does.
+        const de::ObjectWatch watch(o);
+        const de::ObjectWatch newOwnerWatch(newOwner);
+        const de::ObjectWatch formerOwner(o->owner);
         de::changeOwner(o, nullptr);
         if (newOwner == nullptr) return 0;
-        int answer = de::askToAcceptMember(newOwner, o->classId());
+        if (watch.get() == nullptr) return -1;
+        int answer = -1;
+        if (newOwnerWatch.get() != nullptr) answer = de::askToAcceptMember(newOwner, o->classId());
+        if (watch.get() == nullptr) return -1;
+        if (newOwnerWatch.get() == nullptr || de::ownsDirectlyOrIndirectly(o, newOwner)) answer = -1;
         if (answer > 0) {
             de::changeOwner(o, newOwner);
             return 1;
         }
-        if (formerOwner != nullptr) de::changeOwner(o, formerOwner);
+        Object* former = formerOwner.get();
+        if (former != nullptr && !de::ownsDirectlyOrIndirectly(o, former)) de::changeOwner(o, former);
         return answer < 0 ? -1 : 0;
     });
 }

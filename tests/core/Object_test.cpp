@@ -19,6 +19,10 @@ std::vector<sDEObject*> byAddress(std::vector<sDEObject*> objects) {
     return objects;
 }
 
+long timesJournalled(const Message& message) {
+    return std::count(journal().begin(), journal().end(), message);
+}
+
 TEST_F(ObjectsTest, CreationAsksTheOwnerThenInitialisesThenAttaches) {
     sDEObject* owner = make();
     journal().clear();
@@ -103,6 +107,99 @@ TEST_F(ObjectsTest, SetOwnerRefusesAnOwnershipCycle) {
     EXPECT_EQ(DESetOwner(middle, middle), -1);
     EXPECT_TRUE(journal().empty());
     EXPECT_EQ(DEGetOwner(middle), top);
+}
+
+// The new owner destroyed by a message of the owner change. Before the
+// object is attached, it keeps its former owner as after a refusal and the
+// call fails; once attached, it goes with its new owner.
+TEST_F(ObjectsTest, TheNewOwnerMayBeDestroyedDuringAnOwnerChange) {
+    enum Role { kFormer, kObject, kNewOwner };
+    struct Case {
+        Role listener;
+        int message;
+        bool argumentIsNewOwner;
+        bool attached;
+    };
+    const Case cases[] = {
+        {kFormer, de::kNotifyMemberRemoved, false, false}, {kObject, de::kNotifyOwnerChanged, false, false},
+        {kNewOwner, de::kQueryAcceptMember, false, false}, {kNewOwner, de::kNotifyMemberAdded, false, true},
+        {kObject, de::kNotifyOwnerChanged, true, true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(testing::Message() << "listener " << c.listener << ", message " << c.message);
+        sDEObject* former = make();
+        sDEObject* object = make(kThing, former);
+        sDEObject* newOwner = make();
+        DEAssignSpecificID(object, -3);
+        sDEObject* roles[] = {former, object, newOwner};
+        bool fired = false;
+        onMessage() = [&](const Message& m) {
+            if (fired || m.object != roles[c.listener] || m.message != c.message) return;
+            if (c.message == de::kNotifyOwnerChanged && (m.argument == newOwner) != c.argumentIsNewOwner)
+                return;
+            fired = true;
+            DEDestroyObject(newOwner);
+        };
+        const int result = DESetOwner(object, newOwner);
+        onMessage() = nullptr;
+        EXPECT_TRUE(fired);
+        EXPECT_EQ(liveObjects().count(newOwner), 0u);
+        if (c.attached) {
+            EXPECT_EQ(result, 1);
+            EXPECT_EQ(liveObjects().count(object), 0u);
+            EXPECT_EQ(DEGetMembersMatchingClass(former, 0, nullptr), 0);
+        } else {
+            EXPECT_EQ(result, -1);
+            EXPECT_EQ(DEGetOwner(object), former);
+            EXPECT_EQ(DEGetMemberByID(former, -3), object);
+        }
+        DEDestroyObject(former);
+    }
+}
+
+// While it is asked, the new owner is moved under the object: attaching the
+// object would close an ownership cycle, so the call fails as a refusal.
+TEST_F(ObjectsTest, ANewOwnerMovedUnderTheObjectMeanwhileIsRefused) {
+    sDEObject* former = make();
+    sDEObject* object = make(kThing, former);
+    sDEObject* newOwner = make();
+    bool fired = false;
+    onMessage() = [&](const Message& m) {
+        if (fired || m.object != newOwner || m.message != de::kQueryAcceptMember) return;
+        fired = true;
+        EXPECT_EQ(DESetOwner(newOwner, object), 1);
+    };
+    EXPECT_EQ(DESetOwner(object, newOwner), -1);
+    onMessage() = nullptr;
+    EXPECT_TRUE(fired);
+    EXPECT_EQ(DEGetOwner(object), former);
+    EXPECT_EQ(DEGetOwner(newOwner), object);
+}
+
+// An owner destroyed while it is asked to accept a new member makes nothing;
+// one destroyed while the new object initialises leaves the object unowned.
+TEST_F(ObjectsTest, CreationUnderAnOwnerDestroyedMeanwhile) {
+    for (int message : {de::kQueryAcceptMember, de::kNotifyCreation}) {
+        sDEObject* owner = make();
+        bool fired = false;
+        onMessage() = [&](const Message& m) {
+            if (fired || m.message != message) return;
+            fired = true;
+            DEDestroyObject(owner);
+        };
+        const std::set<sDEObject*> before = liveObjects();
+        sDEObject* object = DECreateObject(kThing, owner, nullptr);
+        onMessage() = nullptr;
+        EXPECT_TRUE(fired);
+        EXPECT_EQ(liveObjects().count(owner), 0u);
+        if (message == de::kQueryAcceptMember) {
+            EXPECT_EQ(object, nullptr);
+            EXPECT_EQ(liveObjects().size(), before.size() - 1);
+        } else {
+            ASSERT_NE(object, nullptr);
+            EXPECT_EQ(DEGetOwner(object), nullptr);
+        }
+    }
 }
 
 TEST_F(ObjectsTest, NextLocalIdComesBelowTheLowestLocalId) {
@@ -353,6 +450,70 @@ TEST_F(ObjectsTest, AHolderToldOfADestructionMayDestroyTheOtherHolders) {
         if (m.message == de::kNotifyAttributeDestroyed) told.push_back(m.object);
     EXPECT_EQ(told, (std::vector<sDEObject*>{holders[0], holders[2]}));
     EXPECT_EQ(DEGetAttributeElement(holders[2], kIn, 0), nullptr);
+}
+
+// A destruction message whose handler destroys the same object again: the
+// second call finds the destruction under way and leaves it to end once.
+TEST_F(ObjectsTest, AnObjectBeingDestroyedIsNotDestroyedTwice) {
+    enum Role { kOwner, kObject, kMember, kHolder, kObserver };
+    struct Case {
+        Role listener;
+        int message;
+    };
+    const Case cases[] = {
+        {kHolder, de::kNotifyAttributeDestroyed}, {kOwner, de::kNotifyMemberRemoved},
+        {kObject, de::kNotifyOwnerChanged},       {kObject, de::kNotifyMemberRemoved},
+        {kMember, de::kNotifyDestruction},        {kObserver, de::kNotifySubjectDisconnected},
+        {kObject, de::kNotifyDestruction},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(testing::Message() << "listener " << c.listener << ", message " << c.message);
+        sDEObject* owner = make();
+        sDEObject* object = make(kThing, owner);
+        sDEObject* member = make(kThing, object);
+        sDEObject* holder = make();
+        sDEObject* observer = make();
+        DESetAttribute(holder, kIn, 1, &object);
+        DERegisterObserverInSubject(observer, object, 1, 0);
+        sDEObject* roles[] = {owner, object, member, holder, observer};
+        int again = 0;
+        onMessage() = [&](const Message& m) {
+            if (again != 0 || m.object != roles[c.listener] || m.message != c.message) return;
+            again = DEDestroyObject(object);
+        };
+        journal().clear();
+        EXPECT_EQ(DEDestroyObject(object), 1);
+        onMessage() = nullptr;
+        EXPECT_EQ(again, 1);
+        EXPECT_EQ(timesJournalled({object, de::kNotifyDestruction, nullptr}), 1);
+        EXPECT_EQ(liveObjects().count(object), 0u);
+        EXPECT_EQ(liveObjects().count(member), 0u);
+        EXPECT_EQ(DEGetMembersMatchingClass(owner, 0, nullptr), 0);
+        EXPECT_EQ(DEGetAttributeElement(holder, kIn, 0), nullptr);
+        EXPECT_TRUE(de::fromHandle(observer)->subjectLinks.empty());
+        for (sDEObject* o : {owner, holder, observer}) DEDestroyObject(o);
+    }
+}
+
+// A member being destroyed whose holder destroys the member's owner: the
+// owner's destruction lets the member leave without destroying it again,
+// and each goes once.
+TEST_F(ObjectsTest, AnOwnerDestroyedWhileItsMemberIsBeingDestroyed) {
+    sDEObject* owner = make();
+    sDEObject* member = make(kThing, owner);
+    sDEObject* holder = make();
+    DESetAttribute(holder, kIn, 1, &member);
+    onMessage() = [&](const Message& m) {
+        if (m.object == holder && m.message == de::kNotifyAttributeDestroyed) DEDestroyObject(owner);
+    };
+    journal().clear();
+    EXPECT_EQ(DEDestroyObject(member), 1);
+    onMessage() = nullptr;
+    for (sDEObject* gone : {owner, member}) {
+        EXPECT_EQ(timesJournalled({gone, de::kNotifyDestruction, nullptr}), 1);
+        EXPECT_EQ(liveObjects().count(gone), 0u);
+    }
+    EXPECT_EQ(timesJournalled({owner, de::kNotifyMemberRemoved, member}), 1);
 }
 
 TEST_F(ObjectsTest, DelayedDestruction) {
