@@ -2,6 +2,7 @@
 #include "Activity.h"
 
 #include <deque>
+#include <list>
 #include <unordered_set>
 #include <vector>
 
@@ -11,10 +12,15 @@ namespace de {
 
 namespace {
 
-void flipActivity(Object* object) {
+// Flips the active bit, then tells the object and its observers. Their
+// handlers may destroy the object: false then, and it is not touched again.
+bool flipActivity(Object* object) {
+    const ObjectWatch watch(object);
     object->state ^= DE_STATE_ACTIVE;
     send(object, kNotifyActivityChanged, nullptr);
+    if (watch.get() == nullptr) return false;
     DENotifyObservers(toHandle(object), DE_EVENT_ACTIVITY_CHANGED);
+    return watch.get() != nullptr;
 }
 
 // Flags the object and everything computed from it. Iterative, so a long
@@ -64,13 +70,19 @@ int updateRelationActivity(Object* relation) {
         }
     }
     if (relation->hasState(DE_STATE_ACTIVE) == active) return 0;
-    flipActivity(relation);
+    const ObjectWatch watch(relation);
+    if (!flipActivity(relation)) return 1;
     if (!active) {
-        std::vector<Object*> inputs;
+        // An input told of its new activity may destroy another input, or
+        // the relation.
+        std::list<ObjectWatch> inputs;
         for (const LinkInfo& link : relation->subjectLinks) {
-            if (link.event == DE_EVENT_VALUE_CHANGED) inputs.push_back(link.target);
+            if (link.event == DE_EVENT_VALUE_CHANGED) inputs.emplace_back(link.target);
         }
-        for (Object* input : inputs) updatePrimitiveActivity(input);
+        for (const ObjectWatch& input : inputs) {
+            if (input.get() != nullptr) updatePrimitiveActivity(input.get());
+        }
+        if (watch.get() == nullptr) return 1;
     }
     TaskQueue::instance().schedule(relation, kTaskOperate);
     return 1;

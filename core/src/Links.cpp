@@ -3,6 +3,7 @@
 #include "Links.h"
 
 #include <deque>
+#include <list>
 #include <vector>
 
 #include "Activity.h"
@@ -47,8 +48,13 @@ void performAction(Object* observer, Object* subject, int event, int action) {
     }
 }
 
+// The subjects' activity updates tell them of their new activity, and a
+// handler may destroy the object or other subjects (so may the object's
+// create_links): each is followed and left alone once gone.
 int updateLinks(Object* object) {
     LinkSet before = object->subjectLinks;
+    std::list<ObjectWatch> formerSubjects;
+    for (const LinkInfo& link : before) formerSubjects.emplace_back(link.target);
     removeSubjectLinks(object);
     const ObjectWatch watch(object);
     send(object, kCreateLinks, nullptr);
@@ -56,18 +62,28 @@ int updateLinks(Object* object) {
     // left to compare, as after any destruction.
     if (watch.get() == nullptr) return before.empty() ? 0 : 1;
     std::vector<LinkInfo> added;
+    std::list<ObjectWatch> addedSubjects;
     for (const LinkInfo& link : object->subjectLinks) {
-        if (before.count(link) == 0) added.push_back(link);
+        if (before.count(link) != 0) continue;
+        added.push_back(link);
+        addedSubjects.emplace_back(link.target);
     }
-    std::vector<Object*> removedSubjects;
+    std::vector<const ObjectWatch*> removedSubjects;
+    auto former = formerSubjects.begin();
     for (const LinkInfo& link : before) {
-        if (object->subjectLinks.count(link) == 0) removedSubjects.push_back(link.target);
+        const ObjectWatch& subject = *former++;
+        if (object->subjectLinks.count(link) == 0) removedSubjects.push_back(&subject);
     }
+    auto subject = addedSubjects.begin();
     for (const LinkInfo& link : added) {
-        performAction(object, link.target, link.event, link.action);
-        updatePrimitiveActivity(link.target);
+        const ObjectWatch& target = *subject++;
+        if (target.get() == nullptr) continue;
+        if (watch.get() != nullptr) performAction(object, target.get(), link.event, link.action);
+        if (target.get() != nullptr) updatePrimitiveActivity(target.get());
     }
-    for (Object* subject : removedSubjects) updatePrimitiveActivity(subject);
+    for (const ObjectWatch* removed : removedSubjects) {
+        if (removed->get() != nullptr) updatePrimitiveActivity(removed->get());
+    }
     return added.empty() && removedSubjects.empty() ? 0 : 1;
 }
 

@@ -91,6 +91,72 @@ TEST_F(ActivityTest, AnInactivableRelationWithAnActiveOutputBecomesActiveAndOper
     EXPECT_EQ(messageIds(journal()), std::vector<int>{de::kOperate});
 }
 
+// A relation r with two inputs (lower address first). One object answering
+// notify_activity_changed destroys another (or itself) in the middle of an
+// activity update: the relation update of r as it goes inactive, which then
+// updates its inputs, or the link update that gives the active r its inputs.
+// Nothing touches the destroyed object afterwards; r, when it survives, has
+// its operate queued.
+TEST_F(ActivityTest, AHandlerMayDestroyObjectsWhoseActivityIsBeingUpdated) {
+    enum Update { kRelationUpdate, kLinkUpdate };
+    enum Role { kR, kFirst, kSecond };
+    struct Case {
+        Update update;
+        Role listener;
+        Role victim;
+    };
+    const Case cases[] = {
+        {kRelationUpdate, kR, kR},         {kRelationUpdate, kFirst, kSecond}, {kRelationUpdate, kFirst, kR},
+        {kRelationUpdate, kFirst, kFirst}, {kLinkUpdate, kFirst, kSecond},     {kLinkUpdate, kFirst, kR},
+        {kLinkUpdate, kFirst, kFirst},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(testing::Message()
+                     << "update " << c.update << ", " << c.listener << " destroys " << c.victim);
+        sDEObject* r = make(kRelation);
+        std::vector<sDEObject*> inputs{make(), make()};
+        std::sort(inputs.begin(), inputs.end(), std::less<sDEObject*>());
+        for (sDEObject* input : inputs) setInactivable(input);
+        sDEObject* roles[] = {r, inputs[0], inputs[1]};
+        if (c.update == kRelationUpdate) {
+            setInactivable(r);
+            DESetAttribute(r, kIn, 2, inputs.data());
+            DEProcessTasks(0);
+            for (sDEObject* o : roles) de::fromHandle(o)->state |= DE_STATE_ACTIVE;
+        } else {
+            DESetObjectStateBits(r, DE_STATE_ACTIVE, DE_STATE_ACTIVE);
+        }
+        sDEObject* listener = roles[c.listener];
+        sDEObject* victim = roles[c.victim];
+        bool fired = false;
+        onMessage() = [&](const Message& m) {
+            if (fired || m.object != listener || m.message != de::kNotifyActivityChanged) return;
+            fired = true;
+            DEDestroyObject(victim);
+        };
+        if (c.update == kRelationUpdate) {
+            EXPECT_EQ(DEUpdateRelationActivity(r), 1);
+        } else {
+            DESetAttribute(r, kIn, 2, inputs.data());
+            DEProcessTasks(0);
+        }
+        onMessage() = nullptr;
+        EXPECT_TRUE(fired);
+        EXPECT_EQ(liveObjects().count(victim), 0u);
+        if (victim != r) {
+            if (c.update == kRelationUpdate) {
+                EXPECT_EQ(DEOperateScheduled(r), 1);
+            }
+            EXPECT_EQ(DEGetAttributeElement(r, kIn, c.victim == kFirst ? 0 : 1), nullptr);
+            DEDestroyObject(r);
+        }
+        for (sDEObject* input : inputs) {
+            if (input != victim) DEDestroyObject(input);
+        }
+        DEProcessTasks(0);
+    }
+}
+
 // a -> A -> b -> B -> c -> C -> d
 class ChainTest : public ActivityTest {
 protected:
