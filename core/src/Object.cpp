@@ -213,7 +213,11 @@ void destroyObject(Object* object) {
             it = object->observerLinks.erase(it);
             ++links;
         }
-        for (int i = 0; i < links; ++i) send(observer, kNotifySubjectDisconnected, toHandle(object));
+        // An observer that destroys itself on the first of its messages
+        // hears no more.
+        const ObjectWatch watch(observer);
+        for (int i = 0; i < links && watch.get() != nullptr; ++i)
+            send(observer, kNotifySubjectDisconnected, toHandle(object));
     }
     // 8. Pending tasks.
     TaskQueue::instance().removeAll(object);

@@ -516,6 +516,23 @@ TEST_F(ObjectsTest, AnOwnerDestroyedWhileItsMemberIsBeingDestroyed) {
     EXPECT_EQ(timesJournalled({owner, de::kNotifyMemberRemoved, member}), 1);
 }
 
+// An observer linked twice (a relation computing the object) that destroys
+// itself when told of the first link hears nothing more.
+TEST_F(ObjectsTest, AnObserverMayDestroyItselfWhenToldItsSubjectIsGone) {
+    sDEObject* object = make();
+    sDEObject* observer = make(kRelation);
+    DESetAttribute(observer, kOut, 1, &object);
+    DEProcessTasks(0);
+    onMessage() = [&](const Message& m) {
+        if (m.object == observer && m.message == de::kNotifySubjectDisconnected) DEDestroyObject(observer);
+    };
+    journal().clear();
+    EXPECT_EQ(DEDestroyObject(object), 1);
+    onMessage() = nullptr;
+    EXPECT_EQ(timesJournalled({observer, de::kNotifySubjectDisconnected, object}), 1);
+    EXPECT_EQ(liveObjects().count(observer), 0u);
+}
+
 TEST_F(ObjectsTest, DelayedDestruction) {
     sDEObject* owner = make();
     sDEObject* member = make(kThing, owner);
