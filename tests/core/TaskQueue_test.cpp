@@ -157,9 +157,31 @@ TEST_F(TaskQueueTest, ARelationMayBeDestroyedByTasksRunInsideItsOperate) {
     EXPECT_EQ(DEGetControllingRelation(out), nullptr);
 }
 
+// Records what reaches the console while it is alive; the former console
+// comes back with stop() or at the end of its scope.
 struct Warnings {
     std::vector<int> markers;
     std::u16string text;
+    DEConsole saved{};
+    bool installed = false;
+
+    Warnings() {
+        DEConsole console{[](void* user, int code) { static_cast<Warnings*>(user)->markers.push_back(code); },
+                          [](void* user, const DEWChar* text, int count) {
+                              static_cast<Warnings*>(user)->text.append(text, count);
+                          },
+                          this};
+        DEGetConsole(&saved);
+        DESetConsole(&console);
+        installed = true;
+    }
+    Warnings(const Warnings&) = delete;
+    Warnings& operator=(const Warnings&) = delete;
+    ~Warnings() { stop(); }
+    void stop() {
+        if (installed) DESetConsole(&saved);
+        installed = false;
+    }
 };
 
 // Two relations computing each other's input: each operate notifies the
@@ -173,18 +195,10 @@ TEST_F(TaskQueueTest, ACycleOfRelationsCannotHangADrain) {
         onOperate() = [](sDEObject* r) { DENotifyObservers(DEGetAttributeElement(r, kOut, 0), 1); };
 
         Warnings warnings;
-        DEConsole console{[](void* user, int code) { static_cast<Warnings*>(user)->markers.push_back(code); },
-                          [](void* user, const DEWChar* text, int count) {
-                              static_cast<Warnings*>(user)->text.append(text, count);
-                          },
-                          &warnings};
-        DEConsole saved;
-        DEGetConsole(&saved);
-        DESetConsole(&console);
         DENotifyObservers(x, 1);
         unsigned char timedOut = 0;
         int count = DEProcessTasksEx(budget, &timedOut);
-        DESetConsole(&saved);
+        warnings.stop();
 
         EXPECT_EQ(timedOut, 0) << budget;
         EXPECT_GT(count, 0);
@@ -207,18 +221,10 @@ TEST_F(TaskQueueTest, ACycleThroughNestedDrainsIsCountedOverTheOutermostDrain) {
         DEProcessTasks(0);
     };
     Warnings warnings;
-    DEConsole console{[](void* user, int code) { static_cast<Warnings*>(user)->markers.push_back(code); },
-                      [](void* user, const DEWChar* text, int count) {
-                          static_cast<Warnings*>(user)->text.append(text, count);
-                      },
-                      &warnings};
-    DEConsole saved;
-    DEGetConsole(&saved);
-    DESetConsole(&console);
     DEScheduleOperate(r);
     journal().clear();
     DEProcessTasks(0);
-    DESetConsole(&saved);
+    warnings.stop();
     onOperate() = nullptr;
 
     EXPECT_EQ(operated().size(), static_cast<size_t>(de::TaskQueue::kMaxOperatesPerRun));
