@@ -23,7 +23,6 @@ public:
     // Flushes, closes and renames over the target. False when any write,
     // the flush, the close or the rename failed; the target is then untouched.
     bool commit();
-    bool failed() const { return failed_; }
 
 private:
     LocalFileWriter(int fd, std::string tempPath, std::string targetPath);

@@ -28,8 +28,6 @@ public:
     const DEWChar* name(int id) const;
     void clear();
 
-    int nextFreeId() const { return nextFree_; }
-
     static StringTable& instance();
 
 private:

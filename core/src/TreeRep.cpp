@@ -44,17 +44,6 @@ void insertTreeRepChild(sDETreeRep* parent, sDETreeRep* node) {
     parent->child = node;
 }
 
-bool setTreeRepText(sDETreeRep* node, const DEWChar* text) {
-    DEWChar* copy = nullptr;
-    if (text != nullptr) {
-        copy = copyText(text, std::char_traits<char16_t>::length(text));
-        if (copy == nullptr) return false;
-    }
-    delete[] node->text;
-    node->text = copy;
-    return true;
-}
-
 sDETreeRep* copyTreeRep(const sDETreeRep* node) {
     if (node == nullptr) return nullptr;
     const DEWChar* text = node->text;

@@ -22,8 +22,6 @@ void insertTreeRepChild(sDETreeRep* parent, sDETreeRep* node);
 // The node with its subtree, without its following siblings; undo flag 0.
 // Null when memory runs out.
 sDETreeRep* copyTreeRep(const sDETreeRep* node);
-// Replaces the node's text by a copy; false when memory runs out.
-bool setTreeRepText(sDETreeRep* node, const DEWChar* text);
 // Texts compare equal when both are null or both hold the same characters.
 bool areTextsEqual(const DEWChar* a, const DEWChar* b);
 
