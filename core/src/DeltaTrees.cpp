@@ -60,10 +60,6 @@ sDETreeRep* removalOf(const sDETreeRep* a) {
     return removal.release();
 }
 
-sDETreeRep* textElement(int elementId, const DEWChar* text) {
-    return text != nullptr ? createTreeRep(elementId, text, true) : createTreeRep(elementId, {}, false);
-}
-
 // Turns a nested difference tree into the element of the member it describes.
 bool makeMemberElement(sDETreeRep* delta, const sDETreeRep* member) {
     sDETreeRep* id = makeIdElement(member->objectId);
@@ -94,8 +90,8 @@ int buildDeltaTrees(const sDETreeRep* first, const sDETreeRep* second, sDETreeRe
             ++j;
         } else if (a[i]->kind != DE_TREEREP_OBJECT) {
             if (!areTextsEqual(a[i]->text, b[j]->text)) {
-                if (!toBackward.append(textElement(a[i]->elementId, a[i]->text)) ||
-                    !toForward.append(textElement(b[j]->elementId, b[j]->text)))
+                if (!toBackward.append(createTreeRep(a[i]->elementId, a[i]->text)) ||
+                    !toForward.append(createTreeRep(b[j]->elementId, b[j]->text)))
                     return -1;
             }
             ++i;

@@ -38,6 +38,10 @@ sDETreeRep* createTreeRep(int elementId, std::u16string_view text, bool hasText)
     return node;
 }
 
+sDETreeRep* createTreeRep(int elementId, const DEWChar* text) {
+    return text != nullptr ? createTreeRep(elementId, text, true) : createTreeRep(elementId, {}, false);
+}
+
 void insertTreeRepChild(sDETreeRep* parent, sDETreeRep* node) {
     if (parent == nullptr || node == nullptr) return;
     node->next = parent->child;
@@ -46,9 +50,7 @@ void insertTreeRepChild(sDETreeRep* parent, sDETreeRep* node) {
 
 sDETreeRep* copyTreeRep(const sDETreeRep* node) {
     if (node == nullptr) return nullptr;
-    const DEWChar* text = node->text;
-    TreeRepPtr copy(text ? createTreeRep(node->elementId, text, true)
-                         : createTreeRep(node->elementId, {}, false));
+    TreeRepPtr copy(createTreeRep(node->elementId, node->text));
     if (!copy) return nullptr;
     copy->objectId = node->objectId;
     copy->kind = node->kind;
@@ -93,8 +95,7 @@ bool areListsEqual(const sDETreeRep* a, const sDETreeRep* b) {
 }  // namespace de
 
 DE_API sDETreeRep* DECreateTreeRep(int elementId, const DEWChar* text) {
-    if (text == nullptr) return de::createTreeRep(elementId, {}, false);
-    return de::createTreeRep(elementId, text, true);
+    return de::createTreeRep(elementId, text);
 }
 
 DE_API int DEDestroyTreeRep(sDETreeRep* tree) {

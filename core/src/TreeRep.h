@@ -17,6 +17,8 @@ using TreeRepPtr = std::unique_ptr<sDETreeRep, TreeRepDeleter>;
 
 // A new node holding a copy of text (a null data pointer gives a null text).
 sDETreeRep* createTreeRep(int elementId, std::u16string_view text, bool hasText);
+// A new node holding a copy of text, or no text when text is null.
+sDETreeRep* createTreeRep(int elementId, const DEWChar* text);
 // Puts one node in front of the parent's children; nothing when either is null.
 void insertTreeRepChild(sDETreeRep* parent, sDETreeRep* node);
 // The node with its subtree, without its following siblings; undo flag 0.
