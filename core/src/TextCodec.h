@@ -9,6 +9,8 @@
 
 namespace de {
 
+// The code point at text[i], advancing i past it; a lone surrogate gives U+FFFD.
+char32_t codePointAt(std::u16string_view text, size_t& i);
 // UTF-16 to UTF-8; a lone surrogate becomes U+FFFD.
 std::string toUtf8(std::u16string_view text);
 void appendUtf8(std::string& out, char32_t codePoint);

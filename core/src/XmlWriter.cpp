@@ -33,18 +33,6 @@ void appendReference(std::u16string& out, char32_t codePoint) {
     out += u';';
 }
 
-// The code point at text[i], advancing i past it; a lone surrogate gives U+FFFD.
-char32_t codePointAt(std::u16string_view text, size_t& i) {
-    char32_t c = text[i++];
-    if (c >= 0xD800 && c <= 0xDBFF && i < text.size() && text[i] >= 0xDC00 && text[i] <= 0xDFFF) {
-        c = 0x10000 + ((c - 0xD800) << 10) + (text[i] - 0xDC00);
-        ++i;
-    } else if (c >= 0xD800 && c <= 0xDFFF) {
-        c = 0xFFFD;
-    }
-    return c;
-}
-
 void appendEntities(std::u16string& out, std::u16string_view text) {
     for (size_t i = 0; i < text.size();) {
         const char32_t c = codePointAt(text, i);
