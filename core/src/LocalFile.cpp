@@ -14,10 +14,8 @@ namespace {
 
 constexpr size_t kBufferSize = 1u << 16;
 
-// The permissions a newly created file would get, or the target's own.
-mode_t targetMode(const std::string& path) {
-    struct stat info;
-    if (::stat(path.c_str(), &info) == 0 && S_ISREG(info.st_mode)) return info.st_mode & 07777;
+// The permissions a newly created file would get.
+mode_t newFileMode() {
     const mode_t mask = ::umask(0);
     ::umask(mask);
     return 0666 & ~mask;
@@ -34,11 +32,13 @@ std::unique_ptr<LocalFileWriter> LocalFileWriter::open(const std::string& path) 
     if (path.empty() || path.find('\0') != std::string::npos) return nullptr;
     if (path.back() == '/') return nullptr;
     struct stat info;
-    if (::stat(path.c_str(), &info) == 0 && S_ISDIR(info.st_mode)) return nullptr;
+    const bool exists = ::stat(path.c_str(), &info) == 0;
+    if (exists && S_ISDIR(info.st_mode)) return nullptr;
     std::string temp = path + ".tmp-XXXXXX";
     int fd = ::mkstemp(temp.data());
     if (fd < 0) return nullptr;
-    ::fchmod(fd, targetMode(path));
+    // The target's own permissions, or those of a new file.
+    ::fchmod(fd, exists && S_ISREG(info.st_mode) ? info.st_mode & 07777 : newFileMode());
     return std::unique_ptr<LocalFileWriter>(new LocalFileWriter(fd, std::move(temp), path));
 }
 
