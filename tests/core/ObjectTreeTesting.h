@@ -11,6 +11,7 @@
 #include "TaskQueue.h"
 #include "TreeRep.h"
 #include "WideText.h"
+#include "Writers.h"
 #include "Xml.h"
 
 #include <ovxde/DEConsole.h>
@@ -139,10 +140,7 @@ protected:
     static std::u16string label(sDEObject* o) { return de::fromHandle(o)->label; }
     static std::u16string xml(const sDETreeRep* tree) {
         std::u16string text;
-        sDEOutStream out{[](void* user, const DEWChar* t, int n) {
-                             static_cast<std::u16string*>(user)->append(t, static_cast<size_t>(n));
-                         },
-                         &text};
+        sDEOutStream out{de::appendTextCallback, &text};
         DESerializeTreeRep(tree, &out);
         return text;
     }

@@ -1,5 +1,6 @@
 // The value-text parsers and the bit-set writer.
 #include "WideText.h"
+#include "Writers.h"
 
 #include <ovxde/DEValueText.h>
 
@@ -270,10 +271,7 @@ TEST(Bitset, SerializeTable) {
     };
     for (const Case& c : cases) {
         std::u16string text;
-        sDEOutStream out{[](void* user, const DEWChar* t, int n) {
-                             static_cast<std::u16string*>(user)->append(t, static_cast<size_t>(n));
-                         },
-                         &text};
+        sDEOutStream out{de::appendTextCallback, &text};
         EXPECT_EQ(DESerializeBitset(c.bits, c.count, c.names, &out), 1);
         EXPECT_EQ(text, c.expected);
     }

@@ -3,6 +3,7 @@
 #include "TextCodec.h"
 #include "TreeRep.h"
 #include "WideText.h"
+#include "Writers.h"
 #include "Xml.h"
 
 #include <ovxde/DEConsole.h>
@@ -75,10 +76,7 @@ protected:
     }
     static std::u16string xml(const sDETreeRep* tree) {
         std::u16string text;
-        sDEOutStream out{[](void* user, const DEWChar* t, int n) {
-                             static_cast<std::u16string*>(user)->append(t, static_cast<size_t>(n));
-                         },
-                         &text};
+        sDEOutStream out{de::appendTextCallback, &text};
         EXPECT_EQ(DESerializeTreeRep(tree, &out), 0);
         return text;
     }
