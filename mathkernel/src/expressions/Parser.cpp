@@ -2,6 +2,7 @@
 #include "expressions/Parser.h"
 
 #include "expressions/Evaluator.h"
+#include "reals/NumberText.h"
 
 #include <algorithm>
 #include <charconv>
@@ -48,40 +49,6 @@ bool isOneWord(std::u16string_view word) {
     for (char16_t c : word)
         if (isBlank(c)) return false;
     return true;
-}
-
-// The order of magnitude of a validated decimal text (digits, one decimal
-// point, an optional exponent): positive when its value is at least 1.
-long long decimalMagnitude(std::string_view number) {
-    std::size_t i = 0;
-    if (i < number.size() && (number[i] == '+' || number[i] == '-')) ++i;
-    long long magnitude = 0;
-    bool significant = false;
-    bool fraction = false;
-    for (; i < number.size() && number[i] != 'e' && number[i] != 'E'; ++i) {
-        const char c = number[i];
-        if (c == '.') {
-            fraction = true;
-        } else if (!fraction) {
-            if (significant || c != '0') {
-                significant = true;
-                ++magnitude;
-            }
-        } else if (!significant) {
-            if (c != '0') significant = true;
-            else --magnitude;
-        }
-    }
-    long long exponent = 0;
-    if (i < number.size()) {
-        ++i;
-        bool negative = false;
-        if (i < number.size() && (number[i] == '+' || number[i] == '-')) negative = number[i++] == '-';
-        for (; i < number.size(); ++i)
-            if (exponent < 1000000000) exponent = exponent * 10 + (number[i] - '0');
-        if (negative) exponent = -exponent;
-    }
-    return magnitude + exponent;
 }
 
 // Converts a validated decimal text, locale-free and correctly rounded. Out

@@ -122,17 +122,12 @@ std::u16string doubleText(double x) {
 
 // ---- Reader ----
 
-namespace {
-
-// Rough decimal magnitude of an accumulated number text ("-0.001e5"):
-// position of its first non-zero digit relative to the decimal point plus
-// the exponent, saturated. Used only to tell underflow from overflow.
-long long decimalMagnitude(const std::string& number) {
+long long decimalMagnitude(std::string_view number) {
     std::size_t i = 0;
     if (i < number.size() && (number[i] == '-' || number[i] == '+')) ++i;
     long long magnitude = 0;
     bool seenNonZero = false, afterPoint = false;
-    for (; i < number.size() && number[i] != 'e'; ++i) {
+    for (; i < number.size() && number[i] != 'e' && number[i] != 'E'; ++i) {
         const char c = number[i];
         if (c == '.') {
             afterPoint = true;
@@ -161,8 +156,6 @@ long long decimalMagnitude(const std::string& number) {
     if (magnitude > 1000000000LL) magnitude = 1000000000LL;
     return magnitude + exponent;
 }
-
-}  // namespace
 
 bool readDouble(WideTextReader& in, double& x) {
     if (in.fail()) return false;

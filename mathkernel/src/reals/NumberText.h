@@ -9,6 +9,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <string>
+#include <string_view>
 
 namespace mk {
 
@@ -81,6 +82,12 @@ std::u16string doubleText(double x);
 // the range of double, sets the fail state, leaves x unchanged and answers
 // false (the characters of the attempted number may have been consumed).
 bool readDouble(WideTextReader& in, double& x);
+
+// Rough decimal magnitude of a plain decimal number text ("-0.001e5"):
+// position of its first non-zero digit relative to the decimal point plus
+// the exponent, saturated; positive when the value is at least 1. Tells
+// overflow from underflow when a conversion is out of range.
+long long decimalMagnitude(std::string_view number);
 
 // Reads one int the same way (white space, optional sign, decimal digits);
 // fails on no digits or on a value out of the range of int.
