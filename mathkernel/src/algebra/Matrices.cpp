@@ -19,33 +19,19 @@ MK_API sMKMatrix3* MKCreateMatrix3() {
 }
 
 MK_API int MKDestroyMatrix2(sMKMatrix2* matrix) {
-    return guarded([&] {
-        delete &checked<Matrix2>(matrix);
-        return 0;
-    });
+    return mk::destroyValue<Matrix2>(matrix);
 }
 
 MK_API int MKDestroyMatrix3(sMKMatrix3* matrix) {
-    return guarded([&] {
-        delete &checked<Matrix3>(matrix);
-        return 0;
-    });
+    return mk::destroyValue<Matrix3>(matrix);
 }
 
 MK_API int MKCopyMatrix2(sMKMatrix2* source, sMKMatrix2* destination) {
-    return guarded([&] {
-        const Matrix2& from = checked<Matrix2>(source);
-        checked<Matrix2>(destination) = from;
-        return 0;
-    });
+    return mk::copyValue<Matrix2>(source, destination);
 }
 
 MK_API int MKCopyMatrix3(sMKMatrix3* source, sMKMatrix3* destination) {
-    return guarded([&] {
-        const Matrix3& from = checked<Matrix3>(source);
-        checked<Matrix3>(destination) = from;
-        return 0;
-    });
+    return mk::copyValue<Matrix3>(source, destination);
 }
 
 // The text is one tuple per row, rows in storage order.

@@ -36,33 +36,19 @@ MK_API sMKVector3* MKCreateVector3() {
 }
 
 MK_API int MKDestroyVector2(sMKVector2* vector) {
-    return guarded([&] {
-        delete &checked<Vector2>(vector);
-        return 0;
-    });
+    return mk::destroyValue<Vector2>(vector);
 }
 
 MK_API int MKDestroyVector3(sMKVector3* vector) {
-    return guarded([&] {
-        delete &checked<Vector3>(vector);
-        return 0;
-    });
+    return mk::destroyValue<Vector3>(vector);
 }
 
 MK_API int MKCopyVector2(sMKVector2* source, sMKVector2* destination) {
-    return guarded([&] {
-        const Vector2& from = checked<Vector2>(source);
-        checked<Vector2>(destination) = from;
-        return 0;
-    });
+    return mk::copyValue<Vector2>(source, destination);
 }
 
 MK_API int MKCopyVector3(sMKVector3* source, sMKVector3* destination) {
-    return guarded([&] {
-        const Vector3& from = checked<Vector3>(source);
-        checked<Vector3>(destination) = from;
-        return 0;
-    });
+    return mk::copyValue<Vector3>(source, destination);
 }
 
 namespace {

@@ -67,6 +67,26 @@ inline Handle* created(Args&&... args) noexcept {
     }
 }
 
+// The body of a destroy export: deletes the value behind a handle of class T.
+template <class T, class Handle>
+int destroyValue(Handle* handle) {
+    return guarded([&] {
+        delete &checked<T>(handle);
+        return 0;
+    });
+}
+
+// The body of a copy export: both handles are of class T; the source is
+// checked first.
+template <class T, class Source, class Destination>
+int copyValue(Source* source, Destination* destination) {
+    return guarded([&] {
+        const T& from = checked<T>(source);
+        checked<T>(destination) = from;
+        return 0;
+    });
+}
+
 }  // namespace mk
 
 #endif

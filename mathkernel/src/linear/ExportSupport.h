@@ -30,23 +30,6 @@ inline void requireArray(const void* values) {
     if (values == nullptr) throw std::bad_cast();
 }
 
-template <class T, class Handle>
-int destroyValue(Handle* handle) {
-    return guarded([&] {
-        delete &checked<T>(handle);
-        return 0;
-    });
-}
-
-template <class T, class Source, class Destination>
-int copyValue(Source* source, Destination* destination) {
-    return guarded([&] {
-        const T& from = checked<T>(source);
-        checked<T>(destination) = from;
-        return 0;
-    });
-}
-
 // Every entry of a handle array, checked before anything is computed.
 template <class T, class Handle>
 void checkAll(int n, Handle** handles) {

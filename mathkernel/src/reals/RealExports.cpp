@@ -26,10 +26,7 @@ MK_API sMKReal* MKCreateReal(void) {
 }
 
 MK_API int MKDestroyReal(sMKReal* real) {
-    return mk::guarded([&] {
-        delete &realOf(real);
-        return 0;
-    });
+    return mk::destroyValue<Real>(real);
 }
 
 MK_API int MKCopyReal(const sMKReal* source, sMKReal* destination) {

@@ -64,33 +64,19 @@ MK_API sMKTransfo3* MKCreateTransfo3() {
 }
 
 MK_API int MKDestroyTransfo2(sMKTransfo2* transfo) {
-    return guarded([&] {
-        delete &checked<ProjectiveTransformation2>(transfo);
-        return 0;
-    });
+    return mk::destroyValue<ProjectiveTransformation2>(transfo);
 }
 
 MK_API int MKDestroyTransfo3(sMKTransfo3* transfo) {
-    return guarded([&] {
-        delete &checked<ProjectiveTransformation3>(transfo);
-        return 0;
-    });
+    return mk::destroyValue<ProjectiveTransformation3>(transfo);
 }
 
 MK_API int MKCopyTransfo2(sMKTransfo2* source, sMKTransfo2* destination) {
-    return guarded([&] {
-        const ProjectiveTransformation2& from = checked<ProjectiveTransformation2>(source);
-        checked<ProjectiveTransformation2>(destination) = from;
-        return 0;
-    });
+    return mk::copyValue<ProjectiveTransformation2>(source, destination);
 }
 
 MK_API int MKCopyTransfo3(sMKTransfo3* source, sMKTransfo3* destination) {
-    return guarded([&] {
-        const ProjectiveTransformation3& from = checked<ProjectiveTransformation3>(source);
-        checked<ProjectiveTransformation3>(destination) = from;
-        return 0;
-    });
+    return mk::copyValue<ProjectiveTransformation3>(source, destination);
 }
 
 MK_API int MKGetTransfoDoubleMatrix2(sMKTransfo2* transfo, double* out) {
