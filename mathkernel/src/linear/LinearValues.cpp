@@ -3,6 +3,7 @@
 #include <ovxmk/MKLinear.h>
 
 #include <algorithm>
+#include <iterator>
 
 #include "algebra/DenseAlgebra.h"
 #include "linear/Constructions.h"
@@ -22,9 +23,26 @@ int storePoint(T& point) {
     return normalizeVector(T::kSize, point.coords, 1, kBits) ? 0 : -1;
 }
 
+// The stored numbers of each kind.
 template <class T>
-int equalPoints(T& first, T& second) {
-    return areProportional(T::kSize, first.coords, 1, second.coords, 1, kBits) ? 1 : 0;
+const auto& coordinatesOf(const T& point) {
+    return point.coords;
+}
+const auto& coordinatesOf(const Line2& line) {
+    return line.coefficients;
+}
+const auto& coordinatesOf(const Line3& line) {
+    return line.pluecker;
+}
+const auto& coordinatesOf(const Plane3& plane) {
+    return plane.coefficients;
+}
+
+template <class T>
+int equalValues(const T& first, const T& second) {
+    const auto& values = coordinatesOf(first);
+    const int n = static_cast<int>(std::size(values));
+    return areProportional(n, values, 1, coordinatesOf(second), 1, kBits) ? 1 : 0;
 }
 
 int isZeroVector(int n, const double* x) {
@@ -95,37 +113,25 @@ MK_API int MKCopyPlane3(sMKPlane3* source, sMKPlane3* destination) {
 // ---- Predicates ----
 
 MK_API int MKArePointsEqual1(sMKPoint1* first, sMKPoint1* second) {
-    return guarded([&] { return equalPoints(checked<Point1>(first), checked<Point1>(second)); });
+    return guarded([&] { return equalValues(checked<Point1>(first), checked<Point1>(second)); });
 }
 MK_API int MKArePointsEqual2(sMKPoint2* first, sMKPoint2* second) {
-    return guarded([&] { return equalPoints(checked<Point2>(first), checked<Point2>(second)); });
+    return guarded([&] { return equalValues(checked<Point2>(first), checked<Point2>(second)); });
 }
 MK_API int MKArePointsEqual3(sMKPoint3* first, sMKPoint3* second) {
-    return guarded([&] { return equalPoints(checked<Point3>(first), checked<Point3>(second)); });
+    return guarded([&] { return equalValues(checked<Point3>(first), checked<Point3>(second)); });
 }
 
 MK_API int MKAreLinesEqual2(sMKLine2* first, sMKLine2* second) {
-    return guarded([&] {
-        const Line2& l = checked<Line2>(first);
-        const Line2& k = checked<Line2>(second);
-        return areProportional(3, l.coefficients, 1, k.coefficients, 1, kBits) ? 1 : 0;
-    });
+    return guarded([&] { return equalValues(checked<Line2>(first), checked<Line2>(second)); });
 }
 
 MK_API int MKAreLinesEqual3(sMKLine3* first, sMKLine3* second) {
-    return guarded([&] {
-        const Line3& l = checked<Line3>(first);
-        const Line3& k = checked<Line3>(second);
-        return areProportional(6, l.pluecker, 1, k.pluecker, 1, kBits) ? 1 : 0;
-    });
+    return guarded([&] { return equalValues(checked<Line3>(first), checked<Line3>(second)); });
 }
 
 MK_API int MKArePlanesEqual3(sMKPlane3* first, sMKPlane3* second) {
-    return guarded([&] {
-        const Plane3& p = checked<Plane3>(first);
-        const Plane3& q = checked<Plane3>(second);
-        return areProportional(4, p.coefficients, 1, q.coefficients, 1, kBits) ? 1 : 0;
-    });
+    return guarded([&] { return equalValues(checked<Plane3>(first), checked<Plane3>(second)); });
 }
 
 MK_API int MKAreLinesCoplanar3(sMKLine3* first, sMKLine3* second) {
@@ -277,27 +283,13 @@ MK_API int MKSetPlaneCoordinates3(sMKReal* n0, sMKReal* n1, sMKReal* n2, sMKReal
 namespace {
 
 template <class T, class Handle>
-int getDoubles(Handle* handle, double* out, const double* (*values)(const T&), int n) {
+int getDoubles(Handle* handle, double* out) {
     return guarded([&] {
-        const T& value = checked<T>(handle);
+        const auto& values = coordinatesOf(checked<T>(handle));
         requireArray(out);
-        std::copy(values(value), values(value) + n, out);
+        std::copy(std::begin(values), std::end(values), out);
         return 0;
     });
-}
-
-template <class T>
-const double* pointValues(const T& point) {
-    return point.coords;
-}
-const double* line2Values(const Line2& line) {
-    return line.coefficients;
-}
-const double* line3Values(const Line3& line) {
-    return line.pluecker;
-}
-const double* plane3Values(const Plane3& plane) {
-    return plane.coefficients;
 }
 
 template <class T, class Handle>
@@ -305,8 +297,7 @@ int setPointDoubles(const double* in, Handle* handle) {
     return guarded([&] {
         T& point = checked<T>(handle);
         requireArray(in);
-        point.assign(in);
-        return storePoint(point);
+        return point.setNormalized(in, kBits) ? 0 : -1;
     });
 }
 
@@ -322,22 +313,22 @@ int setCarrierDoubles(const double* in, Handle* handle) {
 }  // namespace
 
 MK_API int MKGetPointDoubleCoordinates1(sMKPoint1* point, double* out) {
-    return getDoubles<Point1>(point, out, pointValues<Point1>, 2);
+    return getDoubles<Point1>(point, out);
 }
 MK_API int MKGetPointDoubleCoordinates2(sMKPoint2* point, double* out) {
-    return getDoubles<Point2>(point, out, pointValues<Point2>, 3);
+    return getDoubles<Point2>(point, out);
 }
 MK_API int MKGetPointDoubleCoordinates3(sMKPoint3* point, double* out) {
-    return getDoubles<Point3>(point, out, pointValues<Point3>, 4);
+    return getDoubles<Point3>(point, out);
 }
 MK_API int MKGetLineDoubleCoordinates2(sMKLine2* line, double* out) {
-    return getDoubles<Line2>(line, out, line2Values, 3);
+    return getDoubles<Line2>(line, out);
 }
 MK_API int MKGetLineDoubleCoordinates3(sMKLine3* line, double* out) {
-    return getDoubles<Line3>(line, out, line3Values, 6);
+    return getDoubles<Line3>(line, out);
 }
 MK_API int MKGetPlaneDoubleCoordinates3(sMKPlane3* plane, double* out) {
-    return getDoubles<Plane3>(plane, out, plane3Values, 4);
+    return getDoubles<Plane3>(plane, out);
 }
 
 MK_API int MKSetPointDoubleCoordinates1(const double* in, sMKPoint1* point) {
