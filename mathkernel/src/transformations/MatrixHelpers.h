@@ -12,11 +12,6 @@ inline bool isZero(int bits, double x) {
     return toleranceSign(bits, x) == 0;
 }
 
-// The n x n identity, stored column by column.
-inline void setIdentityOf(int n, double* matrix) {
-    setIdentityMatrix(matrix, n, n, n);
-}
-
 // The first n-1 coordinates of a homogeneous point of n coordinates divided
 // by its weight; false, out untouched, for a point at infinity.
 inline bool affinePart(int n, const double* point, double* out, int bits) {
@@ -25,10 +20,6 @@ inline bool affinePart(int n, const double* point, double* out, int bits) {
     if (!dehomogenize(n, copy, 1, bits)) return false;
     for (int i = 0; i < n - 1; ++i) out[i] = copy[i];
     return true;
-}
-
-inline bool normalizeInPlace(int n, double* x, int bits) {
-    return normalizeVector(n, x, 1, bits);
 }
 
 // The inverse of a 3×3 matrix (both by columns) by LU; false, inverse
@@ -43,15 +34,6 @@ inline bool invert3(const double* matrix, double* inverse, int bits) {
     solveLU('N', 3, lu, 3, 3, pivots, x, 3);
     for (int i = 0; i < 9; ++i) inverse[i] = x[i];
     return true;
-}
-
-inline double determinantOf3(const double* matrix) {
-    return determinant3(matrix, 1, matrix + 3, 1, matrix + 6, 1);
-}
-
-// Row k of the 4×4 Plücker matrix of the line (d, m): a point of the line.
-inline void pluckerRow(const double* d, const double* m, int k, double* row) {
-    pluckerMatrixRow(row, d, k, m);
 }
 
 }  // namespace ProjectiveTransformations

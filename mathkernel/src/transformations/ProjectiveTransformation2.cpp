@@ -7,7 +7,7 @@ namespace mk {
 namespace ProjectiveTransformations {
 
 void ProjectiveTransformation2::setIdentity() {
-    setIdentityOf(kOrder, matrix);
+    setIdentityMatrix(matrix, kOrder, kOrder, kOrder);
 }
 
 void ProjectiveTransformation2::setTranslation(const double t[2]) {
@@ -52,7 +52,7 @@ bool ProjectiveTransformation2::setByFourPoints(const double a[3], const double 
     double lambda[kOrder];
     for (int r = 0; r < kOrder; ++r)
         lambda[r] = inverse[r] * d[0] + inverse[r + kOrder] * d[1] + inverse[r + 2 * kOrder] * d[2];
-    if (!normalizeInPlace(kOrder, lambda, bits)) return false;
+    if (!normalizeVector(kOrder, lambda, 1, bits)) return false;
     for (int r = 0; r < kOrder; ++r)
         if (isZero(bits, lambda[r])) return false;
     for (int r = 0; r < kOrder; ++r) {
@@ -65,8 +65,8 @@ bool ProjectiveTransformation2::setByFourPoints(const double a[3], const double 
 
 bool ProjectiveTransformation2::setMatrix(const double in[kSize], int bits) {
     for (int i = 0; i < kSize; ++i) matrix[i] = in[i];
-    if (!normalizeInPlace(kSize, matrix, bits)) return false;
-    return !isZero(bits, determinantOf3(matrix));
+    if (!normalizeVector(kSize, matrix, 1, bits)) return false;
+    return !isZero(bits, determinant3(matrix, 1, matrix + 3, 1, matrix + 6, 1));
 }
 
 void ProjectiveTransformation2::concatTranslation(const double t[2]) {

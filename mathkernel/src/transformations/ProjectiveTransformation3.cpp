@@ -22,12 +22,12 @@ struct Axis {
 
 bool axisOf(const double d[3], const double m[3], Axis& axis, int bits) {
     for (int i = 0; i < 3; ++i) axis.direction[i] = d[i];
-    if (!normalizeInPlace(3, axis.direction, bits)) return false;
+    if (!normalizeVector(3, axis.direction, 1, bits)) return false;
     int k = 0;
     for (int i = 1; i < 3; ++i)
         if (std::fabs(d[i]) > std::fabs(d[k])) k = i;
     double row[4];
-    pluckerRow(d, m, k, row);
+    pluckerMatrixRow(row, d, k, m);
     return affinePart(4, row, axis.point, bits);
 }
 
@@ -67,7 +67,7 @@ static void setAffineAbout(ProjectiveTransformation3& t, const double r[9], cons
 }
 
 void ProjectiveTransformation3::setIdentity() {
-    setIdentityOf(kOrder, matrix);
+    setIdentityMatrix(matrix, kOrder, kOrder, kOrder);
 }
 
 void ProjectiveTransformation3::setTranslation(const double t[3]) {
@@ -149,10 +149,10 @@ bool ProjectiveTransformation3::setRotationByAxisAndPoints(const double d[3], co
         u[i] -= du * axis.direction[i];
         w[i] -= dw * axis.direction[i];
     }
-    if (!normalizeInPlace(3, u, bits) || !normalizeInPlace(3, w, bits)) return false;
+    if (!normalizeVector(3, u, 1, bits) || !normalizeVector(3, w, 1, bits)) return false;
     const double* dir = axis.direction;
-    const double across[3] = {dir[1] * u[2] - dir[2] * u[1], dir[2] * u[0] - dir[0] * u[2],
-                              dir[0] * u[1] - dir[1] * u[0]};
+    double across[3];
+    crossProduct3(dir, 1, u, 1, across, 1);
     double r[9];
     rotationAbout(dir, dot3(u, w), dot3(across, w), r);
     setAffineAbout(*this, r, axis.point);
@@ -172,7 +172,7 @@ bool ProjectiveTransformation3::setRotationByAxisAndAngle(const double d[3], con
 
 bool ProjectiveTransformation3::setMatrix(const double in[kSize], int bits) {
     for (int i = 0; i < kSize; ++i) matrix[i] = in[i];
-    return normalizeInPlace(kSize, matrix, bits);
+    return normalizeVector(kSize, matrix, 1, bits);
 }
 
 void ProjectiveTransformation3::concatTranslation(const double t[3]) {
@@ -186,7 +186,7 @@ void ProjectiveTransformation3::concatScale(const double s[3]) {
 
 bool ProjectiveTransformation3::concatRotation(double degrees, const double axisVector[3], int bits) {
     double d[3] = {axisVector[0], axisVector[1], axisVector[2]};
-    if (!normalizeInPlace(3, d, bits)) return false;
+    if (!normalizeVector(3, d, 1, bits)) return false;
     const double phi = degrees * kRadiansPerDegree;
     double r[9];
     rotationAbout(d, std::cos(phi), std::sin(phi), r);
