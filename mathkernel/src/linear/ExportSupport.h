@@ -4,8 +4,14 @@
 
 #include <initializer_list>
 #include <new>
+#include <type_traits>
+#include <utility>
 
 #include "library/Object.h"
+#include "linear/Line2.h"
+#include "linear/Line3.h"
+#include "linear/Plane3.h"
+#include "linear/Points.h"
 #include "reals/Scalar.h"
 
 namespace mk {
@@ -29,6 +35,24 @@ inline void readReals(std::initializer_list<sMKReal*> reals, double* target) {
 inline void requireArray(const void* values) {
     if (values == nullptr) throw std::bad_cast();
 }
+
+// The stored numbers of points, lines and planes, and how many there are.
+template <int N>
+const auto& coordinatesOf(const LinearSystems::HomogeneousPoint<N>& point) {
+    return point.coords;
+}
+inline const auto& coordinatesOf(const LinearSystems::Line2& line) {
+    return line.coefficients;
+}
+inline const auto& coordinatesOf(const LinearSystems::Line3& line) {
+    return line.pluecker;
+}
+inline const auto& coordinatesOf(const LinearSystems::Plane3& plane) {
+    return plane.coefficients;
+}
+template <class T>
+constexpr int kCoordinateCount =
+    static_cast<int>(std::extent_v<std::remove_reference_t<decltype(coordinatesOf(std::declval<const T&>()))>>);
 
 // Every entry of a handle array, checked before anything is computed.
 template <class T, class Handle>

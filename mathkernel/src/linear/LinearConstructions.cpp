@@ -316,37 +316,27 @@ namespace {
 // The rank of the coordinate vectors of n handles; n itself up to
 // `shortcut` without looking at them.
 template <class T, class Handle>
-int systemRank(int n, Handle** handles, int shortcut, const double* (*values)(const T&), int size) {
+int systemRank(int n, Handle** handles, int shortcut) {
     return guarded([&] {
         if (n < 1) return -1;
         checkAll<T>(n, handles);
         if (n <= shortcut) return n;
         std::vector<const double*> vectors(n);
-        for (int i = 0; i < n; ++i) vectors[i] = values(checked<T>(handles[i]));
-        return rankOfVectors(n, size, vectors.data(), kBits);
+        for (int i = 0; i < n; ++i) vectors[i] = coordinatesOf(checked<T>(handles[i]));
+        return rankOfVectors(n, kCoordinateCount<T>, vectors.data(), kBits);
     });
-}
-
-const double* point2Values(const Point2& p) {
-    return p.coords;
-}
-const double* point3Values(const Point3& p) {
-    return p.coords;
-}
-const double* line2Values(const Line2& l) {
-    return l.coefficients;
 }
 
 }  // namespace
 
 MK_API int MKGetPointSystemRank2(int n, sMKPoint2** points) {
-    return systemRank<Point2>(n, points, 2, point2Values, 3);
+    return systemRank<Point2>(n, points, 2);
 }
 
 MK_API int MKGetLineSystemRank2(int n, sMKLine2** lines) {
-    return systemRank<Line2>(n, lines, 1, line2Values, 3);
+    return systemRank<Line2>(n, lines, 1);
 }
 
 MK_API int MKGetPointSystemRank3(int n, sMKPoint3** points) {
-    return systemRank<Point3>(n, points, 3, point3Values, 4);
+    return systemRank<Point3>(n, points, 3);
 }

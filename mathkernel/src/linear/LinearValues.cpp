@@ -23,26 +23,10 @@ int storePoint(T& point) {
     return normalizeVector(T::kSize, point.coords, 1, kBits) ? 0 : -1;
 }
 
-// The stored numbers of each kind.
-template <class T>
-const auto& coordinatesOf(const T& point) {
-    return point.coords;
-}
-const auto& coordinatesOf(const Line2& line) {
-    return line.coefficients;
-}
-const auto& coordinatesOf(const Line3& line) {
-    return line.pluecker;
-}
-const auto& coordinatesOf(const Plane3& plane) {
-    return plane.coefficients;
-}
-
 template <class T>
 int equalValues(const T& first, const T& second) {
-    const auto& values = coordinatesOf(first);
-    const int n = static_cast<int>(std::size(values));
-    return areProportional(n, values, 1, coordinatesOf(second), 1, kBits) ? 1 : 0;
+    const int n = kCoordinateCount<T>;
+    return areProportional(n, coordinatesOf(first), 1, coordinatesOf(second), 1, kBits) ? 1 : 0;
 }
 
 int isZeroVector(int n, const double* x) {
