@@ -52,3 +52,23 @@ function(ovx_add_benchmarks)
     target_link_libraries(${_n} PRIVATE ${ARG_LIBS} benchmark::benchmark)
   endforeach()
 endfunction()
+
+# ovx_add_present_subdirectories(<folders>...)
+# Adds each folder below the current one that has a CMakeLists.txt; folders
+# appear as their code arrives.
+macro(ovx_add_present_subdirectories)
+  foreach(_folder ${ARGN})
+    if(EXISTS ${CMAKE_CURRENT_SOURCE_DIR}/${_folder}/CMakeLists.txt)
+      add_subdirectory(${_folder})
+    endif()
+  endforeach()
+endmacro()
+
+# The folders of tests and benchmarks that mirror the sources.
+macro(ovx_add_mirrored_subdirectories)
+  set(_mirrored core)
+  foreach(_family ${OVX_KERNEL_FAMILY_DIRS})
+    list(APPEND _mirrored mathkernel/${_family})
+  endforeach()
+  ovx_add_present_subdirectories(${_mirrored})
+endmacro()
