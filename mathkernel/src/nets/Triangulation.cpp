@@ -11,9 +11,6 @@ namespace mk {
 
 namespace {
 
-// Walks around one vertex or one cycle are bounded.
-constexpr int kWalkLimit = 1000;
-
 void setPredecessor(Triangulation::Edge* edge, int side, Triangulation::Edge* value) {
     if (side == 0) edge->leftPrev = value;
     else edge->rightPrev = value;

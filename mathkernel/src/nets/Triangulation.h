@@ -264,6 +264,34 @@ public:
     // Number of edges (walks the edge list).
     static int countEdges(const Triangulation* tri);
 
+    // The usual cap on the steps of a walk through the links.
+    static constexpr int kWalkLimit = 1000;
+
+    // Steps a full turn around a vertex may take: the usual cap, or, once a
+    // turn reaches it, the number of edges of the triangulation, which no
+    // turn of a sound structure exceeds (a vertex of higher degree, such as
+    // the centre of a fine regular polygon, is no broken link). The edges
+    // are counted at most once per limit, however many turns it bounds.
+    class TurnLimit {
+    public:
+        explicit TurnLimit(const Triangulation* tri) : tri_(tri) {}
+        // True when a turn that has taken `steps` steps must stop.
+        bool reached(int steps) {
+            if (steps < limit_) return false;
+            if (!counted_) {
+                counted_ = true;
+                const int edges = countEdges(tri_);
+                if (edges > limit_) limit_ = edges;
+            }
+            return steps >= limit_;
+        }
+
+    private:
+        const Triangulation* tri_;
+        int limit_ = kWalkLimit;
+        bool counted_ = false;
+    };
+
 private:
     void takeFrom(Triangulation& other) {
         vertices = other.vertices;

@@ -6,7 +6,6 @@
 #include "nets/TriangulationGeometry.h"
 #include "reals/Tolerance.h"
 
-#include <algorithm>
 #include <cstdlib>
 #include <initializer_list>
 
@@ -21,7 +20,6 @@ using Element = Triangulation::Element;
 using triangulation::crossOfDirections;
 using triangulation::dotOfDirections;
 
-constexpr int kWalkLimit = 1000;
 constexpr int kDepthLimit = 256;
 constexpr int kCrossingLimit = 512;
 constexpr int kRepeatCheckPeriod = 32;
@@ -220,6 +218,7 @@ int Triangulation::collectCrossings(Triangulation* tri, Vertex* a, Vertex* b, in
     GrowableArray<Triangle*> linkFaces(32);
     const Point target(b);
 
+    TurnLimit turnLimit(tri);
     Vertex* current = a;      // the last vertex passed through
     Edge* crossed = nullptr;  // the last edge crossed, when walking from an edge
     Triangle* ahead = nullptr; // the triangle entered across it
@@ -232,12 +231,8 @@ int Triangulation::collectCrossings(Triangulation* tri, Vertex* a, Vertex* b, in
             linkFaces.clear();
             Edge* start = current->edge;
             Edge* edge = start;
-            int limit = kWalkLimit;
             for (int steps = 0;; ++steps) {
-                // A vertex of higher degree than the usual cap is no broken
-                // link: no full turn exceeds the number of edges.
-                if (steps == kWalkLimit) limit = std::max(kWalkLimit, countEdges(tri));
-                if (edge == nullptr || steps >= limit) return -2;
+                if (edge == nullptr || turnLimit.reached(steps)) return -2;
                 int side = edge->origin == current ? 0 : (edge->destination == current ? 1 : -1);
                 if (side < 0) return -2;
                 Triangle* face = faceOn(edge, side);
@@ -482,6 +477,7 @@ bool Triangulation::traceBoundary(Triangulation* tri) {
     bool answer = false;
     Edge* current = start;
     Vertex* vertex = start->origin;
+    TurnLimit turnLimit(tri);
     for (int steps = 0; steps <= polygonEdges; ++steps) {
         // The other polygon edge at this vertex; more than two: no single loop.
         if (vertex == nullptr || vertex->edge == nullptr) break;
@@ -489,10 +485,8 @@ bool Triangulation::traceBoundary(Triangulation* tri) {
         int around = 0;
         bool broken = false;
         Edge* edge = vertex->edge;
-        int limit = kWalkLimit;
         for (int walk = 0;; ++walk) {
-            if (walk == kWalkLimit) limit = std::max(kWalkLimit, countEdges(tri));
-            if (edge == nullptr || walk >= limit) {
+            if (edge == nullptr || turnLimit.reached(walk)) {
                 broken = true;
                 break;
             }

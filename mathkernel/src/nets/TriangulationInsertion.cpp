@@ -14,7 +14,6 @@ namespace mk {
 namespace {
 
 constexpr int kLocateStepLimit = 10000;
-constexpr int kWalkLimit = 1000;
 // A single restoration never needs more flips than this; reaching it means
 // the tolerance lets two configurations flip back and forth.
 constexpr int kFlipLimit = 1000000;
@@ -24,14 +23,6 @@ using triangulation::crossOfDirections;
 using Edge = Triangulation::Edge;
 using Vertex = Triangulation::Vertex;
 using Triangle = Triangulation::Triangle;
-
-// Steps a full turn around a vertex may take: the usual cap, or, for a
-// vertex of higher degree (the centre of a fine regular polygon), the number
-// of edges of the triangulation, which no turn of a sound structure exceeds.
-int vertexTurnLimit(const Triangulation* tri) {
-    const int edges = Triangulation::countEdges(tri);
-    return edges > kWalkLimit ? edges : kWalkLimit;
-}
 
 void clearQueued(GrowableArray<Edge*>& stack) {
     for (int i = 0; i < stack.size(); ++i) stack[i]->flags &= ~Triangulation::kEdgeQueued;
@@ -182,13 +173,9 @@ int Triangulation::locatePoint(int bits, const Triangulation* tri, double x, dou
         int total = 0, insideCount = 0;
         Edge* polygonEdge = nullptr;
         Edge* edge = start;
-        int limit = kWalkLimit;
+        TurnLimit turnLimit(tri);
         for (int steps = 0;; ++steps) {
-            if (steps >= limit) {
-                if (limit != kWalkLimit) return -5;
-                limit = vertexTurnLimit(tri);
-                if (steps >= limit) return -5;
-            }
+            if (turnLimit.reached(steps)) return -5;
             int side = edge->origin == vertex ? 0 : (edge->destination == vertex ? 1 : -1);
             if (side < 0) return -4;
             Triangle* face = faceOn(edge, side);

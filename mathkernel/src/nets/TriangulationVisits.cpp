@@ -3,7 +3,6 @@
 // order or chained through their end points, and whole copies.
 #include "nets/Triangulation.h"
 
-#include <algorithm>
 #include <cstdlib>
 
 namespace mk {
@@ -13,8 +12,6 @@ namespace {
 using Edge = Triangulation::Edge;
 using Vertex = Triangulation::Vertex;
 using Triangle = Triangulation::Triangle;
-
-constexpr int kWalkLimit = 1000;
 
 int edgeState(const Edge* edge) {
     if (edge->flags & Triangulation::kPolygonEdge) return 1;
@@ -172,9 +169,7 @@ int Triangulation::forEachBoundaryEdgeInChains(void* user, BoundaryEdgeCallback 
         int steps;
     };
     GrowableArray<Frame> stack(32);
-    // A turn around a vertex stops at the usual cap, unless the triangulation
-    // has more edges than that: a vertex of high degree is no broken link.
-    int turnLimit = kWalkLimit;
+    TurnLimit turnLimit(tri);
     int count = 0;
     bool stopped = false;
     // 2: a reported edge whose ends remain to be walked; 1: nothing more to
@@ -225,8 +220,7 @@ int Triangulation::forEachBoundaryEdgeInChains(void* user, BoundaryEdgeCallback 
                 frame.vertex = nullptr;
                 continue;
             }
-            if (frame.steps >= turnLimit && turnLimit == kWalkLimit) turnLimit = std::max(kWalkLimit, countEdges(tri));
-            if (frame.steps++ >= turnLimit) {
+            if (turnLimit.reached(frame.steps++)) {
                 answer = -4;
                 break;
             }
