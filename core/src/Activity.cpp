@@ -12,6 +12,16 @@ namespace de {
 
 namespace {
 
+// The activity an object should have: active unless it is inactivable, and
+// then active while the target of one of its links with this event is.
+bool activityFrom(const Object* object, const LinkSet& links, int event) {
+    if (!object->hasState(DE_STATE_INACTIVABLE)) return true;
+    for (const LinkInfo& link : links) {
+        if (link.event == event && link.target->hasState(DE_STATE_ACTIVE)) return true;
+    }
+    return false;
+}
+
 // Flips the active bit, then tells the object and its observers. Their
 // handlers may destroy the object: false then, and it is not touched again.
 bool flipActivity(Object* object) {
@@ -45,30 +55,14 @@ void flagOutOfDate(Object* start) {
 }  // namespace
 
 int updatePrimitiveActivity(Object* object) {
-    bool active = true;
-    if (object->hasState(DE_STATE_INACTIVABLE)) {
-        active = false;
-        for (const LinkInfo& link : object->observerLinks) {
-            if (link.event != DE_EVENT_VALUE_CHANGED) continue;
-            active = link.target->hasState(DE_STATE_ACTIVE);
-            if (active) break;
-        }
-    }
+    const bool active = activityFrom(object, object->observerLinks, DE_EVENT_VALUE_CHANGED);
     if (object->hasState(DE_STATE_ACTIVE) == active) return 0;
     flipActivity(object);
     return 1;
 }
 
 int updateRelationActivity(Object* relation) {
-    bool active = true;
-    if (relation->hasState(DE_STATE_INACTIVABLE)) {
-        active = false;
-        for (const LinkInfo& link : relation->subjectLinks) {
-            if (link.event != DE_EVENT_ACTIVITY_CHANGED) continue;
-            active = link.target->hasState(DE_STATE_ACTIVE);
-            if (active) break;
-        }
-    }
+    const bool active = activityFrom(relation, relation->subjectLinks, DE_EVENT_ACTIVITY_CHANGED);
     if (relation->hasState(DE_STATE_ACTIVE) == active) return 0;
     const ObjectWatch watch(relation);
     if (!flipActivity(relation)) return 1;
