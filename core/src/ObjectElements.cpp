@@ -59,6 +59,13 @@ int elementObjectId(const sDETreeRep* element) {
     return 0;
 }
 
+// The id a pasted id is renumbered to; the id itself when it is not renumbered.
+int renumbered(int id, const IdMap* renumbering) {
+    if (renumbering == nullptr) return id;
+    auto mapped = renumbering->find(id);
+    return mapped != renumbering->end() && mapped->second != 0 ? mapped->second : id;
+}
+
 // The references of an attribute text; false when one does not read.
 bool parseAttributeReferences(const DEWChar* text, const IdMap* renumbering, Attribute& elements) {
     const DEWChar* p = text;
@@ -67,11 +74,7 @@ bool parseAttributeReferences(const DEWChar* text, const IdMap* renumbering, Att
         if (*p == 0) return true;
         int id = 0;
         if (!parseObjectReference(p, id)) return false;
-        if (renumbering != nullptr) {
-            auto mapped = renumbering->find(id);
-            if (mapped != renumbering->end() && mapped->second != 0) id = mapped->second;
-        }
-        elements.push_back({id, nullptr});
+        elements.push_back({renumbered(id, renumbering), nullptr});
     }
 }
 
@@ -90,11 +93,7 @@ void countProblem(int* problems) {
 // Destroys the member of owner named by a destroy_object element.
 void destroyNamedMember(const sDETreeRep* element, Object* owner, const IdMap* renumbering) {
     if (owner == nullptr) return;
-    int id = elementObjectId(element);
-    if (renumbering != nullptr) {
-        auto mapped = renumbering->find(id);
-        if (mapped != renumbering->end() && mapped->second != 0) id = mapped->second;
-    }
+    const int id = renumbered(elementObjectId(element), renumbering);
     if (id == 0) return;
     if (Object* member = findMember(owner, id)) destroyObject(member);
 }
@@ -224,11 +223,7 @@ sDETreeRep* serializeObject(Object* object, bool forUndo) {
 Object* parseObject(const sDETreeRep* element, Object* owner, void* argument, const IdMap* renumbering,
                     int* problems) {
     if (element == nullptr) return nullptr;
-    int id = elementObjectId(element);
-    if (renumbering != nullptr) {
-        auto mapped = renumbering->find(id);
-        if (mapped != renumbering->end() && mapped->second != 0) id = mapped->second;
-    }
+    const int id = renumbered(elementObjectId(element), renumbering);
     Object* existing = (owner != nullptr && id != 0) ? findMember(owner, id) : nullptr;
     if (element->elementId == kDestroyObject) {
         if (existing != nullptr) destroyObject(existing);
