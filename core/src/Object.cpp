@@ -48,17 +48,21 @@ int askToAcceptMember(Object* owner, int classId) {
     return send(owner, kQueryAcceptMember, &info);
 }
 
+// The owner's id map forgets the object's id, if it maps it to the object.
+void unmapId(Object* owner, const Object* object) {
+    if (object->id == 0) return;
+    auto it = owner->idMap.find(object->id);
+    if (it != owner->idMap.end() && it->second == object) owner->idMap.erase(it);
+}
+
 // The leaving step of a destruction: the object leaves its owner, keeping
 // its id value.
 void leaveOwner(Object* object) {
     Object* owner = object->owner;
     if (owner == nullptr) return;
     int id = object->id;
-    if (id != 0) {
-        auto it = owner->idMap.find(id);
-        if (it != owner->idMap.end() && it->second == object) owner->idMap.erase(it);
-        object->id = 0;
-    }
+    unmapId(owner, object);
+    object->id = 0;
     owner->members.erase(object);
     send(owner, kNotifyMemberRemoved, toHandle(object));
     object->owner = nullptr;
@@ -88,10 +92,7 @@ void setId(Object* object, int id) {
         object->id = id;
         return;
     }
-    if (object->id != 0) {
-        auto it = owner->idMap.find(object->id);
-        if (it != owner->idMap.end() && it->second == object) owner->idMap.erase(it);
-    }
+    unmapId(owner, object);
     object->id = (id != 0 && owner->idMap.count(id) != 0) ? 0 : id;
     if (object->id != 0) owner->idMap[object->id] = object;
 }
@@ -105,10 +106,7 @@ void changeOwner(Object* object, Object* newOwner) {
     const ObjectWatch watch(object);
     const ObjectWatch newOwnerWatch(newOwner);
     int id = object->id;
-    if (oldOwner != nullptr && id != 0) {
-        auto it = oldOwner->idMap.find(id);
-        if (it != oldOwner->idMap.end() && it->second == object) oldOwner->idMap.erase(it);
-    }
+    if (oldOwner != nullptr) unmapId(oldOwner, object);
     object->id = 0;
     if (oldOwner != nullptr) {
         oldOwner->members.erase(object);
