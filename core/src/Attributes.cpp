@@ -78,11 +78,9 @@ DE_API int DESetAttribute(sDEObject* object, int attributeId, int count, sDEObje
         de::Attribute elements(static_cast<size_t>(count));
         for (int i = 0; i < count; ++i) {
             Object* target = fromHandle(objects[i]);
-            if (target == nullptr) continue;
-            elements[i] = de::AttributeElement{target->id, target};
-            de::addReferrer(target, holder);
+            if (target != nullptr) elements[i] = de::AttributeElement{target->id, target};
         }
-        holder->attributes[attributeId] = std::move(elements);
+        de::storeAttribute(holder, attributeId, std::move(elements));
         de::TaskQueue::instance().schedule(holder, de::kTaskUpdateLinks);
         return 1;
     });
