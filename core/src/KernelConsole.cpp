@@ -1,18 +1,14 @@
 // The console the math kernel writes to.
 #include "KernelConsole.h"
 
+#include "Console.h"
+
 namespace de {
 
 namespace {
 
 void noOpMarker(void*, int) {}
 void noOpWrite(void*, const DEWChar*, int) {}
-
-DEConsole coreConsole() {
-    DEConsole console{};
-    DEGetConsole(&console);
-    return console;
-}
 
 }  // namespace
 
@@ -32,7 +28,7 @@ int setMathKernelConsole(const DEConsole* console) {
 
 void mathKernelConsoleMarker(void*, int code) {
     int level = code == DEDebug || code == DEWarning || code == DEEnd ? code : DEError;
-    DEConsole console = coreConsole();
+    const DEConsole& console = de::console();
     console.marker(console.user, level);
     if (code != DEEnd) {
         static const DEWChar prefix[] = u"[MathKernel] ";
@@ -41,7 +37,7 @@ void mathKernelConsoleMarker(void*, int code) {
 }
 
 void mathKernelConsoleWrite(void*, const DEWChar* text, int count) {
-    DEConsole console = coreConsole();
+    const DEConsole& console = de::console();
     console.write(console.user, text, count);
 }
 

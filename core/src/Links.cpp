@@ -8,6 +8,7 @@
 
 #include "Activity.h"
 #include "Attributes.h"
+#include "Console.h"
 #include "Guard.h"
 #include "ObjectSet.h"
 #include "Writers.h"
@@ -149,8 +150,7 @@ void redirectLinks(Object* from, Object* to, LinkSet Object::*ownSide, LinkSet O
 }
 
 void writeRedirectMessage(Object* to, Object* holder) {
-    DEConsole console;
-    DEGetConsole(&console);
+    const DEConsole& console = de::console();
     console.marker(console.user, DEDebug);
     writeText(console, u"Redirect attributes to ");
     describeObject(console, to);

@@ -1,10 +1,9 @@
 // The module registry: module libraries loaded by name, with use counts.
 #include "ModuleLoader.h"
 
-#include <ovxde/DEConsole.h>
-
 #include <string_view>
 
+#include "Console.h"
 #include "LibraryFiles.h"
 
 namespace de {
@@ -13,17 +12,11 @@ namespace {
 
 // "Module '" + name + "' could not be <what>." as one warning.
 void warnAboutModule(const DEWChar* name, std::u16string_view what) {
-    DEConsole console{};
-    DEGetConsole(&console);
     std::u16string_view shown = name != nullptr ? std::u16string_view(name) : u"(null)";
     std::u16string tail = u"' could not be ";
     tail += what;
     tail += u".";
-    console.marker(console.user, DEWarning);
-    console.write(console.user, u"Module '", 8);
-    console.write(console.user, shown.data(), static_cast<int>(shown.size()));
-    console.write(console.user, tail.data(), static_cast<int>(tail.size()));
-    console.marker(console.user, DEEnd);
+    writeMessage(DEWarning, {u"Module '", shown, tail});
 }
 
 }  // namespace

@@ -4,6 +4,7 @@
 #include <chrono>
 
 #include "Activity.h"
+#include "Console.h"
 #include "EngineHooks.h"
 #include "Guard.h"
 #include "Links.h"
@@ -90,8 +91,7 @@ bool TaskQueue::admitOperate(Object* object) {
     }
     if (++object->operatesInRun <= kMaxOperatesPerRun) return true;
     if (object->operatesInRun == kMaxOperatesPerRun + 1) {
-        DEConsole console;
-        DEGetConsole(&console);
+        const DEConsole& console = de::console();
         console.marker(console.user, DEWarning);
         writeText(console, u"Operate stopped: cycle of relations through ");
         describeObject(console, object);
