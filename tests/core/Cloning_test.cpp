@@ -11,10 +11,6 @@ namespace {
 
 using CloningTest = ObjectTest;
 
-long count(const Message& message) {
-    return std::count(journal().begin(), journal().end(), message);
-}
-
 std::vector<sDEObject*> members(sDEObject* owner) {
     Collector c;
     DEGetMembersMatchingClass(owner, 0, c.get());
@@ -107,8 +103,8 @@ TEST_F(RelationCloningTest, AttributesPointAtTheClonesOfClonedObjects) {
     EXPECT_EQ(de::fromHandle(clone(r))->attributes[kIn][0].id, 0);
     EXPECT_EQ(de::fromHandle(clone(r))->attributes[kOut][0].id, 0);
     EXPECT_EQ(de::fromHandle(clone(a))->referrers.count(de::fromHandle(clone(r))), 1u);
-    EXPECT_EQ(count(Message{clone(a), de::kCopyValue, a}), 1);
-    EXPECT_EQ(count(Message{clone(r), de::kQueryAcceptAttribute, nullptr}), 0);
+    EXPECT_EQ(timesJournalled(Message{clone(a), de::kCopyValue, a}), 1);
+    EXPECT_EQ(timesJournalled(Message{clone(r), de::kQueryAcceptAttribute, nullptr}), 0);
     // The root class copied the state.
     EXPECT_EQ(DEGetObjectStateBits(clone(a), 0xFFFFFFFF),
               static_cast<int>(DE_STATE_DEFINED | DE_STATE_NO_DISPLAY | DE_STATE_NO_PICKING));
@@ -138,7 +134,7 @@ TEST_F(RelationCloningTest, APrefilledPairRedirectsReferencesAndIsNotCloned) {
     journal().clear();
     EXPECT_EQ(DECloneObjects(set, table, target, 0), 0);
     EXPECT_EQ(clone(a), given);
-    EXPECT_EQ(count(Message{given, de::kCopyValue, a}), 0);
+    EXPECT_EQ(timesJournalled(Message{given, de::kCopyValue, a}), 0);
     EXPECT_EQ(DEGetAttributeElement(clone(r), kIn, 0), given);
     EXPECT_EQ(members(target).size(), 3u);  // given, and the clones of b and r
     EXPECT_TRUE(de::fromHandle(given)->tasks[de::kTaskUpdateLinks].pending());

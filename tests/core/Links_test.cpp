@@ -16,15 +16,6 @@ namespace {
 
 using LinksTest = ObjectTest;
 
-std::vector<sDEObject*> byAddress(std::vector<sDEObject*> objects) {
-    std::sort(objects.begin(), objects.end(), std::less<sDEObject*>());
-    return objects;
-}
-
-long count(const Message& message) {
-    return std::count(journal().begin(), journal().end(), message);
-}
-
 int referrerCount(sDEObject* target, sDEObject* holder) {
     auto& referrers = de::fromHandle(target)->referrers;
     auto it = referrers.find(de::fromHandle(holder));
@@ -209,8 +200,8 @@ TEST_F(LinksTest, NotificationPerformsEachActionInLinkOrder) {
     EXPECT_EQ(std::vector<sDEObject*>(operated.begin(), operated.begin() + 2),
               relations);  // lower address first
     // The watchers' tasks ran too.
-    EXPECT_EQ(count(Message{activityWatcher, de::kUpdateActivity, nullptr}), 1);
-    EXPECT_EQ(count(Message{linkWatcher, de::kCreateLinks, nullptr}), 1);
+    EXPECT_EQ(timesJournalled(Message{activityWatcher, de::kUpdateActivity, nullptr}), 1);
+    EXPECT_EQ(timesJournalled(Message{linkWatcher, de::kCreateLinks, nullptr}), 1);
 
     journal().clear();
     DENotifyObservers(subject, 2);
@@ -230,8 +221,8 @@ TEST_F(LinksTest, ALinkUpdateRunAtOnceDuringNotificationIsSafe) {
     journal().clear();
     EXPECT_EQ(DENotifyObservers(subject, 1), 0);
     EXPECT_TRUE(de::fromHandle(subject)->observerLinks.empty());
-    EXPECT_EQ(count(Message{a, de::kCreateLinks, nullptr}), 1);
-    EXPECT_EQ(count(Message{b, de::kCreateLinks, nullptr}), 1);
+    EXPECT_EQ(timesJournalled(Message{a, de::kCreateLinks, nullptr}), 1);
+    EXPECT_EQ(timesJournalled(Message{b, de::kCreateLinks, nullptr}), 1);
 }
 
 // An observer that destroys the subject on its notification ends the
@@ -247,9 +238,9 @@ TEST_F(LinksTest, AnObserverMayDestroyTheSubjectItIsToldAbout) {
     };
     journal().clear();
     EXPECT_EQ(DENotifyObservers(subject, 1), 0);
-    EXPECT_EQ(count(Message{observers[0], de::kNotifySubjectValueChanged, subject}), 1);
-    EXPECT_EQ(count(Message{observers[1], de::kNotifySubjectValueChanged, subject}), 0);
-    EXPECT_EQ(count(Message{observers[1], de::kNotifySubjectDisconnected, subject}), 1);
+    EXPECT_EQ(timesJournalled(Message{observers[0], de::kNotifySubjectValueChanged, subject}), 1);
+    EXPECT_EQ(timesJournalled(Message{observers[1], de::kNotifySubjectValueChanged, subject}), 0);
+    EXPECT_EQ(timesJournalled(Message{observers[1], de::kNotifySubjectDisconnected, subject}), 1);
 }
 
 // A relation may destroy itself while it declares its links (its inputs are
@@ -287,9 +278,9 @@ TEST_F(LinksTest, RelationsDeclareTheirLinksFromTheirAttributes) {
     EXPECT_TRUE(linked(r, y, 2, 3));
     EXPECT_TRUE(linked(r, y, 3, 0));
     EXPECT_EQ(de::fromHandle(r)->subjectLinks.size(), 4u);
-    EXPECT_EQ(count(Message{r, de::kCreateLinks, nullptr}), 1);
+    EXPECT_EQ(timesJournalled(Message{r, de::kCreateLinks, nullptr}), 1);
     // The new input links queued an operate, which ran.
-    EXPECT_EQ(count(Message{r, de::kOperate, nullptr}), 1);
+    EXPECT_EQ(timesJournalled(Message{r, de::kOperate, nullptr}), 1);
     EXPECT_EQ(DEGetControllingRelation(y), r);
     EXPECT_EQ(DEGetRedefinedControllingRelation(y), nullptr);
 
@@ -317,7 +308,7 @@ TEST_F(LinksTest, ARelationWhoseOutputIsDestroyedIsDisconnectedTwice) {
     sDEObject* r = relation({}, {y});
     journal().clear();
     DEDestroyObject(y);
-    EXPECT_EQ(count(Message{r, de::kNotifySubjectDisconnected, y}), 2);
+    EXPECT_EQ(timesJournalled(Message{r, de::kNotifySubjectDisconnected, y}), 2);
 }
 
 TEST_F(LinksTest, MatchingQueries) {
@@ -369,11 +360,6 @@ TEST_F(LinksTest, MatchingQueries) {
     EXPECT_TRUE(de::fromHandle(subject)->observerLinks.empty());
 }
 
-struct ConsoleRecord {
-    std::vector<int> markers;
-    std::u16string text;
-};
-
 TEST_F(LinksTest, RedirectionMovesLinksAndReferences) {
     sDEObject* from = make();
     sDEObject* to = make();
@@ -386,18 +372,9 @@ TEST_F(LinksTest, RedirectionMovesLinksAndReferences) {
     DESetAttribute(holder, kIn, 3, refs);
     DEProcessTasks(0);
 
-    ConsoleRecord record;
-    DEConsole console{
-        [](void* user, int code) { static_cast<ConsoleRecord*>(user)->markers.push_back(code); },
-        [](void* user, const DEWChar* text, int count) {
-            static_cast<ConsoleRecord*>(user)->text.append(text, count);
-        },
-        &record};
-    DEConsole saved;
-    DEGetConsole(&saved);
-    DESetConsole(&console);
+    ConsoleRecorder record;
     EXPECT_EQ(DERedirectAllLinks(from, to), 1);
-    DESetConsole(&saved);
+    record.stop();
 
     EXPECT_TRUE(linked(to, subject, 1, 2));
     EXPECT_TRUE(linked(observer, to, 2, 3));

@@ -3,11 +3,14 @@
 #define OVX_TESTS_CORE_OBJECTTESTING_H
 
 #include <gtest/gtest.h>
+#include <ovxde/DEConsole.h>
 #include <ovxde/DEObject.h>
 
+#include <algorithm>
 #include <functional>
 #include <ostream>
 #include <set>
+#include <string>
 #include <vector>
 
 #include "ClassRegistry.h"
@@ -54,6 +57,17 @@ inline void record(sDEObject* object, int message, void* argument) {
     if (message == de::kNotifyCreation) liveObjects().insert(object);
     if (message == de::kNotifyDestruction) liveObjects().erase(object);
     journal().push_back({object, message, argument});
+}
+
+// How many times the message is in the journal.
+inline long timesJournalled(const Message& message) {
+    return std::count(journal().begin(), journal().end(), message);
+}
+
+// The objects sorted by address.
+inline std::vector<sDEObject*> byAddress(std::vector<sDEObject*> objects) {
+    std::sort(objects.begin(), objects.end(), std::less<sDEObject*>());
+    return objects;
 }
 
 // Called on operate of a relation (after it was journalled).
@@ -190,6 +204,34 @@ struct Collector {
         std::vector<sDEObject*> out;
         for (void* item : items) out.push_back(static_cast<sDEObject*>(item));
         return out;
+    }
+};
+
+// Records what reaches the console while it is alive; the former console
+// comes back with stop() or at the end of its scope.
+struct ConsoleRecorder {
+    std::vector<int> markers;
+    std::u16string text;
+    DEConsole saved{};
+    bool installed = false;
+
+    ConsoleRecorder() {
+        DEConsole console{
+            [](void* user, int code) { static_cast<ConsoleRecorder*>(user)->markers.push_back(code); },
+            [](void* user, const DEWChar* text, int count) {
+                static_cast<ConsoleRecorder*>(user)->text.append(text, count);
+            },
+            this};
+        DEGetConsole(&saved);
+        DESetConsole(&console);
+        installed = true;
+    }
+    ConsoleRecorder(const ConsoleRecorder&) = delete;
+    ConsoleRecorder& operator=(const ConsoleRecorder&) = delete;
+    ~ConsoleRecorder() { stop(); }
+    void stop() {
+        if (installed) DESetConsole(&saved);
+        installed = false;
     }
 };
 

@@ -14,15 +14,6 @@ using ObjectsTest = ObjectTest;
 
 constexpr int kNamedId = 3012;
 
-std::vector<sDEObject*> byAddress(std::vector<sDEObject*> objects) {
-    std::sort(objects.begin(), objects.end(), std::less<sDEObject*>());
-    return objects;
-}
-
-long timesJournalled(const Message& message) {
-    return std::count(journal().begin(), journal().end(), message);
-}
-
 TEST_F(ObjectsTest, CreationAsksTheOwnerThenInitialisesThenAttaches) {
     sDEObject* owner = make();
     journal().clear();

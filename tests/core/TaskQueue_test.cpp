@@ -157,33 +157,6 @@ TEST_F(TaskQueueTest, ARelationMayBeDestroyedByTasksRunInsideItsOperate) {
     EXPECT_EQ(DEGetControllingRelation(out), nullptr);
 }
 
-// Records what reaches the console while it is alive; the former console
-// comes back with stop() or at the end of its scope.
-struct Warnings {
-    std::vector<int> markers;
-    std::u16string text;
-    DEConsole saved{};
-    bool installed = false;
-
-    Warnings() {
-        DEConsole console{[](void* user, int code) { static_cast<Warnings*>(user)->markers.push_back(code); },
-                          [](void* user, const DEWChar* text, int count) {
-                              static_cast<Warnings*>(user)->text.append(text, count);
-                          },
-                          this};
-        DEGetConsole(&saved);
-        DESetConsole(&console);
-        installed = true;
-    }
-    Warnings(const Warnings&) = delete;
-    Warnings& operator=(const Warnings&) = delete;
-    ~Warnings() { stop(); }
-    void stop() {
-        if (installed) DESetConsole(&saved);
-        installed = false;
-    }
-};
-
 // Two relations computing each other's input: each operate notifies the
 // other. The run ends, says so on the console, and the queue is empty.
 TEST_F(TaskQueueTest, ACycleOfRelationsCannotHangADrain) {
@@ -194,7 +167,7 @@ TEST_F(TaskQueueTest, ACycleOfRelationsCannotHangADrain) {
         relation({y}, {x});
         onOperate() = [](sDEObject* r) { DENotifyObservers(DEGetAttributeElement(r, kOut, 0), 1); };
 
-        Warnings warnings;
+        ConsoleRecorder warnings;
         DENotifyObservers(x, 1);
         unsigned char timedOut = 0;
         int count = DEProcessTasksEx(budget, &timedOut);
@@ -220,7 +193,7 @@ TEST_F(TaskQueueTest, ACycleThroughNestedDrainsIsCountedOverTheOutermostDrain) {
         DEScheduleOperate(self);
         DEProcessTasks(0);
     };
-    Warnings warnings;
+    ConsoleRecorder warnings;
     DEScheduleOperate(r);
     journal().clear();
     DEProcessTasks(0);
