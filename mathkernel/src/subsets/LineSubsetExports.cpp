@@ -39,20 +39,6 @@ Handle* createSubset(const CurveTopology* atlas) noexcept {
 }
 
 template <class Handle>
-int destroySubset(Handle* subset) {
-    return destroyValue<CurveSubset>(subset);
-}
-
-template <class Source, class Destination>
-int copySubset(Source* source, Destination* destination) {
-    return guarded([&] {
-        const CurveSubset& from = checked<CurveSubset>(source);
-        checked<CurveSubset>(destination).copyFrom(from);
-        return 0;
-    });
-}
-
-template <class Handle>
 int fillSubset(Handle* subset) {
     return guarded([&] {
         checked<CurveSubset>(subset).fill(true);
@@ -78,29 +64,29 @@ MK_API sMKConicSubset3* MKCreateConicSubset3() {
 }
 
 MK_API int MKDestroyLineSubset2(sMKLineSubset2* subset) {
-    return destroySubset(subset);
+    return destroyValue<CurveSubset>(subset);
 }
 MK_API int MKDestroyLineSubset3(sMKLineSubset3* subset) {
-    return destroySubset(subset);
+    return destroyValue<CurveSubset>(subset);
 }
 MK_API int MKDestroyConicSubset2(sMKConicSubset2* subset) {
-    return destroySubset(subset);
+    return destroyValue<CurveSubset>(subset);
 }
 MK_API int MKDestroyConicSubset3(sMKConicSubset3* subset) {
-    return destroySubset(subset);
+    return destroyValue<CurveSubset>(subset);
 }
 
 MK_API int MKCopyLineSubset2(sMKLineSubset2* source, sMKLineSubset2* destination) {
-    return copySubset(source, destination);
+    return copyValue<CurveSubset>(source, destination);
 }
 MK_API int MKCopyLineSubset3(sMKLineSubset3* source, sMKLineSubset3* destination) {
-    return copySubset(source, destination);
+    return copyValue<CurveSubset>(source, destination);
 }
 MK_API int MKCopyConicSubset2(sMKConicSubset2* source, sMKConicSubset2* destination) {
-    return copySubset(source, destination);
+    return copyValue<CurveSubset>(source, destination);
 }
 MK_API int MKCopyConicSubset3(sMKConicSubset3* source, sMKConicSubset3* destination) {
-    return copySubset(source, destination);
+    return copyValue<CurveSubset>(source, destination);
 }
 
 MK_API int MKSetToFullLineSubset2(sMKLineSubset2* subset) {
