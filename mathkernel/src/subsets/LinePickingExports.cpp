@@ -12,6 +12,7 @@
 #include "reals/Tolerance.h"
 #include "subsets/LineCurveOperations.h"
 #include "subsets/LineParameterMaps.h"
+#include "subsets/PlanePicking.h"
 #include "transformations/ProjectiveTransformation2.h"
 #include "transformations/ProjectiveTransformation3.h"
 
@@ -27,14 +28,6 @@ using mk::ProjectiveTransformations::ProjectiveTransformation3;
 namespace {
 
 constexpr int kBits = kExportBits;
-
-// A pick ray must exist with its origin and direction.
-MKPickRay& checkedRay(MKPickRay* ray) {
-    requireArray(ray);
-    requireArray(ray->origin);
-    requireArray(ray->direction);
-    return *ray;
-}
 
 // The image of the point lies in [-1, 1] on every axis (faces included).
 int insideViewBox(int n, const double* matrix, const double* point) {

@@ -5,12 +5,22 @@
 
 #include <ovxmk/MKGraphics.h>
 
+#include "linear/ExportSupport.h"
 #include "linear/Plane3.h"
 #include "linear/Surface.h"
 
 namespace mk {
 
 class PolygonalSurfaceSubset;
+
+// A pick ray handed to an export must exist with its origin and direction;
+// throws std::bad_cast otherwise.
+inline MKPickRay& checkedRay(MKPickRay* ray) {
+    requireArray(ray);
+    requireArray(ray->origin);
+    requireArray(ray->direction);
+    return *ray;
+}
 
 // The point hit test: a finite point (4 homogeneous coordinates) hits when
 // its distance to the ray is strictly below the ray's distance; the ray

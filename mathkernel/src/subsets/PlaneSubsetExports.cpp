@@ -304,8 +304,8 @@ MK_API int MKPickSubplaneElement3(sMKPlane3* plane, sMKPlaneSubset3* subset, int
     return guarded([&] {
         const Plane3& carrier = checked<Plane3>(plane);
         const auto& region = checked<PolygonalSurfaceSubset>(subset);
-        if (ray == nullptr || ray->origin == nullptr || ray->direction == nullptr || index == nullptr)
-            return -1;
+        checkedRay(ray);
+        requireArray(index);
         return pickSubplaneElement(carrier, region, elementKind, ray, index, kBits);
     });
 }
@@ -338,7 +338,7 @@ MK_API int MKPickPointOnPlane3(sMKPlane3* plane, MKPickRay* ray, sMKPlaneParamet
     return guarded([&] {
         const Plane3& carrier = checked<Plane3>(plane);
         auto& rep = checked<PointOnPlaneRep>(parameter);
-        if (ray == nullptr || ray->origin == nullptr || ray->direction == nullptr) return -1;
+        checkedRay(ray);
         const double depth = ray->depth;
         double w[3], r[3];
         if (!pickPlane3(carrier, ray, w, kBits)) return 0;

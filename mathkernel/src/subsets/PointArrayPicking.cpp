@@ -18,9 +18,7 @@ constexpr int kBits = kExportBits;
 
 MK_API int MKPickPointInArray3(int count, sMKPoint3** points, MKPickRay* ray, int* index) {
     return guarded([&] {
-        requireArray(ray);
-        requireArray(ray->origin);
-        requireArray(ray->direction);
+        checkedRay(ray);
         requireArray(index);
         if (count > 0) requireArray(points);
         // Every hit lowers the ray's distance: the last hit is the nearest,
