@@ -19,11 +19,6 @@ bool isNull(int n, const double* x, int bits) {
     return isZero(bits, vectorNorm(n, x, 1));
 }
 
-// The plane through a line (d, m) and a point: (xi m + d x x, -m.x).
-void joinLineWithPoint(const double* d, const double* m, const double* point, double* plane) {
-    joinLineAndPoint(plane, point, d, m);
-}
-
 // The point where a line (d, m) meets a plane (n, delta):
 // (delta d + m x n, -d.n).
 void meetLineWithPlane(const double* d, const double* m, const double* plane, double* point) {
@@ -50,7 +45,7 @@ bool commonPointOfLines(const Line3& first, const Line3& second, double* point, 
         double unit[4] = {};
         unit[i] = 1.0;
         double plane[4], meet[4];
-        joinLineWithPoint(first.d(), first.m(), unit, plane);
+        joinLineAndPoint(plane, unit, first.d(), first.m());
         meetLineWithPlane(second.d(), second.m(), plane, meet);
         const double norm = vectorNorm(4, meet, 1);
         if (isZero(bits, norm)) continue;
@@ -68,7 +63,7 @@ bool commonPointOfLines(const Line3& first, const Line3& second, double* point, 
 // ---- Incidence forms ----
 
 void joinPlane3(const Line3& line, const double* point, double* plane) {
-    joinLineWithPoint(line.d(), line.m(), point, plane);
+    joinLineAndPoint(plane, point, line.d(), line.m());
 }
 
 void meetPoint3(const Line3& line, const Plane3& plane, double* point) {

@@ -51,8 +51,8 @@ inline const auto& coordinatesOf(const LinearSystems::Plane3& plane) {
     return plane.coefficients;
 }
 template <class T>
-constexpr int kCoordinateCount =
-    static_cast<int>(std::extent_v<std::remove_reference_t<decltype(coordinatesOf(std::declval<const T&>()))>>);
+constexpr int kCoordinateCount = static_cast<int>(
+    std::extent_v<std::remove_reference_t<decltype(coordinatesOf(std::declval<const T&>()))>>);
 
 // Every entry of a handle array, checked before anything is computed.
 template <class T, class Handle>
