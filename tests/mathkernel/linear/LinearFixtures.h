@@ -118,6 +118,17 @@ inline std::vector<double> unit(std::vector<double> x) {
     return x;
 }
 
+// The failure that shows both value lists.
+inline ::testing::AssertionResult mismatch(const std::vector<double>& actual,
+                                           const std::vector<double>& expected) {
+    ::testing::AssertionResult r = ::testing::AssertionFailure();
+    r << "actual (";
+    for (double v : actual) r << v << " ";
+    r << ") expected (";
+    for (double v : expected) r << v << " ";
+    return r << ")";
+}
+
 // Equal as homogeneous values: proportional with a positive factor when
 // `sameSign`, either sign otherwise.
 inline ::testing::AssertionResult sameDirection(const std::vector<double>& actual,
@@ -129,12 +140,7 @@ inline ::testing::AssertionResult sameDirection(const std::vector<double>& actua
         for (size_t i = 0; i < a.size(); ++i) ok = ok && std::fabs(a[i] - s * e[i]) < 1e-12;
         if (ok) return ::testing::AssertionSuccess();
     }
-    ::testing::AssertionResult r = ::testing::AssertionFailure();
-    r << "actual (";
-    for (double v : actual) r << v << " ";
-    r << ") expected (";
-    for (double v : expected) r << v << " ";
-    return r << ")";
+    return mismatch(actual, expected);
 }
 
 inline ::testing::AssertionResult near(const std::vector<double>& actual, const std::vector<double>& expected,
@@ -142,12 +148,7 @@ inline ::testing::AssertionResult near(const std::vector<double>& actual, const 
     bool ok = actual.size() == expected.size();
     for (size_t i = 0; ok && i < actual.size(); ++i) ok = std::fabs(actual[i] - expected[i]) < eps;
     if (ok) return ::testing::AssertionSuccess();
-    ::testing::AssertionResult r = ::testing::AssertionFailure();
-    r << "actual (";
-    for (double v : actual) r << v << " ";
-    r << ") expected (";
-    for (double v : expected) r << v << " ";
-    return r << ")";
+    return mismatch(actual, expected);
 }
 
 // The atlases exist for every test of the family.
