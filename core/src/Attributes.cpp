@@ -74,7 +74,6 @@ DE_API int DESetAttribute(sDEObject* object, int attributeId, int count, sDEObje
         DEQueryAcceptAttributeInfo info{count, attributeId};
         if (de::send(holder, de::kQueryAcceptAttribute, &info) <= 0) return -1;
 
-        de::removeAttribute(holder, attributeId, true);
         de::Attribute elements(static_cast<size_t>(count));
         for (int i = 0; i < count; ++i) {
             Object* target = fromHandle(objects[i]);
