@@ -32,32 +32,38 @@ void setVariables(sMKExpression* formula) {
     setVariable(formula, u"y", 16.0, 4);
 }
 
+// The formula through its handle, variables set, and a real for the result.
+struct ExportedFormula {
+    sMKExpression* formula = MKCreateExpression();
+    bool parsed = MKInitializeExpression(formula, kFormula) == 1;
+    sMKReal* result = MKCreateReal();
+
+    ExportedFormula() { setVariables(formula); }
+    ~ExportedFormula() {
+        MKDestroyReal(result);
+        MKDestroyExpression(formula);
+    }
+};
+
 // Through the exported function, as the modules call it.
 void BM_EvaluateExported(benchmark::State& state) {
-    sMKExpression* formula = MKCreateExpression();
-    if (MKInitializeExpression(formula, kFormula) != 1) state.SkipWithError("does not parse");
-    setVariables(formula);
-    sMKReal* result = MKCreateReal();
+    const ExportedFormula f;
+    if (!f.parsed) state.SkipWithError("does not parse");
     MKExpressionUnits units{0, 0, 0};
     for (auto _ : state) {
-        benchmark::DoNotOptimize(MKEvaluateExpression(formula, result, &units));
+        benchmark::DoNotOptimize(MKEvaluateExpression(f.formula, f.result, &units));
         benchmark::ClobberMemory();
     }
     double value = 0;
-    MKGetRealDoubleValue(result, &value);
+    MKGetRealDoubleValue(f.result, &value);
     if (units.lengthDimension != 2) state.SkipWithError("wrong units");
     state.counters["value"] = value;
-    MKDestroyReal(result);
-    MKDestroyExpression(formula);
 }
 BENCHMARK(BM_EvaluateExported)->Iterations(1000000);
 
 // The same formula with a variable changing between evaluations.
 void BM_EvaluateChangingVariable(benchmark::State& state) {
-    sMKExpression* formula = MKCreateExpression();
-    MKInitializeExpression(formula, kFormula);
-    setVariables(formula);
-    sMKReal* result = MKCreateReal();
+    const ExportedFormula f;
     sMKReal* a = MKCreateReal();
     const MKExpressionUnits length{0, 1, 0};
     MKExpressionUnits units{0, 0, 0};
@@ -65,12 +71,10 @@ void BM_EvaluateChangingVariable(benchmark::State& state) {
     for (auto _ : state) {
         value += 0.001;
         MKSetRealDoubleValue(value, a);
-        MKSetVariableValueI(formula, 0, a, &length);
-        benchmark::DoNotOptimize(MKEvaluateExpression(formula, result, &units));
+        MKSetVariableValueI(f.formula, 0, a, &length);
+        benchmark::DoNotOptimize(MKEvaluateExpression(f.formula, f.result, &units));
     }
     MKDestroyReal(a);
-    MKDestroyReal(result);
-    MKDestroyExpression(formula);
 }
 BENCHMARK(BM_EvaluateChangingVariable)->Iterations(1000000);
 
