@@ -124,7 +124,7 @@ TEST_F(PlanePicking, PickPointOnPlane) {
     EXPECT_DOUBLE_EQ(ray.distance, 0.25);  // not written
     Point3 point(MKCreatePoint3());
     ASSERT_EQ(MKGetPointFromPlaneParameter3(parameter.get(), plane.get(), point.get()), 1);
-    EXPECT_TRUE(closeTo(affine(coordinates(point.get())), {2, 3, 1}));
+    EXPECT_TRUE(closeTo(affine(coords(point.get())), {2, 3, 1}));
 
     const double along[3] = {1, 0, 0};
     MKPickRay parallel{origin, along, 0.25, -7.0};
@@ -152,7 +152,7 @@ TEST_F(PlanePicking, PlaneParameterRoundTrips) {
                 ASSERT_EQ(MKGetParameterFromPlanePoint3(point.get(), plane, parameter.get()), 1);
                 Point3 back(MKCreatePoint3());
                 ASSERT_EQ(MKGetPointFromPlaneParameter3(parameter.get(), plane, back.get()), 1);
-                EXPECT_TRUE(closeTo(affine(coordinates(back.get())), {x, y, z}, 1e-9));
+                EXPECT_TRUE(closeTo(affine(coords(back.get())), {x, y, z}, 1e-9));
             }
         }
     }
@@ -187,7 +187,7 @@ TEST_F(PlanePicking, PolygonParameters) {
         EXPECT_LE(rep.s + rep.t, 1 + 1e-12);
         Point3 back(MKCreatePoint3());
         ASSERT_EQ(MKGetPointFromPolygonParameter3(parameter.get(), plane, subset, back.get()), 1);
-        EXPECT_TRUE(closeTo(affine(coordinates(back.get())), {p[0], p[1], p[2]}, 1e-12));
+        EXPECT_TRUE(closeTo(affine(coords(back.get())), {p[0], p[1], p[2]}, 1e-12));
     }
 
     // A point beyond an edge lies in that edge's wedge, with s + t above 1.
@@ -197,7 +197,7 @@ TEST_F(PlanePicking, PolygonParameters) {
     EXPECT_NEAR(rep.s + rep.t, 5.0, 1e-12);
     Point3 beyond(MKCreatePoint3());
     ASSERT_EQ(MKGetPointFromPolygonParameter3(parameter.get(), plane, subset, beyond.get()), 1);
-    EXPECT_TRUE(closeTo(affine(coordinates(beyond.get())), {3, 0.5, 0}, 1e-12));
+    EXPECT_TRUE(closeTo(affine(coords(beyond.get())), {3, 0.5, 0}, 1e-12));
     Point3 atInfinity = point3(1, 0, 0, 0);
     EXPECT_EQ(MKGetParameterFromPolygonPoint3(plane, subset, atInfinity.get(), parameter.get()), 0);
 
@@ -209,7 +209,7 @@ TEST_F(PlanePicking, PolygonParameters) {
     writable.t = 0.0;
     Point3 point(MKCreatePoint3());
     ASSERT_EQ(MKGetPointFromPolygonParameter3(parameter.get(), plane, subset, point.get()), 1);
-    EXPECT_TRUE(closeTo(affine(coordinates(point.get())), {0, 1, 0}));
+    EXPECT_TRUE(closeTo(affine(coords(point.get())), {0, 1, 0}));
 
     EXPECT_EQ(MKResetPolygonParameter3(parameter.get()), 1);
     EXPECT_EQ(rep.index, -1);
@@ -230,7 +230,7 @@ TEST_F(PlanePicking, PolygonParameters) {
         ASSERT_EQ(MKGetPointFromPolygonParameter3(parameter.get(), bowTie.plane.get(), bowTie.subset.get(),
                                                   back.get()),
                   1);
-        EXPECT_TRUE(closeTo(affine(coordinates(back.get())), {p[0], p[1], p[2]}, 1e-12));
+        EXPECT_TRUE(closeTo(affine(coords(back.get())), {p[0], p[1], p[2]}, 1e-12));
     }
 
     // A sector is no polygon.

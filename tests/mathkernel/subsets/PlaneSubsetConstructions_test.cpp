@@ -94,7 +94,7 @@ TEST_F(PlaneSubsetConstructions, RegularAndStarPolygonsAboutAnAxis) {
         // index wraps after n vertices.
         Point3 vertex(MKCreatePoint3());
         ASSERT_EQ(MKGetSubplaneVertex3(polygon.plane.get(), polygon.subset.get(), c.n, vertex.get()), 1);
-        std::vector<double> v = affine(coordinates(vertex.get()));
+        std::vector<double> v = affine(coords(vertex.get()));
         EXPECT_NEAR(v[0], 1.0, 1e-12);
         EXPECT_NEAR(v[1], 0.0, 1e-12);
         EXPECT_NEAR(v[2], 0.0, 1e-12);
@@ -120,7 +120,7 @@ TEST_F(PlaneSubsetConstructions, HexagramKeepsItsEntriesLoopByLoop) {
     for (int entry = 0; entry < 6; ++entry) {
         Point3 vertex(MKCreatePoint3());
         ASSERT_EQ(MKGetSubplaneVertex3(hexagram.plane.get(), hexagram.subset.get(), entry, vertex.get()), 1);
-        std::vector<double> v = affine(coordinates(vertex.get()));
+        std::vector<double> v = affine(coords(vertex.get()));
         const double a = 2.0 * M_PI * order[entry] / 6.0;
         EXPECT_NEAR(v[0], 2.0 * std::cos(a), 1e-12) << entry;
         EXPECT_NEAR(v[1], 2.0 * std::sin(a), 1e-12) << entry;
@@ -142,7 +142,7 @@ TEST_F(PlaneSubsetConstructions, RegularPolygonOnAPlane) {
               4);
     Point3 vertex(MKCreatePoint3());
     ASSERT_EQ(MKGetSubplaneVertex3(result.get(), subset.get(), 1, vertex.get()), 1);
-    std::vector<double> v = affine(coordinates(vertex.get()));
+    std::vector<double> v = affine(coords(vertex.get()));
     EXPECT_NEAR(v[0], 1.0, 1e-12);
     EXPECT_NEAR(v[1], 2.0, 1e-12);
     EXPECT_NEAR(v[2], 2.0, 1e-12);

@@ -241,7 +241,7 @@ TEST_F(PlaneSubsetDrawing, ClippingAPolygonKeepsItsVertices) {
     EXPECT_EQ(contains(square.plane.get(), square.subset.get(), {1.5, 0, 0}), 0);
     Point3 vertex(MKCreatePoint3());
     ASSERT_EQ(MKGetSubplaneVertex3(square.plane.get(), square.subset.get(), 2, vertex.get()), 1);
-    EXPECT_TRUE(closeTo(affine(coordinates(vertex.get())), {2, 2, 0}));
+    EXPECT_TRUE(closeTo(affine(coords(vertex.get())), {2, 2, 0}));
     // A small polygon inside the box is untouched.
     Polygon small(unitSquare());
     MKClipPlaneSubset3(small.subset.get(), small.plane.get(), view.get());

@@ -81,12 +81,6 @@ inline int contains(sMKPlane3* plane, sMKPlaneSubset3* subset, const P3& p) {
     return MKIsParameterInPlaneSubset3(parameter.get(), plane, subset);
 }
 
-inline std::vector<double> coordinates(sMKPoint3* point) {
-    std::vector<double> c(4);
-    MKGetPointDoubleCoordinates3(point, c.data());
-    return c;
-}
-
 // Equal coordinates within a small absolute tolerance.
 inline testing::AssertionResult closeTo(const std::vector<double>& actual,
                                         const std::vector<double>& expected, double eps = 1e-12) {

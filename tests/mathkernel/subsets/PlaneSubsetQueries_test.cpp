@@ -19,7 +19,7 @@ class PlaneSubsetQueries : public PlaneSubsetTest {};
 std::vector<double> vertexAt(const Polygon& polygon, int index) {
     Point3 vertex(MKCreatePoint3());
     if (MKGetSubplaneVertex3(polygon.plane.get(), polygon.subset.get(), index, vertex.get()) != 1) return {};
-    return affine(coordinates(vertex.get()));
+    return affine(coords(vertex.get()));
 }
 
 TEST_F(PlaneSubsetQueries, NewAndRefilledSubsetsHoldEveryParameter) {
@@ -216,7 +216,7 @@ TEST_F(PlaneSubsetQueries, ProjectionKeepsInsideParametersAndMovesOutsideOnes) {
         EXPECT_EQ(MKProjectParameterOnPlaneSubset3(parameter.get(), subset, plane), 1);
         EXPECT_EQ(MKIsParameterInPlaneSubset3(parameter.get(), plane, subset), 1);
         ASSERT_EQ(MKGetPointFromPlaneParameter3(parameter.get(), plane, result.get()), 1);
-        std::vector<double> x = affine(coordinates(result.get()));
+        std::vector<double> x = affine(coords(result.get()));
         for (int k = 0; k < 3; ++k) EXPECT_NEAR(x[k], c.to[k], 1e-6) << c.from[0] << " " << k;
     }
     // Wrong kinds.
@@ -232,7 +232,7 @@ TEST_F(PlaneSubsetQueries, CopiesAreIndependent) {
     EXPECT_EQ(contains(square.plane.get(), copy.get(), {1.5, 0.5, 0}), 0);
     Point3 vertex(MKCreatePoint3());
     EXPECT_EQ(MKGetSubplaneVertex3(square.plane.get(), copy.get(), 6, vertex.get()), 1);
-    EXPECT_TRUE(closeTo(affine(coordinates(vertex.get())), (std::vector<double>{1, 1, 0})));
+    EXPECT_TRUE(closeTo(affine(coords(vertex.get())), (std::vector<double>{1, 1, 0})));
     // Refilling the source leaves the copy a square.
     MKSetToFullPlaneSubset3(square.subset.get());
     EXPECT_EQ(contains(square.plane.get(), copy.get(), {1.5, 0.5, 0}), 0);
