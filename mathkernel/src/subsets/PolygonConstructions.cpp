@@ -18,13 +18,6 @@ namespace {
 
 constexpr double kTwoPi = 6.283185307179586;
 
-// A form over the chart weights (l0, l1, l2) written in chart i's (u, v).
-void chartForm(const double* form, int chart, double out[3]) {
-    out[0] = form[(chart + 1) % 3];
-    out[1] = form[(chart + 2) % 3];
-    out[2] = form[chart % 3];
-}
-
 // Restarts every chart on the full square and keeps, for each pair of
 // forms, the part where both have the same sign.
 bool cutChartsByForms(PolygonalSurfaceSubset& subset, const double* weight, const double* const* forms,
@@ -34,10 +27,10 @@ bool cutChartsByForms(PolygonalSurfaceSubset& subset, const double* weight, cons
         Triangulation& tri = subset.triangulation(chart);
         if (Triangulation::initBoundingBox(bits, &tri, -1.0, -1.0, 1.0, 1.0) != 1) return false;
         double w[3];
-        chartForm(weight, chart, w);
+        PolygonalSurfaceSubset::chartForm(weight, chart, w);
         for (int f = 0; f < formCount; ++f) {
             double l[3];
-            chartForm(forms[f], chart, l);
+            PolygonalSurfaceSubset::chartForm(forms[f], chart, l);
             if (Triangulation::cutByFace(&tri, w, l, bits) != 1) return false;
         }
     }

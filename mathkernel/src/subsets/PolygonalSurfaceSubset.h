@@ -61,6 +61,13 @@ public:
     // The polygon coordinates of a chart parameter; false when the third
     // weight vanishes.
     static bool polygonCoordinates(int chart, double u, double v, double* pu, double* pv, int bits);
+    // A form over the chart weights (l0, l1, l2) written in chart i's
+    // (u, v): the coefficients of u and v, then the constant.
+    static void chartForm(const double* form, int chart, double out[3]) {
+        out[0] = form[(chart + 1) % 3];
+        out[1] = form[(chart + 2) % 3];
+        out[2] = form[chart % 3];
+    }
     // Where a chart point lies (Triangulation::locatePoint): the locator's
     // answer, result[0] 0 outside, 1 inside, 2 on a boundary edge, 3 on an
     // outline vertex.

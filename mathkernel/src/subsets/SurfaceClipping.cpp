@@ -8,14 +8,6 @@ namespace mk {
 
 namespace {
 
-// A form over the plane's chart weights (l0, l1, l2) written in chart i's
-// (u, v): the coefficients of u and v, then the constant.
-void chartForm(const double* form, int chart, double out[3]) {
-    out[0] = form[(chart + 1) % 3];
-    out[1] = form[(chart + 2) % 3];
-    out[2] = form[chart % 3];
-}
-
 // A chart with no inside triangle keeps nothing whatever it is cut by.
 bool hasRegion(const Triangulation& tri) {
     for (const Triangulation::Triangle* t = tri.triangles; t != nullptr; t = t->next)
@@ -51,8 +43,8 @@ void clipPlaneSubset(const LinearSystems::Plane3& plane, const double* transform
             for (int chart = 0; chart < charts; ++chart) {
                 if (!hasRegion(subset.triangulation(chart))) continue;
                 double w[3], f[3];
-                chartForm(weight, chart, w);
-                chartForm(e, chart, f);
+                PolygonalSurfaceSubset::chartForm(weight, chart, w);
+                PolygonalSurfaceSubset::chartForm(e, chart, f);
                 if (Triangulation::cutByFace(&subset.triangulation(chart), w, f, bits) != 1) return;
             }
         }
