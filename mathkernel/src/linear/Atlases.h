@@ -5,6 +5,7 @@
 #ifndef OVXMK_LINEAR_ATLASES_H
 #define OVXMK_LINEAR_ATLASES_H
 
+#include "library/LibraryHooks.h"
 #include "linear/CurveTopology.h"
 #include "linear/SurfaceTopology.h"
 
@@ -14,10 +15,6 @@ const LineTopology* lineTopology();
 const ConicTopology* conicTopology();
 const PlaneTopology* planeTopology();
 const QuadricTopology* quadricTopology();
-
-// Library hooks (also declared by the library's own hook header).
-void createTopologies();
-void destroyTopologies();
 
 }  // namespace mk
 

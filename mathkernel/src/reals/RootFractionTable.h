@@ -6,6 +6,8 @@
 #include <map>
 #include <memory>
 
+#include "library/LibraryHooks.h"
+
 namespace mk {
 
 // Ordered map from the first 8 decimals of the fractional part of i*sqrt(n)
@@ -39,11 +41,6 @@ bool approximateReal(const RootFractionTable& table, double x, int out[4]);
 // The library's table: built by MKInitLibraryInternal, freed by
 // MKFreeLibraryInternal; null outside that time.
 const RootFractionTable* realApproximationTable();
-
-// Builds the library's table unless it exists; false when memory runs out.
-bool buildRealApproximationTable();
-// Frees the library's table (nothing when there is none).
-void destroyRealApproximationTable();
 
 }  // namespace mk
 
