@@ -1,29 +1,19 @@
 #include "subsets/PolygonGeometricAreaProcessor.h"
 
 #include "algebra/DenseAlgebra.h"
-#include "subsets/SurfacePoints.h"
 
 namespace mk {
 
 void PolygonGeometricAreaProcessor::process(const TriangleRecord* record, int chart) {
-    if (!valid_) return;
+    if (!outcome_.valid) return;
     if (record == nullptr || record->kind != 2 || record->points == nullptr) {
-        valid_ = false;
+        outcome_.valid = false;
         return;
     }
     double corners[3][4];
     for (int i = 0; i < 3; ++i) {
-        switch (evaluateAffine(surface_, chart, record->points[2 * i], record->points[2 * i + 1], corners[i],
-                               bits_)) {
-            case Evaluation::kFailed:
-                valid_ = false;
-                return;
-            case Evaluation::kAtInfinity:
-                infinite_ = true;
-                return;
-            case Evaluation::kFinite:
-                break;
-        }
+        const double* uv = record->points + 2 * i;
+        if (!outcome_.accept(evaluateAffine(surface_, chart, uv[0], uv[1], corners[i], bits_))) return;
     }
     double e1[3], e2[3], n[3];
     for (int i = 0; i < 3; ++i) {

@@ -4,6 +4,7 @@
 
 #include "linear/Surface.h"
 #include "nets/TriangleProcessor.h"
+#include "subsets/SurfacePoints.h"
 
 namespace mk {
 
@@ -15,15 +16,14 @@ public:
 
     // -1 when a record was not a triangle or a corner could not be
     // evaluated, 0 when a corner lies at infinity, else 1.
-    int result() const { return !valid_ ? -1 : infinite_ ? 0 : 1; }
+    int result() const { return outcome_.result(); }
     double area() const { return area_; }
 
 private:
     const Surface& surface_;
     int bits_;
     double area_ = 0.0;
-    bool valid_ = true;
-    bool infinite_ = false;
+    PointSumOutcome outcome_;
 };
 
 }  // namespace mk

@@ -5,6 +5,7 @@
 
 #include "linear/Surface.h"
 #include "nets/SegmentProcessor.h"
+#include "subsets/SurfacePoints.h"
 
 namespace mk {
 
@@ -16,15 +17,14 @@ public:
 
     // -1 when a segment was of another kind or could not be evaluated, 0 when
     // an end point lies at infinity, else 1.
-    int result() const { return !valid_ ? -1 : infinite_ ? 0 : 1; }
+    int result() const { return outcome_.result(); }
     double length() const { return length_; }
 
 private:
     const Surface& surface_;
     int bits_;
     double length_ = 0.0;
-    bool valid_ = true;
-    bool infinite_ = false;
+    PointSumOutcome outcome_;
 };
 
 }  // namespace mk
