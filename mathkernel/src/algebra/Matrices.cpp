@@ -34,31 +34,35 @@ MK_API int MKCopyMatrix3(sMKMatrix3* source, sMKMatrix3* destination) {
     return mk::copyValue<Matrix3>(source, destination);
 }
 
+namespace {
+
 // The text is one tuple per row, rows in storage order.
+template <class M, class Handle>
+int serializeEntries(Handle* handle, MKTextSink* sink) {
+    return guarded(
+        [&] { return mk::serializeMatrix(sink, M::kOrder, M::kOrder, checked<M>(handle).entries); });
+}
+
+template <class M, class Handle>
+int parseEntries(Handle* handle, const DEWChar* text, const DEWChar** end) {
+    return guarded(
+        [&] { return mk::parseMatrix(text, end, M::kOrder, M::kOrder, checked<M>(handle).entries); });
+}
+
+}  // namespace
+
 MK_API int MKSerializeMatrix2(sMKMatrix2* matrix, MKTextSink* sink) {
-    return guarded([&] {
-        const Matrix2& m = checked<Matrix2>(matrix);
-        return mk::serializeMatrix(sink, Matrix2::kOrder, Matrix2::kOrder, m.entries);
-    });
+    return serializeEntries<Matrix2>(matrix, sink);
 }
 
 MK_API int MKSerializeMatrix3(sMKMatrix3* matrix, MKTextSink* sink) {
-    return guarded([&] {
-        const Matrix3& m = checked<Matrix3>(matrix);
-        return mk::serializeMatrix(sink, Matrix3::kOrder, Matrix3::kOrder, m.entries);
-    });
+    return serializeEntries<Matrix3>(matrix, sink);
 }
 
 MK_API int MKParseMatrix2(sMKMatrix2* matrix, const DEWChar* text, const DEWChar** end) {
-    return guarded([&] {
-        Matrix2& m = checked<Matrix2>(matrix);
-        return mk::parseMatrix(text, end, Matrix2::kOrder, Matrix2::kOrder, m.entries);
-    });
+    return parseEntries<Matrix2>(matrix, text, end);
 }
 
 MK_API int MKParseMatrix3(sMKMatrix3* matrix, const DEWChar* text, const DEWChar** end) {
-    return guarded([&] {
-        Matrix3& m = checked<Matrix3>(matrix);
-        return mk::parseMatrix(text, end, Matrix3::kOrder, Matrix3::kOrder, m.entries);
-    });
+    return parseEntries<Matrix3>(matrix, text, end);
 }

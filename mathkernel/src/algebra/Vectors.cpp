@@ -68,6 +68,36 @@ int setThroughReals(sMKReal* const* reals, V& vector) {
     return 0;
 }
 
+template <class V, class Handle>
+int getDoubles(Handle* handle, double* out) {
+    return guarded([&] {
+        const V& v = checked<V>(handle);
+        if (out == nullptr) return -1;
+        for (int i = 0; i < V::kSize; ++i) out[i] = v.coords[i];
+        return 0;
+    });
+}
+
+template <class V, class Handle>
+int setDoubles(const double* in, Handle* handle) {
+    return guarded([&] {
+        V& v = checked<V>(handle);
+        if (in == nullptr) return -1;
+        for (int i = 0; i < V::kSize; ++i) v.coords[i] = in[i];
+        return 0;
+    });
+}
+
+template <class V, class Handle>
+int serializeVector(Handle* handle, MKTextSink* sink) {
+    return guarded([&] { return mk::serializeTuple(sink, V::kSize, checked<V>(handle).coords); });
+}
+
+template <class V, class Handle>
+int parseVector(Handle* handle, const DEWChar* text, const DEWChar** end) {
+    return guarded([&] { return mk::parseTuple(text, end, V::kSize, checked<V>(handle).coords); });
+}
+
 }  // namespace
 
 MK_API int MKGetVectorCoordinates2(sMKVector2* vector, sMKReal* x, sMKReal* y) {
@@ -99,39 +129,19 @@ MK_API int MKSetVectorCoordinates3(sMKReal* x, sMKReal* y, sMKReal* z, sMKVector
 }
 
 MK_API int MKGetVectorDoubleCoordinates2(sMKVector2* vector, double* out) {
-    return guarded([&] {
-        const Vector2& v = checked<Vector2>(vector);
-        if (out == nullptr) return -1;
-        for (int i = 0; i < Vector2::kSize; ++i) out[i] = v.coords[i];
-        return 0;
-    });
+    return getDoubles<Vector2>(vector, out);
 }
 
 MK_API int MKGetVectorDoubleCoordinates3(sMKVector3* vector, double* out) {
-    return guarded([&] {
-        const Vector3& v = checked<Vector3>(vector);
-        if (out == nullptr) return -1;
-        for (int i = 0; i < Vector3::kSize; ++i) out[i] = v.coords[i];
-        return 0;
-    });
+    return getDoubles<Vector3>(vector, out);
 }
 
 MK_API int MKSetVectorDoubleCoordinates2(const double* in, sMKVector2* vector) {
-    return guarded([&] {
-        Vector2& v = checked<Vector2>(vector);
-        if (in == nullptr) return -1;
-        v.set(in[0], in[1]);
-        return 0;
-    });
+    return setDoubles<Vector2>(in, vector);
 }
 
 MK_API int MKSetVectorDoubleCoordinates3(const double* in, sMKVector3* vector) {
-    return guarded([&] {
-        Vector3& v = checked<Vector3>(vector);
-        if (in == nullptr) return -1;
-        v.set(in[0], in[1], in[2]);
-        return 0;
-    });
+    return setDoubles<Vector3>(in, vector);
 }
 
 // The operations compute into locals before storing, so the result may be
@@ -183,29 +193,17 @@ MK_API int MKGetDotProductOfTwoVectors3(sMKVector3* u, sMKVector3* v, sMKReal* r
 }
 
 MK_API int MKSerializeVector2(sMKVector2* vector, MKTextSink* sink) {
-    return guarded([&] {
-        const Vector2& v = checked<Vector2>(vector);
-        return mk::serializeTuple(sink, Vector2::kSize, v.coords);
-    });
+    return serializeVector<Vector2>(vector, sink);
 }
 
 MK_API int MKSerializeVector3(sMKVector3* vector, MKTextSink* sink) {
-    return guarded([&] {
-        const Vector3& v = checked<Vector3>(vector);
-        return mk::serializeTuple(sink, Vector3::kSize, v.coords);
-    });
+    return serializeVector<Vector3>(vector, sink);
 }
 
 MK_API int MKParseVector2(sMKVector2* vector, const DEWChar* text, const DEWChar** end) {
-    return guarded([&] {
-        Vector2& v = checked<Vector2>(vector);
-        return mk::parseTuple(text, end, Vector2::kSize, v.coords);
-    });
+    return parseVector<Vector2>(vector, text, end);
 }
 
 MK_API int MKParseVector3(sMKVector3* vector, const DEWChar* text, const DEWChar** end) {
-    return guarded([&] {
-        Vector3& v = checked<Vector3>(vector);
-        return mk::parseTuple(text, end, Vector3::kSize, v.coords);
-    });
+    return parseVector<Vector3>(vector, text, end);
 }
