@@ -17,10 +17,6 @@ namespace mk {
 
 namespace {
 
-// Edges visited around one vertex before the walk gives up on a broken
-// structure.
-constexpr int kVertexWalkLimit = 100000;
-
 bool startFull(Triangulation& tri, int bits) {
     return Triangulation::initBoundingBox(bits, &tri, -1.0, -1.0, 1.0, 1.0) == 1;
 }
@@ -103,7 +99,8 @@ int PolygonalSurfaceSubset::locateInRegion(int chart, double u, double v, bool* 
         const auto* vertex = static_cast<const Triangulation::Vertex*>(element.element);
         const Triangulation::Edge* start = vertex->edge;
         const Triangulation::Edge* edge = start;
-        for (int steps = 0; edge != nullptr && steps < kVertexWalkLimit; ++steps) {
+        Triangulation::TurnLimit turnLimit(&triangulation(chart));
+        for (int steps = 0; edge != nullptr && !turnLimit.reached(steps); ++steps) {
             const int side = edge->origin == vertex ? 0 : edge->destination == vertex ? 1 : -1;
             if (side < 0) break;
             if (Triangulation::isInside(Triangulation::faceOn(edge, side))) {
