@@ -7,6 +7,7 @@
 #include "linear/Frame.h"
 #include "reals/Tolerance.h"
 #include "subsets/CurveClipper.h"
+#include "subsets/GraphicCommands.h"
 
 namespace mk {
 
@@ -27,24 +28,13 @@ double positionAlong(int n, const double* point, const double* direction, int bi
     return dotProduct(n - 1, point, 1, direction, 1) / w;
 }
 
-bool accepts(const MKGraphicDevice* device, int bit) {
-    return (device->acceptedKinds & 0xFF & bit) != 0;
-}
-
-unsigned char send(MKGraphicDevice* device, int command, int second, const double* point,
-                   const double* attributes) {
-    MKGraphicCommand record{command, second, 0, point, attributes};
-    if (device->callback == nullptr) return 0;
-    return device->callback(device->user, &record);
-}
-
 // begin 2, the two vertices with their attributes, end.
 bool sendLinePiece(MKGraphicDevice* device, const double* p0, double attribute0, const double* p1,
                    double attribute1) {
-    send(device, MK_GRAPHIC_BEGIN, MK_PRIMITIVE_LINE_PIECES, nullptr, nullptr);
-    send(device, MK_GRAPHIC_VERTEX, 0, p0, &attribute0);
-    send(device, MK_GRAPHIC_VERTEX, 0, p1, &attribute1);
-    return send(device, MK_GRAPHIC_END, 0, nullptr, nullptr) != 0;
+    sendCommand(device, MK_GRAPHIC_BEGIN, MK_PRIMITIVE_LINE_PIECES, nullptr, nullptr);
+    sendCommand(device, MK_GRAPHIC_VERTEX, 0, p0, &attribute0);
+    sendCommand(device, MK_GRAPHIC_VERTEX, 0, p1, &attribute1);
+    return sendCommand(device, MK_GRAPHIC_END, 0, nullptr, nullptr) != 0;
 }
 
 }  // namespace
@@ -66,7 +56,7 @@ void clipLine2(const Line2& line, const double* transform, CurveClipper& clipper
 
 bool discretizeLineInterval3(const Line3& line, int chart, double t0, double t1, MKGraphicDevice* device,
                              int bits) {
-    if (!accepts(device, MK_GRAPHIC_ACCEPT_LINES)) return true;
+    if (!acceptsKind(device, MK_GRAPHIC_ACCEPT_LINES)) return true;
     double direction[3];
     std::copy(line.d(), line.d() + 3, direction);
     normalizeVector(3, direction, 1, bits);
@@ -79,7 +69,7 @@ bool discretizeLineInterval3(const Line3& line, int chart, double t0, double t1,
 
 bool discretizeLineInterval2(const Line2& line, int chart, double t0, double t1, MKGraphicDevice* device,
                              int bits) {
-    if (!accepts(device, MK_GRAPHIC_ACCEPT_LINES)) return true;
+    if (!acceptsKind(device, MK_GRAPHIC_ACCEPT_LINES)) return true;
     double direction[2] = {line.coefficients[1], -line.coefficients[0]};
     normalizeVector(2, direction, 1, bits);
     double p0[3], p1[3];

@@ -5,20 +5,11 @@
 
 #include "algebra/DenseAlgebra.h"
 #include "reals/Tolerance.h"
+#include "subsets/GraphicCommands.h"
 
 namespace mk {
 
 namespace {
-
-void send(MKGraphicDevice* device, int command, int second, const double* point = nullptr,
-          const double* attributes = nullptr) {
-    MKGraphicCommand record{command, second, 0, point, attributes};
-    device->callback(device->user, &record);
-}
-
-bool accepts(const MKGraphicDevice* device, int kind) {
-    return ((device->acceptedKinds & 0xFF) & kind) != 0;
-}
 
 // Swaps two bits of a flag word.
 int swapBits(int flags, int a, int b) {
@@ -63,14 +54,14 @@ bool discretizePlaneTriangle(const LinearSystems::Plane3& plane, int chart, cons
         }
     }
 
-    if (accepts(device, MK_GRAPHIC_ACCEPT_TRIANGLES)) {
-        send(device, MK_GRAPHIC_BEGIN, MK_PRIMITIVE_TRIANGLES);
-        for (int i = 0; i < 3; ++i) send(device, MK_GRAPHIC_VERTEX, 0, points[i], planar[i]);
-        send(device, MK_GRAPHIC_END, 0);
+    if (acceptsKind(device, MK_GRAPHIC_ACCEPT_TRIANGLES)) {
+        sendCommand(device, MK_GRAPHIC_BEGIN, MK_PRIMITIVE_TRIANGLES);
+        for (int i = 0; i < 3; ++i) sendCommand(device, MK_GRAPHIC_VERTEX, 0, points[i], planar[i]);
+        sendCommand(device, MK_GRAPHIC_END, 0);
     }
 
-    if (accepts(device, MK_GRAPHIC_ACCEPT_LINES)) {
-        send(device, MK_GRAPHIC_BEGIN, MK_PRIMITIVE_LINE_PIECES);
+    if (acceptsKind(device, MK_GRAPHIC_ACCEPT_LINES)) {
+        sendCommand(device, MK_GRAPHIC_BEGIN, MK_PRIMITIVE_LINE_PIECES);
         for (int i = 0; i < 3; ++i) {
             if ((edgeFlags & kTriangleEdgeFlag[i]) == 0) continue;
             const double* p = points[i];
@@ -83,21 +74,21 @@ bool discretizePlaneTriangle(const LinearSystems::Plane3& plane, int chart, cons
             }
             const double atP = dotProduct(3, d, 1, p, 1);
             const double atQ = dotProduct(3, d, 1, q, 1);
-            send(device, MK_GRAPHIC_VERTEX, MK_VERTEX_BOUNDARY_EDGE, p, &atP);
-            send(device, MK_GRAPHIC_VERTEX, MK_VERTEX_BOUNDARY_EDGE, q, &atQ);
+            sendCommand(device, MK_GRAPHIC_VERTEX, MK_VERTEX_BOUNDARY_EDGE, p, &atP);
+            sendCommand(device, MK_GRAPHIC_VERTEX, MK_VERTEX_BOUNDARY_EDGE, q, &atQ);
         }
-        send(device, MK_GRAPHIC_END, 0);
+        sendCommand(device, MK_GRAPHIC_END, 0);
     }
 
-    if (accepts(device, MK_GRAPHIC_ACCEPT_POINTS)) {
+    if (acceptsKind(device, MK_GRAPHIC_ACCEPT_POINTS)) {
         bool begun = false;
         for (int i = 0; i < 3; ++i) {
             if ((edgeFlags & kTriangleVertexFlag[i]) == 0) continue;
-            if (!begun) send(device, MK_GRAPHIC_BEGIN, MK_PRIMITIVE_POINTS);
+            if (!begun) sendCommand(device, MK_GRAPHIC_BEGIN, MK_PRIMITIVE_POINTS);
             begun = true;
-            send(device, MK_GRAPHIC_VERTEX, 0, points[i]);
+            sendCommand(device, MK_GRAPHIC_VERTEX, 0, points[i]);
         }
-        if (begun) send(device, MK_GRAPHIC_END, 0);
+        if (begun) sendCommand(device, MK_GRAPHIC_END, 0);
     }
     return true;
 }
