@@ -9,7 +9,7 @@
 #include <vector>
 
 #include "linear/CurveTopology.h"
-#include "nets/SegmentProcessor.h"
+#include "triangulation/SegmentProcessor.h"
 
 namespace mk {
 

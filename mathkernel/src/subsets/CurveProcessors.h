@@ -8,7 +8,7 @@
 #include <ovxmk/MKGraphics.h>
 
 #include "linear/Curve.h"
-#include "nets/SegmentProcessor.h"
+#include "triangulation/SegmentProcessor.h"
 
 namespace mk {
 

@@ -12,7 +12,7 @@
 #include "library/Object.h"
 #include "linear/Curve.h"
 #include "linear/CurveTopology.h"
-#include "nets/SegmentProcessor.h"
+#include "triangulation/SegmentProcessor.h"
 #include "subsets/BSPTree1.h"
 
 namespace mk {

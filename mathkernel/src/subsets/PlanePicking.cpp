@@ -4,7 +4,7 @@
 
 #include "algebra/DenseAlgebra.h"
 #include "linear/Frame.h"
-#include "nets/Triangulation.h"
+#include "triangulation/Triangulation.h"
 #include "reals/Tolerance.h"
 #include "subsets/PolygonalSurfaceSubset.h"
 #include "subsets/SurfacePoints.h"

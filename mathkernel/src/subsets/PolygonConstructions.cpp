@@ -7,7 +7,7 @@
 
 #include "algebra/DenseAlgebra.h"
 #include "algebra/GeometricFits.h"
-#include "nets/Triangulation.h"
+#include "triangulation/Triangulation.h"
 #include "reals/Tolerance.h"
 #include "subsets/PolygonalSurfaceSubset.h"
 #include "subsets/RegularPolygon.h"

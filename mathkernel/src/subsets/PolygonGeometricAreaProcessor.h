@@ -3,7 +3,7 @@
 #define OVXMK_SUBSETS_POLYGONGEOMETRICAREAPROCESSOR_H
 
 #include "linear/Surface.h"
-#include "nets/TriangleProcessor.h"
+#include "triangulation/TriangleProcessor.h"
 #include "subsets/SurfacePoints.h"
 
 namespace mk {

@@ -4,7 +4,7 @@
 #define OVXMK_SUBSETS_POLYGONLENGTHPROCESSOR_H
 
 #include "linear/Surface.h"
-#include "nets/SegmentProcessor.h"
+#include "triangulation/SegmentProcessor.h"
 #include "subsets/SurfacePoints.h"
 
 namespace mk {

@@ -12,7 +12,7 @@
 #include "library/Object.h"
 #include "linear/Surface.h"
 #include "linear/SurfaceTopology.h"
-#include "nets/Triangulation.h"
+#include "triangulation/Triangulation.h"
 #include "subsets/PolygonVertexArray.h"
 
 struct MKGraphicDevice;

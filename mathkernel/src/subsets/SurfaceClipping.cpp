@@ -1,7 +1,7 @@
 #include "subsets/SurfaceClipping.h"
 
 #include "algebra/DenseAlgebra.h"
-#include "nets/Triangulation.h"
+#include "triangulation/Triangulation.h"
 #include "subsets/PolygonalSurfaceSubset.h"
 
 namespace mk {

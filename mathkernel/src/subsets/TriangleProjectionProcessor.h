@@ -4,7 +4,7 @@
 #define OVXMK_SUBSETS_TRIANGLEPROJECTIONPROCESSOR_H
 
 #include "linear/Surface.h"
-#include "nets/TriangleProcessor.h"
+#include "triangulation/TriangleProcessor.h"
 
 namespace mk {
 

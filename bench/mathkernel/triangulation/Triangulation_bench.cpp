@@ -1,6 +1,6 @@
 // Triangulating polygon outlines: cover the rectangle, insert every outline
 // edge as a constraint, classify the regions.
-#include "nets/Triangulation.h"
+#include "triangulation/Triangulation.h"
 
 #include <benchmark/benchmark.h>
 

@@ -1,7 +1,7 @@
 // Everything outside the triangulation reads it through these visits: the
 // inside triangles one record each, the boundary edges of the region in list
 // order or chained through their end points, and whole copies.
-#include "nets/Triangulation.h"
+#include "triangulation/Triangulation.h"
 
 #include <cstdlib>
 

@@ -1,9 +1,9 @@
 // Constraint edges (polygon edges and cut lines), cuts by lines, even-odd
 // region classification and the single-loop test of the outline.
-#include "nets/Triangulation.h"
+#include "triangulation/Triangulation.h"
 
 #include "algebra/DenseAlgebra.h"
-#include "nets/TriangulationGeometry.h"
+#include "triangulation/TriangulationGeometry.h"
 #include "reals/Tolerance.h"
 
 #include <cstdlib>

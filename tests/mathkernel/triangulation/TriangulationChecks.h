@@ -4,7 +4,7 @@
 #ifndef OVX_TESTS_NETS_TRIANGULATIONCHECKS_H
 #define OVX_TESTS_NETS_TRIANGULATIONCHECKS_H
 
-#include "nets/Triangulation.h"
+#include "triangulation/Triangulation.h"
 
 #include <gtest/gtest.h>
 

@@ -1,10 +1,10 @@
 // Point location by walking from triangle to triangle, point insertion by
 // splitting the triangle or edge it falls in, and edge flips restoring the
 // empty-circle property around a new vertex.
-#include "nets/Triangulation.h"
+#include "triangulation/Triangulation.h"
 
 #include "algebra/DenseAlgebra.h"
-#include "nets/TriangulationGeometry.h"
+#include "triangulation/TriangulationGeometry.h"
 #include "reals/Tolerance.h"
 
 #include <cmath>

@@ -18,9 +18,9 @@
 #ifndef OVXMK_NETS_TRIANGULATION_H
 #define OVXMK_NETS_TRIANGULATION_H
 
-#include "nets/GrowableArray.h"
-#include "nets/SegmentProcessor.h"
-#include "nets/TriangleProcessor.h"
+#include "triangulation/GrowableArray.h"
+#include "triangulation/SegmentProcessor.h"
+#include "triangulation/TriangleProcessor.h"
 
 namespace mk {
 

@@ -1,6 +1,6 @@
 // Records of the triangulation and the elementary operations on its links:
 // covering the rectangle, walking cycles, splitting edges and faces, flips.
-#include "nets/Triangulation.h"
+#include "triangulation/Triangulation.h"
 
 #include "reals/Tolerance.h"
 
