@@ -211,10 +211,12 @@ bool Base64ByteSource::read(unsigned char* bytes, std::size_t length) {
     }
     const std::size_t rest = length - whole;
     if (rest > 0) {
-        if (DEReadBase64Data(mPosition, 3, mLeftover, &mPosition) != 3) return false;
+        // The last group of the text may hold only one or two bytes.
+        const int got = DEReadBase64Data(mPosition, 3, mLeftover, &mPosition);
+        if (got < int(rest)) return false;
         std::memcpy(bytes + whole, mLeftover, rest);
         mLeftoverStart = int(rest);
-        mLeftoverCount = 3 - int(rest);
+        mLeftoverCount = got - int(rest);
     }
     return true;
 }
