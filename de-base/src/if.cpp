@@ -9,8 +9,9 @@ namespace {
 DEMessageProc baseProc = nullptr;
 
 int operate(sDEObject* relation) {
-    sDEObject* out = DELookupAttributeElement(relation, DE_ID_OUT_REF, 0, 0, DE_ID_REF);
-    if (out == nullptr) return 0;
+    // The ref itself, not what it stands for.
+    sDEObject* out = DEGetAttributeElement(relation, DE_ID_OUT_REF, 0);
+    if (out == nullptr || DEIsA(out, DE_ID_REF) <= 0) return 0;
     int selected = DE_ID_IN_UNDEF_OBJECT;
     if (sDEObject* condition = DELookupAttributeElement(relation, DE_ID_IN_CONDITION, 0, 1, DE_ID_BOOL)) {
         int value = 0;
