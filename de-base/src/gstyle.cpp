@@ -1,8 +1,8 @@
 // The gstyle class: a named set of graphic attributes that drawn objects
 // inherit from; it also creates the application's style constants.
+#include <ovxde/DEObjectTree.h>
 #include <ovxde/DETreeRep.h>
 #include <ovxde/DEValueText.h>
-#include <ovxde/DEObjectTree.h>
 #include <ovxde/DEXml.h>
 
 #include <cstring>
@@ -41,7 +41,8 @@ constexpr int kStyleConstantCount = 17;
 
 int loadApplicationConstants(sDEObject* target) {
     if (target == nullptr) return -1;
-    sDETreeRep* tree = DEParseTreeRepFromString(kStyleConstants, static_cast<int>(std::strlen(kStyleConstants)));
+    sDETreeRep* tree =
+        DEParseTreeRepFromString(kStyleConstants, static_cast<int>(std::strlen(kStyleConstants)));
     if (tree == nullptr) return -1;
     const int created = DEParseObjectElements(tree, target, nullptr);
     DEDestroyTreeRep(tree);
@@ -50,7 +51,8 @@ int loadApplicationConstants(sDEObject* target) {
 
 int gstyle_proc(sDEObject* object, int message, void* argument) {
     if (object == nullptr) {
-        if (message == DE_ID_LOAD_APPLICATION_CONSTANTS) return loadApplicationConstants(static_cast<sDEObject*>(argument));
+        if (message == DE_ID_LOAD_APPLICATION_CONSTANTS)
+            return loadApplicationConstants(static_cast<sDEObject*>(argument));
         return baseProc(object, message, argument);
     }
     switch (message) {

@@ -14,6 +14,8 @@ int macro_proc(sDEObject* object, int message, void* argument) {
 
 }  // namespace
 
-int registerMacroClass() { return registerBaseClass(DE_ID_MACRO, DE_ID_OBJECT, 0, &macro_proc, &baseProc); }
+int registerMacroClass() {
+    return registerBaseClass(DE_ID_MACRO, DE_ID_OBJECT, 0, &macro_proc, &baseProc);
+}
 
 }  // namespace de
