@@ -12,5 +12,6 @@ int expression_instance_proc(sDEObject* object, int message, void* argument) {
 }  // namespace
 
 int de::registerExpressionInstanceClass() {
-    return registerBaseClass(DE_ID_EXPRESSION_INSTANCE, DE_ID_OBJECT, 0, &expression_instance_proc, &baseProc);
+    return registerBaseClass(DE_ID_EXPRESSION_INSTANCE, DE_ID_OBJECT, 0, &expression_instance_proc,
+                             &baseProc);
 }

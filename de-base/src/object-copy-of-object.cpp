@@ -12,5 +12,6 @@ int object_copy_of_object_proc(sDEObject* object, int message, void* argument) {
 }  // namespace
 
 int de::registerObjectCopyOfObjectClass() {
-    return registerBaseClass(DE_ID_OBJECT_COPY_OF_OBJECT, DE_ID_OBJECT, 0, &object_copy_of_object_proc, &baseProc);
+    return registerBaseClass(DE_ID_OBJECT_COPY_OF_OBJECT, DE_ID_OBJECT, 0, &object_copy_of_object_proc,
+                             &baseProc);
 }

@@ -12,5 +12,6 @@ int real_facet_of_object_proc(sDEObject* object, int message, void* argument) {
 }  // namespace
 
 int de::registerRealFacetOfObjectClass() {
-    return registerBaseClass(DE_ID_REAL_FACET_OF_OBJECT, DE_ID_OBJECT, 0, &real_facet_of_object_proc, &baseProc);
+    return registerBaseClass(DE_ID_REAL_FACET_OF_OBJECT, DE_ID_OBJECT, 0, &real_facet_of_object_proc,
+                             &baseProc);
 }
