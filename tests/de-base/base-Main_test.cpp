@@ -1,10 +1,9 @@
 // Loading the base module: its identifiers and its 27 classes.
+#include <dlfcn.h>
 #include <ovxbase/BaseIds.h>
 #include <ovxde/DEIdentifiers.h>
 #include <ovxde/DEModule.h>
 #include <ovxde/DEObject.h>
-
-#include <dlfcn.h>
 
 #include "BaseModuleFixture.h"
 #include "WideText.h"
@@ -65,8 +64,7 @@ TEST(BaseMainConflict, AConflictingIdStopsTheIdentifiersButNotTheClasses) {
     EXPECT_EQ(u8(DEGetString(2099)), "out_object");
     EXPECT_EQ(DEGetString(2101), nullptr);
     EXPECT_EQ(DEGetStringIndex(u"out_real", 0), 0);
-    for (int id : {2002, 2083, 2089, 2067, 2062, 2030})
-        EXPECT_NE(DEGetClassMessageProc(id), nullptr) << id;
+    for (int id : {2002, 2083, 2089, 2067, 2062, 2030}) EXPECT_NE(DEGetClassMessageProc(id), nullptr) << id;
     DETerminate();
 }
 

@@ -90,7 +90,8 @@ TEST_F(Real, ValueStateAndObjectStateBitsBothReadBack) {
     setValue(real, 1);
     int infinite = MK_STATE_INFINITE;
     EXPECT_EQ(DEProcessMessage(real, DE_ID_SET_REAL_STATE_VALUE, &infinite), 1);
-    DESetObjectStateBits(real, DE_STATE_NO_DISPLAY | DE_STATE_MACRO_IN, DE_STATE_NO_DISPLAY | DE_STATE_MACRO_IN);
+    DESetObjectStateBits(real, DE_STATE_NO_DISPLAY | DE_STATE_MACRO_IN,
+                         DE_STATE_NO_DISPLAY | DE_STATE_MACRO_IN);
     std::string xml = valueElements(real);
     EXPECT_NE(xml.find("<state>infinite</state>"), std::string::npos) << xml;
     EXPECT_NE(xml.find("<state>no_display macro_in</state>"), std::string::npos) << xml;
