@@ -1,4 +1,4 @@
-// Texts of space conics and circle-arc parameters.
+// Texts of space conics.
 #include <ovxmk/MKValueTexts.h>
 
 #include <algorithm>
@@ -13,7 +13,6 @@
 
 using namespace mk;
 using mk::QuadraticSystems::Conic3;
-using mk::QuadraticSystems::PointOnCircleArcRep;
 
 namespace {
 
@@ -113,25 +112,5 @@ MK_API int MKParseConic3(sMKConic3* conic, const DEWChar* text, const DEWChar** 
     return guarded([&] {
         Conic3& c = checked<Conic3>(conic);
         return parseValueText(text, end, [&](WideTextReader& in) { return readConic(c, in); });
-    });
-}
-
-MK_API int MKSerializeCircleArcParameter3(sMKCircleArcParameter3* parameter, MKTextSink* sink) {
-    return guarded([&] {
-        const PointOnCircleArcRep& p = checked<PointOnCircleArcRep>(parameter);
-        return serializeValueText(sink, [&](WideTextWriter& out) { writeDouble(p.position, out); });
-    });
-}
-
-MK_API int MKParseCircleArcParameter3(sMKCircleArcParameter3* parameter, const DEWChar* text,
-                                      const DEWChar** end) {
-    return guarded([&] {
-        PointOnCircleArcRep& p = checked<PointOnCircleArcRep>(parameter);
-        return parseValueText(text, end, [&](WideTextReader& in) {
-            double value = 0.0;
-            if (!readDouble(in, value) || !std::isfinite(value)) return false;
-            p.position = value;
-            return true;
-        });
     });
 }
