@@ -310,9 +310,13 @@ bool Conic3::lineAtInfinity(Line3& line, int bits) const {
 }
 
 bool Conic3::polarLine(const double* point, Line3& line, int bits) const {
-    if (kind != 0) return false;
     double n[4];
-    if (!planeVector(n, bits)) return false;
+    if (kind != 0 || !planeVector(n, bits)) return false;
+    return polarLineIn(n, point, line, bits);
+}
+
+bool Conic3::polarLineIn(const double* n, const double* point, Line3& line, int bits) const {
+    if (kind != 0) return false;
     if (!isZero(bits, dotProduct(4, n, 1, point, 1))) return false;
     double q[4], l[3];
     frameCoordinates(point, q);
@@ -335,13 +339,17 @@ bool Conic3::polarLine(const double* point, Line3& line, int bits) const {
 }
 
 bool Conic3::poleOfLine(const Line3& line, double* point, int bits) const {
-    if (kind != 0) return false;
     double n[4];
-    if (!planeVector(n, bits)) return false;
+    if (kind != 0 || !planeVector(n, bits)) return false;
+    return poleOfLineIn(n, line, point, bits);
+}
+
+bool Conic3::poleOfLineIn(const double* n, const Line3& line, double* point, int bits) const {
+    if (kind != 0) return false;
     if (!isZero(bits, dotProduct(4, n, 1, line.a, 1)) || !isZero(bits, dotProduct(4, n, 1, line.b, 1)))
         return false;
     Line3 first, second;
-    if (!polarLine(line.a, first, bits) || !polarLine(line.b, second, bits)) return false;
+    if (!polarLineIn(n, line.a, first, bits) || !polarLineIn(n, line.b, second, bits)) return false;
     return pointByTwoCoplanarLines3(first, second, point, bits);
 }
 
@@ -350,10 +358,15 @@ bool Conic3::centre(double* point, int bits) const {
         copyVector(4, frame[0], 1, point, 1);
         return true;
     }
-    if (kind != 0) return false;
+    double n[4];
+    if (kind != 0 || !planeVector(n, bits)) return false;
+    return centreIn(n, point, bits);
+}
+
+bool Conic3::centreIn(const double* n, double* point, int bits) const {
     Line3 infinity;
-    if (!lineAtInfinity(infinity, bits)) return false;
-    return poleOfLine(infinity, point, bits);
+    if (!lineAtInfinityOfNormal(n, infinity, bits)) return false;
+    return poleOfLineIn(n, infinity, point, bits);
 }
 
 bool orderAlongLine(const Line3& line, double* first, double* second, int bits) {
@@ -451,13 +464,21 @@ int Conic3::intersectPlane(const Plane3& other, double* first, double* second, i
 }
 
 int Conic3::affineKind(int bits) const {
+    double centrePoint[4];
+    bool hasCentre = false;
+    return affineKindAndCentre(centrePoint, &hasCentre, bits);
+}
+
+int Conic3::affineKindAndCentre(double* centrePoint, bool* hasCentre, int bits) const {
+    *hasCentre = false;
     if (kind == 1) return kLinePair;
     if (kind == 2) return kDoubleLine;
-    double centrePoint[4];
-    const bool hasCentre = centre(centrePoint, bits);
-    if (hasCentre && isZero(bits, centrePoint[3])) return kParabola;
+    double n[4];
+    const bool hasPlane = kind == 0 && planeVector(n, bits);
+    *hasCentre = hasPlane && centreIn(n, centrePoint, bits);
+    if (*hasCentre && isZero(bits, centrePoint[3])) return kParabola;
     Line3 infinity;
-    if (!lineAtInfinity(infinity, bits)) return -1;
+    if (!hasPlane || !lineAtInfinityOfNormal(n, infinity, bits)) return -1;
     double p1[4], p2[4];
     const int r = intersectLine(infinity, p1, p2, bits);
     if (r < 0) return -2;
@@ -468,7 +489,7 @@ int Conic3::affineKind(int bits) const {
     }
     if (r == 1) return kParabola;
     if (r != 0) return -4;
-    if (!hasCentre) return kEllipse;
+    if (!*hasCentre) return kEllipse;
     double distances[3];
     for (int i = 0; i < 3; ++i)
         if (!affineDistance(frame[i], centrePoint, &distances[i], bits)) return kEllipse;
@@ -517,7 +538,9 @@ bool Conic3::semiAxes(double* first, double* second, int bits) const {
 
 int Conic3::perimeter(int bits, double* length) const {
     *length = 0.0;
-    const int affine = affineKind(bits);
+    double centrePoint[4];
+    bool hasCentre = false;
+    const int affine = affineKindAndCentre(centrePoint, &hasCentre, bits);
     if (affine < 0) return -1;
     switch (affine) {
         case kEllipse: {
@@ -531,8 +554,7 @@ int Conic3::perimeter(int bits, double* length) const {
             return std::isfinite(*length) ? 1 : -1;
         }
         case kCircle: {
-            double centrePoint[4];
-            if (!centre(centrePoint, bits)) return -1;
+            if (!hasCentre) return -1;
             double radius = 0.0;
             if (!affineDistance(frame[0], centrePoint, &radius, bits)) return -1;
             *length = 2.0 * M_PI * radius;

@@ -87,6 +87,12 @@ private:
     // the chart's basis A, B, refreshed with flags 25.
     bool chartLine(int line, LinearSystems::Line3& result, int bits) const;
     bool fillFrameFactors(int bits);
+    // The polar line, pole and centre with the plane vector n already known.
+    bool polarLineIn(const double* n, const double* point, LinearSystems::Line3& line, int bits) const;
+    bool poleOfLineIn(const double* n, const LinearSystems::Line3& line, double* point, int bits) const;
+    bool centreIn(const double* n, double* point, int bits) const;
+    // The affine kind, with the centre it found (hasCentre false without).
+    int affineKindAndCentre(double* centre, bool* hasCentre, int bits) const;
 };
 
 // A point on a circle arc: one position.
