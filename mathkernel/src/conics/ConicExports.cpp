@@ -5,6 +5,7 @@
 #include "algebra/DenseAlgebra.h"
 #include "conics/Conic3.h"
 #include "linear/Constructions.h"
+#include "conics/PickRays.h"
 #include "linear/ExportSupport.h"
 #include "linear/Parameters.h"
 #include "linear/Points.h"
@@ -85,6 +86,7 @@ MK_API int MKPickPointOnConic3(sMKConic3* conic, MKPickRay* ray, sMKConicParamet
         const Conic3& c = checked<Conic3>(conic);
         MKPickRay& r = checkedRay(ray);
         CurveParameter& p = checked<CurveParameter>(parameter);
+        if (!isFiniteRay(r)) return 0;
         int chart = 0;
         double t = 0.0;
         if (!pickCurveParameter(c, &r, &chart, &t, kBits)) return 0;

@@ -1,6 +1,7 @@
 // Exported functions of quadrics: values, picking, clipping and drawing.
 #include <ovxmk/MKQuadrics.h>
 
+#include "conics/PickRays.h"
 #include "linear/ExportSupport.h"
 #include "linear/Parameters.h"
 #include "quadrics/Quadric3.h"
@@ -64,6 +65,7 @@ MK_API int MKPickPointOnQuadric3(sMKQuadric3* quadric, MKPickRay* ray, sMKQuadri
         const Quadric3& q = checked<Quadric3>(quadric);
         MKPickRay& r = checkedRay(ray);
         SurfaceParameter& p = checked<SurfaceParameter>(parameter);
+        if (!isFiniteRay(r)) return 0;
         int chart = 0;
         double u = 0.0, v = 0.0;
         if (!q.pickParameter(&r, &chart, &u, &v, kBits)) return 0;

@@ -137,6 +137,9 @@ TEST(ConicPicking, CircleAlongARay) {
     EXPECT_NEAR(ray.record.distance, 1.0, 1e-12);
     EXPECT_NEAR(ray.record.depth, 5.0, 1e-12);
     EXPECT_EQ(MKPickPointOnConic3(c.get(), nullptr, parameter), -1);
+    Ray broken({2.0, NAN, 5.0}, {0.0, 0.0, -1.0}, 3.0);
+    EXPECT_EQ(MKPickPointOnConic3(c.get(), &broken.record, parameter), 0);
+    EXPECT_EQ(broken.record.distance, 3.0);
     MKDestroyConicParameter3(parameter);
 }
 

@@ -120,6 +120,10 @@ TEST(QuadricPicking, SphereHitsAndFallbacks) {
     EXPECT_NEAR(miss.record.distance, 1.0, 1e-12);
     EXPECT_NEAR(miss.record.depth, 10.0, 1e-12);
     EXPECT_EQ(MKPickPointOnQuadric3(s.get(), nullptr, parameter.get()), -1);
+    Ray broken({11.0, 2.0, 3.0}, {-1.0, INFINITY, 0.0});
+    broken.record.depth = 200.0;
+    EXPECT_EQ(MKPickPointOnQuadric3(s.get(), &broken.record, parameter.get()), 0);
+    EXPECT_EQ(broken.record.depth, 200.0);
 }
 
 TEST(QuadricPicking, ConeHitsAndOutline) {
