@@ -198,14 +198,16 @@ bool Conic3::controlVectors(double* vectors, int bits) const {
     double x0[4], x1[4], x2[4], centrePoint[4];
     copyVector(4, frame[0], 1, x0, 1);
     if (!dehomogenize(4, x0, 1, bits)) return false;
-    if (!centre(centrePoint, bits)) return false;
+    bool hasCentre = false;
+    const int affine = affineKindAndCentre(centrePoint, &hasCentre, bits);
+    if (!hasCentre) return false;
     const double w0 = x0[3];
     const double wc = centrePoint[3];
     for (int i = 0; i < 3; ++i) x1[i] = 2.0 * w0 * centrePoint[i] - wc * x0[i];
     x1[3] = wc * w0;
     Line3 tangent;
     if (!polarLine(x0, tangent, bits)) return false;
-    switch (affineKind(bits)) {
+    switch (affine) {
         case kEllipse:
         case kCircle: {
             double cc[4], d[4];

@@ -52,6 +52,8 @@ public:
     int intersectLine(const LinearSystems::Line3& line, double* first, double* second, int bits) const;
     int intersectPlane(const LinearSystems::Plane3& plane, double* first, double* second, int bits) const;
     int affineKind(int bits) const;
+    // The affine kind, with the centre it found (hasCentre false without).
+    int affineKindAndCentre(double* centre, bool* hasCentre, int bits) const;
     bool semiAxes(double* first, double* second, int bits) const;
     int perimeter(int bits, double* length) const;
     bool setCircleOnPlane(const LinearSystems::Plane3& plane, const double* centre, const double* point,
@@ -91,8 +93,7 @@ private:
     bool polarLineIn(const double* n, const double* point, LinearSystems::Line3& line, int bits) const;
     bool poleOfLineIn(const double* n, const LinearSystems::Line3& line, double* point, int bits) const;
     bool centreIn(const double* n, double* point, int bits) const;
-    // The affine kind, with the centre it found (hasCentre false without).
-    int affineKindAndCentre(double* centre, bool* hasCentre, int bits) const;
+
 };
 
 // A point on a circle arc: one position.

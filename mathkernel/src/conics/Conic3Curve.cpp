@@ -35,9 +35,8 @@ bool isZero(int bits, double x) {
 
 // The common points of the ellipse with the plane through H, the centre and
 // the normal, as chart parameters; the one nearer to H is chosen.
-bool pickEllipse(const Conic3& conic, const Plane3& plane, const double* h, int* chart, double* t, int bits) {
-    double centre[4];
-    if (!conic.centre(centre, bits)) return false;
+bool pickEllipse(const Conic3& conic, const Plane3& plane, const double* centre, const double* h, int* chart,
+                 double* t, int bits) {
     Line3 toCentre, normalLine;
     double normalPoint[4];
     if (!lineByTwoPoints3(h, centre, toCentre, bits)) return false;
@@ -142,12 +141,14 @@ bool Conic3::pickParameter(MKPickRay* ray, int* chart, double* t, int bits) cons
         for (int i = 0; i < 4; ++i)
             h[i] = w[0] * plane.basis[0][i] + w[1] * plane.basis[1][i] + w[2] * plane.basis[2][i];
         if (!dehomogenize(4, h, 1, bits)) return false;
-        const int affine = affineKind(bits);
+        double centre[4];
+        bool hasCentre = false;
+        const int affine = affineKindAndCentre(centre, &hasCentre, bits);
         int c = 0;
         double s = 0.0;
         const bool found = affine != kEllipse && affine != kCircle
                                ? pickConicByAxisCrossings(chartRecord(false), h, &c, &s, ray, bits)
-                               : pickEllipse(*this, plane, h, &c, &s, bits);
+                               : hasCentre && pickEllipse(*this, plane, centre, h, &c, &s, bits);
         double x[4];
         if (!found || !pointFromParameter(c, &s, x, bits) || !dehomogenize(4, x, 1, bits)) return false;
         // The record takes the hit's distance to the ray and its depth.

@@ -290,7 +290,6 @@ int splitConicArcPiece(int bits, int d, const double* p0, const double* p2, cons
 
 int subdivideConicArc(int chart, const ConicChartRecord& record, double t0, double t1,
                       TriangleProcessor& processor, int flatnessBits, int bits) {
-    const int d = record.dimension;
     return driveConicArc(lengthStack, record, chart, t0, t1, flatnessBits, bits, [&](const LengthEntry& entry) {
         double vertices[12];
         std::copy(entry.p0, entry.p0 + 3, vertices);
@@ -299,7 +298,6 @@ int subdivideConicArc(int chart, const ConicChartRecord& record, double t0, doub
         vertices[7] = entry.end;
         std::copy(entry.t, entry.t + 3, vertices + 8);
         vertices[11] = 1.0;
-        (void)d;
         TriangleRecord piece;
         piece.kind = kConicPieceRecord;
         piece.points = vertices;

@@ -29,7 +29,13 @@ enum QuadraticPrimitive {
 
 class ConicArcProcessor : public TriangleProcessor {
 public:
-    ConicArcProcessor(const ConicChartRecord* record, int bits) : record_(record), bits_(bits) {}
+    // Room reserved up front: the pieces of a whole circle of moderate size.
+    static constexpr int kTypicalPieces = 64;
+
+    ConicArcProcessor(const ConicChartRecord* record, int bits) : record_(record), bits_(bits) {
+        controls_.reserve(9 * kTypicalPieces);
+        lengths_.reserve(2 * kTypicalPieces);
+    }
     // Appends a piece record (kind 4); other kinds are ignored.
     void process(const TriangleRecord* record, int chart) override;
 

@@ -68,7 +68,8 @@ public:
 
 private:
     bool pickCandidate(MKPickRay* ray, double* candidate, double* depth, double* distance, int bits) const;
-    bool coneOutline(MKPickRay* ray, double* candidate, double* depth, double* distance, int bits) const;
+    bool coneOutline(const Conic3& base, const double* g, MKPickRay* ray, double* candidate, double* depth,
+                     double* distance, int bits) const;
     bool drawCone(MKGraphicDevice* device, int bits) const;
 };
 

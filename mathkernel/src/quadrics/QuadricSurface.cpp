@@ -220,16 +220,14 @@ bool Quadric3::parameterOfPoint(const double* point, int* chart, double* u, doub
     return true;
 }
 
-bool Quadric3::coneOutline(MKPickRay* ray, double* candidate, double* depth, double* distance, int bits) const {
-    Conic3 base;
+bool Quadric3::coneOutline(const Conic3& base, const double* g, MKPickRay* ray, double* candidate, double* depth,
+                           double* distance, int bits) const {
     double vectors[12];
-    if (!baseConic(base, bits) || !base.controlVectors(vectors, bits)) return false;
-    Plane3 g;
-    if (!base.plane(g, bits)) return false;
+    if (!base.controlVectors(vectors, bits)) return false;
     double apex[4];
     copyVector(4, column(3), 1, apex, 1);
     const bool finiteApex = dehomogenize(4, apex, 1, bits);
-    const double h = dotProduct(4, apex, 1, g.coefficients, 1);
+    const double h = dotProduct(4, apex, 1, g, 1);
     double d[4] = {ray->direction[0], ray->direction[1], ray->direction[2], 0.0};
     if (!normalizeVector(4, d, 1, bits)) return false;
     double dq[4];
@@ -258,7 +256,7 @@ bool Quadric3::coneOutline(MKPickRay* ray, double* candidate, double* depth, dou
         for (int i = 0; i < 4; ++i) x[i] = w[0] * generator.a[i] + w[1] * generator.b[i];
         if (!normalizeVector(4, x, 1, bits)) return false;
         if (!dehomogenize(4, x, 1, bits)) continue;
-        if (finiteApex && onFarNappe(x, g.coefficients, h)) continue;
+        if (finiteApex && onFarNappe(x, g, h)) continue;
         double tau = 0.0, off = 0.0;
         depthAndDistance(ray, x, &tau, &off);
         if (found && !(off < *distance)) continue;
@@ -282,8 +280,8 @@ bool Quadric3::pickCandidate(MKPickRay* ray, double* candidate, double* depth, d
     double g[4] = {};
     double h = 0.0;
     bool finiteApex = false;
+    Conic3 base;
     if (kind == 2) {
-        Conic3 base;
         Plane3 plane;
         if (!baseConic(base, bits) || !base.plane(plane, bits)) return false;
         std::copy(plane.coefficients, plane.coefficients + 4, g);
@@ -329,7 +327,7 @@ bool Quadric3::pickCandidate(MKPickRay* ray, double* candidate, double* depth, d
         depthAndDistance(ray, x, depth, distance);
         return true;
     }
-    if (kind == 2) return coneOutline(ray, candidate, depth, distance, bits);
+    if (kind == 2) return coneOutline(base, g, ray, candidate, depth, distance, bits);
     return false;
 }
 
