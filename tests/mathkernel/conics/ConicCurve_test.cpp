@@ -127,6 +127,44 @@ TEST(ConicClipping, OutsideAndInsideThePox) {
     }
 }
 
+TEST(ConicClipping, LinePairBecomesTwoSegments) {
+    // The x axis and the line y = x + 1, clipped to the box and drawn as line
+    // pieces: every end lies in the box on one of the lines, and the pieces
+    // of each line reach the box's faces.
+    ConicHandle pair(MKCreateConic3());
+    ASSERT_EQ(conicOf(pair).setByFivePoints(
+                  fivePoints({{0, 0, 0}, {0, 1, 0}, {1, 0, 0}, {2, 0, 0}, {1, 2, 0}}).data(), kBits),
+              1);
+    ConicSubset3 subset(MKCreateConicSubset3());
+    Transfo3 identity = identity3();
+    ASSERT_EQ(MKClipConicSubset3(subset.get(), pair.get(), identity.get()), 0);
+    RecordingDevice device;
+    ASSERT_EQ(MKDiscretizeGraphicConic3(subset.get(), pair.get(), device.device()), 0);
+    EXPECT_TRUE(device.balanced());
+    double xMin[2] = {9, 9}, xMax[2] = {-9, -9};
+    int vertices = 0;
+    for (const auto& c : device.commands()) {
+        if (c.command == MK_GRAPHIC_BEGIN) EXPECT_EQ(c.second, MK_PRIMITIVE_LINE_PIECES);
+        if (c.command != MK_GRAPHIC_VERTEX) continue;
+        ++vertices;
+        const std::vector<double> x = affine(c.point);
+        for (double v : x) EXPECT_LE(std::fabs(v), 1.0 + 1e-12);
+        // The crossing point (-1, 0) lies on both lines.
+        const bool on[2] = {std::fabs(x[1]) < 1e-12, std::fabs(x[1] - x[0] - 1.0) < 1e-12};
+        EXPECT_TRUE(on[0] || on[1]) << x[0] << " " << x[1];
+        for (int line = 0; line < 2; ++line) {
+            if (!on[line]) continue;
+            xMin[line] = std::min(xMin[line], x[0]);
+            xMax[line] = std::max(xMax[line], x[0]);
+        }
+    }
+    EXPECT_GE(vertices, 4);
+    EXPECT_NEAR(xMin[0], -1.0, 1e-12);
+    EXPECT_NEAR(xMax[0], 1.0, 1e-12);
+    EXPECT_NEAR(xMin[1], -1.0, 1e-12);
+    EXPECT_NEAR(xMax[1], 0.0, 1e-12);
+}
+
 TEST(ConicPicking, CircleAlongARay) {
     ConicHandle c = circle(0.0, 0.0, 0.0, 1.0);
     Ray ray({2.0, 0.0, 5.0}, {0.0, 0.0, -1.0});
