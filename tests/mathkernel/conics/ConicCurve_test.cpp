@@ -78,7 +78,9 @@ TEST(ConicDrawing, WholeCircleIsTwoGroups) {
             // P0 and P2 on the circle, the pieces chained.
             EXPECT_NEAR(std::hypot(batch.point[9 * i], batch.point[9 * i + 1]), 1.0, 1e-12);
             EXPECT_NEAR(std::hypot(batch.point[9 * i + 6], batch.point[9 * i + 7]), 1.0, 1e-12);
-            if (i > 0) EXPECT_EQ(batch.attributes[2 * i], batch.attributes[2 * i - 1]);
+            if (i > 0) {
+                EXPECT_EQ(batch.attributes[2 * i], batch.attributes[2 * i - 1]);
+            }
         }
         EXPECT_EQ(commands[3 * group + 2].command, MK_GRAPHIC_END);
         total += batch.attributes.back();
@@ -144,7 +146,9 @@ TEST(ConicClipping, LinePairBecomesTwoSegments) {
     double xMin[2] = {9, 9}, xMax[2] = {-9, -9};
     int vertices = 0;
     for (const auto& c : device.commands()) {
-        if (c.command == MK_GRAPHIC_BEGIN) EXPECT_EQ(c.second, MK_PRIMITIVE_LINE_PIECES);
+        if (c.command == MK_GRAPHIC_BEGIN) {
+            EXPECT_EQ(c.second, MK_PRIMITIVE_LINE_PIECES);
+        }
         if (c.command != MK_GRAPHIC_VERTEX) continue;
         ++vertices;
         const std::vector<double> x = affine(c.point);

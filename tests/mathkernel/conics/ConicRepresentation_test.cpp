@@ -88,7 +88,9 @@ TEST(AffineKinds, ClassifiesAndMeasures) {
         EXPECT_EQ(conic.affineKind(kBits), c.kind);
         double length = -1.0;
         EXPECT_EQ(conic.perimeter(kBits, &length), c.kind == 2 ? 1 : 0);
-        if (c.kind != 2) EXPECT_EQ(length, 1.7976931348623157e308);
+        if (c.kind != 2) {
+            EXPECT_EQ(length, 1.7976931348623157e308);
+        }
     }
     Conic3 ellipse;
     ASSERT_EQ(ellipse.setByFivePoints(ellipsePoints(2.0, 1.0).data(), kBits), 0);
