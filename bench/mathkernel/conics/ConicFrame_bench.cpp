@@ -52,7 +52,8 @@ bool setCircle(Conic3& conic, const double* c, const double* n, double r) {
     if (std::fabs(n[2]) > 0.9) u[0] = 1.0, u[1] = 0.0, u[2] = -n[0] / n[2];
     const double length = std::sqrt(u[0] * u[0] + u[1] * u[1] + u[2] * u[2]);
     const double centre[4] = {c[0], c[1], c[2], 1.0};
-    const double point[4] = {c[0] + r * u[0] / length, c[1] + r * u[1] / length, c[2] + r * u[2] / length, 1.0};
+    const double point[4] = {c[0] + r * u[0] / length, c[1] + r * u[1] / length, c[2] + r * u[2] / length,
+                             1.0};
     return conic.setCircleOnPlane(plane, centre, point, kBits);
 }
 
@@ -133,9 +134,14 @@ void BM_ConicFrame(benchmark::State& state) {
         const double box[16] = {0.5, 0, 0, 0, 0, 0.5, 0, 0, 0, 0, 0.5, 0, 0, 0, 0, 1};
         MKSetTransfoDoubleMatrix3(box, view);
         Counter counter;
-        MKGraphicDevice device{800, 600, 20.0, 2.0,
-                               MK_GRAPHIC_ACCEPT_POINTS | MK_GRAPHIC_ACCEPT_LINES | MK_GRAPHIC_ACCEPT_TRIANGLES,
-                               &count, &counter};
+        MKGraphicDevice device{
+            800,
+            600,
+            20.0,
+            2.0,
+            MK_GRAPHIC_ACCEPT_POINTS | MK_GRAPHIC_ACCEPT_LINES | MK_GRAPHIC_ACCEPT_TRIANGLES,
+            &count,
+            &counter};
         for (auto _ : state) {
             for (size_t i = 0; i < scene.conics.size(); ++i) {
                 MKCopyConicSubset3(scene.conicSubsets[i], scene.conicWork[i]);
@@ -148,10 +154,12 @@ void BM_ConicFrame(benchmark::State& state) {
                 MKDiscretizeGraphicQuadric3(scene.quadricWork[i], scene.quadrics[i], &device);
             }
         }
-        state.counters["commands/frame"] = benchmark::Counter(
-            static_cast<double>(counter.commands) / static_cast<double>(std::max<int64_t>(state.iterations(), 1)));
-        state.counters["pieces/frame"] = benchmark::Counter(
-            static_cast<double>(counter.pieces) / static_cast<double>(std::max<int64_t>(state.iterations(), 1)));
+        state.counters["commands/frame"] =
+            benchmark::Counter(static_cast<double>(counter.commands) /
+                               static_cast<double>(std::max<int64_t>(state.iterations(), 1)));
+        state.counters["pieces/frame"] =
+            benchmark::Counter(static_cast<double>(counter.pieces) /
+                               static_cast<double>(std::max<int64_t>(state.iterations(), 1)));
         MKDestroyTransfo3(view);
     }
     mk::destroyTopologies();
@@ -170,8 +178,9 @@ void BM_CircleByRadius(benchmark::State& state) {
         Counter counter;
         MKGraphicDevice device{800, 600, 20.0, 2.0, MK_GRAPHIC_ACCEPT_LINES, &count, &counter};
         for (auto _ : state) MKDiscretizeGraphicConic3(subset, conic, &device);
-        state.counters["pieces"] = benchmark::Counter(static_cast<double>(counter.pieces) /
-                                                      static_cast<double>(std::max<int64_t>(state.iterations(), 1)));
+        state.counters["pieces"] =
+            benchmark::Counter(static_cast<double>(counter.pieces) /
+                               static_cast<double>(std::max<int64_t>(state.iterations(), 1)));
         MKDestroyConicSubset3(subset);
         MKDestroyConic3(conic);
     }
@@ -221,7 +230,8 @@ void BM_QuadricPick(benchmark::State& state) {
             MKPickRay ray{origin, direction, 1e300, 1e300};
             hits += MKPickPointOnQuadric3(quadric, &ray, parameter);
         }
-        state.counters["hits"] = benchmark::Counter(static_cast<double>(hits), benchmark::Counter::kAvgIterations);
+        state.counters["hits"] =
+            benchmark::Counter(static_cast<double>(hits), benchmark::Counter::kAvgIterations);
         MKDestroyQuadricParameter3(parameter);
         MKDestroyQuadric3(quadric);
     }

@@ -35,6 +35,7 @@ MK_API int MKClipConicSubset3(sMKConicSubset3* subset, sMKConic3* conic, sMKTran
 // Every interval of the subset as conic pieces (primitive kind 10), or as
 // line pieces for line pairs and double lines; -1 for a NULL device before
 // any handle is looked at.
-MK_API int MKDiscretizeGraphicConic3(sMKConicSubset3* subset, sMKConic3* conic, struct MKGraphicDevice* device);
+MK_API int MKDiscretizeGraphicConic3(sMKConicSubset3* subset, sMKConic3* conic,
+                                     struct MKGraphicDevice* device);
 
 #endif

@@ -19,7 +19,8 @@ MK_API int MKCopyQuadric3(sMKQuadric3* source, sMKQuadric3* destination);
 // 1 with the chart and parameters of the hit nearest along the ray in front
 // of the ray's depth on entry (the ray then takes the hit's depth and
 // distance); 0, ray unchanged, when nothing is hit.
-MK_API int MKPickPointOnQuadric3(sMKQuadric3* quadric, struct MKPickRay* ray, sMKQuadricParameter3* parameter);
+MK_API int MKPickPointOnQuadric3(sMKQuadric3* quadric, struct MKPickRay* ray,
+                                 sMKQuadricParameter3* parameter);
 
 // A quadric subset is not cut to the view box: 0, subset unchanged.
 MK_API int MKClipQuadricSubset3(sMKQuadricSubset3* subset, sMKQuadric3* quadric, sMKTransfo3* transfo);

@@ -164,7 +164,8 @@ int Conic3::setByFivePoints(const double* points, int bits) {
     double q3[4], q4[4];
     frameCoordinates(rr, q3);
     frameCoordinates(ss, q4);
-    double h[3] = {q3[1] * q4[2] - q3[2] * q4[1], q3[2] * q4[0] - q3[0] * q4[2], q3[0] * q4[1] - q3[1] * q4[0]};
+    double h[3] = {q3[1] * q4[2] - q3[2] * q4[1], q3[2] * q4[0] - q3[0] * q4[2],
+                   q3[0] * q4[1] - q3[1] * q4[0]};
     const double norm = vectorNorm(3, h, 1);
     if (norm == 0.0 || binaryExponent(norm) <= -bits) return -1;
     scaleVector(3, 1.0 / norm, h, 1);
@@ -568,7 +569,8 @@ int Conic3::perimeter(int bits, double* length) const {
     }
 }
 
-bool Conic3::setCircleOnPlane(const Plane3& onPlane, const double* centrePoint, const double* point, int bits) {
+bool Conic3::setCircleOnPlane(const Plane3& onPlane, const double* centrePoint, const double* point,
+                              int bits) {
     const double* pi = onPlane.coefficients;
     if (!isZero(bits, dotProduct(4, pi, 1, centrePoint, 1)) || !isZero(bits, dotProduct(4, pi, 1, point, 1)))
         return false;

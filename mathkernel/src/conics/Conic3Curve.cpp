@@ -26,8 +26,8 @@ namespace {
 // Pins that remove a whole chart from the clipped subset.
 constexpr double kRejectedChartPin = 0.1;
 // Line refresh without the orientation step.
-constexpr int kLineFromBasis = LinearSystems::kEquationFromBasis | LinearSystems::kPointToWeights |
-                               LinearSystems::kRepresentationMaps;
+constexpr int kLineFromBasis =
+    LinearSystems::kEquationFromBasis | LinearSystems::kPointToWeights | LinearSystems::kRepresentationMaps;
 
 bool isZero(int bits, double x) {
     return toleranceSign(bits, x) == 0;

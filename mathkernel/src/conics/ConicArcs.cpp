@@ -150,14 +150,16 @@ int driveConicArc(ArcStack<Entry>& stack, const ConicChartRecord& record, int ch
             continue;
         }
         double middle[kMaxDimension], c1[kMaxDimension], c2[kMaxDimension], halfRho = 0.0;
-        if (splitConicArcPiece(bits, d, entry.p0, entry.p2, entry.t, entry.rho, middle, c1, c2, &halfRho) != 0) {
+        if (splitConicArcPiece(bits, d, entry.p0, entry.p2, entry.t, entry.rho, middle, c1, c2, &halfRho) !=
+            0) {
             result = -3;
             break;
         }
         const double s = startOf(entry);
         const double first = affineDistance(d, entry.p0, middle);
         const double second = affineDistance(d, middle, entry.p2);
-        stack.entries[stack.top++] = makeEntry<Entry>(d, middle, entry.p2, c2, halfRho, s + first, s + first + second);
+        stack.entries[stack.top++] =
+            makeEntry<Entry>(d, middle, entry.p2, c2, halfRho, s + first, s + first + second);
         stack.entries[stack.top++] = makeEntry<Entry>(d, entry.p0, middle, c1, halfRho, s, s + first);
     }
     stack.top = 0;
@@ -290,19 +292,20 @@ int splitConicArcPiece(int bits, int d, const double* p0, const double* p2, cons
 
 int subdivideConicArc(int chart, const ConicChartRecord& record, double t0, double t1,
                       TriangleProcessor& processor, int flatnessBits, int bits) {
-    return driveConicArc(lengthStack, record, chart, t0, t1, flatnessBits, bits, [&](const LengthEntry& entry) {
-        double vertices[12];
-        std::copy(entry.p0, entry.p0 + 3, vertices);
-        vertices[3] = entry.start;
-        std::copy(entry.p2, entry.p2 + 3, vertices + 4);
-        vertices[7] = entry.end;
-        std::copy(entry.t, entry.t + 3, vertices + 8);
-        vertices[11] = 1.0;
-        TriangleRecord piece;
-        piece.kind = kConicPieceRecord;
-        piece.points = vertices;
-        processor.process(&piece, 0);
-    });
+    return driveConicArc(lengthStack, record, chart, t0, t1, flatnessBits, bits,
+                         [&](const LengthEntry& entry) {
+                             double vertices[12];
+                             std::copy(entry.p0, entry.p0 + 3, vertices);
+                             vertices[3] = entry.start;
+                             std::copy(entry.p2, entry.p2 + 3, vertices + 4);
+                             vertices[7] = entry.end;
+                             std::copy(entry.t, entry.t + 3, vertices + 8);
+                             vertices[11] = 1.0;
+                             TriangleRecord piece;
+                             piece.kind = kConicPieceRecord;
+                             piece.points = vertices;
+                             processor.process(&piece, 0);
+                         });
 }
 
 int cubicPiecesOfConicArc(const ConicChartRecord& record, int chart, double t0, double t1,

@@ -166,7 +166,8 @@ int addConicAxisCrossings(const ConicAxisData& data, CurveClipper& clipper, bool
             double slope = 0.0;
             conicCrossingSlope(&slope, ts[i], charts[i], data);
             if (slope == 0.0 || binaryExponent(slope) <= -bits) continue;
-            const int kind = sign(slope) * factors[face] == 1 ? CurveClipper::kEntering : CurveClipper::kLeaving;
+            const int kind =
+                sign(slope) * factors[face] == 1 ? CurveClipper::kEntering : CurveClipper::kLeaving;
             crossings[face][counts[face]++] = Crossing{charts[i], ts[i], kind, true};
         }
     }
@@ -242,7 +243,8 @@ bool pickConicByAxisCrossings(const ConicChartRecord& record, const double* targ
         if (n < 0) return false;
         for (int i = 0; i < n; ++i) {
             double x[kMaxDimension];
-            if (!pointFromConicChart(record, charts[i], ts[i], x, bits) || !dehomogenize(d, x, 1, bits)) continue;
+            if (!pointFromConicChart(record, charts[i], ts[i], x, bits) || !dehomogenize(d, x, 1, bits))
+                continue;
             double squared = 0.0;
             for (int k = 0; k < d - 1; ++k) squared += (x[k] - target[k]) * (x[k] - target[k]);
             if (found && compareAbsolute(squared, bits, best) >= 0) continue;

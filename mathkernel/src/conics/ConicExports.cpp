@@ -4,8 +4,8 @@
 
 #include "algebra/DenseAlgebra.h"
 #include "conics/Conic3.h"
-#include "linear/Constructions.h"
 #include "conics/PickRays.h"
+#include "linear/Constructions.h"
 #include "linear/ExportSupport.h"
 #include "linear/Parameters.h"
 #include "linear/Points.h"
@@ -44,7 +44,8 @@ bool pointOnConic(const Conic3& conic, const double* x, int bits) {
         case 0:
             return conic.containsPoint(x, bits);
         case 1:
-            return onLine(conic.frame[0], conic.frame[1], x, bits) || onLine(conic.frame[0], conic.frame[2], x, bits);
+            return onLine(conic.frame[0], conic.frame[1], x, bits) ||
+                   onLine(conic.frame[0], conic.frame[2], x, bits);
         case 2:
             return onLine(conic.frame[0], conic.frame[1], x, bits);
         default:

@@ -38,7 +38,8 @@ void ConicRendererBase::sendVector(const double* vector) {
 bool ConicRendererBase::flush() {
     const int n = count_;
     if (device_ == nullptr || n <= 0) return false;
-    if (controls_.size() != static_cast<std::size_t>(9 * n) || lengths_.size() != static_cast<std::size_t>(2 * n))
+    if (controls_.size() != static_cast<std::size_t>(9 * n) ||
+        lengths_.size() != static_cast<std::size_t>(2 * n))
         return false;
     if (sign(scale) <= 0) {
         const double last = lengths_.back();
@@ -66,7 +67,8 @@ int ConicCubicProcessor::process(const double* controls, void* argument) {
     std::copy(controls, controls + 16, points);
     const double attribute = 0.0;
     int answer = 0;
-    for (int k = 0; k < 4; ++k) answer = sendCommand(device_, MK_GRAPHIC_VERTEX, 4, points + 4 * k, &attribute);
+    for (int k = 0; k < 4; ++k)
+        answer = sendCommand(device_, MK_GRAPHIC_VERTEX, 4, points + 4 * k, &attribute);
     return answer;
 }
 

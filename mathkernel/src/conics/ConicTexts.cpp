@@ -50,7 +50,8 @@ bool rebuildLinePair(Conic3& conic) {
     double q3[4], q4[4];
     conic.frameCoordinates(r, q3);
     conic.frameCoordinates(s, q4);
-    double h[3] = {q3[1] * q4[2] - q3[2] * q4[1], q3[2] * q4[0] - q3[0] * q4[2], q3[0] * q4[1] - q3[1] * q4[0]};
+    double h[3] = {q3[1] * q4[2] - q3[2] * q4[1], q3[2] * q4[0] - q3[0] * q4[2],
+                   q3[0] * q4[1] - q3[1] * q4[0]};
     if (!normalizeVector(3, h, 1, kBits)) return false;
     conic.a = q3[2] * q4[2] * h[2];
     conic.b = q3[1] * q4[1] * h[1];

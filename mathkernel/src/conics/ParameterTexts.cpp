@@ -71,7 +71,8 @@ MK_API int MKSerializeQuadricParameter3(sMKQuadricParameter3* parameter, MKTextS
     });
 }
 
-MK_API int MKParseQuadricParameter3(sMKQuadricParameter3* parameter, const DEWChar* text, const DEWChar** end) {
+MK_API int MKParseQuadricParameter3(sMKQuadricParameter3* parameter, const DEWChar* text,
+                                    const DEWChar** end) {
     return guarded([&] {
         SurfaceParameter& p = checked<SurfaceParameter>(parameter);
         return parseValueText(text, end, [&](WideTextReader& in) { return readQuadricParameter(p, in); });

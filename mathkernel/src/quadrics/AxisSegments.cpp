@@ -28,8 +28,8 @@ void ClipAxisSegmentProcessor::process(int kind, const double* p0, const double*
     ++count_;
 }
 
-bool ClipAxisSegmentProcessor::endParameters(int* firstChart, double* firstT, int* secondChart, double* secondT,
-                                             int bits) const {
+bool ClipAxisSegmentProcessor::endParameters(int* firstChart, double* firstT, int* secondChart,
+                                             double* secondT, int bits) const {
     int c0 = 0, c1 = 0;
     double t0 = 0.0, t1 = 0.0;
     bool found = false;

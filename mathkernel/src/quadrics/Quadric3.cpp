@@ -315,13 +315,14 @@ bool Quadric3::planeSection(const Plane3& plane, Conic3& conic, int bits) const 
             if (!first.setByThreePoints(column(0), column(1), column(2), bits)) return false;
             if (!second.setByThreePoints(column(0), column(1), column(3), bits)) return false;
             Line3 l1, l2;
-            if (!lineByTwoPlanes3(first, plane, l1, bits) || !lineByTwoPlanes3(second, plane, l2, bits)) return false;
+            if (!lineByTwoPlanes3(first, plane, l1, bits) || !lineByTwoPlanes3(second, plane, l2, bits))
+                return false;
             Conic3 result(conic);
             if (!pointByTwoCoplanarLines3(l1, l2, result.frame[0], bits)) return false;
             const Line3* lines[2] = {&l1, &l2};
             for (int k = 0; k < 2; ++k) {
-                const double* pick = !areProportional(4, lines[k]->a, 1, result.frame[0], 1, bits) ? lines[k]->a
-                                                                                                    : lines[k]->b;
+                const double* pick =
+                    !areProportional(4, lines[k]->a, 1, result.frame[0], 1, bits) ? lines[k]->a : lines[k]->b;
                 copyVector(4, pick, 1, result.frame[k + 1], 1);
             }
             result.kind = 0;  // the pair yz = 0: a = b = 0

@@ -41,7 +41,8 @@ public:
     // Surface operations.
     const SurfaceTopology* topology() const override;
     bool isValidChart(int chart) const override { return chart >= 0 && chart <= 22; }
-    bool pointFromParameter(int chart, const double* u, const double* v, double* point, int bits) const override;
+    bool pointFromParameter(int chart, const double* u, const double* v, double* point,
+                            int bits) const override;
     bool pointAndPlaneCoordinates(int chart, const double* u, const double* v, double* point, double* planar,
                                   int bits) const override;
     bool pickParameter(MKPickRay* ray, int* chart, double* u, double* v, int bits) const override;

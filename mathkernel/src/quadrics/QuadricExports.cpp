@@ -26,7 +26,8 @@ public:
     explicit DrawOnce(const Quadric3& quadric) : quadric_(quadric) {}
     const SurfaceTopology* topology() const override { return quadric_.topology(); }
     bool isValidChart(int chart) const override { return quadric_.isValidChart(chart); }
-    bool pointFromParameter(int chart, const double* u, const double* v, double* point, int bits) const override {
+    bool pointFromParameter(int chart, const double* u, const double* v, double* point,
+                            int bits) const override {
         return quadric_.pointFromParameter(chart, u, v, point, bits);
     }
     bool pointAndPlaneCoordinates(int chart, const double* u, const double* v, double* point, double* planar,
@@ -86,7 +87,8 @@ MK_API int MKClipQuadricSubset3(sMKQuadricSubset3* subset, sMKQuadric3* quadric,
     });
 }
 
-MK_API int MKDiscretizeGraphicQuadric3(sMKQuadricSubset3* subset, sMKQuadric3* quadric, MKGraphicDevice* device) {
+MK_API int MKDiscretizeGraphicQuadric3(sMKQuadricSubset3* subset, sMKQuadric3* quadric,
+                                       MKGraphicDevice* device) {
     if (device == nullptr) return -1;
     return guarded([&] {
         const PolygonalSurfaceSubset& s = checked<PolygonalSurfaceSubset>(subset);

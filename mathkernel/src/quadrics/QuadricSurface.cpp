@@ -21,8 +21,8 @@ using LinearSystems::Plane3;
 
 namespace {
 
-constexpr int kLineFromBasis = LinearSystems::kEquationFromBasis | LinearSystems::kPointToWeights |
-                               LinearSystems::kRepresentationMaps;
+constexpr int kLineFromBasis =
+    LinearSystems::kEquationFromBasis | LinearSystems::kPointToWeights | LinearSystems::kRepresentationMaps;
 // Apex coordinates beyond this draw a cone as a cylinder.
 constexpr double kConeApexLimit = 40.0;
 constexpr double kLargeSphereRadius = 6.0;
@@ -94,7 +94,8 @@ const SurfaceTopology* Quadric3::topology() const {
     return quadricTopology();
 }
 
-bool Quadric3::pointFromParameter(int chart, const double* u, const double* v, double* point, int bits) const {
+bool Quadric3::pointFromParameter(int chart, const double* u, const double* v, double* point,
+                                  int bits) const {
     if (!isValidChart(chart) || u == nullptr || v == nullptr || point == nullptr) return false;
     if (std::fabs(*u) > 1.0 || std::fabs(*v) > 1.0) return false;
     double x[4];
@@ -168,7 +169,8 @@ bool Quadric3::parameterOfPoint(const double* point, int* chart, double* u, doub
             double y[4] = {x[0], x[1], x[2], s * x[face]};
             if (!normalizeVector(4, y, 1, bits) || !dehomogenize(4, y, 1, bits)) continue;
             const int e = (face + 1) % 3, d = (face + 2) % 3;
-            if (compareMagnitudesAbsolute(y[e], bits, 1.0) > 0 || compareMagnitudesAbsolute(y[d], bits, 1.0) > 0)
+            if (compareMagnitudesAbsolute(y[e], bits, 1.0) > 0 ||
+                compareMagnitudesAbsolute(y[d], bits, 1.0) > 0)
                 continue;
             if (s < 0) negateVector(3, y, 1);
             *chart = 2 * face + (s < 0 ? 1 : 0);
@@ -220,8 +222,8 @@ bool Quadric3::parameterOfPoint(const double* point, int* chart, double* u, doub
     return true;
 }
 
-bool Quadric3::coneOutline(const Conic3& base, const double* g, MKPickRay* ray, double* candidate, double* depth,
-                           double* distance, int bits) const {
+bool Quadric3::coneOutline(const Conic3& base, const double* g, MKPickRay* ray, double* candidate,
+                           double* depth, double* distance, int bits) const {
     double vectors[12];
     if (!base.controlVectors(vectors, bits)) return false;
     double apex[4];
@@ -417,7 +419,8 @@ bool Quadric3::drawCone(MKGraphicDevice* device, int bits) const {
                 Line3 axis;
                 copyVector(4, column(3), 1, stored, 1);
                 if (!normalizeVector(4, stored, 1, bits) || !rims[0].centre(c1, bits) ||
-                    !lineByTwoPoints3(stored, c1, axis, bits) || !pointByLineAndPlane3(axis, first, x1, bits) ||
+                    !lineByTwoPoints3(stored, c1, axis, bits) ||
+                    !pointByLineAndPlane3(axis, first, x1, bits) ||
                     !pointByLineAndPlane3(axis, second, x2, bits) || !dehomogenize(4, x1, 1, bits) ||
                     !dehomogenize(4, x2, 1, bits) || !dehomogenize(4, c1, 1, bits))
                     return false;

@@ -102,7 +102,8 @@ TEST(KernelTable, ConicsAndQuadricsAreBoundWithoutQuadricTexts) {
     }
     auto create = DEMathKernelFunction<sMKQuadric3* (*)()>(table, MK_SLOT_MKCreateQuadric3);
     auto destroy = DEMathKernelFunction<int (*)(sMKQuadric3*)>(table, MK_SLOT_MKDestroyQuadric3);
-    auto serialize = DEMathKernelFunction<int (*)(sMKQuadric3*, MKTextSink*)>(table, MK_SLOT_MKSerializeQuadric3);
+    auto serialize =
+        DEMathKernelFunction<int (*)(sMKQuadric3*, MKTextSink*)>(table, MK_SLOT_MKSerializeQuadric3);
     sMKQuadric3* quadric = create();
     ASSERT_NE(quadric, nullptr);
     EXPECT_EQ(serialize(quadric, nullptr), -2);

@@ -1,13 +1,14 @@
 // Conic arc pieces, their split, and the two subdivision drivers (running
 // lengths and cubic pieces) on chart records of dimension 3 and 4.
+#include "conics/ConicArcs.h"
+
 #include <gtest/gtest.h>
 
 #include <cmath>
 
 #include "ConicFixtures.h"
-#include "conics/ConicArcs.h"
-#include "conics/ConicRenderers.h"
 #include "algebra/DenseAlgebra.h"
+#include "conics/ConicRenderers.h"
 
 namespace {
 

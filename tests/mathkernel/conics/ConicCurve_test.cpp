@@ -29,8 +29,10 @@ std::vector<double> chartPoint(const Conic3& conic, int chart, double t) {
 TEST(ConicCharts, ValuesAndGluings) {
     Conic3 conic;
     ASSERT_EQ(conic.setByFivePoints(ellipsePoints(2.0, 1.0).data(), kBits), 0);
-    EXPECT_TRUE(sameDirection(chartPoint(conic, 0, 0.0), std::vector<double>(conic.frame[1], conic.frame[1] + 4)));
-    EXPECT_TRUE(sameDirection(chartPoint(conic, 1, 0.0), std::vector<double>(conic.frame[2], conic.frame[2] + 4)));
+    EXPECT_TRUE(
+        sameDirection(chartPoint(conic, 0, 0.0), std::vector<double>(conic.frame[1], conic.frame[1] + 4)));
+    EXPECT_TRUE(
+        sameDirection(chartPoint(conic, 1, 0.0), std::vector<double>(conic.frame[2], conic.frame[2] + 4)));
     EXPECT_TRUE(sameUpToSign(chartPoint(conic, 0, 1.0), chartPoint(conic, 1, -1.0)));
     EXPECT_TRUE(sameUpToSign(chartPoint(conic, 0, -1.0), chartPoint(conic, 1, 1.0)));
     for (double t : {-1.0, -0.3, 0.7}) {
@@ -46,10 +48,12 @@ TEST(ConicCharts, ValuesAndGluings) {
     EXPECT_FALSE(conic.pointFromParameter(2, &t, x, kBits));
 
     Conic3 pair;
-    ASSERT_EQ(pair.setByFivePoints(fivePoints({{0, 0, 0}, {0, 1, 0}, {1, 0, 0}, {2, 0, 0}, {1, 2, 0}}).data(), kBits),
+    ASSERT_EQ(pair.setByFivePoints(fivePoints({{0, 0, 0}, {0, 1, 0}, {1, 0, 0}, {2, 0, 0}, {1, 2, 0}}).data(),
+                                   kBits),
               1);
     const std::vector<double> e0(pair.frame[0], pair.frame[0] + 4);
-    for (int chart : {2, 3, 4, 5}) EXPECT_TRUE(sameUpToSign(chartPoint(pair, chart, chart % 2 == 0 ? -1.0 : 1.0), e0));
+    for (int chart : {2, 3, 4, 5})
+        EXPECT_TRUE(sameUpToSign(chartPoint(pair, chart, chart % 2 == 0 ? -1.0 : 1.0), e0));
     EXPECT_FALSE(pair.isValidChart(1));
     EXPECT_FALSE(pair.isValidChart(6));
 }
@@ -188,7 +192,8 @@ TEST(ConicPicking, CircleAlongARay) {
 TEST(ConicPicking, LinePairTieTakesTheFirstLine) {
     Conic3 pair;
     // The x axis and the y axis through the origin.
-    ASSERT_EQ(pair.setByFivePoints(fivePoints({{1, 0, 0}, {0, 2, 0}, {2, 0, 0}, {3, 0, 0}, {0, 1, 0}}).data(), kBits),
+    ASSERT_EQ(pair.setByFivePoints(fivePoints({{1, 0, 0}, {0, 2, 0}, {2, 0, 0}, {3, 0, 0}, {0, 1, 0}}).data(),
+                                   kBits),
               1);
     // A ray down the diagonal x = y, at distance 1 from both axes... both
     // lines hit at the same distance.
@@ -207,8 +212,8 @@ TEST(ConicPicking, LinePairTieTakesTheFirstLine) {
 
 TEST(ConicPicking, ParabolaAndPointToParameter) {
     Conic3 parabola;
-    ASSERT_GE(parabola.setByFivePoints(fivePoints({{0, 0, 0}, {1, 1, 0}, {-1, 1, 0}, {2, 4, 0}, {-3, 9, 0}}).data(),
-                                       kBits),
+    ASSERT_GE(parabola.setByFivePoints(
+                  fivePoints({{0, 0, 0}, {1, 1, 0}, {-1, 1, 0}, {2, 4, 0}, {-3, 9, 0}}).data(), kBits),
               0);
     // A point above the plane near (1, 1, 0) projects onto it.
     const double point[4] = {1.0, 1.0, 3.0, 1.0};

@@ -127,20 +127,22 @@ TEST(ControlVectors, CircleRoundTrip) {
 
     // Parabola: X1 of unit length and weight 0; hyperbola: X1 of weight -1.
     Conic3 parabola, hyperbola;
-    ASSERT_GE(parabola.setByFivePoints(fivePoints({{0, 0, 0}, {1, 1, 0}, {-1, 1, 0}, {2, 4, 0}, {-3, 9, 0}}).data(),
-                                       kBits),
+    ASSERT_GE(parabola.setByFivePoints(
+                  fivePoints({{0, 0, 0}, {1, 1, 0}, {-1, 1, 0}, {2, 4, 0}, {-3, 9, 0}}).data(), kBits),
               0);
     ASSERT_TRUE(parabola.controlVectors(v, kBits));
     EXPECT_EQ(v[7], 0.0);
     EXPECT_NEAR(std::sqrt(v[4] * v[4] + v[5] * v[5] + v[6] * v[6]), 1.0, 1e-12);
-    ASSERT_GE(hyperbola.setByFivePoints(
-                  fivePoints({{1, 1, 0}, {2, 0.5, 0}, {-1, -1, 0}, {4, 0.25, 0}, {-2, -0.5, 0}}).data(), kBits),
-              0);
+    ASSERT_GE(
+        hyperbola.setByFivePoints(
+            fivePoints({{1, 1, 0}, {2, 0.5, 0}, {-1, -1, 0}, {4, 0.25, 0}, {-2, -0.5, 0}}).data(), kBits),
+        0);
     ASSERT_TRUE(hyperbola.controlVectors(v, kBits));
     EXPECT_EQ(v[7], -1.0);
 
     Conic3 pair;
-    ASSERT_EQ(pair.setByFivePoints(fivePoints({{0, 0, 0}, {0, 1, 0}, {1, 0, 0}, {2, 0, 0}, {1, 2, 0}}).data(), kBits),
+    ASSERT_EQ(pair.setByFivePoints(fivePoints({{0, 0, 0}, {0, 1, 0}, {1, 0, 0}, {2, 0, 0}, {1, 2, 0}}).data(),
+                                   kBits),
               1);
     EXPECT_FALSE(pair.controlVectors(v, kBits));
 }
@@ -187,9 +189,9 @@ TEST(PointTest, ExportChecksPlaneAndLines) {
     ASSERT_EQ(conicOf(pair).setByFivePoints(
                   fivePoints({{0, 0, 0}, {0, 1, 0}, {1, 0, 0}, {2, 0, 0}, {1, 2, 0}}).data(), kBits),
               1);
-    EXPECT_EQ(MKIsPointOnConic3(point3(5.0, 0.0, 0.0).get(), pair.get()), 1);   // x axis
-    EXPECT_EQ(MKIsPointOnConic3(point3(2.0, 3.0, 0.0).get(), pair.get()), 1);   // y = x + 1
-    EXPECT_EQ(MKIsPointOnConic3(point3(2.0, 2.0, 0.0).get(), pair.get()), 0);   // on the plane, off both
+    EXPECT_EQ(MKIsPointOnConic3(point3(5.0, 0.0, 0.0).get(), pair.get()), 1);  // x axis
+    EXPECT_EQ(MKIsPointOnConic3(point3(2.0, 3.0, 0.0).get(), pair.get()), 1);  // y = x + 1
+    EXPECT_EQ(MKIsPointOnConic3(point3(2.0, 2.0, 0.0).get(), pair.get()), 0);  // on the plane, off both
     // A new conic (frame rank 0) holds no point; a wrong handle gives -1.
     ConicHandle empty(MKCreateConic3());
     EXPECT_EQ(MKIsPointOnConic3(point3(0.0, 0.0, 0.0).get(), empty.get()), 0);

@@ -3,8 +3,8 @@
 #include <ovxmk/MKValueTexts.h>
 
 #include <clocale>
-#include <cstring>
 #include <cmath>
+#include <cstring>
 #include <string>
 
 #include "ConicFixtures.h"
@@ -91,9 +91,9 @@ TEST(ConicText, KindNumbersAndBadTexts) {
     // Kinds that are no kind, short tuples, blanks before a delimiter and a
     // null text fail and leave the conic as it was.
     const Conic3 before = conicOf(back);
-    for (const std::string& bad : {"(nan" + text.substr(2), "(3" + text.substr(2), "(1e300" + text.substr(2),
-                                   std::string("(0,1,2)"), std::string(""), "(0 " + text.substr(2),
-                                   std::string("(2,0,0,0,0,0,0,0,0,0,0,0,0)")}) {
+    for (const std::string& bad :
+         {"(nan" + text.substr(2), "(3" + text.substr(2), "(1e300" + text.substr(2), std::string("(0,1,2)"),
+          std::string(""), "(0 " + text.substr(2), std::string("(2,0,0,0,0,0,0,0,0,0,0,0,0)")}) {
         size_t consumed = 99;
         EXPECT_EQ(parseConic(back.get(), bad, &consumed), -1) << bad;
         EXPECT_EQ(consumed, 0u) << bad;

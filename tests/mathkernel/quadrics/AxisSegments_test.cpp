@@ -1,8 +1,9 @@
 // The box around an axis point and the end parameters of axis pieces.
+#include "quadrics/AxisSegments.h"
+
 #include <gtest/gtest.h>
 
 #include "QuadricFixtures.h"
-#include "quadrics/AxisSegments.h"
 #include "subsets/CurveSubset.h"
 
 namespace {

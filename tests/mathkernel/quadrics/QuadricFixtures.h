@@ -18,7 +18,8 @@ using namespace conictest;
 using mk::QuadraticSystems::Quadric3;
 
 using QuadricHandle = std::unique_ptr<sMKQuadric3, Destroyer<sMKQuadric3, MKDestroyQuadric3>>;
-using QuadricSubset = std::unique_ptr<sMKQuadricSubset3, Destroyer<sMKQuadricSubset3, MKDestroyQuadricSubset3>>;
+using QuadricSubset =
+    std::unique_ptr<sMKQuadricSubset3, Destroyer<sMKQuadricSubset3, MKDestroyQuadricSubset3>>;
 using QuadricParameter =
     std::unique_ptr<sMKQuadricParameter3, Destroyer<sMKQuadricParameter3, MKDestroyQuadricParameter3>>;
 

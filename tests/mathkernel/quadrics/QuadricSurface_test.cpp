@@ -42,7 +42,8 @@ TEST(SphereCharts, ValuesAndRoundTrips) {
         }
     }
     // The axis points +-r e_y, +-r e_z are found too.
-    for (const std::vector<double>& x : {std::vector<double>{1, 4, 3, 1}, {1, 0, 3, 1}, {1, 2, 5, 1}, {1, 2, 1, 1}}) {
+    for (const std::vector<double>& x :
+         {std::vector<double>{1, 4, 3, 1}, {1, 0, 3, 1}, {1, 2, 5, 1}, {1, 2, 1, 1}}) {
         int c = -1;
         double u = 0.0, v = 0.0;
         ASSERT_TRUE(q.parameterOfPoint(x.data(), &c, &u, &v, kBits));
@@ -150,8 +151,8 @@ TEST(QuadricPicking, ConeHitsAndOutline) {
 }
 
 std::vector<RecordedCommand> draw(const QuadricHandle& q, int accepted = MK_GRAPHIC_ACCEPT_POINTS |
-                                                                      MK_GRAPHIC_ACCEPT_LINES |
-                                                                      MK_GRAPHIC_ACCEPT_TRIANGLES) {
+                                                                         MK_GRAPHIC_ACCEPT_LINES |
+                                                                         MK_GRAPHIC_ACCEPT_TRIANGLES) {
     QuadricSubset subset(MKCreateQuadricSubset3());
     RecordingDevice device(accepted);
     EXPECT_EQ(MKDiscretizeGraphicQuadric3(subset.get(), q.get(), device.device()), 0);
@@ -187,7 +188,8 @@ TEST(QuadricDrawing, ConeAndItsRim) {
     const auto& batch = commands[2];
     ASSERT_GT(batch.second, 0);
     EXPECT_EQ(batch.attributes.front(), 0.0);
-    for (size_t i = 1; i < batch.attributes.size(); ++i) EXPECT_GE(batch.attributes[i], batch.attributes[i - 1]);
+    for (size_t i = 1; i < batch.attributes.size(); ++i)
+        EXPECT_GE(batch.attributes[i], batch.attributes[i - 1]);
     EXPECT_EQ(batch.attributes.back(), std::floor(batch.attributes.back()));
     EXPECT_GT(batch.attributes.back(), 0.0);
     EXPECT_EQ(commands[3].command, MK_GRAPHIC_END);

@@ -60,8 +60,9 @@ TEST(Cones, BoundingPlanesAndFlatCones) {
     EXPECT_TRUE(sameDirection(std::vector<double>(q.plane1, q.plane1 + 4), {0, 0, 1, 0}) ||
                 sameDirection(std::vector<double>(q.plane1, q.plane1 + 4), {0, 0, -1, 0}));
     const double onPlane2[4] = {5, 7, 1, 1};
-    EXPECT_NEAR(q.plane2[0] * onPlane2[0] + q.plane2[1] * onPlane2[1] + q.plane2[2] * onPlane2[2] + q.plane2[3], 0.0,
-                1e-12);
+    EXPECT_NEAR(
+        q.plane2[0] * onPlane2[0] + q.plane2[1] * onPlane2[1] + q.plane2[2] * onPlane2[2] + q.plane2[3], 0.0,
+        1e-12);
     // Points of the cone make Q vanish: the apex and (1, 0, 0).
     for (const std::vector<double>& x : {std::vector<double>{0, 0, 1, 1}, {1, 0, 0, 1}, {0.5, 0, 0.5, 1}}) {
         double qx[4];
