@@ -43,4 +43,21 @@ MK_API int MKParsePolygonParameter3(sMKPolygonParameter3* parameter, const DEWCh
 MK_API int MKSerializeRegularPolygonSymbol(const int* symbol, MKTextSink* sink);
 MK_API int MKParseRegularPolygonSymbol(int* symbol, const DEWChar* text, const DEWChar** end);
 
+// A conic of space: a tuple of 13 numbers, the kind (0, 1, 2) and either the
+// control vectors X0, X1, X2 of a proper conic (P(s, t) = s^2 X0 + t^2 X1 +
+// 2 s t X2) or the frame points E0, E1, E2 of a line pair or double line.
+// The serializer answers -1, writing nothing, for a conic without text.
+MK_API int MKSerializeConic3(sMKConic3* conic, MKTextSink* sink);
+MK_API int MKParseConic3(sMKConic3* conic, const DEWChar* text, const DEWChar** end);
+
+// A circle-arc parameter: its one number.
+MK_API int MKSerializeCircleArcParameter3(sMKCircleArcParameter3* parameter, MKTextSink* sink);
+MK_API int MKParseCircleArcParameter3(sMKCircleArcParameter3* parameter, const DEWChar* text,
+                                      const DEWChar** end);
+
+// A quadric parameter "(chart,u,v)".
+MK_API int MKSerializeQuadricParameter3(sMKQuadricParameter3* parameter, MKTextSink* sink);
+MK_API int MKParseQuadricParameter3(sMKQuadricParameter3* parameter, const DEWChar* text,
+                                    const DEWChar** end);
+
 #endif

@@ -100,6 +100,22 @@ private:
     bool infinite_ = false;
 };
 
+// One interval [t0, t1] of a curve chart.
+struct ChartInterval {
+    int chart;
+    double t0, t1;
+};
+
+// The two ends (chart and parameter each) of a connected subset from its
+// first intervals in the order they were seen, count being the number of
+// all its intervals: one interval gives its own ends; two on different
+// charts join where one ends at 1 and the other starts at -1; three join
+// through the one that covers a whole chart. False when the intervals are
+// not one piece with two ends; true with *found false, nothing written,
+// when there is no interval.
+bool decideIntervalEnds(const ChartInterval* intervals, int count, int bits, int* firstChart, double* firstT,
+                        int* secondChart, double* secondT, bool* found);
+
 // Keeps the first three intervals and counts them all, then decides the two
 // ends of a connected subset.
 class EndpointsProcessor final : public SegmentProcessor {
@@ -112,18 +128,11 @@ public:
     bool endpoints(double* first, double* second) const;
 
 private:
-    struct Interval {
-        int chart;
-        double t0, t1;
-    };
-    bool decide(int* firstChart, double* firstT, int* secondChart, double* secondT) const;
-
     const Curve& curve_;
     int bits_;
     int size_;
-    Interval intervals_[3] = {};
+    ChartInterval intervals_[3] = {};
     int count_ = 0;
-    bool overflow_ = false;
 };
 
 }  // namespace mk

@@ -13,52 +13,55 @@ bool at(double t, double end, int bits) {
 
 }  // namespace
 
-void EndpointsProcessor::process(int kind, const double* p0, const double* p1, int chart) {
-    if (kind != 1) return;
-    if (count_ < 3)
-        intervals_[count_] = Interval{chart, *p0, *p1};
-    else
-        overflow_ = true;
-    ++count_;
-}
-
-bool EndpointsProcessor::decide(int* firstChart, double* firstT, int* secondChart, double* secondT) const {
-    auto ends = [&](const Interval& start, const Interval& end) {
+bool decideIntervalEnds(const ChartInterval* intervals, int count, int bits, int* firstChart, double* firstT,
+                        int* secondChart, double* secondT, bool* found) {
+    *found = false;
+    auto ends = [&](const ChartInterval& start, const ChartInterval& end) {
         *firstChart = start.chart;
         *firstT = start.t0;
         *secondChart = end.chart;
         *secondT = end.t1;
+        *found = true;
         return true;
     };
-    if (overflow_ || count_ == 0) return false;
-    if (count_ == 1) return ends(intervals_[0], intervals_[0]);
-    if (count_ == 2) {
-        const Interval& i0 = intervals_[0];
-        const Interval& i1 = intervals_[1];
+    if (count == 0) return true;
+    if (count < 0 || count > 3) return false;
+    if (count == 1) return ends(intervals[0], intervals[0]);
+    if (count == 2) {
+        const ChartInterval& i0 = intervals[0];
+        const ChartInterval& i1 = intervals[1];
         if (i0.chart == i1.chart) return false;
-        if (at(i0.t1, 1.0, bits_) && at(i1.t0, -1.0, bits_)) return ends(i0, i1);
-        if (at(i1.t1, 1.0, bits_) && at(i0.t0, -1.0, bits_)) return ends(i1, i0);
+        if (at(i0.t1, 1.0, bits) && at(i1.t0, -1.0, bits)) return ends(i0, i1);
+        if (at(i1.t1, 1.0, bits) && at(i0.t0, -1.0, bits)) return ends(i1, i0);
         return false;
     }
-    // Three intervals: one covers a whole chart and joins the two others.
+    // Three intervals: the first that covers a whole chart joins the one
+    // seen after it and the one seen before it (cyclically).
     for (int middle = 0; middle < 3; ++middle) {
-        const Interval& whole = intervals_[middle];
-        if (!at(whole.t0, -1.0, bits_) || !at(whole.t1, 1.0, bits_)) continue;
-        const Interval& next = intervals_[(middle + 1) % 3];
-        const Interval& after = intervals_[(middle + 2) % 3];
-        if (next.chart != after.chart) return false;
-        if (at(next.t1, 1.0, bits_) && at(after.t0, -1.0, bits_)) return ends(next, after);
-        if (at(after.t1, 1.0, bits_) && at(next.t0, -1.0, bits_)) return ends(after, next);
+        const ChartInterval& whole = intervals[middle];
+        if (!at(whole.t0, -1.0, bits) || !at(whole.t1, 1.0, bits)) continue;
+        const ChartInterval& next = intervals[(middle + 1) % 3];
+        const ChartInterval& previous = intervals[(middle + 2) % 3];
+        if (next.chart != previous.chart) return false;
+        if (at(next.t1, 1.0, bits) && at(previous.t0, -1.0, bits)) return ends(next, previous);
+        if (at(previous.t1, 1.0, bits) && at(next.t0, -1.0, bits)) return ends(previous, next);
         return false;
     }
     return false;
+}
+
+void EndpointsProcessor::process(int kind, const double* p0, const double* p1, int chart) {
+    if (kind != 1) return;
+    if (count_ < 3) intervals_[count_] = ChartInterval{chart, *p0, *p1};
+    ++count_;
 }
 
 bool EndpointsProcessor::endpoints(double* first, double* second) const {
     if (size_ < 2 || size_ > 4) return false;
     int c0 = 0, c1 = 0;
     double t0 = 0.0, t1 = 0.0;
-    if (!decide(&c0, &t0, &c1, &t1)) return false;
+    bool found = false;
+    if (!decideIntervalEnds(intervals_, count_, bits_, &c0, &t0, &c1, &t1, &found) || !found) return false;
     double p[4], q[4];
     if (!curve_.pointFromParameter(c0, &t0, p, bits_)) return false;
     if (!curve_.pointFromParameter(c1, &t1, q, bits_)) return false;

@@ -90,6 +90,27 @@ TEST(KernelTable, BindsTheRealKernelWithStubsForWhatItLeavesOut) {
     EXPECT_EQ(DEGetMathKernelInstance(), nullptr);
 }
 
+TEST(KernelTable, ConicsAndQuadricsAreBoundWithoutQuadricTexts) {
+    ASSERT_EQ(DEInitialize(u"h64", nullptr), 1);
+    const MKFunctionTable* table = DEGetMathKernelInstance();
+    ASSERT_NE(table, nullptr);
+    void* library = table->slots[MK_SLOT_LIBRARY];
+    for (int slot : {MK_SLOT_MKCreateConic3, MK_SLOT_MKParseConic3, MK_SLOT_MKPickPointOnQuadric3,
+                     MK_SLOT_MKDiscretizeGraphicQuadric3}) {
+        EXPECT_NE(dlsym(library, kSlots[slot].name), nullptr) << kSlots[slot].name;
+        EXPECT_EQ(table->slots[slot], dlsym(library, kSlots[slot].name)) << kSlots[slot].name;
+    }
+    auto create = DEMathKernelFunction<sMKQuadric3* (*)()>(table, MK_SLOT_MKCreateQuadric3);
+    auto destroy = DEMathKernelFunction<int (*)(sMKQuadric3*)>(table, MK_SLOT_MKDestroyQuadric3);
+    auto serialize =
+        DEMathKernelFunction<int (*)(sMKQuadric3*, MKTextSink*)>(table, MK_SLOT_MKSerializeQuadric3);
+    sMKQuadric3* quadric = create();
+    ASSERT_NE(quadric, nullptr);
+    EXPECT_EQ(serialize(quadric, nullptr), -2);
+    EXPECT_EQ(destroy(quadric), 0);
+    EXPECT_EQ(DETerminate(), 1);
+}
+
 TEST(KernelTable, CreatesAndDestroysKernelValuesThroughTheTable) {
     ASSERT_EQ(DEInitialize(u"h64", nullptr), 1);
     const MKFunctionTable* table = DEGetMathKernelInstance();

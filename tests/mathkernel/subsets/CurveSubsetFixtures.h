@@ -117,8 +117,17 @@ private:
         c.third = command->third;
         if (command->command == MK_GRAPHIC_BEGIN) self->kind_ = command->second;
         if (command->command == MK_GRAPHIC_VERTEX) {
-            if (command->point != nullptr) c.point.assign(command->point, command->point + self->pointSize_);
-            const int n = mkGraphicAttributesPerVertex(self->kind_);
+            int positions = self->pointSize_;
+            int n = mkGraphicAttributesPerVertex(self->kind_);
+            if (self->kind_ >= 10 && self->kind_ <= 12) {
+                // Conic, cone and cylinder groups: a batch vertex (second
+                // field n > 0) holds 9 n control coordinates and 2 n running
+                // lengths; apex and vector vertices hold one 4-vector.
+                const int pieces = command->second;
+                positions = pieces > 0 ? 9 * pieces : 4;
+                n = pieces > 0 ? 2 * pieces : 0;
+            }
+            if (command->point != nullptr) c.point.assign(command->point, command->point + positions);
             if (command->attributes != nullptr)
                 c.attributes.assign(command->attributes, command->attributes + n);
         }
