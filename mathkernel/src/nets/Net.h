@@ -165,9 +165,6 @@ public:
 private:
     // Appends a half-edge record owned by this face.
     HalfEdge* appendHalfEdge();
-    // Appends the crossing point of the edge r-e (the weights of Part of
-    // the cut) as a vertex; answers its index.
-    int appendCrossing(int r, int e, bool auxiliary);
     // Splits half-edge h at a new vertex: h' from the new vertex, after h.
     HalfEdge* splitHalfEdge(HalfEdge* h, int vertex);
 };
