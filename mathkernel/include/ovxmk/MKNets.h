@@ -18,16 +18,16 @@
 // A picked folding edge (MKPickNetFoldingEdge3), read back by
 // MKUpdateNetFoldingContextEdge3. All four ints are -1 when nothing was picked.
 struct MKNetFoldingEdgeInfo {
-    int face;              // the picked face
-    int edge;              // its folding edge
-    int partnerFace;       // the face on the other side (the parent of a hinge)
-    int partnerEdge;       // the partner half-edge's edge index
-    double currentAngle;   // radians; the wanted angle before MKUpdateNetFoldingContextEdge3
-    double foldedAngle;    // radians
-    double parameter;      // 0 at the edge's start, 1 at its end
-    double distance;       // distance in space of the pick point from the edge's line
-    double start[4];       // homogeneous position of the edge's start
-    double end[4];         // homogeneous position of the edge's end
+    int face;                 // the picked face
+    int edge;                 // its folding edge
+    int partnerFace;          // the face on the other side (the parent of a hinge)
+    int partnerEdge;          // the partner half-edge's edge index
+    double currentAngle;      // radians; the wanted angle before MKUpdateNetFoldingContextEdge3
+    double foldedAngle;       // radians
+    double parameter;         // 0 at the edge's start, 1 at its end
+    double distance;          // distance in space of the pick point from the edge's line
+    double start[4];          // homogeneous position of the edge's start
+    double end[4];            // homogeneous position of the edge's end
     double partnerNormal[3];  // the partner face's normal times its scale
 };
 
@@ -72,20 +72,24 @@ MK_API sMKNetFoldingContext3* MKCreateNetFoldingContext3();
 MK_API int MKDestroyNetFoldingContext3(sMKNetFoldingContext3* context);
 MK_API int MKCopyNetFoldingContext3(sMKNetFoldingContext3* source, sMKNetFoldingContext3* destination);
 MK_API int MKSerializeNetFoldingContext3(sMKNetFoldingContext3* context, MKTextSink* sink);
-MK_API int MKParseNetFoldingContext3(sMKNetFoldingContext3* context, const DEWChar* text, const DEWChar** end);
+MK_API int MKParseNetFoldingContext3(sMKNetFoldingContext3* context, const DEWChar* text,
+                                     const DEWChar** end);
 // The hinge tree from the face, every hinge with the factor; 1.
-MK_API int MKGetNetFoldingContextFromFace3(sMKNet3* net, int face, double factor, sMKNetFoldingContext3* context);
+MK_API int MKGetNetFoldingContextFromFace3(sMKNet3* net, int face, double factor,
+                                           sMKNetFoldingContext3* context);
 MK_API int MKUpdateNetFoldingContextGlobal3(sMKNet3* net, double factor, sMKNetFoldingContext3* context);
 // The hinge on the record's partner side takes the factor of its current angle; 1.
 MK_API int MKUpdateNetFoldingContextEdge3(sMKNet3* net, MKNetFoldingEdgeInfo* info,
                                           sMKNetFoldingContext3* context);
 // 1, 0 when the face does not exist.
-MK_API int MKSetNetFoldingContextMappingFromFaceMapping3(sMKNet3* net, int face, sMKNetFoldingContext3* context);
+MK_API int MKSetNetFoldingContextMappingFromFaceMapping3(sMKNet3* net, int face,
+                                                         sMKNetFoldingContext3* context);
 MK_API int MKSetNetFoldingContextMappingToIdentity3(sMKNetFoldingContext3* context);
 // The root face, or -1 without hinges; *factor the first hinge's factor or -1.0.
 MK_API int MKGetNetFoldingContextFirstFixedFace3(sMKNetFoldingContext3* context, double* factor);
 MK_API int MKGetNetFoldingContextDoubleTranslation3(sMKNetFoldingContext3* context, double* translation);
-MK_API int MKSetNetFoldingContextDoubleTranslation3(const double* translation, sMKNetFoldingContext3* context);
+MK_API int MKSetNetFoldingContextDoubleTranslation3(const double* translation,
+                                                    sMKNetFoldingContext3* context);
 // 6 when applied, 0 when the context does not fit the net (unchanged).
 MK_API int MKOperateNetFoldingContext3(sMKNetFoldingContext3* context, sMKNet3* net);
 

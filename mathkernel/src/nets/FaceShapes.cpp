@@ -46,7 +46,8 @@ public:
         for (int k = 0; k < 3; ++k) {
             double point[4];
             const double u = record->points[2 * k], v = record->points[2 * k + 1];
-            if (!plane_.pointFromParameter(chart, &u, &v, point, bits_) || !dehomogenize(4, point, 1, bits_)) {
+            if (!plane_.pointFromParameter(chart, &u, &v, point, bits_) ||
+                !dehomogenize(4, point, 1, bits_)) {
                 failed_ = true;
                 return;
             }

@@ -45,7 +45,8 @@ bool FoldingContext::isValidFor(const Net& net) const {
         const HalfEdge* p = net.halfEdge(h.parentFace, h.parentEdge);
         const HalfEdge* q = net.halfEdge(h.childFace, h.childEdge);
         if (p == nullptr || q == nullptr || p->partner != q) return false;
-        if (!flagged[static_cast<size_t>(h.parentFace)] || flagged[static_cast<size_t>(h.childFace)]) return false;
+        if (!flagged[static_cast<size_t>(h.parentFace)] || flagged[static_cast<size_t>(h.childFace)])
+            return false;
         flagged[static_cast<size_t>(h.childFace)] = 1;
     }
     for (char f : flagged)

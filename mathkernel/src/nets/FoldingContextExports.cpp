@@ -30,7 +30,8 @@ MK_API int MKSerializeNetFoldingContext3(sMKNetFoldingContext3* context, MKTextS
     });
 }
 
-MK_API int MKParseNetFoldingContext3(sMKNetFoldingContext3* context, const DEWChar* text, const DEWChar** end) {
+MK_API int MKParseNetFoldingContext3(sMKNetFoldingContext3* context, const DEWChar* text,
+                                     const DEWChar** end) {
     return guarded([&] {
         if (end != nullptr) *end = text;
         FoldingContext& c = checked<FoldingContext>(context);
@@ -38,7 +39,8 @@ MK_API int MKParseNetFoldingContext3(sMKNetFoldingContext3* context, const DEWCh
     });
 }
 
-MK_API int MKGetNetFoldingContextFromFace3(sMKNet3* net, int face, double factor, sMKNetFoldingContext3* context) {
+MK_API int MKGetNetFoldingContextFromFace3(sMKNet3* net, int face, double factor,
+                                           sMKNetFoldingContext3* context) {
     return guarded([&] {
         Net& n = checked<Net>(net);
         FoldingContext& c = checked<FoldingContext>(context);
@@ -67,7 +69,8 @@ MK_API int MKUpdateNetFoldingContextEdge3(sMKNet3* net, MKNetFoldingEdgeInfo* in
     });
 }
 
-MK_API int MKSetNetFoldingContextMappingFromFaceMapping3(sMKNet3* net, int face, sMKNetFoldingContext3* context) {
+MK_API int MKSetNetFoldingContextMappingFromFaceMapping3(sMKNet3* net, int face,
+                                                         sMKNetFoldingContext3* context) {
     return guarded([&] {
         const Net& n = checked<Net>(net);
         FoldingContext& c = checked<FoldingContext>(context);
@@ -106,7 +109,8 @@ MK_API int MKGetNetFoldingContextDoubleTranslation3(sMKNetFoldingContext3* conte
     });
 }
 
-MK_API int MKSetNetFoldingContextDoubleTranslation3(const double* translation, sMKNetFoldingContext3* context) {
+MK_API int MKSetNetFoldingContextDoubleTranslation3(const double* translation,
+                                                    sMKNetFoldingContext3* context) {
     return guarded([&] {
         FoldingContext& c = checked<FoldingContext>(context);
         if (translation == nullptr) return -1;

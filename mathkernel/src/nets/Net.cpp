@@ -37,9 +37,22 @@ void HalfEdge::updateDihedralAngle() {
 
 // ---- Faces ----
 
+HalfEdge* Face::newHalfEdge(size_t expected) {
+    if (lastBlockUsed_ == lastBlockSize_) {
+        lastBlockSize_ = std::max<size_t>(expected, std::max<size_t>(4, halfEdges.size()));
+        halfEdgeBlocks_.push_back(std::make_unique<HalfEdge[]>(lastBlockSize_));
+        lastBlockUsed_ = 0;
+    }
+    HalfEdge* h = &halfEdgeBlocks_.back()[lastBlockUsed_++];
+    *h = HalfEdge();
+    return h;
+}
+
 void Face::clear() {
     vertices.clear();
     halfEdges.clear();
+    halfEdgeBlocks_.clear();
+    lastBlockSize_ = lastBlockUsed_ = 0;
     triangles.clear();
     placement.setIdentity();
     symbol.clear();
@@ -51,9 +64,9 @@ void Face::clear() {
 void Face::resize(int vertexCount, int halfEdgeCount, int triangleCount) {
     vertices.resize(static_cast<size_t>(vertexCount));
     triangles.resize(static_cast<size_t>(triangleCount));
-    halfEdges.resize(static_cast<size_t>(halfEdgeCount));
-    for (auto& h : halfEdges)
-        if (!h) h = std::make_unique<HalfEdge>();
+    const size_t kept = std::min(halfEdges.size(), static_cast<size_t>(halfEdgeCount));
+    halfEdges.resize(static_cast<size_t>(halfEdgeCount), nullptr);
+    for (size_t i = kept; i < halfEdges.size(); ++i) halfEdges[i] = newHalfEdge(halfEdges.size() - i);
 }
 
 void Face::numberEdges() {
@@ -66,8 +79,8 @@ void Face::linkBoundaryCycle() {
         HalfEdge& h = *halfEdges[static_cast<size_t>(i)];
         h.face = this;
         h.startVertex = i;
-        h.next = halfEdges[static_cast<size_t>((i + 1) % n)].get();
-        h.previous = halfEdges[static_cast<size_t>((i + n - 1) % n)].get();
+        h.next = halfEdges[static_cast<size_t>((i + 1) % n)];
+        h.previous = halfEdges[static_cast<size_t>((i + n - 1) % n)];
         h.partner = nullptr;
         h.currentAngle = h.foldedAngle = 0.0;
     }
@@ -95,21 +108,23 @@ void Face::copyContentsFrom(const Face& source) {
     regularStep = source.regularStep;
     visited = false;
     halfEdges.clear();
+    halfEdgeBlocks_.clear();
+    lastBlockSize_ = lastBlockUsed_ = 0;
     halfEdges.reserve(source.halfEdges.size());
-    for (const auto& h : source.halfEdges) {
-        auto copy = std::make_unique<HalfEdge>();
+    for (const HalfEdge* h : source.halfEdges) {
+        HalfEdge* copy = newHalfEdge(source.halfEdges.size());
         copy->face = this;
         copy->startVertex = h->startVertex;
         copy->edgeIndex = h->edgeIndex;
         copy->currentAngle = h->currentAngle;
         copy->foldedAngle = h->foldedAngle;
-        halfEdges.push_back(std::move(copy));
+        halfEdges.push_back(copy);
     }
 }
 
 HalfEdge* Face::appendHalfEdge() {
-    halfEdges.push_back(std::make_unique<HalfEdge>());
-    HalfEdge* h = halfEdges.back().get();
+    HalfEdge* h = newHalfEdge();
+    halfEdges.push_back(h);
     h->face = this;
     h->edgeIndex = halfEdgeCount() - 1;
     return h;
@@ -157,18 +172,30 @@ void Net::copyFrom(const Net& source) {
     if (&source == this) return;
     std::vector<std::unique_ptr<Face>> copies;
     copies.reserve(source.faces.size());
-    std::unordered_map<const HalfEdge*, HalfEdge*> map;
     for (const auto& f : source.faces) {
         auto copy = std::make_unique<Face>();
         copy->copyContentsFrom(*f);
         copy->index = static_cast<int>(copies.size());
-        for (size_t i = 0; i < f->halfEdges.size(); ++i) map[f->halfEdges[i].get()] = copy->halfEdges[i].get();
         copies.push_back(std::move(copy));
     }
+    // The copy of a source half-edge: same face position, same position in
+    // its face (its edge index, else found by a search).
+    std::unordered_map<const Face*, size_t> facePosition;
+    facePosition.reserve(source.faces.size());
+    for (size_t i = 0; i < source.faces.size(); ++i) facePosition[source.faces[i].get()] = i;
     const auto mapped = [&](const HalfEdge* h) -> HalfEdge* {
-        if (h == nullptr) return nullptr;
-        auto it = map.find(h);
-        return it != map.end() ? it->second : nullptr;
+        if (h == nullptr || h->face == nullptr) return nullptr;
+        auto it = facePosition.find(h->face);
+        if (it == facePosition.end()) return nullptr;
+        const Face& from = *source.faces[it->second];
+        Face& to = *copies[it->second];
+        size_t position = static_cast<size_t>(h->edgeIndex);
+        if (h->edgeIndex < 0 || position >= from.halfEdges.size() || from.halfEdges[position] != h) {
+            auto found = std::find(from.halfEdges.begin(), from.halfEdges.end(), h);
+            if (found == from.halfEdges.end()) return nullptr;
+            position = static_cast<size_t>(found - from.halfEdges.begin());
+        }
+        return to.halfEdges[position];
     };
     for (size_t fi = 0; fi < source.faces.size(); ++fi) {
         const Face& from = *source.faces[fi];
@@ -211,8 +238,8 @@ void Net::checkGluing(bool glueNewPairs) {
             for (size_t gi = fi + 1; gi < faces.size() && !found; ++gi)
                 for (const auto& b : faces[gi]->halfEdges) {
                     if (b->partner != nullptr || !meets(*a, *b)) continue;
-                    a->partner = b.get();
-                    b->partner = a.get();
+                    a->partner = b;
+                    b->partner = a;
                     a->updateDihedralAngle();
                     found = true;
                     break;
@@ -268,23 +295,32 @@ bool Net::isFirstAroundCorner(const HalfEdge* s, long long bound) {
 
 void Net::forEachSpanningEdge(Face* start, NetEdgeProcessor& processor) {
     if (start == nullptr) return;
+    // A level's faces with the first edge each may still take a neighbour
+    // from: edges before it lead to visited faces, and visited faces stay so.
+    struct Entry {
+        Face* face;
+        size_t edge;
+    };
     start->visited = true;
-    std::vector<Face*> current{start}, next;
+    std::vector<Entry> current{{start, 0}}, next;
     while (!current.empty()) {
-        std::vector<Face*> staying;
+        std::vector<Entry> staying;
         staying.reserve(current.size());
-        for (Face* f : current) {
+        for (Entry entry : current) {
+            Face* f = entry.face;
             HalfEdge* found = nullptr;
-            for (const auto& h : f->halfEdges)
+            for (; entry.edge < f->halfEdges.size(); ++entry.edge) {
+                HalfEdge* h = f->halfEdges[entry.edge];
                 if (h->partner != nullptr && h->partner->face != nullptr && !h->partner->face->visited) {
-                    found = h.get();
+                    found = h;
                     break;
                 }
+            }
             if (found == nullptr) continue;  // the face leaves the level
             found->partner->face->visited = true;
-            next.push_back(found->partner->face);
+            next.push_back({found->partner->face, 0});
             processor.process(found);
-            staying.push_back(f);
+            staying.push_back(entry);
         }
         current.swap(staying);
         if (current.empty() && !next.empty()) {

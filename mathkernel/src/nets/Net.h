@@ -110,7 +110,7 @@ public:
     int triangleCount() const { return static_cast<int>(triangles.size()); }
     bool hasVertex(int i) const { return i >= 0 && i < vertexCount(); }
     HalfEdge* halfEdge(int i) const {
-        return i >= 0 && i < halfEdgeCount() ? halfEdges[static_cast<size_t>(i)].get() : nullptr;
+        return i >= 0 && i < halfEdgeCount() ? halfEdges[static_cast<size_t>(i)] : nullptr;
     }
     // A vertex's position in space; null for a missing vertex.
     const double* positionOf(int vertex) const {
@@ -152,7 +152,9 @@ public:
     void discardNegativePart(int bits);
 
     std::vector<Vertex> vertices;
-    std::vector<std::unique_ptr<HalfEdge>> halfEdges;
+    // The half-edges in edge-index order; the face owns them (they live in
+    // its blocks below, so a face's half-edges lie together in memory).
+    std::vector<HalfEdge*> halfEdges;
     std::vector<Triangle> triangles;
     std::u16string symbol;
     int regularSides = 0;
@@ -163,10 +165,17 @@ public:
     bool visited = false;
 
 private:
+    // A fresh unlinked half-edge from this face's blocks; `expected` sizes a
+    // new block when the last one is full.
+    HalfEdge* newHalfEdge(size_t expected = 4);
     // Appends a half-edge record owned by this face.
     HalfEdge* appendHalfEdge();
     // Splits half-edge h at a new vertex: h' from the new vertex, after h.
     HalfEdge* splitHalfEdge(HalfEdge* h, int vertex);
+
+    std::vector<std::unique_ptr<HalfEdge[]>> halfEdgeBlocks_;
+    size_t lastBlockSize_ = 0;
+    size_t lastBlockUsed_ = 0;
 };
 
 class NetEdgeProcessor;
@@ -225,8 +234,8 @@ public:
     // ---- Queries ----
 
     int countUniqueVertices(int count, double* const* points) const;
-    bool getFacePolygon(int face, LinearSystems::Plane3& plane, PolygonalSurfaceSubset& subset,
-                        int* result, int kind[2]) const;
+    bool getFacePolygon(int face, LinearSystems::Plane3& plane, PolygonalSurfaceSubset& subset, int* result,
+                        int kind[2]) const;
     bool nearestVertex(const double point[4], int out[2]) const;
     bool nearestEdge(const double p[4], const double q[4], int out[2]) const;
     bool pickElement(int mode, MKPickRay& ray, int out[2]) const;

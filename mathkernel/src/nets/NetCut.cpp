@@ -5,6 +5,8 @@
 #include <algorithm>
 #include <cmath>
 #include <set>
+#include <unordered_map>
+#include <unordered_set>
 #include <utility>
 #include <vector>
 
@@ -37,6 +39,67 @@ Vertex interpolateVertex(const Vertex& r, const Vertex& e) {
     return x;
 }
 
+// The vertices of a face lying on the cutting plane, found by their (u, v)
+// through a grid of cells far wider than the zero test, so that a crossing
+// point meets the vertex it coincides with without a search of the face.
+class OnPlaneVertices {
+public:
+    explicit OnPlaneVertices(int bits) : bits_(bits) {}
+
+    void add(int index, double u, double v) {
+        Cell c;
+        if (cellOf(u, v, &c))
+            cells_[c].push_back(index);
+        else
+            far_.push_back(index);
+    }
+
+    // The vertex of smallest index at a distance zero under the test, or -1.
+    int find(double u, double v, const std::vector<Vertex>& vertices) const {
+        int best = -1;
+        const auto consider = [&](int i) {
+            const Vertex& w = vertices[static_cast<size_t>(i)];
+            if ((best < 0 || i < best) && toleranceSign(bits_, length2(w.u - u, w.v - v)) == 0) best = i;
+        };
+        Cell c;
+        if (cellOf(u, v, &c)) {
+            for (double du = -1; du <= 1; ++du)
+                for (double dv = -1; dv <= 1; ++dv) {
+                    auto it = cells_.find(Cell{c.u + du, c.v + dv});
+                    if (it != cells_.end())
+                        for (int i : it->second) consider(i);
+                }
+        }
+        for (int i : far_) consider(i);
+        return best;
+    }
+
+private:
+    struct Cell {
+        double u, v;
+        bool operator==(const Cell& o) const { return u == o.u && v == o.v; }
+    };
+    struct CellHash {
+        size_t operator()(const Cell& c) const {
+            return std::hash<double>()(c.u) * 31u + std::hash<double>()(c.v);
+        }
+    };
+    // Cells of 2^-20: a distance of at most 2^-bits crosses at most one
+    // cell border in each direction. Coordinates too large for exact cell
+    // numbers go to one list searched in full.
+    static bool cellOf(double u, double v, Cell* c) {
+        constexpr double kCell = 1.0 / 1048576.0;
+        const double cu = std::floor(u / kCell), cv = std::floor(v / kCell);
+        if (!(std::fabs(cu) < 4.0e15) || !(std::fabs(cv) < 4.0e15)) return false;
+        *c = Cell{cu, cv};
+        return true;
+    }
+
+    int bits_;
+    std::unordered_map<Cell, std::vector<int>, CellHash> cells_;
+    std::vector<int> far_;
+};
+
 }  // namespace
 
 // ---- Faces ----
@@ -65,7 +128,7 @@ void Face::splitByPlane(int bits) {
     // 1. Edges crossing the plane, split together with their partners.
     const int initial = halfEdgeCount();
     for (int i = 0; i < initial; ++i) {
-        HalfEdge* h = halfEdges[static_cast<size_t>(i)].get();
+        HalfEdge* h = halfEdges[static_cast<size_t>(i)];
         const int r = h->startVertex, e = h->endVertex();
         if (!hasVertex(r) || !hasVertex(e) || sideOf(r) * sideOf(e) >= 0) continue;
         const Vertex& vr = vertices[static_cast<size_t>(r)];
@@ -109,7 +172,8 @@ void Face::splitByPlane(int bits) {
     if (f0 >= 0 && f1 >= 0 && toleranceSign(bits, farthest) != 0) {
         regularSides = regularStep = 0;
         double u[3];
-        difference3(vertices[static_cast<size_t>(f1)].position, vertices[static_cast<size_t>(f0)].position, u);
+        difference3(vertices[static_cast<size_t>(f1)].position, vertices[static_cast<size_t>(f0)].position,
+                    u);
         normalizeVector(3, u, 1, bits);
         std::set<std::pair<double, int>> keyed;
         for (const auto& h : halfEdges)
@@ -142,6 +206,10 @@ void Face::splitByPlane(int bits) {
     }
 
     // 3. Triangles, until none crosses the plane.
+    OnPlaneVertices onPlane(bits);
+    for (int i = 0; i < vertexCount(); ++i)
+        if (vertices[static_cast<size_t>(i)].side == 0)
+            onPlane.add(i, vertices[static_cast<size_t>(i)].u, vertices[static_cast<size_t>(i)].v);
     for (size_t t = 0; t < triangles.size(); ++t)
         for (int k = 0; k < 3; ++k) {
             const int h = triangles[t].corners[k];
@@ -153,15 +221,12 @@ void Face::splitByPlane(int bits) {
             const Vertex& vr = vertices[static_cast<size_t>(r)];
             if (vh.planeValue - vr.planeValue == 0.0) continue;
             const Vertex x = interpolateVertex(vh, vr);
-            int found = -1;
-            for (int i = 0; i < vertexCount() && found < 0; ++i) {
-                const Vertex& v = vertices[static_cast<size_t>(i)];
-                if (toleranceSign(bits, length2(v.u - x.u, v.v - x.v)) == 0) found = i;
-            }
+            int found = onPlane.find(x.u, x.v, vertices);
             if (found < 0) {
                 vertices.push_back(x);
                 vertices.back().auxiliary = true;
                 found = vertexCount() - 1;
+                onPlane.add(found, x.u, x.v);
             }
             Triangle added;
             if (sideOf(opposite) * sideOf(h) < 0) {
@@ -188,8 +253,9 @@ void Face::discardNegativePart(int bits) {
     for (auto& h : halfEdges) h->cut = false;
     const size_t count = halfEdges.size();
     std::vector<HalfEdge*> removed;
+    std::unordered_set<const HalfEdge*> removedSet;
     for (size_t i = 0; i < count; ++i) {
-        HalfEdge* first = halfEdges[i].get();
+        HalfEdge* first = halfEdges[i];
         if (first->cut) continue;
         std::vector<HalfEdge*> cycle;
         int e = 0;
@@ -200,7 +266,10 @@ void Face::discardNegativePart(int bits) {
             if (e == 0) e = sideOf(h->startVertex);
             h = h->next;
         }
-        if (e < 1) removed.insert(removed.end(), cycle.begin(), cycle.end());
+        if (e < 1) {
+            removed.insert(removed.end(), cycle.begin(), cycle.end());
+            removedSet.insert(cycle.begin(), cycle.end());
+        }
     }
     for (HalfEdge* h : removed) {
         if (h->partner != nullptr && h->partner->partner == h) h->partner->partner = nullptr;
@@ -212,11 +281,10 @@ void Face::discardNegativePart(int bits) {
         h->next = h->previous = nullptr;
     }
     // 3. The others keep their order.
-    std::vector<std::unique_ptr<HalfEdge>> remaining;
-    for (auto& h : halfEdges) {
-        const bool gone = std::find(removed.begin(), removed.end(), h.get()) != removed.end();
+    std::vector<HalfEdge*> remaining;
+    for (HalfEdge* h : halfEdges) {
         h->cut = false;
-        if (!gone) remaining.push_back(std::move(h));
+        if (removedSet.count(h) == 0) remaining.push_back(h);
     }
     halfEdges.swap(remaining);
     numberEdges();
@@ -236,7 +304,9 @@ void Face::discardNegativePart(int bits) {
             left.push_back(vertices[i]);
         }
     vertices.swap(left);
-    const auto map = [&](int i) { return i >= 0 && i < static_cast<int>(renumbered.size()) ? renumbered[i] : -1; };
+    const auto map = [&](int i) {
+        return i >= 0 && i < static_cast<int>(renumbered.size()) ? renumbered[i] : -1;
+    };
     for (auto& h : halfEdges) h->startVertex = map(h->startVertex);
     for (Triangle& t : triangles)
         for (int& c : t.corners) c = map(c);
@@ -267,7 +337,7 @@ void Net::discardNegativeParts(int bits) {
         }
         // Nothing may keep pointing into a face that goes.
         for (const auto& h : f->halfEdges)
-            if (h->partner != nullptr && h->partner->partner == h.get()) h->partner->partner = nullptr;
+            if (h->partner != nullptr && h->partner->partner == h) h->partner->partner = nullptr;
     }
     faces.swap(kept);
     renumberFaces();
@@ -277,7 +347,7 @@ int Net::capHole(int bits) {
     std::vector<HalfEdge*> open;
     for (const auto& f : faces)
         for (const auto& h : f->halfEdges)
-            if (h->partner == nullptr) open.push_back(h.get());
+            if (h->partner == nullptr) open.push_back(h);
     const int m = static_cast<int>(open.size());
     if (m == 0) return -1;
 
@@ -368,7 +438,7 @@ int Net::capHole(int bits) {
     cap.placement.scale = 1.0;
     cap.placeVertices();
     for (int j = 0; j < m; ++j) {
-        HalfEdge* h = cap.halfEdges[static_cast<size_t>(j)].get();
+        HalfEdge* h = cap.halfEdges[static_cast<size_t>(j)];
         h->partner = slot[static_cast<size_t>(j)];
         h->partner->partner = h;
         h->updateDihedralAngle();

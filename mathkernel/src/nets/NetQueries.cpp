@@ -42,7 +42,7 @@ int Net::countUniqueVertices(int count, double* const* points) const {
     for (const auto& f : faces)
         for (const auto& h : f->halfEdges) {
             const double* position = f->positionOf(h->startVertex);
-            if (position == nullptr || !isFirstAroundCorner(h.get(), bound)) continue;
+            if (position == nullptr || !isFirstAroundCorner(h, bound)) continue;
             if (found < count) std::copy(position, position + 4, points[found]);
             ++found;
         }
@@ -57,7 +57,7 @@ bool Net::getFacePolygon(int faceIndex, LinearSystems::Plane3& plane, PolygonalS
     if (f == nullptr || f->halfEdges.empty()) return false;
     const int n = f->halfEdgeCount();
     std::vector<double> points(4 * static_cast<size_t>(n));
-    const HalfEdge* h = f->halfEdges.front().get();
+    const HalfEdge* h = f->halfEdges.front();
     for (int i = 0; i < n; ++i) {
         const double* p = h != nullptr ? f->positionOf(h->startVertex) : nullptr;
         if (p == nullptr) return false;
@@ -117,7 +117,8 @@ bool Face::intersectRay(const MKPickRay& ray, double hit[2], double* depth) cons
     if (toleranceSign(kNetBits, d) == 0) return false;
     double o[3];
     difference3(ray.origin, placement.position, o);
-    const double a[3] = {dot3(placement.e1(), o) / d, dot3(placement.e2(), o) / d, dot3(placement.normal(), o) / d};
+    const double a[3] = {dot3(placement.e1(), o) / d, dot3(placement.e2(), o) / d,
+                         dot3(placement.normal(), o) / d};
     const double u[3] = {dot3(placement.e1(), ray.direction), dot3(placement.e2(), ray.direction),
                          dot3(placement.normal(), ray.direction)};
     if (toleranceSign(kNetBits, u[2]) == 0) return false;
@@ -145,13 +146,14 @@ bool Face::pick(int mode, MKPickRay& ray, int out[2], bool removeDuplicates) con
             const HalfEdge* first = nullptr;
             for (const auto& h : halfEdges)
                 if (h->startVertex == j) {
-                    first = h.get();
+                    first = h;
                     break;
                 }
             if (first != nullptr) {
                 const HalfEdge* h = first;
                 for (long long step = 0; step < 4 * kMaxNetVertices; ++step) {
-                    if (h->partner == nullptr || h->partner->next == nullptr || h->partner->next == first) break;
+                    if (h->partner == nullptr || h->partner->next == nullptr || h->partner->next == first)
+                        break;
                     h = h->partner->next;
                     if (h->face != nullptr && h->face->index < bestFace) {
                         bestFace = h->face->index;
@@ -249,7 +251,8 @@ bool Face::pickFoldingEdge(MKPickRay& ray, const HalfEdge* remembered, MKNetFold
         info.distance = w;
         std::copy(a.position, a.position + 4, info.start);
         std::copy(b.position, b.position + 4, info.end);
-        for (int k = 0; k < 3; ++k) info.partnerNormal[k] = p->face->placement.normal()[k] * p->face->placement.scale;
+        for (int k = 0; k < 3; ++k)
+            info.partnerNormal[k] = p->face->placement.normal()[k] * p->face->placement.scale;
         ray.distance = w;
         ray.depth = depth;
         picked = true;

@@ -75,7 +75,7 @@ void Face::discretizeGraphic(MKGraphicDevice* device, bool removeDuplicates, lon
             if (!hasVertex(h->startVertex)) continue;
             const Vertex& v = vertices[static_cast<size_t>(h->startVertex)];
             if (v.auxiliary) continue;
-            if (removeDuplicates && !Net::isFirstAroundCorner(h.get(), walkBound)) continue;
+            if (removeDuplicates && !Net::isFirstAroundCorner(h, walkBound)) continue;
             send(device, MK_GRAPHIC_VERTEX, 0, v.position, nullptr);
         }
         end(device);

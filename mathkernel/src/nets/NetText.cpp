@@ -1,5 +1,7 @@
 // The net text: face records (shape, position, quaternion, scale, tag) and
 // link records (two edges and their angle in degrees).
+#include "nets/NetText.h"
+
 #include <cmath>
 #include <string>
 
@@ -7,7 +9,6 @@
 #include "algebra/TupleText.h"
 #include "nets/Net.h"
 #include "nets/NetGeometry.h"
-#include "nets/NetText.h"
 #include "reals/NumberText.h"
 
 namespace mk {
@@ -154,6 +155,7 @@ bool readShapeNumbers(WideTextReader& in, int count, double* values, int* leadin
 
 // Takes the vertices a shape is about to build from the budget.
 bool spend(long long& budget, long long vertices, WideTextReader& in) {
+    if (vertices < 0) vertices = 0;  // refused by the shape itself
     if (vertices > budget) {
         in.setFail();
         return false;
@@ -175,16 +177,17 @@ bool Face::parse(WideTextReader& in, long long& vertexBudget) {
             case 'R': {
                 int n = 0;
                 double v[2] = {0.0, 0.0};
-                ok = readShapeNumbers(in, 2, v, &n) && spend(vertexBudget, static_cast<long long>(n) + 1, in) &&
-                     setRegularPolygon(v[1], n, 1);
+                ok = readShapeNumbers(in, 2, v, &n) &&
+                     spend(vertexBudget, static_cast<long long>(n) + 1, in) && setRegularPolygon(v[1], n, 1);
                 break;
             }
             case 'S': {
                 int n = 0, k = 0;
                 double s = 0.0;
-                ok = expectDelimiter(in, u'(') && readInt(in, n) && expectDelimiter(in, u',') && readInt(in, k) &&
-                     expectDelimiter(in, u',') && readDouble(in, s) && expectDelimiter(in, u')') &&
-                     spend(vertexBudget, 2 * static_cast<long long>(n), in) && setRegularPolygon(s, n, k);
+                ok = expectDelimiter(in, u'(') && readInt(in, n) && expectDelimiter(in, u',') &&
+                     readInt(in, k) && expectDelimiter(in, u',') && readDouble(in, s) &&
+                     expectDelimiter(in, u')') && spend(vertexBudget, 2 * static_cast<long long>(n), in) &&
+                     setRegularPolygon(s, n, k);
                 break;
             }
             case 'T': {
@@ -195,7 +198,8 @@ bool Face::parse(WideTextReader& in, long long& vertexBudget) {
             }
             case 'B': {
                 double v[2];
-                ok = readShapeNumbers(in, 2, v, nullptr) && spend(vertexBudget, 4, in) && setRectangle(v[0], v[1]);
+                ok = readShapeNumbers(in, 2, v, nullptr) && spend(vertexBudget, 4, in) &&
+                     setRectangle(v[0], v[1]);
                 break;
             }
             case 'X':
@@ -233,6 +237,8 @@ bool Face::parse(WideTextReader& in, long long& vertexBudget) {
 // ---- Nets ----
 
 void Net::write(WideTextWriter& out) const {
+    // Room for the whole text at once: large texts grow without copies.
+    out.reserve(static_cast<size_t>(faceCount()) * 96 + static_cast<size_t>(halfEdgeTotal()) * 16 + 8);
     out.put("(\n  ");
     for (size_t i = 0; i < faces.size(); ++i) {
         if (i > 0) out.put(",\n    ");

@@ -12,8 +12,7 @@ namespace {
 
 // The gluing tables: "f.e-g.h" glues edge e of face f to edge h of face g.
 // 6 pairs
-const char* const kTetraGluing =
-    "0.0-1.0 0.1-2.0 0.2-3.0 1.2-2.1 2.2-3.1 3.2-1.1";
+const char* const kTetraGluing = "0.0-1.0 0.1-2.0 0.2-3.0 1.2-2.1 2.2-3.1 3.2-1.1";
 // 12 pairs
 const char* const kCubeGluing =
     "0.3-1.0 1.3-2.0 2.3-0.0 3.3-4.0 4.3-5.0 5.3-3.0 2.2-3.2 0.1-3.1 0.2-5.2 1.1-5.1 1.2-4.2 "

@@ -118,8 +118,8 @@ TEST_F(NetTest, NewContextAndItsText) {
     EXPECT_EQ(MKCopyNetFoldingContext3(read.get(), copy.get()), 0);
     EXPECT_EQ(text(copy.get()), text(read.get()));
 
-    for (const char* refused : {"()", "(X(0,0,0),Q(0,0,0,0))", "(X (0,0,0))", "(Y1)", "(L(0,1,2,3))", "(X(0,0,0)",
-                                "(L(0,1,2,3,1);"}) {
+    for (const char* refused : {"()", "(X(0,0,0),Q(0,0,0,0))", "(X (0,0,0))", "(Y1)", "(L(0,1,2,3))",
+                                "(X(0,0,0)", "(L(0,1,2,3,1);"}) {
         Context bad = context();
         const ParseResult b = parse(bad.get(), refused);
         EXPECT_EQ(b.answer, -1) << refused;

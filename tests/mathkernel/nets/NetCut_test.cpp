@@ -49,7 +49,8 @@ TEST_F(NetTest, CubeCutInHalf) {
     EXPECT_EQ(shapes, 5);
     EXPECT_NE(t.find("F(G,"), std::string::npos);
     // The cap lies in z = -2.5 with its normal pointing out of the half.
-    for (int v = 0; !vertex(cube.get(), 5, v).empty(); ++v) EXPECT_NEAR(vertex(cube.get(), 5, v)[2], -2.5, 1e-12);
+    for (int v = 0; !vertex(cube.get(), 5, v).empty(); ++v)
+        EXPECT_NEAR(vertex(cube.get(), 5, v)[2], -2.5, 1e-12);
     Ray down({0.3, 0.2, 10}, {0, 0, -1}, 0.1);
     down.record.depth = 0.0;
     int out[2];
@@ -89,7 +90,7 @@ TEST_F(NetTest, CutsThatChangeNothingOrRemoveEverything) {
     Net cube = reference(2);
     const std::string before = text(cube.get());
     EXPECT_EQ(cut(cube.get(), {0, 0, 1, 2.5}, {0, 0, -2.5}), 0);  // on the plane
-    EXPECT_EQ(cut(cube.get(), {0, 0, 1, 2.5}, {0, 0, 1, 0}), 0);   // at infinity
+    EXPECT_EQ(cut(cube.get(), {0, 0, 1, 2.5}, {0, 0, 1, 0}), 0);  // at infinity
     EXPECT_EQ(text(cube.get()), before);
 
     ASSERT_EQ(cut(cube.get(), {0, 0, 1, -1}, {0, 0, -1}), 1);  // the plane z = 1 misses
@@ -132,9 +133,9 @@ TEST_F(NetTest, CapsThatCannotBeMadeFail) {
     b.placement.position[0] = 1.0;
     a.placeVertices();
     b.placeVertices();
-    a.halfEdges[1]->partner = b.halfEdges[3].get();
-    b.halfEdges[3]->partner = a.halfEdges[1].get();
-    b.halfEdges[3]->previous = a.halfEdges[1].get();  // the broken link
+    a.halfEdges[1]->partner = b.halfEdges[3];
+    b.halfEdges[3]->partner = a.halfEdges[1];
+    b.halfEdges[3]->previous = a.halfEdges[1];  // the broken link
     EXPECT_EQ(net.capHole(39), -1);
     EXPECT_EQ(net.faceCount(), 2);
 

@@ -53,7 +53,7 @@ TEST_F(NetTest, CopyIsDeepAndSurvivesTheSource) {
     for (size_t f = 0; f < c.faces.size(); ++f)
         for (const auto& h : c.faces[f]->halfEdges) {
             ASSERT_NE(h->partner, nullptr);
-            EXPECT_EQ(h->partner->partner, h.get());
+            EXPECT_EQ(h->partner->partner, h);
             EXPECT_EQ(h->face, c.faces[f].get());
             bool inCopy = false;
             for (const auto& g : c.faces) inCopy = inCopy || h->partner->face == g.get();
@@ -95,8 +95,8 @@ TEST_F(NetTest, DihedralAnglesOfFlatConvexAndReflexPairs) {
             b.placement.normal()[k] = c.normal[k];
         }
         b.placeVertices();
-        a.halfEdges[1]->partner = b.halfEdges[3].get();
-        b.halfEdges[3]->partner = a.halfEdges[1].get();
+        a.halfEdges[1]->partner = b.halfEdges[3];
+        b.halfEdges[3]->partner = a.halfEdges[1];
         a.halfEdges[1]->updateDihedralAngle();
         EXPECT_NEAR(a.halfEdges[1]->currentAngle, c.angle, kEps) << c.normal[0];
         EXPECT_EQ(b.halfEdges[3]->foldedAngle, a.halfEdges[1]->currentAngle);
@@ -114,8 +114,8 @@ TEST_F(NetTest, RoundingBeyondOneStillGivesAnAngle) {
     b.placement.normal()[2] = 1.0000000000000002;
     a.placeVertices();
     b.placeVertices();
-    a.halfEdges[0]->partner = b.halfEdges[2].get();
-    b.halfEdges[2]->partner = a.halfEdges[0].get();
+    a.halfEdges[0]->partner = b.halfEdges[2];
+    b.halfEdges[2]->partner = a.halfEdges[0];
     a.halfEdges[0]->updateDihedralAngle();
     EXPECT_EQ(a.halfEdges[0]->currentAngle, kPi);
 }
@@ -168,7 +168,7 @@ TEST_F(NetTest, RegularTriangleHasItsSideAndAnAuxiliaryCentre) {
         const auto& b = f.vertices[(i + 1) % 3];
         EXPECT_NEAR(std::hypot(b.u - a.u, b.v - a.v), 5.0, 1e-12);
         EXPECT_EQ(f.halfEdges[i]->startVertex, i);
-        EXPECT_EQ(f.halfEdges[i]->next, f.halfEdges[(i + 1) % 3].get());
+        EXPECT_EQ(f.halfEdges[i]->next, f.halfEdges[(i + 1) % 3]);
         EXPECT_EQ(f.halfEdges[i]->edgeIndex, i);
     }
     EXPECT_EQ(std::string(f.symbol.begin(), f.symbol.end()), "R(3,5)");

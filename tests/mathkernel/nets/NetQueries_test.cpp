@@ -2,8 +2,8 @@
 // nearest elements, picking of corners, edges, faces and folding edges.
 #include <cmath>
 
-#include "NetFixtures.h"
 #include "../subsets/PlaneSubsetFixtures.h"
+#include "NetFixtures.h"
 
 namespace {
 

@@ -49,7 +49,8 @@ TEST_F(NetTest, CubeTextHasTheWritersFormAndReadsBack) {
     const std::string again = text(back.get());
     EXPECT_EQ(again.substr(again.find(",\n  L(")), t.substr(t.find(",\n  L(")));
     for (int f = 0; f < 6; ++f)
-        for (int v = 0; v < 4; ++v) EXPECT_LT(distance(vertex(back.get(), f, v), vertex(cube.get(), f, v)), 1e-12);
+        for (int v = 0; v < 4; ++v)
+            EXPECT_LT(distance(vertex(back.get(), f, v), vertex(cube.get(), f, v)), 1e-12);
 }
 
 TEST_F(NetTest, RoundTripKeepsShapesTagsAndAngles) {
@@ -119,7 +120,9 @@ TEST_F(NetTest, AcceptedVariants) {
     Net spaced = netFrom("( F ( R ( 4 , 5 ) ) )");
     EXPECT_EQ(MKGetNetNFaces(spaced.get()), 1);
     Net n = net();
-    ASSERT_EQ(parse(n.get(), "(\n\tF(B(1,1),Q(2,0,0,0),X( 1, 2, 3),I0)\n,\n F(B(1,1)) , L ( 0 , 1 , 1 , 3 , 180 ) )").answer,
+    ASSERT_EQ(parse(n.get(),
+                    "(\n\tF(B(1,1),Q(2,0,0,0),X( 1, 2, 3),I0)\n,\n F(B(1,1)) , L ( 0 , 1 , 1 , 3 , 180 ) )")
+                  .answer,
               0);
     const std::string t = text(n.get());
     EXPECT_NE(t.find("F(B(1,1),X(1,2,3),Q(1,0,0,0),D1)"), std::string::npos) << t;
@@ -148,8 +151,11 @@ TEST_F(NetTest, FaceShapesFromText) {
 
 TEST_F(NetTest, QuaternionsTurnIntoRotationsAndBack) {
     // Every branch of the conversion: w, x, y or z largest.
-    const double quaternions[][4] = {{1, 0, 0, 0}, {0.2, 0.9, 0.3, 0.2}, {0.1, 0.2, 0.95, 0.1},
-                                     {0.1, 0.1, 0.2, 0.97}, {0.5, -0.5, 0.5, -0.5}};
+    const double quaternions[][4] = {{1, 0, 0, 0},
+                                     {0.2, 0.9, 0.3, 0.2},
+                                     {0.1, 0.2, 0.95, 0.1},
+                                     {0.1, 0.1, 0.2, 0.97},
+                                     {0.5, -0.5, 0.5, -0.5}};
     for (const auto& q0 : quaternions) {
         double q[4], norm = 0;
         for (double x : q0) norm += x * x;
