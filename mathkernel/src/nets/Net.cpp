@@ -40,19 +40,30 @@ void HalfEdge::updateDihedralAngle() {
 HalfEdge* Face::newHalfEdge(size_t expected) {
     if (lastBlockUsed_ == lastBlockSize_) {
         lastBlockSize_ = std::max<size_t>(expected, std::max<size_t>(4, halfEdges.size()));
-        halfEdgeBlocks_.push_back(std::make_unique<HalfEdge[]>(lastBlockSize_));
+        auto block = std::make_unique<HalfEdge[]>(lastBlockSize_);
+        lastBlock_ = block.get();
+        if (firstHalfEdgeBlock_ == nullptr)
+            firstHalfEdgeBlock_ = std::move(block);
+        else
+            moreHalfEdgeBlocks_.push_back(std::move(block));
         lastBlockUsed_ = 0;
     }
-    HalfEdge* h = &halfEdgeBlocks_.back()[lastBlockUsed_++];
+    HalfEdge* h = &lastBlock_[lastBlockUsed_++];
     *h = HalfEdge();
     return h;
 }
 
+void Face::releaseHalfEdges() {
+    halfEdges.clear();
+    moreHalfEdgeBlocks_.clear();
+    firstHalfEdgeBlock_.reset();
+    lastBlock_ = nullptr;
+    lastBlockSize_ = lastBlockUsed_ = 0;
+}
+
 void Face::clear() {
     vertices.clear();
-    halfEdges.clear();
-    halfEdgeBlocks_.clear();
-    lastBlockSize_ = lastBlockUsed_ = 0;
+    releaseHalfEdges();
     triangles.clear();
     placement.setIdentity();
     symbol.clear();
@@ -107,9 +118,7 @@ void Face::copyContentsFrom(const Face& source) {
     regularSides = source.regularSides;
     regularStep = source.regularStep;
     visited = false;
-    halfEdges.clear();
-    halfEdgeBlocks_.clear();
-    lastBlockSize_ = lastBlockUsed_ = 0;
+    releaseHalfEdges();
     halfEdges.reserve(source.halfEdges.size());
     for (const HalfEdge* h : source.halfEdges) {
         HalfEdge* copy = newHalfEdge(source.halfEdges.size());

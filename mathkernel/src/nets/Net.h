@@ -173,9 +173,14 @@ private:
     // Splits half-edge h at a new vertex: h' from the new vertex, after h.
     HalfEdge* splitHalfEdge(HalfEdge* h, int vertex);
 
-    std::vector<std::unique_ptr<HalfEdge[]>> halfEdgeBlocks_;
+    // Most faces never need more than their first block.
+    std::unique_ptr<HalfEdge[]> firstHalfEdgeBlock_;
+    std::vector<std::unique_ptr<HalfEdge[]>> moreHalfEdgeBlocks_;
+    HalfEdge* lastBlock_ = nullptr;
     size_t lastBlockSize_ = 0;
     size_t lastBlockUsed_ = 0;
+
+    void releaseHalfEdges();
 };
 
 class NetEdgeProcessor;

@@ -159,7 +159,15 @@ TEST_F(NetTest, ACutWhoseCapFailsAnswersMinusOne) {
         "L(0,1,1,3,180),L(1,1,2,3,180),L(2,1,3,3,180),L(3,1,0,3,180),"
         "L(0,0,0,2,180),L(1,0,1,2,180),L(2,0,2,2,180),L(3,0,3,2,180))");
     ASSERT_EQ(MKGetNetNFaces(band.get()), 4);
+    Net copy = net();
+    MKCopyNet3(band.get(), copy.get());
     EXPECT_EQ(cut(band.get(), {-1, 0, 0, 0.5}, {0, 0.5, 0}), -1);
+    // The reference face follows the faces that are left.
+    EXPECT_EQ(MKGetNetNFaces(band.get()), 1);
+    EXPECT_EQ(MKGetNetReferenceFace3(band.get()), 0);
+    MKSetNetReferenceFace3(copy.get(), 2);
+    EXPECT_EQ(cut(copy.get(), {-1, 0, 0, 0.5}, {0, 0.5, 0}), -1);
+    EXPECT_EQ(MKGetNetReferenceFace3(copy.get()), -1);
 }
 
 }  // namespace
