@@ -40,10 +40,12 @@ int Net::countUniqueVertices(int count, double* const* points) const {
     const long long bound = halfEdgeTotal() + 1;
     int found = 0;
     for (const auto& f : faces)
-        for (const auto& h : f->halfEdges) {
-            const double* position = f->positionOf(h->startVertex);
-            if (position == nullptr || !isFirstAroundCorner(h, bound)) continue;
-            if (found < count) std::copy(position, position + 4, points[found]);
+        for (const HalfEdge* h : f->halfEdges) {
+            if (!f->hasVertex(h->startVertex) || !isFirstAroundCorner(h, bound)) continue;
+            if (found < count) {
+                const double* position = f->positionOf(h->startVertex);
+                std::copy(position, position + 4, points[found]);
+            }
             ++found;
         }
     return found;
