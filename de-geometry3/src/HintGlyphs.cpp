@@ -1,6 +1,7 @@
 #include "HintGlyphs.h"
 
 #include <cmath>
+#include <initializer_list>
 
 #include "GraphicCommands.h"
 
