@@ -12,13 +12,15 @@
 #ifndef OVX_GEOMETRY3_GEOMETRY3CLASSES_H
 #define OVX_GEOMETRY3_GEOMETRY3CLASSES_H
 
+#include <ovx/DEWChar.h>
+
 #define OVX_GEOMETRY3_CLASSES(BUILT, PENDING, LOCUS_STEP) \
     PENDING(angle_by_circle_arc3, 3000, DE_ID_OBJECT, 0) \
     PENDING(angle_by_line_and_plane3, 3001, DE_ID_OBJECT, 0) \
     PENDING(angle_by_three_points3, 3002, DE_ID_OBJECT, 0) \
     PENDING(angle_mark3, 3003, DE_ID_GOBJECT, 80) \
     PENDING(area_of_object3, 3007, DE_ID_OBJECT, 4) \
-    PENDING(arrowhint3, 3008, DE_ID_GOBJECT, 48) \
+    BUILT(arrowhint3) \
     PENDING(box_by_two_points3, 3010, DE_ID_OBJECT, 0) \
     PENDING(circle_arc_by_three_points3, 3011, DE_ID_OBJECT, 0) \
     PENDING(circle_by_axis_and_point3, 3012, DE_ID_OBJECT, 0) \
@@ -72,7 +74,7 @@
     PENDING(line_perpendicular_to_line_by_point3, 3132, DE_ID_OBJECT, 1) \
     PENDING(line_perpendicular_to_line_in_plane_by_point3, 3133, DE_ID_OBJECT, 1) \
     PENDING(line_perpendicular_to_plane_by_point3, 3134, DE_ID_OBJECT, 1) \
-    PENDING(line3, 3126, DE_ID_GOBJECT, 4) \
+    BUILT(line3) \
     LOCUS_STEP() \
     PENDING(object_image_by_axis_and_angle_rotation3, 3139, DE_ID_OBJECT, 4) \
     PENDING(object_image_by_axis_and_points_rotation3, 3140, DE_ID_OBJECT, 0) \
@@ -92,7 +94,7 @@
     PENDING(plane_perpendicular_bisector_of_segment3, 3180, DE_ID_OBJECT, 0) \
     PENDING(plane_perpendicular_bisector_of_two_points3, 3181, DE_ID_OBJECT, 0) \
     PENDING(plane_perpendicular_to_line_by_point3, 3182, DE_ID_OBJECT, 1) \
-    PENDING(plane3, 3173, DE_ID_GOBJECT, 4) \
+    BUILT(plane3) \
     PENDING(point_by_line_and_plane3, 3184, DE_ID_OBJECT, 0) \
     PENDING(point_by_real_and_conic3, 3185, DE_ID_OBJECT, 1) \
     PENDING(point_by_real_and_line3, 3186, DE_ID_OBJECT, 1) \
@@ -101,8 +103,8 @@
     PENDING(point_by_two_coplanar_lines3, 3189, DE_ID_OBJECT, 0) \
     PENDING(point_middle_of_segment3, 3190, DE_ID_OBJECT, 0) \
     PENDING(point_middle_of_two_points3, 3191, DE_ID_OBJECT, 0) \
-    PENDING(point3, 3183, DE_ID_GOBJECT, 4) \
-    PENDING(pointhint3, 3192, DE_ID_GOBJECT, 32) \
+    BUILT(point3) \
+    BUILT(pointhint3) \
     PENDING(points_by_circle_and_sphere3, 3193, DE_ID_OBJECT, 0) \
     PENDING(points_by_line_and_conic3, 3194, DE_ID_OBJECT, 0) \
     PENDING(points_by_line_and_quadric3, 3195, DE_ID_OBJECT, 0) \
@@ -135,7 +137,7 @@
     PENDING(sphere_by_center_and_radius3, 3261, DE_ID_OBJECT, 0) \
     PENDING(sphere_by_four_points3, 3262, DE_ID_OBJECT, 0) \
     PENDING(subconic3, 3263, DE_ID_GOBJECT, 28) \
-    PENDING(subline3, 3264, DE_ID_GOBJECT, 24) \
+    BUILT(subline3) \
     PENDING(subplane3, 3265, DE_ID_GOBJECT, 24) \
     PENDING(tetrahedron_by_four_points3, 3268, DE_ID_OBJECT, 0) \
     PENDING(trace_of_object3, 3273, DE_ID_OBJECT, 16) \

@@ -52,6 +52,24 @@ typedef struct DESubplane3Info {
     int regularQ;
 } DESubplane3Info;
 
+// The data part of conic3 (get_conic3_info / set_conic3_info).
+typedef struct DEConic3Info {
+    sMKConic3* conic;
+    sMKPlane3* plane;  // the plane of the conic
+    int type;
+    unsigned allowedSubtypes;
+} DEConic3Info;
+
+// The data part of quadric3 (get_quadric3_info / set_quadric3_info).
+typedef struct DEQuadric3Info {
+    sMKQuadric3* quadric;
+    int type;
+    sMKLine3* axis;
+    sMKLineSubset3* subset;
+    sMKPoint3* vertex;
+    sMKPlane3* plane;
+} DEQuadric3Info;
+
 // Argument of apply_transfo3.
 typedef struct DEApplyTransfo3Info {
     sMKTransfo3* transfo;
