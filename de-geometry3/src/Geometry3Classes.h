@@ -45,7 +45,7 @@
     PENDING(face_of_polynet3, 3041, DE_ID_OBJECT, 4) \
     PENDING(free_crystal_ball3, 3043, DE_ID_OBJECT, 48) \
     PENDING(free_lens, 3044, DE_ID_OBJECT, 8) \
-    PENDING(free_point_in_space3, 3045, DE_ID_OBJECT, 40) \
+    BUILT(free_point_in_space3) \
     PENDING(free_point_on_conic3, 3046, DE_ID_OBJECT, 8) \
     PENDING(free_point_on_line3, 3047, DE_ID_OBJECT, 4) \
     PENDING(free_point_on_plane3, 3048, DE_ID_OBJECT, 8) \

@@ -1,5 +1,7 @@
 // The objects two objects have in common, and the removal of intersection
 // candidates that already exist as points.
+#include <ovxbase/DEHelpers.h>
+
 #include <cmath>
 
 #include "ClassSupport.h"
@@ -10,11 +12,15 @@ namespace de {
 
 namespace {
 
+void appendReported(void* user, sDEObject* object) {
+    static_cast<std::vector<sDEObject*>*>(user)->push_back(object);
+}
+
 // Asks the object's controlling relation for the objects it lies on.
 bool collectObjectsOn(sDEObject* object, std::vector<sDEObject*>& list) {
     sDEObject* relation = DEGetControllingRelation(object);
     if (relation == nullptr) return true;
-    DEObjectEnumerator report{&appendObjectToList, &list};
+    DEGetObjectsOnInfo report{&appendReported, &list};
     return DEProcessMessage(relation, DE_ID_GET_OBJECTS_ON, &report) >= 0;
 }
 

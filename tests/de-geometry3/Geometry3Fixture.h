@@ -83,6 +83,11 @@ protected:
         return object;
     }
 
+    // Relations run from the task queue only while active.
+    static void activate(sDEObject* relation) {
+        DESetObjectStateBits(relation, DE_STATE_ACTIVE, DE_STATE_ACTIVE);
+    }
+
     sDEObject* observe(sDEObject* subject) {
         sDEObject* observer = make(kObserverClass);
         DERegisterObserverInSubject(observer, subject, DE_EVENT_VALUE_CHANGED, DE_ACTION_NOTIFY);

@@ -5,6 +5,10 @@
 
 #include <ovxde/DEObject.h>
 
+#ifndef __cplusplus
+#include <stdbool.h>
+#endif
+
 struct DEProcessInputEventInfo;
 
 // Argument of process_constructor_input, filled by the document for every
