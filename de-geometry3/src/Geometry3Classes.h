@@ -66,14 +66,14 @@
     PENDING(label_of_vector3, 3122, DE_ID_LABEL_RELATION, 4) \
     PENDING(length_of_object3, 3124, DE_ID_OBJECT, 0) \
     PENDING(lens, 3125, DE_ID_OBJECT, 8) \
-    PENDING(line_by_two_planes3, 3127, DE_ID_OBJECT, 0) \
-    PENDING(line_by_two_points3, 3128, DE_ID_OBJECT, 0) \
-    PENDING(line_of_subline3, 3129, DE_ID_OBJECT, 0) \
-    PENDING(line_of_vector3, 3130, DE_ID_OBJECT, 0) \
-    PENDING(line_parallel_to_line_by_point3, 3131, DE_ID_OBJECT, 0) \
-    PENDING(line_perpendicular_to_line_by_point3, 3132, DE_ID_OBJECT, 1) \
-    PENDING(line_perpendicular_to_line_in_plane_by_point3, 3133, DE_ID_OBJECT, 1) \
-    PENDING(line_perpendicular_to_plane_by_point3, 3134, DE_ID_OBJECT, 1) \
+    BUILT(line_by_two_planes3) \
+    BUILT(line_by_two_points3) \
+    BUILT(line_of_subline3) \
+    BUILT(line_of_vector3) \
+    BUILT(line_parallel_to_line_by_point3) \
+    BUILT(line_perpendicular_to_line_by_point3) \
+    BUILT(line_perpendicular_to_line_in_plane_by_point3) \
+    BUILT(line_perpendicular_to_plane_by_point3) \
     BUILT(line3) \
     LOCUS_STEP() \
     PENDING(object_image_by_axis_and_angle_rotation3, 3139, DE_ID_OBJECT, 4) \
@@ -95,14 +95,14 @@
     PENDING(plane_perpendicular_bisector_of_two_points3, 3181, DE_ID_OBJECT, 0) \
     PENDING(plane_perpendicular_to_line_by_point3, 3182, DE_ID_OBJECT, 1) \
     BUILT(plane3) \
-    PENDING(point_by_line_and_plane3, 3184, DE_ID_OBJECT, 0) \
+    BUILT(point_by_line_and_plane3) \
     PENDING(point_by_real_and_conic3, 3185, DE_ID_OBJECT, 1) \
     PENDING(point_by_real_and_line3, 3186, DE_ID_OBJECT, 1) \
-    PENDING(point_by_three_numbers3, 3187, DE_ID_OBJECT, 0) \
-    PENDING(point_by_three_planes3, 3188, DE_ID_OBJECT, 0) \
-    PENDING(point_by_two_coplanar_lines3, 3189, DE_ID_OBJECT, 0) \
-    PENDING(point_middle_of_segment3, 3190, DE_ID_OBJECT, 0) \
-    PENDING(point_middle_of_two_points3, 3191, DE_ID_OBJECT, 0) \
+    BUILT(point_by_three_numbers3) \
+    BUILT(point_by_three_planes3) \
+    BUILT(point_by_two_coplanar_lines3) \
+    BUILT(point_middle_of_segment3) \
+    BUILT(point_middle_of_two_points3) \
     BUILT(point3) \
     BUILT(pointhint3) \
     PENDING(points_by_circle_and_sphere3, 3193, DE_ID_OBJECT, 0) \
@@ -112,10 +112,10 @@
     PENDING(points_by_three_surfaces3, 3197, DE_ID_OBJECT, 0) \
     PENDING(points_by_two_circles3, 3198, DE_ID_OBJECT, 0) \
     PENDING(points_by_two_coplanar_circles3, 3199, DE_ID_OBJECT, 0) \
-    PENDING(polar_line_by_point_and_conic3, 3200, DE_ID_OBJECT, 0) \
+    BUILT(polar_line_by_point_and_conic3) \
     PENDING(polar_plane_by_point_and_quadric3, 3201, DE_ID_OBJECT, 0) \
-    PENDING(polar_point_by_line_and_conic3, 3202, DE_ID_OBJECT, 0) \
-    PENDING(polar_point_by_plane_and_quadric3, 3203, DE_ID_OBJECT, 0) \
+    BUILT(polar_point_by_line_and_conic3) \
+    BUILT(polar_point_by_plane_and_quadric3) \
     PENDING(polygon_by_n_coplanar_points3, 3205, DE_ID_OBJECT, 0) \
     PENDING(polynet_by_polygon_and_point3, 3207, DE_ID_OBJECT, 0) \
     PENDING(polynet_convex_by_n_points3, 3208, DE_ID_OBJECT, 0) \

@@ -1,5 +1,6 @@
 // line3: the value object of an infinite line.
 #include "Geometry3Classes.h"
+#include "ImplicitObjects.h"
 #include "ValueKind.h"
 
 namespace de {
@@ -70,6 +71,12 @@ struct Line3Kind : SingleHandleValue<sMKLine3, MK_SLOT_MKCreateLine3, MK_SLOT_MK
             }
             conic.type = 7;
             answer = DEProcessMessage(ai->destination, DE_ID_SET_CONIC3_INFO, &conic) > 0 ? 1 : -1;
+            return true;
+        }
+        case DE_ID_CREATE_IMPLICIT_OBJECTS: {
+            const int made = implicit::forLine(object, static_cast<DECreateImplicitObjects*>(argument));
+            if (made == -100) return false;
+            answer = made;
             return true;
         }
         case DE_ID_QUERY_INVERSION3_TARGET: answer = DE_ID_CONIC3; return true;

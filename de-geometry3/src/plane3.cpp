@@ -2,6 +2,7 @@
 #include <cmath>
 
 #include "Geometry3Classes.h"
+#include "ImplicitObjects.h"
 #include "ValueKind.h"
 
 namespace de {
@@ -71,6 +72,12 @@ struct Plane3Kind : SingleHandleValue<sMKPlane3, MK_SLOT_MKCreatePlane3, MK_SLOT
             }
             quadric.type = 4;
             answer = DEProcessMessage(ai->destination, DE_ID_SET_QUADRIC3_INFO, &quadric) >= 0 ? 1 : -1;
+            return true;
+        }
+        case DE_ID_CREATE_IMPLICIT_OBJECTS: {
+            const int made = implicit::forPlane(object, static_cast<DECreateImplicitObjects*>(argument));
+            if (made == -100) return false;
+            answer = made;
             return true;
         }
         case DE_ID_QUERY_INVERSION3_TARGET: answer = DE_ID_QUADRIC3; return true;

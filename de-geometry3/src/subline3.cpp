@@ -5,6 +5,7 @@
 #include <ovxinterface/DEPicking.h>
 
 #include "Geometry3Classes.h"
+#include "ImplicitObjects.h"
 #include "GraphicCommands.h"
 #include "ValueKind.h"
 
@@ -236,6 +237,12 @@ struct Subline3Kind {
             if (G3_FAILS(mk != 0)) { answer = -1; return true; }
             answer = dilationFactor(mk, *rep, static_cast<DEGetDilationFactorInfo*>(argument));
             return true;
+        case DE_ID_CREATE_IMPLICIT_OBJECTS: {
+            const int made = implicit::forSubline(object, static_cast<DECreateImplicitObjects*>(argument));
+            if (made == -100) return false;
+            answer = made;
+            return true;
+        }
         case DE_ID_QUERY_DEFINE_DILATION_FACTOR: answer = rep->type == DE_SUBLINE3_SEGMENT; return true;
         case DE_ID_QUERY_TRACE3_SOURCE:
             answer = DEGetControllingRelation(object) != nullptr && rep->type == DE_SUBLINE3_SEGMENT;

@@ -8,7 +8,6 @@
 #include <ovxde/DEObject.h>
 #include <ovxde/DETreeRep.h>
 #include <ovxgeometry3/Geometry3Ids.h>
-#include <ovxinterface/DEGraphicDevice.h>
 
 #include <cmath>
 #include <cstring>
@@ -174,16 +173,6 @@ protected:
             if (c->elementId == DE_ID_VALUE && c->text != nullptr) out = ovxtest::u8(c->text);
         DEDestroyTreeRep(root);
         return out;
-    }
-
-    // A graphic device over the recorder, clipping to the box [-1, 1]^3.
-    DEGraphicDevice device(ovxtest::RecordingDevice& recorder) {
-        DEGraphicDevice d;
-        std::memset(&d, 0, sizeof d);
-        d.mkDevice = *recorder.device();
-        d.clippingTransfo = clip;
-        d.surfaceClippingTransfo = clip;
-        return d;
     }
 
     const MKFunctionTable* mk = nullptr;

@@ -1,6 +1,7 @@
 // The protocol of the drawn value kinds on point3, line3, plane3 and
 // subline3: creation, values in documents, drawing, copies and images.
 #include <gtest/gtest.h>
+#include <ovxinterface/DEGraphicDevice.h>
 
 #include "Geometry3Fixture.h"
 
@@ -11,7 +12,18 @@ using ovxtest::RecordedCommand;
 using ovxtest::RecordingDevice;
 using ovxtest::u16;
 
-using ValueKinds = Geometry3Test;
+class ValueKinds : public Geometry3Test {
+protected:
+    // A graphic device over the recorder, clipping to the box [-1, 1]^3.
+    DEGraphicDevice device(RecordingDevice& recorder) {
+        DEGraphicDevice d;
+        std::memset(&d, 0, sizeof d);
+        d.mkDevice = *recorder.device();
+        d.clippingTransfo = clip;
+        d.surfaceClippingTransfo = clip;
+        return d;
+    }
+};
 
 int primitiveCount(const RecordingDevice& device, int kind) {
     int n = 0;

@@ -52,6 +52,15 @@ typedef struct DESubplane3Info {
     int regularQ;
 } DESubplane3Info;
 
+// The data part of vector3 (get_vector3_info).
+typedef struct DEVector3Info {
+    sMKVector3* vec;
+    sMKPoint3* pt;  // the origin
+    sMKLine3* line;
+    sMKLineSubset3* subset;
+    int type;  // 5 a proper vector, 6 the zero vector
+} DEVector3Info;
+
 // The data part of conic3 (get_conic3_info / set_conic3_info).
 typedef struct DEConic3Info {
     sMKConic3* conic;
