@@ -17,6 +17,10 @@ bool appendStringValue(sDEObject* object, const DEWChar* name, WideString& out) 
     return de::appendStringValue(object, name, out);
 }
 
+int evaluateExpressionToReal(const DEWChar* text, sMKReal* real) {
+    return de::evaluateExpressionToReal(text, real);
+}
+
 bool setDescriptionStringArg(WideString& text, int n, sDEObject* object) {
     return de::setDescriptionStringArg(text, n, object);
 }

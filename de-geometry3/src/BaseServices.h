@@ -6,6 +6,7 @@
 #define OVX_GEOMETRY3_BASESERVICES_H
 
 #include <ovxde/DEObject.h>
+#include <ovxmk/MKTypes.h>
 
 #include <string>
 
@@ -22,6 +23,8 @@ sDEObject* lookupAttributeElement(sDEObject* object, int attribute, int index, i
 // Appends the text of the string member named `name`, found from the object
 // up its owners; false when there is none.
 bool appendStringValue(sDEObject* object, const DEWChar* name, WideString& out);
+// Evaluates a constant formula without units into the real: 1, 0, -1.
+int evaluateExpressionToReal(const DEWChar* text, sMKReal* real);
 // Puts a reference to the object as argument n of a description.
 bool setDescriptionStringArg(WideString& text, int n, sDEObject* object);
 // 1 when a and b stand for the same object, 0 when not, -1 on failure.

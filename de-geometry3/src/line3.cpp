@@ -1,4 +1,10 @@
 // line3: the value object of an infinite line.
+#include <ovxbase/DEValues.h>
+#include <ovxbase/NumberText.h>
+
+#include <string>
+
+#include "BaseServices.h"
 #include "Geometry3Classes.h"
 #include "ImplicitObjects.h"
 #include "ValueKind.h"
@@ -41,8 +47,32 @@ struct Line3Kind : SingleHandleValue<sMKLine3, MK_SLOT_MKCreateLine3, MK_SLOT_MK
                                                      acd->anchor1, acd->distance);
     }
 
+    // The equation text of facet "eqn".
+    static int equationText(sDEObject* object, Rep& rep, DEGetTextFacetInfo* gtf) {
+        std::u16string text;
+        const MKFunctionTable* mk = DEGetMathKernelInstance();
+        double c[6];
+        if (isDefined(object) && mk != nullptr && MK(mk, MKGetLineDoubleCoordinates3)(rep.handle, c) >= 0) {
+            const int precision = gtf->precision < kMaxNumberPrecision ? gtf->precision : kMaxNumberPrecision;
+            text = u"<rxmex>";
+            appendLineEquationText(text, c, precision, gtf->allowApproximation, getDecimalSeparator(object));
+            text += u"</rxmex>";
+        } else {
+            g3::appendStringValue(object, u"undef_line_eqn_string", text);
+        }
+        writeToOutStream(gtf->out, text.c_str());
+        return 1;
+    }
+
     static bool handle(sDEObject* object, Rep* rep, int message, void* argument, int& answer) {
         switch (message) {
+        case DE_ID_GET_TEXT_FACET: {
+            auto* gtf = static_cast<DEGetTextFacetInfo*>(argument);
+            if (G3_FAILS(gtf != 0)) { answer = -1; return true; }
+            if (gtf->facet == nullptr || std::u16string(gtf->facet) != u"eqn") return false;
+            answer = equationText(object, *rep, gtf);
+            return true;
+        }
         case DE_ID_GET_MK_HANDLE: answer = getHandle(*rep, argument); return true;
         case DE_ID_GET_SUBLINE3_INFO: {
             auto* info = static_cast<DESubline3Info*>(argument);

@@ -1,6 +1,12 @@
 // plane3: the value object of an infinite plane.
 #include <cmath>
 
+#include <ovxbase/DEValues.h>
+#include <ovxbase/NumberText.h>
+
+#include <string>
+
+#include "BaseServices.h"
 #include "Geometry3Classes.h"
 #include "ImplicitObjects.h"
 #include "ValueKind.h"
@@ -43,8 +49,32 @@ struct Plane3Kind : SingleHandleValue<sMKPlane3, MK_SLOT_MKCreatePlane3, MK_SLOT
         return n > 0.0 && std::fabs(p[0]) / n < tiny && std::fabs(p[1]) / n < tiny && std::fabs(p[3]) / n < tiny;
     }
 
+    // The equation text of facet "eqn".
+    static int equationText(sDEObject* object, Rep& rep, DEGetTextFacetInfo* gtf) {
+        std::u16string text;
+        const MKFunctionTable* mk = DEGetMathKernelInstance();
+        double c[4];
+        if (isDefined(object) && mk != nullptr && MK(mk, MKGetPlaneDoubleCoordinates3)(rep.handle, c) >= 0) {
+            const int precision = gtf->precision < kMaxNumberPrecision ? gtf->precision : kMaxNumberPrecision;
+            text = u"<rxmex>";
+            appendPlaneEquationText(c, text, precision, gtf->allowApproximation, getDecimalSeparator(object));
+            text += u"</rxmex>";
+        } else {
+            g3::appendStringValue(object, u"undef_plane_eqn_string", text);
+        }
+        writeToOutStream(gtf->out, text.c_str());
+        return 1;
+    }
+
     static bool handle(sDEObject* object, Rep* rep, int message, void* argument, int& answer) {
         switch (message) {
+        case DE_ID_GET_TEXT_FACET: {
+            auto* gtf = static_cast<DEGetTextFacetInfo*>(argument);
+            if (G3_FAILS(gtf != 0)) { answer = -1; return true; }
+            if (gtf->facet == nullptr || std::u16string(gtf->facet) != u"eqn") return false;
+            answer = equationText(object, *rep, gtf);
+            return true;
+        }
         case DE_ID_GET_MK_HANDLE: answer = getHandle(*rep, argument); return true;
         case DE_ID_GET_SUBPLANE3_INFO: {
             auto* info = static_cast<DESubplane3Info*>(argument);

@@ -1,8 +1,13 @@
 // point3: the value object of a point in space.
 #include <ovxbase/DEGraphicObject.h>
+#include <ovxbase/DEValues.h>
+#include <ovxbase/NumberText.h>
+#include <ovxde/DEValueText.h>
 
 #include <cmath>
+#include <string>
 
+#include "BaseServices.h"
 #include "Geometry3Classes.h"
 #include "GeometryMath.h"
 #include "GraphicCommands.h"
@@ -142,8 +147,102 @@ struct Point3Kind
         return answer;
     }
 
+    static int coordinatesText(sDEObject* object, Rep& rep, DEGetTextFacetInfo* gtf) {
+        std::u16string text;
+        const MKFunctionTable* mk = DEGetMathKernelInstance();
+        double p[4];
+        if (isDefined(object) && mk != nullptr && MK(mk, MKGetPointDoubleCoordinates3)(rep.handle, p) >= 0) {
+            const int precision = gtf->precision < kMaxNumberPrecision ? gtf->precision : kMaxNumberPrecision;
+            text = u"<rxmex>(";
+            appendPointCoordinatesText(text, getCoordinatesSeparator(object), p, precision, gtf->allowApproximation,
+                                       getDecimalSeparator(object), settableTarget(object) == 1);
+            text += u")</rxmex>";
+            appendInputVarNameText(text, object);
+        } else {
+            g3::appendStringValue(object, u"undef_point_eqn_string", text);
+        }
+        writeToOutStream(gtf->out, text.c_str());
+        return 1;
+    }
+
+    // The index of the facet "x", "y" or "z"; -1 for any other.
+    static int axisOf(const DEWChar* facet) {
+        if (facet == nullptr || facet[0] == 0 || facet[1] != 0) return -1;
+        return facet[0] == u'x' ? 0 : facet[0] == u'y' ? 1 : facet[0] == u'z' ? 2 : -1;
+    }
+
+    // "√(" becomes "sqrt(" and "√n" becomes "sqrt(n)".
+    static bool rewriteRoots(std::u16string& text) {
+        for (std::size_t at = text.find(u'\u221A'); at != std::u16string::npos; at = text.find(u'\u221A')) {
+            if (at + 1 < text.size() && text[at + 1] == u'(') {
+                text.replace(at, 1, u"sqrt");
+                continue;
+            }
+            const DEWChar* start = text.c_str() + at + 1;
+            const DEWChar* end = nullptr;
+            int value = 0;
+            if (DEParseInt(start, &end, &value) != 1 || end == nullptr) return false;
+            text.insert(at + 1 + static_cast<std::size_t>(end - start), u")");
+            text.replace(at, 1, u"sqrt(");
+        }
+        return true;
+    }
+
+    static int setCoordinateText(sDEObject* object, Rep& rep, DESetTextFacetInfo* stf) {
+        const int axis = axisOf(stf->facet);
+        if (axis < 0 || stf->text == nullptr || !isDefined(object) || settableTarget(object) != 1) return 0;
+        std::u16string text = stf->text;
+        if (!rewriteRoots(text)) return 0;
+        const MKFunctionTable* mk = DEGetMathKernelInstance();
+        if (mk == nullptr) return 0;
+        sMKReal* real = MK(mk, MKCreateReal)();
+        if (G3_FAILS(real != 0)) return 0;
+        double value = 0.0;
+        const bool evaluated = g3::evaluateExpressionToReal(text.c_str(), real) == 1 &&
+                               MK(mk, MKGetRealDoubleValue)(real, &value) >= 0;
+        MK(mk, MKDestroyReal)(real);
+        double xyz[3];
+        if (!evaluated || !std::isfinite(value) || !affine(object, rep, xyz)) return 0;
+        xyz[axis] = value;
+        int accepted = 0;
+        for (int i = 0; i < 3; ++i) accepted += xyz[i] >= -kCoordinateBound && xyz[i] <= kCoordinateBound;
+        if (accepted != 3) return 0;
+        return DEProcessMessage(object, DE_ID_SET_AFFINE_DOUBLE_COORDINATES, xyz) == 1 ? 1 : 0;
+    }
+
+    static int realFacet(sDEObject* object, Rep& rep, DEGetRealFacetInfo* grf) {
+        grf->state = 2;
+        double xyz[3];
+        if (!affine(object, rep, xyz)) return 1;
+        grf->state = 0;
+        const int axis = axisOf(grf->facet);
+        if (axis < 0) return 0;
+        const MKFunctionTable* mk = DEGetMathKernelInstance();
+        if (G3_FAILS(grf->value != 0) || mk == nullptr) return -1;
+        return MK(mk, MKSetRealDoubleValue)(xyz[axis], grf->value) >= 0 ? 1 : -1;
+    }
+
     static bool handle(sDEObject* object, Rep* rep, int message, void* argument, int& answer) {
         switch (message) {
+        case DE_ID_GET_TEXT_FACET: {
+            auto* gtf = static_cast<DEGetTextFacetInfo*>(argument);
+            if (G3_FAILS(gtf != 0)) { answer = -1; return true; }
+            if (gtf->facet == nullptr || std::u16string(gtf->facet) != u"coords") return false;
+            answer = coordinatesText(object, *rep, gtf);
+            return true;
+        }
+        case DE_ID_SET_TEXT_FACET: {
+            auto* stf = static_cast<DESetTextFacetInfo*>(argument);
+            if (G3_FAILS(stf != 0)) { answer = -1; return true; }
+            answer = setCoordinateText(object, *rep, stf);
+            return true;
+        }
+        case DE_ID_GET_REAL_FACET: {
+            auto* grf = static_cast<DEGetRealFacetInfo*>(argument);
+            if (G3_FAILS(grf != 0)) { answer = -1; return true; }
+            answer = realFacet(object, *rep, grf);
+            return true;
+        }
         case DE_ID_GET_MK_HANDLE: answer = getHandle(*rep, argument); return true;
         case DE_ID_GET_OBJECTS_ON: answer = Class::base(object, message, argument); return true;
         case DE_ID_DOES_BELONG_TO: answer = doesBelongTo(object, *rep, static_cast<sDEObject*>(argument)); return true;

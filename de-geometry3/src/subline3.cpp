@@ -1,7 +1,10 @@
 // subline3: the value of a part of a line: a segment, a ray, or the
 // degenerate segment whose end points coincide.
 #include <ovxbase/DEGraphicObject.h>
+#include <ovxbase/DEValues.h>
 #include <ovxde/DEValueText.h>
+
+#include <string>
 #include <ovxinterface/DEPicking.h>
 
 #include "Geometry3Classes.h"
@@ -17,7 +20,7 @@ namespace {
 const DEWChar* const kSubtypeNames[] = {u"undefined", u"point",  u"segment",    u"ray",
                                         u"general",   u"vector", u"null-vector"};
 
-[[maybe_unused]] const DEWChar* typeFacet(int type) {
+const DEWChar* typeFacet(int type) {
     switch (type) {
     case DE_SUBLINE3_POINT:
     case DE_SUBLINE3_SEGMENT: return u"segment3";
@@ -179,6 +182,14 @@ struct Subline3Kind {
             answer = other != nullptr && other->type >= 0 && other->type < 32
                          ? (rep->allowedSubtypes >> other->type) & 1u
                          : 0;
+            return true;
+        }
+        case DE_ID_GET_TEXT_FACET: {
+            auto* gtf = static_cast<DEGetTextFacetInfo*>(argument);
+            if (G3_FAILS(gtf != 0)) { answer = -1; return true; }
+            if (gtf->facet == nullptr || std::u16string(gtf->facet) != u"type") return false;
+            writeToOutStream(gtf->out, typeFacet(rep->type));
+            answer = 1;
             return true;
         }
         case DE_ID_GET_SUBLINE3_INFO: {

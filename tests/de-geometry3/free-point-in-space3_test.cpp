@@ -2,6 +2,7 @@
 // modifiers and feedback, translation and typed coordinates.
 #include <gtest/gtest.h>
 #include <ovxbase/DELabels.h>
+#include <ovxbase/DEValues.h>
 #include <ovxde/DEEngine.h>
 #include <ovxde/DEIdentifiers.h>
 #include <ovxinterface/DEInputEvents.h>
@@ -256,6 +257,84 @@ TEST_F(FreePointInSpace, ThePositionIsSavedAndARejectedTextKeepsIt) {
     DESetAttribute(copy, DE_ID_OUT_POINT, 1, &other);
     DEProcessMessage(copy, DE_ID_OPERATE, nullptr);
     EXPECT_TRUE(near(affine(other), {1, 2, 3}));
+}
+
+}  // namespace
+
+namespace {
+
+// Text facets of a point: its coordinates, typed coordinates, real facets.
+class PointFacets : public g3test::Geometry3Test {
+protected:
+    std::string facetText(sDEObject* p, const char16_t* facet) {
+        std::u16string out;
+        sDEOutStream stream{&de::appendTextCallback, &out};
+        DEGetTextFacetInfo gtf{};
+        gtf.facet = facet;
+        gtf.precision = 2;
+        gtf.out = &stream;
+        EXPECT_EQ(DEProcessMessage(p, DE_ID_GET_TEXT_FACET, &gtf), 1);
+        return ovxtest::u8(out);
+    }
+    int type(sDEObject* p, const char16_t* facet, const char16_t* text) {
+        DESetTextFacetInfo stf{};
+        stf.facet = facet;
+        stf.text = text;
+        return DEProcessMessage(p, DE_ID_SET_TEXT_FACET, &stf);
+    }
+    sDEObject* freePoint(double x, double y, double z) {
+        const double p[4] = {x, y, z, 1};
+        sDEObject* r = make(DE_ID_FREE_POINT_IN_SPACE3, const_cast<double*>(p));
+        sDEObject* out = make(DE_ID_POINT3);
+        DESetAttribute(r, DE_ID_OUT_POINT, 1, &out);
+        activate(r);
+        DEProcessMessage(r, DE_ID_CREATE_LINKS, nullptr);
+        DEProcessMessage(r, DE_ID_OPERATE, nullptr);
+        return out;
+    }
+};
+
+TEST_F(PointFacets, APointAtInfinityShowsTheInfinitySign) {
+    sDEObject* p = make(DE_ID_POINT3);
+    const double direction[4] = {0, 1, 0, 0};
+    MK(mk, MKSetPointDoubleCoordinates3)(direction, de::getPointHandle(point(0, 0, 0)));
+    sMKPoint3* h = nullptr;
+    DEProcessMessage(p, DE_ID_GET_MK_HANDLE, &h);
+    MK(mk, MKSetPointDoubleCoordinates3)(direction, h);
+    de::setDefined(p, true);
+    EXPECT_EQ(facetText(p, u"coords"), "<rxmex>(\u221E)</rxmex>");
+    sMKReal* value = MK(mk, MKCreateReal)();
+    DEGetRealFacetInfo grf{u"x", value, 0, 0, 0, 0};
+    EXPECT_EQ(DEProcessMessage(p, DE_ID_GET_REAL_FACET, &grf), 1);
+    EXPECT_EQ(grf.state, 2);
+    MK(mk, MKDestroyReal)(value);
+}
+
+TEST_F(PointFacets, CoordinatesAreTypedThroughTheFreeRelation) {
+    sDEObject* p = freePoint(1, 2, 3);
+    const std::string text = facetText(p, u"coords");
+    EXPECT_NE(text.find("facet=x edit=1"), std::string::npos) << text;
+    EXPECT_EQ(type(p, u"x", u"\u221A2"), 1);
+    DEProcessTasks(1000);
+    EXPECT_TRUE(g3test::near(affine(p), {std::sqrt(2.0), 2, 3}));
+    EXPECT_EQ(type(p, u"y", u"\u221A(9)+1"), 1);
+    DEProcessTasks(1000);
+    EXPECT_TRUE(g3test::near(affine(p), {std::sqrt(2.0), 4, 3}));
+    EXPECT_EQ(type(p, u"z", u"1001"), 0);
+    EXPECT_EQ(type(p, u"z", u"\u221Ax"), 0);
+    EXPECT_EQ(type(p, u"w", u"1"), 0);
+    DEProcessTasks(1000);
+    EXPECT_TRUE(g3test::near(affine(p), {std::sqrt(2.0), 4, 3}));
+    sMKReal* value = MK(mk, MKCreateReal)();
+    DEGetRealFacetInfo grf{u"y", value, 0, 0, 0, 0};
+    EXPECT_EQ(DEProcessMessage(p, DE_ID_GET_REAL_FACET, &grf), 1);
+    double y = 0;
+    MK(mk, MKGetRealDoubleValue)(value, &y);
+    EXPECT_NEAR(y, 4.0, 1e-12);
+    EXPECT_EQ(grf.state, 0);
+    MK(mk, MKDestroyReal)(value);
+    // A constructed point without a free relation is not editable.
+    EXPECT_EQ(type(point(0, 0, 0), u"x", u"1"), 0);
 }
 
 }  // namespace
