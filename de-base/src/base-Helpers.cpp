@@ -77,17 +77,21 @@ BASE_API sDEObject* DEGetTopOwner(sDEObject* object) {
 }
 
 BASE_API sDEObject* DEDereference(sDEObject* object) {
-    if (nestedDereferences >= kMaxNestedDereferences) return nullptr;
-    NestingGuard nesting;
-    std::vector<sDEObject*> visited;
-    while (object != nullptr && isReference(object)) {
-        if (std::find(visited.begin(), visited.end(), object) != visited.end()) return nullptr;
-        visited.push_back(object);
-        sDEObject* target = nullptr;
-        if (DEProcessMessage(object, DE_ID_GET_TARGET, &target) < 0) return nullptr;
-        object = target;
+    try {
+        if (nestedDereferences >= kMaxNestedDereferences) return nullptr;
+        NestingGuard nesting;
+        std::vector<sDEObject*> visited;
+        while (object != nullptr && isReference(object)) {
+            if (std::find(visited.begin(), visited.end(), object) != visited.end()) return nullptr;
+            visited.push_back(object);
+            sDEObject* target = nullptr;
+            if (DEProcessMessage(object, DE_ID_GET_TARGET, &target) < 0) return nullptr;
+            object = target;
+        }
+        return object;
+    } catch (...) {
+        return nullptr;
     }
-    return object;
 }
 
 BASE_API sDEObject* DELookupAttributeElement(sDEObject* object, int attribute, int index, int requireDefined,
@@ -98,124 +102,152 @@ BASE_API sDEObject* DELookupAttributeElement(sDEObject* object, int attribute, i
 namespace de {
 
 bool appendStringValue(sDEObject* string, std::u16string& out) {
-    if (string == nullptr) return false;
-    TextStream text;
-    int answer = DEProcessMessage(string, DE_ID_GET_STRING_VALUE, text.stream());
-    out += text.text;
-    return answer >= 0;
+    try {
+        if (string == nullptr) return false;
+        TextStream text;
+        int answer = DEProcessMessage(string, DE_ID_GET_STRING_VALUE, text.stream());
+        out += text.text;
+        return answer >= 0;
+    } catch (...) {
+        return false;
+    }
 }
 
 bool appendStringValue(sDEObject* object, const DEWChar* name, std::u16string& out) {
-    if (object == nullptr || name == nullptr) return false;
-    int id = DEGetStringIndex(name, 0);
-    if (id <= 0) return false;
-    sDEObject* member = DEGetMemberByID(object, id);
-    return member != nullptr && appendStringValue(member, out);
+    try {
+        if (object == nullptr || name == nullptr) return false;
+        int id = DEGetStringIndex(name, 0);
+        if (id <= 0) return false;
+        sDEObject* member = DEGetMemberByID(object, id);
+        return member != nullptr && appendStringValue(member, out);
+    } catch (...) {
+        return false;
+    }
 }
 
 bool appendTextFacet(sDEObject* object, const DEWChar* facet, std::u16string& out) {
-    if (object == nullptr || facet == nullptr) return false;
-    TextStream text;
-    DEGetTextFacetInfo info{};
-    info.facet = facet;
-    info.out = text.stream();
-    if (DEProcessMessage(object, DE_ID_GET_TEXT_FACET, &info) <= 0) return false;
-    out += text.text;
-    return true;
+    try {
+        if (object == nullptr || facet == nullptr) return false;
+        TextStream text;
+        DEGetTextFacetInfo info{};
+        info.facet = facet;
+        info.out = text.stream();
+        if (DEProcessMessage(object, DE_ID_GET_TEXT_FACET, &info) <= 0) return false;
+        out += text.text;
+        return true;
+    } catch (...) {
+        return false;
+    }
 }
 
 bool setStringArg(std::u16string& text, int n, const DEWChar* value) {
-    std::u16string pattern = u"${" + decimalText(n) + u"}";
-    std::u16string replacement = value != nullptr ? std::u16string(value) : std::u16string();
-    bool replaced = false;
-    for (size_t at = text.find(pattern); at != std::u16string::npos; at = text.find(pattern, at)) {
-        text.replace(at, pattern.size(), replacement);
-        at += replacement.size();
-        replaced = true;
+    try {
+        std::u16string pattern = u"${" + decimalText(n) + u"}";
+        std::u16string replacement = value != nullptr ? std::u16string(value) : std::u16string();
+        bool replaced = false;
+        for (size_t at = text.find(pattern); at != std::u16string::npos; at = text.find(pattern, at)) {
+            text.replace(at, pattern.size(), replacement);
+            at += replacement.size();
+            replaced = true;
+        }
+        return replaced;
+    } catch (...) {
+        return false;
     }
-    return replaced;
 }
 
 bool setDescriptionStringArg(std::u16string& text, int n, sDEObject* object) {
-    if (object == nullptr) return false;
-    std::u16string number = decimalText(n);
-    std::u16string pattern = u"{" + number;
-    std::u16string id = decimalText(DEGetID(object));
-    for (size_t at = text.find(pattern); at != std::u16string::npos; at = text.find(pattern, at + 1)) {
-        size_t behind = at + pattern.size();
-        if (behind < text.size() && text[behind] >= u'0' && text[behind] <= u'9') continue;
-        text.replace(at + 1, number.size(), id);
-        return true;
+    try {
+        if (object == nullptr) return false;
+        std::u16string number = decimalText(n);
+        std::u16string pattern = u"{" + number;
+        std::u16string id = decimalText(DEGetID(object));
+        for (size_t at = text.find(pattern); at != std::u16string::npos; at = text.find(pattern, at + 1)) {
+            size_t behind = at + pattern.size();
+            if (behind < text.size() && text[behind] >= u'0' && text[behind] <= u'9') continue;
+            text.replace(at + 1, number.size(), id);
+            return true;
+        }
+        std::u16string reference = u"${" + id + u"}";
+        if (text.empty()) {
+            text = u"(" + reference + u")";
+        } else if (text[0] == u'(') {
+            text.back() = u',';
+            text += reference + u")";
+        }
+        return false;
+    } catch (...) {
+        return false;
     }
-    std::u16string reference = u"${" + id + u"}";
-    if (text.empty()) {
-        text = u"(" + reference + u")";
-    } else if (text[0] == u'(') {
-        text.back() = u',';
-        text += reference + u")";
-    }
-    return false;
 }
 
 int operateAndCheckImplicit(sDEObject* object, sDEObject* relation, DEPickInfo* pick) {
-    int answer = -1;
-    if (object != nullptr && relation != nullptr && pick != nullptr) {
-        int linked = DEProcessMessage(relation, DE_ID_CREATE_LINKS, nullptr);
-        int operated = linked >= 0 ? DEProcessMessage(relation, DE_ID_OPERATE, nullptr) : -1;
-        if (linked >= 0 && operated >= 0) {
-            if (DECheckObjectStateBits(object, DE_STATE_DEFINED, DE_STATE_DEFINED) == 1) {
-                pick->implicit[0] = object;
-                pick->implicit[1] = relation;
-                return 1;
+    try {
+        int answer = -1;
+        if (object != nullptr && relation != nullptr && pick != nullptr) {
+            int linked = DEProcessMessage(relation, DE_ID_CREATE_LINKS, nullptr);
+            int operated = linked >= 0 ? DEProcessMessage(relation, DE_ID_OPERATE, nullptr) : -1;
+            if (linked >= 0 && operated >= 0) {
+                if (DECheckObjectStateBits(object, DE_STATE_DEFINED, DE_STATE_DEFINED) == 1) {
+                    pick->implicit[0] = object;
+                    pick->implicit[1] = relation;
+                    return 1;
+                }
+                answer = 0;
             }
-            answer = 0;
         }
+        clearImplicitSlots(pick);
+        destroyAll(1, &object, relation);
+        return answer;
+    } catch (...) {
+        return -1;
     }
-    clearImplicitSlots(pick);
-    destroyAll(1, &object, relation);
-    return answer;
 }
 
 int operateAndCheckImplicitPointSequence(int count, sDEObject** points, sDEObject* relation,
                                          DECreateImplicitObjects* cio) {
-    // The points and the relation must fit the entry's five slots.
-    const int slots = static_cast<int>(sizeof(DEPickInfo::implicit) / sizeof(DEPickInfo::implicit[0]));
-    bool usable = points != nullptr && count >= 2 && count < slots && relation != nullptr && cio != nullptr &&
-                  cio->picks != nullptr && cio->picks->items != nullptr && cio->index >= 0 &&
-                  cio->index < cio->picks->capacity;
-    if (usable) {
-        for (int i = 0; i < count; ++i) usable = usable && points[i] != nullptr;
-    }
-    if (!usable || DEProcessMessage(relation, DE_ID_CREATE_LINKS, nullptr) < 0 ||
-        DEProcessMessage(relation, DE_ID_OPERATE, nullptr) < 0) {
-        destroyAll(points != nullptr ? count : 0, points, relation);
+    try {
+        // The points and the relation must fit the entry's five slots.
+        const int slots = static_cast<int>(sizeof(DEPickInfo::implicit) / sizeof(DEPickInfo::implicit[0]));
+        bool usable = points != nullptr && count >= 2 && count < slots && relation != nullptr && cio != nullptr &&
+                      cio->picks != nullptr && cio->picks->items != nullptr && cio->index >= 0 &&
+                      cio->index < cio->picks->capacity;
+        if (usable) {
+            for (int i = 0; i < count; ++i) usable = usable && points[i] != nullptr;
+        }
+        if (!usable || DEProcessMessage(relation, DE_ID_CREATE_LINKS, nullptr) < 0 ||
+            DEProcessMessage(relation, DE_ID_OPERATE, nullptr) < 0) {
+            destroyAll(points != nullptr ? count : 0, points, relation);
+            return -1;
+        }
+        bool anyDefined = false;
+        for (int i = 0; i < count; ++i)
+            anyDefined = anyDefined || DECheckObjectStateBits(points[i], DE_STATE_DEFINED, DE_STATE_DEFINED) == 1;
+        if (!anyDefined) {
+            destroyAll(count, points, relation);
+            return 0;
+        }
+        auto pick = OVX_MK(MKPickPointInArray3);
+        sMKPoint3* handles[2] = {pointHandle(points[0]), pointHandle(points[1])};
+        const DEPickList* picks = cio->picks;
+        MKPickRay ray{picks->rayOrigin, picks->rayDirection, 0.3, 200.0};
+        int chosen = -1;
+        int answer = pick != nullptr && handles[0] != nullptr && handles[1] != nullptr
+                         ? pick(2, handles, &ray, &chosen)
+                         : -1;
+        if (answer <= 0 || chosen < 0 || chosen >= 2) {
+            destroyAll(count, points, relation);
+            return answer < 0 ? -1 : 0;
+        }
+        std::swap(points[0], points[chosen]);
+        DEPickInfo& entry = cio->picks->items[cio->index];
+        clearImplicitSlots(&entry);
+        for (int i = 0; i < count; ++i) entry.implicit[i] = points[i];
+        entry.implicit[count] = relation;
+        return 1;
+    } catch (...) {
         return -1;
     }
-    bool anyDefined = false;
-    for (int i = 0; i < count; ++i)
-        anyDefined = anyDefined || DECheckObjectStateBits(points[i], DE_STATE_DEFINED, DE_STATE_DEFINED) == 1;
-    if (!anyDefined) {
-        destroyAll(count, points, relation);
-        return 0;
-    }
-    auto pick = OVX_MK(MKPickPointInArray3);
-    sMKPoint3* handles[2] = {pointHandle(points[0]), pointHandle(points[1])};
-    const DEPickList* picks = cio->picks;
-    MKPickRay ray{picks->rayOrigin, picks->rayDirection, 0.3, 200.0};
-    int chosen = -1;
-    int answer = pick != nullptr && handles[0] != nullptr && handles[1] != nullptr
-                     ? pick(2, handles, &ray, &chosen)
-                     : -1;
-    if (answer <= 0 || chosen < 0 || chosen >= 2) {
-        destroyAll(count, points, relation);
-        return answer < 0 ? -1 : 0;
-    }
-    std::swap(points[0], points[chosen]);
-    DEPickInfo& entry = cio->picks->items[cio->index];
-    clearImplicitSlots(&entry);
-    for (int i = 0; i < count; ++i) entry.implicit[i] = points[i];
-    entry.implicit[count] = relation;
-    return 1;
 }
 
 int areOutputsEqual(sDEObject* a, sDEObject* b) {
@@ -233,19 +265,27 @@ int areOutputsEqual(sDEObject* a, sDEObject* b) {
 }
 
 sDEObject* getNameLabel(sDEObject* object) {
-    for (sDEObject* relation : labelRelationsOf(object)) {
-        if (DEGetAttributeSize(relation, DE_ID_IN_TARGET) > 0) continue;
-        if (sDEObject* label = DEGetAttributeElement(relation, DE_ID_OUT_LABEL, 0)) return label;
+    try {
+        for (sDEObject* relation : labelRelationsOf(object)) {
+            if (DEGetAttributeSize(relation, DE_ID_IN_TARGET) > 0) continue;
+            if (sDEObject* label = DEGetAttributeElement(relation, DE_ID_OUT_LABEL, 0)) return label;
+        }
+        return nullptr;
+    } catch (...) {
+        return nullptr;
     }
-    return nullptr;
 }
 
 sDEObject* getFirstContainingLabel(sDEObject* object) {
-    for (sDEObject* relation : labelRelationsOf(object)) {
-        if (DEGetAttributeElement(relation, DE_ID_IN_TARGET, 0) == object)
-            return DEGetAttributeElement(relation, DE_ID_OUT_LABEL, 0);
+    try {
+        for (sDEObject* relation : labelRelationsOf(object)) {
+            if (DEGetAttributeElement(relation, DE_ID_IN_TARGET, 0) == object)
+                return DEGetAttributeElement(relation, DE_ID_OUT_LABEL, 0);
+        }
+        return nullptr;
+    } catch (...) {
+        return nullptr;
     }
-    return nullptr;
 }
 
 sDEObject* getLabelTarget(sDEObject* label) {
@@ -284,64 +324,72 @@ int evaluateExpressionToReal(const DEWChar* text, sMKReal* real) {
 }
 
 int serializeFont(DEFontInfo* font, sDETreeRep* element) {
-    if (font == nullptr || element == nullptr) return -1;
-    if (font->family == nullptr) return 1;
-    sDETreeRep* family = newElement(DE_ID_FONT_FAMILY, font->family);
-    sDETreeRep* point = newElement(DE_ID_FONT_POINT, decimalText(font->pointSize));
-    sDETreeRep* style = nullptr;
-    if (font->style != 0) {
-        TextStream names;
-        DESerializeBitset(font->style, 4, kFontStyleNames, names.stream());
-        style = newElement(DE_ID_FONT_STYLE, names.text);
-    }
-    if (family == nullptr || point == nullptr || (font->style != 0 && style == nullptr)) {
-        for (sDETreeRep* node : {family, point, style})
-            if (node != nullptr) DEDestroyTreeRep(node);
+    try {
+        if (font == nullptr || element == nullptr) return -1;
+        if (font->family == nullptr) return 1;
+        sDETreeRep* family = newElement(DE_ID_FONT_FAMILY, font->family);
+        sDETreeRep* point = newElement(DE_ID_FONT_POINT, decimalText(font->pointSize));
+        sDETreeRep* style = nullptr;
+        if (font->style != 0) {
+            TextStream names;
+            DESerializeBitset(font->style, 4, kFontStyleNames, names.stream());
+            style = newElement(DE_ID_FONT_STYLE, names.text);
+        }
+        if (family == nullptr || point == nullptr || (font->style != 0 && style == nullptr)) {
+            for (sDETreeRep* node : {family, point, style})
+                if (node != nullptr) DEDestroyTreeRep(node);
+            return -1;
+        }
+        family->next = point;
+        point->next = style;
+        DEInsertTreeRepChild(element, family);
+        return 1;
+    } catch (...) {
         return -1;
     }
-    family->next = point;
-    point->next = style;
-    DEInsertTreeRepChild(element, family);
-    return 1;
 }
 
 int parseFont(DEFontInfo* font, const sDETreeRep* element) {
-    if (font == nullptr || element == nullptr) return -1;
-    const DEWChar* text = element->text;
-    switch (element->elementId) {
-        case DE_ID_FONT_FAMILY: {
-            delete[] font->family;
-            font->family = nullptr;
-            if (text != nullptr) {
-                size_t length = std::char_traits<DEWChar>::length(text);
-                font->family = new (std::nothrow) DEWChar[length + 1];
-                if (font->family == nullptr) return -1;
-                std::copy(text, text + length + 1, font->family);
-            }
-            return 1;
-        }
-        case DE_ID_FONT_POINT: {
-            if (text == nullptr) {
-                font->pointSize = 0;
+    try {
+        if (font == nullptr || element == nullptr) return -1;
+        const DEWChar* text = element->text;
+        switch (element->elementId) {
+            case DE_ID_FONT_FAMILY: {
+                delete[] font->family;
+                font->family = nullptr;
+                if (text != nullptr) {
+                    size_t length = std::char_traits<DEWChar>::length(text);
+                    font->family = new (std::nothrow) DEWChar[length + 1];
+                    if (font->family == nullptr) return -1;
+                    std::copy(text, text + length + 1, font->family);
+                }
                 return 1;
             }
-            int value = font->pointSize;
-            int answer = DEParseInt(text, nullptr, &value);
-            if (answer > 0) font->pointSize = value;
-            return answer;
-        }
-        case DE_ID_FONT_STYLE: {
-            if (text == nullptr) {
-                font->style = 0;
+            case DE_ID_FONT_POINT: {
+                if (text == nullptr) {
+                    font->pointSize = 0;
+                    return 1;
+                }
+                int value = font->pointSize;
+                int answer = DEParseInt(text, nullptr, &value);
+                if (answer > 0) font->pointSize = value;
+                return answer;
+            }
+            case DE_ID_FONT_STYLE: {
+                if (text == nullptr) {
+                    font->style = 0;
+                    return 1;
+                }
+                unsigned bits = 0;
+                if (DEParseBitset(text, nullptr, 4, kFontStyleNames, &bits) != 1) return -1;
+                font->style = bits;
                 return 1;
             }
-            unsigned bits = 0;
-            if (DEParseBitset(text, nullptr, 4, kFontStyleNames, &bits) != 1) return -1;
-            font->style = bits;
-            return 1;
+            default:
+                return 0;
         }
-        default:
-            return 0;
+    } catch (...) {
+        return -1;
     }
 }
 

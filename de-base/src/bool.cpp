@@ -43,7 +43,7 @@ int setValue(sDEObject* object, BoolRep* rep, int value) {
     return 0;
 }
 
-int bool_proc(sDEObject* object, int message, void* argument) {
+int dispatch(sDEObject* object, int message, void* argument) {
     BoolRep* rep = object != nullptr ? repOf(object) : nullptr;
     if (rep == nullptr) return baseProc(object, message, argument);
     switch (message) {
@@ -72,6 +72,14 @@ int bool_proc(sDEObject* object, int message, void* argument) {
             break;
     }
     return baseProc(object, message, argument);
+}
+
+int bool_proc(sDEObject* object, int message, void* argument) {
+    try {
+        return dispatch(object, message, argument);
+    } catch (...) {
+        return -1;
+    }
 }
 
 }  // namespace

@@ -80,7 +80,7 @@ int setValue(sDEObject* object, ColorRep* rep, const DEColorValueInfo* info) {
     return 0;
 }
 
-int color_proc(sDEObject* object, int message, void* argument) {
+int dispatch(sDEObject* object, int message, void* argument) {
     ColorRep* rep = object != nullptr ? repOf(object) : nullptr;
     if (rep == nullptr) return baseProc(object, message, argument);
     switch (message) {
@@ -114,6 +114,14 @@ int color_proc(sDEObject* object, int message, void* argument) {
             break;
     }
     return baseProc(object, message, argument);
+}
+
+int color_proc(sDEObject* object, int message, void* argument) {
+    try {
+        return dispatch(object, message, argument);
+    } catch (...) {
+        return -1;
+    }
 }
 
 }  // namespace

@@ -42,7 +42,7 @@ int setValue(sDEObject* object, IntRep* rep, int value) {
     return 1;
 }
 
-int int_proc(sDEObject* object, int message, void* argument) {
+int dispatch(sDEObject* object, int message, void* argument) {
     IntRep* rep = object != nullptr ? repOf(object) : nullptr;
     if (rep == nullptr) return baseProc(object, message, argument);
     switch (message) {
@@ -71,6 +71,14 @@ int int_proc(sDEObject* object, int message, void* argument) {
             break;
     }
     return baseProc(object, message, argument);
+}
+
+int int_proc(sDEObject* object, int message, void* argument) {
+    try {
+        return dispatch(object, message, argument);
+    } catch (...) {
+        return -1;
+    }
 }
 
 }  // namespace

@@ -9,7 +9,7 @@ namespace {
 
 DEMessageProc baseProc = nullptr;
 
-int ref_proc(sDEObject* object, int message, void* argument) {
+int dispatch(sDEObject* object, int message, void* argument) {
     if (object == nullptr) return baseProc(object, message, argument);
     switch (message) {
         case DE_ID_GET_TARGET: {
@@ -40,6 +40,14 @@ int ref_proc(sDEObject* object, int message, void* argument) {
             break;
     }
     return baseProc(object, message, argument);
+}
+
+int ref_proc(sDEObject* object, int message, void* argument) {
+    try {
+        return dispatch(object, message, argument);
+    } catch (...) {
+        return -1;
+    }
 }
 
 }  // namespace

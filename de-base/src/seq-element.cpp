@@ -27,7 +27,7 @@ int getTarget(sDEObject* object, sDEObject** result) {
     return *result != nullptr ? 1 : 0;
 }
 
-int seq_element_proc(sDEObject* object, int message, void* argument) {
+int dispatch(sDEObject* object, int message, void* argument) {
     if (object == nullptr) return baseProc(object, message, argument);
     switch (message) {
         case DE_ID_GET_TARGET:
@@ -56,6 +56,14 @@ int seq_element_proc(sDEObject* object, int message, void* argument) {
             break;
     }
     return baseProc(object, message, argument);
+}
+
+int seq_element_proc(sDEObject* object, int message, void* argument) {
+    try {
+        return dispatch(object, message, argument);
+    } catch (...) {
+        return -1;
+    }
 }
 
 }  // namespace

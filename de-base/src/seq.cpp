@@ -17,7 +17,7 @@ bool isElement(sDEObject* object, sDEObject* candidate) {
     return false;
 }
 
-int seq_proc(sDEObject* object, int message, void* argument) {
+int dispatch(sDEObject* object, int message, void* argument) {
     if (object == nullptr) return baseProc(object, message, argument);
     switch (message) {
         case DE_ID_NOTIFY_CREATION:
@@ -52,6 +52,14 @@ int seq_proc(sDEObject* object, int message, void* argument) {
             break;
     }
     return baseProc(object, message, argument);
+}
+
+int seq_proc(sDEObject* object, int message, void* argument) {
+    try {
+        return dispatch(object, message, argument);
+    } catch (...) {
+        return -1;
+    }
 }
 
 }  // namespace

@@ -1,0 +1,84 @@
+// The expression class.
+#include <ovxbase/DEHelpers.h>
+#include <ovxbase/DEValues.h>
+
+#include "BaseTesting.h"
+
+namespace {
+
+using Expression = ovxtest::BaseObjectsTest;
+
+std::string facet(sDEObject* expression, const char16_t* name, int* answer = nullptr) {
+    ovxtest::StreamText text;
+    DEGetTextFacetInfo info{};
+    info.facet = name;
+    info.out = &text.stream;
+    int result = DEProcessMessage(expression, DE_ID_GET_TEXT_FACET, &info);
+    if (answer != nullptr) *answer = result;
+    return ovxtest::u8(text.text);
+}
+
+int members(sDEObject* owner) {
+    return DEGetMembersMatchingClass(owner, 0, nullptr);
+}
+
+TEST_F(Expression, ReadsWritesAndSetsItsFormula) {
+    sDEObject* formula = make(DE_ID_EXPRESSION);
+    watch(formula);
+    EXPECT_EQ(parse(formula, DE_ID_VALUE, u"2*$0+1"), 1);
+    EXPECT_TRUE(isDefined(formula));
+    EXPECT_EQ(valueElements(formula), "<value>2*$0+1</value>");
+    EXPECT_NE(de::getMKExpression(formula), nullptr);
+
+    EXPECT_EQ(DEProcessMessage(formula, DE_ID_SET_EXPRESSION, const_cast<char16_t*>(u"(((")), 0);
+    EXPECT_FALSE(isDefined(formula));
+    EXPECT_EQ(valueElements(formula), "");
+    EXPECT_EQ(DEProcessMessage(formula, DE_ID_SET_EXPRESSION, const_cast<char16_t*>(u"3*4")), 1);
+    EXPECT_TRUE(isDefined(formula));
+    EXPECT_EQ(notifications(), 3);
+}
+
+TEST_F(Expression, FacetExprIsAnAnchorOfTheEscapedFormula) {
+    sDEObject* formula = make(DE_ID_EXPRESSION);
+    int answer = -5;
+    facet(formula, u"expr", &answer);
+    EXPECT_EQ(answer, 0) << "no formula yet";
+    // A text that does not parse is kept, and shown, all the same.
+    ASSERT_EQ(DEProcessMessage(formula, DE_ID_SET_EXPRESSION, const_cast<char16_t*>(u"1<2&2>1")), 0);
+    EXPECT_EQ(facet(formula, u"expr", &answer), "<zkanchor index=0 facet=expr>1&lt;2&amp;2&gt;1</zkanchor>");
+    EXPECT_EQ(answer, 1);
+}
+
+TEST_F(Expression, SetTextFacetExprTakesOnlyFormulasThatParse) {
+    sDEObject* formula = make(DE_ID_EXPRESSION);
+    ASSERT_EQ(DEProcessMessage(formula, DE_ID_SET_EXPRESSION, const_cast<char16_t*>(u"1+1")), 1);
+    DESetTextFacetInfo info{0, u"expr", 0, 0, 0, u"2*("};
+    EXPECT_EQ(DEProcessMessage(formula, DE_ID_SET_TEXT_FACET, &info), 0);
+    EXPECT_EQ(facet(formula, u"expr"), "<zkanchor index=0 facet=expr>1+1</zkanchor>");
+    info.text = u"2*3";
+    EXPECT_EQ(DEProcessMessage(formula, DE_ID_SET_TEXT_FACET, &info), 1);
+    EXPECT_EQ(facet(formula, u"expr"), "<zkanchor index=0 facet=expr>2*3</zkanchor>");
+}
+
+// Until the formula relation computes, the real it makes stays undefined:
+// both new objects are destroyed and the entry keeps no implicit object.
+TEST_F(Expression, ATextNumberPickMakesAndChecksAnImplicitReal) {
+    sDEObject* formula = make(DE_ID_EXPRESSION);
+    sDEObject* figure = make(ovxtest::kContainerClass);
+    DEPickInfo items[2] = {};
+    items[1].kind = 4;
+    DEPickList picks{};
+    picks.items = items;
+    picks.capacity = 2;
+    picks.count = 2;
+    DECreateImplicitObjects cio{&picks, 1, figure};
+    EXPECT_EQ(DEProcessMessage(formula, DE_ID_CREATE_IMPLICIT_OBJECTS, &cio), 0);
+    EXPECT_EQ(members(figure), 0);
+    EXPECT_EQ(items[1].implicit[0], nullptr);
+    cio.index = 2;
+    EXPECT_EQ(DEProcessMessage(formula, DE_ID_CREATE_IMPLICIT_OBJECTS, &cio), -1);
+    cio.index = 0;
+    EXPECT_EQ(DEProcessMessage(formula, DE_ID_CREATE_IMPLICIT_OBJECTS, &cio), 0) << "another kind: the root's answer";
+}
+
+}  // namespace
