@@ -72,9 +72,13 @@ TEST_F(Expression, ATextNumberPickMakesAndChecksAnImplicitReal) {
     picks.capacity = 2;
     picks.count = 2;
     DECreateImplicitObjects cio{&picks, 1, figure};
-    EXPECT_EQ(DEProcessMessage(formula, DE_ID_CREATE_IMPLICIT_OBJECTS, &cio), 0);
-    EXPECT_EQ(members(figure), 0);
-    EXPECT_EQ(items[1].implicit[0], nullptr);
+    // The instance defines its real even for a formula without value (its
+    // value state says undefined), so the implicit objects are kept.
+    EXPECT_EQ(DEProcessMessage(formula, DE_ID_CREATE_IMPLICIT_OBJECTS, &cio), 1);
+    EXPECT_EQ(members(figure), 2);
+    ASSERT_NE(items[1].implicit[0], nullptr);
+    EXPECT_EQ(DEGetClass(items[1].implicit[0]), DE_ID_REAL);
+    EXPECT_EQ(DEGetClass(items[1].implicit[1]), DE_ID_EXPRESSION_INSTANCE);
     cio.index = 2;
     EXPECT_EQ(DEProcessMessage(formula, DE_ID_CREATE_IMPLICIT_OBJECTS, &cio), -1);
     cio.index = 0;
