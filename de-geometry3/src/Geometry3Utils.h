@@ -68,3 +68,27 @@ bool copyVertexArray(const MKFunctionTable* mk, int& count, sMKPoint3**& vertice
 }  // namespace de
 
 #endif
+
+struct DEPickList;
+
+namespace de {
+
+// Constructor input: whether the pick entry of the candidate holds an
+// implicit object other than its first picked object (false on a bad entry).
+bool pickEntryObjectsDiffer(const DEProcessConstructorInputInfo* pci);
+
+// The label showing a construction's value: the measure relation, the value
+// it computes, the object the label hangs on (or null: a label fixed in the
+// view at the click) and the id of the member string holding its markup.
+struct ValueLabelInfo {
+    sDEObject* relation;
+    sDEObject* target;
+    sDEObject* anchor;
+    int stringId;
+};
+bool createValueLabel(const ValueLabelInfo& info, DEProcessConstructorInputInfo* pci);
+// A measure relation of the class with a real as output, on the first input
+// object, and its value label.
+bool createMeasureWithLabel(DEProcessConstructorInputInfo* pci, int measureClass, int stringId);
+
+}  // namespace de

@@ -1,6 +1,8 @@
 // The shared geometry helpers: handles of objects, objects on both of two
 // objects, existing intersections and vertex arrays.
 #include <gtest/gtest.h>
+#include <ovxinterface/DEInputEvents.h>
+#include <ovxinterface/DEPicking.h>
 
 #include "Geometry3Fixture.h"
 
@@ -84,6 +86,34 @@ TEST_F(Geometry3Utils, VertexArraysKeepTheirHandlesWhenTheCountStays) {
     ASSERT_TRUE(de::resizeVertexArray(mk, count, vertices, 0));
     EXPECT_EQ(count, 0);
     EXPECT_EQ(vertices, nullptr);
+}
+
+TEST_F(Geometry3Utils, PickEntriesAndValueLabelsCheckTheirRecords) {
+    sDEObject* picked = point(0, 0, 0);
+    sDEObject* made = point(1, 0, 0);
+    DEPickInfo items[2] = {};
+    items[0].object = picked;
+    items[0].implicit[0] = made;
+    items[1].object = picked;
+    items[1].implicit[0] = picked;
+    DEPickList list{};
+    list.count = 2;
+    list.capacity = 2;
+    list.items = items;
+    DEProcessInputEventInfo event{};
+    event.picks = &list;
+    DEProcessConstructorInputInfo pci{};
+    pci.event = &event;
+    pci.owner = figure;
+    for (const auto& [index, differ] : {std::pair{0, true}, std::pair{1, false}, std::pair{2, false},
+                                        std::pair{-1, false}}) {
+        pci.pickIndex = index;
+        EXPECT_EQ(de::pickEntryObjectsDiffer(&pci), differ) << index;
+    }
+    EXPECT_FALSE(de::pickEntryObjectsDiffer(nullptr));
+    // Without a view box under the pointer there is no label to make.
+    EXPECT_FALSE(de::createValueLabel({nullptr, nullptr, picked, 0}, &pci));
+    EXPECT_FALSE(de::createValueLabel({nullptr, nullptr, picked, 0}, nullptr));
 }
 
 }  // namespace
