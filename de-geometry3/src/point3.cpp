@@ -1,4 +1,5 @@
 // point3: the value object of a point in space.
+#include <ovxbase/DEAnimationData.h>
 #include <ovxbase/DEGraphicObject.h>
 #include <ovxbase/DEValues.h>
 #include <ovxbase/NumberText.h>
@@ -6,6 +7,7 @@
 
 #include <cmath>
 #include <string>
+#include <vector>
 
 #include "BaseServices.h"
 #include "Geometry3Classes.h"
@@ -222,8 +224,52 @@ struct Point3Kind
         return MK(mk, MKSetRealDoubleValue)(xyz[axis], grf->value) >= 0 ? 1 : -1;
     }
 
+    // A point moving along a segment or a circle while the document animates.
+    static bool animatable(sDEObject* object) {
+        sDEObject* relation = DEGetControllingRelation(object);
+        if (DEIsA(relation, DE_ID_FREE_POINT_ON_LINE3) == 1) {
+            DESubline3Info info{};
+            sDEObject* line = g3::lookupAttributeElement(relation, DE_ID_IN_LINE, 0, 0, 0);
+            return line != nullptr && DEProcessMessage(line, DE_ID_GET_SUBLINE3_INFO, &info) > 0 &&
+                   info.type == DE_SUBLINE3_SEGMENT;
+        }
+        if (DEIsA(relation, DE_ID_FREE_POINT_ON_CONIC3) == 1) {
+            DESubconic3Info info{};
+            sDEObject* conic = g3::lookupAttributeElement(relation, DE_ID_IN_CONIC, 0, 0, 0);
+            return conic != nullptr && DEProcessMessage(conic, DE_ID_GET_SUBCONIC3_INFO, &info) > 0 &&
+                   (info.conicType == 7 || info.conicType == 1 || info.arcType == 1);
+        }
+        return false;
+    }
+
+    // The first animation_data member and its record; null without one.
+    static sDEObject* animationData(sDEObject* object, DEAnimationDataInfo& ad) {
+        std::vector<sDEObject*> members;
+        DEObjectEnumerator list{&appendObjectToList, &members};
+        DEGetMembersMatchingClass(object, DE_ID_ANIMATION_DATA, &list);
+        if (members.empty() || DEProcessMessage(members[0], DE_ID_GET_ANIMATION_DATA, &ad) != 1) return nullptr;
+        if (G3_FAILS(ad.speedUnit >= 0 && ad.speedUnit < DE_ANIMATION_SPEED_UNIT_COUNT)) return nullptr;
+        return members[0];
+    }
+
+    static int animate(sDEObject* object, int message) {
+        DEAnimationDataInfo ad{};
+        sDEObject* data = animatable(object) ? animationData(object, ad) : nullptr;
+        if (data == nullptr) return 0;
+        if (message == DE_ID_QUERY_ANIMATED) return ad.animated && std::fabs(ad.speed) > 1e-6 ? 1 : 0;
+        if (message == DE_ID_PERFORM_ANIMATION_INIT) ad.restart = true;
+        sDEObject* relation = DEGetControllingRelation(object);
+        if (DEProcessMessage(relation, DE_ID_PERFORM_ANIMATION, &ad) != 1) return 0;
+        DEProcessMessage(data, DE_ID_SET_ANIMATION_DATA, &ad);
+        return 1;
+    }
+
     static bool handle(sDEObject* object, Rep* rep, int message, void* argument, int& answer) {
         switch (message) {
+        case DE_ID_SUPPORT_ANIMATION: answer = animatable(object) ? 1 : 0; return true;
+        case DE_ID_QUERY_ANIMATED:
+        case DE_ID_PERFORM_ANIMATION:
+        case DE_ID_PERFORM_ANIMATION_INIT: answer = animate(object, message); return true;
         case DE_ID_GET_TEXT_FACET: {
             auto* gtf = static_cast<DEGetTextFacetInfo*>(argument);
             if (G3_FAILS(gtf != 0)) { answer = -1; return true; }
