@@ -165,8 +165,12 @@ TEST_F(ValueKinds, APointAtInfinityHasNoAffineCoordinates) {
     double xyz[3];
     EXPECT_EQ(DEProcessMessage(p, DE_ID_GET_AFFINE_DOUBLE_COORDINATES, xyz), -1);
     const double inBounds[3] = {1000, -1000, 0}, outside[3] = {1000.5, 0, 0};
-    EXPECT_EQ(DEProcessMessage(p, DE_ID_QUERY_SET_AFFINE_DOUBLE_COORDINATES_VALUES, const_cast<double*>(inBounds)), 1);
-    EXPECT_EQ(DEProcessMessage(p, DE_ID_QUERY_SET_AFFINE_DOUBLE_COORDINATES_VALUES, const_cast<double*>(outside)), 0);
+    EXPECT_EQ(
+        DEProcessMessage(p, DE_ID_QUERY_SET_AFFINE_DOUBLE_COORDINATES_VALUES, const_cast<double*>(inBounds)),
+        1);
+    EXPECT_EQ(
+        DEProcessMessage(p, DE_ID_QUERY_SET_AFFINE_DOUBLE_COORDINATES_VALUES, const_cast<double*>(outside)),
+        0);
 }
 
 TEST_F(ValueKinds, ASegmentOfTwoEqualPointsIsDefinedDrawsNothingAndSavesNoValue) {
