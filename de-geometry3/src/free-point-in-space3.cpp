@@ -340,7 +340,8 @@ int free_point_in_space3_proc(sDEObject* object, int message, void* argument) {
             *rep = FpisRep{};
             rep->pos = MK(mk, MKCreatePoint3)();
             if (G3_FAILS(rep->pos != 0)) return -1;
-            if (argument != nullptr)
+            // Coordinates that are not finite are no position.
+            if (argument != nullptr && allFinite(static_cast<const double*>(argument), 4))
                 MK(mk, MKSetPointDoubleCoordinates3)(static_cast<const double*>(argument), rep->pos);
             manipulationKey = DEGetStringIndex(u"free_point_in_space3_manipulation_string", 1);
             break;
