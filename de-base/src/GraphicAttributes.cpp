@@ -2,9 +2,9 @@
 // the merge of the attributes of several objects.
 #include "GraphicAttributes.h"
 
-#include <ovxde/DEIdentifiers.h>
 #include <ovxbase/DEHelpers.h>
 #include <ovxbase/DEValues.h>
+#include <ovxde/DEIdentifiers.h>
 
 #include <cstring>
 #include <string>
@@ -194,7 +194,8 @@ void collectForMerge(sDEObject* object, unsigned* ownMask, DEGraphicAttributesIn
 
 }  // namespace
 
-void copyGraphicValues(DEGraphicAttributesValuesInfo& to, const DEGraphicAttributesValuesInfo& from, unsigned bits) {
+void copyGraphicValues(DEGraphicAttributesValuesInfo& to, const DEGraphicAttributesValuesInfo& from,
+                       unsigned bits) {
     if (bits & DE_GA_LAYERS) to.layers = from.layers;
     if (bits & DE_GA_POINT_STYLE) to.pointStyle = from.pointStyle;
     if (bits & DE_GA_POINT_SIZE) to.pointSize = from.pointSize;

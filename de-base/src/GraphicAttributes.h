@@ -9,19 +9,20 @@ namespace de {
 
 // The data part of a gobject.
 struct GobjectRep {
-    unsigned mask;          // the class mask
-    DEFontInfo labelFont;   // family owned (new[])
+    unsigned mask;         // the class mask
+    DEFontInfo labelFont;  // family owned (new[])
     int gstate;
     DEGraphicAttributesValuesInfo cache;  // values of the object's own attributes; mask 0 = empty
-    unsigned absent;        // wanted bits no attribute and no style gives; emptied with the cache
-    sDEObject* animation;   // the animation_data member, or null
+    unsigned absent;       // wanted bits no attribute and no style gives; emptied with the cache
+    sDEObject* animation;  // the animation_data member, or null
 };
 
 GobjectRep* gobjectRep(sDEObject* object);
 void emptyGraphicValuesCache(sDEObject* object);
 
 // Copies the fields of the bits from one values record to another.
-void copyGraphicValues(DEGraphicAttributesValuesInfo& to, const DEGraphicAttributesValuesInfo& from, unsigned bits);
+void copyGraphicValues(DEGraphicAttributesValuesInfo& to, const DEGraphicAttributesValuesInfo& from,
+                       unsigned bits);
 
 // Up to 8 colours of a color or a seq of colors; 1, or -1 on any failure.
 int getColorList(sDEObject* object, unsigned* colors, int* count);

@@ -37,8 +37,8 @@ bool setLabelOffset(sDEObject* label, double dx, double dy);
 // The position of the mouse for a label drag, in the view's units: relative
 // to the view's centre without an anchor, relative to the anchor as the view
 // shows it with one. False when it cannot be placed.
-bool computeLabelDragPosition(const DEProcessInputEventInfo* event, const DELabelAnchorInfo* anchor, double* x,
-                              double* y);
+bool computeLabelDragPosition(const DEProcessInputEventInfo* event, const DELabelAnchorInfo* anchor,
+                              double* x, double* y);
 
 }  // namespace de
 

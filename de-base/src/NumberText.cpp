@@ -1,10 +1,9 @@
 // Number, coordinate and equation texts. Numbers are printed without the
 // process locale; exact values use 64-bit arithmetic throughout.
-#include <ovxbase/NumberText.h>
-
 #include <ovxbase/BaseIds.h>
 #include <ovxbase/DEHelpers.h>
 #include <ovxbase/DEValues.h>
+#include <ovxbase/NumberText.h>
 
 #include <algorithm>
 #include <charconv>
@@ -29,7 +28,8 @@ struct Exact {
 };
 
 void appendAscii(std::u16string& text, const char* begin, const char* end) {
-    for (const char* c = begin; c != end; ++c) text.push_back(static_cast<DEWChar>(static_cast<unsigned char>(*c)));
+    for (const char* c = begin; c != end; ++c)
+        text.push_back(static_cast<DEWChar>(static_cast<unsigned char>(*c)));
 }
 
 void appendInteger(std::u16string& text, std::int64_t value) {
@@ -178,10 +178,17 @@ DEWChar getCoordinatesSeparator(sDEObject* object) {
 void appendMarkupEscapedText(std::u16string& text, const std::u16string& plain) {
     for (DEWChar c : plain) {
         switch (c) {
-            case u'&': text += u"&amp;"; break;
-            case u'<': text += u"&lt;"; break;
-            case u'>': text += u"&gt;"; break;
-            default: text.push_back(c);
+            case u'&':
+                text += u"&amp;";
+                break;
+            case u'<':
+                text += u"&lt;";
+                break;
+            case u'>':
+                text += u"&gt;";
+                break;
+            default:
+                text.push_back(c);
         }
     }
 }
@@ -221,7 +228,8 @@ bool appendDecimalValueText(std::u16string& text, double x, int precision, bool 
     if (x == 0) x = 0.0;  // no sign of a negative zero
     char buffer[128];
     std::to_chars_result result =
-        std::to_chars(buffer, buffer + sizeof buffer, x, g <= 14 ? std::chars_format::fixed : std::chars_format::scientific, p);
+        std::to_chars(buffer, buffer + sizeof buffer, x,
+                      g <= 14 ? std::chars_format::fixed : std::chars_format::scientific, p);
     if (result.ec != std::errc()) return false;
     std::u16string number;
     appendAscii(number, buffer, result.ptr);
@@ -235,7 +243,8 @@ bool appendDecimalValueText(std::u16string& text, double x, int precision, bool 
 bool appendExactValueText(std::u16string& text, const int exact[4], bool showPlus, bool writeZero,
                           DEWChar letter, int power) {
     if (exact == nullptr) return false;
-    return appendExact(text, Exact{exact[0], exact[1], exact[2], exact[3]}, showPlus, writeZero, letter, power);
+    return appendExact(text, Exact{exact[0], exact[1], exact[2], exact[3]}, showPlus, writeZero, letter,
+                       power);
 }
 
 void appendPointCoordinatesText(std::u16string& text, DEWChar coordinatesSeparator, const double point[4],
@@ -246,7 +255,9 @@ void appendPointCoordinatesText(std::u16string& text, DEWChar coordinatesSeparat
         text.push_back(kInfinitySign);
         return;
     }
-    const char16_t* separator = coordinatesSeparator == u',' ? u", " : coordinatesSeparator == u';' ? u" ; " : u"";
+    const char16_t* separator = coordinatesSeparator == u','   ? u", "
+                                : coordinatesSeparator == u';' ? u" ; "
+                                                               : u"";
     const DEWChar letters[3] = {u'x', u'y', u'z'};
     for (int k = 0; k < 3; ++k) {
         if (k > 0) text += separator;
@@ -290,13 +301,20 @@ void appendPlaneEquationText(const double plane[4], std::u16string& text, int pr
     if (allowApprox) {
         int bestScore = 101;
         int best = 3;
+        // The forms of the ratios v[j] / v[k], kept for the chosen k.
+        Exact ratios[4][4];
+        bool ratioKnown[4][4] = {};
+        bool scored[4] = {false, false, false, false};
         for (int k = 0; k < 4; ++k) {
             if (!(std::fabs(v[k]) >= 1e-5)) continue;
+            scored[k] = true;
             int score = k == 3 ? 80 : 100;
             bool even = false, byThree = false, byFive = false;
             for (int j = 0; j < 4; ++j) {
-                Exact e;
-                if (j == k || !approximate(v[j] / v[k], e)) continue;
+                if (j == k) continue;
+                ratioKnown[k][j] = approximate(v[j] / v[k], ratios[k][j]);
+                if (!ratioKnown[k][j]) continue;
+                const Exact& e = ratios[k][j];
                 score += 100;
                 if (e.b != 0) {
                     even = even || e.n % 2 == 0;
@@ -311,11 +329,20 @@ void appendPlaneEquationText(const double plane[4], std::u16string& text, int pr
             }
         }
         double chosen = std::fabs(v[best]);
+        // Dividing by a positive chosen coefficient gives the very ratios
+        // already recognised; their forms are taken over.
+        bool reuse = scored[best] && v[best] > 0;
         if (chosen != 0 && std::isfinite(chosen))
             for (double& c : v) c /= chosen;
         std::int64_t multiple = 1;
         for (int j = 0; j < 4; ++j) {
-            recognised[j] = approximate(v[j], exact[j]) && exact[j].q > 0;
+            if (reuse && j != best) {
+                recognised[j] = ratioKnown[best][j];
+                if (recognised[j]) exact[j] = ratios[best][j];
+            } else {
+                recognised[j] = approximate(v[j], exact[j]);
+            }
+            recognised[j] = recognised[j] && exact[j].q > 0;
             if (recognised[j]) multiple = multiple / greatestCommonDivisor(multiple, exact[j].q) * exact[j].q;
         }
         for (int j = 0; j < 4; ++j) {
@@ -323,7 +350,8 @@ void appendPlaneEquationText(const double plane[4], std::u16string& text, int pr
             if (!recognised[j]) continue;
             std::int64_t factor = multiple / exact[j].q;
             std::int64_t a = exact[j].a * factor, b = exact[j].b * factor;
-            if (std::llabs(a) > std::numeric_limits<int>::max() || std::llabs(b) > std::numeric_limits<int>::max())
+            if (std::llabs(a) > std::numeric_limits<int>::max() ||
+                std::llabs(b) > std::numeric_limits<int>::max())
                 recognised[j] = false;
             else
                 exact[j] = Exact{a, b, exact[j].n, 1};

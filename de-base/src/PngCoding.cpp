@@ -2,7 +2,6 @@
 #include "PngCoding.h"
 
 #include <ovxde/DEConsole.h>
-
 #include <png.h>
 
 #include <csetjmp>
@@ -102,11 +101,13 @@ bool readPng(png_structp png, png_infop info, BitmapPixels* bitmap) {
 // The libpng work of encoding; the long jump lands here (see readPng).
 bool writePng(png_structp png, png_infop info, const BitmapPixels* bitmap, png_bytepp rows) {
     if (setjmp(png_jmpbuf(png))) return false;
-    png_set_IHDR(png, info, png_uint_32(bitmap->width), png_uint_32(bitmap->height), 8, PNG_COLOR_TYPE_RGB_ALPHA,
-                 PNG_INTERLACE_NONE, PNG_COMPRESSION_TYPE_DEFAULT, PNG_FILTER_TYPE_DEFAULT);
+    png_set_IHDR(png, info, png_uint_32(bitmap->width), png_uint_32(bitmap->height), 8,
+                 PNG_COLOR_TYPE_RGB_ALPHA, PNG_INTERLACE_NONE, PNG_COMPRESSION_TYPE_DEFAULT,
+                 PNG_FILTER_TYPE_DEFAULT);
     if (bitmap->xPixelsPerMetre > 0 || bitmap->yPixelsPerMetre > 0)
         png_set_pHYs(png, info, png_uint_32(bitmap->xPixelsPerMetre > 0 ? bitmap->xPixelsPerMetre : 0),
-                     png_uint_32(bitmap->yPixelsPerMetre > 0 ? bitmap->yPixelsPerMetre : 0), PNG_RESOLUTION_METER);
+                     png_uint_32(bitmap->yPixelsPerMetre > 0 ? bitmap->yPixelsPerMetre : 0),
+                     PNG_RESOLUTION_METER);
     png_set_rows(png, info, rows);
     png_write_png(png, info, PNG_TRANSFORM_IDENTITY, nullptr);
     return true;
@@ -169,9 +170,13 @@ void appendText(void* user, const DEWChar* text, int count) {
 
 }  // namespace
 
-Base64WriteBuffer::Base64WriteBuffer(std::u16string& text) : mText(text) { mText += u'\n'; }
+Base64WriteBuffer::Base64WriteBuffer(std::u16string& text) : mText(text) {
+    mText += u'\n';
+}
 
-Base64WriteBuffer::~Base64WriteBuffer() { finish(); }
+Base64WriteBuffer::~Base64WriteBuffer() {
+    finish();
+}
 
 void Base64WriteBuffer::flushGroup() {
     sDEOutStream out = {appendText, &mText};
@@ -204,7 +209,8 @@ bool Base64ByteSource::read(unsigned char* bytes, std::size_t length) {
     const std::size_t whole = length / 3 * 3;
     std::size_t done = 0;
     while (done < whole) {
-        const std::size_t block = whole - done > (std::size_t(1) << 30) ? (std::size_t(1) << 30) : whole - done;
+        const std::size_t block =
+            whole - done > (std::size_t(1) << 30) ? (std::size_t(1) << 30) : whole - done;
         const int got = DEReadBase64Data(mPosition, int(block), bytes + done, &mPosition);
         if (got != int(block)) return false;
         done += block;

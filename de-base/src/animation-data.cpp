@@ -1,7 +1,7 @@
 // The animation_data class: the animation settings of an animated object.
+#include <ovxbase/DEAnimationData.h>
 #include <ovxde/DETreeRep.h>
 #include <ovxde/DEValueText.h>
-#include <ovxbase/DEAnimationData.h>
 
 #include <charconv>
 #include <cstring>
@@ -9,6 +9,7 @@
 
 #include "BaseClasses.h"
 #include "BaseSupport.h"
+#include "GuardedProc.h"
 
 namespace de {
 
@@ -82,9 +83,10 @@ int parseValueElement(sDEObject* object, DEAnimationDataInfo* data, const sDETre
 
 int serializeValueElements(sDEObject* object, const DEAnimationDataInfo* data, sDETreeRep* element) {
     if (DEGetObjectStateBits(object, DE_STATE_DEFINED) > 0) {
-        if (DEFailsHere(data->speedUnit >= 0 && data->speedUnit < DE_ANIMATION_SPEED_UNIT_COUNT,
-                        u"animation-data.cpp", __LINE__,
-                        u"rep->animationSpeedUnit>=0 && rep->animationSpeedUnit<DE_ANIMATION_SPEED_UNIT_COUNT"))
+        if (DEFailsHere(
+                data->speedUnit >= 0 && data->speedUnit < DE_ANIMATION_SPEED_UNIT_COUNT,
+                u"animation-data.cpp", __LINE__,
+                u"rep->animationSpeedUnit>=0 && rep->animationSpeedUnit<DE_ANIMATION_SPEED_UNIT_COUNT"))
             return -1;
         if (insertElement(element, DE_ID_REVERSE, data->reverse ? u"yes" : u"no") < 0 ||
             insertElement(element, DE_ID_SPEED_UNIT, kUnitNames[data->speedUnit]) < 0 ||
@@ -131,8 +133,8 @@ int animation_data_proc(sDEObject* object, int message, void* argument) {
 }  // namespace
 
 int registerAnimationDataClass() {
-    return registerBaseClass(DE_ID_ANIMATION_DATA, DE_ID_OBJECT, sizeof(DEAnimationDataInfo), &animation_data_proc,
-                             &baseProc);
+    return registerBaseClass(DE_ID_ANIMATION_DATA, DE_ID_OBJECT, sizeof(DEAnimationDataInfo),
+                             &guardedProc<&animation_data_proc>, &baseProc);
 }
 
 }  // namespace de

@@ -61,7 +61,8 @@ void clearImplicitSlots(DEPickInfo* pick) {
 
 sMKPoint3* pointHandle(sDEObject* point) {
     void* handle = nullptr;
-    return DEProcessMessage(point, DE_ID_GET_MK_HANDLE, &handle) > 0 ? static_cast<sMKPoint3*>(handle) : nullptr;
+    return DEProcessMessage(point, DE_ID_GET_MK_HANDLE, &handle) > 0 ? static_cast<sMKPoint3*>(handle)
+                                                                     : nullptr;
 }
 
 sDETreeRep* newElement(int elementId, const std::u16string& text) {
@@ -96,7 +97,8 @@ BASE_API sDEObject* DEDereference(sDEObject* object) {
 
 BASE_API sDEObject* DELookupAttributeElement(sDEObject* object, int attribute, int index, int requireDefined,
                                              int classId) {
-    return DECheckAttribute(DEDereference(DEGetAttributeElement(object, attribute, index)), requireDefined, classId);
+    return DECheckAttribute(DEDereference(DEGetAttributeElement(object, attribute, index)), requireDefined,
+                            classId);
 }
 
 namespace de {
@@ -209,9 +211,9 @@ int operateAndCheckImplicitPointSequence(int count, sDEObject** points, sDEObjec
     try {
         // The points and the relation must fit the entry's five slots.
         const int slots = static_cast<int>(sizeof(DEPickInfo::implicit) / sizeof(DEPickInfo::implicit[0]));
-        bool usable = points != nullptr && count >= 2 && count < slots && relation != nullptr && cio != nullptr &&
-                      cio->picks != nullptr && cio->picks->items != nullptr && cio->index >= 0 &&
-                      cio->index < cio->picks->capacity;
+        bool usable = points != nullptr && count >= 2 && count < slots && relation != nullptr &&
+                      cio != nullptr && cio->picks != nullptr && cio->picks->items != nullptr &&
+                      cio->index >= 0 && cio->index < cio->picks->capacity;
         if (usable) {
             for (int i = 0; i < count; ++i) usable = usable && points[i] != nullptr;
         }
@@ -222,7 +224,8 @@ int operateAndCheckImplicitPointSequence(int count, sDEObject** points, sDEObjec
         }
         bool anyDefined = false;
         for (int i = 0; i < count; ++i)
-            anyDefined = anyDefined || DECheckObjectStateBits(points[i], DE_STATE_DEFINED, DE_STATE_DEFINED) == 1;
+            anyDefined =
+                anyDefined || DECheckObjectStateBits(points[i], DE_STATE_DEFINED, DE_STATE_DEFINED) == 1;
         if (!anyDefined) {
             destroyAll(count, points, relation);
             return 0;
@@ -317,8 +320,9 @@ int evaluateExpressionToReal(const DEWChar* text, sMKReal* real) {
     sMKExpression* formula = create();
     if (formula == nullptr) return -1;
     MKExpressionUnits units{0, 0, 0};
-    bool ok = initialize(formula, text) == 1 && variables(formula) == 0 && evaluate(formula, real, &units) == 1 &&
-              units.angleDimension == 0 && units.lengthDimension == 0 && units.timeDimension == 0;
+    bool ok = initialize(formula, text) == 1 && variables(formula) == 0 &&
+              evaluate(formula, real, &units) == 1 && units.angleDimension == 0 &&
+              units.lengthDimension == 0 && units.timeDimension == 0;
     destroy(formula);
     return ok ? 1 : 0;
 }

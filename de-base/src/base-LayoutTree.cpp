@@ -5,7 +5,9 @@
 
 namespace {
 
-bool isUnpickable(sDEObject* object) { return DEGetObjectStateBits(object, DE_STATE_NO_PICKING) > 0; }
+bool isUnpickable(sDEObject* object) {
+    return DEGetObjectStateBits(object, DE_STATE_NO_PICKING) > 0;
+}
 
 }  // namespace
 
@@ -42,7 +44,8 @@ DE_API DEBoxHierarchy* DEPickBox(DEBoxHierarchy* tree, int x, int y, int* px, in
     const long long rx = static_cast<long long>(x) - tree->x;
     const long long ry = static_cast<long long>(y) - tree->y;
     if (rx < -static_cast<long long>(tolerance) || ry < -static_cast<long long>(tolerance) ||
-        rx >= static_cast<long long>(tree->width) + tolerance || ry >= static_cast<long long>(tree->height) + tolerance)
+        rx >= static_cast<long long>(tree->width) + tolerance ||
+        ry >= static_cast<long long>(tree->height) + tolerance)
         return nullptr;
     const int relX = static_cast<int>(rx);
     const int relY = static_cast<int>(ry);

@@ -1,12 +1,13 @@
 // The bitmap class: an RGBA image, stored in documents as Base64 PNG text.
+#include <ovxbase/DEBitmaps.h>
 #include <ovxde/DETreeRep.h>
 #include <ovxde/DEValueText.h>
-#include <ovxbase/DEBitmaps.h>
 
 #include <cstring>
 #include <string>
 
 #include "BaseClasses.h"
+#include "GuardedProc.h"
 #include "PngCoding.h"
 
 namespace de {
@@ -15,9 +16,13 @@ namespace {
 
 DEMessageProc baseProc = nullptr;
 
-BitmapPixels* rep(sDEObject* object) { return static_cast<BitmapPixels*>(DEGetRep(object, DE_ID_BITMAP)); }
+BitmapPixels* rep(sDEObject* object) {
+    return static_cast<BitmapPixels*>(DEGetRep(object, DE_ID_BITMAP));
+}
 
-bool isDefined(sDEObject* object) { return DEGetObjectStateBits(object, DE_STATE_DEFINED) > 0; }
+bool isDefined(sDEObject* object) {
+    return DEGetObjectStateBits(object, DE_STATE_DEFINED) > 0;
+}
 
 void setDefinedAndNotify(sDEObject* object, bool defined) {
     DESetObjectStateBits(object, DE_STATE_DEFINED, defined ? DE_STATE_DEFINED : 0);
@@ -60,8 +65,8 @@ int serializeValueElements(sDEObject* object, BitmapPixels* bitmap, sDETreeRep* 
 
 int setBitmapInfo(sDEObject* object, BitmapPixels* bitmap, const DEBitmapInfo* info) {
     // A size the store cannot hold changes nothing.
-    if (info->width < 0 || info->height < 0 || info->width > kMaxBitmapSide || info->height > kMaxBitmapSide ||
-        std::int64_t(info->width) * info->height * 4 > kMaxBitmapBytes)
+    if (info->width < 0 || info->height < 0 || info->width > kMaxBitmapSide ||
+        info->height > kMaxBitmapSide || std::int64_t(info->width) * info->height * 4 > kMaxBitmapBytes)
         return -1;
     if (!setBitmapSize(*bitmap, info->width, info->height)) return -1;
     bitmap->xPixelsPerMetre = info->xPixelsPerMetre;
@@ -96,8 +101,8 @@ int bitmap_proc(sDEObject* object, int message, void* argument) {
         case DE_ID_GET_BITMAP_INFO: {
             if (argument == nullptr) return -1;
             auto* info = static_cast<DEBitmapInfo*>(argument);
-            *info = DEBitmapInfo{bitmap->width, bitmap->height, bitmap->xPixelsPerMetre, bitmap->yPixelsPerMetre,
-                                 bitmap->pixels};
+            *info = DEBitmapInfo{bitmap->width, bitmap->height, bitmap->xPixelsPerMetre,
+                                 bitmap->yPixelsPerMetre, bitmap->pixels};
             return 1;
         }
         case DE_ID_SET_BITMAP_INFO:
@@ -117,7 +122,8 @@ int bitmap_proc(sDEObject* object, int message, void* argument) {
 }  // namespace
 
 int registerBitmapClass() {
-    return registerBaseClass(DE_ID_BITMAP, DE_ID_OBJECT, sizeof(BitmapPixels), &bitmap_proc, &baseProc);
+    return registerBaseClass(DE_ID_BITMAP, DE_ID_OBJECT, sizeof(BitmapPixels), &guardedProc<&bitmap_proc>,
+                             &baseProc);
 }
 
 }  // namespace de

@@ -8,6 +8,7 @@
 
 #include "BaseClasses.h"
 #include "BaseSupport.h"
+#include "GuardedProc.h"
 #include "RelationSupport.h"
 
 namespace de {
@@ -22,7 +23,9 @@ struct Variable {
     std::u16string facet;
 };
 
-bool isDigit(char16_t c) { return c >= u'0' && c <= u'9'; }
+bool isDigit(char16_t c) {
+    return c >= u'0' && c <= u'9';
+}
 
 bool parseVariable(const std::u16string& name, Variable* variable) {
     if (name.size() < 2 || name[0] != u'$' || !isDigit(name[1])) return false;
@@ -97,7 +100,8 @@ int operate(sDEObject* relation) {
         DEProcessMessage(out, DE_ID_GET_MK_HANDLE, &handle);
         MKExpressionUnits units{0, 0, 0};
         const int evaluated =
-            handle != nullptr ? OVX_MK(MKEvaluateExpression)(formula, static_cast<sMKReal*>(handle), &units) : -1;
+            handle != nullptr ? OVX_MK(MKEvaluateExpression)(formula, static_cast<sMKReal*>(handle), &units)
+                              : -1;
         DERealUnitsValueInfo realUnits{units.angleDimension, units.lengthDimension, units.timeDimension};
         DEProcessMessage(out, DE_ID_SET_REAL_UNITS_VALUE, &realUnits);
         state = evaluated > 0 ? MK_STATE_EXIST : MK_STATE_UNDEFINED;
@@ -111,25 +115,36 @@ int doesBelongTo(sDEObject* relation, sDEObject* real) {
     sDEObject* other = real != nullptr ? DEGetControllingRelation(real) : nullptr;
     if (other == nullptr || DEIsA(other, DE_ID_EXPRESSION_INSTANCE) <= 0) return 0;
     sDEObject* expression = DELookupAttributeElement(relation, DE_ID_IN_EXPRESSION, 0, 1, 0);
-    if (expression == nullptr || expression != DELookupAttributeElement(other, DE_ID_IN_EXPRESSION, 0, 1, 0)) return 0;
+    if (expression == nullptr || expression != DELookupAttributeElement(other, DE_ID_IN_EXPRESSION, 0, 1, 0))
+        return 0;
     const int count = DEGetAttributeSize(relation, DE_ID_IN_OBJECTS);
     if (count != DEGetAttributeSize(other, DE_ID_IN_OBJECTS)) return 0;
     for (int i = 0; i < count; ++i) {
-        if (attributeObject(relation, DE_ID_IN_OBJECTS, i) != attributeObject(other, DE_ID_IN_OBJECTS, i)) return 0;
+        if (attributeObject(relation, DE_ID_IN_OBJECTS, i) != attributeObject(other, DE_ID_IN_OBJECTS, i))
+            return 0;
     }
     return 1;
 }
 
 void appendEscaped(std::u16string& out, char16_t c) {
     switch (c) {
-        case u'&': out += u"&amp;"; break;
-        case u'<': out += u"&lt;"; break;
-        case u'>': out += u"&gt;"; break;
-        default: out += c;
+        case u'&':
+            out += u"&amp;";
+            break;
+        case u'<':
+            out += u"&lt;";
+            break;
+        case u'>':
+            out += u"&gt;";
+            break;
+        default:
+            out += c;
     }
 }
 
-bool isLetter(char16_t c) { return (c >= u'a' && c <= u'z') || (c >= u'A' && c <= u'Z'); }
+bool isLetter(char16_t c) {
+    return (c >= u'a' && c <= u'z') || (c >= u'A' && c <= u'Z');
+}
 
 std::u16string decimal(int value) {
     char buffer[16];
@@ -172,7 +187,8 @@ std::u16string describeFormula(sDEObject* relation, const std::u16string& formul
         sDEObject* input = attributeObject(relation, DE_ID_IN_OBJECTS, static_cast<int>(k));
         const int id = input != nullptr ? DEGetID(input) : 0;
         if (id != 0) {
-            std::u16string anchor = u"<zkanchor index=" + decimal(id) + u" facet=parent>" + letter + u"</zkanchor>";
+            std::u16string anchor =
+                u"<zkanchor index=" + decimal(id) + u" facet=parent>" + letter + u"</zkanchor>";
             sDEObject* label = getFirstContainingLabel(input);
             if (label != nullptr && DEGetObjectStateBits(label, DE_STATE_HIGHLIGHTED) > 0)
                 anchor = u"<font color=#0000FF>" + anchor + u"</font>";
@@ -189,12 +205,14 @@ int describe(sDEObject* relation, DEGetTextFacetInfo* info) {
     sDEObject* expression = DELookupAttributeElement(relation, DE_ID_IN_EXPRESSION, 0, 0, DE_ID_EXPRESSION);
     sMKExpression* formula = expression != nullptr ? getMKExpression(expression) : nullptr;
     TextStream text;
-    if (formula != nullptr && DEGetMathKernelInstance() != nullptr) OVX_MK(MKGetExpression)(formula, text.sink());
+    if (formula != nullptr && DEGetMathKernelInstance() != nullptr)
+        OVX_MK(MKGetExpression)(formula, text.sink());
     bool rewritten = false;
     std::u16string description = describeFormula(relation, text.text, &rewritten);
     if (rewritten) {
         std::u16string frame;
-        if (appendStringValue(relation, u"ei_description_string", frame) && setStringArg(frame, 0, description.c_str()))
+        if (appendStringValue(relation, u"ei_description_string", frame) &&
+            setStringArg(frame, 0, description.c_str()))
             description = frame;
     }
     if (info->out != nullptr && info->out->write != nullptr)
@@ -238,7 +256,8 @@ int setTextFacet(sDEObject* relation, const DESetTextFacetInfo* info) {
                           OVX_MK(MKGetRealDoubleValue)(value, &check) >= 0;
     OVX_MK(MKDestroyReal)(value);
     if (!constant) return 0;
-    return DEProcessMessage(expression, DE_ID_SET_EXPRESSION, const_cast<char16_t*>(text.c_str())) > 0 ? 1 : 0;
+    return DEProcessMessage(expression, DE_ID_SET_EXPRESSION, const_cast<char16_t*>(text.c_str())) > 0 ? 1
+                                                                                                       : 0;
 }
 
 int canEditTextFacet(sDEObject* relation, const DEWChar* facet) {
@@ -256,8 +275,8 @@ int expression_instance_proc(sDEObject* object, int message, void* argument) {
             DELinkInputAttribute(object, DE_ID_IN_OBJECTS);
             return baseProc(object, message, argument);
         case DE_ID_QUERY_ACCEPT_ATTRIBUTE: {
-            const int answer =
-                acceptsAttribute(argument, {{DE_ID_IN_EXPRESSION, 1}, {DE_ID_IN_OBJECTS, -1}, {DE_ID_OUT_REAL, 1}});
+            const int answer = acceptsAttribute(
+                argument, {{DE_ID_IN_EXPRESSION, 1}, {DE_ID_IN_OBJECTS, -1}, {DE_ID_OUT_REAL, 1}});
             return answer >= 0 ? answer : baseProc(object, message, argument);
         }
         case DE_ID_OPERATE:
@@ -271,7 +290,8 @@ int expression_instance_proc(sDEObject* object, int message, void* argument) {
             if (info == nullptr) return -1;
             const std::u16string_view facet = info->facet != nullptr ? info->facet : u"";
             if (facet == u"type") {
-                if (info->out != nullptr && info->out->write != nullptr) info->out->write(info->out->user, u"expression", 10);
+                if (info->out != nullptr && info->out->write != nullptr)
+                    info->out->write(info->out->user, u"expression", 10);
                 return 1;
             }
             if (facet == u"desc") return describe(object, info);
@@ -287,7 +307,8 @@ int expression_instance_proc(sDEObject* object, int message, void* argument) {
 }  // namespace
 
 int registerExpressionInstanceClass() {
-    return registerBaseClass(DE_ID_EXPRESSION_INSTANCE, DE_ID_OBJECT, 0, &expression_instance_proc, &baseProc);
+    return registerBaseClass(DE_ID_EXPRESSION_INSTANCE, DE_ID_OBJECT, 0,
+                             &guardedProc<&expression_instance_proc>, &baseProc);
 }
 
 }  // namespace de

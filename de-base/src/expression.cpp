@@ -86,7 +86,8 @@ int setFormulaFacet(sDEObject* object, const DEWChar* text) {
 // made by a new expression_instance.
 int createImplicitObjects(sDEObject* object, DECreateImplicitObjects* cio) {
     DEPickList* picks = cio->picks;
-    if (picks == nullptr || picks->items == nullptr || cio->index < 0 || cio->index >= picks->capacity) return -1;
+    if (picks == nullptr || picks->items == nullptr || cio->index < 0 || cio->index >= picks->capacity)
+        return -1;
     DEPickInfo* pick = &picks->items[cio->index];
     if (pick->kind != kPickKindTextNumber) return baseProc(object, DE_ID_CREATE_IMPLICIT_OBJECTS, cio);
     sDEObject* relation = DECreateObject(DE_ID_EXPRESSION_INSTANCE, cio->owner, nullptr);
@@ -111,13 +112,15 @@ int handleMessage(sDEObject* object, ExpressionRep* rep, int message, void* argu
         rep->handle = nullptr;
         return baseProc(object, message, argument);
     }
-    if (rep->handle == nullptr) return message == DE_ID_GET_MK_HANDLE ? -1 : baseProc(object, message, argument);
+    if (rep->handle == nullptr)
+        return message == DE_ID_GET_MK_HANDLE ? -1 : baseProc(object, message, argument);
 
     switch (message) {
         case DE_ID_COPY_VALUE: {
             ExpressionRep* source = argument != nullptr ? repOf(static_cast<sDEObject*>(argument)) : nullptr;
             auto copy = OVX_MK(MKCopyExpression);
-            if (source != nullptr && source->handle != nullptr && copy != nullptr) copy(source->handle, rep->handle);
+            if (source != nullptr && source->handle != nullptr && copy != nullptr)
+                copy(source->handle, rep->handle);
             break;
         }
         case DE_ID_PARSE_VALUE_ELEMENT: {
@@ -171,5 +174,6 @@ int expression_proc(sDEObject* object, int message, void* argument) {
 }  // namespace
 
 int de::registerExpressionClass() {
-    return registerBaseClass(DE_ID_EXPRESSION, DE_ID_OBJECT, sizeof(ExpressionRep), &expression_proc, &baseProc);
+    return registerBaseClass(DE_ID_EXPRESSION, DE_ID_OBJECT, sizeof(ExpressionRep), &expression_proc,
+                             &baseProc);
 }

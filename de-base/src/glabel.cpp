@@ -1,9 +1,9 @@
 // The glabel class: the drawn rich text of a label with its offset.
-#include <ovxde/DETreeRep.h>
-#include <ovxde/DEValueText.h>
-#include <ovxde/DEIdentifiers.h>
 #include <ovxbase/DEHelpers.h>
 #include <ovxbase/DEValues.h>
+#include <ovxde/DEIdentifiers.h>
+#include <ovxde/DETreeRep.h>
+#include <ovxde/DEValueText.h>
 #include <ovxinterface/DEGraphicDevice.h>
 #include <ovxinterface/DEPicking.h>
 
@@ -14,6 +14,7 @@
 #include "BaseClasses.h"
 #include "BaseSupport.h"
 #include "GraphicAttributes.h"
+#include "GuardedProc.h"
 #include "Labels.h"
 
 namespace de {
@@ -24,7 +25,9 @@ DEMessageProc baseProc = nullptr;
 
 constexpr unsigned kLabelMask = DE_GA_LAYERS | DE_GA_LABEL_FONT | DE_GA_LABEL_COLOR | DE_GA_GSTATE;
 
-GlabelRep* rep(sDEObject* object) { return static_cast<GlabelRep*>(DEGetRep(object, DE_ID_GLABEL)); }
+GlabelRep* rep(sDEObject* object) {
+    return static_cast<GlabelRep*>(DEGetRep(object, DE_ID_GLABEL));
+}
 
 // "%.3f" without the locale.
 std::u16string fixed3(double value) {
@@ -48,7 +51,8 @@ int insertElement(sDETreeRep* element, int id, const std::u16string& text) {
 }
 
 void write(sDEOutStream* out, std::u16string_view text) {
-    if (out != nullptr && out->write != nullptr) out->write(out->user, text.data(), static_cast<int>(text.size()));
+    if (out != nullptr && out->write != nullptr)
+        out->write(out->user, text.data(), static_cast<int>(text.size()));
 }
 
 bool isFacet(const DEGetTextFacetInfo* info, std::u16string_view name) {
@@ -119,8 +123,8 @@ std::u16string embeddedFacetWord(const std::u16string& markup) {
     at += 6;
     if (at < markup.size() && (markup[at] == u'"' || markup[at] == u'\'')) ++at;
     size_t end = at;
-    while (end < markup.size() && ((markup[end] >= u'a' && markup[end] <= u'z') ||
-                                   (markup[end] >= u'A' && markup[end] <= u'Z')))
+    while (end < markup.size() &&
+           ((markup[end] >= u'a' && markup[end] <= u'z') || (markup[end] >= u'A' && markup[end] <= u'Z')))
         ++end;
     return markup.substr(at, end - at);
 }
@@ -157,10 +161,12 @@ int getTextFacet(sDEObject* object, GlabelRep* data, DEGetTextFacetInfo* info) {
 
 int createImplicitObjects(sDEObject* object, GlabelRep* data, DECreateImplicitObjects* cio) {
     sDEObject* relation = DEGetControllingRelation(object);
-    sDEObject* target = relation ? DEDereference(DEGetAttributeElement(relation, DE_ID_IN_TARGET, 0)) : nullptr;
+    sDEObject* target =
+        relation ? DEDereference(DEGetAttributeElement(relation, DE_ID_IN_TARGET, 0)) : nullptr;
     if (target == nullptr || DEIsA(target, DE_ID_REAL) > 0 || data->pickedFacet == 0) return 0;
     DEPickList* picks = cio->picks;
-    if (picks == nullptr || picks->items == nullptr || cio->index < 0 || cio->index >= picks->capacity) return -1;
+    if (picks == nullptr || picks->items == nullptr || cio->index < 0 || cio->index >= picks->capacity)
+        return -1;
     DEPickInfo* pick = &picks->items[cio->index];
     if (pick->kind != 4) return baseProc(object, DE_ID_CREATE_IMPLICIT_OBJECTS, cio);
     const DEWChar* facet = DEGetString(data->pickedFacet);
@@ -190,8 +196,8 @@ int renderGraphic3(sDEObject* object, GlabelRep* data, DEGraphicDevice* device) 
         anchored = true;
     }
     const double point[4] = {anchor.x, anchor.y, anchor.z, anchor.w};
-    DEGraphicTextInfo text{data->text, point,     data->offsetX,     data->offsetY,
-                           anchored,   &data->pickedFacet, &data->pickedIndex};
+    DEGraphicTextInfo text{
+        data->text, point, data->offsetX, data->offsetY, anchored, &data->pickedFacet, &data->pickedIndex};
     if (device->textCallback != nullptr) device->textCallback(device->userData, &text);
     return baseProc(object, DE_ID_RENDER_GRAPHIC3, device);
 }
@@ -251,14 +257,17 @@ int glabel_proc(sDEObject* object, int message, void* argument) {
             if (values == nullptr) return -1;
             double scale = 1.0;
             sDEObject* base = DEGetAttributeElement(object, DE_ID_BASE_POINT_SIZE, 0);
-            if (base == nullptr || DEProcessMessage(base, DE_ID_GET_REAL_DOUBLE_VALUE, &scale) != 1) scale = 1.0;
+            if (base == nullptr || DEProcessMessage(base, DE_ID_GET_REAL_DOUBLE_VALUE, &scale) != 1)
+                scale = 1.0;
             values->pointSize = scale;
             return baseProc(object, message, argument);
         }
         case DE_ID_GET_TEXT_FACET:
             return argument ? getTextFacet(object, data, static_cast<DEGetTextFacetInfo*>(argument)) : -1;
         case DE_ID_CREATE_IMPLICIT_OBJECTS:
-            return argument ? createImplicitObjects(object, data, static_cast<DECreateImplicitObjects*>(argument)) : -1;
+            return argument
+                       ? createImplicitObjects(object, data, static_cast<DECreateImplicitObjects*>(argument))
+                       : -1;
         case DE_ID_RENDER_GRAPHIC3:
             return argument ? renderGraphic3(object, data, static_cast<DEGraphicDevice*>(argument)) : -1;
         default:
@@ -285,7 +294,8 @@ bool setLabelOffset(sDEObject* label, double dx, double dy) {
 }
 
 int registerGlabelClass() {
-    return registerBaseClass(DE_ID_GLABEL, DE_ID_GOBJECT, sizeof(GlabelRep), &glabel_proc, &baseProc);
+    return registerBaseClass(DE_ID_GLABEL, DE_ID_GOBJECT, sizeof(GlabelRep), &guardedProc<&glabel_proc>,
+                             &baseProc);
 }
 
 }  // namespace de

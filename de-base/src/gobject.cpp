@@ -1,11 +1,11 @@
 // The gobject class: base of every drawn object. It owns the graphic
 // attributes, the label font, the gstate and a cache of resolved values.
-#include <ovxde/DETreeRep.h>
-#include <ovxde/DEValueText.h>
-#include <ovxde/DEIdentifiers.h>
 #include <ovxbase/DEAnimationData.h>
 #include <ovxbase/DEHelpers.h>
 #include <ovxbase/DEValues.h>
+#include <ovxde/DEIdentifiers.h>
+#include <ovxde/DETreeRep.h>
+#include <ovxde/DEValueText.h>
 
 #include <cstring>
 #include <string>
@@ -13,6 +13,7 @@
 #include "BaseClasses.h"
 #include "BaseSupport.h"
 #include "GraphicAttributes.h"
+#include "GuardedProc.h"
 
 namespace de {
 
@@ -23,12 +24,15 @@ DEMessageProc baseProc = nullptr;
 const DEWChar* const kGstateNames[] = {u"no_hidden", u"defined"};
 
 // The 17 attributes, each with one element.
-const int kAttributes[] = {DE_ID_GRAPHIC_STYLE,   DE_ID_GRAPHIC_LAYERS,         DE_ID_POINT_STYLE,
-                           DE_ID_POINT_SIZE,      DE_ID_BASE_POINT_SIZE,        DE_ID_POINT_COLOR,
-                           DE_ID_CURVE_STYLE,     DE_ID_CURVE_RADIUS,           DE_ID_BASE_CURVE_RADIUS,
-                           DE_ID_CURVE_COLOR1,    DE_ID_CURVE_COLOR2,           DE_ID_SURFACE_STYLE,
-                           DE_ID_SURFACE_THICKNESS, DE_ID_BASE_SURFACE_THICKNESS, DE_ID_SURFACE_COLOR1,
-                           DE_ID_SURFACE_COLOR2,  DE_ID_LABEL_COLOR};
+const int kAttributes[] = {DE_ID_GRAPHIC_STYLE,     DE_ID_GRAPHIC_LAYERS,
+                           DE_ID_POINT_STYLE,       DE_ID_POINT_SIZE,
+                           DE_ID_BASE_POINT_SIZE,   DE_ID_POINT_COLOR,
+                           DE_ID_CURVE_STYLE,       DE_ID_CURVE_RADIUS,
+                           DE_ID_BASE_CURVE_RADIUS, DE_ID_CURVE_COLOR1,
+                           DE_ID_CURVE_COLOR2,      DE_ID_SURFACE_STYLE,
+                           DE_ID_SURFACE_THICKNESS, DE_ID_BASE_SURFACE_THICKNESS,
+                           DE_ID_SURFACE_COLOR1,    DE_ID_SURFACE_COLOR2,
+                           DE_ID_LABEL_COLOR};
 
 // The attributes linked as inputs (not the three base sizes).
 const int kInputAttributes[] = {DE_ID_GRAPHIC_STYLE,  DE_ID_GRAPHIC_LAYERS,    DE_ID_POINT_STYLE,
@@ -58,7 +62,8 @@ const AttributeField kFields[] = {
     {DE_ID_CURVE_COLOR1, DE_GA_CURVE_COLOR1, 0, &DEGraphicAttributesInfo::curveColor1},
     {DE_ID_CURVE_COLOR2, DE_GA_CURVE_COLOR2, 0, &DEGraphicAttributesInfo::curveColor2},
     {DE_ID_SURFACE_STYLE, DE_GA_SURFACE_STYLE, DE_ID_INT, &DEGraphicAttributesInfo::surfaceStyle},
-    {DE_ID_SURFACE_THICKNESS, DE_GA_SURFACE_THICKNESS, DE_ID_REAL, &DEGraphicAttributesInfo::surfaceThickness},
+    {DE_ID_SURFACE_THICKNESS, DE_GA_SURFACE_THICKNESS, DE_ID_REAL,
+     &DEGraphicAttributesInfo::surfaceThickness},
     {DE_ID_BASE_SURFACE_THICKNESS, DE_GA_SURFACE_THICKNESS, DE_ID_REAL,
      &DEGraphicAttributesInfo::baseSurfaceThickness},
     {DE_ID_SURFACE_COLOR1, DE_GA_SURFACE_COLOR1, 0, &DEGraphicAttributesInfo::surfaceColor1},
@@ -180,7 +185,8 @@ int getTextFacet(sDEObject* object, DEGetTextFacetInfo* info) {
 int gobject_proc(sDEObject* object, int message, void* argument) {
     if (object == nullptr) {
         if (message == DE_ID_GET_MERGE_GRAPHIC_ATTRIBUTES_INFO)
-            return argument ? mergeGraphicAttributes(static_cast<DEMergeGraphicAttributesInfo*>(argument)) : -1;
+            return argument ? mergeGraphicAttributes(static_cast<DEMergeGraphicAttributesInfo*>(argument))
+                            : -1;
         return baseProc(object, message, argument);
     }
     GobjectRep* rep = gobjectRep(object);
@@ -237,7 +243,8 @@ int gobject_proc(sDEObject* object, int message, void* argument) {
         case DE_ID_GET_GRAPHIC_ATTRIBUTES_INFO:
             return argument ? getInfo(object, rep, static_cast<DEGraphicAttributesInfo*>(argument)) : -1;
         case DE_ID_SET_GRAPHIC_ATTRIBUTES_INFO:
-            return argument ? setInfo(object, rep, static_cast<const DEGraphicAttributesInfo*>(argument)) : -1;
+            return argument ? setInfo(object, rep, static_cast<const DEGraphicAttributesInfo*>(argument))
+                            : -1;
         case DE_ID_GET_GRAPHIC_ATTRIBUTES_LOCAL_VALUES: {
             auto* values = static_cast<DEGraphicAttributesValuesInfo*>(argument);
             if (values == nullptr) return -1;
@@ -265,7 +272,8 @@ void emptyGraphicValuesCache(sDEObject* object) {
 }
 
 int registerGobjectClass() {
-    return registerBaseClass(DE_ID_GOBJECT, DE_ID_OBJECT, sizeof(GobjectRep), &gobject_proc, &baseProc);
+    return registerBaseClass(DE_ID_GOBJECT, DE_ID_OBJECT, sizeof(GobjectRep), &guardedProc<&gobject_proc>,
+                             &baseProc);
 }
 
 }  // namespace de

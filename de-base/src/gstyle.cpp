@@ -1,14 +1,15 @@
 // The gstyle class: a named set of graphic attributes that drawn objects
 // inherit from; it also creates the application's style constants.
+#include <ovxde/DEObjectTree.h>
 #include <ovxde/DETreeRep.h>
 #include <ovxde/DEValueText.h>
-#include <ovxde/DEObjectTree.h>
 #include <ovxde/DEXml.h>
 
 #include <cstring>
 
 #include "BaseClasses.h"
 #include "GraphicAttributes.h"
+#include "GuardedProc.h"
 
 namespace de {
 
@@ -41,7 +42,8 @@ constexpr int kStyleConstantCount = 17;
 
 int loadApplicationConstants(sDEObject* target) {
     if (target == nullptr) return -1;
-    sDETreeRep* tree = DEParseTreeRepFromString(kStyleConstants, static_cast<int>(std::strlen(kStyleConstants)));
+    sDETreeRep* tree =
+        DEParseTreeRepFromString(kStyleConstants, static_cast<int>(std::strlen(kStyleConstants)));
     if (tree == nullptr) return -1;
     const int created = DEParseObjectElements(tree, target, nullptr);
     DEDestroyTreeRep(tree);
@@ -50,7 +52,8 @@ int loadApplicationConstants(sDEObject* target) {
 
 int gstyle_proc(sDEObject* object, int message, void* argument) {
     if (object == nullptr) {
-        if (message == DE_ID_LOAD_APPLICATION_CONSTANTS) return loadApplicationConstants(static_cast<sDEObject*>(argument));
+        if (message == DE_ID_LOAD_APPLICATION_CONSTANTS)
+            return loadApplicationConstants(static_cast<sDEObject*>(argument));
         return baseProc(object, message, argument);
     }
     switch (message) {
@@ -72,7 +75,7 @@ int gstyle_proc(sDEObject* object, int message, void* argument) {
 }  // namespace
 
 int registerGstyleClass() {
-    return registerBaseClass(DE_ID_GSTYLE, DE_ID_GOBJECT, 0, &gstyle_proc, &baseProc);
+    return registerBaseClass(DE_ID_GSTYLE, DE_ID_GOBJECT, 0, &guardedProc<&gstyle_proc>, &baseProc);
 }
 
 }  // namespace de

@@ -1,5 +1,6 @@
 // The if relation: points its ref at one of three objects by a condition.
 #include "BaseClasses.h"
+#include "GuardedProc.h"
 #include "RelationSupport.h"
 
 namespace de {
@@ -37,9 +38,11 @@ int if_proc(sDEObject* object, int message, void* argument) {
             DELinkInputAttribute(object, DE_ID_IN_UNDEF_OBJECT);
             return baseProc(object, message, argument);
         case DE_ID_QUERY_ACCEPT_ATTRIBUTE: {
-            const int answer =
-                acceptsAttribute(argument, {{DE_ID_IN_CONDITION, 1}, {DE_ID_IN_TRUE_OBJECT, 1},
-                                            {DE_ID_IN_FALSE_OBJECT, 1}, {DE_ID_IN_UNDEF_OBJECT, 1}, {DE_ID_OUT_REF, 1}});
+            const int answer = acceptsAttribute(argument, {{DE_ID_IN_CONDITION, 1},
+                                                           {DE_ID_IN_TRUE_OBJECT, 1},
+                                                           {DE_ID_IN_FALSE_OBJECT, 1},
+                                                           {DE_ID_IN_UNDEF_OBJECT, 1},
+                                                           {DE_ID_OUT_REF, 1}});
             return answer >= 0 ? answer : baseProc(object, message, argument);
         }
         case DE_ID_OPERATE:
@@ -51,6 +54,8 @@ int if_proc(sDEObject* object, int message, void* argument) {
 
 }  // namespace
 
-int registerIfClass() { return registerBaseClass(DE_ID_IF, DE_ID_OBJECT, 0, &if_proc, &baseProc); }
+int registerIfClass() {
+    return registerBaseClass(DE_ID_IF, DE_ID_OBJECT, 0, &guardedProc<&if_proc>, &baseProc);
+}
 
 }  // namespace de

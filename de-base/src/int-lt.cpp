@@ -1,5 +1,6 @@
 // The int_lt relation: whether the first of two ints is below the second.
 #include "BaseClasses.h"
+#include "GuardedProc.h"
 #include "RelationSupport.h"
 
 namespace de {
@@ -21,7 +22,8 @@ int operate(sDEObject* relation) {
     }
     int a = 0;
     int b = 0;
-    if (DEProcessMessage(first, DE_ID_GET_INT_VALUE, &a) < 0 || DEProcessMessage(second, DE_ID_GET_INT_VALUE, &b) < 0)
+    if (DEProcessMessage(first, DE_ID_GET_INT_VALUE, &a) < 0 ||
+        DEProcessMessage(second, DE_ID_GET_INT_VALUE, &b) < 0)
         return -1;
     int less = a < b ? 1 : 0;
     DEProcessMessage(out, DE_ID_SET_BOOL_VALUE, &less);
@@ -49,6 +51,8 @@ int int_lt_proc(sDEObject* object, int message, void* argument) {
 
 }  // namespace
 
-int registerIntLtClass() { return registerBaseClass(DE_ID_INT_LT, DE_ID_OBJECT, 0, &int_lt_proc, &baseProc); }
+int registerIntLtClass() {
+    return registerBaseClass(DE_ID_INT_LT, DE_ID_OBJECT, 0, &guardedProc<&int_lt_proc>, &baseProc);
+}
 
 }  // namespace de

@@ -4,6 +4,7 @@
 #include <cstdint>
 
 #include "BaseClasses.h"
+#include "GuardedProc.h"
 #include "RelationSupport.h"
 
 namespace de {
@@ -55,8 +56,8 @@ int int_sum_proc(sDEObject* object, int message, void* argument) {
             DELinkInputAttribute(object, DE_ID_IN_NEG_INTS);
             return baseProc(object, message, argument);
         case DE_ID_QUERY_ACCEPT_ATTRIBUTE: {
-            const int answer =
-                acceptsAttribute(argument, {{DE_ID_IN_POS_INTS, -1}, {DE_ID_IN_NEG_INTS, -1}, {DE_ID_OUT_INT, 1}});
+            const int answer = acceptsAttribute(
+                argument, {{DE_ID_IN_POS_INTS, -1}, {DE_ID_IN_NEG_INTS, -1}, {DE_ID_OUT_INT, 1}});
             return answer >= 0 ? answer : baseProc(object, message, argument);
         }
         case DE_ID_OPERATE:
@@ -68,6 +69,8 @@ int int_sum_proc(sDEObject* object, int message, void* argument) {
 
 }  // namespace
 
-int registerIntSumClass() { return registerBaseClass(DE_ID_INT_SUM, DE_ID_OBJECT, 0, &int_sum_proc, &baseProc); }
+int registerIntSumClass() {
+    return registerBaseClass(DE_ID_INT_SUM, DE_ID_OBJECT, 0, &guardedProc<&int_sum_proc>, &baseProc);
+}
 
 }  // namespace de

@@ -1,8 +1,8 @@
 // The label_relation class: places a glabel next to the anchor of the
 // labelled object or pins it in a view; handles dragging labels.
-#include <ovxde/DEIdentifiers.h>
 #include <ovxbase/DEHelpers.h>
 #include <ovxbase/DEValues.h>
+#include <ovxde/DEIdentifiers.h>
 #include <ovxinterface/DEPicking.h>
 #include <ovxinterface/DEViews.h>
 
@@ -11,6 +11,7 @@
 
 #include "BaseClasses.h"
 #include "BaseSupport.h"
+#include "GuardedProc.h"
 #include "Labels.h"
 
 namespace de {
@@ -21,20 +22,32 @@ DEMessageProc baseProc = nullptr;
 
 const int kAttributes[] = {DE_ID_OUT_LABEL, DE_ID_IN_OBJECT, DE_ID_IN_TARGET, DE_ID_IN_VIEW};
 
-sDEObject* labelOf(sDEObject* relation) { return DELookupAttributeElement(relation, DE_ID_OUT_LABEL, 0, 0, DE_ID_GLABEL); }
-sDEObject* element(sDEObject* relation, int attribute) { return DEGetAttributeElement(relation, attribute, 0); }
+sDEObject* labelOf(sDEObject* relation) {
+    return DELookupAttributeElement(relation, DE_ID_OUT_LABEL, 0, 0, DE_ID_GLABEL);
+}
+sDEObject* element(sDEObject* relation, int attribute) {
+    return DEGetAttributeElement(relation, attribute, 0);
+}
 
-bool isDefined(sDEObject* object) { return DEGetObjectStateBits(object, DE_STATE_DEFINED) > 0; }
+bool isDefined(sDEObject* object) {
+    return DEGetObjectStateBits(object, DE_STATE_DEFINED) > 0;
+}
 
 bool getAnchor(sDEObject* relation, DELabelAnchorInfo* anchor) {
     *anchor = DELabelAnchorInfo{0.0, 0.0, 0.0, 1.0};
     return DEProcessMessage(relation, DE_ID_GET_LABEL_ANCHOR, anchor) == 1;
 }
 
-bool isPinned(sDEObject* relation) { return isView(DEDereference(element(relation, DE_ID_IN_VIEW))); }
+bool isPinned(sDEObject* relation) {
+    return isView(DEDereference(element(relation, DE_ID_IN_VIEW)));
+}
 
-void pinTo(sDEObject* relation, sDEObject* view) { DESetAttribute(relation, DE_ID_IN_VIEW, 1, &view); }
-void unpin(sDEObject* relation) { DEClearAttribute(relation, DE_ID_IN_VIEW); }
+void pinTo(sDEObject* relation, sDEObject* view) {
+    DESetAttribute(relation, DE_ID_IN_VIEW, 1, &view);
+}
+void unpin(sDEObject* relation) {
+    DEClearAttribute(relation, DE_ID_IN_VIEW);
+}
 
 bool textEmbedsObjects(sTKHandle* text) {
     if (text == nullptr) return false;
@@ -248,10 +261,10 @@ bool isView(sDEObject* object) {
     return object != nullptr && view != 0 && DEIsA(object, view) > 0;
 }
 
-bool computeLabelDragPosition(const DEProcessInputEventInfo* event, const DELabelAnchorInfo* anchor, double* x,
-                              double* y) {
-    if (event == nullptr || event->box == nullptr || event->box->object == nullptr || event->picks == nullptr ||
-        !event->picks->hasRay)
+bool computeLabelDragPosition(const DEProcessInputEventInfo* event, const DELabelAnchorInfo* anchor,
+                              double* x, double* y) {
+    if (event == nullptr || event->box == nullptr || event->box->object == nullptr ||
+        event->picks == nullptr || !event->picks->hasRay)
         return false;
     const DEBoxHierarchy* box = event->box;
     if (anchor == nullptr) {
@@ -275,8 +288,8 @@ bool computeLabelDragPosition(const DEProcessInputEventInfo* event, const DELabe
 }
 
 int registerLabelRelationClass() {
-    return registerBaseClass(DE_ID_LABEL_RELATION, DE_ID_OBJECT, sizeof(LabelRelationRep), &label_relation_proc,
-                             &baseProc);
+    return registerBaseClass(DE_ID_LABEL_RELATION, DE_ID_OBJECT, sizeof(LabelRelationRep),
+                             &guardedProc<&label_relation_proc>, &baseProc);
 }
 
 }  // namespace de

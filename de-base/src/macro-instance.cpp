@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "BaseClasses.h"
+#include "GuardedProc.h"
 #include "RelationSupport.h"
 
 namespace de {
@@ -68,7 +69,8 @@ int createLinks(sDEObject* instance) {
     if (macro == nullptr) return 0;
     const bool walked = walkAttributes(instance, macro, [&](sDEObject* member, sDEObject* element) {
         if (DEGetObjectStateBits(member, DE_STATE_MACRO_OUT) > 0)
-            DERegisterObserverInSubject(instance, element, DE_EVENT_ACTIVITY_CHANGED, DE_ACTION_UPDATE_ACTIVITY);
+            DERegisterObserverInSubject(instance, element, DE_EVENT_ACTIVITY_CHANGED,
+                                        DE_ACTION_UPDATE_ACTIVITY);
     });
     return walked ? 1 : -1;
 }
@@ -78,9 +80,8 @@ void cloneMacro(sDEObject* instance, MacroInstanceState* state) {
     if (macro == nullptr) return;
     sDECloneTable* table = DECreateCloneTable();
     if (table == nullptr) return;
-    const bool walked = walkAttributes(instance, macro, [&](sDEObject* member, sDEObject* element) {
-        DESetClone(table, member, element);
-    });
+    const bool walked = walkAttributes(
+        instance, macro, [&](sDEObject* member, sDEObject* element) { DESetClone(table, member, element); });
     if (walked) {
         if (sDEObjectSet* set = DECreateObjectSet()) {
             DEObjectEnumerator enumerator{collectObject, set};
@@ -137,7 +138,8 @@ int macro_instance_proc(sDEObject* object, int message, void* argument) {
                     // document holds: the instance was cloned when it was saved.
                     data->state->cloned = true;
                 } else {
-                    DESetObjectStateBits(object, DE_STATE_INACTIVABLE | DE_STATE_ACTIVE, DE_STATE_INACTIVABLE);
+                    DESetObjectStateBits(object, DE_STATE_INACTIVABLE | DE_STATE_ACTIVE,
+                                         DE_STATE_INACTIVABLE);
                     std::cerr << "Member added in macro instance" << std::endl;
                 }
             }
@@ -153,8 +155,8 @@ int macro_instance_proc(sDEObject* object, int message, void* argument) {
 }  // namespace
 
 int registerMacroInstanceClass() {
-    return registerBaseClass(DE_ID_MACRO_INSTANCE, DE_ID_OBJECT, sizeof(MacroInstanceRep), &macro_instance_proc,
-                             &baseProc);
+    return registerBaseClass(DE_ID_MACRO_INSTANCE, DE_ID_OBJECT, sizeof(MacroInstanceRep),
+                             &guardedProc<&macro_instance_proc>, &baseProc);
 }
 
 }  // namespace de

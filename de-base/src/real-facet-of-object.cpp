@@ -1,14 +1,15 @@
 // The real_facet_of_object relation: a numeric facet of an object as a real.
+#include <ovxbase/DEValues.h>
+#include <ovxde/DEIdentifiers.h>
 #include <ovxde/DETreeRep.h>
 #include <ovxde/DEValueText.h>
-#include <ovxde/DEIdentifiers.h>
-#include <ovxbase/DEValues.h>
 
 #include <cstring>
 #include <string>
 
 #include "BaseClasses.h"
 #include "BaseSupport.h"
+#include "GuardedProc.h"
 #include "RelationSupport.h"
 
 namespace de {
@@ -22,7 +23,9 @@ struct FacetRep {
     DEWChar* facet;
 };
 
-FacetRep* rep(sDEObject* object) { return static_cast<FacetRep*>(DEGetRep(object, DE_ID_REAL_FACET_OF_OBJECT)); }
+FacetRep* rep(sDEObject* object) {
+    return static_cast<FacetRep*>(DEGetRep(object, DE_ID_REAL_FACET_OF_OBJECT));
+}
 
 int setInputFacet(sDEObject* object, FacetRep* data, const DEWChar* facet) {
     const size_t length = std::char_traits<char16_t>::length(facet);
@@ -40,7 +43,8 @@ int operate(sDEObject* relation, FacetRep* data) {
     if (out == nullptr) return 0;
     void* handle = nullptr;
     DEProcessMessage(out, DE_ID_GET_MK_HANDLE, &handle);
-    DEGetRealFacetInfo info{data->facet != nullptr ? data->facet : u"", static_cast<sMKReal*>(handle), 0, 0, 0, 0};
+    DEGetRealFacetInfo info{
+        data->facet != nullptr ? data->facet : u"", static_cast<sMKReal*>(handle), 0, 0, 0, 0};
     if (sDEObject* input = DELookupAttributeElement(relation, DE_ID_IN_OBJECT, 0, 1, 0)) {
         if (DEProcessMessage(input, DE_ID_GET_REAL_FACET, &info) <= 0) {
             info.angleDimension = info.lengthDimension = info.timeDimension = info.state = 0;
@@ -54,7 +58,8 @@ int operate(sDEObject* relation, FacetRep* data) {
 }
 
 int getTextFacet(sDEObject* relation, FacetRep* data, DEGetTextFacetInfo* info) {
-    if (info->facet == nullptr || std::u16string_view(info->facet) != u"desc" || data->facet == nullptr) return 0;
+    if (info->facet == nullptr || std::u16string_view(info->facet) != u"desc" || data->facet == nullptr)
+        return 0;
     sDEObject* input = attributeObject(relation, DE_ID_IN_OBJECT);
     const DEWChar* className = input != nullptr ? DEGetString(DEGetClass(input)) : nullptr;
     if (className == nullptr) return 0;
@@ -80,7 +85,8 @@ int doesBelongTo(sDEObject* relation, FacetRep* data, sDEObject* real) {
     if (other == nullptr || DEIsA(other, DE_ID_REAL_FACET_OF_OBJECT) <= 0) return 0;
     FacetRep* otherData = rep(other);
     sDEObject* input = DELookupAttributeElement(relation, DE_ID_IN_OBJECT, 0, 1, 0);
-    if (otherData == nullptr || input == nullptr || input != DELookupAttributeElement(other, DE_ID_IN_OBJECT, 0, 1, 0))
+    if (otherData == nullptr || input == nullptr ||
+        input != DELookupAttributeElement(other, DE_ID_IN_OBJECT, 0, 1, 0))
         return 0;
     if (data->facet == nullptr || otherData->facet == nullptr) return 0;
     return std::u16string_view(data->facet) == std::u16string_view(otherData->facet) ? 1 : 0;
@@ -139,8 +145,8 @@ int real_facet_of_object_proc(sDEObject* object, int message, void* argument) {
 }  // namespace
 
 int registerRealFacetOfObjectClass() {
-    return registerBaseClass(DE_ID_REAL_FACET_OF_OBJECT, DE_ID_OBJECT, sizeof(FacetRep), &real_facet_of_object_proc,
-                             &baseProc);
+    return registerBaseClass(DE_ID_REAL_FACET_OF_OBJECT, DE_ID_OBJECT, sizeof(FacetRep),
+                             &guardedProc<&real_facet_of_object_proc>, &baseProc);
 }
 
 }  // namespace de

@@ -43,7 +43,8 @@ bool onlyBlanks(const DEWChar* text) {
 int stateWord(const DEWChar* text) {
     for (int state = 0; state < MK_STATE_COUNT; ++state) {
         const DEWChar* end = nullptr;
-        if (DEParseWord(text, &end, kStateWords[state]) == 1 && end != nullptr && onlyBlanks(end)) return state;
+        if (DEParseWord(text, &end, kStateWords[state]) == 1 && end != nullptr && onlyBlanks(end))
+            return state;
     }
     return -1;
 }
@@ -62,7 +63,8 @@ int parseDimension(sDEObject* object, RealRep* rep, const sDETreeRep* element) {
             else if (value == 0)
                 rep->angleDimension = 0;
         } else {
-            (element->elementId == DE_ID_LENGTH_DIMENSION ? rep->lengthDimension : rep->timeDimension) = value;
+            (element->elementId == DE_ID_LENGTH_DIMENSION ? rep->lengthDimension : rep->timeDimension) =
+                value;
             if (value != 0) rep->angleDimension = 0;
         }
     }
@@ -84,7 +86,8 @@ int parseValueElement(sDEObject* object, RealRep* rep, const sDETreeRep* element
             // The root class's state bits share the element name; texts that
             // are not a real state word are the root's.
             int state = element->text != nullptr ? stateWord(element->text) : -1;
-            if (state < 0) return baseProc(object, DE_ID_PARSE_VALUE_ELEMENT, const_cast<sDETreeRep*>(element));
+            if (state < 0)
+                return baseProc(object, DE_ID_PARSE_VALUE_ELEMENT, const_cast<sDETreeRep*>(element));
             rep->state = state;
             de::notifyValueChanged(object);
             return 1;
@@ -127,9 +130,12 @@ int serializeValueElements(sDEObject* object, RealRep* rep, sDETreeRep* element)
     if (de::isDefined(object)) {
         de::ElementList elements;
         bool made = true;
-        if (rep->lengthDimension != 0) made = made && elements.add(DE_ID_LENGTH_DIMENSION, de::decimalText(rep->lengthDimension));
-        if (rep->timeDimension != 0) made = made && elements.add(DE_ID_TIME_DIMENSION, de::decimalText(rep->timeDimension));
-        if (rep->angleDimension == 1 || rep->angleDimension == 2) made = made && elements.add(DE_ID_ANGLE_DIMENSION, u"1");
+        if (rep->lengthDimension != 0)
+            made = made && elements.add(DE_ID_LENGTH_DIMENSION, de::decimalText(rep->lengthDimension));
+        if (rep->timeDimension != 0)
+            made = made && elements.add(DE_ID_TIME_DIMENSION, de::decimalText(rep->timeDimension));
+        if (rep->angleDimension == 1 || rep->angleDimension == 2)
+            made = made && elements.add(DE_ID_ANGLE_DIMENSION, u"1");
         if (rep->state == MK_STATE_INFINITE || rep->state == MK_STATE_UNDEFINED)
             made = made && elements.add(DE_ID_STATE, kStateWords[rep->state]);
         std::u16string value;
@@ -184,15 +190,17 @@ int writeValueFacet(sDEObject* object, RealRep* rep, DEGetTextFacetInfo* info) {
         if (get == nullptr || get(rep->handle, &value) < 0) return 0;
         text = u"<rxmex>";
         sDEObject* relation = DEGetControllingRelation(object);
-        bool anchor = relation != nullptr &&
-                      DEProcessMessage(relation, DE_ID_CAN_EDIT_TEXT_FACET, const_cast<DEWChar*>(info->facet)) == 1;
+        bool anchor = relation != nullptr && DEProcessMessage(relation, DE_ID_CAN_EDIT_TEXT_FACET,
+                                                              const_cast<DEWChar*>(info->facet)) == 1;
         if (anchor) text += u"<zkanchor index=0 facet=" + std::u16string(info->facet) + u" edit=1>";
         int exact[4] = {0, 0, 0, 0};
         auto approximate = OVX_MK(MKGetRealApproximation);
-        if (info->allowApproximation && approximate != nullptr && approximate(value, exact) > 0 && exact[3] != 0)
+        if (info->allowApproximation && approximate != nullptr && approximate(value, exact) > 0 &&
+            exact[3] != 0)
             de::appendExactValueText(text, exact, false, true, 0, 0);
         else
-            de::appendDecimalValueText(text, value, info->precision, false, true, de::getDecimalSeparator(object), 0, 0);
+            de::appendDecimalValueText(text, value, info->precision, false, true,
+                                       de::getDecimalSeparator(object), 0, 0);
         if (anchor) text += u"</zkanchor>";
         appendUnitsText(text, rep);
         text += u"</rxmex>";
@@ -205,7 +213,8 @@ int writeValueFacet(sDEObject* object, RealRep* rep, DEGetTextFacetInfo* info) {
     text = u"<rxmnor>";
     bool infinite = rep->state == MK_STATE_INFINITE;
     std::u16string word;
-    bool found = de::appendStringValue(object, infinite ? u"real_state_infinite_string" : u"real_state_undefined_string", word);
+    bool found = de::appendStringValue(
+        object, infinite ? u"real_state_infinite_string" : u"real_state_undefined_string", word);
     if (!found && !infinite) word = u"undefined_real";
     de::appendMarkupEscapedText(text, word);
     text += u"</rxmnor>";
@@ -257,7 +266,8 @@ int handleMessage(sDEObject* object, RealRep* rep, int message, void* argument) 
     }
     if (message == DE_ID_NOTIFY_CREATION || message == DE_ID_NOTIFY_DESTRUCTION)
         return baseProc(object, message, argument);
-    if (rep->handle == nullptr) return message == DE_ID_GET_MK_HANDLE ? -1 : baseProc(object, message, argument);
+    if (rep->handle == nullptr)
+        return message == DE_ID_GET_MK_HANDLE ? -1 : baseProc(object, message, argument);
 
     switch (message) {
         case DE_ID_COPY_VALUE: {

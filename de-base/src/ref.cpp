@@ -29,7 +29,8 @@ int dispatch(sDEObject* object, int message, void* argument) {
             }
             break;
         case DE_ID_NOTIFY_ACTIVITY_CHANGED:
-            if (sDEObject* target = DEGetAttributeElement(object, DE_ID_TARGET, 0)) DEUpdatePrimitiveActivity(target);
+            if (sDEObject* target = DEGetAttributeElement(object, DE_ID_TARGET, 0))
+                DEUpdatePrimitiveActivity(target);
             break;
         case DE_ID_QUERY_ACCEPT_ATTRIBUTE: {
             auto* info = static_cast<const DEQueryAcceptAttributeInfo*>(argument);

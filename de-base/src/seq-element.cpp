@@ -20,7 +20,8 @@ int getTarget(sDEObject* object, sDEObject** result) {
     sDEObject* sequence = targetOf(object);
     sDEObject* index = DELookupAttributeElement(object, DE_ID_INDEX, 0, 1, DE_ID_INT);
     int position = -1;
-    if (sequence == nullptr || index == nullptr || DEProcessMessage(index, DE_ID_GET_INT_VALUE, &position) < 0)
+    if (sequence == nullptr || index == nullptr ||
+        DEProcessMessage(index, DE_ID_GET_INT_VALUE, &position) < 0)
         return 0;
     if (position < 0 || position >= DEGetAttributeSize(sequence, DE_ID_ELEMENTS)) return 0;
     *result = DEGetAttributeElement(sequence, DE_ID_ELEMENTS, position);
@@ -44,7 +45,8 @@ int dispatch(sDEObject* object, int message, void* argument) {
             }
             break;
         case DE_ID_NOTIFY_ACTIVITY_CHANGED:
-            if (sDEObject* target = DEGetAttributeElement(object, DE_ID_TARGET, 0)) DEUpdatePrimitiveActivity(target);
+            if (sDEObject* target = DEGetAttributeElement(object, DE_ID_TARGET, 0))
+                DEUpdatePrimitiveActivity(target);
             break;
         case DE_ID_QUERY_ACCEPT_ATTRIBUTE: {
             auto* info = static_cast<const DEQueryAcceptAttributeInfo*>(argument);

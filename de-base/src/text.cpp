@@ -43,7 +43,8 @@ std::u16string describe(sDEObject* text, sDEObject* quoted, std::u16string facet
     sDEObject* relation = DEGetControllingRelation(quoted);
     if (startsWith(facet, u"a_new_") && relation != nullptr) {
         de::appendTextFacet(relation, u"implicit_def", implicit);
-        if (implicit.empty() && !de::appendStringValue(text, (className(relation) + u"_implicit_string").c_str(), implicit))
+        if (implicit.empty() &&
+            !de::appendStringValue(text, (className(relation) + u"_implicit_string").c_str(), implicit))
             de::appendStringValue(text, (className(relation) + u"_string").c_str(), implicit);
     }
     size_t typePart = facet.find(u"type");

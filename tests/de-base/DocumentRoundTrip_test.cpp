@@ -71,9 +71,7 @@ protected:
     }
 
     // The document's XML, as UTF-8.
-    static std::string save(sDEObject* document) {
-        return saved(document);
-    }
+    static std::string save(sDEObject* document) { return saved(document); }
 
     std::set<std::u16string*> kitTexts;
     std::unique_ptr<ovxtest::ScopedCommaLocale> locale;
@@ -82,7 +80,8 @@ protected:
 TEST_P(DocumentRoundTrip, SavesTheSameBytesAfterReadingBack) {
     sDEObject* document = make(ovxtest::kContainerClass);
     sDEObject* accents = member(DE_ID_STRING, document);
-    DEProcessMessage(accents, DE_ID_SET_STRING_VALUE, const_cast<char16_t*>(u"\u00e9t\u00e9 \u00e0 Z\u00fcrich \U0001F600 <&> \"'"));
+    DEProcessMessage(accents, DE_ID_SET_STRING_VALUE,
+                     const_cast<char16_t*>(u"\u00e9t\u00e9 \u00e0 Z\u00fcrich \U0001F600 <&> \"'"));
     DEProcessMessage(accents, DE_ID_SET_OBJECT_LABEL, const_cast<char16_t*>(u"s\u00e9"));
 
     sDEObject* length = member(DE_ID_REAL, document);
@@ -121,9 +120,10 @@ TEST_P(DocumentRoundTrip, SavesTheSameBytesAfterReadingBack) {
 
     std::string first = save(document);
     if (std::getenv("OVX_SHOW_DOCUMENT") != nullptr) std::fprintf(stderr, "%s\n", first.c_str());
-    for (const char* piece : {"2.5", "<length_dimension>2</length_dimension>", "<state>infinite</state>",
-                              "<state>locked no_display</state>", "<angle_dimension>1</angle_dimension>", "33.75",
-                              "#12ABEF", "&#128512;", "&lt;&amp;&gt;", "2*sqrt(2)+1.5", "-7", "-0.125"})
+    for (const char* piece :
+         {"2.5", "<length_dimension>2</length_dimension>", "<state>infinite</state>",
+          "<state>locked no_display</state>", "<angle_dimension>1</angle_dimension>", "33.75", "#12ABEF",
+          "&#128512;", "&lt;&amp;&gt;", "2*sqrt(2)+1.5", "-7", "-0.125"})
         EXPECT_NE(first.find(piece), std::string::npos) << piece << "\n" << first;
 
     sDETreeRep* tree = DEParseTreeRepFromString(first.data(), static_cast<int>(first.size()));

@@ -1,11 +1,11 @@
 // The dynamic symbol table of libovxde-base.so holds exactly the entry
 // point, the DE and TK functions and the helpers of namespace de.
 #include <gtest/gtest.h>
+#include <unistd.h>
 
 #include <cstdio>
 #include <set>
 #include <string>
-#include <unistd.h>
 
 namespace {
 

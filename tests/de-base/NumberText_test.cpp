@@ -29,15 +29,16 @@ protected:
     std::unique_ptr<ovxtest::ScopedCommaLocale> locale;
 };
 
-std::string decimal(double x, int precision, bool showPlus = false, bool writeZero = true, char16_t separator = u'.',
-                    char16_t letter = 0, int power = 0) {
+std::string decimal(double x, int precision, bool showPlus = false, bool writeZero = true,
+                    char16_t separator = u'.', char16_t letter = 0, int power = 0) {
     std::u16string text;
-    bool written = de::appendDecimalValueText(text, x, precision, showPlus, writeZero, separator, letter, power);
+    bool written =
+        de::appendDecimalValueText(text, x, precision, showPlus, writeZero, separator, letter, power);
     return written ? u8(text) : "<nothing>";
 }
 
-std::string exact(int a, int b, int n, int q, bool showPlus = false, bool writeZero = true, char16_t letter = 0,
-                  int power = 0) {
+std::string exact(int a, int b, int n, int q, bool showPlus = false, bool writeZero = true,
+                  char16_t letter = 0, int power = 0) {
     const int value[4] = {a, b, n, q};
     std::u16string text;
     bool written = de::appendExactValueText(text, value, showPlus, writeZero, letter, power);
@@ -150,9 +151,10 @@ TEST_P(NumberText, PointCoordinates) {
     const double point[4] = {2, 1, -3, 2};
     std::u16string text;
     de::appendPointCoordinatesText(text, u',', point, 2, true, u'.', true);
-    EXPECT_EQ(u8(text),
-              "<zkanchor index=0 facet=x edit=1>1</zkanchor>, <zkanchor index=0 facet=y edit=1>1/2</zkanchor>, "
-              "<zkanchor index=0 facet=z edit=1>-3/2</zkanchor>");
+    EXPECT_EQ(
+        u8(text),
+        "<zkanchor index=0 facet=x edit=1>1</zkanchor>, <zkanchor index=0 facet=y edit=1>1/2</zkanchor>, "
+        "<zkanchor index=0 facet=z edit=1>-3/2</zkanchor>");
     text.clear();
     de::appendPointCoordinatesText(text, u';', point, 1, false, u',', false);
     EXPECT_EQ(u8(text),
@@ -160,8 +162,9 @@ TEST_P(NumberText, PointCoordinates) {
               "<zkanchor index=0 facet=z>-1,5</zkanchor>");
     text.clear();
     de::appendPointCoordinatesText(text, u'|', point, 0, false, u'.', false);
-    EXPECT_EQ(u8(text), "<zkanchor index=0 facet=x>1</zkanchor><zkanchor index=0 facet=y>0</zkanchor>"
-                        "<zkanchor index=0 facet=z>-2</zkanchor>");
+    EXPECT_EQ(u8(text),
+              "<zkanchor index=0 facet=x>1</zkanchor><zkanchor index=0 facet=y>0</zkanchor>"
+              "<zkanchor index=0 facet=z>-2</zkanchor>");
     const double atInfinity[4] = {1, 0, 0, 1e-13};
     text.clear();
     de::appendPointCoordinatesText(text, u',', atInfinity, 2, true, u'.', false);

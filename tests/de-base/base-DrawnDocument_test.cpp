@@ -45,7 +45,8 @@ protected:
 
         sDEObject* view = DECreateObject(FakeView::classId(), document, nullptr);
         for (int i = 0; i < 2; ++i) {
-            sDEObject* relation = DECreateObject(i ? DE_ID_FREE_LABEL : AnchoredLabel::classId(), document, nullptr);
+            sDEObject* relation =
+                DECreateObject(i ? DE_ID_FREE_LABEL : AnchoredLabel::classId(), document, nullptr);
             sDEObject* label = DECreateObject(DE_ID_GLABEL, document, nullptr);
             set(relation, DE_ID_OUT_LABEL, {label});
             set(relation, i ? DE_ID_IN_VIEW : DE_ID_IN_OBJECT, {i ? view : point});
@@ -93,8 +94,9 @@ protected:
     static std::string save(sDEObject* object) {
         sDETreeRep* tree = DESerializeObject(object);
         std::u16string text;
-        sDEOutStream out{[](void* user, const DEWChar* t, int n) { static_cast<std::u16string*>(user)->append(t, n); },
-                         &text};
+        sDEOutStream out{
+            [](void* user, const DEWChar* t, int n) { static_cast<std::u16string*>(user)->append(t, n); },
+            &text};
         DESerializeTreeRep(tree, &out);
         DEDestroyTreeRep(tree);
         return u8(text);

@@ -144,8 +144,9 @@ TEST_F(Helpers, FontsWriteAndReadTheirElements) {
     std::vector<std::pair<int, std::string>> written;
     for (sDETreeRep* child = element->child; child != nullptr; child = child->next)
         written.emplace_back(child->elementId, u8(child->text));
-    EXPECT_EQ(written, (std::vector<std::pair<int, std::string>>{
-                           {DE_ID_FONT_FAMILY, "Arial"}, {DE_ID_FONT_POINT, "12"}, {DE_ID_FONT_STYLE, "bold italic"}}));
+    EXPECT_EQ(written, (std::vector<std::pair<int, std::string>>{{DE_ID_FONT_FAMILY, "Arial"},
+                                                                 {DE_ID_FONT_POINT, "12"},
+                                                                 {DE_ID_FONT_STYLE, "bold italic"}}));
 
     DEFontInfo back{nullptr, 0, 0};
     for (sDETreeRep* child = element->child; child != nullptr; child = child->next)

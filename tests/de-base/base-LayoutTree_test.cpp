@@ -1,7 +1,6 @@
 // The layout tree: picking boxes, finding an object's box, freeing trees.
-#include <ovxbase/DELayoutTree.h>
-
 #include <dlfcn.h>
+#include <ovxbase/DELayoutTree.h>
 
 #include "BaseModuleFixture.h"
 #include "DrawnDoubles.h"
@@ -54,7 +53,8 @@ protected:
 TEST_F(LayoutTree, TheFourFunctionsAreExported) {
     void* library = dlopen("libovxde-base.so", RTLD_NOW | RTLD_NOLOAD);
     ASSERT_NE(library, nullptr);
-    for (const char* name : {"DECreateBoxHierarchy", "DEDestroyBoxHierarchy", "DEPickBox", "DEGetObjectBoxInHierarchy"})
+    for (const char* name :
+         {"DECreateBoxHierarchy", "DEDestroyBoxHierarchy", "DEPickBox", "DEGetObjectBoxInHierarchy"})
         EXPECT_NE(dlsym(library, name), nullptr) << name;
     dlclose(library);
 }
@@ -78,10 +78,10 @@ TEST_F(LayoutTree, PicksTheBoxUnderThePointRelativeToIt) {
     const Case cases[] = {
         {15, 30, 0, 0, viewBox, 5, 10},
         {65, 30, 0, 0, overlayBox, 5, 10},  // the later sibling lies on top
-        {105, 30, 0, 0, pageBox, 95, 10},     // beside both views, on the page
+        {105, 30, 0, 0, pageBox, 95, 10},   // beside both views, on the page
         {65, 30, 0, pageClass, pageBox, 55, 10},
-        {110, 30, 0, 0, tree, 110, 30},       // x = width is outside the page
-        {8, 30, 2, 0, viewBox, -2, 10},       // x = -tolerance is inside
+        {110, 30, 0, 0, tree, 110, 30},  // x = width is outside the page
+        {8, 30, 2, 0, viewBox, -2, 10},  // x = -tolerance is inside
     };
     for (const Case& c : cases) {
         int px = -99;

@@ -1,10 +1,9 @@
 // Loading the base module: its identifiers and its 27 classes.
+#include <dlfcn.h>
 #include <ovxbase/BaseIds.h>
 #include <ovxde/DEIdentifiers.h>
 #include <ovxde/DEModule.h>
 #include <ovxde/DEObject.h>
-
-#include <dlfcn.h>
 
 #include "BaseModuleFixture.h"
 #include "WideText.h"
@@ -14,6 +13,11 @@ using ovxtest::u8;
 namespace {
 
 using BaseMain = ovxtest::BaseModuleTest;
+
+// The 27 classes in the order they are registered.
+const int kBaseClasses[] = {2002, 2007, 2008, 2012, 2025, 2024, 2063, 2068, 2084,
+                            2085, 2086, 2083, 2088, 2093, 2092, 2095, 2122, 2121,
+                            2123, 2130, 2129, 2154, 2161, 2030, 2062, 2089, 2067};
 
 TEST_F(BaseMain, BindsItsIdentifiers) {
     EXPECT_EQ(u8(DEGetString(2000)), "allowed_subtypes");
@@ -33,9 +37,7 @@ TEST_F(BaseMain, RegistersTheClassesOnTheirBases) {
     EXPECT_EQ(DEIsClassA(DE_ID_GLABEL, DE_ID_GOBJECT), 1);
     EXPECT_EQ(DEIsClassA(DE_ID_FREE_LABEL, DE_ID_LABEL_RELATION), 1);
     EXPECT_EQ(DEIsClassA(DE_ID_INT, DE_ID_LAYER), 0);
-    const int classes[] = {2002, 2007, 2008, 2012, 2025, 2024, 2063, 2068, 2084, 2085, 2086, 2083, 2088, 2093,
-                           2092, 2095, 2122, 2121, 2123, 2130, 2129, 2154, 2161, 2030, 2062, 2089, 2067};
-    for (int id : classes) {
+    for (int id : kBaseClasses) {
         EXPECT_NE(DEGetClassMessageProc(id), nullptr) << id;
         EXPECT_EQ(DEIsClassA(id, DE_ID_OBJECT), 1) << id;
     }
@@ -65,8 +67,7 @@ TEST(BaseMainConflict, AConflictingIdStopsTheIdentifiersButNotTheClasses) {
     EXPECT_EQ(u8(DEGetString(2099)), "out_object");
     EXPECT_EQ(DEGetString(2101), nullptr);
     EXPECT_EQ(DEGetStringIndex(u"out_real", 0), 0);
-    for (int id : {2002, 2083, 2089, 2067, 2062, 2030})
-        EXPECT_NE(DEGetClassMessageProc(id), nullptr) << id;
+    for (int id : kBaseClasses) EXPECT_NE(DEGetClassMessageProc(id), nullptr) << id;
     DETerminate();
 }
 

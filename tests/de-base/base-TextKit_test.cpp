@@ -37,7 +37,9 @@ protected:
         fake = nullptr;
         BaseObjectsTest::TearDown();
     }
-    void registerFake() { ASSERT_EQ(DERegisterClass(DE_ID_TEXT_INTERFACE, DE_ID_OBJECT, 0, &fakeTextInterface), 1); }
+    void registerFake() {
+        ASSERT_EQ(DERegisterClass(DE_ID_TEXT_INTERFACE, DE_ID_OBJECT, 0, &fakeTextInterface), 1);
+    }
     FakeTextKit state;
 };
 
@@ -124,7 +126,8 @@ TEST_F(TextKit, EveryRecordReachesTheTextKitFieldByField) {
              EXPECT_EQ(r->width, &width);
              EXPECT_EQ(r->height, &height);
          }},
-        {"TKRenderText", DE_ID_TK_RENDER_TEXT, [&] { return TKRenderText(kHandle, kDevice, 1, 2, 3, 4, 5, 6, true); },
+        {"TKRenderText", DE_ID_TK_RENDER_TEXT,
+         [&] { return TKRenderText(kHandle, kDevice, 1, 2, 3, 4, 5, 6, true); },
          [&](void* a) {
              auto* r = static_cast<DETkRenderTextInfo*>(a);
              EXPECT_EQ(r->handle, kHandle);
@@ -200,7 +203,8 @@ TEST_F(TextKit, EveryRecordReachesTheTextKitFieldByField) {
              EXPECT_EQ(r->background, background);
              EXPECT_EQ(r->device, nullptr);
          }},
-        {"TKGetBitmap", DE_ID_TK_GET_BITMAP, [&] { return TKGetBitmap(kDevice, &width, &height, &pixels, tint); },
+        {"TKGetBitmap", DE_ID_TK_GET_BITMAP,
+         [&] { return TKGetBitmap(kDevice, &width, &height, &pixels, tint); },
          [&](void* a) {
              auto* r = static_cast<DETkGetBitmapInfo*>(a);
              EXPECT_EQ(r->device, kDevice);
@@ -247,7 +251,8 @@ TEST_F(TextKit, EveryRecordReachesTheTextKitFieldByField) {
              EXPECT_EQ(std::u16string(r->attribute), u"color");
              EXPECT_EQ(r->out, &out.stream);
          }},
-        {"TKModifyAnchorStyle", DE_ID_TK_MODIFY_ANCHOR_STYLE, [&] { return TKModifyAnchorStyle(kHandle, 5, 2, 0xABCDu); },
+        {"TKModifyAnchorStyle", DE_ID_TK_MODIFY_ANCHOR_STYLE,
+         [&] { return TKModifyAnchorStyle(kHandle, 5, 2, 0xABCDu); },
          [&](void* a) {
              auto* r = static_cast<DETkModifyAnchorStyleInfo*>(a);
              EXPECT_EQ(r->handle, kHandle);

@@ -2,7 +2,6 @@
 #include <ovxbase/DEBitmaps.h>
 #include <ovxde/DEConsole.h>
 #include <ovxde/DEValueText.h>
-
 #include <png.h>
 #include <zlib.h>
 
@@ -47,7 +46,9 @@ std::vector<unsigned char> writePng(int width, int height, int depth, int colorT
     return bytes;
 }
 
-void appendText(void* user, const DEWChar* text, int count) { static_cast<std::u16string*>(user)->append(text, count); }
+void appendText(void* user, const DEWChar* text, int count) {
+    static_cast<std::u16string*>(user)->append(text, count);
+}
 
 std::u16string base64(const std::vector<unsigned char>& bytes) {
     std::u16string text = u"\n";
@@ -58,7 +59,8 @@ std::u16string base64(const std::vector<unsigned char>& bytes) {
 
 // A PNG header announcing a size, with its CRC, and nothing after it.
 std::vector<unsigned char> headerOnly(unsigned width, unsigned height) {
-    std::vector<unsigned char> png = {0x89, 'P', 'N', 'G', 0x0D, 0x0A, 0x1A, 0x0A, 0, 0, 0, 13, 'I', 'H', 'D', 'R'};
+    std::vector<unsigned char> png = {0x89, 'P', 'N', 'G', 0x0D, 0x0A, 0x1A, 0x0A,
+                                      0,    0,   0,   13,  'I',  'H',  'D',  'R'};
     auto be32 = [&](unsigned v) {
         for (int s = 24; s >= 0; s -= 8) png.push_back(static_cast<unsigned char>(v >> s));
     };
@@ -140,7 +142,9 @@ TEST_F(Bitmap, RgbaAndResolutionRoundTripThroughPngData) {
     while (start < text.size()) {
         const size_t end = text.find(u'\n', start);
         ASSERT_NE(end, std::u16string::npos);
-        if (end + 1 < text.size()) EXPECT_EQ(end - start, 76u) << "line " << lines;
+        if (end + 1 < text.size()) {
+            EXPECT_EQ(end - start, 76u) << "line " << lines;
+        }
         EXPECT_LE(end - start, 76u);
         start = end + 1;
         ++lines;
@@ -192,8 +196,7 @@ TEST_F(Bitmap, GreyPaletteAndInterlacedImagesReadAsRgba) {
     auto indexed = writePng(3, 1, 8, PNG_COLOR_TYPE_PALETTE, PNG_INTERLACE_NONE, {{0, 1, 0}},
                             {{10, 20, 30}, {40, 50, 60}}, {255, 0});
     ASSERT_EQ(readPngData(base64(indexed)), 1);
-    EXPECT_EQ(pixels(info()),
-              std::vector<unsigned char>({10, 20, 30, 255, 40, 50, 60, 0, 10, 20, 30, 255}));
+    EXPECT_EQ(pixels(info()), std::vector<unsigned char>({10, 20, 30, 255, 40, 50, 60, 0, 10, 20, 30, 255}));
 
     // Grey with 2 bits, and an interlaced RGB image.
     auto small = writePng(4, 1, 2, PNG_COLOR_TYPE_GRAY, PNG_INTERLACE_NONE, {{0x1B}});
@@ -204,7 +207,8 @@ TEST_F(Bitmap, GreyPaletteAndInterlacedImagesReadAsRgba) {
     for (int y = 0; y < 9; ++y) {
         std::vector<unsigned char> row;
         for (int x = 0; x < 9; ++x) {
-            const unsigned char r = static_cast<unsigned char>(x * 20), g = static_cast<unsigned char>(y * 20), b = 7;
+            const unsigned char r = static_cast<unsigned char>(x * 20),
+                                g = static_cast<unsigned char>(y * 20), b = 7;
             row.insert(row.end(), {r, g, b});
             expected.insert(expected.end(), {r, g, b, 255});
         }
@@ -225,7 +229,8 @@ TEST_F(Bitmap, BadInputLeavesTheBitmapUndefinedWithAMessage) {
         int level;
         const char* message;
     };
-    auto png = writePng(2, 2, 8, PNG_COLOR_TYPE_RGB, PNG_INTERLACE_NONE, {{1, 2, 3, 4, 5, 6}, {7, 8, 9, 1, 2, 3}});
+    auto png =
+        writePng(2, 2, 8, PNG_COLOR_TYPE_RGB, PNG_INTERLACE_NONE, {{1, 2, 3, 4, 5, 6}, {7, 8, 9, 1, 2, 3}});
     std::vector<unsigned char> truncated(png.begin(), png.begin() + static_cast<long>(png.size() / 2));
     const Case cases[] = {
         {u"\nAB=C\n", DEWarning, "Invalid Base64 data for bitmap"},
@@ -252,8 +257,9 @@ TEST_F(Bitmap, SizesItCannotHoldAreRefusedWithoutChange) {
     unsigned char pixels2x1[8] = {1, 2, 3, 4, 5, 6, 7, 8};
     DEBitmapInfo record{2, 1, 0, 0, pixels2x1};
     ASSERT_EQ(DEProcessMessage(bitmap, DE_ID_SET_BITMAP_INFO, &record), 1);
-    for (DEBitmapInfo bad : {DEBitmapInfo{-1, 5, 0, 0, nullptr}, DEBitmapInfo{5, -1, 0, 0, nullptr},
-                             DEBitmapInfo{16385, 1, 0, 0, nullptr}, DEBitmapInfo{16384, 8192, 0, 0, nullptr}}) {
+    for (DEBitmapInfo bad :
+         {DEBitmapInfo{-1, 5, 0, 0, nullptr}, DEBitmapInfo{5, -1, 0, 0, nullptr},
+          DEBitmapInfo{16385, 1, 0, 0, nullptr}, DEBitmapInfo{16384, 8192, 0, 0, nullptr}}) {
         EXPECT_EQ(DEProcessMessage(bitmap, DE_ID_SET_BITMAP_INFO, &bad), -1);
         EXPECT_EQ(info().width, 2);
         EXPECT_EQ(info().pixels[4], 5);

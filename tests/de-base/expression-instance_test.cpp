@@ -19,16 +19,21 @@ namespace {
 struct FacetSource {
     static int classId() { return DEGetStringIndex(u"facet_source", 1); }
     static int proc(sDEObject* object, int message, void* argument) {
-        if (object == nullptr || message != DE_ID_GET_REAL_FACET) return object_proc(object, message, argument);
+        if (object == nullptr || message != DE_ID_GET_REAL_FACET)
+            return object_proc(object, message, argument);
         auto* info = static_cast<DEGetRealFacetInfo*>(argument);
         const std::u16string facet = info->facet ? info->facet : u"";
         double value = 0;
-        if (facet == u"x") value = 10;
-        else if (facet == u"y") value = 20;
-        else if (facet == u"inf") info->state = 1;
-        else return 0;
+        if (facet == u"x")
+            value = 10;
+        else if (facet == u"y")
+            value = 20;
+        else if (facet == u"inf")
+            info->state = 1;
+        else
+            return 0;
         auto set = DEMathKernelFunction<decltype(&MKSetRealDoubleValue)>(DEGetMathKernelInstance(),
-                                                                        MK_SLOT_MKSetRealDoubleValue);
+                                                                         MK_SLOT_MKSetRealDoubleValue);
         set(value, info->value);
         info->lengthDimension = 1;
         return 1;
@@ -85,12 +90,10 @@ TEST_F(ExpressionInstance, VariablesReadFacetsOfTheInputs) {
         double value;
     };
     const Case cases[] = {
-        {u"$0+$1", 0, 20.0},
-        {u"$1.y", 0, 20.0},
-        {u"$0.y*2-$1", 0, 30.0},
-        {u"$5", 2, 0.0},       // only two inputs
-        {u"$0.z", 2, 0.0},     // a facet the input does not have
-        {u"$0.inf+1", 2, 0.0}, // an infinite value
+        {u"$0+$1", 0, 20.0},     {u"$1.y", 0, 20.0},
+        {u"$0.y*2-$1", 0, 30.0}, {u"$5", 2, 0.0},  // only two inputs
+        {u"$0.z", 2, 0.0},                         // a facet the input does not have
+        {u"$0.inf+1", 2, 0.0},                     // an infinite value
     };
     for (const Case& c : cases) {
         formula(c.formula);
@@ -112,7 +115,8 @@ TEST_F(ExpressionInstance, TheDescriptionShowsLettersAnchoredToNamedInputs) {
     DEAssignID(b);
     formula(u"$0+$1.y");
     const std::string text = facet(instance, u"desc");
-    const std::string anchorA = "<zkanchor index=" + std::to_string(DEGetID(a)) + " facet=parent>a</zkanchor>";
+    const std::string anchorA =
+        "<zkanchor index=" + std::to_string(DEGetID(a)) + " facet=parent>a</zkanchor>";
     const std::string anchorB =
         "<zkanchor index=" + std::to_string(DEGetID(b)) + " facet=parent>b<sub>y</sub></zkanchor>";
     EXPECT_EQ(text, anchorA + "+" + anchorB);

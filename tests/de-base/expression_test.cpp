@@ -82,7 +82,8 @@ TEST_F(Expression, ATextNumberPickMakesAndChecksAnImplicitReal) {
     cio.index = 2;
     EXPECT_EQ(DEProcessMessage(formula, DE_ID_CREATE_IMPLICIT_OBJECTS, &cio), -1);
     cio.index = 0;
-    EXPECT_EQ(DEProcessMessage(formula, DE_ID_CREATE_IMPLICIT_OBJECTS, &cio), 0) << "another kind: the root's answer";
+    EXPECT_EQ(DEProcessMessage(formula, DE_ID_CREATE_IMPLICIT_OBJECTS, &cio), 0)
+        << "another kind: the root's answer";
 }
 
 }  // namespace

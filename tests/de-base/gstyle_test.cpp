@@ -28,9 +28,7 @@ protected:
         if (application != nullptr) DEDestroyObject(application);
         BaseModuleTest::TearDown();
     }
-    sDEObject* constant(const DEWChar* name) {
-        return DEGetMemberByID(document, DEGetStringIndex(name, 0));
-    }
+    sDEObject* constant(const DEWChar* name) { return DEGetMemberByID(document, DEGetStringIndex(name, 0)); }
     sDEObject* style(const DEWChar* name, sDEObject* owner = nullptr) {
         return named(DECreateObject(DE_ID_GSTYLE, owner ? owner : application, nullptr), name);
     }
@@ -56,9 +54,9 @@ TEST_F(Gstyle, TheConstantsAreSeventeenNamedInts) {
         const DEWChar* name;
         int value;
     };
-    const Case cases[] = {{u"no_point_style", 0},           {u"cube_point_style", 2},
-                          {u"diamond_point_style", 3},      {u"dash_dot_curve_style", 4},
-                          {u"small_dot_surface_style", 2},  {u"large_hatch_surface_style", 7}};
+    const Case cases[] = {{u"no_point_style", 0},          {u"cube_point_style", 2},
+                          {u"diamond_point_style", 3},     {u"dash_dot_curve_style", 4},
+                          {u"small_dot_surface_style", 2}, {u"large_hatch_surface_style", 7}};
     for (const Case& c : cases) {
         sDEObject* member = constant(c.name);
         ASSERT_NE(member, nullptr) << u8(c.name);

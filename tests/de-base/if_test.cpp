@@ -49,8 +49,9 @@ TEST_F(If, ACopyTakesTheValueButKeepsItsState) {
               static_cast<int>(DE_STATE_SELECTED | DE_STATE_LOCKED));
     // Objects it lies on: its input.
     std::vector<sDEObject*> reported;
-    DEGetObjectsOnInfo on{[](void* user, sDEObject* o) { static_cast<std::vector<sDEObject*>*>(user)->push_back(o); },
-                          &reported};
+    DEGetObjectsOnInfo on{
+        [](void* user, sDEObject* o) { static_cast<std::vector<sDEObject*>*>(user)->push_back(o); },
+        &reported};
     EXPECT_EQ(DEProcessMessage(copy, DE_ID_GET_OBJECTS_ON, &on), 0);
     EXPECT_EQ(reported, std::vector<sDEObject*>{source});
     // An undefined input leaves the copy undefined; a missing pair clears both.

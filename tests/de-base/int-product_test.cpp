@@ -23,8 +23,8 @@ TEST_F(IntProduct, MultipliesItsFactors) {
         {{kUndefined, 0}, true, 0},
         {{kUndefined, 2}, false, 0},
         {{0, kUndefined}, true, 0},
-        {{65536, 65536}, false, 0},         // 2^32 is no int
-        {{65536, 65536, 0}, true, 0},       // a later factor 0 still gives 0
+        {{65536, 65536}, false, 0},    // 2^32 is no int
+        {{65536, 65536, 0}, true, 0},  // a later factor 0 still gives 0
         {{-65536, 32768}, true, INT_MIN},
         {{INT_MAX, INT_MAX, INT_MAX, 2}, false, 0},
     };
@@ -32,7 +32,9 @@ TEST_F(IntProduct, MultipliesItsFactors) {
         sDEObject* product = relation(DE_ID_INT_PRODUCT);
         std::vector<sDEObject*> factors;
         for (int f : c.factors) factors.push_back(f == kUndefined ? undefinedInt() : makeInt(document, f));
-        if (!factors.empty()) ASSERT_EQ(set(product, DE_ID_IN_INTS, factors), 1);
+        if (!factors.empty()) {
+            ASSERT_EQ(set(product, DE_ID_IN_INTS, factors), 1);
+        }
         sDEObject* out = undefinedInt(99);
         set(product, DE_ID_OUT_INT, {out});
         EXPECT_EQ(run(product), 0);

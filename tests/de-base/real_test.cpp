@@ -90,7 +90,8 @@ TEST_F(Real, ValueStateAndObjectStateBitsBothReadBack) {
     setValue(real, 1);
     int infinite = MK_STATE_INFINITE;
     EXPECT_EQ(DEProcessMessage(real, DE_ID_SET_REAL_STATE_VALUE, &infinite), 1);
-    DESetObjectStateBits(real, DE_STATE_NO_DISPLAY | DE_STATE_MACRO_IN, DE_STATE_NO_DISPLAY | DE_STATE_MACRO_IN);
+    DESetObjectStateBits(real, DE_STATE_NO_DISPLAY | DE_STATE_MACRO_IN,
+                         DE_STATE_NO_DISPLAY | DE_STATE_MACRO_IN);
     std::string xml = valueElements(real);
     EXPECT_NE(xml.find("<state>infinite</state>"), std::string::npos) << xml;
     EXPECT_NE(xml.find("<state>no_display macro_in</state>"), std::string::npos) << xml;
@@ -133,6 +134,27 @@ TEST_F(Real, FacetXWritesTheNumberWithItsUnits) {
     setValue(real, 0.5);
     EXPECT_EQ(facetX(real, 2, true), "<rxmex>1/2</rxmex>");
     EXPECT_EQ(facetX(real, 99), "<rxmex>0.500000000000000</rxmex>");
+}
+
+// An owner that names its members as inputs of a formula.
+constexpr int kFormulaOwner = 9402;
+
+int formulaOwnerProc(sDEObject* object, int message, void* argument) {
+    if (message == DE_ID_QUERY_ACCEPT_MEMBER) return 1;
+    if (message == DE_ID_GET_EXPRESSION_INPUT_VAR_NAME) {
+        auto* info = static_cast<DEGetExpressionInputVarNameInfo*>(argument);
+        info->out->write(info->out->user, u"a<b&c", 5);
+        return 1;
+    }
+    return object_proc(object, message, argument);
+}
+
+TEST_F(Real, FacetXNamesTheFormulaInputWithItsMarkupEscaped) {
+    ASSERT_EQ(DERegisterClass(kFormulaOwner, DE_ID_OBJECT, 0, &formulaOwnerProc), 1);
+    sDEObject* owner = make(kFormulaOwner);
+    sDEObject* real = make(DE_ID_REAL, owner);
+    setValue(real, 3);
+    EXPECT_EQ(facetX(real, 0), "<rxmex>3</rxmex><rxmnor>&nbsp;[a&lt;b&amp;c]</rxmnor>");
 }
 
 TEST_F(Real, FacetXOfAnUndefinedOrInfiniteValue) {

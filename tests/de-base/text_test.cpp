@@ -113,11 +113,8 @@ TEST_F(Text, QuotesItsObjectsByIndexModuloTheirCount) {
         int index;
         const char* expected;
     } cases[] = {
-        {-1, "<rxmex>7</rxmex>"},
-        {2, "<rxmex>7</rxmex>"},
-        {-4, "<rxmex>7</rxmex>"},
-        {5, "<rxmex>7</rxmex>"},
-        {-2147483647 - 1, "(?)"},  // element 1, which has no facet x
+        {-1, "<rxmex>7</rxmex>"}, {2, "<rxmex>7</rxmex>"},  {-4, "<rxmex>7</rxmex>"},
+        {5, "<rxmex>7</rxmex>"},  {-2147483647 - 1, "(?)"},  // element 1, which has no facet x
     };
     for (const auto& c : cases) EXPECT_EQ(facet(text, c.index, u"x"), c.expected) << c.index;
     EXPECT_EQ(facet(text, 1, u"expr"), "<zkanchor index=0 facet=expr>1+2</zkanchor>");

@@ -165,7 +165,8 @@ using TestPlane = DrawnClass<0x9780u>;
 struct FakeDocument {
     static int classId() { return DEGetStringIndex(u"test_document", 1); }
     static int proc(sDEObject* object, int message, void* argument) {
-        if (object != nullptr && (message == DE_ID_QUERY_ACCEPT_MEMBER || message == DE_ID_QUERY_ACCEPT_ATTRIBUTE))
+        if (object != nullptr &&
+            (message == DE_ID_QUERY_ACCEPT_MEMBER || message == DE_ID_QUERY_ACCEPT_ATTRIBUTE))
             return 1;
         return object_proc(object, message, argument);
     }
@@ -193,8 +194,8 @@ struct RecordingDevice {
         device.userData = this;
     }
     static void record(void* user, const DEGraphicTextInfo* info) {
-        Call call{user, info->textHandle, {0, 0, 0, 0}, info->offsetX, info->offsetY, info->anchored,
-                  info->pickedFacet, info->anchorId};
+        Call call{user,          info->textHandle, {0, 0, 0, 0},      info->offsetX,
+                  info->offsetY, info->anchored,   info->pickedFacet, info->anchorId};
         for (int i = 0; i < 4; ++i) call.anchor[i] = info->anchorPoint[i];
         static_cast<RecordingDevice*>(user)->calls.push_back(call);
     }

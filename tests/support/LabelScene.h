@@ -44,7 +44,8 @@ protected:
 
     // A label of the point anchored at (1, 1, 0); target optional.
     sDEObject* makeLabel(sDEObject* target = nullptr, int relationClass = 0) {
-        relation = DECreateObject(relationClass ? relationClass : AnchoredLabel::classId(), document, nullptr);
+        relation =
+            DECreateObject(relationClass ? relationClass : AnchoredLabel::classId(), document, nullptr);
         label = DECreateObject(DE_ID_GLABEL, document, nullptr);
         setOne(relation, DE_ID_OUT_LABEL, label);
         setOne(relation, DE_ID_IN_OBJECT, point);

@@ -54,9 +54,9 @@ struct DEGraphicAttributesInfo {
     sDEObject* baseCurveRadius;
     sDEObject* baseSurfaceThickness;
     int gstate;
-    unsigned gstateUnion;         // filled by the merge only
-    int selectedUnlockedCount;    // filled by the document only
-    int selectedLockedCount;      // filled by the document only
+    unsigned gstateUnion;       // filled by the merge only
+    int selectedUnlockedCount;  // filled by the document only
+    int selectedLockedCount;    // filled by the document only
 };
 
 // Resolved values of a drawn object (get_graphic_attributes_values,

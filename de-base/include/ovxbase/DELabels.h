@@ -37,8 +37,8 @@ struct DEProcessManipulatorInputInfo {
     void* manipulationData;  // the receiver's per-drag data
     int hover;               // 1 for a pointer move without a button
     DEObjectEnumerator* feedbackAdder;
-    int helpString;          // out: string key to show
-    int tooltipArgument;     // out: string key replacing "${x}" in the help text
+    int helpString;       // out: string key to show
+    int tooltipArgument;  // out: string key replacing "${x}" in the help text
 };
 
 #if defined(__LP64__) || defined(_WIN64)

@@ -17,8 +17,8 @@ typedef struct sTKRenderDevice sTKRenderDevice;
 // and tk_destroy_device take the handle or device itself.
 // tk_create_text.
 struct DETkCreateTextInfo {
-    sTKHandle* handle;                   // out, starts null
-    sDEObject* object;                   // the owner
+    sTKHandle* handle;  // out, starts null
+    sDEObject* object;  // the owner
 };
 
 // tk_parse_text.
@@ -36,9 +36,9 @@ struct DETkSerializeTextInfo {
 // tk_get_text_bounding_rect.
 struct DETkGetTextBoundingRectInfo {
     sTKHandle* handle;
-    sTKRenderDevice* device;             // null: unscaled layout
-    int* width;                          // in: wrapping width when > 0; out: width used
-    int* height;                         // out
+    sTKRenderDevice* device;  // null: unscaled layout
+    int* width;               // in: wrapping width when > 0; out: width used
+    int* height;              // out
 };
 
 // tk_render_text.
@@ -49,7 +49,7 @@ struct DETkRenderTextInfo {
     int y;
     int clipX;
     int clipY;
-    int clipWidth;                       // also the layout width
+    int clipWidth;  // also the layout width
     int clipHeight;
     bool showCursor;
 };
@@ -58,17 +58,17 @@ struct DETkRenderTextInfo {
 struct DETkEditTextInfo {
     sTKHandle* handle;
     sDEObject* view;
-    int qvid;                            // -1 the whole text, else the anchor carrying that object id
+    int qvid;  // -1 the whole text, else the anchor carrying that object id
     const DEFontInfo* font;
-    unsigned char* color;                // red, green, blue, or null
+    unsigned char* color;  // red, green, blue, or null
 };
 
 // tk_edit_label.
 struct DETkEditLabelInfo {
     sTKHandle* handle;
     sDEObject* view;
-    int anchor;                          // negative: the label's own text
-    int x;                               // point placing the cursor
+    int anchor;  // negative: the label's own text
+    int x;       // point placing the cursor
     int y;
 };
 
@@ -95,33 +95,33 @@ struct DETkPickTextElementInfo {
     sTKHandle* handle;
     int x;
     int y;
-    int* index;                          // out
-    int* facet;                          // out: facet identifier
-    int* internalID;                     // out: anchor object id
+    int* index;       // out
+    int* facet;       // out: facet identifier
+    int* internalID;  // out: anchor object id
 };
 
 // tk_set_font.
 struct DETkSetFontInfo {
     sTKRenderDevice* device;
     const DEFontInfo* font;
-    double scale;                        // point size multiplier
+    double scale;  // point size multiplier
 };
 
 // tk_create_bitmap_device.
 struct DETkCreateBitmapDeviceInfo {
     int width;
     int height;
-    unsigned char* background;           // red, green, blue, alpha; null: white; alpha 0: transparent
-    sTKRenderDevice* device;             // out
+    unsigned char* background;  // red, green, blue, alpha; null: white; alpha 0: transparent
+    sTKRenderDevice* device;    // out
 };
 
 // tk_get_bitmap.
 struct DETkGetBitmapInfo {
     sTKRenderDevice* device;
-    int* width;                          // out
-    int* height;                         // out
-    const unsigned char** pixels;        // out: 32-bit RGBA rows owned by the device
-    unsigned char* tint;                 // optional
+    int* width;                    // out
+    int* height;                   // out
+    const unsigned char** pixels;  // out: 32-bit RGBA rows owned by the device
+    unsigned char* tint;           // optional
 };
 
 // tk_set_label_text.
@@ -146,7 +146,7 @@ struct DETkSetDefaultFontInfo {
 struct DETkSetFacetAttributeInfo {
     sTKHandle* handle;
     int index;
-    const DEWChar* facet;                // null: any
+    const DEWChar* facet;  // null: any
     const DEWChar* attribute;
     const DEWChar* value;
 };

@@ -10,10 +10,12 @@
 #include <cstddef>
 
 // Real states (the kernel's three value states).
+#ifndef MK_STATE_COUNT
 #define MK_STATE_EXIST 0
 #define MK_STATE_INFINITE 1
 #define MK_STATE_UNDEFINED 2
 #define MK_STATE_COUNT 3
+#endif
 
 // get_color_value, set_color_value.
 struct DEColorValueInfo {
@@ -35,11 +37,11 @@ struct DERealUnitsValueInfo {
 // get_real_facet: the value of a numeric facet, copied into value.
 struct DEGetRealFacetInfo {
     const DEWChar* facet;
-    sMKReal* value;      // receives a copy
-    int angleDimension;  // out
-    int lengthDimension; // out
-    int timeDimension;   // out
-    int state;           // out
+    sMKReal* value;       // receives a copy
+    int angleDimension;   // out
+    int lengthDimension;  // out
+    int timeDimension;    // out
+    int state;            // out
 };
 
 // get_text_facet; senders zero it.
@@ -71,12 +73,12 @@ struct DEGetExpressionInputVarNameInfo {
     sDEOutStream* out;
 };
 
-static_assert(sizeof(void*) != 8 || (sizeof(DEGetTextFacetInfo) == 48 &&
-                                     offsetof(DEGetTextFacetInfo, precision) == 32 &&
-                                     offsetof(DEGetTextFacetInfo, out) == 40),
+static_assert(sizeof(void*) != 8 ||
+                  (sizeof(DEGetTextFacetInfo) == 48 && offsetof(DEGetTextFacetInfo, precision) == 32 &&
+                   offsetof(DEGetTextFacetInfo, out) == 40),
               "DEGetTextFacetInfo layout on 64-bit");
-static_assert(sizeof(void*) != 8 || (sizeof(DESetTextFacetInfo) == 40 &&
-                                     offsetof(DESetTextFacetInfo, text) == 32),
+static_assert(sizeof(void*) != 8 ||
+                  (sizeof(DESetTextFacetInfo) == 40 && offsetof(DESetTextFacetInfo, text) == 32),
               "DESetTextFacetInfo layout on 64-bit");
 static_assert(sizeof(void*) != 8 || sizeof(DEGetRealFacetInfo) == 32, "DEGetRealFacetInfo layout on 64-bit");
 

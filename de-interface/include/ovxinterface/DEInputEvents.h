@@ -44,13 +44,13 @@ struct DEProcessInputEventInfo {
     double zoom;
     int flags;
     int keyKind;
-    int keyChar;              // key kind 0: one UTF-16 code unit
-    const DEWChar* keyText;   // input-method text, NUL-terminated
-    DEPickList* picks;        // items under the pointer, or null
-    int cursor;               // out
-    int nextEventDelay;       // out, ms (0: none)
-    sDEObject* dragObject;    // in/out
-    sDEObject* dragSource;    // in/out
+    int keyChar;             // key kind 0: one UTF-16 code unit
+    const DEWChar* keyText;  // input-method text, NUL-terminated
+    DEPickList* picks;       // items under the pointer, or null
+    int cursor;              // out
+    int nextEventDelay;      // out, ms (0: none)
+    sDEObject* dragObject;   // in/out
+    sDEObject* dragSource;   // in/out
     DEGlrenderDocumentWorkspaceInfo* workspaceInfo;
     std::uint64_t eventCount;  // out
     int dataFormat;

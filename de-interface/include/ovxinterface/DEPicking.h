@@ -9,14 +9,14 @@
 
 // One pick entry, made from a zeroed record.
 struct DEPickInfo {
-    int kind;               // pick kind
-    double depth;           // smallest window depth of the hit, 0 <= depth < 1
-    sDEObject* object;      // first object
-    sDEObject* object2;     // second object of a pair or triple, else null
-    sDEObject* object3;     // third object of a triple, else null
-    sDEObject* implicit[5]; // implicit objects made later: result first, its relation after
-    int facet;              // label entries: the picked facet when above 0
-    int facetValue;         // the value written with the picked facet
+    int kind;                // pick kind
+    double depth;            // smallest window depth of the hit, 0 <= depth < 1
+    sDEObject* object;       // first object
+    sDEObject* object2;      // second object of a pair or triple, else null
+    sDEObject* object3;      // third object of a triple, else null
+    sDEObject* implicit[5];  // implicit objects made later: result first, its relation after
+    int facet;               // label entries: the picked facet when above 0
+    int facetValue;          // the value written with the picked facet
 };
 
 // The entries of one pick and the pick ray in the view's model coordinates.
@@ -32,13 +32,13 @@ struct DEPickList {
     double rayYAxis[3];      // unit y axis of the window at the far plane
 };
 
-static_assert(sizeof(void*) != 8 || (sizeof(DEPickInfo) == 88 && offsetof(DEPickInfo, depth) == 8 &&
-                                     offsetof(DEPickInfo, implicit) == 40 &&
-                                     offsetof(DEPickInfo, facet) == 80),
+static_assert(sizeof(void*) != 8 ||
+                  (sizeof(DEPickInfo) == 88 && offsetof(DEPickInfo, depth) == 8 &&
+                   offsetof(DEPickInfo, implicit) == 40 && offsetof(DEPickInfo, facet) == 80),
               "DEPickInfo layout on 64-bit");
-static_assert(sizeof(void*) != 8 || (sizeof(DEPickList) == 128 && offsetof(DEPickList, hasRay) == 16 &&
-                                     offsetof(DEPickList, pickX) == 20 &&
-                                     offsetof(DEPickList, rayOrigin) == 32),
+static_assert(sizeof(void*) != 8 ||
+                  (sizeof(DEPickList) == 128 && offsetof(DEPickList, hasRay) == 16 &&
+                   offsetof(DEPickList, pickX) == 20 && offsetof(DEPickList, rayOrigin) == 32),
               "DEPickList layout on 64-bit");
 
 #endif
