@@ -13,6 +13,7 @@
 #include <ovxde/DEEngine.h>
 #include <ovxde/DEIdentifiers.h>
 #include <ovxde/DEObject.h>
+#include <ovxinterface/DEMenus.h>
 #include <ovxinterface/DESettings.h>
 #include <ovxinterface/InterfaceIds.h>
 
@@ -71,7 +72,7 @@ struct StandIns {
     std::map<sDEObject*, std::pair<int, int>> sizes;
     std::map<sDEObject*, std::map<std::u16string, double>> settings;
     std::map<sDEObject*, std::map<std::u16string, std::u16string>> settingStrings;
-    std::vector<std::pair<int, std::u16string>> applicationMessages;
+    std::map<sDEObject*, DEMenuInfo> menus;
     // Answers of the application to messages other than settings, by message.
     std::map<int, std::function<int(sDEObject*, void*)>> applicationAnswers;
 
@@ -125,6 +126,20 @@ inline int bitmapProc(sDEObject* o, int message, void* argument) {
         info->width = s.sizes[o].first;
         info->height = s.sizes[o].second;
         info->pixels = s.pixels[o].data();
+        return 1;
+    }
+    return object_proc(o, message, argument);
+}
+
+// Menus (and any other container the tests need): accept members and
+// attributes; get_menu_info answers what the test stored.
+inline int containerProc(sDEObject* o, int message, void* argument) {
+    auto& s = StandIns::get();
+    if (message == DE_ID_QUERY_ACCEPT_MEMBER || message == DE_ID_QUERY_ACCEPT_ATTRIBUTE) return 1;
+    if (message == DE_ID_GET_MENU_INFO) {
+        auto it = s.menus.find(o);
+        if (it == s.menus.end()) return -1;
+        *static_cast<DEMenuInfo*>(argument) = it->second;
         return 1;
     }
     return object_proc(o, message, argument);
@@ -197,6 +212,7 @@ protected:
         ASSERT_EQ(DERegisterClass(DE_ID_COLOR, DE_ID_OBJECT, 0, intProc), 1);
         ASSERT_EQ(DERegisterClass(DE_ID_BITMAP, DE_ID_OBJECT, 0, bitmapProc), 1);
         ASSERT_EQ(DERegisterClass(DE_ID_APPLICATION, DE_ID_OBJECT, 0, applicationProc), 1);
+        ASSERT_EQ(DERegisterClass(DE_ID_MENU, DE_ID_OBJECT, 0, containerProc), 1);
         ASSERT_EQ(InitModule(nullptr), 0);
         application = DECreateObject(DE_ID_APPLICATION, nullptr, nullptr);
         ASSERT_NE(application, nullptr);
