@@ -10,6 +10,7 @@
 
 #include "ModuleIds.h"
 #include "QtUtils.h"
+#include "system-clipboard.h"
 #include "window.h"
 
 namespace deqt {
@@ -57,7 +58,7 @@ bool registerClasses() {
         [] { return registerLater<DE_ID_HELP_WINDOW>(DE_ID_WINDOW); },
         [] { return registerLater<DE_ID_FONT_DIALOG>(DE_ID_WINDOW); },
         [] { return registerLater<DE_ID_SETTINGS_DIALOG>(DE_ID_WINDOW); },
-        [] { return registerLater<DE_ID_SYSTEM_CLIPBOARD>(DE_ID_OBJECT); },
+        register_system_clipboard,
         [] { return registerLater<DE_ID_TEXT_INTERFACE>(DE_ID_OBJECT); },
         [] { return registerLater<DE_ID_VIEW_SELECTION_DIALOG>(DE_ID_WINDOW); },
         [] { return registerLater<DE_ID_TOOLBAR_CONFIGURATION_DIALOG>(DE_ID_WINDOW); },
