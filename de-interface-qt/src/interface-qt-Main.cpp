@@ -10,6 +10,7 @@
 
 #include "ModuleIds.h"
 #include "QtUtils.h"
+#include "console-window.h"
 #include "system-clipboard.h"
 #include "window.h"
 
@@ -43,7 +44,7 @@ bool registerClasses() {
     bool (*const steps[])() = {
         register_window,
         [] { return registerLater<DE_ID_APPLICATION_WINDOW>(DE_ID_WINDOW); },
-        [] { return registerLater<DE_ID_CONSOLE_WINDOW>(DE_ID_WINDOW); },
+        register_console_window,
         [] { return registerLater<DE_ID_DOCUMENT_WINDOW>(DE_ID_WINDOW); },
         [] { return registerLater<DE_ID_FILE_DIALOG>(DE_ID_WINDOW); },
         [] { return registerLater<DE_ID_TEMPLATE_SELECTION_DIALOG>(DE_ID_WINDOW); },
