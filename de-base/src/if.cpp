@@ -1,16 +1,55 @@
-// The if class. Until it is built, every message goes to its base class.
+// The if relation: points its ref at one of three objects by a condition.
 #include "BaseClasses.h"
+#include "RelationSupport.h"
+
+namespace de {
 
 namespace {
 
 DEMessageProc baseProc = nullptr;
 
+int operate(sDEObject* relation) {
+    sDEObject* out = DELookupAttributeElement(relation, DE_ID_OUT_REF, 0, 0, DE_ID_REF);
+    if (out == nullptr) return 0;
+    int selected = DE_ID_IN_UNDEF_OBJECT;
+    if (sDEObject* condition = DELookupAttributeElement(relation, DE_ID_IN_CONDITION, 0, 1, DE_ID_BOOL)) {
+        int value = 0;
+        if (DEProcessMessage(condition, DE_ID_GET_BOOL_VALUE, &value) < 0) return -1;
+        selected = value != 0 ? DE_ID_IN_TRUE_OBJECT : DE_ID_IN_FALSE_OBJECT;
+    }
+    sDEObject* target = DEGetAttributeElement(relation, selected, 0);
+    if (target != nullptr)
+        DESetAttribute(out, DE_ID_TARGET, 1, &target);
+    else
+        DEClearAttribute(out, DE_ID_TARGET);
+    return 0;
+}
+
 int if_proc(sDEObject* object, int message, void* argument) {
-    return baseProc(object, message, argument);
+    if (object == nullptr) return baseProc(object, message, argument);
+    switch (message) {
+        case DE_ID_CREATE_LINKS:
+            DELinkOutputAttribute(object, DE_ID_OUT_REF);
+            DELinkInputAttribute(object, DE_ID_IN_CONDITION);
+            DELinkInputAttribute(object, DE_ID_IN_TRUE_OBJECT);
+            DELinkInputAttribute(object, DE_ID_IN_FALSE_OBJECT);
+            DELinkInputAttribute(object, DE_ID_IN_UNDEF_OBJECT);
+            return baseProc(object, message, argument);
+        case DE_ID_QUERY_ACCEPT_ATTRIBUTE: {
+            const int answer =
+                acceptsAttribute(argument, {{DE_ID_IN_CONDITION, 1}, {DE_ID_IN_TRUE_OBJECT, 1},
+                                            {DE_ID_IN_FALSE_OBJECT, 1}, {DE_ID_IN_UNDEF_OBJECT, 1}, {DE_ID_OUT_REF, 1}});
+            return answer >= 0 ? answer : baseProc(object, message, argument);
+        }
+        case DE_ID_OPERATE:
+            return operate(object);
+        default:
+            return baseProc(object, message, argument);
+    }
 }
 
 }  // namespace
 
-int de::registerIfClass() {
-    return registerBaseClass(DE_ID_IF, DE_ID_OBJECT, 0, &if_proc, &baseProc);
-}
+int registerIfClass() { return registerBaseClass(DE_ID_IF, DE_ID_OBJECT, 0, &if_proc, &baseProc); }
+
+}  // namespace de

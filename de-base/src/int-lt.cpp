@@ -1,16 +1,54 @@
-// The int_lt class. Until it is built, every message goes to its base class.
+// The int_lt relation: whether the first of two ints is below the second.
 #include "BaseClasses.h"
+#include "RelationSupport.h"
+
+namespace de {
 
 namespace {
 
 DEMessageProc baseProc = nullptr;
 
+int operate(sDEObject* relation) {
+    sDEObject* out = DELookupAttributeElement(relation, DE_ID_OUT_BOOL, 0, 0, DE_ID_BOOL);
+    if (out == nullptr) return 0;
+    sDEObject* first = DEGetAttributeSize(relation, DE_ID_IN_INTS) == 2
+                           ? DELookupAttributeElement(relation, DE_ID_IN_INTS, 0, 1, DE_ID_INT)
+                           : nullptr;
+    sDEObject* second = first ? DELookupAttributeElement(relation, DE_ID_IN_INTS, 1, 1, DE_ID_INT) : nullptr;
+    if (first == nullptr || second == nullptr) {
+        setDefinedAndNotify(out, false);
+        return 0;
+    }
+    int a = 0;
+    int b = 0;
+    if (DEProcessMessage(first, DE_ID_GET_INT_VALUE, &a) < 0 || DEProcessMessage(second, DE_ID_GET_INT_VALUE, &b) < 0)
+        return -1;
+    int less = a < b ? 1 : 0;
+    DEProcessMessage(out, DE_ID_SET_BOOL_VALUE, &less);
+    setDefinedAndNotify(out, true);
+    return 0;
+}
+
 int int_lt_proc(sDEObject* object, int message, void* argument) {
-    return baseProc(object, message, argument);
+    if (object == nullptr) return baseProc(object, message, argument);
+    switch (message) {
+        case DE_ID_CREATE_LINKS:
+            DELinkOutputAttribute(object, DE_ID_OUT_BOOL);
+            DELinkInputAttribute(object, DE_ID_IN_INTS);
+            return baseProc(object, message, argument);
+        case DE_ID_QUERY_ACCEPT_ATTRIBUTE: {
+            const int answer = acceptsAttribute(argument, {{DE_ID_IN_INTS, 2}, {DE_ID_OUT_BOOL, 1}});
+            return answer >= 0 ? answer : baseProc(object, message, argument);
+        }
+        case DE_ID_OPERATE:
+            return operate(object);
+        default:
+            return baseProc(object, message, argument);
+    }
 }
 
 }  // namespace
 
-int de::registerIntLtClass() {
-    return registerBaseClass(DE_ID_INT_LT, DE_ID_OBJECT, 0, &int_lt_proc, &baseProc);
-}
+int registerIntLtClass() { return registerBaseClass(DE_ID_INT_LT, DE_ID_OBJECT, 0, &int_lt_proc, &baseProc); }
+
+}  // namespace de

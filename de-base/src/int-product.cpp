@@ -1,16 +1,75 @@
-// The int_product class. Until it is built, every message goes to its base class.
+// The int_product relation: the product of the ints, computed in 64 bits.
+#include <climits>
+#include <cstdint>
+
 #include "BaseClasses.h"
+#include "RelationSupport.h"
+
+namespace de {
 
 namespace {
 
 DEMessageProc baseProc = nullptr;
 
+int operate(sDEObject* relation) {
+    sDEObject* out = DELookupAttributeElement(relation, DE_ID_OUT_INT, 0, 0, DE_ID_INT);
+    if (out == nullptr) return 0;
+    std::int64_t product = 1;
+    bool defined = true;
+    // Once the product leaves int it stays undefined unless a factor 0 comes.
+    bool outside = false;
+    const int count = DEGetAttributeSize(relation, DE_ID_IN_INTS);
+    for (int i = 0; i < count; ++i) {
+        sDEObject* element = DELookupAttributeElement(relation, DE_ID_IN_INTS, i, 1, DE_ID_INT);
+        if (element == nullptr) {
+            defined = false;
+            continue;
+        }
+        int value = 0;
+        if (DEProcessMessage(element, DE_ID_GET_INT_VALUE, &value) < 0) return -1;
+        if (value == 0) {
+            product = 0;
+            defined = true;
+            outside = false;
+            break;
+        }
+        if (!outside) {
+            product *= value;
+            if (product < INT_MIN || product > INT_MAX) outside = true;
+        }
+    }
+    if (!defined || outside) {
+        setDefinedAndNotify(out, false);
+        return 0;
+    }
+    int result = static_cast<int>(product);
+    DEProcessMessage(out, DE_ID_SET_INT_VALUE, &result);
+    setDefinedAndNotify(out, true);
+    return 0;
+}
+
 int int_product_proc(sDEObject* object, int message, void* argument) {
-    return baseProc(object, message, argument);
+    if (object == nullptr) return baseProc(object, message, argument);
+    switch (message) {
+        case DE_ID_CREATE_LINKS:
+            DELinkOutputAttribute(object, DE_ID_OUT_INT);
+            DELinkInputAttribute(object, DE_ID_IN_INTS);
+            return baseProc(object, message, argument);
+        case DE_ID_QUERY_ACCEPT_ATTRIBUTE: {
+            const int answer = acceptsAttribute(argument, {{DE_ID_IN_INTS, -1}, {DE_ID_OUT_INT, 1}});
+            return answer >= 0 ? answer : baseProc(object, message, argument);
+        }
+        case DE_ID_OPERATE:
+            return operate(object);
+        default:
+            return baseProc(object, message, argument);
+    }
 }
 
 }  // namespace
 
-int de::registerIntProductClass() {
+int registerIntProductClass() {
     return registerBaseClass(DE_ID_INT_PRODUCT, DE_ID_OBJECT, 0, &int_product_proc, &baseProc);
 }
+
+}  // namespace de

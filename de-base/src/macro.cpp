@@ -1,16 +1,19 @@
-// The macro class. Until it is built, every message goes to its base class.
+// The macro class: the container of a recorded construction.
 #include "BaseClasses.h"
+
+namespace de {
 
 namespace {
 
 DEMessageProc baseProc = nullptr;
 
 int macro_proc(sDEObject* object, int message, void* argument) {
+    if (object != nullptr && message == DE_ID_QUERY_ACCEPT_MEMBER) return 1;
     return baseProc(object, message, argument);
 }
 
 }  // namespace
 
-int de::registerMacroClass() {
-    return registerBaseClass(DE_ID_MACRO, DE_ID_OBJECT, 0, &macro_proc, &baseProc);
-}
+int registerMacroClass() { return registerBaseClass(DE_ID_MACRO, DE_ID_OBJECT, 0, &macro_proc, &baseProc); }
+
+}  // namespace de

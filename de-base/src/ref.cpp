@@ -1,11 +1,44 @@
-// The ref class. Until it is built, every message goes to its base class.
+// The ref class: stands for the object of its target attribute. It observes
+// that object and passes its value changes on to its own observers.
+#include <ovxbase/DEHelpers.h>
+
 #include "BaseClasses.h"
+#include "BaseSupport.h"
 
 namespace {
 
 DEMessageProc baseProc = nullptr;
 
 int ref_proc(sDEObject* object, int message, void* argument) {
+    if (object == nullptr) return baseProc(object, message, argument);
+    switch (message) {
+        case DE_ID_GET_TARGET: {
+            if (argument == nullptr) return -1;
+            sDEObject* target = DEGetAttributeElement(object, DE_ID_TARGET, 0);
+            *static_cast<sDEObject**>(argument) = target;
+            return target != nullptr ? 1 : 0;
+        }
+        case DE_ID_CREATE_LINKS:
+            if (sDEObject* target = DEGetAttributeElement(object, DE_ID_TARGET, 0))
+                DERegisterObserverInSubject(object, target, DE_EVENT_VALUE_CHANGED, DE_ACTION_NOTIFY);
+            break;
+        case DE_ID_NOTIFY_SUBJECT_VALUE_CHANGED:
+            if (argument != nullptr && argument == DEGetAttributeElement(object, DE_ID_TARGET, 0)) {
+                de::notifyValueChanged(object);
+                return 0;
+            }
+            break;
+        case DE_ID_NOTIFY_ACTIVITY_CHANGED:
+            if (sDEObject* target = DEGetAttributeElement(object, DE_ID_TARGET, 0)) DEUpdatePrimitiveActivity(target);
+            break;
+        case DE_ID_QUERY_ACCEPT_ATTRIBUTE: {
+            auto* info = static_cast<const DEQueryAcceptAttributeInfo*>(argument);
+            if (info != nullptr && info->attributeId == DE_ID_TARGET) return info->size == 1 ? 1 : 0;
+            break;
+        }
+        default:
+            break;
+    }
     return baseProc(object, message, argument);
 }
 

@@ -1,11 +1,60 @@
-// The seq_element class. Until it is built, every message goes to its base class.
+// The seq_element class: stands for element number index of the sequence of
+// its target attribute. It observes the sequence and passes its value
+// changes on to its own observers.
+#include <ovxbase/DEHelpers.h>
+
 #include "BaseClasses.h"
+#include "BaseSupport.h"
 
 namespace {
 
 DEMessageProc baseProc = nullptr;
 
+sDEObject* targetOf(sDEObject* object) {
+    sDEObject* sequence = DEDereference(DEGetAttributeElement(object, DE_ID_TARGET, 0));
+    return DEIsA(sequence, DE_ID_SEQ) == 1 ? sequence : nullptr;
+}
+
+int getTarget(sDEObject* object, sDEObject** result) {
+    *result = nullptr;
+    sDEObject* sequence = targetOf(object);
+    sDEObject* index = DELookupAttributeElement(object, DE_ID_INDEX, 0, 1, DE_ID_INT);
+    int position = -1;
+    if (sequence == nullptr || index == nullptr || DEProcessMessage(index, DE_ID_GET_INT_VALUE, &position) < 0)
+        return 0;
+    if (position < 0 || position >= DEGetAttributeSize(sequence, DE_ID_ELEMENTS)) return 0;
+    *result = DEGetAttributeElement(sequence, DE_ID_ELEMENTS, position);
+    return *result != nullptr ? 1 : 0;
+}
+
 int seq_element_proc(sDEObject* object, int message, void* argument) {
+    if (object == nullptr) return baseProc(object, message, argument);
+    switch (message) {
+        case DE_ID_GET_TARGET:
+            if (argument == nullptr) return -1;
+            return getTarget(object, static_cast<sDEObject**>(argument));
+        case DE_ID_CREATE_LINKS:
+            if (sDEObject* target = DEGetAttributeElement(object, DE_ID_TARGET, 0))
+                DERegisterObserverInSubject(object, target, DE_EVENT_VALUE_CHANGED, DE_ACTION_NOTIFY);
+            break;
+        case DE_ID_NOTIFY_SUBJECT_VALUE_CHANGED:
+            if (argument != nullptr && argument == DEGetAttributeElement(object, DE_ID_TARGET, 0)) {
+                de::notifyValueChanged(object);
+                return 0;
+            }
+            break;
+        case DE_ID_NOTIFY_ACTIVITY_CHANGED:
+            if (sDEObject* target = DEGetAttributeElement(object, DE_ID_TARGET, 0)) DEUpdatePrimitiveActivity(target);
+            break;
+        case DE_ID_QUERY_ACCEPT_ATTRIBUTE: {
+            auto* info = static_cast<const DEQueryAcceptAttributeInfo*>(argument);
+            if (info != nullptr && (info->attributeId == DE_ID_TARGET || info->attributeId == DE_ID_INDEX))
+                return info->size == 1 ? 1 : 0;
+            break;
+        }
+        default:
+            break;
+    }
     return baseProc(object, message, argument);
 }
 

@@ -3,7 +3,7 @@
 #ifndef OVXBASE_DEGRAPHICOBJECT_H
 #define OVXBASE_DEGRAPHICOBJECT_H
 
-#include <ovxbase/DEFontInfo.h>
+#include <ovxbase/DEHelpers.h>
 #include <ovxde/DEObject.h>
 
 // Attribute bits of a class mask and of the values mask.
