@@ -5,7 +5,7 @@
 #define DEQT_QTUTILS_H
 
 #include <ovxbase/DEBitmaps.h>
-#include <ovxbase/DEFontInfo.h>
+#include <ovxbase/DEHelpers.h>
 #include <ovxde/DEObject.h>
 #include <ovxinterface/DEInputEvents.h>
 
