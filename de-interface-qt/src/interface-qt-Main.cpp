@@ -10,7 +10,9 @@
 
 #include "ModuleIds.h"
 #include "QtUtils.h"
+#include "application-window.h"
 #include "console-window.h"
+#include "document-window.h"
 #include "system-clipboard.h"
 #include "window.h"
 
@@ -43,9 +45,9 @@ bool registerLater(int baseClassId) {
 bool registerClasses() {
     bool (*const steps[])() = {
         register_window,
-        [] { return registerLater<DE_ID_APPLICATION_WINDOW>(DE_ID_WINDOW); },
+        register_application_window,
         register_console_window,
-        [] { return registerLater<DE_ID_DOCUMENT_WINDOW>(DE_ID_WINDOW); },
+        register_document_window,
         [] { return registerLater<DE_ID_FILE_DIALOG>(DE_ID_WINDOW); },
         [] { return registerLater<DE_ID_TEMPLATE_SELECTION_DIALOG>(DE_ID_WINDOW); },
         [] { return registerLater<DE_ID_PRINTER_INTERFACE>(DE_ID_WINDOW); },

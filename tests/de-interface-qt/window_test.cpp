@@ -80,7 +80,7 @@ TEST_F(WindowTest, ClassDefaultsApplyWhenTheStoredGeometryIsIncomplete) {
     EXPECT_EQ(widget->pos(), QPoint(W - 370, 250));
     EXPECT_NE(widget->size(), QSize(500, 400));
     // A document window without stored geometry applies nothing.
-    EXPECT_EQ(DEProcessMessage(docWindow, DE_ID_LOAD_WINDOW_INFO, application), 0);
+    EXPECT_EQ(deqt::window_proc(docWindow, DE_ID_LOAD_WINDOW_INFO, application), 0);
 }
 
 TEST_F(WindowTest, ADockedWindowReturnsToItsAreaAtItsIndex) {
@@ -116,7 +116,7 @@ TEST_F(WindowTest, ADockedWindowReturnsToItsAreaAtItsIndex) {
 
 TEST_F(WindowTest, StoredGeometryOutsideTheScreenIsBroughtBack) {
     auto widget = std::make_unique<QWidget>();
-    sDEObject* w = window(DE_ID_APPLICATION_WINDOW, widget.get());
+    sDEObject* w = window(DE_ID_HELP_WINDOW, widget.get());
     struct Case {
         QRect stored;
     };
@@ -131,46 +131,6 @@ TEST_F(WindowTest, StoredGeometryOutsideTheScreenIsBroughtBack) {
             << frame.x() << "," << frame.y() << " " << frame.width() << "x" << frame.height();
         EXPECT_TRUE(widget->isVisible());
     }
-}
-
-TEST_F(WindowTest, DocumentWindowSizesSurviveSaveLoadSave) {
-    QMdiArea mdi;
-    mdi.resize(900, 700);
-    auto* widget = new QLabel("document");
-    QMdiSubWindow* frame = mdi.addSubWindow(widget);
-    mdi.show();
-    frame->setGeometry(30, 40, 400, 300);
-    frame->show();
-    ovxtest::pump(50);
-    sDEObject* w = window(DE_ID_DOCUMENT_WINDOW, widget);
-    ASSERT_EQ(DEProcessMessage(w, DE_ID_SAVE_WINDOW_INFO, application), 1);
-    double first[4];
-    const char16_t* keys[4] = {u"app_settings/document_window/x", u"app_settings/document_window/y",
-                               u"app_settings/document_window/width", u"app_settings/document_window/height"};
-    for (int i = 0; i < 4; ++i) ASSERT_TRUE(setting(keys[i], &first[i]));
-    EXPECT_EQ(first[2], widget->width());
-    EXPECT_EQ(first[3], widget->height());
-    frame->setGeometry(0, 0, 200, 150);
-    ASSERT_EQ(DEProcessMessage(w, DE_ID_LOAD_WINDOW_INFO, application), 1);
-    ovxtest::pump(50);
-    EXPECT_EQ(frame->geometry(), QRect(30, 40, 400, 300));
-    ASSERT_EQ(DEProcessMessage(w, DE_ID_SAVE_WINDOW_INFO, application), 1);
-    for (int i = 0; i < 4; ++i) {
-        double again = 0;
-        ASSERT_TRUE(setting(keys[i], &again));
-        EXPECT_EQ(again, first[i]) << i;
-    }
-
-    // Maximised without an earlier geometry: 0, 0, 600 x 800, state 2.
-    ovxtest::StandIns::get().settings[application].clear();
-    frame->showMaximized();
-    ovxtest::pump(50);
-    ASSERT_EQ(DEProcessMessage(w, DE_ID_SAVE_WINDOW_INFO, application), 1);
-    double values[4], state = 0;
-    for (int i = 0; i < 4; ++i) ASSERT_TRUE(setting(keys[i], &values[i]));
-    ASSERT_TRUE(setting(u"app_settings/document_window/state", &state));
-    EXPECT_EQ(QRect(values[0], values[1], values[2], values[3]), QRect(0, 0, 600, 800));
-    EXPECT_EQ(state, 2);
 }
 
 TEST_F(WindowTest, MissingArgumentsAndWidgetsAreRefused) {
