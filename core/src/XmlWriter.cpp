@@ -85,11 +85,14 @@ private:
     Emit emit_;
 };
 
-// Wide text: a code point as one unit or a surrogate pair.
+// Wide text: a code point as one unit or a surrogate pair; a name as it is.
 template <class Emit>
 class Utf16Sink : public BufferedSink<char16_t, Emit> {
 public:
     using BufferedSink<char16_t, Emit>::BufferedSink;
+    void name(std::u16string_view text) {
+        for (char16_t c : text) this->unit(c);
+    }
     void codePoint(char32_t c) {
         if (c < 0x10000) {
             this->unit(static_cast<char16_t>(c));
@@ -101,11 +104,14 @@ public:
     }
 };
 
-// UTF-8 bytes.
+// UTF-8 bytes (a lone surrogate as U+FFFD).
 template <class Emit>
 class Utf8Sink : public BufferedSink<char, Emit> {
 public:
     using BufferedSink<char, Emit>::BufferedSink;
+    void name(std::u16string_view text) {
+        for (size_t i = 0; i < text.size();) codePoint(codePointAt(text, i));
+    }
     void codePoint(char32_t c) {
         if (c < 0x80) {
             this->unit(static_cast<char>(c));
@@ -227,8 +233,7 @@ void writeElementName(Sink& out, const DEWChar* name, int elementId) {
                                         : static_cast<unsigned long long>(elementId));
         return;
     }
-    const std::u16string_view text(name);
-    for (size_t i = 0; i < text.size();) out.codePoint(codePointAt(text, i));
+    out.name(name);
 }
 
 template <class Sink>

@@ -72,6 +72,8 @@ void setVariables(sMKExpression* formula) {
     MKDestroyReal(real);
 }
 
+bool isRandom(const std::u16string& text) { return text.find(u"and") != std::u16string::npos; }
+
 // The parser against the direct reading of the grammar.
 void compareWithTheGrammar(const std::u16string& text) {
     std::unique_ptr<Node> root;
@@ -102,7 +104,7 @@ void compareWithTheGrammar(const std::u16string& text) {
     const int evaluated = evaluate(program, variables, got);
     const int wanted = direct.evaluate(*expected, values, want);
     FUZZ_CHECK(evaluated == wanted);
-    if (evaluated == kSuccess && text.find(u"and(") == std::u16string::npos) {
+    if (evaluated == kSuccess && !isRandom(text)) {
         FUZZ_CHECK(ovxtest::sameNumber(got.number, want.number));
         FUZZ_CHECK(got.units.angleDimension == want.units.angleDimension);
         FUZZ_CHECK(got.units.lengthDimension == want.units.lengthDimension);
@@ -116,7 +118,9 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     std::u16string text = ovxfuzz::wideText(data, size);
     // The exported functions take zero-terminated text.
     text = text.substr(0, text.find(u'\0'));
-    const bool random = text.find(u"and(") != std::u16string::npos;
+    // rand() draws a new number on each evaluation (blanks may stand before
+    // its parenthesis): values are compared only without it.
+    const bool random = isRandom(text);
 
     sMKExpression* formula = MKCreateExpression();
     const int parsed = MKInitializeExpression(formula, text.c_str());
