@@ -73,3 +73,38 @@ macro(ovx_add_mirrored_subdirectories)
   list(APPEND _mirrored ${OVX_MODULE_DIRS})
   ovx_add_present_subdirectories(${_mirrored})
 endmacro()
+
+# ovx_add_fuzz_target(<name> SOURCE <file> LIBS <libs>... [INCLUDES <folders>...])
+# A fuzz target: a source defining LLVMFuzzerTestOneInput. Every build with
+# tests makes <name>_regression, which runs the target once over each input
+# of its seed corpus (corpus/<name>/ beside the source: seeds and the inputs
+# of past findings), as the test <name>. With -DOVX_BUILD_FUZZERS=ON and
+# clang, the libFuzzer program <name> is built too (scripts/fuzz runs it).
+function(ovx_add_fuzz_target name)
+  cmake_parse_arguments(ARG "" "SOURCE" "LIBS;INCLUDES" ${ARGN})
+  set(_corpus ${CMAKE_CURRENT_SOURCE_DIR}/corpus/${name})
+  add_executable(${name}_regression ${ARG_SOURCE} ${PROJECT_SOURCE_DIR}/tests/support/FuzzMain.cpp)
+  target_link_libraries(${name}_regression PRIVATE ${ARG_LIBS} ovx_test_support)
+  target_include_directories(${name}_regression PRIVATE ${ARG_INCLUDES})
+  add_test(NAME ${name} COMMAND ${name}_regression ${_corpus} WORKING_DIRECTORY ${CMAKE_BINARY_DIR}/bin)
+  if(OVX_BUILD_FUZZERS AND CMAKE_CXX_COMPILER_ID MATCHES "Clang")
+    add_executable(${name} ${ARG_SOURCE})
+    target_compile_options(${name} PRIVATE -fsanitize=fuzzer)
+    # libFuzzer's own library would come before a shared sanitizer runtime:
+    # the fuzz programs, which link only static archives, take it statically.
+    target_link_options(${name} PRIVATE -fsanitize=fuzzer -static-libsan)
+    target_link_libraries(${name} PRIVATE ${ARG_LIBS} ovx_test_support)
+    target_include_directories(${name} PRIVATE ${ARG_INCLUDES})
+  endif()
+  set_property(GLOBAL APPEND PROPERTY OVX_FUZZ_TARGETS "${name} ${_corpus}")
+endfunction()
+
+# Lists the fuzz targets, one "name seed-corpus-folder" a line, for scripts/fuzz.
+function(ovx_write_fuzz_target_list)
+  get_property(_targets GLOBAL PROPERTY OVX_FUZZ_TARGETS)
+  set(_text "")
+  foreach(_t ${_targets})
+    string(APPEND _text "${_t}\n")
+  endforeach()
+  file(WRITE ${CMAKE_BINARY_DIR}/fuzz-targets.txt "${_text}")
+endfunction()

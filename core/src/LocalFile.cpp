@@ -59,6 +59,11 @@ void LocalFileWriter::write(const void* bytes, size_t count) {
         return;
     }
     const auto* data = static_cast<const unsigned char*>(bytes);
+    if (buffer_.empty() && count >= kBufferSize) {
+        // A writer that buffers itself: its pieces go straight to the file.
+        writeAll(data, count);
+        return;
+    }
     while (count > 0) {
         if (buffer_.size() == kBufferSize && !flush()) return;
         size_t room = kBufferSize - buffer_.size();
@@ -69,20 +74,24 @@ void LocalFileWriter::write(const void* bytes, size_t count) {
     }
 }
 
-bool LocalFileWriter::flush() {
+bool LocalFileWriter::writeAll(const unsigned char* data, size_t count) {
     size_t done = 0;
-    while (done < buffer_.size()) {
-        ssize_t n = ::write(fd_, buffer_.data() + done, buffer_.size() - done);
+    while (done < count) {
+        ssize_t n = ::write(fd_, data + done, count - done);
         if (n < 0 && errno == EINTR) continue;
         if (n <= 0) {
             failed_ = true;
-            buffer_.clear();
             return false;
         }
         done += static_cast<size_t>(n);
     }
-    buffer_.clear();
     return true;
+}
+
+bool LocalFileWriter::flush() {
+    const bool ok = writeAll(buffer_.data(), buffer_.size());
+    buffer_.clear();
+    return ok;
 }
 
 bool LocalFileWriter::commit() {

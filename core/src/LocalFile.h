@@ -27,6 +27,7 @@ public:
 private:
     LocalFileWriter(int fd, std::string tempPath, std::string targetPath);
     bool flush();
+    bool writeAll(const unsigned char* data, size_t count);
     void discard();
 
     int fd_;

@@ -14,8 +14,14 @@ void terminateXmlLibrary();
 // True between the first initialisation and the last termination.
 bool xmlLibraryReady();
 
-// Appends the XML text of the sibling list (no declaration) to out.
-void writeTreeXml(const sDETreeRep* tree, std::u16string& out);
+// Characters that no XML 1.0 document can carry, not even as references:
+// the C0 controls other than tab, line feed and carriage return, U+FFFE and
+// U+FFFF. The writer leaves them out and the reader removes them.
+constexpr bool isUnwritableXmlChar(char32_t c) {
+    if (c < 0x20) return c != 0x09 && c != 0x0A && c != 0x0D;
+    return c == 0xFFFE || c == 0xFFFF;
+}
+
 // Appends text escaped for element content: entities, or a CDATA section
 // when it holds seven specials or more.
 void appendEscapedText(std::u16string& out, std::u16string_view text);

@@ -79,13 +79,18 @@ bool isTextNode(const DOMNode* node) {
 }
 
 // The first run of adjacent text and CDATA children, trimmed at both ends;
-// empty when there is none.
+// empty when there is none. Characters that a document written by the core
+// cannot hold (an XML 1.1 document can refer to control characters) are
+// removed before trimming, so that what is read is written back unchanged.
 std::u16string leafText(const DOMElement* element) {
     const DOMNode* child = element->getFirstChild();
     while (child != nullptr && !isTextNode(child)) child = child->getNextSibling();
     std::u16string text;
     for (; child != nullptr && isTextNode(child); child = child->getNextSibling()) {
-        if (const XMLCh* value = child->getNodeValue()) text += value;
+        const XMLCh* value = child->getNodeValue();
+        if (value == nullptr) continue;
+        for (; *value != 0; ++value)
+            if (!isUnwritableXmlChar(*value)) text.push_back(*value);
     }
     size_t first = 0;
     while (first < text.size() && isSpace(text[first])) ++first;

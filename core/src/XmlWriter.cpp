@@ -1,4 +1,7 @@
-// Writing tree representations as XML text and files.
+// Writing tree representations as XML text and files. The text is made as it
+// goes out: through a fixed buffer of UTF-16 units handed to a stream piece by
+// piece, or of UTF-8 bytes handed to the file, so a save never holds the
+// whole text.
 #include "Guard.h"
 #include "LocalFile.h"
 #include "TextCodec.h"
@@ -8,45 +11,171 @@
 #include <ovxde/DEIdentifiers.h>
 #include <ovxde/DEXml.h>
 
+#include <algorithm>
+#include <memory>
+#include <string_view>
 #include <vector>
 
 namespace de {
 
 namespace {
 
-constexpr std::u16string_view kDeclaration = u"<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n";
+constexpr std::string_view kDeclaration = "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n";
 constexpr size_t kIndentStep = 4;
-// Text handed to a stream in pieces of about this size.
+// Text handed to a stream in pieces of this many characters.
 constexpr size_t kStreamChunk = 1u << 15;
+// Bytes handed to a file at a time.
+constexpr size_t kFileChunk = 1u << 16;
 
 bool isSpecial(char16_t c) { return c == u'"' || c == u'&' || c == u'\'' || c == u'<' || c == u'>'; }
 
-// Characters XML 1.0 cannot carry at all, not even as references.
-bool isForbidden(char32_t c) {
-    if (c < 0x20) return c != 0x09 && c != 0x0A && c != 0x0D;
-    return c == 0xFFFE || c == 0xFFFF;
+// A character below 128 written as itself in both forms of a text.
+bool isPlain(char16_t c) { return c < 128 && !isSpecial(c) && c != u'\r' && !isUnwritableXmlChar(c); }
+
+// A fixed buffer of code units, handed to Emit whenever it is full and when
+// the sink is finished. Emit(const Unit*, size_t) is never called empty.
+template <class Unit, class Emit>
+class BufferedSink {
+public:
+    BufferedSink(size_t capacity, Emit emit)
+        : buffer_(new Unit[capacity]), capacity_(capacity), emit_(std::move(emit)) {}
+
+    void unit(Unit u) {
+        if (used_ == capacity_) flush();
+        buffer_[used_++] = u;
+    }
+    void ascii(std::string_view text) {
+        while (!text.empty()) {
+            if (used_ == capacity_) flush();
+            const size_t piece = std::min(text.size(), capacity_ - used_);
+            for (size_t i = 0; i < piece; ++i) buffer_[used_ + i] = static_cast<Unit>(text[i]);
+            used_ += piece;
+            text.remove_prefix(piece);
+        }
+    }
+    // Characters below 128, each written as one unit.
+    void narrow(const char16_t* text, size_t count) {
+        while (count > 0) {
+            if (used_ == capacity_) flush();
+            const size_t piece = std::min(count, capacity_ - used_);
+            for (size_t i = 0; i < piece; ++i) buffer_[used_ + i] = static_cast<Unit>(text[i]);
+            used_ += piece;
+            text += piece;
+            count -= piece;
+        }
+    }
+    void repeat(char c, size_t count) {
+        while (count > 0) {
+            if (used_ == capacity_) flush();
+            const size_t piece = std::min(count, capacity_ - used_);
+            for (size_t i = 0; i < piece; ++i) buffer_[used_ + i] = static_cast<Unit>(c);
+            used_ += piece;
+            count -= piece;
+        }
+    }
+    void flush() {
+        if (used_ > 0) emit_(buffer_.get(), used_);
+        used_ = 0;
+    }
+
+private:
+    std::unique_ptr<Unit[]> buffer_;
+    size_t capacity_;
+    size_t used_ = 0;
+    Emit emit_;
+};
+
+// Wide text: a code point as one unit or a surrogate pair; a name as it is.
+template <class Emit>
+class Utf16Sink : public BufferedSink<char16_t, Emit> {
+public:
+    using BufferedSink<char16_t, Emit>::BufferedSink;
+    void name(std::u16string_view text) {
+        for (char16_t c : text) this->unit(c);
+    }
+    void codePoint(char32_t c) {
+        if (c < 0x10000) {
+            this->unit(static_cast<char16_t>(c));
+        } else {
+            c -= 0x10000;
+            this->unit(static_cast<char16_t>(0xD800 + (c >> 10)));
+            this->unit(static_cast<char16_t>(0xDC00 + (c & 0x3FF)));
+        }
+    }
+};
+
+// UTF-8 bytes (a lone surrogate as U+FFFD).
+template <class Emit>
+class Utf8Sink : public BufferedSink<char, Emit> {
+public:
+    using BufferedSink<char, Emit>::BufferedSink;
+    void name(std::u16string_view text) {
+        for (size_t i = 0; i < text.size();) codePoint(codePointAt(text, i));
+    }
+    void codePoint(char32_t c) {
+        if (c < 0x80) {
+            this->unit(static_cast<char>(c));
+        } else if (c < 0x800) {
+            this->unit(static_cast<char>(0xC0 | (c >> 6)));
+            this->unit(static_cast<char>(0x80 | (c & 0x3F)));
+        } else if (c < 0x10000) {
+            this->unit(static_cast<char>(0xE0 | (c >> 12)));
+            this->unit(static_cast<char>(0x80 | ((c >> 6) & 0x3F)));
+            this->unit(static_cast<char>(0x80 | (c & 0x3F)));
+        } else {
+            this->unit(static_cast<char>(0xF0 | (c >> 18)));
+            this->unit(static_cast<char>(0x80 | ((c >> 12) & 0x3F)));
+            this->unit(static_cast<char>(0x80 | ((c >> 6) & 0x3F)));
+            this->unit(static_cast<char>(0x80 | (c & 0x3F)));
+        }
+    }
+};
+
+template <class Sink>
+void writeDecimal(Sink& out, unsigned long long value) {
+    char digits[24];
+    char* end = digits + sizeof digits;
+    char* p = end;
+    do {
+        *--p = static_cast<char>('0' + value % 10);
+        value /= 10;
+    } while (value != 0);
+    out.ascii(std::string_view(p, static_cast<size_t>(end - p)));
 }
 
-void appendReference(std::u16string& out, char32_t codePoint) {
-    out += u"&#";
-    out += intText(static_cast<long long>(codePoint));
-    out += u';';
+template <class Sink>
+void writeReference(Sink& out, char32_t codePoint) {
+    out.ascii("&#");
+    writeDecimal(out, codePoint);
+    out.unit(';');
 }
 
-void appendEntities(std::u16string& out, std::u16string_view text) {
+// The length of the run of plain characters from text[i].
+size_t plainRun(std::u16string_view text, size_t i) {
+    size_t j = i;
+    while (j < text.size() && isPlain(text[j])) ++j;
+    return j - i;
+}
+
+template <class Sink>
+void writeEntities(Sink& out, std::u16string_view text) {
     for (size_t i = 0; i < text.size();) {
+        if (const size_t run = plainRun(text, i)) {
+            out.narrow(text.data() + i, run);
+            i += run;
+            continue;
+        }
         const char32_t c = codePointAt(text, i);
         switch (c) {
-        case u'"': out += u"&quot;"; break;
-        case u'&': out += u"&amp;"; break;
-        case u'\'': out += u"&apos;"; break;
-        case u'<': out += u"&lt;"; break;
-        case u'>': out += u"&gt;"; break;
-        case u'\r': out += u"&#13;"; break;
+        case u'"': out.ascii("&quot;"); break;
+        case u'&': out.ascii("&amp;"); break;
+        case u'\'': out.ascii("&apos;"); break;
+        case u'<': out.ascii("&lt;"); break;
+        case u'>': out.ascii("&gt;"); break;
+        case u'\r': out.ascii("&#13;"); break;
         default:
-            if (isForbidden(c)) break;
-            if (c >= 128) appendReference(out, c);
-            else out += static_cast<char16_t>(c);
+            if (isUnwritableXmlChar(c)) break;
+            writeReference(out, c);  // 128 and above
         }
     }
 }
@@ -56,82 +185,116 @@ void appendEntities(std::u16string& out, std::u16string_view text) {
 // would read back as a line feed, and "]]>" would end the section: both
 // close the section, and the next part opens a new one; the reader joins
 // adjacent text and CDATA sections again.
-void appendCdata(std::u16string& out, std::u16string_view text) {
-    out += u"<![CDATA[\n";
+template <class Sink>
+void writeCdata(Sink& out, std::u16string_view text) {
+    out.ascii("<![CDATA[\n");
+    int brackets = 0;  // "]" written last, up to two
     for (size_t i = 0; i < text.size();) {
         const size_t start = i;
         const char32_t c = codePointAt(text, i);
+        if (isUnwritableXmlChar(c)) continue;  // dropped
         if (c == u'\r') {
-            out += u"]]>&#13;<![CDATA[";
-        } else if (c == u'>' && out.size() >= 2 && out[out.size() - 1] == u']' && out[out.size() - 2] == u']') {
-            out += u"]]><![CDATA[>";
-        } else if (isForbidden(c)) {
-            // dropped
-        } else if (c == 0xFFFD && text[start] != 0xFFFD) {
-            out += u'\uFFFD';
+            out.ascii("]]>&#13;<![CDATA[");
+            brackets = 0;
+        } else if (c == u'>' && brackets == 2) {
+            out.ascii("]]><![CDATA[>");
+            brackets = 0;
         } else {
-            out.append(text.substr(start, i - start));
+            // A lone surrogate is written as U+FFFD, as codePointAt reads it.
+            out.codePoint(c == 0xFFFD && text[start] != 0xFFFD ? char32_t(0xFFFD) : c);
+            brackets = c == u']' ? (brackets < 2 ? brackets + 1 : 2) : 0;
         }
     }
-    out += u"\n]]>";
+    out.ascii("\n]]>");
 }
 
-std::u16string elementName(int elementId) {
+template <class Sink>
+void writeEscapedText(Sink& out, std::u16string_view text) {
+    size_t specials = 0;
+    for (char16_t c : text) specials += isSpecial(c) ? 1 : 0;
+    if (specials <= 6) writeEntities(out, text);
+    else writeCdata(out, text);
+}
+
+// The registered name of an element id; null when it has none.
+const DEWChar* registeredName(int elementId) {
     const DEWChar* name = DEGetString(elementId);
-    if (name != nullptr && name[0] != 0) return name;
-    // Every id of a tree is expected to be named; an unnamed one still
-    // gives a well-formed element.
-    return u"_" + intText(elementId);
+    return name != nullptr && name[0] != 0 ? name : nullptr;
+}
+
+template <class Sink>
+void writeElementName(Sink& out, const DEWChar* name, int elementId) {
+    if (name == nullptr) {
+        // Every id of a tree is expected to be named; an unnamed one still
+        // gives a well-formed element.
+        out.unit('_');
+        if (elementId < 0) out.unit('-');
+        writeDecimal(out, elementId < 0 ? 0ull - static_cast<unsigned long long>(elementId)
+                                        : static_cast<unsigned long long>(elementId));
+        return;
+    }
+    out.name(name);
+}
+
+template <class Sink>
+void writeClosingTag(Sink& out, const DEWChar* name, int elementId) {
+    out.ascii("</");
+    writeElementName(out, name, elementId);
+    out.ascii(">\n");
+}
+
+// The XML text of the sibling list (no declaration), with an explicit stack
+// of the open elements whose children are being written.
+template <class Sink>
+void writeTree(Sink& out, const sDETreeRep* tree) {
+    struct Open {
+        const sDETreeRep* node;
+        const DEWChar* name;
+    };
+    std::vector<Open> open;
+    const sDETreeRep* node = tree;
+    for (;;) {
+        while (node == nullptr) {
+            if (open.empty()) return;
+            const Open& closing = open.back();
+            out.repeat(' ', (open.size() - 1) * kIndentStep);
+            writeClosingTag(out, closing.name, closing.node->elementId);
+            node = closing.node->next;
+            open.pop_back();
+        }
+        const DEWChar* name = registeredName(node->elementId);
+        out.repeat(' ', open.size() * kIndentStep);
+        out.unit('<');
+        writeElementName(out, name, node->elementId);
+        out.unit('>');
+        if (node->child != nullptr) {
+            out.unit('\n');
+            open.push_back({node, name});
+            node = node->child;
+            continue;
+        }
+        if (node->text != nullptr) writeEscapedText(out, node->text);
+        writeClosingTag(out, name, node->elementId);
+        node = node->next;
+    }
+}
+
+template <class Emit>
+Utf16Sink<Emit> utf16Sink(size_t capacity, Emit emit) {
+    return Utf16Sink<Emit>(capacity, std::move(emit));
+}
+
+template <class Emit>
+Utf8Sink<Emit> utf8Sink(size_t capacity, Emit emit) {
+    return Utf8Sink<Emit>(capacity, std::move(emit));
 }
 
 }  // namespace
 
 void appendEscapedText(std::u16string& out, std::u16string_view text) {
-    out.reserve(out.size() + text.size());
-    size_t specials = 0;
-    for (char16_t c : text) specials += isSpecial(c) ? 1 : 0;
-    if (specials <= 6) appendEntities(out, text);
-    else appendCdata(out, text);
-}
-
-void writeTreeXml(const sDETreeRep* tree, std::u16string& out) {
-    // Explicit stack: one entry per open element whose children are written.
-    struct Open {
-        const sDETreeRep* node;
-        std::u16string name;
-    };
-    std::vector<Open> open;
-    std::u16string indent;
-    const sDETreeRep* node = tree;
-    for (;;) {
-        while (node == nullptr) {
-            if (open.empty()) return;
-            indent.resize(indent.size() - kIndentStep);
-            out += indent;
-            out += u"</";
-            out += open.back().name;
-            out += u">\n";
-            node = open.back().node->next;
-            open.pop_back();
-        }
-        std::u16string name = elementName(node->elementId);
-        out += indent;
-        out += u'<';
-        out += name;
-        out += u'>';
-        if (node->child != nullptr) {
-            out += u'\n';
-            open.push_back({node, std::move(name)});
-            indent.append(kIndentStep, u' ');
-            node = node->child;
-            continue;
-        }
-        if (node->text != nullptr) appendEscapedText(out, node->text);
-        out += u"</";
-        out += name;
-        out += u">\n";
-        node = node->next;
-    }
+    auto sink = utf16Sink(256, [&](const char16_t* units, size_t count) { out.append(units, count); });
+    writeEscapedText(sink, text);
+    sink.flush();
 }
 
 }  // namespace de
@@ -140,14 +303,11 @@ DE_API int DESerializeTreeRep(const sDETreeRep* tree, sDEOutStream* out) {
     if (tree == nullptr) return -1;
     if (out == nullptr) return -1;
     return de::guarded(-1, [&] {
-        std::u16string text;
-        de::writeTreeXml(tree, text);
-        std::u16string_view rest = text;
-        while (!rest.empty()) {
-            size_t piece = rest.size() < de::kStreamChunk ? rest.size() : de::kStreamChunk;
-            de::writeString(*out, rest.substr(0, piece));
-            rest.remove_prefix(piece);
-        }
+        auto sink = de::utf16Sink(de::kStreamChunk, [&](const char16_t* units, size_t count) {
+            de::writeString(*out, std::u16string_view(units, count));
+        });
+        de::writeTree(sink, tree);
+        sink.flush();
         return 0;
     });
 }
@@ -155,12 +315,12 @@ DE_API int DESerializeTreeRep(const sDETreeRep* tree, sDEOutStream* out) {
 DE_API int DESerializeTreeRepToLocalFile(const sDETreeRep* tree, const DEWChar* path) {
     if (tree == nullptr || path == nullptr) return 0;
     return de::guarded(0, [&] {
-        std::u16string text(de::kDeclaration);
-        de::writeTreeXml(tree, text);
-        const std::string bytes = de::toUtf8(text);
         std::unique_ptr<de::LocalFileWriter> file = de::LocalFileWriter::open(de::toUtf8(path));
         if (!file) return 0;
-        file->write(bytes.data(), bytes.size());
+        auto sink = de::utf8Sink(de::kFileChunk, [&](const char* bytes, size_t count) { file->write(bytes, count); });
+        sink.ascii(de::kDeclaration);
+        de::writeTree(sink, tree);
+        sink.flush();
         return file->commit() ? 1 : 0;
     });
 }

@@ -12,7 +12,9 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdio>
+#include <iterator>
 #include <cstdlib>
 #include <fstream>
 #include <sstream>
@@ -390,6 +392,86 @@ TEST_F(XmlTest, NestingIsBounded) {
     ASSERT_EQ(messages.texts.size(), 1u);
     EXPECT_NE(u8(messages.texts[0]).find("nested deeper"), std::string::npos);
     EXPECT_FALSE(parse(nested(200000)));
+}
+
+// Control characters can be read (an XML 1.1 document refers to them) but
+// never written: the reader drops them before trimming, so what is read is
+// saved unchanged, and saving twice gives the same bytes.
+TEST_F(XmlTest, UnwritableCharactersAreDroppedWhenRead) {
+    struct Case {
+        std::string document;
+        std::u16string text;
+    };
+    const std::string v11 = "<?xml version=\"1.1\"?>";
+    const Case cases[] = {
+        {v11 + "<a>&#1;</a>", u""},
+        {v11 + "<a>&#1;  x</a>", u"x"},
+        {v11 + "<a>x  &#x1F;</a>", u"x"},
+        {v11 + "<a>&#11;x&#12;y&#x7;</a>", u"xy"},        // vertical tab and form feed are blanks too
+        {v11 + "<a>\t&#2;<![CDATA[&#3;]]>&#4;b&#13;c</a>", u"&#3;b\rc"},
+        {v11 + "<a>&#x85;&#x7F;</a>", u"\u0085\u007F"},  // C1 controls are written as references
+    };
+    for (const Case& c : cases) {
+        TreeRepPtr tree = parse(c.document);
+        ASSERT_TRUE(tree) << c.document;
+        ASSERT_NE(tree->text, nullptr);
+        EXPECT_EQ(std::u16string(tree->text), c.text) << c.document;
+        const std::u16string once = xml(tree.get());
+        TreeRepPtr back = parse(de::toUtf8(once));
+        ASSERT_TRUE(back) << c.document;
+        EXPECT_EQ(DEAreTreeRepEqual(back.get(), tree.get()), 1) << c.document;
+        EXPECT_EQ(xml(back.get()), once) << c.document;
+        // Through a file too.
+        const std::string path = folder + "/controls.ovx";
+        ASSERT_EQ(DESerializeTreeRepToLocalFile(tree.get(), u16(path).c_str()), 1);
+        const std::string first = readFile(path);
+        TreeRepPtr fromFile(DEParseTreeRepFromLocalFile(u16(path).c_str()));
+        ASSERT_TRUE(fromFile);
+        EXPECT_EQ(DEAreTreeRepEqual(fromFile.get(), tree.get()), 1) << c.document;
+        ASSERT_EQ(DESerializeTreeRepToLocalFile(fromFile.get(), u16(path).c_str()), 1);
+        EXPECT_EQ(readFile(path), first) << c.document;
+    }
+}
+
+// The two outputs are one text: the file holds the declaration and the UTF-8
+// form of what a stream receives, also across the writers' buffer sizes, and
+// a stream receives it in pieces of at most 32768 characters.
+TEST_F(XmlTest, FileAndStreamGiveTheSameText) {
+    TreeRepPtr doc(node(u"document"));
+    const std::u16string texts[] = {
+        u"A & B", u"caf\u00e9 \U0001F600", u"<<<<<<< ]]> \u00e9\U0001F600\r\n",
+        std::u16string(1, char16_t(0xDC00)) + u"<<<<<<<" + std::u16string(1, char16_t(0xD800)),
+        u"plain text \t with a tab", u"\"'\"'\"'", u"\x01\x02]]]>>>>>>>>",
+    };
+    sDETreeRep* parent = doc.get();
+    for (int i = 0; i < 3000; ++i) {
+        sDETreeRep* child = node(i % 3 == 0 ? u"Group" : u"\u00e9l\u00e9ment");
+        de::insertTreeRepChild(child, node(u"label", texts[i % std::size(texts)].c_str()));
+        de::insertTreeRepChild(parent, child);
+        if (i % 500 == 0) parent = child;
+    }
+    struct Pieces {
+        std::u16string text;
+        size_t largest = 0;
+        static void write(void* user, const DEWChar* text, int count) {
+            auto* self = static_cast<Pieces*>(user);
+            self->text.append(text, static_cast<size_t>(count));
+            self->largest = std::max(self->largest, static_cast<size_t>(count));
+        }
+    } pieces;
+    sDEOutStream out{Pieces::write, &pieces};
+    ASSERT_EQ(DESerializeTreeRep(doc.get(), &out), 0);
+    EXPECT_EQ(pieces.largest, 32768u);
+    const std::string path = folder + "/same.ovx";
+    ASSERT_EQ(DESerializeTreeRepToLocalFile(doc.get(), u16(path).c_str()), 1);
+    const std::string bytes = readFile(path);
+    EXPECT_GT(bytes.size(), 1u << 17);
+    EXPECT_TRUE(bytes == "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n" + de::toUtf8(pieces.text));
+    TreeRepPtr back(DEParseTreeRepFromLocalFile(u16(path).c_str()));
+    ASSERT_TRUE(back);
+    TreeRepPtr again = parse(de::toUtf8(xml(back.get())));
+    ASSERT_TRUE(again);
+    EXPECT_EQ(DEAreTreeRepEqual(again.get(), back.get()), 1);
 }
 
 TEST_F(XmlTest, WrittenTreesReadBackEqual) {

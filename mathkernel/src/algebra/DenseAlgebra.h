@@ -34,7 +34,9 @@ void scaleVector(int n, double alpha, double* x, int sx);
 void negateVector(int n, double* x, int sx);
 // sum of x_i*y_i
 double dotProduct(int n, const double* x, int sx, const double* y, int sy);
-// sqrt of the plain sum of squares (no rescaling)
+// sqrt of the plain sum of squares; rescaled by the largest magnitude only
+// when that sum overflows, so a finite vector always has a finite norm
+// (up to the largest double)
 double vectorNorm(int n, const double* x, int sx);
 // The first index with the largest |x_i| (a later element must be strictly
 // larger to win); 0 for n <= 0.

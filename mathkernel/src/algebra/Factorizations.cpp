@@ -13,6 +13,12 @@ bool isZero(int bits, double x) {
     return toleranceSign(bits, x) == 0;
 }
 
+bool isFiniteVector(int n, const double* x, int stride) {
+    for (int i = 0; i < n; ++i)
+        if (!std::isfinite(x[i * stride])) return false;
+    return true;
+}
+
 // Applies the reflector I - tau*v*v^T, v = (1 at `first`, then the `count`
 // elements at `below`), to the vector x (elements from `first` on).
 void applyReflector(double tau, int first, int count, const double* below, double* x, int sx) {
@@ -27,10 +33,21 @@ void applyReflector(double tau, int first, int count, const double* below, doubl
 // ---- Normalisation and homogeneous routines ----
 
 bool normalizeVector(int n, double* x, int stride, int bits) {
-    const double norm = vectorNorm(n, x, stride);
+    double norm = vectorNorm(n, x, stride);
+    if (std::isinf(norm) && isFiniteVector(n, x, stride)) {
+        // Finite coordinates whose norm passes the largest double: halve
+        // them all exactly, often enough, first.
+        scaleVector(n, 0x1p-600, x, stride);
+        norm = vectorNorm(n, x, stride);
+    }
     // A coordinate that is not a finite number leaves no direction to keep.
     if (!std::isfinite(norm) || isZero(bits, norm)) return false;
-    scaleVector(n, 1.0 / norm, x, stride);
+    if (norm < 0x1p1000) {
+        scaleVector(n, 1.0 / norm, x, stride);
+    } else {
+        // The reciprocal would lose bits below the normal range.
+        for (int i = 0; i < n; ++i) x[i * stride] /= norm;
+    }
     return true;
 }
 

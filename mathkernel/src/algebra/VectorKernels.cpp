@@ -5,6 +5,7 @@
 #include <cmath>
 #include <cstdint>
 #include <cstring>
+#include <limits>
 
 namespace mk {
 
@@ -97,7 +98,22 @@ double dotProduct(int n, const double* x, int sx, const double* y, int sy) {
 }
 
 double vectorNorm(int n, const double* x, int sx) {
-    return std::sqrt(dotProduct(n, x, sx, x, sx));
+    const double norm = std::sqrt(dotProduct(n, x, sx, x, sx));
+    if (norm <= std::numeric_limits<double>::max()) return norm;
+    // The sum of squares overflowed (or a coordinate is not finite): divide
+    // by the largest magnitude first, so every finite vector has a norm.
+    double largest = 0.0;
+    for (int i = 0; i < n; ++i) {
+        const double v = std::fabs(x[i * sx]);
+        if (!(v <= largest)) largest = v;  // NaN wins and stays
+    }
+    if (!std::isfinite(largest)) return norm;
+    double sum = 0.0;
+    for (int i = 0; i < n; ++i) {
+        const double v = x[i * sx] / largest;
+        sum += v * v;
+    }
+    return largest * std::sqrt(sum);
 }
 
 int indexOfMaxAbs(int n, const double* x, int sx) {

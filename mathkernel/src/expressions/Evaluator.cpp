@@ -177,11 +177,12 @@ int power(const Value& l, const Value& r, Value& result) {
     return kSuccess;
 }
 
-// ln(x + sqrt(x^2 + 1)), odd in x so that negative arguments do not cancel.
+// ln(x + sqrt(x^2 + 1)), odd in x; computed without the cancellation of
+// that form near 0 (where it would give 0 for 1e-20).
 double argSinH(double x) {
     if (x < 0.0) return -argSinH(-x);
     if (x > kHugeArgument) return std::log(x) + kLn2;
-    return std::log(x + std::sqrt(x * x + 1.0));
+    return std::asinh(x);
 }
 
 double argCosH(double x) {
@@ -259,7 +260,8 @@ int applyFunction(int function, const Value& argument, Value& result) {
         break;
     case kArgTanH:
         if (!(x > -1.0 && x < 1.0)) return kFunctionFailed;
-        y = 0.5 * std::log((1.0 + x) / (1.0 - x));
+        // (1/2) ln((1 + x)/(1 - x)), which cancels near 0 (to 0 at 1e-20).
+        y = std::fabs(x) < 0.5 ? std::atanh(x) : 0.5 * std::log((1.0 + x) / (1.0 - x));
         break;
     case kSqrt:
         if (x < 0.0) return kFunctionFailed;
@@ -284,7 +286,7 @@ int applyFunction(int function, const Value& argument, Value& result) {
         y = std::log10(x);
         break;
     case kRound:
-        y = std::floor(x + 0.5);
+        y = roundHalfUp(x);
         units = argument.units;
         break;
     case kFloor:

@@ -40,8 +40,9 @@ bool readCurveParameter(CurveParameter& parameter, WideTextReader& stream) {
 }
 
 bool isValidRegularPolygonSymbol(int n, int d) {
-    // 2d < n, written so that it cannot overflow.
-    return n >= 3 && d >= 1 && d <= (n - 1) / 2;
+    // Every symbol the reader produces: 2d <= n, written so that it cannot
+    // overflow. {6/3} and the like are read, so they are written too.
+    return n >= 3 && d >= 1 && d <= n / 2;
 }
 
 int formatRegularPolygonSymbol(int n, int d, char16_t (&buffer)[kSymbolTextCapacity]) {

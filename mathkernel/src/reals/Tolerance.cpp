@@ -60,7 +60,14 @@ int compareMagnitudes(double a, double b) {
 }
 
 double roundHalfUp(double x) {
-    return std::floor(x + 0.5);
+    // floor(x + 0.5) as exact arithmetic gives it: the sum itself would be
+    // rounded first (0.49999999999999994 + 0.5 is 1, 2^52 + 1 + 0.5 is
+    // 2^52 + 2). From 2^52 up every double is an integer.
+    if (!(std::fabs(x) < 4503599627370496.0)) return x;  // also infinities and NaN
+    const double below = std::floor(x);
+    // The fraction is exact wherever it could be compared equal to one half.
+    const double fraction = x - below;
+    return fraction >= 0.5 ? below + 1.0 : below + 0.0;  // + 0.0: no -0
 }
 
 double randomUnit() {

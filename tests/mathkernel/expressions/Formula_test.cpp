@@ -155,7 +155,7 @@ TEST(FormulaLanguage, FunctionsAndTheirAliases) {
         {{"sinh", "SinH", "sh", "Sh"}, "(1)", std::sinh(1.0), kNone},
         {{"tanh", "TanH", "th", "Th"}, "(1)", std::tanh(1.0), kNone},
         {{"acosh", "argch", "ArgCh"}, "(2)", std::log(2 + std::sqrt(3.0)), kNone},
-        {{"asinh", "argsh", "ArgSh"}, "(1)", std::log(1 + std::sqrt(2.0)), kNone},
+        {{"asinh", "argsh", "ArgSh"}, "(1)", std::asinh(1.0), kNone},
         {{"atanh", "argth", "ArgTh"}, "(0.5)", 0.5 * std::log(1.5 / 0.5), kNone},
         {{"sqrt", "Sqrt"}, "(2)", std::sqrt(2.0), kNone},
         {{"sqr", "Sqr"}, "(3)", 9, kNone},
@@ -179,7 +179,7 @@ TEST(FormulaLanguage, FunctionsAndTheirAliases) {
 
 TEST(FormulaLanguage, InverseHyperbolicFunctionsStayAccurateFarOut) {
     const Case cases[] = {
-        {"asinh(-1)", -std::log(1 + std::sqrt(2.0)), kNone},
+        {"asinh(-1)", -std::asinh(1.0), kNone},
     };
     for (const Case& c : cases) expectValue(c);
     // ln(x + sqrt(x^2 + 1)) cancels to ln(0) for large negative x and
@@ -196,6 +196,36 @@ TEST(FormulaLanguage, InverseHyperbolicFunctionsStayAccurateFarOut) {
     ASSERT_EQ(f.initialize("acosh(x)"), 1);
     f.set("x", 1e200);
     EXPECT_NEAR(f.evaluate().value, std::acosh(1e200), 1e-12);
+}
+
+// Near 0 the textbook forms ln(x + sqrt(x^2 + 1)) and (1/2) ln((1 + x)/(1 - x))
+// cancel (to 0 at 1e-20); round's floor(x + 0.5) would round the sum first.
+TEST(FormulaLanguage, FunctionsStayExactWhereTheirFormulasCancel) {
+    struct Case {
+        const char* formula;
+        double x;
+        double value;
+    };
+    const Case cases[] = {
+        {"asinh(x)", 1e-20, 1e-20},
+        {"asinh(x)", -1e-20, -1e-20},
+        {"asinh(x)", 1e-8, std::asinh(1e-8)},
+        {"asinh(x)", 1e-300, 1e-300},
+        {"atanh(x)", 1e-20, 1e-20},
+        {"atanh(x)", -1e-8, std::atanh(-1e-8)},
+        {"atanh(x)", 0.999999, std::atanh(0.999999)},
+        {"round(x)", 0.49999999999999994, 0},
+        {"round(x)", 4503599627370497.0, 4503599627370497.0},
+        {"round(x)", -2.5, -2},
+    };
+    for (const Case& c : cases) {
+        Formula f;
+        ASSERT_EQ(f.initialize(c.formula), 1) << c.formula;
+        f.set("x", c.x);
+        const auto r = f.evaluate();
+        ASSERT_EQ(r.code, 1) << c.formula << " " << c.x;
+        EXPECT_NEAR(r.value, c.value, 1e-15 * std::fabs(c.value)) << c.formula << " at " << c.x;
+    }
 }
 
 TEST(FormulaLanguage, RandIsEvaluatedEachTime) {

@@ -176,6 +176,25 @@ TEST(Coordinates, NullVectorsAreRefusedAndKeptAsPassed) {
     }
 }
 
+// Finite coordinates whose sum of squares overflows are scaled to unit
+// length like any others, in every kind.
+TEST(Coordinates, HugeFiniteCoordinatesNormalise) {
+    for (const Kind& k : kinds()) {
+        SCOPED_TRACE(k.name);
+        void* h = k.create();
+        const std::vector<double> base = sampleFor(k);
+        for (double scale : {1e155, 1e300, 1e307}) {
+            std::vector<double> in = base;
+            for (double& v : in) v *= scale;
+            ASSERT_EQ(k.setDoubles(in.data(), h), 0) << scale;
+            std::vector<double> out(k.size);
+            ASSERT_EQ(k.getDoubles(h, out.data()), 0);
+            EXPECT_TRUE(near(out, unit(base))) << scale;
+        }
+        k.destroy(h);
+    }
+}
+
 TEST(Coordinates, WrongHandlesAnswerMinusOneAndWriteNothingFirst) {
     const std::vector<Kind> all = kinds();
     for (size_t i = 0; i < all.size(); ++i) {

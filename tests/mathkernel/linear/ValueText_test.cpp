@@ -250,8 +250,12 @@ TEST(SymbolTexts, WritingValidatesTheSymbol) {
         {7, 3, "{7/3}"},
         {3, 1, "{3}"},
         {2147483647, 1073741823, "{2147483647/1073741823}"},
-        {6, 3, nullptr},
+        {6, 3, "{6/3}"},
+        {4, 2, "{4/2}"},
+        {10, 5, "{10/5}"},
+        {2147483646, 1073741823, "{2147483646/1073741823}"},
         {5, 3, nullptr},
+        {6, 4, nullptr},
         {2, 1, nullptr},
         {5, 0, nullptr},
         {5, -2, nullptr},
@@ -275,6 +279,43 @@ TEST(SymbolTexts, WritingValidatesTheSymbol) {
     const int valid[2] = {5, 2};
     EXPECT_EQ(MKSerializeRegularPolygonSymbol(nullptr, nullptr), -1);
     EXPECT_EQ(MKSerializeRegularPolygonSymbol(valid, nullptr), -1);
+}
+
+// Whatever the reader accepts, the writer writes, and the written text reads
+// back as the same symbol.
+TEST(SymbolTexts, EverySymbolReadIsWrittenBack) {
+    for (const char* text : {"{4/2}", "{6/3}", "{10/5}", "{4/6}", "{5/3}", "{7/8}", "{3}", "{8/12}",
+                             "{2147483647/1073741824}", "{2147483646/1073741823}"}) {
+        int symbol[2] = {0, 0};
+        const std::u16string wide = u16(text);
+        ASSERT_EQ(MKParseRegularPolygonSymbol(symbol, wide.c_str(), nullptr), 0) << text;
+        RecordingSink out;
+        ASSERT_EQ(MKSerializeRegularPolygonSymbol(symbol, &out.sink), 0) << text;
+        int again[2] = {0, 0};
+        const std::u16string written = u16(out.only());
+        ASSERT_EQ(MKParseRegularPolygonSymbol(again, written.c_str(), nullptr), 0) << out.only();
+        EXPECT_EQ(again[0], symbol[0]) << text;
+        EXPECT_EQ(again[1], symbol[1]) << text;
+    }
+}
+
+// A finite coordinate vector whose sum of squares overflows is still a
+// direction: it is scaled to unit length like any other.
+TEST(PointTexts, HugeFiniteCoordinatesAreNormalised) {
+    const char* const texts[] = {"(1e155,0,1)", "(1e300,-1e300,1)", "(1e300,1,0)",
+                                 "(1.7976931348623157e308,1.7976931348623157e308,1)"};
+    for (const char* text : texts) {
+        ls::Point2 point;
+        ASSERT_EQ(parse(MKParsePoint2, point, text).first, 0) << text;
+        double sum = 0;
+        for (double v : point.coords) {
+            EXPECT_TRUE(std::isfinite(v)) << text;
+            sum += v * v;
+        }
+        EXPECT_NEAR(sum, 1.0, 1e-15) << text;
+    }
+    ls::Point2 point;
+    for (const char* bad : {"(inf,0,1)", "(nan,0,1)", "(0,0,0)"}) EXPECT_EQ(parse(MKParsePoint2, point, bad).first, -1) << bad;
 }
 
 TEST(ValueTexts, WrongKindsAnswerMinusOne) {

@@ -6,6 +6,7 @@
 #include <climits>
 #include <cmath>
 #include <cstdlib>
+#include <iomanip>
 
 namespace {
 
@@ -101,6 +102,41 @@ TEST(Tolerance, ExactRoutines) {
 
     EXPECT_EQ(mk::scaleByPowerOfTwo(3, 4), 48.0);
     EXPECT_EQ(mk::scaleByPowerOfTwo(-5, -1), -2.5);
+}
+
+// floor(x + 0.5) as exact arithmetic gives it: the sum rounded to a double
+// first would give 1 for the largest double below one half and 2^52 + 2 for
+// 2^52 + 1.
+TEST(Tolerance, RoundHalfUpIsExact) {
+    struct Case {
+        double x, rounded;
+    };
+    const Case cases[] = {
+        {0.49999999999999994, 0.0},
+        {-0.49999999999999994, 0.0},
+        {0.5, 1.0},
+        {-0.5, 0.0},
+        {1.4999999999999998, 1.0},
+        {-1.5000000000000002, -2.0},
+        {4503599627370497.0, 4503599627370497.0},      // 2^52 + 1
+        {-4503599627370497.0, -4503599627370497.0},
+        {4503599627370495.5, 4503599627370496.0},      // 2^52 - 1/2
+        {2251799813685247.5, 2251799813685248.0},
+        {1e300, 1e300},
+        {-1e-300, 0.0},
+        {1e-300, 0.0},
+        {-2.5, -2.0},
+        {2.5, 3.0},
+    };
+    for (const Case& c : cases) {
+        const double r = mk::roundHalfUp(c.x);
+        EXPECT_EQ(r, c.rounded) << std::setprecision(17) << c.x;
+        EXPECT_FALSE(std::signbit(r) && r == 0.0) << std::setprecision(17) << c.x << " gives -0";
+    }
+    EXPECT_FALSE(std::signbit(mk::roundHalfUp(-0.0)));
+    EXPECT_EQ(mk::roundHalfUp(INFINITY), INFINITY);
+    EXPECT_EQ(mk::roundHalfUp(-INFINITY), -INFINITY);
+    EXPECT_TRUE(std::isnan(mk::roundHalfUp(NAN)));
 }
 
 TEST(Tolerance, RandomUnitStaysInTheUnitInterval) {
