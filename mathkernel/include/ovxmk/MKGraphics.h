@@ -27,9 +27,12 @@ extern "C" {
 
 // Vertex flag of the end points of a triangle's boundary edge.
 #define MK_VERTEX_BOUNDARY_EDGE 4
+// Vertex flag of the end points of a net edge without partner (an open edge).
+#define MK_VERTEX_NET_BOUNDARY_EDGE 8
 
 // One command, built by the producer for the duration of one callback call.
-//   begin (1):  second = primitive kind, third = 0
+//   begin (1):  second = primitive kind, third = 0 (a net face's triangles:
+//               the face's tag)
 //   vertex (3): second = vertex flag, third = 0, point = homogeneous position
 //               (4 values for space carriers, 3 for plane lines), attributes =
 //               the vertex's attribute values or NULL when the kind has none

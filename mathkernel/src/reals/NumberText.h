@@ -21,6 +21,8 @@ public:
     void put(const char* ascii);
     const std::u16string& text() const { return text_; }
     void clear() { text_.clear(); }
+    // Room for n characters in all.
+    void reserve(std::size_t n) { text_.reserve(n); }
 
 private:
     std::u16string text_;

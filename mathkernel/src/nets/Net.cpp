@@ -1,0 +1,344 @@
+// The net data model: faces and their half-edges, placement, dihedral
+// angles, gluing checks, copies and the spanning-tree traversal.
+#include "nets/Net.h"
+
+#include <algorithm>
+#include <cmath>
+#include <unordered_map>
+
+#include "algebra/DenseAlgebra.h"
+#include "nets/NetGeometry.h"
+#include "reals/Tolerance.h"
+
+namespace mk {
+namespace Nets {
+
+// ---- Half-edges ----
+
+void HalfEdge::updateDihedralAngle() {
+    if (partner == nullptr || face == nullptr || partner->face == nullptr) return;
+    const double* start = face->positionOf(startVertex);
+    const double* end = face->positionOf(endVertex());
+    if (start == nullptr || end == nullptr) return;
+    double d[3];
+    difference3(end, start, d);
+    const double* nf = face->placement.normal();
+    const double* ng = partner->face->placement.normal();
+    // Rounding may carry the dot product of two unit normals past +-1.
+    const double c = std::max(-1.0, std::min(1.0, dot3(nf, ng)));
+    double alpha = std::acos(c);
+    double nxn[3];
+    cross3(nf, ng, nxn);
+    if (dot3(d, nxn) < 0.0) alpha = -alpha;
+    const double angle = kPi - alpha;
+    currentAngle = foldedAngle = angle;
+    partner->currentAngle = partner->foldedAngle = angle;
+}
+
+// ---- Faces ----
+
+HalfEdge* Face::newHalfEdge(size_t expected) {
+    if (lastBlockUsed_ == lastBlockSize_) {
+        lastBlockSize_ = std::max<size_t>(expected, std::max<size_t>(4, halfEdges.size()));
+        auto block = std::make_unique<HalfEdge[]>(lastBlockSize_);
+        lastBlock_ = block.get();
+        if (firstHalfEdgeBlock_ == nullptr)
+            firstHalfEdgeBlock_ = std::move(block);
+        else
+            moreHalfEdgeBlocks_.push_back(std::move(block));
+        lastBlockUsed_ = 0;
+    }
+    HalfEdge* h = &lastBlock_[lastBlockUsed_++];
+    *h = HalfEdge();
+    return h;
+}
+
+void Face::releaseHalfEdges() {
+    halfEdges.clear();
+    moreHalfEdgeBlocks_.clear();
+    firstHalfEdgeBlock_.reset();
+    lastBlock_ = nullptr;
+    lastBlockSize_ = lastBlockUsed_ = 0;
+}
+
+void Face::clear() {
+    vertices.clear();
+    releaseHalfEdges();
+    triangles.clear();
+    placement.setIdentity();
+    symbol.clear();
+    tag = 0;
+    regularSides = 0;
+    regularStep = 0;
+}
+
+void Face::resize(int vertexCount, int halfEdgeCount, int triangleCount) {
+    vertices.resize(static_cast<size_t>(vertexCount));
+    triangles.resize(static_cast<size_t>(triangleCount));
+    const size_t kept = std::min(halfEdges.size(), static_cast<size_t>(halfEdgeCount));
+    halfEdges.resize(static_cast<size_t>(halfEdgeCount), nullptr);
+    for (size_t i = kept; i < halfEdges.size(); ++i) halfEdges[i] = newHalfEdge(halfEdges.size() - i);
+}
+
+void Face::numberEdges() {
+    for (size_t i = 0; i < halfEdges.size(); ++i) halfEdges[i]->edgeIndex = static_cast<int>(i);
+}
+
+void Face::linkBoundaryCycle() {
+    const int n = halfEdgeCount();
+    for (int i = 0; i < n; ++i) {
+        HalfEdge& h = *halfEdges[static_cast<size_t>(i)];
+        h.face = this;
+        h.startVertex = i;
+        h.next = halfEdges[static_cast<size_t>((i + 1) % n)];
+        h.previous = halfEdges[static_cast<size_t>((i + n - 1) % n)];
+        h.partner = nullptr;
+        h.currentAngle = h.foldedAngle = 0.0;
+    }
+    numberEdges();
+}
+
+void Face::placeVertices() {
+    const double* x = placement.position;
+    const double* e1 = placement.e1();
+    const double* e2 = placement.e2();
+    const double d = placement.scale;
+    for (Vertex& v : vertices) {
+        for (int k = 0; k < 3; ++k) v.position[k] = x[k] + d * (v.u * e1[k] + v.v * e2[k]);
+        v.position[3] = 1.0;
+    }
+}
+
+void Face::copyContentsFrom(const Face& source) {
+    vertices = source.vertices;
+    triangles = source.triangles;
+    symbol = source.symbol;
+    placement = source.placement;
+    tag = source.tag;
+    regularSides = source.regularSides;
+    regularStep = source.regularStep;
+    visited = false;
+    releaseHalfEdges();
+    halfEdges.reserve(source.halfEdges.size());
+    for (const HalfEdge* h : source.halfEdges) {
+        HalfEdge* copy = newHalfEdge(source.halfEdges.size());
+        copy->face = this;
+        copy->startVertex = h->startVertex;
+        copy->edgeIndex = h->edgeIndex;
+        copy->currentAngle = h->currentAngle;
+        copy->foldedAngle = h->foldedAngle;
+        halfEdges.push_back(copy);
+    }
+}
+
+HalfEdge* Face::appendHalfEdge() {
+    HalfEdge* h = newHalfEdge();
+    halfEdges.push_back(h);
+    h->face = this;
+    h->edgeIndex = halfEdgeCount() - 1;
+    return h;
+}
+
+// ---- Nets ----
+
+void Net::clear() {
+    faces.clear();
+    referenceFace = -1;
+    storedVolume = -1.0;
+}
+
+Face& Net::appendFace(std::unique_ptr<Face> face) {
+    face->index = faceCount();
+    faces.push_back(std::move(face));
+    return *faces.back();
+}
+
+Face& Net::appendNewFace() {
+    return appendFace(std::make_unique<Face>());
+}
+
+void Net::renumberFaces() {
+    for (size_t i = 0; i < faces.size(); ++i) faces[i]->index = static_cast<int>(i);
+}
+
+Face* Net::face(int index) const {
+    if (index == -1) index = referenceFace;
+    return index >= 0 && index < faceCount() ? faces[static_cast<size_t>(index)].get() : nullptr;
+}
+
+HalfEdge* Net::halfEdge(int faceIndex, int edge) const {
+    Face* f = face(faceIndex);
+    return f != nullptr ? f->halfEdge(edge) : nullptr;
+}
+
+long long Net::halfEdgeTotal() const {
+    long long total = 0;
+    for (const auto& f : faces) total += f->halfEdgeCount();
+    return total;
+}
+
+void Net::copyFrom(const Net& source) {
+    if (&source == this) return;
+    std::vector<std::unique_ptr<Face>> copies;
+    copies.reserve(source.faces.size());
+    for (const auto& f : source.faces) {
+        auto copy = std::make_unique<Face>();
+        copy->copyContentsFrom(*f);
+        copy->index = static_cast<int>(copies.size());
+        copies.push_back(std::move(copy));
+    }
+    // The copy of a source half-edge: same face position, same position in
+    // its face (its edge index, else found by a search).
+    std::unordered_map<const Face*, size_t> facePosition;
+    facePosition.reserve(source.faces.size());
+    for (size_t i = 0; i < source.faces.size(); ++i) facePosition[source.faces[i].get()] = i;
+    const auto mapped = [&](const HalfEdge* h) -> HalfEdge* {
+        if (h == nullptr || h->face == nullptr) return nullptr;
+        auto it = facePosition.find(h->face);
+        if (it == facePosition.end()) return nullptr;
+        const Face& from = *source.faces[it->second];
+        Face& to = *copies[it->second];
+        size_t position = static_cast<size_t>(h->edgeIndex);
+        if (h->edgeIndex < 0 || position >= from.halfEdges.size() || from.halfEdges[position] != h) {
+            auto found = std::find(from.halfEdges.begin(), from.halfEdges.end(), h);
+            if (found == from.halfEdges.end()) return nullptr;
+            position = static_cast<size_t>(found - from.halfEdges.begin());
+        }
+        return to.halfEdges[position];
+    };
+    for (size_t fi = 0; fi < source.faces.size(); ++fi) {
+        const Face& from = *source.faces[fi];
+        for (size_t i = 0; i < from.halfEdges.size(); ++i) {
+            const HalfEdge& h = *from.halfEdges[i];
+            HalfEdge& c = *copies[fi]->halfEdges[i];
+            c.next = mapped(h.next);
+            c.previous = mapped(h.previous);
+            c.partner = mapped(h.partner);
+        }
+    }
+    faces = std::move(copies);
+    referenceFace = source.referenceFace;
+    storedVolume = source.storedVolume;
+}
+
+void Net::checkGluing(bool glueNewPairs) {
+    const int bits = kNetBits / 2;
+    const auto meets = [&](const HalfEdge& a, const HalfEdge& b) {
+        const double* as = a.face->positionOf(a.startVertex);
+        const double* ae = a.face->positionOf(a.endVertex());
+        const double* bs = b.face->positionOf(b.startVertex);
+        const double* be = b.face->positionOf(b.endVertex());
+        if (as == nullptr || ae == nullptr || bs == nullptr || be == nullptr) return false;
+        return areProportional(4, as, 1, be, 1, bits) && areProportional(4, ae, 1, bs, 1, bits);
+    };
+    for (const auto& f : faces)
+        for (const auto& h : f->halfEdges) {
+            HalfEdge* b = h->partner;
+            if (b != nullptr && !meets(*h, *b)) {
+                b->partner = nullptr;
+                h->partner = nullptr;
+            }
+        }
+    if (!glueNewPairs) return;
+    for (size_t fi = 0; fi < faces.size(); ++fi)
+        for (const auto& a : faces[fi]->halfEdges) {
+            if (a->partner != nullptr) continue;
+            bool found = false;
+            for (size_t gi = fi + 1; gi < faces.size() && !found; ++gi)
+                for (const auto& b : faces[gi]->halfEdges) {
+                    if (b->partner != nullptr || !meets(*a, *b)) continue;
+                    a->partner = b;
+                    b->partner = a;
+                    a->updateDihedralAngle();
+                    found = true;
+                    break;
+                }
+        }
+}
+
+int Net::setReferenceFaceOnPlane(const double plane[4]) {
+    const int bits = kNetBits * 3 / 4;
+    for (const auto& f : faces) {
+        bool inPlane = true;
+        for (Vertex& v : f->vertices) {
+            v.planeValue = dotProduct(4, plane, 1, v.position, 1);
+            v.side = toleranceSign(bits, v.planeValue);
+            if (v.side != 0) inPlane = false;
+        }
+        if (inPlane) {
+            referenceFace = f->index;
+            return referenceFace;
+        }
+    }
+    referenceFace = -1;
+    return -1;
+}
+
+bool Net::isFirstAroundCorner(const HalfEdge* s, long long bound) {
+    // Every step moves to another half-edge around the corner; a walk that
+    // neither closes nor ends within the half-edge count is cut short.
+    const int own = s->face->index;
+    bool boundary = false;
+    const HalfEdge* h = s;
+    for (long long step = 0; step < bound; ++step) {
+        const HalfEdge* p = h->partner;
+        if (p == nullptr || p->next == nullptr) {
+            boundary = true;
+            break;
+        }
+        h = p->next;
+        if (h == s) break;
+        if (h->face->index < own) return false;
+    }
+    if (!boundary) return true;
+    h = s;
+    for (long long step = 0; step < bound; ++step) {
+        const HalfEdge* p = h->previous;
+        if (p == nullptr || p->partner == nullptr) break;
+        h = p->partner;
+        if (h == s) break;
+        if (h->face->index < own) return false;
+    }
+    return true;
+}
+
+void Net::forEachSpanningEdge(Face* start, NetEdgeProcessor& processor) {
+    if (start == nullptr) return;
+    // A level's faces with the first edge each may still take a neighbour
+    // from: edges before it lead to visited faces, and visited faces stay so.
+    struct Entry {
+        Face* face;
+        size_t edge;
+    };
+    start->visited = true;
+    std::vector<Entry> current{{start, 0}}, next;
+    while (!current.empty()) {
+        std::vector<Entry> staying;
+        staying.reserve(current.size());
+        for (Entry entry : current) {
+            Face* f = entry.face;
+            HalfEdge* found = nullptr;
+            for (; entry.edge < f->halfEdges.size(); ++entry.edge) {
+                HalfEdge* h = f->halfEdges[entry.edge];
+                if (h->partner != nullptr && h->partner->face != nullptr && !h->partner->face->visited) {
+                    found = h;
+                    break;
+                }
+            }
+            if (found == nullptr) continue;  // the face leaves the level
+            found->partner->face->visited = true;
+            next.push_back({found->partner->face, 0});
+            processor.process(found);
+            staying.push_back(entry);
+        }
+        current.swap(staying);
+        if (current.empty() && !next.empty()) {
+            current.swap(next);
+            next.clear();
+        }
+    }
+    for (const auto& f : faces) f->visited = false;
+}
+
+}  // namespace Nets
+}  // namespace mk
