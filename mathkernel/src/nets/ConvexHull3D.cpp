@@ -6,6 +6,7 @@
 #include <cmath>
 #include <cstdlib>
 #include <new>
+#include <type_traits>
 
 #include "algebra/DenseAlgebra.h"
 #include "algebra/GeometricFits.h"
@@ -73,27 +74,65 @@ void unlink(Record*& head, Record* r) {
     if (r->next != nullptr) r->next->previous = r->previous;
 }
 
-template <class Record>
-void freeList(Record*& head) {
-    while (head != nullptr) {
-        Record* n = head->next;
-        delete head;
-        head = n;
-    }
-}
-
 }  // namespace
 
 // ---- Records ----
 
+namespace {
+
+// A zero-filled record: a spare one when there is one, else the next one
+// of the last block (a new block of twice the size when it is full); null
+// when no memory is left.
+template <class Record>
+Record* takeRecord(Polyhedron::Pool<Record>& pool) {
+    if (pool.spare != nullptr) {
+        Record* r = pool.spare;
+        pool.spare = r->next;
+        Record fresh;
+        if constexpr (std::is_same<Record, Face>::value) {
+            // Keep the conflict list's storage for the next face.
+            fresh.conflicts.swap(r->conflicts);
+            fresh.conflicts.clear();
+        }
+        *r = std::move(fresh);
+        return r;
+    }
+    if (pool.used == pool.size) {
+        const size_t size = pool.size == 0 ? 16 : std::min<size_t>(2 * pool.size, 1 << 14);
+        try {
+            pool.blocks.push_back(std::make_unique<Record[]>(size));
+        } catch (...) {
+            return nullptr;
+        }
+        pool.size = size;
+        pool.used = 0;
+    }
+    return &pool.blocks.back()[pool.used++];
+}
+
+template <class Record>
+void spareRecord(Polyhedron::Pool<Record>& pool, Record* r) {
+    r->next = pool.spare;
+    pool.spare = r;
+}
+
+template <class Record>
+void releasePool(Polyhedron::Pool<Record>& pool) {
+    pool.blocks.clear();
+    pool.used = pool.size = 0;
+    pool.spare = nullptr;
+}
+
+}  // namespace
+
 Vertex* ConvexHull3D::newVertex(Polyhedron& ph) {
-    auto* v = new (std::nothrow) Vertex();
+    auto* v = takeRecord(ph.vertexPool);
     if (v != nullptr) linkFront(ph.vertices, v);
     return v;
 }
 
 Edge* ConvexHull3D::newEdge(Polyhedron& ph) {
-    auto* e = new (std::nothrow) Edge();
+    auto* e = takeRecord(ph.edgePool);
     if (e != nullptr) {
         linkFront(ph.edges, e);
         e->serial = ++ph.serials;
@@ -103,7 +142,7 @@ Edge* ConvexHull3D::newEdge(Polyhedron& ph) {
 }
 
 Face* ConvexHull3D::newFace(Polyhedron& ph) {
-    auto* f = new (std::nothrow) Face();
+    auto* f = takeRecord(ph.facePool);
     if (f != nullptr) {
         f->convex = 1;
         linkFront(ph.faces, f);
@@ -113,24 +152,27 @@ Face* ConvexHull3D::newFace(Polyhedron& ph) {
 
 void ConvexHull3D::freeVertex(Polyhedron& ph, Vertex* v) {
     unlink(ph.vertices, v);
-    delete v;
+    spareRecord(ph.vertexPool, v);
 }
 
 void ConvexHull3D::freeEdge(Polyhedron& ph, Edge* e) {
     unlink(ph.edges, e);
     --ph.edgeCount;
-    delete e;
+    spareRecord(ph.edgePool, e);
 }
 
 void ConvexHull3D::freeFace(Polyhedron& ph, Face* f) {
     unlink(ph.faces, f);
-    delete f;
+    spareRecord(ph.facePool, f);
 }
 
 void ConvexHull3D::clear(Polyhedron& ph) {
-    freeList(ph.faces);
-    freeList(ph.edges);
-    freeList(ph.vertices);
+    ph.faces = nullptr;
+    ph.edges = nullptr;
+    ph.vertices = nullptr;
+    releasePool(ph.facePool);
+    releasePool(ph.edgePool);
+    releasePool(ph.vertexPool);
     ph.edgeCount = 0;
 }
 
@@ -255,11 +297,10 @@ int ConvexHull3D::sideOfPlane(const double* p, const double* v, const double* n,
 int ConvexHull3D::addInputPoint(ConvexHull3D& hull, const double xyz3[3]) {
     if (xyz3 == nullptr) return 0;
     try {
-        if (hull.count + 1 >= hull.capacity) {
-            hull.points.reserve(3 * static_cast<size_t>(hull.capacity + 32));
-            hull.capacity += 32;
-        }
+        // The array grows 32 entries at a time as far as callers see; its
+        // storage grows geometrically underneath, so n points cost O(n).
         hull.points.insert(hull.points.end(), xyz3, xyz3 + 3);
+        if (hull.count + 1 >= hull.capacity) hull.capacity += 32;
     } catch (...) {
         return 0;
     }

@@ -6,7 +6,9 @@
 #ifndef OVXMK_NETS_CONVEXHULL3D_H
 #define OVXMK_NETS_CONVEXHULL3D_H
 
+#include <cstddef>
 #include <cstdint>
+#include <memory>
 #include <vector>
 
 namespace mk {
@@ -60,6 +62,18 @@ struct ConvexHull3D {
         std::uint64_t serials = 0;  // the last edge serial handed out
         std::uint64_t stamps = 0;   // the last vertex walk stamp
         int edgeCount = 0;          // bounds every walk along the records
+        // Where the records live: blocks owned by the structure, freed
+        // records kept for reuse (linked through `next`); clear releases all.
+        template <class Record>
+        struct Pool {
+            std::vector<std::unique_ptr<Record[]>> blocks;
+            size_t used = 0;
+            size_t size = 0;
+            Record* spare = nullptr;
+        };
+        Pool<Vertex> vertexPool;
+        Pool<Edge> edgePool;
+        Pool<Face> facePool;
     };
 
     // How compute finds the faces a point replaces: from the point's
