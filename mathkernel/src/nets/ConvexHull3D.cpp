@@ -1070,12 +1070,32 @@ struct Pending {
     std::vector<ConvexHull3D::Face*> owner;  // per position
 };
 
-void assignTo(Pending& pend, int position, const double* p, const std::vector<Face*>& faces, int bits) {
-    pend.owner[position] = nullptr;
+// The planes of the faces pending points may wait on, copied together so
+// that testing many points against them stays in the cache.
+struct FacePlane {
+    double v[3];
+    double n[3];
+    Face* face;
+};
+
+void preparePlanes(const std::vector<Face*>& faces, std::vector<FacePlane>& planes) {
+    planes.clear();
     for (Face* g : faces) {
-        if (ConvexHull3D::sideOfPlane(p, xyz(g->edge->origin), g->normal, bits) > 0) {
-            pend.owner[position] = g;
-            g->conflicts.push_back(position);
+        const Vertex* o = g->edge->origin;
+        planes.push_back({{o->x, o->y, o->z}, {g->normal[0], g->normal[1], g->normal[2]}, g});
+    }
+}
+
+// The point waits on the first face that sees it strictly: (P - V) . N at
+// least 2^-bits, the kernel's zero test of sideOfPlane.
+void assignTo(Pending& pend, int position, const double* p, const std::vector<FacePlane>& planes,
+              double least) {
+    pend.owner[position] = nullptr;
+    for (const FacePlane& g : planes) {
+        const double d = (p[0] - g.v[0]) * g.n[0] + (p[1] - g.v[1]) * g.n[1] + (p[2] - g.v[2]) * g.n[2];
+        if (d >= least) {
+            pend.owner[position] = g.face;
+            g.face->conflicts.push_back(position);
             return;
         }
     }
@@ -1117,6 +1137,8 @@ int ConvexHull3D::compute(ConvexHull3D& hull, int bits) {
         Workspace w;
         bool active = false;
         std::vector<int> orphans;
+        std::vector<FacePlane> planes;
+        const double least = std::ldexp(1.0, -bits);
         const int total = static_cast<int>(pend.order.size());
         for (int k = 0; k < total; ++k) {
             const double* p = &hull.points[3 * static_cast<size_t>(pend.order[k])];
@@ -1128,8 +1150,10 @@ int ConvexHull3D::compute(ConvexHull3D& hull, int bits) {
                     active = true;
                     std::vector<Face*> faces;
                     for (Face* f = hull.polyhedron.faces; f != nullptr; f = f->next) faces.push_back(f);
+                    preparePlanes(faces, planes);
                     for (int j = k + 1; j < total; ++j)
-                        assignTo(pend, j, &hull.points[3 * static_cast<size_t>(pend.order[j])], faces, bits);
+                        assignTo(pend, j, &hull.points[3 * static_cast<size_t>(pend.order[j])], planes,
+                                 least);
                 }
             } else {
                 Face* f = pend.owner[k];
@@ -1148,9 +1172,10 @@ int ConvexHull3D::compute(ConvexHull3D& hull, int bits) {
                     r = replaceRegion(hull, w, p, anyInPlane, false, bits);
                     if (r == 1) {
                         std::sort(orphans.begin(), orphans.end());
+                        preparePlanes(w.cone, planes);
                         for (int j : orphans)
-                            assignTo(pend, j, &hull.points[3 * static_cast<size_t>(pend.order[j])], w.cone,
-                                     bits);
+                            assignTo(pend, j, &hull.points[3 * static_cast<size_t>(pend.order[j])], planes,
+                                     least);
                     }
                 }
             }
