@@ -1,0 +1,1201 @@
+// The incremental 3D convex hull: records, predicates, the first triangle,
+// point insertion with its coplanar merge, and the planar fall-back.
+#include "nets/ConvexHull3D.h"
+
+#include <algorithm>
+#include <cmath>
+#include <cstdlib>
+#include <new>
+#include <type_traits>
+
+#include "algebra/DenseAlgebra.h"
+#include "algebra/GeometricFits.h"
+#include "reals/Tolerance.h"
+
+namespace mk {
+
+using Vertex = ConvexHull3D::Vertex;
+using Edge = ConvexHull3D::Edge;
+using Face = ConvexHull3D::Face;
+using Polyhedron = ConvexHull3D::Polyhedron;
+
+namespace {
+
+constexpr int kSwept = 6;
+
+inline void sub3(const double* a, const double* b, double* r) {
+    r[0] = a[0] - b[0];
+    r[1] = a[1] - b[1];
+    r[2] = a[2] - b[2];
+}
+
+inline void cross(const double* a, const double* b, double* r) {
+    r[0] = a[1] * b[2] - a[2] * b[1];
+    r[1] = a[2] * b[0] - a[0] * b[2];
+    r[2] = a[0] * b[1] - a[1] * b[0];
+}
+
+inline const double* xyz(const Vertex* v) {
+    return &v->x;
+}
+
+// Side 0 of an edge is its left face, side 1 its right face.
+inline int sideOf(const Edge* e, const Face* f) {
+    return e->leftFace == f ? 0 : 1;
+}
+inline Edge* predecessorOn(const Edge* e, int side) {
+    return side == 0 ? e->leftPrev : e->rightPrev;
+}
+inline Face* faceOn(const Edge* e, int side) {
+    return side == 0 ? e->leftFace : e->rightFace;
+}
+// Where the edge starts on the face of a side.
+inline Vertex* startOn(const Edge* e, int side) {
+    return side == 0 ? e->origin : e->destination;
+}
+inline Vertex* endOn(const Edge* e, int side) {
+    return side == 0 ? e->destination : e->origin;
+}
+
+template <class Record>
+void linkFront(Record*& head, Record* r) {
+    r->next = head;
+    r->previous = nullptr;
+    if (head != nullptr) head->previous = r;
+    head = r;
+}
+
+template <class Record>
+void unlink(Record*& head, Record* r) {
+    if (r->previous != nullptr)
+        r->previous->next = r->next;
+    else
+        head = r->next;
+    if (r->next != nullptr) r->next->previous = r->previous;
+}
+
+}  // namespace
+
+// ---- Records ----
+
+namespace {
+
+// A zero-filled record: a spare one when there is one, else the next one
+// of the last block (a new block of twice the size when it is full); null
+// when no memory is left.
+template <class Record>
+Record* takeRecord(Polyhedron::Pool<Record>& pool) {
+    if (pool.spare != nullptr) {
+        Record* r = pool.spare;
+        pool.spare = r->next;
+        Record fresh;
+        if constexpr (std::is_same<Record, Face>::value) {
+            // Keep the conflict list's storage for the next face.
+            fresh.conflicts.swap(r->conflicts);
+            fresh.conflicts.clear();
+        }
+        *r = std::move(fresh);
+        return r;
+    }
+    if (pool.used == pool.size) {
+        const size_t size = pool.size == 0 ? 16 : std::min<size_t>(2 * pool.size, 1 << 14);
+        try {
+            pool.blocks.push_back(std::make_unique<Record[]>(size));
+        } catch (...) {
+            return nullptr;
+        }
+        pool.size = size;
+        pool.used = 0;
+    }
+    return &pool.blocks.back()[pool.used++];
+}
+
+template <class Record>
+void spareRecord(Polyhedron::Pool<Record>& pool, Record* r) {
+    r->next = pool.spare;
+    pool.spare = r;
+}
+
+template <class Record>
+void releasePool(Polyhedron::Pool<Record>& pool) {
+    pool.blocks.clear();
+    pool.used = pool.size = 0;
+    pool.spare = nullptr;
+}
+
+}  // namespace
+
+Vertex* ConvexHull3D::newVertex(Polyhedron& ph) {
+    auto* v = takeRecord(ph.vertexPool);
+    if (v != nullptr) linkFront(ph.vertices, v);
+    return v;
+}
+
+Edge* ConvexHull3D::newEdge(Polyhedron& ph) {
+    auto* e = takeRecord(ph.edgePool);
+    if (e != nullptr) {
+        linkFront(ph.edges, e);
+        e->serial = ++ph.serials;
+        ++ph.edgeCount;
+    }
+    return e;
+}
+
+Face* ConvexHull3D::newFace(Polyhedron& ph) {
+    auto* f = takeRecord(ph.facePool);
+    if (f != nullptr) {
+        f->convex = 1;
+        linkFront(ph.faces, f);
+    }
+    return f;
+}
+
+void ConvexHull3D::freeVertex(Polyhedron& ph, Vertex* v) {
+    unlink(ph.vertices, v);
+    spareRecord(ph.vertexPool, v);
+}
+
+void ConvexHull3D::freeEdge(Polyhedron& ph, Edge* e) {
+    unlink(ph.edges, e);
+    --ph.edgeCount;
+    spareRecord(ph.edgePool, e);
+}
+
+void ConvexHull3D::freeFace(Polyhedron& ph, Face* f) {
+    unlink(ph.faces, f);
+    spareRecord(ph.facePool, f);
+}
+
+void ConvexHull3D::clear(Polyhedron& ph) {
+    ph.faces = nullptr;
+    ph.edges = nullptr;
+    ph.vertices = nullptr;
+    releasePool(ph.facePool);
+    releasePool(ph.edgePool);
+    releasePool(ph.vertexPool);
+    ph.edgeCount = 0;
+}
+
+int ConvexHull3D::isUnmarked(int kind, const void* record, int value) {
+    switch (kind) {
+        case 0:
+            return static_cast<const Vertex*>(record)->mark != value ? 1 : 0;
+        case 1:
+            return static_cast<const Edge*>(record)->state != value ? 1 : 0;
+        default:
+            return static_cast<const Face*>(record)->state != value ? 1 : 0;
+    }
+}
+
+void ConvexHull3D::deleteRecords(Polyhedron& ph, RecordTest test, int value) {
+    if (test == nullptr) {
+        clear(ph);
+        return;
+    }
+    for (Face* f = ph.faces; f != nullptr;) {
+        Face* n = f->next;
+        if (test(2, f, value) == 1) freeFace(ph, f);
+        f = n;
+    }
+    for (Edge* e = ph.edges; e != nullptr;) {
+        Edge* n = e->next;
+        if (test(1, e, value) == 1) freeEdge(ph, e);
+        e = n;
+    }
+    for (Vertex* v = ph.vertices; v != nullptr;) {
+        Vertex* n = v->next;
+        if (test(0, v, value) == 1) freeVertex(ph, v);
+        v = n;
+    }
+}
+
+void ConvexHull3D::markReachable(Edge* edge, int value) {
+    std::vector<Edge*> stack;
+    stack.push_back(edge);
+    while (!stack.empty()) {
+        Edge* e = stack.back();
+        stack.pop_back();
+        if (e == nullptr || e->state == value) continue;
+        e->state = value;
+        if (e->leftFace != nullptr) e->leftFace->state = value;
+        if (e->rightFace != nullptr) e->rightFace->state = value;
+        if (e->origin != nullptr) e->origin->mark = value;
+        if (e->destination != nullptr) e->destination->mark = value;
+        stack.push_back(e->rightPrev);
+        stack.push_back(e->leftPrev);
+    }
+}
+
+int ConvexHull3D::computeFaceNormal(Face* face, int bits) {
+    if (face == nullptr || face->edge == nullptr) return 0;
+    Edge* e0 = face->edge;
+    if (e0->leftFace != face && e0->rightFace != face) return 0;
+    const int s0 = sideOf(e0, face);
+    const Vertex* a = startOn(e0, s0);
+    const Vertex* b = endOn(e0, s0);
+    if (a == nullptr || b == nullptr) return 0;
+    double ab[3];
+    sub3(xyz(b), xyz(a), ab);
+    Edge* e = predecessorOn(e0, s0);
+    // Any walk is bounded by the edge records a face can have; a broken
+    // cycle stops at its first missing link.
+    for (int steps = 0; e != nullptr && e != e0 && steps < 1 << 30; ++steps) {
+        if (e->leftFace != face && e->rightFace != face) return 0;
+        const int s = sideOf(e, face);
+        const Vertex* c = startOn(e, s);
+        if (c == nullptr) return 0;
+        double ac[3], n[3];
+        sub3(xyz(c), xyz(a), ac);
+        cross(ab, ac, n);
+        if (normalizeVector(3, n, 1, bits)) {
+            face->normal[0] = n[0];
+            face->normal[1] = n[1];
+            face->normal[2] = n[2];
+            return 1;
+        }
+        e = predecessorOn(e, s);
+    }
+    return 0;
+}
+
+int ConvexHull3D::countRecords(const Polyhedron& ph, int* vertices, int* edges, int* faces) {
+    int nv = 0, ne = 0, nf = 0;
+    for (const Vertex* v = ph.vertices; v != nullptr; v = v->next) ++nv;
+    for (const Edge* e = ph.edges; e != nullptr; e = e->next) ++ne;
+    for (const Face* f = ph.faces; f != nullptr; f = f->next) ++nf;
+    if (vertices != nullptr) *vertices = nv;
+    if (edges != nullptr) *edges = ne;
+    if (faces != nullptr) *faces = nf;
+    return nf;
+}
+
+// ---- Predicates ----
+
+int ConvexHull3D::pointsCoincide(const double* p, const double* q, int bits) {
+    double d[3];
+    sub3(p, q, d);
+    return normalizeVector(3, d, 1, bits) ? 0 : 1;
+}
+
+int ConvexHull3D::pointsCollinear(const double* a, const double* b, const double* p, int bits) {
+    double ab[3], ap[3], c[3];
+    sub3(b, a, ab);
+    sub3(p, a, ap);
+    cross(ab, ap, c);
+    return toleranceSign(bits, c[0]) == 0 && toleranceSign(bits, c[1]) == 0 && toleranceSign(bits, c[2]) == 0
+               ? 1
+               : 0;
+}
+
+int ConvexHull3D::sideOfPlane(const double* p, const double* v, const double* n, int bits) {
+    const double d = (p[0] - v[0]) * n[0] + (p[1] - v[1]) * n[1] + (p[2] - v[2]) * n[2];
+    return toleranceSign(bits, d);
+}
+
+// ---- Hull object ----
+
+int ConvexHull3D::addInputPoint(ConvexHull3D& hull, const double xyz3[3]) {
+    if (xyz3 == nullptr) return 0;
+    try {
+        // The array grows 32 entries at a time as far as callers see; its
+        // storage grows geometrically underneath, so n points cost O(n).
+        hull.points.insert(hull.points.end(), xyz3, xyz3 + 3);
+        if (hull.count + 1 >= hull.capacity) hull.capacity += 32;
+    } catch (...) {
+        return 0;
+    }
+    ++hull.count;
+    return 1;
+}
+
+int ConvexHull3D::isInputCoplanar(const ConvexHull3D& hull, int bits) {
+    if (hull.count < 4) return 0;
+    try {
+        std::vector<double> h(4 * static_cast<size_t>(hull.count));
+        for (int i = 0; i < hull.count; ++i) {
+            for (int k = 0; k < 3; ++k) h[4 * i + k] = hull.points[3 * i + k];
+            h[4 * i + 3] = 1.0;
+        }
+        double c[3], u[3], w[3];
+        return fitPlaneToPoints(hull.count, h.data(), 4, c, u, w, bits) ? 1 : 0;
+    } catch (...) {
+        return 0;
+    }
+}
+
+int ConvexHull3D::isPolyhedronCoplanar(const Polyhedron& ph, int bits) {
+    try {
+        std::vector<double> h;
+        for (const Vertex* v = ph.vertices; v != nullptr; v = v->next) {
+            h.insert(h.end(), {v->x, v->y, v->z, 1.0});
+        }
+        if (h.empty()) return 0;
+        const int n = static_cast<int>(h.size() / 4);
+        // Three points or fewer always lie in one plane.
+        if (n < 4) return 1;
+        double c[3], u[3], w[3];
+        return fitPlaneToPoints(n, h.data(), 4, c, u, w, bits) ? 1 : 0;
+    } catch (...) {
+        return 0;
+    }
+}
+
+void ConvexHull3D::destroy(ConvexHull3D& hull) {
+    std::vector<double>().swap(hull.points);
+    clear(hull.polyhedron);
+    hull.count = hull.capacity = 0;
+    hull.flat = 0;
+}
+
+// ---- First triangle ----
+
+int ConvexHull3D::initTriangle(ConvexHull3D& hull, int bits, std::vector<int>* lost) {
+    Polyhedron& ph = hull.polyhedron;
+    clear(ph);
+    const int n = hull.count;
+    if (n < 3) return 0;
+    const double* pts = hull.points.data();
+    auto at = [&](int i) { return pts + 3 * i; };
+    int a = 0, b = -1, c = -1;
+    std::vector<int> passed;  // skipped or replaced before C
+    int i = 1;
+    for (; i < n && b < 0; ++i) {
+        if (pointsCoincide(at(a), at(i), bits) == 1) {
+            passed.push_back(i);
+            continue;
+        }
+        b = i;
+    }
+    for (; i < n && c < 0; ++i) {
+        const double* p = at(i);
+        if (pointsCoincide(at(a), p, bits) == 1 || pointsCoincide(at(b), p, bits) == 1) {
+            passed.push_back(i);
+            continue;
+        }
+        if (pointsCollinear(at(a), at(b), p, bits) == 1) {
+            double ab[3], ap[3];
+            sub3(at(b), at(a), ab);
+            sub3(p, at(a), ap);
+            if (ap[0] * ap[0] + ap[1] * ap[1] + ap[2] * ap[2] >
+                ab[0] * ab[0] + ab[1] * ab[1] + ab[2] * ab[2]) {
+                passed.push_back(b);
+                b = i;
+            } else {
+                passed.push_back(i);
+            }
+            continue;
+        }
+        c = i;
+    }
+    if (b < 0 || c < 0) return 0;
+    if (lost != nullptr) {
+        // The points on the far side of A from B would never reach the hull.
+        double ab[3];
+        sub3(at(b), at(a), ab);
+        std::vector<int> far;
+        for (int k : passed) {
+            double ap[3];
+            sub3(at(k), at(a), ap);
+            if (ap[0] * ab[0] + ap[1] * ab[1] + ap[2] * ab[2] < 0.0) far.push_back(k);
+        }
+        std::sort(far.begin(), far.end());
+        lost->swap(far);
+    }
+    Vertex* v1 = newVertex(ph);
+    Vertex* v2 = v1 != nullptr ? newVertex(ph) : nullptr;
+    Vertex* v3 = v2 != nullptr ? newVertex(ph) : nullptr;
+    Edge* e1 = v3 != nullptr ? newEdge(ph) : nullptr;
+    Edge* e2 = e1 != nullptr ? newEdge(ph) : nullptr;
+    Edge* e3 = e2 != nullptr ? newEdge(ph) : nullptr;
+    Face* f1 = e3 != nullptr ? newFace(ph) : nullptr;
+    Face* f2 = f1 != nullptr ? newFace(ph) : nullptr;
+    if (f2 == nullptr) {
+        clear(ph);
+        return -1;
+    }
+    const double* A = at(a);
+    const double* B = at(b);
+    const double* C = at(c);
+    v1->x = A[0], v1->y = A[1], v1->z = A[2];
+    v2->x = B[0], v2->y = B[1], v2->z = B[2];
+    v3->x = C[0], v3->y = C[1], v3->z = C[2];
+    auto link = [&](Edge* e, Vertex* o, Vertex* d, Edge* lp, Edge* rp) {
+        e->origin = o;
+        e->destination = d;
+        e->leftPrev = lp;
+        e->rightPrev = rp;
+        e->leftFace = f1;
+        e->rightFace = f2;
+    };
+    link(e1, v1, v2, e3, e2);
+    link(e2, v2, v3, e1, e3);
+    link(e3, v3, v1, e2, e1);
+    v1->edge = v2->edge = e1;
+    v3->edge = e2;
+    f1->edge = f2->edge = e1;
+    double ab[3], ac[3], nn[3];
+    sub3(B, A, ab);
+    sub3(C, A, ac);
+    cross(ab, ac, nn);
+    if (!normalizeVector(3, nn, 1, bits)) {
+        clear(ph);
+        return -3;
+    }
+    for (int k = 0; k < 3; ++k) {
+        f1->normal[k] = nn[k];
+        f2->normal[k] = -nn[k];
+    }
+    hull.flat = 1;
+    return c + 1;
+}
+
+// ---- Insertion ----
+
+namespace {
+
+// The scratch lists of one insertion, kept between insertions.
+struct Workspace {
+    std::vector<Face*> region;     // faces the point replaces
+    std::vector<Face*> tested;     // faces found behind while growing
+    std::vector<Edge*> horizon;    // edges between the region and the rest
+    std::vector<Edge*> interior;   // edges with both faces in the region
+    std::vector<Vertex*> inner;    // vertices only the region touches
+    std::vector<Face*> cone;       // faces made for the point
+    std::vector<Edge*> coneEdges;  // edges made for the point
+    std::vector<Face*> stack;
+};
+
+// Grows the region from the faces already in it across the faces that see
+// the point or hold it in their plane. Faces found behind get state 1.
+int growRegion(Workspace& w, const double* p, int bits, bool* anyInPlane) {
+    auto& stack = w.stack;
+    stack.assign(w.region.begin(), w.region.end());
+    for (Face* f : w.region) f->removed = true;
+    while (!stack.empty()) {
+        Face* f = stack.back();
+        stack.pop_back();
+        Edge* e0 = f->edge;
+        if (e0 == nullptr) return -11;
+        Edge* e = e0;
+        int steps = 0;
+        do {
+            const int s = sideOf(e, f);
+            Face* g = faceOn(e, 1 - s);
+            if (g == nullptr) return -21;
+            if (!g->removed && g->state != 1) {
+                if (g->edge == nullptr) return -11;
+                if (g->edge->origin == nullptr) return -12;
+                const int side = ConvexHull3D::sideOfPlane(p, xyz(g->edge->origin), g->normal, bits);
+                if (side < 0) {
+                    g->state = 1;
+                    w.tested.push_back(g);
+                } else {
+                    g->state = side == 0 ? 2 : 3;
+                    if (side == 0) *anyInPlane = true;
+                    g->removed = true;
+                    w.region.push_back(g);
+                    stack.push_back(g);
+                }
+            }
+            e = predecessorOn(e, s);
+            if (e == nullptr) return -21;
+        } while (e != e0 && ++steps < (1 << 30));
+    }
+    return 1;
+}
+
+}  // namespace
+
+namespace {
+
+// Replaces the region (faces with `removed` set) by the cone from p:
+// horizon, hole walk, cone, coplanar merge and the removal of what the
+// point hides. `literal` sweeps the whole structure; otherwise the removed
+// records are freed where they are.
+int replaceRegion(ConvexHull3D& hull, Workspace& w, const double* p, bool anyInPlane, bool literal,
+                  int bits) {
+    Polyhedron& ph = hull.polyhedron;
+    const int bound = ph.edgeCount + 1;
+    w.horizon.clear();
+    w.interior.clear();
+    w.inner.clear();
+    w.cone.clear();
+    w.coneEdges.clear();
+    // Horizon edges (state 4) and interior edges (state 5).
+    for (Face* f : w.region) {
+        Edge* e0 = f->edge;
+        if (e0 == nullptr) return -11;
+        Edge* e = e0;
+        int steps = 0;
+        do {
+            if (e->leftFace == nullptr || e->rightFace == nullptr) return -21;
+            const int s = sideOf(e, f);
+            Face* g = faceOn(e, 1 - s);
+            if (!g->removed) {
+                e->state = 4;
+                w.horizon.push_back(e);
+            } else {
+                e->state = 5;
+                if (s == 0) w.interior.push_back(e);
+            }
+            e = predecessorOn(e, s);
+            if (e == nullptr) return -21;
+            if (++steps > bound) return -35;
+        } while (e != e0);
+    }
+    if (w.horizon.empty()) return -22;
+    // The first horizon edge in list order is the newest.
+    Edge* h0 = w.horizon[0];
+    for (Edge* e : w.horizon)
+        if (e->serial > h0->serial) h0 = e;
+    // The vertices no kept face touches.
+    const std::uint64_t onHorizon = ++ph.stamps;
+    for (Edge* e : w.horizon) {
+        if (e->origin == nullptr || e->destination == nullptr) return -12;
+        e->origin->stamp = e->destination->stamp = onHorizon;
+    }
+    if (!literal) {
+        const std::uint64_t seen = ++ph.stamps;
+        for (Edge* e : w.interior) {
+            for (Vertex* v : {e->origin, e->destination}) {
+                if (v != nullptr && v->stamp != onHorizon && v->stamp != seen) {
+                    v->stamp = seen;
+                    w.inner.push_back(v);
+                }
+            }
+        }
+    }
+
+    Vertex* nv = ConvexHull3D::newVertex(ph);
+    if (nv == nullptr) return -23;
+    nv->x = p[0], nv->y = p[1], nv->z = p[2];
+
+    // Hole walk: link the horizon edges into one cycle through the
+    // predecessors of their open sides.
+    const std::uint64_t walked = ++ph.stamps;
+    size_t visited = 0;
+    for (Edge* h = h0;;) {
+        if (h->state != 4) return -31;
+        if (h->leftFace == nullptr || h->rightFace == nullptr) return -32;
+        const int r = h->rightFace->removed ? 1 : 0;
+        Vertex* d = r == 0 ? h->origin : h->destination;
+        if (d == nullptr) return -32;
+        if (d->stamp == walked) return -35;
+        d->stamp = walked;
+        if (++visited > w.horizon.size()) return -35;
+        Edge* e = h;
+        Edge* f = nullptr;
+        for (int steps = 0;; ++steps) {
+            if (steps > bound) return -33;
+            const int i = d == e->origin ? 0 : 1;
+            f = predecessorOn(e, i);
+            if (f == nullptr) return -33;
+            if (f == h) return -34;
+            if (e != h) {
+                if (i == 0) {
+                    e->origin = nullptr;
+                    e->leftPrev = nullptr;
+                    e->leftFace = nullptr;
+                } else {
+                    e->destination = nullptr;
+                    e->rightPrev = nullptr;
+                    e->rightFace = nullptr;
+                }
+            }
+            if (f->state == 4) break;
+            e = f;
+        }
+        if (r == 0) {
+            h->leftFace->edge = nullptr;
+            h->leftFace = nullptr;
+            h->leftPrev = f;
+        } else {
+            h->rightFace->edge = nullptr;
+            h->rightFace = nullptr;
+            h->rightPrev = f;
+        }
+        d->edge = h;
+        if (f == h0) break;
+        h = f;
+    }
+    if (visited != w.horizon.size()) return -35;
+
+    // Cone.
+    Edge* g = ConvexHull3D::newEdge(ph);
+    if (g == nullptr) return -41;
+    w.coneEdges.push_back(g);
+    Edge* first = g;
+    g->destination = nv;
+    nv->edge = g;
+    for (Edge* h = h0;;) {
+        const int r = h->leftFace != nullptr ? 1 : 0;
+        Edge* succ = predecessorOn(h, r);
+        if (succ == nullptr) return -31;
+        Face* m = ConvexHull3D::newFace(ph);
+        if (m == nullptr) return -42;
+        w.cone.push_back(m);
+        Edge* t = first;
+        if (succ != h0) {
+            t = ConvexHull3D::newEdge(ph);
+            if (t == nullptr) return -43;
+            w.coneEdges.push_back(t);
+        }
+        g->origin = r == 0 ? h->destination : h->origin;
+        g->leftPrev = h;
+        g->leftFace = m;
+        m->edge = g;
+        if (r == 0) {
+            h->leftPrev = t;
+            h->leftFace = m;
+        } else {
+            h->rightPrev = t;
+            h->rightFace = m;
+        }
+        t->destination = nv;
+        t->rightPrev = g;
+        t->rightFace = m;
+        if (ConvexHull3D::computeFaceNormal(m, bits) != 1) return -44;
+        g = t;
+        if (succ == h0) break;
+        h = succ;
+    }
+
+    // Coplanar merge around the new vertex.
+    if (anyInPlane) {
+        Edge* l = nv->edge;
+        if (l == nullptr) return -51;
+        Edge* m = nullptr;
+        for (int steps = 0;; ++steps) {
+            if (steps > bound + static_cast<int>(w.coneEdges.size())) return -53;
+            int i;
+            if (l->origin == nv)
+                i = 0;
+            else if (l->destination == nv)
+                i = 1;
+            else
+                return -52;
+            Edge* o = predecessorOn(l, i);
+            if (o == nullptr) return -53;
+            Face* t = faceOn(l, 1 - i);
+            if (t == nullptr) return -54;
+            Vertex* u = o->origin == nv ? o->destination : o->origin;
+            if (u == nullptr) return -55;
+            if (ConvexHull3D::sideOfPlane(xyz(u), xyz(nv), t->normal, bits) == 0) {
+                if (ConvexHull3D::mergeFacesAcrossEdge(l) != 1) return -56;
+            } else if (m == nullptr) {
+                m = l;
+            }
+            if (o == m) break;
+            l = o;
+        }
+    }
+
+    // Removal of what the point hides.
+    if (literal) {
+        for (Vertex* v = ph.vertices; v != nullptr; v = v->next) v->mark = 0;
+        ConvexHull3D::markReachable(nv->edge, kSwept);
+        ConvexHull3D::deleteRecords(ph, ConvexHull3D::isUnmarked, kSwept);
+    } else {
+        for (Face* f : w.region) ConvexHull3D::freeFace(ph, f);
+        for (Edge* e : w.interior) ConvexHull3D::freeEdge(ph, e);
+        for (Vertex* v : w.inner) ConvexHull3D::freeVertex(ph, v);
+        for (Face* f : w.tested) f->state = kSwept;
+        for (Edge* e : w.horizon) e->state = kSwept;
+        nv->mark = kSwept;
+        size_t kept = 0;
+        for (Edge* e : w.coneEdges) {
+            if (e->origin == nullptr && e->destination == nullptr) {
+                ConvexHull3D::freeEdge(ph, e);
+            } else {
+                e->state = kSwept;
+            }
+        }
+        for (Face* f : w.cone) {
+            if (f->edge == nullptr) {
+                ConvexHull3D::freeFace(ph, f);
+            } else {
+                f->state = kSwept;
+                w.cone[kept++] = f;
+            }
+        }
+        w.cone.resize(kept);
+    }
+    w.region.clear();
+    w.tested.clear();
+    hull.flat = 0;
+    return 1;
+}
+
+// Classifies every face (state 1, 2, 3) and every edge; the region grows
+// from every face that sees the point strictly. 2 when every face holds the
+// point in its plane, 0 when none sees it strictly, else 1.
+int classifyAll(ConvexHull3D& hull, Workspace& w, const double* p, int bits, bool* anyInPlane) {
+    bool allInPlane = true, anyVisible = false;
+    w.region.clear();
+    w.tested.clear();
+    for (Face* f = hull.polyhedron.faces; f != nullptr; f = f->next) {
+        if (f->edge == nullptr) return -11;
+        if (f->edge->origin == nullptr) return -12;
+        const int s = ConvexHull3D::sideOfPlane(p, xyz(f->edge->origin), f->normal, bits);
+        f->state = s < 0 ? 1 : s == 0 ? 2 : 3;
+        f->removed = false;
+        if (s != 0) allInPlane = false;
+        if (s > 0) {
+            anyVisible = true;
+            w.region.push_back(f);
+        }
+    }
+    for (Edge* e = hull.polyhedron.edges; e != nullptr; e = e->next) e->state = 5;
+    if (allInPlane) return 2;
+    if (!anyVisible) return 0;
+    // Faces in the point's plane that the growth does not reach stay.
+    const int grown = growRegion(w, p, bits, anyInPlane);
+    if (grown < 0) return grown;
+    for (Face* f = hull.polyhedron.faces; f != nullptr; f = f->next)
+        if (!f->removed) f->state = 1;
+    return 1;
+}
+
+int insertLiteral(ConvexHull3D& hull, Workspace& w, const double* p, int bits) {
+    if (hull.polyhedron.faces == nullptr || p == nullptr) return -1;
+    bool anyInPlane = false;
+    const int c = classifyAll(hull, w, p, bits, &anyInPlane);
+    if (c < 0) return c;
+    if (c == 2) return ConvexHull3D::Compute2D(hull, p, bits);
+    if (c == 0) return 0;
+    return replaceRegion(hull, w, p, anyInPlane, true, bits);
+}
+
+}  // namespace
+
+int ConvexHull3D::addPoint(ConvexHull3D& hull, const double* p, int bits) {
+    Workspace w;
+    try {
+        return insertLiteral(hull, w, p, bits);
+    } catch (...) {
+        return -1;
+    }
+}
+
+int ConvexHull3D::mergeFacesAcrossEdge(Edge* l) {
+    Face* p = l->leftFace;
+    Face* q = l->rightFace;
+    if (p == nullptr) return -1;
+    if (q == nullptr) return -2;
+    if (p == q) return -3;
+    Edge* lp = l->leftPrev;
+    Edge* rp = l->rightPrev;
+    if (lp == nullptr) return -100;
+    if (lp->leftFace == p && lp->rightFace == q) return -101;
+    if (lp->leftFace == q && lp->rightFace == p) return -102;
+    if (rp == nullptr) return -103;
+    if (rp->leftFace == p && rp->rightFace == q) return -104;
+    if (rp->leftFace == q && rp->rightFace == p) return -105;
+    // A face cycle is never longer than the edges of both faces; walks stop
+    // at a generous bound instead of running on.
+    const int bound = 1 << 30;
+    // The successor of l on q takes l's left predecessor.
+    {
+        Edge* e = rp;
+        int steps = 0;
+        for (;;) {
+            if (e->leftFace != q && e->rightFace != q) return -11;
+            const int s = sideOf(e, q);
+            Edge* pe = predecessorOn(e, s);
+            if (pe == nullptr) return -11;
+            if (pe == l) {
+                if (s == 0)
+                    e->leftPrev = lp;
+                else
+                    e->rightPrev = lp;
+                break;
+            }
+            e = pe;
+            if (e == rp || ++steps > bound) return -10;
+        }
+    }
+    // p's cycle moves to q; the successor of l on p takes l's right predecessor.
+    {
+        Edge* e = lp;
+        bool found = false;
+        int steps = 0;
+        while (e != l) {
+            if (e->leftFace != p && e->rightFace != p) return -21;
+            const int s = sideOf(e, p);
+            Edge* pe = predecessorOn(e, s);
+            if (pe == nullptr) return -21;
+            if (s == 0)
+                e->leftFace = q;
+            else
+                e->rightFace = q;
+            if (pe == l) {
+                if (s == 0)
+                    e->leftPrev = rp;
+                else
+                    e->rightPrev = rp;
+                found = true;
+            }
+            e = pe;
+            if (++steps > bound) return -21;
+        }
+        if (!found) return -20;
+    }
+    if (l->origin != nullptr && l->origin->edge == l) l->origin->edge = lp;
+    if (l->destination != nullptr && l->destination->edge == l) l->destination->edge = rp;
+    if (q->edge == l) q->edge = rp;
+    p->edge = nullptr;
+    l->origin = l->destination = nullptr;
+    l->leftPrev = l->rightPrev = nullptr;
+    l->leftFace = l->rightFace = nullptr;
+    l->state = 0;
+    return 1;
+}
+
+// ---- Planar fall-back ----
+
+int ConvexHull3D::Compute2D(ConvexHull3D& hull, const double* p, int bits) {
+    Polyhedron& ph = hull.polyhedron;
+    if (ph.vertices == nullptr) return -101;
+    std::vector<double> pts;
+    std::vector<double> flat2;
+    try {
+        for (const Vertex* v = ph.vertices; v != nullptr; v = v->next)
+            pts.insert(pts.end(), {v->x, v->y, v->z});
+        pts.insert(pts.end(), {p[0], p[1], p[2]});
+    } catch (...) {
+        return -102;
+    }
+    const int n = static_cast<int>(pts.size() / 3);
+    const double* o = pts.data();
+    double axis[3] = {0, 0, 0};
+    bool found = false;
+    for (int i = 1; i < n && !found; ++i) {
+        if (pointsCoincide(o, &pts[3 * i], bits) == 0) {
+            sub3(&pts[3 * i], o, axis);
+            found = true;
+        }
+    }
+    if (!found) return -104;
+    double second[3];
+    cross(ph.faces->normal, axis, second);
+    normalizeVector(3, axis, 1, bits);
+    normalizeVector(3, second, 1, bits);
+    try {
+        flat2.resize(2 * static_cast<size_t>(n));
+    } catch (...) {
+        return -103;
+    }
+    for (int i = 0; i < n; ++i) {
+        double d[3];
+        sub3(&pts[3 * i], o, d);
+        flat2[2 * i] = d[0] * axis[0] + d[1] * axis[1] + d[2] * axis[2];
+        flat2[2 * i + 1] = d[0] * second[0] + d[1] * second[1] + d[2] * second[2];
+    }
+    double normal[3] = {ph.faces->normal[0], ph.faces->normal[1], ph.faces->normal[2]};
+    int hullCount = 0;
+    int* indices = nullptr;
+    const int r = CH2_computeConvexHull2D(n, reinterpret_cast<const double(*)[2]>(flat2.data()), bits,
+                                          &hullCount, &indices);
+    hull.flat = 1;
+    if (r != 1 || hullCount < 3) {
+        std::free(indices);
+        return -106;
+    }
+    clear(ph);
+    Face* f1 = newFace(ph);
+    Face* f2 = f1 != nullptr ? newFace(ph) : nullptr;
+    std::vector<Vertex*> vs;
+    std::vector<Edge*> es;
+    bool ok = f2 != nullptr;
+    try {
+        for (int j = 0; ok && j < hullCount; ++j) {
+            Vertex* v = newVertex(ph);
+            Edge* e = v != nullptr ? newEdge(ph) : nullptr;
+            if (e == nullptr) {
+                ok = false;
+                break;
+            }
+            const double* q = &pts[3 * indices[j]];
+            v->x = q[0], v->y = q[1], v->z = q[2];
+            vs.push_back(v);
+            es.push_back(e);
+        }
+    } catch (...) {
+        ok = false;
+    }
+    std::free(indices);
+    if (!ok) {
+        clear(ph);
+        return -105;
+    }
+    const int m = hullCount;
+    for (int j = 0; j < m; ++j) {
+        Edge* e = es[j];
+        e->origin = vs[j];
+        e->destination = vs[(j + 1) % m];
+        e->leftFace = f1;
+        e->rightFace = f2;
+        e->leftPrev = es[(j + m - 1) % m];
+        e->rightPrev = es[(j + 1) % m];
+        vs[j]->edge = e;
+    }
+    f1->edge = f2->edge = es[0];
+    computeFaceNormal(f1, bits);
+    computeFaceNormal(f2, bits);
+    (void)normal;
+    return 1;
+}
+
+// ---- Planar hull ----
+
+namespace {
+
+using Point2 = const double (*)[2];
+
+int findExtremePoint(int n, Point2 pts, int kind) {
+    int best = 0;
+    for (int i = 1; i < n; ++i) {
+        const double x = pts[i][0], y = pts[i][1];
+        const double bx = pts[best][0], by = pts[best][1];
+        bool better = false;
+        switch (kind) {
+            case 0:
+                better = y < by || (y == by && x > bx);
+                break;
+            case 1:
+                better = x > bx || (x == bx && y < by);
+                break;
+            case 2:
+                better = y > by || (y == by && x < bx);
+                break;
+            default:
+                better = x < bx || (x == bx && y > by);
+                break;
+        }
+        if (better) best = i;
+    }
+    return best;
+}
+
+void collectRightSide(int a, int b, const std::vector<int>& set, Point2 pts, int bits,
+                      std::vector<int>& out) {
+    out.clear();
+    double d[2] = {pts[b][0] - pts[a][0], pts[b][1] - pts[a][1]};
+    normalizeVector(2, d, 1, bits);
+    for (int q : set) {
+        if (q == a || q == b) continue;
+        double v[2] = {pts[q][0] - pts[a][0], pts[q][1] - pts[a][1]};
+        normalizeVector(2, v, 1, bits);
+        const double c = d[0] * v[1] - v[0] * d[1];
+        if (toleranceSign(bits, c) < 0) out.push_back(q);
+    }
+}
+
+int findFarthestPoint(int a, int b, const std::vector<int>& set, Point2 pts, int bits) {
+    double n[2] = {pts[b][1] - pts[a][1], pts[a][0] - pts[b][0]};
+    normalizeVector(2, n, 1, bits);
+    int best = -1;
+    double bestValue = 0.0;
+    for (int q : set) {
+        if (q == a || q == b) continue;
+        const double value = (pts[q][0] - pts[a][0]) * n[0] + (pts[q][1] - pts[a][1]) * n[1];
+        if (best < 0 || value > bestValue) {
+            best = q;
+            bestValue = value;
+        }
+    }
+    return best;
+}
+
+// Appends the hull vertices from a up to, not including, b; an explicit
+// stack in place of the recursion keeps deep chains off the call stack.
+void buildChain(int a, int b, std::vector<int> set, Point2 pts, int bits, std::vector<int>& out) {
+    struct Task {
+        int a, b;
+        std::vector<int> set;
+    };
+    std::vector<Task> stack;
+    stack.push_back({a, b, std::move(set)});
+    std::vector<int> left, right;
+    while (!stack.empty()) {
+        Task t = std::move(stack.back());
+        stack.pop_back();
+        const int c = t.set.empty() ? -1 : findFarthestPoint(t.a, t.b, t.set, pts, bits);
+        if (c < 0) {
+            out.push_back(t.a);
+            continue;
+        }
+        collectRightSide(t.a, c, t.set, pts, bits, left);
+        collectRightSide(c, t.b, t.set, pts, bits, right);
+        stack.push_back({c, t.b, right});
+        stack.push_back({t.a, c, left});
+    }
+}
+
+}  // namespace
+
+int ConvexHull3D::CH2_computeConvexHull2D(int n, const double (*points)[2], int bits, int* hullCount,
+                                          int** hullIndices) {
+    if (hullCount != nullptr) *hullCount = 0;
+    if (hullIndices != nullptr) *hullIndices = nullptr;
+    if (n < 1 || points == nullptr || hullCount == nullptr || hullIndices == nullptr) return 0;
+    try {
+        const int a = findExtremePoint(n, points, 0);
+        const int b = findExtremePoint(n, points, 2);
+        std::vector<int> all(static_cast<size_t>(n));
+        for (int i = 0; i < n; ++i) all[i] = i;
+        std::vector<int> chain, side;
+        collectRightSide(a, b, all, points, bits, side);
+        buildChain(a, b, side, points, bits, chain);
+        collectRightSide(b, a, all, points, bits, side);
+        buildChain(b, a, side, points, bits, chain);
+        auto* out = static_cast<int*>(std::malloc(sizeof(int) * (chain.empty() ? 1 : chain.size())));
+        if (out == nullptr) return -3;
+        for (size_t i = 0; i < chain.size(); ++i) out[i] = chain[i];
+        *hullCount = static_cast<int>(chain.size());
+        *hullIndices = out;
+        return 1;
+    } catch (...) {
+        return -3;
+    }
+}
+
+// ---- Compute ----
+
+namespace {
+
+// Conflict lists: each pending point waits on one face it sees strictly.
+struct Pending {
+    std::vector<int> order;                  // point indices in insertion order
+    std::vector<ConvexHull3D::Face*> owner;  // per position
+};
+
+// The planes of the faces pending points may wait on, copied together so
+// that testing many points against them stays in the cache.
+struct FacePlane {
+    double v[3];
+    double n[3];
+    Face* face;
+};
+
+void preparePlanes(const std::vector<Face*>& faces, std::vector<FacePlane>& planes) {
+    planes.clear();
+    for (Face* g : faces) {
+        const Vertex* o = g->edge->origin;
+        planes.push_back({{o->x, o->y, o->z}, {g->normal[0], g->normal[1], g->normal[2]}, g});
+    }
+}
+
+// The point waits on the first face that sees it strictly: (P - V) . N at
+// least 2^-bits, the kernel's zero test of sideOfPlane.
+void assignTo(Pending& pend, int position, const double* p, const std::vector<FacePlane>& planes,
+              double least) {
+    pend.owner[position] = nullptr;
+    for (const FacePlane& g : planes) {
+        const double d = (p[0] - g.v[0]) * g.n[0] + (p[1] - g.v[1]) * g.n[1] + (p[2] - g.v[2]) * g.n[2];
+        if (d >= least) {
+            pend.owner[position] = g.face;
+            g.face->conflicts.push_back(position);
+            return;
+        }
+    }
+}
+
+}  // namespace
+
+int ConvexHull3D::compute(ConvexHull3D& hull, int bits) {
+    auto release = [&] {
+        std::vector<double>().swap(hull.points);
+        hull.count = hull.capacity = 0;
+    };
+    try {
+        Pending pend;
+        int start = 0;
+        if (hull.polyhedron.faces == nullptr) {
+            std::vector<int> lost;
+            const int r = initTriangle(hull, bits, &lost);
+            if (r < 0) {
+                release();
+                return -1;
+            }
+            if (r == 0) {
+                release();
+                return 0;
+            }
+            if (hull.polyhedron.faces == nullptr) {
+                release();
+                return -2;
+            }
+            start = r;
+            for (int i = start; i < hull.count; ++i) pend.order.push_back(i);
+            pend.order.insert(pend.order.end(), lost.begin(), lost.end());
+        } else {
+            for (int i = 0; i < hull.count; ++i) pend.order.push_back(i);
+        }
+        const bool literal = hull.mode == Mode::kWholeStructure;
+        pend.owner.assign(pend.order.size(), nullptr);
+        Workspace w;
+        bool active = false;
+        std::vector<int> orphans;
+        std::vector<FacePlane> planes;
+        const double least = std::ldexp(1.0, -bits);
+        const int total = static_cast<int>(pend.order.size());
+        for (int k = 0; k < total; ++k) {
+            const double* p = &hull.points[3 * static_cast<size_t>(pend.order[k])];
+            int r;
+            if (literal || !active) {
+                r = insertLiteral(hull, w, p, bits);
+                if (r == 1 && !literal && hull.flat == 0) {
+                    // The hull has volume: the points still to come wait on faces.
+                    active = true;
+                    std::vector<Face*> faces;
+                    for (Face* f = hull.polyhedron.faces; f != nullptr; f = f->next) faces.push_back(f);
+                    preparePlanes(faces, planes);
+                    for (int j = k + 1; j < total; ++j)
+                        assignTo(pend, j, &hull.points[3 * static_cast<size_t>(pend.order[j])], planes,
+                                 least);
+                }
+            } else {
+                Face* f = pend.owner[k];
+                if (f == nullptr) continue;
+                w.region.clear();
+                w.tested.clear();
+                w.region.push_back(f);
+                f->state = 3;
+                bool anyInPlane = false;
+                r = growRegion(w, p, bits, &anyInPlane);
+                if (r >= 0) {
+                    orphans.clear();
+                    for (Face* g : w.region)
+                        for (int j : g->conflicts)
+                            if (j > k) orphans.push_back(j);
+                    r = replaceRegion(hull, w, p, anyInPlane, false, bits);
+                    if (r == 1) {
+                        std::sort(orphans.begin(), orphans.end());
+                        preparePlanes(w.cone, planes);
+                        for (int j : orphans)
+                            assignTo(pend, j, &hull.points[3 * static_cast<size_t>(pend.order[j])], planes,
+                                     least);
+                    }
+                }
+            }
+            if (r < 0) {
+                clear(hull.polyhedron);
+                hull.flat = 0;
+                release();
+                return -3;
+            }
+        }
+        for (Face* f = hull.polyhedron.faces; f != nullptr; f = f->next)
+            std::vector<int>().swap(f->conflicts);
+        release();
+        return 1;
+    } catch (...) {
+        clear(hull.polyhedron);
+        hull.flat = 0;
+        release();
+        return -3;
+    }
+}
+
+}  // namespace mk

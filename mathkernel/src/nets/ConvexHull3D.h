@@ -1,0 +1,159 @@
+// The convex hull of points in space, built point after point as a closed
+// polyhedral surface of vertex, edge and face records, and the solids that
+// the kernel builds from points on the same structure. Every list runs from
+// the newest record to the oldest; that order is observable (faces become
+// net faces in list order).
+#ifndef OVXMK_NETS_CONVEXHULL3D_H
+#define OVXMK_NETS_CONVEXHULL3D_H
+
+#include <cstddef>
+#include <cstdint>
+#include <memory>
+#include <vector>
+
+namespace mk {
+
+namespace Nets {
+class Net;
+}
+
+struct ConvexHull3D {
+    struct Edge;
+    struct Face;
+
+    struct Vertex {
+        Vertex* next = nullptr;
+        Edge* edge = nullptr;
+        double x = 0.0, y = 0.0, z = 0.0;
+        int mark = 0;
+        // List link toward the head, so a record leaves its list in place.
+        Vertex* previous = nullptr;
+        std::uint64_t stamp = 0;  // walk stamp of an insertion
+    };
+
+    struct Edge {
+        Edge* next = nullptr;
+        Vertex* origin = nullptr;
+        Vertex* destination = nullptr;
+        Edge* leftPrev = nullptr;
+        Edge* rightPrev = nullptr;
+        Face* leftFace = nullptr;
+        Face* rightFace = nullptr;
+        int state = 0;
+        Edge* previous = nullptr;
+        std::uint64_t serial = 0;  // creation order: newer records are greater
+    };
+
+    struct Face {
+        Face* next = nullptr;
+        Edge* edge = nullptr;
+        double normal[3] = {0.0, 0.0, 0.0};
+        unsigned char convex = 1;
+        int state = 0;
+        Face* previous = nullptr;
+        bool removed = false;        // in the region an insertion replaces
+        std::vector<int> conflicts;  // pending points that see this face strictly
+    };
+
+    struct Polyhedron {
+        Vertex* vertices = nullptr;
+        Edge* edges = nullptr;
+        Face* faces = nullptr;
+        std::uint64_t serials = 0;  // the last edge serial handed out
+        std::uint64_t stamps = 0;   // the last vertex walk stamp
+        int edgeCount = 0;          // bounds every walk along the records
+        // Where the records live: blocks owned by the structure, freed
+        // records kept for reuse (linked through `next`); clear releases all.
+        template <class Record>
+        struct Pool {
+            std::vector<std::unique_ptr<Record[]>> blocks;
+            size_t used = 0;
+            size_t size = 0;
+            Record* spare = nullptr;
+        };
+        Pool<Vertex> vertexPool;
+        Pool<Edge> edgePool;
+        Pool<Face> facePool;
+    };
+
+    // How compute finds the faces a point replaces: from the point's
+    // conflict face (the default), or by classifying every face and sweeping
+    // every record after each insertion (selected by tests only; both give
+    // the same hull).
+    enum class Mode { kConflictLists, kWholeStructure };
+
+    int count = 0;
+    int capacity = 0;
+    std::vector<double> points;  // 3 per point
+    Polyhedron polyhedron;
+    int flat = 0;
+    Mode mode = Mode::kConflictLists;
+
+    ConvexHull3D() = default;
+    ConvexHull3D(const ConvexHull3D&) = delete;
+    ConvexHull3D& operator=(const ConvexHull3D&) = delete;
+    ~ConvexHull3D() { destroy(*this); }
+
+    // ---- Hull object ----
+
+    static int addInputPoint(ConvexHull3D& hull, const double xyz[3]);
+    static int compute(ConvexHull3D& hull, int bits);
+    static int isInputCoplanar(const ConvexHull3D& hull, int bits);
+    static int isPolyhedronCoplanar(const Polyhedron& polyhedron, int bits);
+    static void destroy(ConvexHull3D& hull);
+
+    // ---- Records ----
+
+    static void clear(Polyhedron& polyhedron);
+    using RecordTest = int (*)(int kind, const void* record, int value);
+    static void deleteRecords(Polyhedron& polyhedron, RecordTest test, int value);
+    static int isUnmarked(int kind, const void* record, int value);
+    static void markReachable(Edge* edge, int value);
+    static Vertex* newVertex(Polyhedron& polyhedron);
+    static Edge* newEdge(Polyhedron& polyhedron);
+    static Face* newFace(Polyhedron& polyhedron);
+    static void freeVertex(Polyhedron& polyhedron, Vertex* v);
+    static void freeEdge(Polyhedron& polyhedron, Edge* e);
+    static void freeFace(Polyhedron& polyhedron, Face* f);
+    static int computeFaceNormal(Face* face, int bits);
+    static int countRecords(const Polyhedron& polyhedron, int* vertices, int* edges, int* faces);
+
+    // ---- Predicates ----
+
+    static int pointsCoincide(const double* p, const double* q, int bits);
+    static int pointsCollinear(const double* a, const double* b, const double* p, int bits);
+    static int sideOfPlane(const double* p, const double* v, const double* n, int bits);
+
+    // ---- Construction ----
+
+    // The first triangle; answers the index of the first point left for
+    // addPoint (1 or more), 0 when the points span no plane, or an error.
+    // `lost` receives the points the scan passed by on the far side of A.
+    static int initTriangle(ConvexHull3D& hull, int bits, std::vector<int>* lost);
+    static int addPoint(ConvexHull3D& hull, const double* p, int bits);
+    static int mergeFacesAcrossEdge(Edge* l);
+    static int Compute2D(ConvexHull3D& hull, const double* p, int bits);
+    static int CH2_computeConvexHull2D(int n, const double (*points)[2], int bits, int* hullCount,
+                                       int** hullIndices);
+
+    // ---- Nets and solids ----
+
+    static int convertToNet(Polyhedron& polyhedron, Nets::Net* net, int bits);
+    static int buildFlatPolygon(Polyhedron& polyhedron, int count, const double* const* points, int convex,
+                                int bits);
+    static int buildBox(const double* const corners[2], Polyhedron& polyhedron, int bits);
+    static int buildPrism(Polyhedron& polyhedron, int count, const double* const* points,
+                          const double* vector, int convex, int bits);
+    static int buildPyramid(Polyhedron& polyhedron, int count, const double* const* points,
+                            const double* apex, int convex, int bits);
+    static Vertex* splitEdge(Polyhedron& polyhedron, Edge* e);
+    static Edge* splitFace(Polyhedron& polyhedron, Face* f, Vertex* a, Vertex* b);
+    static int storeSolidVolume(int count, const double* const* points, int kind, Nets::Net& net,
+                                const double* handle, int bits);
+    static int selectReferenceFaceByFirstThreePoints(int count, const double* const* points, Nets::Net& net,
+                                                     int bits);
+};
+
+}  // namespace mk
+
+#endif

@@ -1,0 +1,200 @@
+// A hull polyhedron becomes a net: one face per polyhedron face in list
+// order, each a polygon in its own frame placed into space, every edge glued
+// to its partner with the dihedral angle between them.
+#include <cmath>
+#include <memory>
+#include <unordered_map>
+#include <vector>
+
+#include "algebra/GeometricFits.h"
+#include "nets/ConvexHull3D.h"
+#include "nets/Net.h"
+#include "reals/Tolerance.h"
+
+namespace mk {
+
+namespace {
+
+using Edge = ConvexHull3D::Edge;
+using Face = ConvexHull3D::Face;
+using Vertex = ConvexHull3D::Vertex;
+
+inline int sideOf(const Edge* e, const Face* f) {
+    return e->leftFace == f ? 0 : 1;
+}
+inline Edge* predecessorOn(const Edge* e, int side) {
+    return side == 0 ? e->leftPrev : e->rightPrev;
+}
+inline Vertex* startOn(const Edge* e, int side) {
+    return side == 0 ? e->origin : e->destination;
+}
+inline Vertex* endOn(const Edge* e, int side) {
+    return side == 0 ? e->destination : e->origin;
+}
+
+// Scales a vector to unit length unless its length is zero in the kernel's sense.
+void scaleToUnit(double* v, int bits) {
+    const double len = std::sqrt(v[0] * v[0] + v[1] * v[1] + v[2] * v[2]);
+    if (toleranceSign(bits, len) != 0) {
+        v[0] /= len;
+        v[1] /= len;
+        v[2] /= len;
+    }
+}
+
+}  // namespace
+
+int ConvexHull3D::convertToNet(Polyhedron& ph, Nets::Net* net, int bits) {
+    if (net == nullptr) return -1;
+    net->clear();
+    if (ph.faces == nullptr) return 0;
+    const long long bound = ph.edgeCount + 1;
+    int number = 0;
+    for (Face* f = ph.faces; f != nullptr; f = f->next) f->state = number++;
+
+    // The position of each edge in the cycle of its face on either side,
+    // counted from the face's E1.
+    std::unordered_map<const Edge*, std::pair<int, int>> position;
+    position.reserve(static_cast<size_t>(ph.edgeCount));
+    std::vector<double> polygon;
+    std::vector<const Vertex*> corners;
+
+    for (Face* f = ph.faces; f != nullptr; f = f->next) {
+        Edge* e0 = f->edge;
+        if (e0 == nullptr) return -20;
+        if (e0->leftFace != f && e0->rightFace != f) return -20;
+        const int s0 = sideOf(e0, f);
+        const Vertex* o = startOn(e0, s0);
+        const Vertex* end = endOn(e0, s0);
+        if (o == nullptr || end == nullptr) return -22;
+        // Frame: u along E0, v = u x N.
+        double u[3] = {end->x - o->x, end->y - o->y, end->z - o->z};
+        const double* n = f->normal;
+        double v[3] = {u[1] * n[2] - u[2] * n[1], u[2] * n[0] - u[0] * n[2], u[0] * n[1] - u[1] * n[0]};
+        scaleToUnit(u, bits);
+        scaleToUnit(v, bits);
+        // The polygon: vertex k is where Ek starts on the face.
+        corners.clear();
+        Edge* e = e0;
+        int k = 0;
+        do {
+            if (e->leftFace != f && e->rightFace != f) return -13;
+            const int s = sideOf(e, f);
+            const Vertex* c = startOn(e, s);
+            if (c == nullptr) return -13;
+            corners.push_back(c);
+            e = predecessorOn(e, s);
+            if (e == nullptr) return -14;
+            if (++k > bound) return -13;
+        } while (e != e0);
+        const int m = static_cast<int>(corners.size());
+        if (m < 3) return -11;
+        try {
+            polygon.resize(2 * static_cast<size_t>(m));
+        } catch (...) {
+            return -12;
+        }
+        for (int i = 0; i < m; ++i) {
+            const double d[3] = {corners[i]->x - o->x, corners[i]->y - o->y, corners[i]->z - o->z};
+            polygon[2 * i] = d[0] * u[0] + d[1] * u[1] + d[2] * u[2];
+            polygon[2 * i + 1] = d[0] * v[0] + d[1] * v[1] + d[2] * v[2];
+        }
+        // Placement: the similitude carrying local vertices 0, 1, k onto their
+        // places in space, with the first k that spans a triangle.
+        double matrix[16];
+        bool fitted = false;
+        auto local = [&](int i, double* out) {
+            out[0] = polygon[2 * i];
+            out[1] = polygon[2 * i + 1];
+            out[2] = 0.0;
+            out[3] = 1.0;
+        };
+        auto space = [&](int i, double* out) {
+            out[0] = corners[i]->x;
+            out[1] = corners[i]->y;
+            out[2] = corners[i]->z;
+            out[3] = 1.0;
+        };
+        double s[3][4], t[3][4];
+        local(0, s[0]);
+        local(1, s[1]);
+        space(0, t[0]);
+        space(1, t[1]);
+        for (int j = 2; j < m && !fitted; ++j) {
+            local(j, s[2]);
+            space(j, t[2]);
+            const double* targets[3] = {t[0], t[1], t[2]};
+            const double* sources[3] = {s[0], s[1], s[2]};
+            fitted = fitSimilitude3(targets, sources, matrix, bits);
+        }
+        if (!fitted) return -15;
+        std::unique_ptr<Nets::Face> created;
+        try {
+            created = std::make_unique<Nets::Face>();
+        } catch (...) {
+            return -16;
+        }
+        Nets::Face& nf = net->appendFace(std::move(created));
+        const bool accepted = (f->convex != 0 || m == 3) ? nf.setConvexPolygon(polygon.data(), m)
+                                                         : nf.setPolygon(m, polygon.data());
+        if (!accepted) return -17;
+        Nets::Placement& pl = nf.placement;
+        for (int r = 0; r < 3; ++r) {
+            pl.e1()[r] = matrix[0 * 4 + r];
+            pl.e2()[r] = matrix[1 * 4 + r];
+            pl.normal()[r] = matrix[2 * 4 + r];
+            pl.position[r] = matrix[3 * 4 + r];
+        }
+        pl.scale = 1.0;
+        nf.placeVertices();
+        // Positions for the gluing, counted from E1.
+        e = predecessorOn(e0, s0);
+        for (int i = 0; i < m; ++i) {
+            const int side = sideOf(e, f);
+            auto& slot = position.try_emplace(e, -1, -1).first->second;
+            if (side == 0)
+                slot.first = i;
+            else
+                slot.second = i;
+            e = predecessorOn(e, side);
+        }
+    }
+
+    // Gluing: net edge k of a face is its E(k+1), shared with the face on
+    // the other side at that face's own position of the edge.
+    for (Face* f = ph.faces; f != nullptr; f = f->next) {
+        Edge* e0 = f->edge;
+        if (e0 == nullptr) return -20;
+        const int nfIndex = f->state;
+        Nets::Face* nf = net->face(nfIndex);
+        if (nf == nullptr || nfIndex < 0) return -21;
+        const int s0 = sideOf(e0, f);
+        Edge* e = predecessorOn(e0, s0);
+        if (e == nullptr) return -22;
+        for (int k = 0;; ++k) {
+            if (k > bound) return -26;
+            const int side = sideOf(e, f);
+            Face* g = side == 0 ? e->rightFace : e->leftFace;
+            if (g == nullptr) return -23;
+            if (g->edge == nullptr || predecessorOn(g->edge, sideOf(g->edge, g)) == nullptr) return -24;
+            Nets::HalfEdge* mine = nf->halfEdge(k);
+            if (mine == nullptr) return -25;
+            auto found = position.find(e);
+            if (found == position.end()) return -26;
+            const int m = side == 0 ? found->second.second : found->second.first;
+            Nets::Face* ng = net->face(g->state);
+            if (ng == nullptr || g->state < 0) return -26;
+            Nets::HalfEdge* theirs = ng->halfEdge(m);
+            if (theirs == nullptr) return -27;
+            mine->partner = theirs;
+            theirs->partner = mine;
+            mine->updateDihedralAngle();
+            if (e == e0) break;
+            e = predecessorOn(e, side);
+            if (e == nullptr) return -22;
+        }
+    }
+    return 1;
+}
+
+}  // namespace mk

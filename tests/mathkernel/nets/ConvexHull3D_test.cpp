@@ -1,0 +1,269 @@
+// The incremental hull: first triangle and list order, insertion, coplanar
+// merge, the planar fall-back, points the first scan passes by, the planar
+// hull, and properties of hulls of many clouds in both insertion modes.
+#include <cmath>
+#include <cstdlib>
+
+#include "HullChecks.h"
+
+namespace {
+
+using namespace hulltest;
+using Mode = ConvexHull3D::Mode;
+constexpr int kBits = 39;
+
+int computeCloud(ConvexHull3D& h, const Cloud& cloud, Mode mode = Mode::kConflictLists) {
+    h.mode = mode;
+    fill(h, cloud);
+    return ConvexHull3D::compute(h, kBits);
+}
+
+TEST(ConvexHull3D, FirstTriangleListsRunNewestFirst) {
+    ConvexHull3D h;
+    fill(h, {{0, 0, 0}, {1, 0, 0}, {0, 1, 0}});
+    ASSERT_EQ(ConvexHull3D::initTriangle(h, kBits, nullptr), 3);
+    auto& ph = h.polyhedron;
+    auto* v3 = ph.vertices;
+    auto* v2 = v3->next;
+    auto* v1 = v2->next;
+    EXPECT_EQ(v1->x, 0.0);
+    EXPECT_EQ(v2->x, 1.0);
+    EXPECT_EQ(v3->y, 1.0);
+    EXPECT_EQ(v1->next, nullptr);
+    auto* e3 = ph.edges;
+    auto* e2 = e3->next;
+    auto* e1 = e2->next;
+    EXPECT_EQ(e1->origin, v1);
+    EXPECT_EQ(e1->destination, v2);
+    EXPECT_EQ(e2->origin, v2);
+    EXPECT_EQ(e3->destination, v1);
+    EXPECT_EQ(e1->leftPrev, e3);
+    EXPECT_EQ(e1->rightPrev, e2);
+    auto* f2 = ph.faces;
+    auto* f1 = f2->next;
+    EXPECT_EQ(f1->next, nullptr);
+    EXPECT_EQ(e1->leftFace, f1);
+    EXPECT_EQ(e1->rightFace, f2);
+    EXPECT_DOUBLE_EQ(f1->normal[2], 1.0);
+    EXPECT_DOUBLE_EQ(f2->normal[2], -1.0);
+    EXPECT_EQ(h.flat, 1);
+}
+
+TEST(ConvexHull3D, TetrahedronCubeAndDegenerateClouds) {
+    {
+        ConvexHull3D h;
+        ASSERT_EQ(computeCloud(h, {{0, 0, 0}, {1, 0, 0}, {0, 1, 0}, {0, 0, 1}}), 1);
+        Counts c = counts(h.polyhedron);
+        EXPECT_EQ(c.vertices, 4);
+        EXPECT_EQ(c.edges, 6);
+        EXPECT_EQ(c.faces, 4);
+        EXPECT_NEAR(volumeOf(h.polyhedron), 1.0 / 6.0, 1e-15);
+        EXPECT_EQ(h.flat, 0);
+        EXPECT_EQ(h.count, 0);
+    }
+    Cloud cube;
+    for (int i = 0; i < 8; ++i) cube.push_back({double(i & 1), double((i >> 1) & 1), double((i >> 2) & 1)});
+    std::mt19937 g(7);
+    for (int round = 0; round < 20; ++round) {
+        std::shuffle(cube.begin(), cube.end(), g);
+        for (Mode mode : {Mode::kConflictLists, Mode::kWholeStructure}) {
+            ConvexHull3D h;
+            ASSERT_EQ(computeCloud(h, cube, mode), 1);
+            Counts c = counts(h.polyhedron);
+            EXPECT_EQ(c.vertices, 8);
+            EXPECT_EQ(c.faces, 6);
+            EXPECT_EQ(c.edges, 12);
+            EXPECT_NEAR(volumeOf(h.polyhedron), 1.0, 1e-14);
+            expectSoundHull(h.polyhedron, cube);
+        }
+    }
+    for (const Cloud& degenerate : std::vector<Cloud>{{{0, 0, 0}, {1, 1, 1}, {2, 2, 2}, {-3, -3, -3}},
+                                                      {{1, 2, 3}, {1, 2, 3}, {1, 2, 3}, {1, 2, 3}},
+                                                      {{1, 2, 3}, {1, 2, 3}},
+                                                      {}}) {
+        ConvexHull3D h;
+        EXPECT_EQ(computeCloud(h, degenerate), 0);
+        EXPECT_EQ(h.polyhedron.faces, nullptr);
+    }
+}
+
+TEST(ConvexHull3D, InnerEqualAndInPlanePoints) {
+    ConvexHull3D h;
+    fill(h, {{0, 0, 0}, {1, 0, 0}, {0, 1, 0}, {0, 0, 1}});
+    ASSERT_EQ(ConvexHull3D::compute(h, kBits), 1);
+    const double inner[3] = {0.1, 0.1, 0.1};
+    const double equal[3] = {1, 0, 0};
+    const double nearby[3] = {1, 1e-13, 0};
+    EXPECT_EQ(ConvexHull3D::addPoint(h, inner, kBits), 0);
+    EXPECT_EQ(ConvexHull3D::addPoint(h, equal, kBits), 0);
+    EXPECT_EQ(ConvexHull3D::addPoint(h, nearby, kBits), 0);
+    EXPECT_EQ(ConvexHull3D::addPoint(h, nullptr, kBits), -1);
+    // (1, 1, 0) lies in the plane z = 0 outside the base: the base grows
+    // into a quadrilateral instead of two triangles side by side.
+    const double outside[3] = {1, 1, 0};
+    EXPECT_EQ(ConvexHull3D::addPoint(h, outside, kBits), 1);
+    Counts c = counts(h.polyhedron);
+    EXPECT_EQ(c.vertices, 5);
+    EXPECT_EQ(c.faces, 5);
+    int quads = 0;
+    for (auto* f = h.polyhedron.faces; f != nullptr; f = f->next)
+        if (faceCorners(f).size() == 4) {
+            ++quads;
+            EXPECT_DOUBLE_EQ(f->normal[2], -1.0);
+        }
+    EXPECT_EQ(quads, 1);
+    expectSoundHull(h.polyhedron, {{0, 0, 0}, {1, 0, 0}, {0, 1, 0}, {0, 0, 1}, {1, 1, 0}});
+}
+
+TEST(ConvexHull3D, PlanarCloudKeepsPolygonCornersCounterclockwiseFromA) {
+    for (Mode mode : {Mode::kConflictLists, Mode::kWholeStructure}) {
+        ConvexHull3D h;
+        // A square's corners, an edge midpoint and an inner point.
+        ASSERT_EQ(computeCloud(h, {{0, 0, 0}, {2, 0, 0}, {2, 2, 0}, {1, 0, 0}, {0, 2, 0}, {1, 1, 0}}, mode),
+                  1);
+        EXPECT_EQ(h.flat, 1);
+        Counts c = counts(h.polyhedron);
+        EXPECT_EQ(c.vertices, 4);
+        EXPECT_EQ(c.faces, 2);
+        // The frame's normal is that of the newest face of the first
+        // triangle (-z here); F1 (the older face) runs counterclockwise
+        // about it and takes it as its normal, F2 the other way.
+        auto* f2 = h.polyhedron.faces;
+        auto* f1 = f2->next;
+        EXPECT_EQ(f1->normal[2], -1.0);
+        EXPECT_EQ(f2->normal[2], 1.0);
+        auto corners = faceCorners(f1);
+        ASSERT_EQ(corners.size(), 4u);
+        double turn = 0.0;
+        for (int k = 0; k < 4; ++k) {
+            const auto* a = corners[k];
+            const auto* b = corners[(k + 1) % 4];
+            turn += a->x * b->y - a->y * b->x;
+            EXPECT_TRUE((a->x == 0 || a->x == 2) && (a->y == 0 || a->y == 2));
+        }
+        EXPECT_LT(turn, 0.0);
+    }
+}
+
+TEST(ConvexHull3D, PointsTheFirstScanPassesByStillReachTheHull) {
+    // (1, 0, 0) is replaced as B by (-2, 0, 0) and would be lost.
+    for (Mode mode : {Mode::kConflictLists, Mode::kWholeStructure}) {
+        ConvexHull3D h;
+        const Cloud cloud{{0, 0, 0}, {1, 0, 0}, {-2, 0, 0}, {0, 1, 0}, {0, 0, 1}};
+        ASSERT_EQ(computeCloud(h, cloud, mode), 1);
+        EXPECT_NEAR(volumeOf(h.polyhedron), 0.5, 1e-15);
+        expectSoundHull(h.polyhedron, cloud);
+    }
+    std::vector<int> lost;
+    ConvexHull3D h;
+    fill(h, {{0, 0, 0}, {0, 0, 0}, {-1, 0, 0}, {-0.5, 0, 0}, {3, 0, 0}, {1, 1, 0}});
+    ASSERT_EQ(ConvexHull3D::initTriangle(h, kBits, &lost), 6);
+    // B ends as (3, 0, 0): the replaced (-1, 0, 0) and the skipped nearer
+    // (-0.5, 0, 0) lie beyond A.
+    EXPECT_EQ(lost, (std::vector<int>{2, 3}));
+}
+
+TEST(ConvexHull3D, MergeAcrossEdgeRefusesBrokenInput) {
+    ConvexHull3D::Edge lone;
+    EXPECT_EQ(ConvexHull3D::mergeFacesAcrossEdge(&lone), -1);
+    ConvexHull3D::Face f;
+    lone.leftFace = &f;
+    EXPECT_EQ(ConvexHull3D::mergeFacesAcrossEdge(&lone), -2);
+    lone.rightFace = &f;
+    EXPECT_EQ(ConvexHull3D::mergeFacesAcrossEdge(&lone), -3);
+    ConvexHull3D::Face g;
+    lone.rightFace = &g;
+    EXPECT_EQ(ConvexHull3D::mergeFacesAcrossEdge(&lone), -100);
+}
+
+TEST(ConvexHull3D, PlanarHullIsCounterclockwiseFromLowestPoint) {
+    const double pts[][2] = {{0, 0}, {1, 1}, {2, 0}, {2, 2}, {0, 2}, {1, 0}, {1, 2}};
+    int count = 0;
+    int* idx = nullptr;
+    ASSERT_EQ(ConvexHull3D::CH2_computeConvexHull2D(7, pts, kBits, &count, &idx), 1);
+    // A: least y, ties to the greatest x.
+    ASSERT_EQ(count, 4);
+    EXPECT_EQ(idx[0], 2);
+    EXPECT_EQ(idx[1], 3);
+    EXPECT_EQ(idx[2], 4);
+    EXPECT_EQ(idx[3], 0);
+    std::free(idx);
+    EXPECT_EQ(ConvexHull3D::CH2_computeConvexHull2D(0, pts, kBits, &count, &idx), 0);
+    EXPECT_EQ(count, 0);
+    EXPECT_EQ(idx, nullptr);
+    EXPECT_EQ(ConvexHull3D::CH2_computeConvexHull2D(3, nullptr, kBits, &count, &idx), 0);
+}
+
+TEST(ConvexHull3D, CoplanarInputIsNoticedBeforeTheHullFreesIt) {
+    ConvexHull3D h;
+    fill(h, {{0, 0, 0}, {1, 0, 0}, {0, 1, 0}, {1, 1, 0}});
+    EXPECT_EQ(ConvexHull3D::isInputCoplanar(h, kBits), 1);
+    ASSERT_EQ(ConvexHull3D::compute(h, kBits), 1);
+    EXPECT_EQ(ConvexHull3D::isPolyhedronCoplanar(h.polyhedron, kBits), 1);
+    ConvexHull3D g;
+    fill(g, {{0, 0, 0}, {1, 0, 0}, {0, 1, 0}, {0, 0, 1}});
+    EXPECT_EQ(ConvexHull3D::isInputCoplanar(g, kBits), 0);
+}
+
+struct CloudCase {
+    const char* name;
+    Cloud cloud;
+};
+
+std::vector<CloudCase> propertyClouds() {
+    std::vector<CloudCase> out;
+    for (int n : {10, 100, 1000, 10000}) {
+        out.push_back({"ball", ballCloud(n, 11u + n)});
+        out.push_back({"sphere", sphereCloud(n, 29u + n)});
+    }
+    out.push_back({"integer sphere", integerSphere()});
+    out.push_back({"cube surface grid", cubeSurfaceGrid(6)});
+    const size_t base = out.size();
+    for (size_t i = 0; i < base; ++i)
+        if (out[i].cloud.size() <= 2000)
+            out.push_back({"repeated", repeatedShuffled(out[i].cloud, 5u + static_cast<unsigned>(i))});
+    return out;
+}
+
+TEST(ConvexHull3D, HullsOfManyCloudsAreSoundAndBothModesAgree) {
+    for (const auto& c : propertyClouds()) {
+        SCOPED_TRACE(std::string(c.name) + " of " + std::to_string(c.cloud.size()));
+        ConvexHull3D fast;
+        ASSERT_EQ(computeCloud(fast, c.cloud), 1);
+        expectSoundHull(fast.polyhedron, c.cloud);
+        if (c.cloud.size() <= 2000) {
+            ConvexHull3D literal;
+            ASSERT_EQ(computeCloud(literal, c.cloud, Mode::kWholeStructure), 1);
+            EXPECT_EQ(snapshot(fast.polyhedron), snapshot(literal.polyhedron));
+        }
+    }
+    // The integer sphere has 510 points, all of them corners.
+    ConvexHull3D h;
+    ASSERT_EQ(computeCloud(h, integerSphere()), 1);
+    EXPECT_EQ(integerSphere().size(), 510u);
+}
+
+TEST(ConvexHull3D, NearDuplicatesNeverBreakTheHull) {
+    Cloud cloud = ballCloud(300, 3);
+    Cloud noisy;
+    std::mt19937 g(9);
+    for (auto& p : cloud) {
+        noisy.push_back(p);
+        noisy.push_back({p[0] + 1e-13, p[1], p[2] - 1e-13});
+        if (g() % 3 == 0) noisy.push_back(p);
+    }
+    std::shuffle(noisy.begin(), noisy.end(), g);
+    for (Mode mode : {Mode::kConflictLists, Mode::kWholeStructure}) {
+        ConvexHull3D h;
+        const int r = computeCloud(h, noisy, mode);
+        ASSERT_TRUE(r == 1 || r == -3);
+        if (r == 1) {
+            Counts c = counts(h.polyhedron);
+            EXPECT_EQ(c.vertices - c.edges + c.faces, 2);
+        } else {
+            EXPECT_EQ(h.polyhedron.faces, nullptr);
+        }
+    }
+}
+
+}  // namespace

@@ -1,0 +1,261 @@
+// Solids from points through the exports: hulls, tetrahedra, boxes,
+// pyramids and prisms, their net face order, reference faces, stored
+// volumes and angles, bad input; and the conversion of hull polyhedra into
+// nets (gluing, placement, both insertion modes giving one net).
+#include <ovxmk/MKSolids.h>
+
+#include <cmath>
+
+#include "HullChecks.h"
+#include "NetFixtures.h"
+#include "linear/Points.h"
+#include "nets/Net.h"
+
+namespace {
+
+using namespace nettest;
+using hulltest::Cloud;
+using mk::ConvexHull3D;
+using mk::Nets::kPi;
+
+mk::Nets::Net& internal(sMKNet3* n) {
+    return *dynamic_cast<mk::Nets::Net*>(reinterpret_cast<mk::Object*>(n));
+}
+
+// Owned point handles and the raw array the exports take.
+struct Points {
+    std::vector<Point3> owned;
+    std::vector<sMKPoint3*> raw;
+    Points(std::initializer_list<std::vector<double>> list) {
+        for (auto& p : list) add(p);
+    }
+    void add(const std::vector<double>& p) {
+        owned.push_back(point3(p[0], p[1], p[2], p.size() > 3 ? p[3] : 1.0));
+        raw.push_back(owned.back().get());
+    }
+    int count() const { return static_cast<int>(raw.size()); }
+    sMKPoint3** data() { return raw.data(); }
+};
+
+// Every glued pair is symmetric and every edge has a partner.
+void expectFullyGlued(sMKNet3* n) {
+    auto& net = internal(n);
+    for (auto& f : net.faces)
+        for (auto* h : f->halfEdges) {
+            ASSERT_NE(h->partner, nullptr);
+            EXPECT_EQ(h->partner->partner, h);
+            EXPECT_NE(h->partner->face, h->face);
+        }
+}
+
+// The affine positions of a net face's corners.
+std::vector<std::vector<double>> faceCorners(sMKNet3* n, int face) {
+    std::vector<std::vector<double>> out;
+    for (int v = 0; v < edgeCount(n, face); ++v) out.push_back(vertex(n, face, v));
+    return out;
+}
+
+bool faceHasCorner(sMKNet3* n, int face, std::vector<double> p) {
+    for (auto& c : faceCorners(n, face))
+        if (distance(c, p) < 1e-12) return true;
+    return false;
+}
+
+TEST_F(NetTest, HullAnswersByCloud) {
+    Net n = net();
+    Points tetra{{0, 0, 0}, {1, 0, 0}, {0, 1, 0}, {0, 0, 1}};
+    EXPECT_EQ(MKGetConvexHullByNPoints3(4, tetra.data(), n.get()), 2);
+    EXPECT_EQ(MKGetNetNFaces(n.get()), 4);
+    EXPECT_NEAR(volume(n.get(), 1), 1.0 / 6.0, 1e-12);
+    EXPECT_EQ(MKGetNetReferenceFace3(n.get()), internal(n.get()).referenceFace);
+    expectFullyGlued(n.get());
+    tetra.add({0.1, 0.1, 0.1});
+    EXPECT_EQ(MKGetConvexHullByNPoints3(5, tetra.data(), n.get()), 4);
+    EXPECT_EQ(MKGetNetNFaces(n.get()), 4);
+
+    Points cube{{1, 1, 1}, {0, 0, 0}, {1, 0, 1}, {0, 1, 0}, {1, 1, 0}, {0, 0, 1}, {1, 0, 0}, {0, 1, 1}};
+    EXPECT_EQ(MKGetConvexHullByNPoints3(8, cube.data(), n.get()), 4);
+    EXPECT_EQ(MKGetNetNFaces(n.get()), 6);
+    EXPECT_EQ(corners(n.get()), 8);
+    EXPECT_NEAR(volume(n.get(), 1), 1.0, 1e-12);
+    expectFullyGlued(n.get());
+
+    Points three{{0, 0, 0}, {1, 0, 0}, {0, 1, 0}};
+    EXPECT_EQ(MKGetConvexHullByNPoints3(3, three.data(), n.get()), 1);
+    EXPECT_EQ(MKGetNetNFaces(n.get()), 2);
+    expectFullyGlued(n.get());
+
+    Points square{{0, 0, 0}, {2, 0, 0}, {2, 2, 0}, {0, 2, 0}, {1, 0, 0}};
+    EXPECT_EQ(MKGetConvexHullByNPoints3(5, square.data(), n.get()), 1);
+    EXPECT_EQ(corners(n.get()), 4);
+
+    Points line{{0, 0, 0}, {1, 1, 1}, {2, 2, 2}, {5, 5, 5}};
+    EXPECT_EQ(MKGetConvexHullByNPoints3(4, line.data(), n.get()), 0);
+    EXPECT_EQ(MKGetNetNFaces(n.get()), 0);
+    Points same{{1, 2, 3}, {1, 2, 3}, {1, 2, 3}};
+    EXPECT_EQ(MKGetConvexHullByNPoints3(3, same.data(), n.get()), 0);
+
+    // Bad input leaves the net empty.
+    MKGetConvexHullByNPoints3(4, cube.data(), n.get());
+    Points infinite{{0, 0, 0}, {1, 0, 0}, {0, 1, 0}, {0, 0, 1, 0}};
+    EXPECT_EQ(MKGetConvexHullByNPoints3(4, infinite.data(), n.get()), -1);
+    EXPECT_EQ(MKGetNetNFaces(n.get()), 0);
+    Points notFinite{{0, 0, 0}, {1, 0, 0}, {0, 1, 0}, {0, 0, 1}};
+    dynamic_cast<mk::LinearSystems::Point3*>(reinterpret_cast<mk::Object*>(notFinite.raw[3]))->coords[0] =
+        NAN;
+    EXPECT_EQ(MKGetConvexHullByNPoints3(4, notFinite.data(), n.get()), -1);
+    EXPECT_EQ(MKGetConvexHullByNPoints3(1, nullptr, n.get()), -1);
+    EXPECT_EQ(MKGetConvexHullByNPoints3(-1, cube.data(), n.get()), -1);
+    EXPECT_EQ(MKGetConvexHullByNPoints3(0, nullptr, n.get()), 0);
+    EXPECT_EQ(MKGetConvexHullByNPoints3(4, cube.data(), nullptr), -1);
+    EXPECT_EQ(MKGetConvexHullByNPoints3(4, cube.data(), reinterpret_cast<sMKNet3*>(cube.raw[0])), -1);
+    EXPECT_EQ(MKGetTetrahedronByFourPoints3(cube.raw[0], cube.raw[1], nullptr, cube.raw[3], n.get()), -1);
+    EXPECT_EQ(MKGetTetrahedronByFourPoints3(cube.raw[0], cube.raw[1], cube.raw[2], cube.raw[4], n.get()), 2);
+    // Four corners of the cube in the plane z = x: flat.
+    EXPECT_EQ(MKGetTetrahedronByFourPoints3(cube.raw[0], cube.raw[1], cube.raw[2], cube.raw[3], n.get()), 1);
+}
+
+TEST_F(NetTest, PointsPassedByTheFirstScanCount) {
+    Net n = net();
+    Points p{{0, 0, 0}, {1, 0, 0}, {-2, 0, 0}, {0, 1, 0}, {0, 0, 1}};
+    EXPECT_EQ(MKGetConvexHullByNPoints3(5, p.data(), n.get()), 4);
+    EXPECT_NEAR(volume(n.get(), 1), 0.5, 1e-12);
+}
+
+TEST_F(NetTest, BoxesByTwoCorners) {
+    Net n = net();
+    Points c{{0, 0, 0}, {1, 2, 3}};
+    ASSERT_EQ(MKGetXYZBoxByTwoPoints3(c.raw[0], c.raw[1], n.get()), 3);
+    EXPECT_EQ(MKGetNetNFaces(n.get()), 6);
+    EXPECT_NEAR(volume(n.get(), 1), 6.0, 1e-12);
+    EXPECT_EQ(MKGetNetReferenceFace3(n.get()), 3);
+    for (auto& corner : faceCorners(n.get(), 3)) EXPECT_NEAR(corner[2], 0.0, 1e-15);
+    expectFullyGlued(n.get());
+    for (auto& f : internal(n.get()).faces)
+        for (auto* h : f->halfEdges) EXPECT_NEAR(h->currentAngle, 1.5 * kPi, 1e-9);
+
+    Points down{{0, 0, 3}, {1, 2, 0}};
+    ASSERT_EQ(MKGetXYZBoxByTwoPoints3(down.raw[0], down.raw[1], n.get()), 3);
+    EXPECT_EQ(MKGetNetReferenceFace3(n.get()), 2);
+    for (auto& corner : faceCorners(n.get(), 2)) EXPECT_NEAR(corner[2], 0.0, 1e-15);
+
+    Points flat{{0, 0, 1}, {1, 2, 1}};
+    EXPECT_EQ(MKGetXYZBoxByTwoPoints3(flat.raw[0], flat.raw[1], n.get()), 1);
+    EXPECT_EQ(MKGetNetNFaces(n.get()), 2);
+    Points segment{{0, 0, 1}, {1, 0, 1}};
+    EXPECT_EQ(MKGetXYZBoxByTwoPoints3(segment.raw[0], segment.raw[1], n.get()), -1);
+    EXPECT_EQ(MKGetNetNFaces(n.get()), 0);
+    Points infinite{{0, 0, 0}, {1, 2, 3, 0}};
+    EXPECT_EQ(MKGetXYZBoxByTwoPoints3(infinite.raw[0], infinite.raw[1], n.get()), 0);
+    EXPECT_EQ(MKGetXYZBoxByTwoPoints3(nullptr, infinite.raw[1], n.get()), -1);
+}
+
+TEST_F(NetTest, PyramidsFaceOrderVolumeAndFlatCases) {
+    Net n = net();
+    Points base{{0, 0, 0}, {1, 0, 0}, {0, 1, 0}};
+    Point3 apex = point3(0, 0, 3);
+    ASSERT_EQ(MKGetPyramidByPolygonAndPoint3(3, base.data(), apex.get(), 1, n.get()), 2);
+    EXPECT_EQ(MKGetNetNFaces(n.get()), 4);
+    EXPECT_EQ(MKGetNetReferenceFace3(n.get()), 1);
+    EXPECT_NEAR(internal(n.get()).storedVolume, 0.5, 1e-12);
+    EXPECT_NEAR(volume(n.get(), 1), 0.5, 1e-12);
+    // Face 0: lateral over base[1]-base[2]; 1: the base; 2: over base[2]-base[0]; 3: over base[0]-base[1].
+    EXPECT_TRUE(faceHasCorner(n.get(), 0, {1, 0, 0}) && faceHasCorner(n.get(), 0, {0, 1, 0}));
+    EXPECT_EQ(edgeCount(n.get(), 1), 3);
+    EXPECT_FALSE(faceHasCorner(n.get(), 1, {0, 0, 3}));
+    EXPECT_TRUE(faceHasCorner(n.get(), 2, {0, 1, 0}) && faceHasCorner(n.get(), 2, {0, 0, 0}));
+    EXPECT_TRUE(faceHasCorner(n.get(), 3, {0, 0, 0}) && faceHasCorner(n.get(), 3, {1, 0, 0}));
+    expectFullyGlued(n.get());
+
+    Point3 onBase = point3(1, 0, 0);
+    EXPECT_EQ(MKGetPyramidByPolygonAndPoint3(3, base.data(), onBase.get(), 1, n.get()), 1);
+    EXPECT_EQ(MKGetNetNFaces(n.get()), 2);
+    EXPECT_EQ(MKGetPyramidByPolygonAndPoint3(2, base.data(), apex.get(), 1, n.get()), -1);
+    EXPECT_EQ(MKGetNetNFaces(n.get()), 0);
+    EXPECT_EQ(MKGetPyramidByPolygonAndPoint3(3, nullptr, apex.get(), 1, n.get()), -1);
+
+    Points square{{0, 0, 0}, {1, 0, 0}, {1, 1, 0}, {0, 1, 0}};
+    EXPECT_EQ(MKGetPyramidByPolygonAndPoint3(4, square.data(), apex.get(), 1, n.get()), 4);
+    EXPECT_EQ(MKGetNetNFaces(n.get()), 5);
+    EXPECT_NEAR(volume(n.get(), 1), 1.0, 1e-12);
+}
+
+TEST_F(NetTest, PrismsFaceOrderVolumeAndBases) {
+    Net n = net();
+    Points square{{0, 0, 0}, {1, 0, 0}, {1, 1, 0}, {0, 1, 0}};
+    Vector3 up = vector3(0, 0, 2);
+    ASSERT_EQ(MKGetPrismByPolygonAndVector3(4, square.data(), up.get(), n.get()), 4);
+    EXPECT_EQ(MKGetNetNFaces(n.get()), 6);
+    EXPECT_EQ(MKGetNetReferenceFace3(n.get()), 3);
+    EXPECT_NEAR(internal(n.get()).storedVolume, 2.0, 1e-12);
+    EXPECT_NEAR(volume(n.get(), 1), 2.0, 1e-12);
+    // Faces: over base[2]-base[3], over base[1]-base[2], top, bottom, over base[3]-base[0], over
+    // base[0]-base[1].
+    EXPECT_TRUE(faceHasCorner(n.get(), 0, {1, 1, 0}) && faceHasCorner(n.get(), 0, {0, 1, 0}));
+    EXPECT_TRUE(faceHasCorner(n.get(), 1, {1, 0, 0}) && faceHasCorner(n.get(), 1, {1, 1, 0}));
+    for (auto& c : faceCorners(n.get(), 2)) EXPECT_EQ(c[2], 2.0);
+    for (auto& c : faceCorners(n.get(), 3)) EXPECT_EQ(c[2], 0.0);
+    EXPECT_TRUE(faceHasCorner(n.get(), 4, {0, 1, 0}) && faceHasCorner(n.get(), 4, {0, 0, 0}));
+    EXPECT_TRUE(faceHasCorner(n.get(), 5, {0, 0, 0}) && faceHasCorner(n.get(), 5, {1, 0, 0}));
+    expectFullyGlued(n.get());
+
+    Vector3 zero = vector3(0, 0, 0);
+    EXPECT_EQ(MKGetPrismByPolygonAndVector3(4, square.data(), zero.get(), n.get()), 1);
+    EXPECT_EQ(MKGetPrismByPolygonAndVector3(2, square.data(), up.get(), n.get()), -1);
+    EXPECT_EQ(MKGetNetNFaces(n.get()), 0);
+
+    // An L-shaped base: its two base faces are triangulated.
+    Points ell{{0, 0, 0}, {2, 0, 0}, {2, 1, 0}, {1, 1, 0}, {1, 2, 0}, {0, 2, 0}};
+    ASSERT_EQ(MKGetPrismByPolygonAndVector3Ex(6, ell.data(), up.get(), 0x100, n.get()), 5);
+    EXPECT_EQ(MKGetNetNFaces(n.get()), 8);
+    EXPECT_EQ(internal(n.get()).faces[4]->triangleCount(), 4);
+    EXPECT_EQ(internal(n.get()).faces[5]->triangleCount(), 4);
+    EXPECT_NEAR(internal(n.get()).storedVolume, 6.0, 1e-12);
+    expectFullyGlued(n.get());
+
+    // Base points with a last coordinate other than 1.
+    Points weighted{{0, 0, 0, 2}, {2, 0, 0, 2}, {2, 2, 0, 2}, {0, 2, 0, 2}};
+    ASSERT_EQ(MKGetPrismByPolygonAndVector3(4, weighted.data(), up.get(), n.get()), 4);
+    EXPECT_NEAR(internal(n.get()).storedVolume, 2.0, 1e-12);
+}
+
+TEST_F(NetTest, ConversionGluesSymmetricallyAndFitsPastCollinearCorners) {
+    // A flat polygon: the two faces glue edge to edge.
+    ConvexHull3D::Polyhedron ph;
+    const double q[4][4] = {{0, 0, 0, 1}, {1, -1, 0, 1}, {2, 0, 0, 1}, {1, 0, 0, 1}};
+    const double* pts[4] = {q[0], q[1], q[2], q[3]};
+    ASSERT_EQ(ConvexHull3D::buildFlatPolygon(ph, 4, pts, 1, 39), 1);
+    Net n = net();
+    ASSERT_EQ(ConvexHull3D::convertToNet(ph, &internal(n.get()), 39), 1);
+    ConvexHull3D::clear(ph);
+    EXPECT_EQ(MKGetNetNFaces(n.get()), 2);
+    expectFullyGlued(n.get());
+    // Face 1 starts at (0, 0, 0) and runs through the collinear (1, 0, 0),
+    // (2, 0, 0): the placement still puts every corner where it belongs.
+    EXPECT_LT(distance(vertex(n.get(), 1, 0), {0, 0, 0}), 1e-12);
+    EXPECT_LT(distance(vertex(n.get(), 1, 1), {1, 0, 0}), 1e-12);
+    EXPECT_LT(distance(vertex(n.get(), 1, 2), {2, 0, 0}), 1e-12);
+    EXPECT_LT(distance(vertex(n.get(), 1, 3), {1, -1, 0}), 1e-12);
+    EXPECT_EQ(ConvexHull3D::convertToNet(ph, &internal(n.get()), 39), 0);
+    EXPECT_EQ(ConvexHull3D::convertToNet(ph, nullptr, 39), -1);
+}
+
+TEST_F(NetTest, BothInsertionModesGiveTheSameNet) {
+    for (const Cloud& cloud : {hulltest::ballCloud(2000, 1), hulltest::sphereCloud(1500, 2),
+                               hulltest::repeatedShuffled(hulltest::integerSphere(), 3),
+                               hulltest::repeatedShuffled(hulltest::cubeSurfaceGrid(5), 4)}) {
+        std::string texts[2];
+        for (int mode = 0; mode < 2; ++mode) {
+            ConvexHull3D h;
+            h.mode = mode == 0 ? ConvexHull3D::Mode::kConflictLists : ConvexHull3D::Mode::kWholeStructure;
+            hulltest::fill(h, cloud);
+            ASSERT_EQ(ConvexHull3D::compute(h, 39), 1);
+            Net n = net();
+            ASSERT_EQ(ConvexHull3D::convertToNet(h.polyhedron, &internal(n.get()), 39), 1);
+            texts[mode] = text(n.get());
+        }
+        EXPECT_EQ(texts[0], texts[1]);
+    }
+}
+
+}  // namespace
