@@ -19,6 +19,7 @@ constexpr int kLocateStepLimit = 10000;
 constexpr int kFlipLimit = 1000000;
 
 using triangulation::crossOfDirections;
+using triangulation::directionCrossSign;
 
 using Edge = Triangulation::Edge;
 using Vertex = Triangulation::Vertex;
@@ -51,6 +52,14 @@ bool certainlyInsideCircle(const Vertex* a, const Vertex* b, const Vertex* c, co
     return det > errorBound * permanent;
 }
 
+// The sine of the angle under which the point sees an edge from its end to
+// its start: the larger, the more directly the edge faces the point.
+double crossTowards(const Vertex* const ends[2], double x, double y, int bits) {
+    const Vertex* s = ends[0];
+    const Vertex* t = ends[1];
+    return crossOfDirections(t->x - x, t->y - y, s->x - x, s->y - y, bits);
+}
+
 bool flippable(const Edge* edge) {
     return edge != nullptr && edge->leftFace != nullptr && edge->rightFace != nullptr &&
            (edge->flags & Triangulation::kConstrainedMask) == 0;
@@ -74,7 +83,7 @@ int Triangulation::locateElement(double x, double y, const Triangulation* tri, E
         int answer = triangleEdges(triangle, v, e);
         if (answer == -1) return -2;
         if (answer != 1) return -3;
-        double c[3];
+        const Vertex* ends[3][2];
         int state[3];
         int count = 0, last = -1, inside = -1;
         for (int i = 0; i < 3; ++i) {
@@ -82,8 +91,9 @@ int Triangulation::locateElement(double x, double y, const Triangulation* tri, E
             const Vertex* s = startOn(e[i], side);
             const Vertex* t = endOn(e[i], side);
             if (s == nullptr || t == nullptr) return -3;
-            c[i] = crossOfDirections(t->x - x, t->y - y, s->x - x, s->y - y, bits);
-            state[i] = toleranceSign(bits, c[i]);
+            ends[i][0] = s;
+            ends[i][1] = t;
+            state[i] = directionCrossSign(t->x - x, t->y - y, s->x - x, s->y - y, bits);
             if (state[i] < 0) {
                 inside = i;
             } else {
@@ -120,7 +130,9 @@ int Triangulation::locateElement(double x, double y, const Triangulation* tri, E
             }
             if (state[a] == 0) cross = e[b];
             else if (state[b] == 0) cross = e[a];
-            else cross = c[b] > c[a] ? e[b] : e[a];
+            else cross = crossTowards(ends[b], x, y, bits) > crossTowards(ends[a], x, y, bits)
+                             ? e[b]
+                             : e[a];
         } else {
             return -98;
         }
@@ -362,19 +374,21 @@ int Triangulation::needsFlip(const Edge* edge, bool circleTest, int bits) {
     const Vertex* c0 = otherEnd(edge->leftPrev, p0);
     const Vertex* c1 = otherEnd(edge->rightPrev, p1);
     if (c0 == nullptr || c1 == nullptr) return 0;
-    double first = crossOfDirections(p0->x - c0->x, p0->y - c0->y, c1->x - c0->x,
-                                     c1->y - c0->y, bits);
-    if (toleranceSign(bits, first) <= 0) return 0;
-    double second = crossOfDirections(c1->x - c0->x, c1->y - c0->y, p1->x - c0->x,
-                                      p1->y - c0->y, bits);
-    if (toleranceSign(bits, second) <= 0) return 0;
+    if (directionCrossSign(p0->x - c0->x, p0->y - c0->y, c1->x - c0->x, c1->y - c0->y, bits) <= 0)
+        return 0;
+    if (directionCrossSign(c1->x - c0->x, c1->y - c0->y, p1->x - c0->x, p1->y - c0->y, bits) <= 0)
+        return 0;
     if (!circleTest) return 1;
     return inCircle(c0, p0, p1, c1, bits) == 1 ? 1 : 0;
 }
 
-int Triangulation::inCircle(const Vertex* a, const Vertex* d, const Vertex* b, const Vertex* c,
-                            int bits) {
-    if (a == nullptr || b == nullptr || c == nullptr || d == nullptr) return -1;
+namespace {
+
+// The circle test of Triangulation::inCircle in its normalising form: each
+// row (x - a, lift) scaled to unit length, the determinant zero under twice
+// the tolerance, then the rounding-proof test.
+int inCircleNormalized(const Vertex* a, const Vertex* d, const Vertex* b, const Vertex* c,
+                       int bits) {
     double rows[3][3];
     const Vertex* points[3] = {b, c, d};
     for (int i = 0; i < 3; ++i) {
@@ -394,6 +408,50 @@ int Triangulation::inCircle(const Vertex* a, const Vertex* d, const Vertex* b, c
     // test can say "inside" for both diagonals of one quadrilateral, and the
     // flips would go round in circles.
     return certainlyInsideCircle(d, b, a, c) ? 1 : 0;
+}
+
+// The rounding of both forms of the determinant, in units of the product
+// of the row lengths, with a wide margin.
+constexpr double kCircleMargin = 0x1p-40;
+
+}  // namespace
+
+// The answers of inCircleNormalized, mostly without scaling the rows: the
+// rows' squared lengths are compared with the squared tolerance, the
+// rounding-proof test runs first (its answer 0 is final), and the plain
+// determinant is compared with the product of the row lengths unless it
+// lies within rounding of the tolerance.
+int Triangulation::inCircle(const Vertex* a, const Vertex* d, const Vertex* b, const Vertex* c,
+                            int bits) {
+    if (a == nullptr || b == nullptr || c == nullptr || d == nullptr) return -1;
+    if (bits < 1 || bits > triangulation::kPlainBitsMax)
+        return inCircleNormalized(a, d, b, c, bits);
+    const double unit = triangulation::powerOfTwo(-bits);
+    const double unit2 = unit * unit;
+    double rows[3][3];
+    double squares[3];
+    const Vertex* points[3] = {b, c, d};
+    for (int i = 0; i < 3; ++i) {
+        const Vertex* x = points[i];
+        rows[i][0] = x->x - a->x;
+        rows[i][1] = x->y - a->y;
+        rows[i][2] = (a->x + x->x) * (x->x - a->x) + (a->y + x->y) * (x->y - a->y);
+        squares[i] = rows[i][0] * rows[i][0] + rows[i][1] * rows[i][1] + rows[i][2] * rows[i][2];
+        if (!(squares[i] >= triangulation::kPlainSquareMin &&
+              squares[i] <= triangulation::kPlainSquareMax))
+            return inCircleNormalized(a, d, b, c, bits);
+        if (squares[i] < unit2 * (1.0 - 0x1p-40)) return -2;  // a row of length zero
+        if (squares[i] <= unit2 * (1.0 + 0x1p-40)) return inCircleNormalized(a, d, b, c, bits);
+    }
+    if (!certainlyInsideCircle(d, b, a, c)) return 0;
+    const double det = rows[0][0] * (rows[1][1] * rows[2][2] - rows[1][2] * rows[2][1]) -
+                       rows[0][1] * (rows[1][0] * rows[2][2] - rows[1][2] * rows[2][0]) +
+                       rows[0][2] * (rows[1][0] * rows[2][1] - rows[1][1] * rows[2][0]);
+    const double scale = std::sqrt(squares[0] * squares[1]) * std::sqrt(squares[2]);
+    const double limit = 2 * bits <= 1022 ? triangulation::powerOfTwo(-2 * bits) : 0.0;
+    if (det <= -(limit + kCircleMargin) * scale) return 1;
+    if (det >= -(limit - kCircleMargin) * scale) return 0;
+    return inCircleNormalized(a, d, b, c, bits);
 }
 
 }  // namespace mk
