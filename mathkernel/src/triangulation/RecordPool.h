@@ -1,0 +1,85 @@
+// Storage of the triangulation's records of one kind: blocks of doubling
+// size, handed out in order, so that records made one after the other lie
+// side by side and the walks through the structure stay in few cache lines.
+// A failed allocation is an answer (null), not an exception.
+#ifndef OVXMK_NETS_RECORDPOOL_H
+#define OVXMK_NETS_RECORDPOOL_H
+
+#include <cstdlib>
+#include <cstring>
+#include <type_traits>
+
+namespace mk {
+
+template <class Record>
+class RecordPool {
+    static_assert(std::is_trivially_copyable<Record>::value, "plain records only");
+
+public:
+    RecordPool() = default;
+    ~RecordPool() { release(); }
+    RecordPool(const RecordPool&) = delete;
+    RecordPool& operator=(const RecordPool&) = delete;
+
+    // A zero-filled record; null when no block can be allocated.
+    Record* allocate() {
+        if (size_ == capacity_) {
+            if (blockCount_ == kMaxBlocks) return nullptr;
+            const long count = blockSize(blockCount_);
+            void* block = std::malloc(sizeof(Record) * static_cast<std::size_t>(count));
+            if (block == nullptr) return nullptr;
+            blocks_[blockCount_++] = static_cast<Record*>(block);
+            capacity_ += count;
+        }
+        Record* record = at(size_);
+        std::memset(static_cast<void*>(record), 0, sizeof(Record));
+        ++size_;
+        return record;
+    }
+
+    // Takes back the record handed out last (any other record stays).
+    void giveBack(const Record* record) {
+        if (size_ > 0 && at(size_ - 1) == record) --size_;
+    }
+
+    // The records handed out, in the order they were.
+    long size() const { return size_; }
+    Record* at(long i) const {
+        // Block k holds kFirstBlock * 2^k records and starts at record
+        // kFirstBlock * (2^k - 1).
+        const unsigned long scaled = static_cast<unsigned long>(i / kFirstBlock + 1);
+        const int k = static_cast<int>(sizeof(unsigned long) * 8 - 1) - __builtin_clzl(scaled);
+        return blocks_[k] + (i - kFirstBlock * ((1L << k) - 1));
+    }
+
+    void release() {
+        for (int k = 0; k < blockCount_; ++k) std::free(blocks_[k]);
+        blockCount_ = 0;
+        size_ = capacity_ = 0;
+    }
+
+    // Takes over other's records; other is left empty.
+    void takeFrom(RecordPool& other) {
+        release();
+        for (int k = 0; k < other.blockCount_; ++k) blocks_[k] = other.blocks_[k];
+        blockCount_ = other.blockCount_;
+        size_ = other.size_;
+        capacity_ = other.capacity_;
+        other.blockCount_ = 0;
+        other.size_ = other.capacity_ = 0;
+    }
+
+private:
+    static constexpr long kFirstBlock = 32;
+    static constexpr int kMaxBlocks = 40;
+    static long blockSize(int k) { return kFirstBlock << k; }
+
+    Record* blocks_[kMaxBlocks] = {};
+    int blockCount_ = 0;
+    long size_ = 0;
+    long capacity_ = 0;
+};
+
+}  // namespace mk
+
+#endif
