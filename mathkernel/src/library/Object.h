@@ -23,18 +23,31 @@ struct KindOf {
 template <class T>
 const char KindOf<T>::tag = 0;
 
+// The kind tag an object carries. It belongs to the object, not to its
+// value: a copy starts without one, and an assignment keeps the object's own.
+class KindTag {
+public:
+    KindTag() = default;
+    KindTag(const KindTag&) noexcept {}
+    KindTag& operator=(const KindTag&) noexcept { return *this; }
+    KindTag& operator=(const void* tag) noexcept {
+        value_ = tag;
+        return *this;
+    }
+    bool operator==(const void* tag) const { return value_ == tag; }
+    bool operator!=(const void* tag) const { return value_ != tag; }
+
+private:
+    const void* value_ = nullptr;
+};
+
 class Object {
 public:
-    Object() = default;
-    // The tag belongs to the object, not to its value: a copy starts
-    // without one, and an assignment keeps the object's own.
-    Object(const Object&) noexcept {}
-    Object& operator=(const Object&) noexcept { return *this; }
     virtual ~Object() = default;
 
     // The class of the value behind a handle, stamped when the handle is
-    // made through created (null for values made otherwise).
-    const void* kind = nullptr;
+    // made through created (none for values made otherwise).
+    KindTag kind;
 };
 
 // The failure of a handle check.
