@@ -38,4 +38,55 @@ MK_API int MKClipConicSubset3(sMKConicSubset3* subset, sMKConic3* conic, sMKTran
 MK_API int MKDiscretizeGraphicConic3(sMKConicSubset3* subset, sMKConic3* conic,
                                      struct MKGraphicDevice* device);
 
+// ---- Constructions: 1 built, 0 degenerate input, -1 wrong handle ----
+//
+// A construction writes its result only when it answers 1. The SP3 variants
+// take the plane the caller constructs in: its normal orients the conic.
+
+// The conic through five coplanar points (a line pair when three are
+// collinear; 0 for four collinear points or points off one plane).
+MK_API int MKGetConicByFiveCoplanarPoints3(sMKPoint3* p0, sMKPoint3* p1, sMKPoint3* p2, sMKPoint3* p3,
+                                           sMKPoint3* p4, sMKConic3* result);
+MK_API int MKGetConicByFiveCoplanarPointsSP3(sMKPoint3* p0, sMKPoint3* p1, sMKPoint3* p2, sMKPoint3* p3,
+                                             sMKPoint3* p4, sMKPlane3* plane, sMKConic3* result);
+// The conic tangent to five coplanar lines.
+MK_API int MKGetConicByFiveCoplanarLines3(sMKLine3* l0, sMKLine3* l1, sMKLine3* l2, sMKLine3* l3,
+                                          sMKLine3* l4, sMKConic3* result);
+MK_API int MKGetConicByFiveCoplanarLinesSP3(sMKLine3* l0, sMKLine3* l1, sMKLine3* l2, sMKLine3* l3,
+                                            sMKLine3* l4, sMKPlane3* plane, sMKConic3* result);
+// The circle through three points; three collinear points give the double
+// line through the first two.
+MK_API int MKGetCircleByThreePoints3(sMKPoint3* first, sMKPoint3* second, sMKPoint3* third,
+                                     sMKConic3* result);
+MK_API int MKGetCircleByThreePointsSP3(sMKPoint3* first, sMKPoint3* second, sMKPoint3* third,
+                                       sMKPlane3* plane, sMKConic3* result);
+// The circle through the three points (the plane may be null) and, in the
+// subset, its arc from the first point to the second through the third.
+MK_API int MKGetCircleArcByThreePoints3(sMKPoint3* first, sMKPoint3* second, sMKPoint3* third,
+                                        sMKPlane3* plane, sMKConic3* result, sMKConicSubset3* arc);
+// The circle of the point around the axis (0 for a point on the axis).
+MK_API int MKGetCircleByAxisAndPoint3(sMKLine3* axis, sMKPoint3* point, sMKConic3* result);
+MK_API int MKGetCircleOnPlaneByCenterAndPoint3(sMKPlane3* plane, sMKPoint3* centre, sMKPoint3* point,
+                                               sMKConic3* result);
+// 0 unless the centre lies on the plane and the radius is positive.
+MK_API int MKGetCircleOnPlaneByCenterAndRadius3(sMKPlane3* plane, sMKPoint3* centre, sMKReal* radius,
+                                                sMKConic3* result);
+
+// ---- Readers: 1, 0 when the conic has no such element, -1 ----
+
+MK_API int MKGetPolarLineByPointAndConic3(sMKPoint3* point, sMKConic3* conic, sMKLine3* result);
+MK_API int MKGetPolarPointByLineAndConic3(sMKLine3* line, sMKConic3* conic, sMKPoint3* result);
+MK_API int MKGetCenterOfConic3(sMKConic3* conic, sMKPoint3* result);
+MK_API int MKGetPlaneOfConic3(sMKConic3* conic, sMKPlane3* result);
+// 0 unless the conic is a circle.
+MK_API int MKGetRadiusOfCircle3(sMKConic3* conic, sMKReal* result);
+
+// ---- Intersections: the number of points written (2, 1, 0; the second
+// output only with 2), -1 for a wrong handle or a failed computation ----
+
+MK_API int MKGetPointsByLineAndConic3(sMKLine3* line, sMKConic3* conic, sMKPoint3* first, sMKPoint3* second);
+// 0 for the conic's own plane.
+MK_API int MKGetPointsByPlaneAndConic3(sMKPlane3* plane, sMKConic3* conic, sMKPoint3* first,
+                                       sMKPoint3* second);
+
 #endif
