@@ -71,4 +71,21 @@ MK_API int MKGetSphereDoubleCoordinates3(sMKQuadric3* quadric, double* out);
 // The plane of a sphere degenerated into a plane (kind 5).
 MK_API int MKGetPlaneOfDegeneratedQuadric3(sMKQuadric3* quadric, sMKPlane3* result);
 
+// ---- Intersections ----
+
+// The number of points written (2, 1, 0; the second output only with 2), -1
+// for a wrong handle or a failed computation; 0 for a new quadric.
+MK_API int MKGetPointsByLineAndQuadric3(sMKLine3* line, sMKQuadric3* quadric, sMKPoint3* first,
+                                        sMKPoint3* second);
+// The common points of two coplanar circles (or of a circle and a double
+// line, or two double lines); 0 for circles of distinct planes and for
+// concentric ones.
+MK_API int MKGetPointsByTwoCoplanarCircles3(sMKConic3* firstCircle, sMKConic3* secondCircle, sMKPoint3* first,
+                                            sMKPoint3* second);
+// The conic cut from the quadric by the plane: 1, or 0.
+MK_API int MKGetConicByQuadricAndPlane3(sMKQuadric3* quadric, sMKPlane3* plane, sMKConic3* result);
+// The circle common to two spheres: 1, or 0 (touching, apart, one inside
+// the other, or a quadric that is no sphere).
+MK_API int MKGetCircleByTwoSpheres3(sMKQuadric3* firstSphere, sMKQuadric3* secondSphere, sMKConic3* result);
+
 #endif
