@@ -89,4 +89,22 @@ MK_API int MKGetPointsByLineAndConic3(sMKLine3* line, sMKConic3* conic, sMKPoint
 MK_API int MKGetPointsByPlaneAndConic3(sMKPlane3* plane, sMKConic3* conic, sMKPoint3* first,
                                        sMKPoint3* second);
 
+// ---- Measures: unbounded and degenerate conics write the largest double
+// and answer 0 ----
+
+// 2 ellipse, 3 parabola, 4 hyperbola, 5 line pair, 6 double line, 7
+// circle; -1 on failure.
+MK_API int MKGetAffineKindOfConic3(sMKConic3* conic);
+// The conic's first frame point.
+MK_API int MKGetOriginOfConic3(sMKConic3* conic, sMKPoint3* result);
+MK_API int MKGetLengthOfConic3(sMKConic3* conic, sMKReal* result);
+MK_API int MKGetAreaOfConic3(sMKConic3* conic, sMKReal* result);
+// The length of a circle arc or of a double line's segment: 1, or 0 for
+// other conics and for a segment through the line's point at infinity.
+MK_API int MKGetLengthOfConicArc3(sMKConic3* conic, sMKConicSubset3* subset, sMKReal* result);
+// The angle a circle arc turns about the conic's orientation normal, in
+// degrees when the low byte of `degrees` is not zero, else in radians; 0 for
+// a double line's segment.
+MK_API int MKGetAngleByCircleArc3(sMKConic3* conic, sMKConicSubset3* subset, int degrees, sMKReal* result);
+
 #endif

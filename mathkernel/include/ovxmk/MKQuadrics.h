@@ -88,4 +88,10 @@ MK_API int MKGetConicByQuadricAndPlane3(sMKQuadric3* quadric, sMKPlane3* plane, 
 // the other, or a quadric that is no sphere).
 MK_API int MKGetCircleByTwoSpheres3(sMKQuadric3* firstSphere, sMKQuadric3* secondSphere, sMKConic3* result);
 
+// ---- Measures: unbounded quadrics write the largest double and answer 0;
+// the area may answer a negative step code of the cylinder ----
+
+MK_API int MKGetAreaOfQuadric3(sMKQuadric3* quadric, sMKReal* result);
+MK_API int MKGetVolumeOfQuadric3(sMKQuadric3* quadric, sMKReal* result);
+
 #endif
