@@ -107,4 +107,35 @@ MK_API int MKGetLengthOfConicArc3(sMKConic3* conic, sMKConicSubset3* subset, sMK
 // a double line's segment.
 MK_API int MKGetAngleByCircleArc3(sMKConic3* conic, sMKConicSubset3* subset, int degrees, sMKReal* result);
 
+// ---- Points and parameters: 1, 0 when the conversion is not possible, -1;
+// an output is written only on 1 ----
+
+MK_API int MKGetPointFromConicParameter3(sMKConicParameter3* parameter, sMKConic3* conic, sMKPoint3* result);
+MK_API int MKGetParameterFromConicPoint3(sMKPoint3* point, sMKConic3* conic, sMKConicParameter3* result);
+// 1 when the parameter's chart and t lie in the subset (boundaries
+// included), else 0.
+MK_API int MKIsParameterInConicSubset3(sMKConicParameter3* parameter, sMKConic3* conic,
+                                       sMKConicSubset3* subset);
+// Keeps a parameter inside the subset, else moves it to the nearest
+// interval end.
+MK_API int MKProjectParameterOnConicSubset3(sMKConicParameter3* parameter, sMKConicSubset3* subset,
+                                            sMKConic3* conic);
+// The point turned about the axis of a circle by the arc length; 0 for
+// other conics.
+MK_API int MKGetPointOnConicFromPointAndArcLength3(sMKConic3* conic, sMKPoint3* point, sMKReal* length,
+                                                   sMKPoint3* result);
+// The first frame point of a circle and its turns by a third and two thirds
+// of the circle: 1; 0 for other conics.
+MK_API int MKGetThreePointsOnCircleConic3(sMKConic3* conic, sMKPoint3* first, sMKPoint3* second,
+                                          sMKPoint3* third);
+// The position of a point on a circle arc (or a double line's segment) as
+// a fraction of the arc's length from the end nearer the first frame point.
+MK_API int MKGetParameterFromCircleArcPoint3(sMKConic3* conic, sMKConicSubset3* subset, sMKPoint3* point,
+                                             sMKCircleArcParameter3* result);
+// The point at a fraction of the arc's length from P1, turning in the sense
+// of P1, P2, P3 (from P1 towards P3 on a double line).
+MK_API int MKGetPointFromCircleArcParameter3(sMKCircleArcParameter3* parameter, sMKConic3* conic,
+                                             sMKConicSubset3* subset, sMKPoint3* first, sMKPoint3* second,
+                                             sMKPoint3* third, sMKPoint3* result);
+
 #endif

@@ -94,4 +94,11 @@ MK_API int MKGetCircleByTwoSpheres3(sMKQuadric3* firstSphere, sMKQuadric3* secon
 MK_API int MKGetAreaOfQuadric3(sMKQuadric3* quadric, sMKReal* result);
 MK_API int MKGetVolumeOfQuadric3(sMKQuadric3* quadric, sMKReal* result);
 
+// ---- Parameters: 1, 0 when the conversion is not possible, -1 ----
+
+MK_API int MKGetPointFromQuadricParameter3(sMKQuadricParameter3* parameter, sMKQuadric3* quadric,
+                                           sMKPoint3* result);
+MK_API int MKGetParameterFromQuadricPoint3(sMKPoint3* point, sMKQuadric3* quadric,
+                                           sMKQuadricParameter3* result);
+
 #endif

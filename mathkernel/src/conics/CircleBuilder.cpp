@@ -1,6 +1,7 @@
 #include "conics/CircleBuilder.h"
 
 #include <cmath>
+#include <utility>
 
 #include "algebra/DenseAlgebra.h"
 #include "reals/Tolerance.h"
@@ -180,6 +181,35 @@ bool circleAroundAxis(const LinearSystems::Line3& l, const double* point, Conic3
     if (work.setByFivePoints(points, bits) < 0) return false;
     conic = work;
     return true;
+}
+
+// The arc of the circle (or the piece of the double line) from A to B that
+// contains C, the three given by their (chart, t); the two charts of a pair
+// (0 and 1, 6 and 7) run into each other at t = 1.
+void fillCircleArc(CurveSubset& subset, const int* chart, const double* t, int bits) {
+    subset.fill(false);
+    if (chart[0] == chart[1]) {
+        const int c = chart[0];
+        double lo = t[0], hi = t[1];
+        if (compareRelative(lo, hi, bits) > 0) std::swap(lo, hi);
+        if (chart[2] == c && compareRelative(lo, t[2], bits) < 0 && compareRelative(t[2], hi, bits) < 0) {
+            subset.addInterval(c, lo, hi, bits);
+        } else {
+            subset.addInterval(c, hi, 1.0, bits);
+            subset.addInterval(c % 2 == 0 ? c + 1 : c - 1, -1.0, 1.0, bits);
+            subset.addInterval(c, -1.0, lo, bits);
+        }
+        return;
+    }
+    const bool forward = (chart[2] == chart[0] && compareRelative(t[2], t[0], bits) > 0) ||
+                         (chart[2] == chart[1] && compareRelative(t[1], t[2], bits) > 0);
+    if (forward) {
+        subset.addInterval(chart[0], t[0], 1.0, bits);
+        subset.addInterval(chart[1], -1.0, t[1], bits);
+    } else {
+        subset.addInterval(chart[0], -1.0, t[0], bits);
+        subset.addInterval(chart[1], t[1], 1.0, bits);
+    }
 }
 
 }  // namespace QuadraticSystems

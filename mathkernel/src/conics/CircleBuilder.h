@@ -6,6 +6,7 @@
 #include "conics/Conic3.h"
 #include "linear/Line3.h"
 #include "linear/Plane3.h"
+#include "subsets/CurveSubset.h"
 
 namespace mk {
 namespace QuadraticSystems {
@@ -22,6 +23,10 @@ bool circleByThreePoints(const double* p1, const double* p2, const double* p3,
 // direction; for an axis at infinity the double line of the point and the
 // axis. False, nothing written, for a point on the axis or at infinity.
 bool circleAroundAxis(const LinearSystems::Line3& axis, const double* point, Conic3& conic, int bits);
+
+// The subset becomes the arc of the circle (or the piece of the double line)
+// from A to B that contains C, the three given by their (chart, t).
+void fillCircleArc(CurveSubset& subset, const int* chart, const double* t, int bits);
 
 }  // namespace QuadraticSystems
 }  // namespace mk

@@ -148,35 +148,6 @@ int circleByPoints(sMKPoint3* first, sMKPoint3* second, sMKPoint3* third, sMKPla
     });
 }
 
-// The arc of the circle (or the piece of the double line) from A to B that
-// contains C, the three given by their (chart, t); the two charts of a pair
-// (0 and 1, 6 and 7) run into each other at t = 1.
-void fillArc(CurveSubset& subset, const int* chart, const double* t, int bits) {
-    subset.fill(false);
-    if (chart[0] == chart[1]) {
-        const int c = chart[0];
-        double lo = t[0], hi = t[1];
-        if (compareRelative(lo, hi, bits) > 0) std::swap(lo, hi);
-        if (chart[2] == c && compareRelative(lo, t[2], bits) < 0 && compareRelative(t[2], hi, bits) < 0) {
-            subset.addInterval(c, lo, hi, bits);
-        } else {
-            subset.addInterval(c, hi, 1.0, bits);
-            subset.addInterval(c % 2 == 0 ? c + 1 : c - 1, -1.0, 1.0, bits);
-            subset.addInterval(c, -1.0, lo, bits);
-        }
-        return;
-    }
-    const bool forward = (chart[2] == chart[0] && compareRelative(t[2], t[0], bits) > 0) ||
-                         (chart[2] == chart[1] && compareRelative(t[1], t[2], bits) > 0);
-    if (forward) {
-        subset.addInterval(chart[0], t[0], 1.0, bits);
-        subset.addInterval(chart[1], -1.0, t[1], bits);
-    } else {
-        subset.addInterval(chart[0], -1.0, t[0], bits);
-        subset.addInterval(chart[1], t[1], 1.0, bits);
-    }
-}
-
 }  // namespace
 
 MK_API int MKGetConicByFiveCoplanarPoints3(sMKPoint3* p0, sMKPoint3* p1, sMKPoint3* p2, sMKPoint3* p3,
@@ -232,7 +203,7 @@ MK_API int MKGetCircleArcByThreePoints3(sMKPoint3* first, sMKPoint3* second, sMK
         for (int i = 0; i < 3; ++i)
             if (!work.parameterFromPoint(p[i]->coords, &charts[i], &t[i], kBits)) return 0;
         conic = work;
-        fillArc(subset, charts, t, kBits);
+        QuadraticSystems::fillCircleArc(subset, charts, t, kBits);
         return 1;
     });
 }
