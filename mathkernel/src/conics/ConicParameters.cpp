@@ -6,10 +6,8 @@
 #include <cmath>
 
 #include "algebra/DenseAlgebra.h"
-#include "conics/CircleBuilder.h"
 #include "conics/Conic3.h"
 #include "conics/LengthAndAngleOfCircleArcProcessor.h"
-#include "linear/Atlases.h"
 #include "linear/ExportSupport.h"
 #include "linear/Parameters.h"
 #include "linear/Points.h"
@@ -121,6 +119,33 @@ bool middleParameter(int cA, double tA, int cB, double tB, int cX, double tX, do
     return true;
 }
 
+// The turn from u to v about the unit axis n, in [0, 2 pi).
+double turnAngle(const double* u, const double* v, const double* n) {
+    double c[3];
+    crossProduct3(u, 1, v, 1, c, 1);
+    const double angle = std::atan2(dotProduct(3, c, 1, n, 1), dotProduct(3, u, 1, v, 1));
+    return angle < 0.0 ? angle + 2.0 * M_PI : angle;
+}
+
+// The length of the arc of the circle from A to X through M (affine points
+// of the circle).
+bool arcThrough(const Conic3& conic, const double* a, const double* x, const double* m, double* length,
+                int bits) {
+    double o[4], n[3], u[3], v[3], w[3];
+    if (!conic.centre(o, bits) || !affineCopy(o, o, bits)) return false;
+    copyVector(3, conic.normal, 1, n, 1);
+    if (!normalizeVector(3, n, 1, bits)) return false;
+    for (int i = 0; i < 3; ++i) {
+        u[i] = a[i] - o[i];
+        v[i] = x[i] - o[i];
+        w[i] = m[i] - o[i];
+    }
+    const double r = vectorNorm(3, u, 1);
+    const double toX = turnAngle(u, v, n), toM = turnAngle(u, w, n);
+    *length = r * (toM < toX ? toX : 2.0 * M_PI - toX);
+    return std::isfinite(*length);
+}
+
 int relativePosition(const Conic3& conic, const CurveSubset& subset, const double* point, double* s,
                      int bits) {
     int cX = 0;
@@ -161,17 +186,10 @@ int relativePosition(const Conic3& conic, const CurveSubset& subset, const doubl
         return 0;
     if (!middleParameter(cA, tA, cB, tB, cX, tX, &tM)) return 0;
     if (!pointAt(conic, cA, tM, m, bits)) return 0;
-    Conic3 part;
-    CurveSubset piece(conicTopology());
-    if (!QuadraticSystems::circleByThreePoints(a, x, m, nullptr, part, bits)) return 0;
-    int charts[3];
-    double ts[3];
-    const double* ends3[3] = {a, x, m};
-    for (int i = 0; i < 3; ++i)
-        if (!part.parameterFromPoint(ends3[i], &charts[i], &ts[i], bits)) return 0;
-    QuadraticSystems::fillCircleArc(piece, charts, ts, bits);
+    // The length of the arc from A to X that contains M, measured on the
+    // circle itself: r times the turn from A to X in the sense that meets M.
     double ell = 0.0;
-    if (!arcLength(part, piece, &ell, bits)) return 0;
+    if (!arcThrough(conic, a, x, m, &ell, bits)) return 0;
     *s = toleranceSign(bits, lambda) == 0 ? 0.0 : ell / lambda;
     return 1;
 }

@@ -91,6 +91,22 @@ TEST(ArcPositions, CircleArcEndsAndMiddle) {
     ASSERT_EQ(MKGetParameterFromCircleArcPoint3(conic.get(), arc.get(), top.get(), s.get()), 1);
     EXPECT_NEAR(positionOf(s), 0.5, 1e-9);
 
+    // A third of the quarter arc, and a third of the long arc the other way.
+    lineartest::Point3 thirty = point3(std::cos(M_PI / 6), std::sin(M_PI / 6), 0), up = point3(0, 1, 0);
+    lineartest::Point3 left = point3(-1, 0, 0), down = point3(0, -1, 0), inside = point3(0.6, 0.8, 0);
+    ConicHandle other(MKCreateConic3());
+    ConicSubset3 quarter(MKCreateConicSubset3());
+    ASSERT_EQ(
+        MKGetCircleArcByThreePoints3(a.get(), up.get(), inside.get(), nullptr, other.get(), quarter.get()),
+        1);
+    ASSERT_EQ(MKGetParameterFromCircleArcPoint3(other.get(), quarter.get(), thirty.get(), s.get()), 1);
+    EXPECT_NEAR(positionOf(s), 1.0 / 3, 1e-9);
+    ASSERT_EQ(
+        MKGetCircleArcByThreePoints3(a.get(), up.get(), left.get(), nullptr, other.get(), quarter.get()), 1);
+    ASSERT_EQ(MKGetParameterFromCircleArcPoint3(other.get(), quarter.get(), down.get(), s.get()), 1);
+    EXPECT_NEAR(positionOf(s), 1.0 / 3, 1e-9);
+
+    ASSERT_EQ(MKGetParameterFromCircleArcPoint3(conic.get(), arc.get(), top.get(), s.get()), 1);
     lineartest::Point3 out = point3(0, 0, 0);
     ASSERT_EQ(MKGetPointFromCircleArcParameter3(s.get(), conic.get(), arc.get(), a.get(), top.get(), b.get(),
                                                 out.get()),

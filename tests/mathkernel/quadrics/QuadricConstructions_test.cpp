@@ -2,6 +2,7 @@
 // points, polar planes and poles, cones and cylinders on conics, circular
 // cylinders bounded along an axis, barycentres and sphere coordinates.
 #include <gtest/gtest.h>
+#include <ovxmk/MKSubsets.h>
 
 #include <cmath>
 
@@ -121,6 +122,30 @@ TEST(Cylinders, AroundAnAxisBoundedAlongIt) {
     EXPECT_EQ(MKGetCylinderByRayAndPoint3(axis.get(), ray.get(), p.get(), cylinder.get()), 0);
     EXPECT_EQ(q.plane1[3], before.plane1[3]);
     EXPECT_EQ(MKGetCylinderByAxisAndPoint3(axis.get(), nullptr, cylinder.get()), -1);
+}
+
+TEST(Cylinders, OnASegmentAndOnAConicAlongALine) {
+    lineartest::Point3 a = point3(0, 0, 1), b = point3(0, 0, 4), p = point3(2, 0, 2);
+    lineartest::Line3 axis = lineartest::line3({0, 0, 0, 1}, {0, 0, 1, 1});
+    LineSubset3 segment = lineSubset3();
+    ASSERT_EQ(MKGetSegmentByTwoPoints3(a.get(), b.get(), axis.get(), segment.get()), 2);
+    QuadricHandle cylinder(MKCreateQuadric3());
+    ASSERT_EQ(MKGetCylinderBySegmentAndPoint3(axis.get(), segment.get(), p.get(), cylinder.get()), 1);
+    const Quadric3& q = quadricOf(cylinder);
+    const double z1 = -q.plane1[3] / q.plane1[2], z2 = -q.plane2[3] / q.plane2[2];
+    EXPECT_NEAR(std::min(z1, z2), 1.0, 1e-12);
+    EXPECT_NEAR(std::max(z1, z2), 4.0, 1e-12);
+
+    ConicHandle base = circle(0, 0, 0, 1);
+    lineartest::Line3 slanted = lineartest::line3({0, 0, 0, 1}, {1, 0, 1, 1});
+    QuadricHandle oblique(MKCreateQuadric3());
+    ASSERT_EQ(MKGetCylinderProductOfConicByLine3(base.get(), slanted.get(), oblique.get()), 1);
+    const Quadric3& o = quadricOf(oblique);
+    EXPECT_EQ(o.kind, 2);
+    EXPECT_EQ(o.column(3)[3], 0.0);
+    // Both bounding planes are perpendicular to the line.
+    EXPECT_TRUE(sameDirection({o.plane1[0], o.plane1[1], o.plane1[2]}, {1, 0, 1}, false));
+    EXPECT_TRUE(sameDirection({o.plane2[0], o.plane2[1], o.plane2[2]}, {1, 0, 1}, false));
 }
 
 TEST(Readings, OtherKindsAndWrongHandles) {
