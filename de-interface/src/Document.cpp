@@ -10,6 +10,7 @@
 #include <charconv>
 
 #include "InterfaceClasses.h"
+#include "WorkspaceLayout.h"
 
 namespace de {
 
@@ -513,6 +514,22 @@ int Document::processMessage(int message, void* argument) {
         }
         case DE_ID_ACTIVATE_TOOL:
             return activateTool(static_cast<sDEObject*>(argument));
+        case DE_ID_GET_DOCUMENT_WORKSPACE_LAYOUT: {
+            auto* layout = static_cast<DEDocumentWorkspaceLayoutInfo*>(argument);
+            if (DEFailsHere(layout != nullptr, u"Document.cpp", __LINE__, u"dwl != 0")) return -1;
+            return layoutWorkspace(object, layout);
+        }
+        case DE_ID_GET_ACTIVE_VIEW: {
+            auto* info = static_cast<DEObjectResultInfo*>(argument);
+            if (DEFailsHere(info != nullptr, u"Document.cpp", __LINE__, u"info != 0")) return -1;
+            info->object = getActiveView(object);
+            return 1;
+        }
+        case DE_ID_SET_VIEW_ATTRIBUTES: {
+            if (DEFailsHere(argument != nullptr, u"Document.cpp", __LINE__, u"attributes != 0")) return -1;
+            sDEObject* view = getActiveView(object);
+            return view != nullptr ? DEProcessMessage(view, message, argument) : 0;
+        }
         case DE_ID_GET_ACTIVE_TOOL: {
             auto* info = static_cast<DEObjectResultInfo*>(argument);
             if (DEFailsHere(info != nullptr, u"Document.cpp", __LINE__, u"info != 0")) return -1;

@@ -21,7 +21,9 @@ protected:
     int stackSize(int stack) {
         DEOperateDocumentStackInfo info{stack, -5};
         const int answer = DEProcessMessage(document, DE_ID_GET_DOCUMENT_STACK_SIZE, &info);
-        if (answer >= 0) EXPECT_EQ(answer, info.count);
+        if (answer >= 0) {
+            EXPECT_EQ(answer, info.count);
+        }
         return answer;
     }
     int operate(int stack, int count) {
