@@ -20,3 +20,10 @@ void endConstruction(Document& document) {
 }
 
 }  // namespace de
+
+namespace de {
+
+// Constructions take no input from events yet: the event is left unused.
+int processConstructorEvent(Document&, DEProcessInputEventInfo*, const EventReceiver&) { return 0; }
+
+}  // namespace de

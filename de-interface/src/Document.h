@@ -7,6 +7,7 @@
 #include <ovxde/DETreeRep.h>
 #include <ovxinterface/DEDocuments.h>
 #include <ovxinterface/DEInputEvents.h>
+#include <ovxinterface/DEPicking.h>
 
 #include <cstdint>
 #include <deque>
@@ -97,6 +98,8 @@ public:
     int cursorPosition = 0;
 
     // Input.
+    DEPickList lastPick{};
+    bool lastPickValid = false;
     DEFpisCreationInfo fpisCreation;
     bool verticalPlacement = false;
     sDEObject* dragObject = nullptr;
@@ -162,6 +165,21 @@ void endConstruction(Document& document);
 
 // Turns an input event into a result code (the input-event routine).
 int processDocumentInputEvent(Document& document, DEProcessInputEventInfo* event);
+
+// The event bits of an event: 0 for cancel, validation and unknown types.
+int eventBits(const DEProcessInputEventInfo& event);
+
+// The receiver of an event: the object, the mask it answered, and its kind
+// (1 manipulator, 2 constructor).
+struct EventReceiver {
+    sDEObject* object = nullptr;
+    int mask = 0;
+    int kind = 0;
+};
+bool findEventReceiver(const DEProcessInputEventInfo& event, Document& document, EventReceiver& choice);
+
+// The construction branch of an event: offers it to the chosen constructor.
+int processConstructorEvent(Document& document, DEProcessInputEventInfo* event, const EventReceiver& choice);
 
 }  // namespace de
 
