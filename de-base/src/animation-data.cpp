@@ -9,6 +9,7 @@
 
 #include "BaseClasses.h"
 #include "BaseSupport.h"
+#include "GuardedProc.h"
 
 namespace de {
 
@@ -133,7 +134,7 @@ int animation_data_proc(sDEObject* object, int message, void* argument) {
 
 int registerAnimationDataClass() {
     return registerBaseClass(DE_ID_ANIMATION_DATA, DE_ID_OBJECT, sizeof(DEAnimationDataInfo),
-                             &animation_data_proc, &baseProc);
+                             &guardedProc<&animation_data_proc>, &baseProc);
 }
 
 }  // namespace de

@@ -7,6 +7,7 @@
 #include <string>
 
 #include "BaseClasses.h"
+#include "GuardedProc.h"
 #include "PngCoding.h"
 
 namespace de {
@@ -121,7 +122,8 @@ int bitmap_proc(sDEObject* object, int message, void* argument) {
 }  // namespace
 
 int registerBitmapClass() {
-    return registerBaseClass(DE_ID_BITMAP, DE_ID_OBJECT, sizeof(BitmapPixels), &bitmap_proc, &baseProc);
+    return registerBaseClass(DE_ID_BITMAP, DE_ID_OBJECT, sizeof(BitmapPixels), &guardedProc<&bitmap_proc>,
+                             &baseProc);
 }
 
 }  // namespace de

@@ -8,6 +8,7 @@
 
 #include "BaseClasses.h"
 #include "BaseSupport.h"
+#include "GuardedProc.h"
 #include "RelationSupport.h"
 
 namespace de {
@@ -306,8 +307,8 @@ int expression_instance_proc(sDEObject* object, int message, void* argument) {
 }  // namespace
 
 int registerExpressionInstanceClass() {
-    return registerBaseClass(DE_ID_EXPRESSION_INSTANCE, DE_ID_OBJECT, 0, &expression_instance_proc,
-                             &baseProc);
+    return registerBaseClass(DE_ID_EXPRESSION_INSTANCE, DE_ID_OBJECT, 0,
+                             &guardedProc<&expression_instance_proc>, &baseProc);
 }
 
 }  // namespace de

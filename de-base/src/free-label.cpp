@@ -2,6 +2,7 @@
 #include <ovxbase/DELabels.h>
 
 #include "BaseClasses.h"
+#include "GuardedProc.h"
 
 namespace de {
 
@@ -26,7 +27,8 @@ int free_label_proc(sDEObject* object, int message, void* argument) {
 }  // namespace
 
 int registerFreeLabelClass() {
-    return registerBaseClass(DE_ID_FREE_LABEL, DE_ID_LABEL_RELATION, 0, &free_label_proc, &baseProc);
+    return registerBaseClass(DE_ID_FREE_LABEL, DE_ID_LABEL_RELATION, 0, &guardedProc<&free_label_proc>,
+                             &baseProc);
 }
 
 }  // namespace de

@@ -14,6 +14,7 @@
 #include "BaseClasses.h"
 #include "BaseSupport.h"
 #include "GraphicAttributes.h"
+#include "GuardedProc.h"
 #include "Labels.h"
 
 namespace de {
@@ -293,7 +294,8 @@ bool setLabelOffset(sDEObject* label, double dx, double dy) {
 }
 
 int registerGlabelClass() {
-    return registerBaseClass(DE_ID_GLABEL, DE_ID_GOBJECT, sizeof(GlabelRep), &glabel_proc, &baseProc);
+    return registerBaseClass(DE_ID_GLABEL, DE_ID_GOBJECT, sizeof(GlabelRep), &guardedProc<&glabel_proc>,
+                             &baseProc);
 }
 
 }  // namespace de

@@ -13,6 +13,7 @@
 #include "BaseClasses.h"
 #include "BaseSupport.h"
 #include "GraphicAttributes.h"
+#include "GuardedProc.h"
 
 namespace de {
 
@@ -271,7 +272,8 @@ void emptyGraphicValuesCache(sDEObject* object) {
 }
 
 int registerGobjectClass() {
-    return registerBaseClass(DE_ID_GOBJECT, DE_ID_OBJECT, sizeof(GobjectRep), &gobject_proc, &baseProc);
+    return registerBaseClass(DE_ID_GOBJECT, DE_ID_OBJECT, sizeof(GobjectRep), &guardedProc<&gobject_proc>,
+                             &baseProc);
 }
 
 }  // namespace de

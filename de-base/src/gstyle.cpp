@@ -9,6 +9,7 @@
 
 #include "BaseClasses.h"
 #include "GraphicAttributes.h"
+#include "GuardedProc.h"
 
 namespace de {
 
@@ -74,7 +75,7 @@ int gstyle_proc(sDEObject* object, int message, void* argument) {
 }  // namespace
 
 int registerGstyleClass() {
-    return registerBaseClass(DE_ID_GSTYLE, DE_ID_GOBJECT, 0, &gstyle_proc, &baseProc);
+    return registerBaseClass(DE_ID_GSTYLE, DE_ID_GOBJECT, 0, &guardedProc<&gstyle_proc>, &baseProc);
 }
 
 }  // namespace de

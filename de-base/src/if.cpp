@@ -1,5 +1,6 @@
 // The if relation: points its ref at one of three objects by a condition.
 #include "BaseClasses.h"
+#include "GuardedProc.h"
 #include "RelationSupport.h"
 
 namespace de {
@@ -54,7 +55,7 @@ int if_proc(sDEObject* object, int message, void* argument) {
 }  // namespace
 
 int registerIfClass() {
-    return registerBaseClass(DE_ID_IF, DE_ID_OBJECT, 0, &if_proc, &baseProc);
+    return registerBaseClass(DE_ID_IF, DE_ID_OBJECT, 0, &guardedProc<&if_proc>, &baseProc);
 }
 
 }  // namespace de

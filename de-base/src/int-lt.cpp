@@ -1,5 +1,6 @@
 // The int_lt relation: whether the first of two ints is below the second.
 #include "BaseClasses.h"
+#include "GuardedProc.h"
 #include "RelationSupport.h"
 
 namespace de {
@@ -51,7 +52,7 @@ int int_lt_proc(sDEObject* object, int message, void* argument) {
 }  // namespace
 
 int registerIntLtClass() {
-    return registerBaseClass(DE_ID_INT_LT, DE_ID_OBJECT, 0, &int_lt_proc, &baseProc);
+    return registerBaseClass(DE_ID_INT_LT, DE_ID_OBJECT, 0, &guardedProc<&int_lt_proc>, &baseProc);
 }
 
 }  // namespace de

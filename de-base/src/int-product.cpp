@@ -3,6 +3,7 @@
 #include <cstdint>
 
 #include "BaseClasses.h"
+#include "GuardedProc.h"
 #include "RelationSupport.h"
 
 namespace de {
@@ -69,7 +70,7 @@ int int_product_proc(sDEObject* object, int message, void* argument) {
 }  // namespace
 
 int registerIntProductClass() {
-    return registerBaseClass(DE_ID_INT_PRODUCT, DE_ID_OBJECT, 0, &int_product_proc, &baseProc);
+    return registerBaseClass(DE_ID_INT_PRODUCT, DE_ID_OBJECT, 0, &guardedProc<&int_product_proc>, &baseProc);
 }
 
 }  // namespace de

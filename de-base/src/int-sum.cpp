@@ -4,6 +4,7 @@
 #include <cstdint>
 
 #include "BaseClasses.h"
+#include "GuardedProc.h"
 #include "RelationSupport.h"
 
 namespace de {
@@ -69,7 +70,7 @@ int int_sum_proc(sDEObject* object, int message, void* argument) {
 }  // namespace
 
 int registerIntSumClass() {
-    return registerBaseClass(DE_ID_INT_SUM, DE_ID_OBJECT, 0, &int_sum_proc, &baseProc);
+    return registerBaseClass(DE_ID_INT_SUM, DE_ID_OBJECT, 0, &guardedProc<&int_sum_proc>, &baseProc);
 }
 
 }  // namespace de

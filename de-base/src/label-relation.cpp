@@ -11,6 +11,7 @@
 
 #include "BaseClasses.h"
 #include "BaseSupport.h"
+#include "GuardedProc.h"
 #include "Labels.h"
 
 namespace de {
@@ -288,7 +289,7 @@ bool computeLabelDragPosition(const DEProcessInputEventInfo* event, const DELabe
 
 int registerLabelRelationClass() {
     return registerBaseClass(DE_ID_LABEL_RELATION, DE_ID_OBJECT, sizeof(LabelRelationRep),
-                             &label_relation_proc, &baseProc);
+                             &guardedProc<&label_relation_proc>, &baseProc);
 }
 
 }  // namespace de

@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "BaseClasses.h"
+#include "GuardedProc.h"
 #include "RelationSupport.h"
 
 namespace de {
@@ -155,7 +156,7 @@ int macro_instance_proc(sDEObject* object, int message, void* argument) {
 
 int registerMacroInstanceClass() {
     return registerBaseClass(DE_ID_MACRO_INSTANCE, DE_ID_OBJECT, sizeof(MacroInstanceRep),
-                             &macro_instance_proc, &baseProc);
+                             &guardedProc<&macro_instance_proc>, &baseProc);
 }
 
 }  // namespace de

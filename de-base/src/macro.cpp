@@ -1,5 +1,6 @@
 // The macro class: the container of a recorded construction.
 #include "BaseClasses.h"
+#include "GuardedProc.h"
 
 namespace de {
 
@@ -15,7 +16,7 @@ int macro_proc(sDEObject* object, int message, void* argument) {
 }  // namespace
 
 int registerMacroClass() {
-    return registerBaseClass(DE_ID_MACRO, DE_ID_OBJECT, 0, &macro_proc, &baseProc);
+    return registerBaseClass(DE_ID_MACRO, DE_ID_OBJECT, 0, &guardedProc<&macro_proc>, &baseProc);
 }
 
 }  // namespace de

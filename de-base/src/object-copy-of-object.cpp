@@ -1,6 +1,7 @@
 // The object_copy_of_object relation: copies the value of one object into
 // another, which keeps its own state.
 #include "BaseClasses.h"
+#include "GuardedProc.h"
 #include "RelationSupport.h"
 
 namespace de {
@@ -75,8 +76,8 @@ int object_copy_of_object_proc(sDEObject* object, int message, void* argument) {
 }  // namespace
 
 int registerObjectCopyOfObjectClass() {
-    return registerBaseClass(DE_ID_OBJECT_COPY_OF_OBJECT, DE_ID_OBJECT, 0, &object_copy_of_object_proc,
-                             &baseProc);
+    return registerBaseClass(DE_ID_OBJECT_COPY_OF_OBJECT, DE_ID_OBJECT, 0,
+                             &guardedProc<&object_copy_of_object_proc>, &baseProc);
 }
 
 }  // namespace de

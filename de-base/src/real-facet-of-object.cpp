@@ -9,6 +9,7 @@
 
 #include "BaseClasses.h"
 #include "BaseSupport.h"
+#include "GuardedProc.h"
 #include "RelationSupport.h"
 
 namespace de {
@@ -145,7 +146,7 @@ int real_facet_of_object_proc(sDEObject* object, int message, void* argument) {
 
 int registerRealFacetOfObjectClass() {
     return registerBaseClass(DE_ID_REAL_FACET_OF_OBJECT, DE_ID_OBJECT, sizeof(FacetRep),
-                             &real_facet_of_object_proc, &baseProc);
+                             &guardedProc<&real_facet_of_object_proc>, &baseProc);
 }
 
 }  // namespace de
