@@ -60,6 +60,44 @@ struct DEDocumentValuesInfo {
     const DEWChar* version;
 };
 
+// Document sets: 0 highlighted, 1 selection, 2 construction temporaries,
+// 3 selected views, 4 objects to flash.
+#define DE_DOCUMENT_SET_COUNT 5
+
+// insert_in_document_set, remove_or_insert_in_document_set,
+// clear_document_set, get_document_set, get_document_set_size.
+struct DEDocumentSetInfo {
+    int set;
+    int count;
+    sDEObject** objects;
+    DEObjectEnumerator* enumerator;  // get_document_set only
+};
+
+// get_active_tool, get_active_view, get_target_net, get_text_editor_target.
+struct DEObjectResultInfo {
+    sDEObject* object;
+};
+
+// operate_document_stack, get_document_stack_size, clear_document_stack:
+// stack 1 undo, 2 redo.
+struct DEOperateDocumentStackInfo {
+    int stack;
+    int count;
+};
+
+// get_toolbars_info.
+struct DEToolbarsInfo {
+    sDEObject* defaultToolbar;
+    sDEObject* embeddedToolbar;
+    sDEObject* documentToolbar;
+};
+
+// detect_existing_double.
+struct DEDetectExistingDoubleInfo {
+    sDEObject* object;
+    sDEObject* existing;  // out
+};
+
 #if defined(__LP64__) || defined(_WIN64)
 static_assert(sizeof(DESetWindowTitleInfo) == 16, "DESetWindowTitleInfo layout");
 static_assert(sizeof(DEUpdateWorkspaceLayoutInfo) == 12, "DEUpdateWorkspaceLayoutInfo layout");

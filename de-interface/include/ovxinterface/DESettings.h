@@ -23,4 +23,10 @@ struct DESettingsStringValueInfo {
     const DEWChar* value;
 };
 
+// io_settings: writes (save true) or reads the settings file at path.
+struct DEIoSettingsInfo {
+    const DEWChar* path;
+    bool save;
+};
+
 #endif
