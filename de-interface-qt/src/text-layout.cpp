@@ -9,6 +9,8 @@
 #include <QFontMetrics>
 #include <QPagedPaintDevice>
 #include <QPalette>
+#include <QRegularExpression>
+#include <QVector>
 #include <QTextBlock>
 #include <QTextCursor>
 #include <QTextLayout>
@@ -151,8 +153,50 @@ TextLayout::TextLayout(sDEObject* context)
 TextLayout::~TextLayout() = default;
 
 void TextLayout::applyText() {
+    const QString html = displayMarkupToHtml(text_, styleSheet_->listIndent());
     document_->setDefaultStyleSheet(styleSheet_->css());
-    document_->setHtml(displayMarkupToHtml(text_, styleSheet_->listIndent()));
+    document_->setHtml(html);
+    if (html.contains(QLatin1String("<a name=\""))) markAnchorRuns(html);
+}
+
+// Qt gives a named anchor's name to its first character only. The runs of the
+// anchors are found in a copy whose anchors also link to their names (links
+// cover every character), and every character of a run gets the name; the
+// shown document keeps its colours, which links would change.
+void TextLayout::markAnchorRuns(const QString& html) {
+    static const QRegularExpression named(QStringLiteral("<a name=\"([^\"]*)\">"));
+    QString linked = html;
+    linked.replace(named, QStringLiteral("<a name=\"\\1\" href=\"\\1\">"));
+    TextDocument copy(nullptr);
+    copy.setDefaultStyleSheet(styleSheet_->css());
+    copy.setHtml(linked);
+    struct Run {
+        int from;
+        int to;
+        QString name;
+    };
+    QVector<Run> runs;
+    for (QTextBlock block = copy.begin(); block.isValid(); block = block.next()) {
+        for (auto it = block.begin(); !it.atEnd(); ++it) {
+            const QTextFragment fragment = it.fragment();
+            const QString href = fragment.charFormat().anchorHref();
+            if (!fragment.isValid() || href.isEmpty()) continue;
+            const int end = fragment.position() + fragment.length();
+            if (!runs.isEmpty() && runs.back().to == fragment.position() && runs.back().name == href)
+                runs.back().to = end;
+            else
+                runs.append({fragment.position(), end, href});
+        }
+    }
+    QTextCursor cursor(document_.get());
+    for (const Run& run : runs) {
+        QTextCharFormat format;
+        format.setAnchor(true);
+        format.setAnchorNames(QStringList(run.name));
+        cursor.setPosition(run.from);
+        cursor.setPosition(run.to, QTextCursor::KeepAnchor);
+        cursor.mergeCharFormat(format);
+    }
 }
 
 void TextLayout::setText(const QString& displayMarkup) {

@@ -80,6 +80,7 @@ public:
 
 private:
     void applyText();
+    void markAnchorRuns(const QString& html);
     void layoutAt(QPainter* painter, int width);
 
     std::unique_ptr<TextDocument> document_;
