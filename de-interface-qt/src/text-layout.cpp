@@ -67,6 +67,7 @@ QString anchorNameOf(const QTextCharFormat& format) {
 
 // Global position of the caret before a document position.
 bool cursorPoint(const QTextDocument* document, int position, QPoint* point, int* lineHeight) {
+    document->size();  // lays the document out when it is not
     QTextBlock block = document->findBlock(position);
     if (!block.isValid() || !block.layout()) return false;
     int local = position - block.position();
