@@ -5,6 +5,8 @@
 
 #include <ovxde/DEObject.h>
 
+#include <QColor>
+#include <QFont>
 #include <QString>
 
 class QWidget;
@@ -15,6 +17,11 @@ namespace deqt {
 class TKEditor {
 public:
     virtual ~TKEditor() = default;
+    virtual void setColor(const QColor& color) = 0;
+    virtual void setFont(const QFont& font, double scale) = 0;
+    virtual void setText(const QString& text, int cursor) = 0;
+    // Inserts rich text at the cursor; false when the editor takes none.
+    virtual bool insertRichText(const QString& html) = 0;
     // The caret index in text(), or -1 when unknown.
     virtual int cursorPosition() const = 0;
     // The selected range; false when nothing is selected.
@@ -36,6 +43,8 @@ public:
 
 // Shows the text being edited in the handle's layout.
 void previewEditorText(sTKHandle* handle);
+// The position in the editor's text of a point of the laid-out text; -1 none.
+int caretIndexAt(sTKHandle* handle, int x, int y, int anchor, bool strict);
 // Stores an edited text into the handle's owner: 1 stored, 0 not.
 int commitEditorText(sTKHandle* handle, const QString& text, int anchor);
 

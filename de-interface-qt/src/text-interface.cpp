@@ -7,11 +7,19 @@
 #include <ovxde/DEConsole.h>
 #include <ovxde/DEIdentifiers.h>
 
+#include <QAbstractTextDocumentLayout>
+#include <QTextBlock>
 #include <QWidget>
+#include <algorithm>
 #include <exception>
 #include <set>
 
+#include <ovxinterface/InterfaceIds.h>
+#include <ovxinterfaceqt/DEWindows.h>
+
 #include "ModuleIds.h"
+#include "ovx-line-edit.h"
+#include "ovx-text-edit.h"
 #include "QtUtils.h"
 #include "text-editor.h"
 #include "text-kernel.h"
@@ -275,6 +283,113 @@ void endEdit(sTKHandle* handle, bool commit, int* result) {
     handle->upToDate = 0;
 }
 
+// The widget of the screen window showing the handle's owner, or null.
+bool screenWindow(sTKHandle* handle, bool exact, QWidget** widget) {
+    DEChildWindowCreationData data{};
+    int status = DEProcessMessage(DEGetOwner(handle->owner), DE_ID_GET_SCREEN_WINDOW, &data);
+    if (exact ? DEQT_FAILS(kSource, status == 1) : DEQT_FAILS(kSource, status >= 0)) return false;
+    *widget = data.parent;
+    return data.parent != nullptr;
+}
+
+void showEditor(TKEditor* editor, QWidget* parent) {
+    QWidget* widget = editor->widget();
+    widget->show();
+    parent->setFocusProxy(widget);
+    widget->setFocus();
+}
+
+int editLabel(DETkEditLabelInfo* info) {
+    sTKHandle* handle = info->handle;
+    if (!isLiveHandle(handle)) return -1;
+    int ignored = 0;
+    endEdit(handle, false, &ignored);
+    ensureLayout(handle);
+    int caret = 0;
+    int position = handle->layout->document()->documentLayout()->hitTest(QPointF(info->x, info->y), Qt::FuzzyHit);
+    if (position >= 0) caret = position - handle->layout->document()->findBlock(position).position();
+    int anchor = info->anchor;
+    QString text;
+    if (anchor < 0) {
+        text = labelHead(handle);
+        anchor = -2;
+    } else {
+        int start = 0, edit = 0;
+        text = handle->layout->anchorText(anchor, nullptr, &start, &edit);
+        if (edit != 1) return 0;
+        caret -= start;
+    }
+    QWidget* parent = nullptr;
+    if (!screenWindow(handle, false, &parent)) return -1;
+    auto* editor = new OvxLineEdit(parent);
+    editor->anchor = anchor;
+    editor->handle = handle;
+    editor->topOwner = DEGetTopOwner(handle->owner);
+    editor->object = handle->owner;
+    editor->view = info->view;
+    editor->ownerOwner = DEGetOwner(handle->owner);
+    handle->editor = editor;
+    editor->setText(text, std::max(0, std::min(caret, static_cast<int>(text.size()))));
+    previewEditorText(handle);
+    editor->move(-50, -50);
+    showEditor(editor, parent);
+    return 1;
+}
+
+int editText(DETkEditTextInfo* info) {
+    sTKHandle* handle = info->handle;
+    if (!isLiveHandle(handle)) return -1;
+    int ignored = 0;
+    endEdit(handle, false, &ignored);
+    if (info->qvid < -1) return -1;
+    QWidget* parent = nullptr;
+    if (!screenWindow(handle, true, &parent)) return -1;
+    DEObjectLayoutInWindowInfo layout{};
+    layout.object = info->view;
+    const QFont font = fontFromFontInfo(info->font);
+    if (info->qvid == -1) {
+        int status = DEProcessMessage(DEGetOwner(handle->owner), DE_ID_GET_OBJECT_LAYOUT_IN_WINDOW, &layout);
+        if (DEQT_FAILS(kSource, status == 1)) return -1;
+        auto* editor = new OvxTextEdit(parent, 0);
+        handle->editor = editor;
+        editor->handle = handle;
+        editor->topOwner = DEGetTopOwner(handle->owner);
+        editor->ownerOwner = DEGetOwner(info->view);
+        editor->setFont(font, layout.zoom);
+        editor->setText(toDisplayMarkup(handle->owner, handle->markup, &editor->anchorCounter, true), -1);
+        editor->setFont(font, layout.zoom);
+        if (info->color) editor->setColor(QColor(info->color[0], info->color[1], info->color[2]));
+        editor->setGeometry(layout.x, layout.y, layout.width, layout.height);
+        showEditor(editor, parent);
+        return 1;
+    }
+    int counter = 0;
+    const QString display = toDisplayMarkup(handle->owner, handle->markup, &counter, false);
+    if (info->qvid > counter) return 0;
+    int p = display.indexOf(QStringLiteral("<a name=\"qvid=") + QString::number(info->qvid));
+    AttributeMap attributes;
+    QString content;
+    int end = 0;
+    if (p < 0 || !parseElementAt(display, p, &attributes, &content, &end)) return 0;
+    const QString name = attributes.value(QStringLiteral("name"));
+    if (!parseTagAttributes(name, &attributes)) return 0;
+    int edit = 0;
+    if (!attributeInt(attributes, QStringLiteral("edit"), &edit) || (edit != 2 && edit != 3)) return 0;
+    ensureLayout(handle);
+    const QPoint at = handle->layout->anchorPosition(name.simplified());
+    int status = DEProcessMessage(DEGetOwner(handle->owner), DE_ID_GET_OBJECT_LAYOUT_IN_WINDOW, &layout);
+    if (DEQT_FAILS(kSource, status >= 0)) return -1;
+    OvxLineEdit* editor = edit == 2 ? new OvxDoubleEdit(parent) : new OvxLineEdit(parent);
+    handle->editor = editor;
+    editor->handle = handle;
+    editor->anchor = info->qvid;
+    editor->setFont(font, layout.zoom);
+    editor->setText(content, -1);
+    editor->move(layout.x + at.x(), layout.y + at.y());
+    showEditor(editor, parent);
+    return 1;
+}
+
 int endEditMessage(DETkEndEditInfo* info) {
     if (!isLiveHandle(info->handle)) return -1;
     if (!info->handle->editor) return 0;
@@ -283,10 +398,16 @@ int endEditMessage(DETkEndEditInfo* info) {
     return result;
 }
 
-int insertText(sTKHandle* handle, const DEWChar* text) {
+int insertText(sTKHandle* handle, const DEWChar* text, bool convert) {
     if (!isLiveHandle(handle) || !text) return -1;
     // Without an editor the addition shows after the next change.
-    if (!handle->editor) handle->markup += QString::fromUtf16(text);
+    if (!handle->editor) {
+        handle->markup += QString::fromUtf16(text);
+        return 1;
+    }
+    QString inserted = QString::fromUtf16(text);
+    if (convert) inserted = toDisplayMarkup(handle->owner, inserted, &handle->editor->anchorCounter, true);
+    handle->editor->insertRichText(inserted);
     return 1;
 }
 
@@ -310,6 +431,10 @@ int dispatch(int message, void* argument) {
         }
         case DE_ID_TK_DESTROY_TEXT:
             return destroyText(static_cast<sTKHandle*>(argument));
+        case DE_ID_TK_EDIT_LABEL:
+            return editLabel(static_cast<DETkEditLabelInfo*>(argument));
+        case DE_ID_TK_EDIT_TEXT:
+            return editText(static_cast<DETkEditTextInfo*>(argument));
         case DE_ID_TK_END_EDIT:
             return endEditMessage(static_cast<DETkEndEditInfo*>(argument));
         case DE_ID_TK_GET_BITMAP: {
@@ -326,11 +451,11 @@ int dispatch(int message, void* argument) {
             return boundingRect(static_cast<DETkGetTextBoundingRectInfo*>(argument));
         case DE_ID_TK_INSERT_HTML: {
             auto* info = static_cast<DETkInsertHtmlInfo*>(argument);
-            return insertText(info->handle, info->html);
+            return insertText(info->handle, info->html, false);
         }
         case DE_ID_TK_INSERT_TEXT: {
             auto* info = static_cast<DETkInsertTextInfo*>(argument);
-            return insertText(info->handle, info->text);
+            return insertText(info->handle, info->text, true);
         }
         case DE_ID_TK_INVALIDATE_TEXT: {
             auto* handle = static_cast<sTKHandle*>(argument);
@@ -374,6 +499,8 @@ bool isHandled(int message) {
         case DE_ID_TK_CREATE_TEXT:
         case DE_ID_TK_DESTROY_DEVICE:
         case DE_ID_TK_DESTROY_TEXT:
+        case DE_ID_TK_EDIT_LABEL:
+        case DE_ID_TK_EDIT_TEXT:
         case DE_ID_TK_END_EDIT:
         case DE_ID_TK_GET_BITMAP:
         case DE_ID_TK_GET_FACET_ATTRIBUTE:

@@ -157,19 +157,20 @@ void TextLayout::applyText() {
     const QString html = displayMarkupToHtml(text_, styleSheet_->listIndent());
     document_->setDefaultStyleSheet(styleSheet_->css());
     document_->setHtml(html);
-    if (html.contains(QLatin1String("<a name=\""))) markAnchorRuns(html);
+    markAnchorRuns(document_.get(), html, styleSheet_->css());
 }
 
 // Qt gives a named anchor's name to its first character only. The runs of the
 // anchors are found in a copy whose anchors also link to their names (links
 // cover every character), and every character of a run gets the name; the
 // shown document keeps its colours, which links would change.
-void TextLayout::markAnchorRuns(const QString& html) {
+void markAnchorRuns(QTextDocument* document, const QString& html, const QString& css) {
+    if (!html.contains(QLatin1String("<a name=\""))) return;
     static const QRegularExpression named(QStringLiteral("<a name=\"([^\"]*)\">"));
     QString linked = html;
     linked.replace(named, QStringLiteral("<a name=\"\\1\" href=\"\\1\">"));
     TextDocument copy(nullptr);
-    copy.setDefaultStyleSheet(styleSheet_->css());
+    copy.setDefaultStyleSheet(css);
     copy.setHtml(linked);
     struct Run {
         int from;
@@ -189,7 +190,7 @@ void TextLayout::markAnchorRuns(const QString& html) {
                 runs.append({fragment.position(), end, href});
         }
     }
-    QTextCursor cursor(document_.get());
+    QTextCursor cursor(document);
     for (const Run& run : runs) {
         QTextCharFormat format;
         format.setAnchor(true);

@@ -44,6 +44,10 @@ QVariant loadTextResource(sDEObject* context, int type, const QUrl& name);
 // The display markup rewritten into the HTML that Qt's text document reads.
 QString displayMarkupToHtml(const QString& markup, int listIndent);
 
+// Gives every character of each named anchor of the document (set from that
+// HTML) the anchor's name; Qt names only the first.
+void markAnchorRuns(QTextDocument* document, const QString& html, const QString& css);
+
 class TextLayout {
 public:
     explicit TextLayout(sDEObject* context = nullptr);
@@ -80,7 +84,6 @@ public:
 
 private:
     void applyText();
-    void markAnchorRuns(const QString& html);
     void layoutAt(QPainter* painter, int width);
 
     std::unique_ptr<TextDocument> document_;
