@@ -54,6 +54,13 @@ protected:
 // An editor without a widget, as the expression line attaches one.
 class FakeEditor : public deqt::TKEditor {
 public:
+    void setColor(const QColor&) override {}
+    void setFont(const QFont&, double) override {}
+    void setText(const QString& text, int cursor) override {
+        value = text;
+        caret = cursor;
+    }
+    bool insertRichText(const QString&) override { return false; }
     int cursorPosition() const override { return caret; }
     bool selection(int* start, int* end) const override {
         if (selectionStart < 0) return false;
