@@ -62,6 +62,8 @@ QString richTextWithEmptyAnchors(const QTextDocument* document) {
 
 OvxTextEdit::OvxTextEdit(QWidget* parent, int flags)
     : QTextEdit(parent), flags_(flags), styleSheet_(std::make_unique<OVXStyleSheet>()) {
+    // A document of the kit: images never come from files or the network.
+    setDocument(new TextDocument(nullptr, this));
     setFrameStyle(QFrame::Box | QFrame::Plain);
     setLineWidth(1);
     setAcceptRichText(true);
@@ -91,6 +93,7 @@ void OvxTextEdit::setFont(const QFont& font, double scale) {
 }
 
 void OvxTextEdit::setText(const QString& text, int) {
+    if (auto* own = qobject_cast<TextDocument*>(document())) own->setContext(topOwner);
     const QString html = displayMarkupToHtml(text, styleSheet_->listIndent());
     document()->setDefaultStyleSheet(styleSheet_->css());
     setHtml(html);

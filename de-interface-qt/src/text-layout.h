@@ -27,8 +27,10 @@ namespace deqt {
 // A text document that never loads files or network resources: a plain image
 // name is an application bitmap or the application's etc/<name>.png.
 class TextDocument : public QTextDocument {
+    Q_OBJECT
 public:
     explicit TextDocument(sDEObject* context, QObject* parent = nullptr);
+    void setContext(sDEObject* context) { context_ = context; }
 
 protected:
     QVariant loadResource(int type, const QUrl& name) override;

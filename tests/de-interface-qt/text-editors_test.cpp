@@ -216,3 +216,20 @@ TEST_F(TextEditorsTest, ExpressionLineDrawsItself) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST_F(TextEditorsTest, EditorLoadsNoFiles) {
+    addBitmap(application, u"dot", 3, 2, 255, 0, 0);
+    deqt::OvxTextEdit edit(window.get(), 0);
+    edit.topOwner = application;
+    edit.setText("<img src=\"/etc/passwd\"><img src=\"file:///etc/hostname\"><img src=\"dot\">", -1);
+    edit.resize(100, 50);
+    edit.show();
+    ovxtest::pump(20);
+    EXPECT_FALSE(edit.document()->resource(QTextDocument::ImageResource, QUrl("/etc/passwd")).isValid());
+    EXPECT_FALSE(edit.document()->resource(QTextDocument::ImageResource, QUrl("file:///etc/hostname")).isValid());
+    EXPECT_TRUE(edit.document()->resource(QTextDocument::ImageResource, QUrl("dot")).isValid());
+}
+
+}  // namespace
