@@ -14,6 +14,7 @@
 #include "console-window.h"
 #include "document-window.h"
 #include "system-clipboard.h"
+#include "text-interface.h"
 #include "window.h"
 
 namespace deqt {
@@ -62,7 +63,7 @@ bool registerClasses() {
         [] { return registerLater<DE_ID_FONT_DIALOG>(DE_ID_WINDOW); },
         [] { return registerLater<DE_ID_SETTINGS_DIALOG>(DE_ID_WINDOW); },
         register_system_clipboard,
-        [] { return registerLater<DE_ID_TEXT_INTERFACE>(DE_ID_OBJECT); },
+        register_text_interface,
         [] { return registerLater<DE_ID_VIEW_SELECTION_DIALOG>(DE_ID_WINDOW); },
         [] { return registerLater<DE_ID_TOOLBAR_CONFIGURATION_DIALOG>(DE_ID_WINDOW); },
     };

@@ -1,0 +1,551 @@
+// The layout of a rich text on a Qt text document, and the render devices.
+#include "text-layout.h"
+
+#include <ovxbase/BaseIds.h>
+
+#include <QAbstractTextDocumentLayout>
+#include <QApplication>
+#include <QCoreApplication>
+#include <QFontMetrics>
+#include <QPagedPaintDevice>
+#include <QPalette>
+#include <QRegularExpression>
+#include <QVector>
+#include <QTextBlock>
+#include <QTextCursor>
+#include <QTextLayout>
+#include <QUrl>
+#include <cmath>
+#include <set>
+
+#include "QtUtils.h"
+#include "text-editor.h"
+#include "text-interface.h"
+
+namespace deqt {
+
+namespace {
+
+bool isPrinter(QPaintDevice* device) {
+    if (!device) return true;
+    return device->devType() == QInternal::Printer ||
+           dynamic_cast<QPagedPaintDevice*>(device) != nullptr;
+}
+
+// The exact floor of the square root.
+std::uint64_t integerSquareRoot(std::uint64_t value) {
+    auto root = static_cast<std::uint64_t>(std::sqrt(static_cast<double>(value)));
+    while (root > 0 && root * root > value) --root;
+    while ((root + 1) * (root + 1) <= value) ++root;
+    return root;
+}
+
+std::set<const void*>& liveDevices() {
+    static std::set<const void*> devices;
+    return devices;
+}
+
+// The fragment of the document holding that position, with its block.
+bool fragmentAt(const QTextDocument* document, int position, QTextFragment* fragment) {
+    QTextBlock block = document->findBlock(position);
+    if (!block.isValid()) return false;
+    for (auto it = block.begin(); !it.atEnd(); ++it) {
+        QTextFragment f = it.fragment();
+        if (f.isValid() && f.contains(position)) {
+            *fragment = f;
+            return true;
+        }
+    }
+    return false;
+}
+
+QString anchorNameOf(const QTextCharFormat& format) {
+    if (!format.isAnchor()) return QString();
+    const QStringList names = format.anchorNames();
+    return names.isEmpty() ? QString() : names.join(QLatin1Char(' '));
+}
+
+// Global position of the caret before a document position.
+bool cursorPoint(const QTextDocument* document, int position, QPoint* point, int* lineHeight) {
+    document->size();  // lays the document out when it is not
+    QTextBlock block = document->findBlock(position);
+    if (!block.isValid() || !block.layout()) return false;
+    int local = position - block.position();
+    QTextLine line = block.layout()->lineForTextPosition(local);
+    if (!line.isValid()) return false;
+    document->documentLayout()->blockBoundingRect(block);  // lays the block out
+    const QPointF origin = block.layout()->position();
+    *point = QPoint(static_cast<int>(origin.x() + line.cursorToX(local)), static_cast<int>(origin.y() + line.y()));
+    if (lineHeight) *lineHeight = static_cast<int>(std::ceil(line.height()));
+    return true;
+}
+
+}  // namespace
+
+QVariant loadTextResource(sDEObject* context, int type, const QUrl& name) {
+    if (type != QTextDocument::ImageResource) return QVariant();
+    const QString text = name.toString();
+    if (text.isEmpty() || text.contains(QLatin1Char('/')) || text.contains(QLatin1Char('\\')) ||
+        text.contains(QLatin1String("..")) || text.contains(QLatin1Char(':')))
+        return QVariant();
+    if (sDEObject* member = namedMember(topOwner(context), text)) {
+        if (DEIsA(member, DE_ID_BITMAP) > 0) {
+            QImage image = imageFromBitmapObject(member);
+            if (!image.isNull()) return image;
+        }
+    }
+    QImage image(QCoreApplication::applicationDirPath() + QLatin1String("/etc/") + text + QLatin1String(".png"));
+    if (!image.isNull()) return image;
+    return QVariant();
+}
+
+TextDocument::TextDocument(sDEObject* context, QObject* parent) : QTextDocument(parent), context_(context) {}
+
+QVariant TextDocument::loadResource(int type, const QUrl& name) { return loadTextResource(context_, type, name); }
+
+QString displayMarkupToHtml(const QString& markup, int listIndent) {
+    static const QString serif = QStringLiteral("<span style=\"font-family:serif\">");
+    static const QString italic = QStringLiteral("<span style=\"font-family:serif; font-style:italic\">");
+    const QString line = QStringLiteral("<p style=\"margin-top:0px; margin-bottom:0px; margin-left:%1px; "
+                                        "text-indent:-%1px\">")
+                             .arg(listIndent);
+    struct Rule {
+        QString from;
+        QString to;
+    };
+    const Rule rules[] = {
+        {QStringLiteral("<rxmvar>"), italic},        {QStringLiteral("</rxmvar>"), QStringLiteral("</span>")},
+        {QStringLiteral("<rxmnum>"), serif},         {QStringLiteral("</rxmnum>"), QStringLiteral("</span>")},
+        {QStringLiteral("<rxmnor>"), serif},         {QStringLiteral("</rxmnor>"), QStringLiteral("</span>")},
+        {QStringLiteral("<rxmexp>"), QStringLiteral("<sup>")}, {QStringLiteral("</rxmexp>"), QStringLiteral("</sup>")},
+        {QStringLiteral("<rxmind>"), QStringLiteral("<sub>")}, {QStringLiteral("</rxmind>"), QStringLiteral("</sub>")},
+        {QStringLiteral("<rxmli>"), line},           {QStringLiteral("</rxmli>"), QStringLiteral("</p>")},
+    };
+    QString out;
+    out.reserve(markup.size() + markup.size() / 2);
+    int from = 0;
+    for (int p = markup.indexOf(QLatin1String("<")); p >= 0; p = markup.indexOf(QLatin1String("<"), p + 1)) {
+        QStringView rest = QStringView(markup).mid(p);
+        if (!rest.startsWith(QLatin1String("<rxm")) && !rest.startsWith(QLatin1String("</rxm"))) continue;
+        for (const Rule& rule : rules) {
+            if (rest.startsWith(rule.from)) {
+                out += QStringView(markup).mid(from, p - from);
+                out += rule.to;
+                from = p + rule.from.size();
+                p = from - 1;
+                break;
+            }
+        }
+    }
+    out += QStringView(markup).mid(from);
+    return out;
+}
+
+TextLayout::TextLayout(sDEObject* context)
+    : document_(std::make_unique<TextDocument>(context)), styleSheet_(std::make_unique<OVXStyleSheet>()) {
+    document_->setDocumentMargin(0);
+    document_->setUndoRedoEnabled(false);
+    QTextOption option = document_->defaultTextOption();
+    option.setWrapMode(QTextOption::WrapAtWordBoundaryOrAnywhere);
+    document_->setDefaultTextOption(option);
+    document_->setDefaultStyleSheet(styleSheet_->css());
+}
+
+TextLayout::~TextLayout() = default;
+
+void TextLayout::applyText() {
+    const QString html = displayMarkupToHtml(text_, styleSheet_->listIndent());
+    document_->setDefaultStyleSheet(styleSheet_->css());
+    document_->setHtml(html);
+    markAnchorRuns(document_.get(), html, styleSheet_->css());
+}
+
+// Qt gives a named anchor's name to its first character only. The runs of the
+// anchors are found in a copy whose anchors also link to their names (links
+// cover every character), and every character of a run gets the name; the
+// shown document keeps its colours, which links would change.
+void markAnchorRuns(QTextDocument* document, const QString& html, const QString& css) {
+    if (!html.contains(QLatin1String("<a name=\""))) return;
+    static const QRegularExpression named(QStringLiteral("<a name=\"([^\"]*)\">"));
+    QString linked = html;
+    linked.replace(named, QStringLiteral("<a name=\"\\1\" href=\"\\1\">"));
+    TextDocument copy(nullptr);
+    copy.setDefaultStyleSheet(css);
+    copy.setHtml(linked);
+    struct Run {
+        int from;
+        int to;
+        QString name;
+    };
+    QVector<Run> runs;
+    for (QTextBlock block = copy.begin(); block.isValid(); block = block.next()) {
+        for (auto it = block.begin(); !it.atEnd(); ++it) {
+            const QTextFragment fragment = it.fragment();
+            const QString href = fragment.charFormat().anchorHref();
+            if (!fragment.isValid() || href.isEmpty()) continue;
+            const int end = fragment.position() + fragment.length();
+            if (!runs.isEmpty() && runs.back().to == fragment.position() && runs.back().name == href)
+                runs.back().to = end;
+            else
+                runs.append({fragment.position(), end, href});
+        }
+    }
+    QTextCursor cursor(document);
+    for (const Run& run : runs) {
+        QTextCharFormat format;
+        format.setAnchor(true);
+        format.setAnchorNames(QStringList(run.name));
+        cursor.setPosition(run.from);
+        cursor.setPosition(run.to, QTextCursor::KeepAnchor);
+        cursor.mergeCharFormat(format);
+    }
+}
+
+void TextLayout::setText(const QString& displayMarkup) {
+    text_ = displayMarkup;
+    applyText();
+    cachedWidth_ = -1;
+    caret_ = -1;
+    selectionStart_ = selectionEnd_ = -1;
+}
+
+QString TextLayout::plainText() const { return document_->toPlainText(); }
+
+QString TextLayout::richText() const { return document_->toHtml(); }
+
+void TextLayout::setFont(const QFont& font, double scale) {
+    bool changed = styleSheet_->scaleFonts(scale, font);
+    if (!changed && font == font_) return;
+    font_ = font;
+    document_->setDefaultFont(font);
+    int caret = caret_, start = selectionStart_, end = selectionEnd_;
+    applyText();
+    caret_ = caret;
+    selectionStart_ = start;
+    selectionEnd_ = end;
+    cachedWidth_ = -1;
+}
+
+void TextLayout::layoutAt(QPainter* painter, int width) {
+    if (painter) painter->save();
+    QPaintDevice* device = painter ? painter->device() : nullptr;
+    bool printer = device && isPrinter(device);
+    document_->documentLayout()->setPaintDevice(printer ? device : nullptr);
+    printer_ = printer ? device : nullptr;
+    document_->setTextWidth(width);
+    document_->markContentsDirty(0, document_->characterCount());
+    document_->size();  // lays the document out now
+    ++layoutCount_;
+    if (painter) painter->restore();
+}
+
+void TextLayout::layoutToWidth(QPainter* painter, int width) {
+    if (painter && !isPrinter(painter->device())) {
+        if (cachedWidth_ >= 0 && (width == cachedWidth_ || width == usedWidth())) return;
+        cachedWidth_ = width;
+    } else {
+        cachedWidth_ = -1;
+    }
+    layoutAt(painter, width);
+}
+
+void TextLayout::layoutAutoWidth(QPainter* painter) {
+    QFontMetrics metrics(painter ? painter->font() : font_);
+    const std::uint64_t a = static_cast<std::uint64_t>(80) * static_cast<std::uint64_t>(metrics.horizontalAdvance(QLatin1Char('x')));
+    layoutAt(painter, static_cast<int>(a));
+    std::uint64_t used = static_cast<std::uint64_t>(usedWidth());
+    if (used == 0) return;
+    std::uint64_t h = static_cast<std::uint64_t>(height());
+    std::uint64_t b = integerSquareRoot(h * used * 5 / 3);
+    layoutAt(painter, static_cast<int>(std::min(b, a)));
+    h = static_cast<std::uint64_t>(height());
+    used = static_cast<std::uint64_t>(usedWidth());
+    if (b * 3 < h * 5) {
+        std::uint64_t c = integerSquareRoot(h * used * 2);
+        layoutAt(painter, static_cast<int>(std::min(c, a)));
+    }
+}
+
+int TextLayout::usedWidth() const { return static_cast<int>(std::ceil(document_->idealWidth())); }
+
+int TextLayout::height() const { return static_cast<int>(std::ceil(document_->size().height())); }
+
+void TextLayout::paint(QPainter* painter, int x, int y, const QRect& clip, bool showCursor) {
+    if (!painter) return;
+    const bool clipping = !(clip.right() == clip.left() - 1 && clip.bottom() == clip.top() - 1);
+    painter->save();
+    QAbstractTextDocumentLayout::PaintContext context;
+    if (clipping) {
+        painter->setClipRect(clip);
+        context.clip = QRectF(clip.translated(-x, -y));
+    }
+    painter->translate(x, y);
+    context.palette = QApplication::palette();
+    context.palette.setCurrentColorGroup(QPalette::Active);
+    context.palette.setColor(QPalette::Text, context.palette.color(QPalette::Active, QPalette::Text));
+    context.cursorPosition = (showCursor && caret_ >= 0) ? caret_ : -1;
+    if (selectionStart_ >= 0 && selectionEnd_ >= 0) {
+        QAbstractTextDocumentLayout::Selection selection;
+        selection.cursor = QTextCursor(document_.get());
+        const int last = document_->firstBlock().length() - 1;
+        selection.cursor.setPosition(std::min(selectionStart_, last));
+        selection.cursor.setPosition(std::min(selectionEnd_, last), QTextCursor::KeepAnchor);
+        selection.format.setBackground(context.palette.brush(QPalette::Highlight));
+        selection.format.setForeground(context.palette.brush(QPalette::HighlightedText));
+        context.selections.append(selection);
+    }
+    if (!document_->isEmpty()) document_->documentLayout()->draw(painter, context);
+    painter->restore();
+    if (printer_ && printer_ == painter->device()) {
+        // The printer may go away after this page: the next layout is on screen.
+        document_->documentLayout()->setPaintDevice(nullptr);
+        printer_ = nullptr;
+        cachedWidth_ = -1;
+    }
+}
+
+bool TextLayout::hitTest(int x, int y, bool strict, int* paragraph, int* index) const {
+    if (strict && (x < 0 || x >= usedWidth() || y < 0 || y >= height())) return false;
+    int position = document_->documentLayout()->hitTest(QPointF(x, y), strict ? Qt::ExactHit : Qt::FuzzyHit);
+    if (position < 0) return false;
+    QTextBlock block = document_->findBlock(position);
+    if (!block.isValid()) return false;
+    *paragraph = block.blockNumber();
+    *index = position - block.position();
+    return true;
+}
+
+QString TextLayout::anchorNameAt(int paragraph, int index) const {
+    QTextBlock block = document_->findBlockByNumber(paragraph);
+    if (!block.isValid() || index < 0 || index >= block.length() - 1) return QString();
+    QTextFragment fragment;
+    if (!fragmentAt(document_.get(), block.position() + index, &fragment)) return QString();
+    return anchorNameOf(fragment.charFormat());
+}
+
+QPoint TextLayout::anchorPosition(const QString& name) const {
+    for (QTextBlock block = document_->begin(); block.isValid(); block = block.next()) {
+        for (auto it = block.begin(); !it.atEnd(); ++it) {
+            QTextFragment fragment = it.fragment();
+            if (!fragment.isValid() || anchorNameOf(fragment.charFormat()).simplified() != name) continue;
+            QPoint point;
+            if (cursorPoint(document_.get(), fragment.position(), &point, nullptr)) return point;
+            return QPoint(-1, -1);
+        }
+    }
+    return QPoint(-1, -1);
+}
+
+QString TextLayout::anchorText(int qvid, int* paragraph, int* start, int* edit) const {
+    if (start) *start = 0;
+    if (edit) *edit = 0;
+    QString text;
+    bool found = false;
+    for (QTextBlock block = document_->begin(); block.isValid(); block = block.next()) {
+        for (auto it = block.begin(); !it.atEnd(); ++it) {
+            QTextFragment fragment = it.fragment();
+            const QString name = anchorNameOf(fragment.charFormat());
+            AttributeMap pairs;
+            int id = 0;
+            bool match = !name.isEmpty() && parseTagAttributes(name, &pairs) &&
+                         attributeInt(pairs, QStringLiteral("qvid"), &id) && id == qvid;
+            if (!match) {
+                if (found) return text;
+                continue;
+            }
+            if (!found) {
+                found = true;
+                if (paragraph) *paragraph = block.blockNumber();
+                if (start) *start = fragment.position() - block.position();
+                int e = 0;
+                if (edit && attributeInt(pairs, QStringLiteral("edit"), &e)) *edit = e;
+            }
+            text += fragment.text();
+        }
+        if (found) return text;
+    }
+    return text;
+}
+
+int TextLayout::modifyAnchorStyle(int qvid, int kind, unsigned value) {
+    int paragraph = 0, start = 0;
+    const QString text = anchorText(qvid, &paragraph, &start, nullptr);
+    if (text.isEmpty()) return 0;
+    QTextCharFormat format;
+    switch (kind) {
+        case 0:
+            format.setFontWeight(value ? QFont::Bold : QFont::Normal);
+            break;
+        case 1:
+            format.setFontItalic(value != 0);
+            break;
+        case 2:
+            format.setForeground(QColor::fromRgb(static_cast<QRgb>(value & 0xffffffu) | 0xff000000u));
+            break;
+        case 3:
+            format.setFontUnderline(value != 0);
+            break;
+        default:
+            return 1;
+    }
+    QTextBlock block = document_->findBlockByNumber(paragraph);
+    QTextCursor cursor(document_.get());
+    cursor.setPosition(block.position() + start);
+    cursor.setPosition(block.position() + start + text.size(), QTextCursor::KeepAnchor);
+    cursor.mergeCharFormat(format);
+    return 1;
+}
+
+void TextLayout::setSelection(int start, int end) {
+    if (start < 0 || end < 0) {
+        selectionStart_ = selectionEnd_ = -1;
+        return;
+    }
+    selectionStart_ = start;
+    selectionEnd_ = end;
+}
+
+QRect TextLayout::caretRect(int index) const {
+    const QRect invalid(QPoint(0, 0), QPoint(-1, -1));
+    QTextBlock block = document_->firstBlock();
+    if (!block.isValid() || index < 0 || index >= block.length()) return invalid;
+    QPoint point;
+    int lineHeight = 0;
+    if (!cursorPoint(document_.get(), block.position() + index, &point, &lineHeight)) return invalid;
+    return QRect(point, QPoint(point.x(), point.y() + lineHeight - 1));
+}
+
+RenderDevice::RenderDevice() { liveDevices().insert(this); }
+
+RenderDevice::~RenderDevice() { liveDevices().erase(this); }
+
+bool RenderDevice::getBitmap(int* width, int* height, const unsigned char** pixels, const unsigned char*) {
+    if (width) *width = 0;
+    if (height) *height = 0;
+    if (pixels) *pixels = nullptr;
+    return false;
+}
+
+bool isLiveDevice(const void* device) { return device && liveDevices().count(device) > 0; }
+
+Bitmap::Bitmap(int width, int height, const unsigned char* background) : background_(Qt::white) {
+    if (width > 0 && height > 0) image_ = QImage(width, height, QImage::Format_ARGB32);
+    if (background) {
+        background_ = QColor(background[0], background[1], background[2]);
+        transparentBackground_ = background[3] == 0;
+    }
+}
+
+Bitmap::~Bitmap() { painter_.reset(); }
+
+void Bitmap::setFont(const DEFontInfo* info, double scale) {
+    font_ = fontFromFontInfo(info);
+    if (font_.pointSizeF() > 0) font_.setPointSizeF(font_.pointSizeF() * scale);
+    scale_ = scale;
+}
+
+QPainter* Bitmap::beginPaint() {
+    if (image_.isNull()) return nullptr;
+    painter_.reset();
+    image_.fill(background_);
+    painter_ = std::make_unique<QPainter>(&image_);
+    painter_->setFont(font_);
+    return painter_.get();
+}
+
+void Bitmap::endPaint() { painter_.reset(); }
+
+bool Bitmap::getBitmap(int* width, int* height, const unsigned char** pixels, const unsigned char* tint) {
+    if (image_.isNull()) return RenderDevice::getBitmap(width, height, pixels, tint);
+    const QImage image = image_.convertToFormat(QImage::Format_ARGB32);
+    if (image.isNull() || !image.constBits()) return RenderDevice::getBitmap(width, height, pixels, tint);
+    const int w = image.width(), h = image.height();
+    pixels_.assign(static_cast<std::size_t>(w) * static_cast<std::size_t>(h) * 4, 0);
+    const QRgb backgroundRgb = background_.rgb();
+    for (int row = 0; row < h; ++row) {
+        const QRgb* source = reinterpret_cast<const QRgb*>(image.constScanLine(row));
+        unsigned char* target = pixels_.data() + static_cast<std::size_t>(h - 1 - row) * w * 4;
+        for (int column = 0; column < w; ++column, target += 4) {
+            const QRgb pixel = source[column];
+            if (tint) {
+                target[0] = tint[0];
+                target[1] = tint[1];
+                target[2] = tint[2];
+                const int inverse = 255 - qRed(pixel);
+                target[3] = static_cast<unsigned char>(tint[3] == 255 ? inverse : inverse / 4);
+            } else {
+                target[0] = static_cast<unsigned char>(qRed(pixel));
+                target[1] = static_cast<unsigned char>(qGreen(pixel));
+                target[2] = static_cast<unsigned char>(qBlue(pixel));
+                const bool clear = transparentBackground_ && (pixel | 0xff000000u) == (backgroundRgb | 0xff000000u);
+                target[3] = clear ? 0 : 255;
+            }
+        }
+    }
+    if (width) *width = w;
+    if (height) *height = h;
+    if (pixels) *pixels = pixels_.data();
+    return true;
+}
+
+void Painter::setFont(const DEFontInfo* info, double scale) {
+    scale_ = scale;
+    QFont font = fontFromFontInfo(info);
+    if (font.pointSizeF() > 0) font.setPointSizeF(font.pointSizeF() * scale);
+    if (painter_) painter_->setFont(font);
+}
+
+RenderDevice* createPainterDevice(QPainter* painter) { return new Painter(painter); }
+
+void ensureLayout(sTKHandle* handle) {
+    if (!isLiveHandle(handle) || handle->upToDate == 1) return;
+    if (handle->editor && handle->editor->anchor != -1) {
+        previewEditorText(handle);
+    } else {
+        int counter = 0;
+        handle->layout->setText(toDisplayMarkup(handle->owner, handle->markup, &counter, false));
+    }
+    handle->upToDate = 1;
+}
+
+void syncCaretFromEditor(sTKHandle* handle) {
+    if (!isLiveHandle(handle) || !handle->editor) return;
+    TKEditor* editor = handle->editor;
+    int offset = 0;
+    if (editor->anchor > 0) handle->layout->anchorText(editor->anchor, nullptr, &offset, nullptr);
+    int caret = editor->cursorPosition();
+    if (caret >= 0) caret += offset;
+    int start = -1, end = -1;
+    if (editor->selection(&start, &end)) {
+        start += offset;
+        end += offset;
+    } else {
+        start = end = -1;
+    }
+    if (editor->anchor == -3) {
+        const QString text = editor->text();
+        if (caret != -1) caret -= countSubscriptEscapes(text, caret, false);
+        if (start != -1) start -= countSubscriptEscapes(text, start, false);
+        if (end != -1) end -= countSubscriptEscapes(text, end, false);
+    }
+    if (caret < 0)
+        handle->layout->hideCaret();
+    else
+        handle->layout->showCaretAt(caret);
+    handle->layout->setSelection(start, end);
+}
+
+int caretRectOfText(sTKHandle* handle, int* x, int* y, int* width, int* height) {
+    if (!isLiveHandle(handle)) return -1;
+    syncCaretFromEditor(handle);
+    if (handle->layout->caret() < 0) return 0;
+    QRect rect = handle->layout->caretRect(handle->layout->caret());
+    if (rect.right() < rect.left()) return 0;
+    if (x) *x = rect.left();
+    if (y) *y = rect.top();
+    if (width) *width = 1;
+    if (height) *height = rect.height();
+    return 1;
+}
+
+}  // namespace deqt

@@ -1,0 +1,162 @@
+// The layout of a rich text of the text kit on a Qt text document, and the
+// render devices the kit draws into: an off-screen bitmap and a wrapper of a
+// painter the caller already has.
+#ifndef DEQT_TEXT_LAYOUT_H
+#define DEQT_TEXT_LAYOUT_H
+
+#include <ovxbase/DEHelpers.h>
+#include <ovxde/DEObject.h>
+
+#include <QColor>
+#include <QFont>
+#include <QImage>
+#include <QPainter>
+#include <QPoint>
+#include <QRect>
+#include <QString>
+#include <QTextDocument>
+#include <memory>
+#include <vector>
+
+#include "text-kernel.h"
+
+struct sTKHandle;
+
+namespace deqt {
+
+// A text document that never loads files or network resources: a plain image
+// name is an application bitmap or the application's etc/<name>.png.
+class TextDocument : public QTextDocument {
+    Q_OBJECT
+public:
+    explicit TextDocument(sDEObject* context, QObject* parent = nullptr);
+    void setContext(sDEObject* context) { context_ = context; }
+
+protected:
+    QVariant loadResource(int type, const QUrl& name) override;
+
+private:
+    sDEObject* context_;
+};
+
+// The image an <img> name of a rich text stands for; a null variant for any
+// name that is not plain.
+QVariant loadTextResource(sDEObject* context, int type, const QUrl& name);
+
+// The display markup rewritten into the HTML that Qt's text document reads.
+QString displayMarkupToHtml(const QString& markup, int listIndent);
+
+// Gives every character of each named anchor of the document (set from that
+// HTML) the anchor's name; Qt names only the first.
+void markAnchorRuns(QTextDocument* document, const QString& html, const QString& css);
+
+class TextLayout {
+public:
+    explicit TextLayout(sDEObject* context = nullptr);
+    ~TextLayout();
+    TextLayout(const TextLayout&) = delete;
+    TextLayout& operator=(const TextLayout&) = delete;
+
+    void setText(const QString& displayMarkup);
+    QString plainText() const;
+    QString richText() const;
+    void setFont(const QFont& font, double scale);
+    void layoutToWidth(QPainter* painter, int width);
+    void layoutAutoWidth(QPainter* painter);
+    void paint(QPainter* painter, int x, int y, const QRect& clip, bool showCursor);
+    bool hitTest(int x, int y, bool strict, int* paragraph, int* index) const;
+    QString anchorNameAt(int paragraph, int index) const;
+    QPoint anchorPosition(const QString& name) const;
+    QString anchorText(int qvid, int* paragraph, int* start, int* edit) const;
+    int modifyAnchorStyle(int qvid, int kind, unsigned value);
+    void setSelection(int start, int end);
+    QRect caretRect(int index) const;
+
+    // The caret: an index in the first paragraph, or hidden.
+    void showCaretAt(int index) { caret_ = index; }
+    void hideCaret() { caret_ = -1; }
+    int caret() const { return caret_; }
+
+    int usedWidth() const;
+    int height() const;
+    int cachedWidth() const { return cachedWidth_; }
+    // How often the document was laid out (a width set on it).
+    int layoutCount() const { return layoutCount_; }
+    QTextDocument* document() const { return document_.get(); }
+
+private:
+    void applyText();
+    void layoutAt(QPainter* painter, int width);
+
+    std::unique_ptr<TextDocument> document_;
+    std::unique_ptr<OVXStyleSheet> styleSheet_;
+    QString text_;
+    QFont font_;
+    int caret_ = -1;
+    int selectionStart_ = -1;
+    int selectionEnd_ = -1;
+    int cachedWidth_ = -1;
+    int layoutCount_ = 0;
+    QPaintDevice* printer_ = nullptr;
+};
+
+// The render devices; sTKRenderDevice is a pointer to one.
+class RenderDevice {
+public:
+    RenderDevice();
+    virtual ~RenderDevice();
+    RenderDevice(const RenderDevice&) = delete;
+    RenderDevice& operator=(const RenderDevice&) = delete;
+    virtual void setFont(const DEFontInfo* info, double scale) = 0;
+    virtual QPainter* beginPaint() = 0;
+    virtual void endPaint() {}
+    virtual bool getBitmap(int* width, int* height, const unsigned char** pixels, const unsigned char* tint);
+    virtual double scale() const = 0;
+};
+
+// Whether the device was made by the kit and is still alive.
+bool isLiveDevice(const void* device);
+
+class Bitmap : public RenderDevice {
+public:
+    // background: red, green, blue, alpha; null is opaque white.
+    Bitmap(int width, int height, const unsigned char* background);
+    ~Bitmap() override;
+    void setFont(const DEFontInfo* info, double scale) override;
+    QPainter* beginPaint() override;
+    void endPaint() override;
+    bool getBitmap(int* width, int* height, const unsigned char** pixels, const unsigned char* tint) override;
+    double scale() const override { return scale_; }
+    const QImage& image() const { return image_; }
+
+private:
+    QImage image_;
+    std::unique_ptr<QPainter> painter_;
+    std::vector<unsigned char> pixels_;
+    QFont font_;
+    double scale_ = 1.0;
+    QColor background_;
+    bool transparentBackground_ = false;
+};
+
+class Painter : public RenderDevice {
+public:
+    explicit Painter(QPainter* painter) : painter_(painter) {}
+    void setFont(const DEFontInfo* info, double scale) override;
+    QPainter* beginPaint() override { return painter_; }
+    double scale() const override { return scale_; }
+
+private:
+    QPainter* painter_;
+    double scale_ = 1.0;
+};
+
+RenderDevice* createPainterDevice(QPainter* painter);
+
+void ensureLayout(sTKHandle* handle);
+void syncCaretFromEditor(sTKHandle* handle);
+int caretRectOfText(sTKHandle* handle, int* x, int* y, int* width, int* height);
+
+}  // namespace deqt
+
+#endif
