@@ -14,6 +14,7 @@
 #include <vector>
 
 #include "../linear/LinearFixtures.h"
+#include "RecordingDevice.h"
 
 namespace curvetest {
 
