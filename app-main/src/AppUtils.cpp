@@ -1,0 +1,81 @@
+#include "AppUtils.h"
+
+#include <ovxde/DEConsole.h>
+#include <ovxde/DEIdentifiers.h>
+#include <ovxde/DEObject.h>
+#include <ovxinterface/DEMenus.h>
+#include <ovxbase/BaseIds.h>
+#include <ovxinterface/InterfaceIds.h>
+
+#include <QFileInfo>
+#include <QSettings>
+
+namespace app {
+
+QStringList splitString(const QString& text, QChar separator) {
+    return text.split(separator, Qt::SkipEmptyParts);
+}
+
+QString applicationFolderOf(const QString& programPath) {
+    const QString folder = QFileInfo(programPath).path();
+    const QStringList parts = folder.split(QLatin1Char('/'));
+    const int bin = static_cast<int>(parts.lastIndexOf(QStringLiteral("bin")));
+    if (bin < 0) return folder;
+    QString cut = parts.mid(0, bin).join(QLatin1Char('/'));
+    return cut.isEmpty() && folder.startsWith(QLatin1Char('/')) ? QStringLiteral("/") : cut;
+}
+
+QString applicationFolder() {
+    return applicationFolderOf(QFileInfo(QStringLiteral("/proc/self/exe")).canonicalFilePath());
+}
+
+QString getLongPathName(const QString& path) { return path; }
+
+int openCommandLineDocuments(const QStringList& arguments, sDEObject* application) {
+    if (application == nullptr || arguments.isEmpty()) return 0;
+    if (arguments.size() > 1 && arguments.at(1) == QLatin1String("-new")) {
+        const int id = DEGetStringIndex(u"file_new_menu", 0);
+        sDEObject* item = id > 0 ? DEGetMemberByID(application, id) : nullptr;
+        if (item == nullptr) return 0;
+        DEMenuActivationInfo info{item, 0};
+        DEProcessMessage(application, DE_ID_NOTIFY_MENU_ACTIVATED, &info);
+        return 1;
+    }
+    int sent = 0;
+    for (int i = 1; i < arguments.size(); ++i) {
+        const QString path = getLongPathName(arguments.at(i));
+        if (!path.contains(QLatin1String(".ovx")) && !path.contains(QLatin1String(".OVX"))) continue;
+        std::u16string text = path.toStdU16String();
+        DEProcessMessage(application, DE_ID_LOAD_DOCUMENT, const_cast<char16_t*>(text.c_str()));
+        sent = 1;
+    }
+    return sent;
+}
+
+bool checkCrashFlag() {
+    QSettings s(QSettings::IniFormat, QSettings::UserScope, QStringLiteral("Orvel3D-2.1"), QStringLiteral("session"));
+    return s.value(QStringLiteral("crash")).toString() == QLatin1String("1");
+}
+
+void setCrashFlag() {
+    QSettings s(QSettings::IniFormat, QSettings::UserScope, QStringLiteral("Orvel3D-2.1"), QStringLiteral("session"));
+    s.setValue(QStringLiteral("crash"), QStringLiteral("1"));
+    s.sync();
+}
+
+void clearCrashFlag() {
+    QSettings s(QSettings::IniFormat, QSettings::UserScope, QStringLiteral("Orvel3D-2.1"), QStringLiteral("session"));
+    s.setValue(QStringLiteral("crash"), QStringLiteral("0"));
+    s.sync();
+}
+
+void consoleMessage(int marker, const QString& text) {
+    DEConsole console{};
+    if (DEGetConsole(&console) < 0) return;
+    const std::u16string t = text.toStdU16String();
+    if (console.marker) console.marker(console.user, marker);
+    if (console.write) console.write(console.user, t.c_str(), static_cast<int>(t.size()));
+    if (console.marker) console.marker(console.user, DEEnd);
+}
+
+}  // namespace app

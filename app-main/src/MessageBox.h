@@ -1,0 +1,40 @@
+// The program's message boxes: plain boxes, the rich-text box and the about
+// box, answering 1 Ok, 2 Yes, 4 No, 8 Cancel (also Escape, the close box and
+// a time-out).
+#ifndef OVX_APP_MESSAGEBOX_H
+#define OVX_APP_MESSAGEBOX_H
+
+#include <QString>
+#include <functional>
+#include <vector>
+
+class QWidget;
+
+// Argument of run_message_box_dialog.
+struct DEMessageBoxDialogInfo {
+    int timeoutMs;           // plain boxes: closes itself after this time when > 0
+    unsigned buttons;        // 1 Ok, 2 Yes, 4 No, 8 Cancel
+    int kind;                // 1 question, 2 warning, 3 critical, 4 about, 6 rich text, else information
+    unsigned answer;         // out: the button that closed the box
+    const unsigned short* text;  // zero-terminated 16-bit text, or null
+};
+
+namespace app {
+
+// The requested buttons in the order Yes, No, Ok, Cancel.
+std::vector<unsigned> orderedButtons(unsigned buttons);
+// Maps a box's result (a button bit, or 0 for Escape, the close box or a
+// time-out) to the answer.
+unsigned answerOf(unsigned clicked);
+
+// What shows a box: given the record, the caption and the parent, answers
+// the button bit clicked or 0. Tests replace it.
+using MessageBoxRunner = std::function<unsigned(const DEMessageBoxDialogInfo&, const QString& caption, QWidget* parent)>;
+void setMessageBoxRunner(MessageBoxRunner runner);  // empty: the Qt boxes
+
+// Shows the box and fills the record's answer; 1.
+int runMessageBox(DEMessageBoxDialogInfo& info, const QString& caption, QWidget* parent);
+
+}  // namespace app
+
+#endif

@@ -1,0 +1,283 @@
+#include "Startup.h"
+
+#include <ovxde/DEConsole.h>
+#include <ovxde/DEEngine.h>
+#include <ovxde/DEIdentifiers.h>
+#include <ovxde/DEModule.h>
+#include <ovxde/DEObject.h>
+#include <ovxinterface/DEMenus.h>
+#include <ovxbase/BaseIds.h>
+#include <ovxinterface/InterfaceIds.h>
+#include <ovxinterfaceqt/DEWindows.h>
+
+#include <QSocketNotifier>
+#include <QWidget>
+#include <cerrno>
+#include <csignal>
+#include <cstdio>
+#include <memory>
+#include <string>
+#include <sys/socket.h>
+#include <unistd.h>
+
+#include "AppUtils.h"
+#include "MainApplication.h"
+#include "MessageBox.h"
+#include "SingleInstance.h"
+#include "application.h"
+
+namespace app {
+
+namespace {
+
+// The console of the program: warnings and errors, one stderr line each.
+struct StderrConsole {
+    int level = 0;
+    std::u16string line;
+
+    static void marker(void* user, int code) {
+        auto* self = static_cast<StderrConsole*>(user);
+        if (code == DEEnd) {
+            if (self->level == DEWarning || self->level == DEError) {
+                std::string text = QString::fromStdU16String(self->line).toStdString();
+                while (!text.empty() && text.back() == '\n') text.pop_back();
+                std::fprintf(stderr, "%s%s\n", self->level == DEError ? "ERROR: " : "WARNING: ", text.c_str());
+                std::fflush(stderr);
+            }
+            self->line.clear();
+            self->level = 0;
+        } else {
+            self->line.clear();
+            self->level = code;
+        }
+    }
+    static void write(void* user, const DEWChar* text, int count) {
+        auto* self = static_cast<StderrConsole*>(user);
+        if (text != nullptr && count > 0) self->line.append(text, static_cast<size_t>(count));
+    }
+};
+
+StderrConsole& stderrConsole() {
+    static StderrConsole console;
+    return console;
+}
+
+void error(const char* text) { consoleMessage(DEError, QString::fromUtf8(text)); }
+void warning(const char* text) { consoleMessage(DEWarning, QString::fromUtf8(text)); }
+
+int parseFile(sDEObject* application, const QString& name) {
+    const std::u16string n = name.toStdU16String();
+    return DEProcessMessage(application, DE_ID_PARSE_APPLICATION_FILE, const_cast<char16_t*>(n.c_str()));
+}
+
+void collectInto(void* user, void* item) {
+    static_cast<std::vector<sDEObject*>*>(user)->push_back(static_cast<sDEObject*>(item));
+}
+
+// SIGINT and SIGTERM close the main window as its close box does.
+int signalPipe[2] = {-1, -1};
+void onSignal(int) {
+    const int saved = errno;
+    const char byte = 1;
+    if (signalPipe[1] >= 0) (void)!write(signalPipe[1], &byte, 1);
+    errno = saved;
+}
+
+}  // namespace
+
+QStringList argumentList(int argc, char** argv) {
+    QStringList list;
+    for (int i = 0; i < argc; ++i)
+        if (argv[i] != nullptr && argv[i][0] != '\0') list << QString::fromLocal8Bit(argv[i]);
+    return list;
+}
+
+int runProgram(int& argc, char** argv) {
+    const QStringList arguments = argumentList(argc, argv);
+    bool status = true;
+    auto qtApp = std::make_unique<MainApplication>(argc, argv);
+
+    // One instance per user: later starts hand their arguments over.
+    SingleInstance instance;
+    if (!instance.acquire()) {
+        if (instance.sendMessage(arguments, 5000)) return 0;
+        std::fprintf(stderr, "ERROR: The running Orvel3D did not answer.\n");
+        return 3;
+    }
+    QObject::connect(&instance, &SingleInstance::messageReceived, qtApp.get(), [&qtApp](const QStringList& list) {
+        qtApp->handleArguments(list);
+        for (QWidget* w : QApplication::topLevelWidgets())
+            if (w->inherits("deqt::ApplicationWindow")) {
+                w->show();
+                w->raise();
+                w->activateWindow();
+            }
+    });
+    instance.listen();
+
+    const QString folder = applicationFolder();
+
+    if (DEInitialize(u"h64", nullptr) < 0) {
+        std::fprintf(stderr, "ERROR: Could not initialize the OVX Engine.\n");
+        std::fflush(stderr);
+        std::_Exit(1);
+    }
+    DEConsole console{&StderrConsole::marker, &StderrConsole::write, &stderrConsole()};
+    DESetConsole(&console);
+
+    for (const char16_t* module : {u"base", u"geometry3", u"interface", u"interface-qt"})
+        status = DELoadModule(module, nullptr, nullptr) >= 0 && status;
+    status = status && register_application();
+    if (!status) error("Loading application modules.");
+
+    sDEObject* application = nullptr;
+    sDEObject* mainWindow = nullptr;
+    if (status) {
+        application = DECreateObject(DE_ID_APPLICATION, nullptr, nullptr);
+        if (application == nullptr) {
+            error("Creating application.");
+            status = false;
+        }
+    }
+    if (status) {
+        const std::u16string dir = folder.toStdU16String();
+        if (DEProcessMessage(application, DE_ID_SET_APPLICATION_DIR, const_cast<char16_t*>(dir.c_str())) < 0) {
+            error("Setting application directory.");
+            status = false;
+        }
+        if (parseFile(application, QStringLiteral("etc/settings")) < 0) status = false;
+        if (DEProcessMessage(application, DE_ID_IO_SETTINGS, nullptr) < 0) status = false;
+    }
+    if (status) {
+        int answer = 0;
+        const QString language = settingsString(application, QStringLiteral("app_settings/language"), &answer);
+        bool loaded = answer > 0 && !language.isEmpty() && loadStringTables(application, language);
+        if (!loaded) loaded = loadStringTables(application, QStringLiteral("fr_fr"));
+        if (!loaded) loaded = loadStringTables(application, QStringLiteral("en_us"));
+        if (!loaded) {
+            error("Load language file.");
+            status = false;
+        }
+    }
+    bool windows = status;
+    if (status) {
+        if (parseFile(application, QStringLiteral("etc/images")) < 1) {
+            error("Loading images.");
+            status = false;
+        }
+        int answer = 0;
+        const QString size = settingsString(application, QStringLiteral("app_settings/bitmaps_size"), &answer);
+        int parsed = answer == 1 ? parseFile(application, QStringLiteral("etc/bitmaps_") + size) : 0;
+        if (parsed < 1) {
+            warning("Parse application file failed...");
+            parsed = parseFile(application, QStringLiteral("etc/bitmaps_48"));
+            if (parsed > 0) warning("Parse application file fallback succeed.");
+            else error("Parse application file fallback.");
+        }
+        status = status && parsed > 0;
+        windows = status;
+    }
+    if (windows) {
+        const struct {
+            const char* file;
+            const char* message;
+        } files[] = {{"etc/colors", "Loading colors."}, {"etc/constants", "Loading constants."},
+                     {"etc/nets", "Loading nets."},     {"etc/menus", "Loading menus."},
+                     {"etc/tools", "Loading tools."},   {"etc/styles", "Loading styles."}};
+        for (const auto& f : files)
+            if (parseFile(application, QString::fromLatin1(f.file)) < 1) {
+                error(f.message);
+                status = false;
+            }
+        if (DEProcessClassMessage(DE_ID_GSTYLE, DE_ID_LOAD_APPLICATION_CONSTANTS, application) < 0) {
+            error("Loading internal style constants.");
+            status = false;
+        }
+        if (parseFile(application, QStringLiteral("etc/views")) < 1) {
+            error("Loading views.");
+            status = false;
+        }
+        if (DEProcessClassMessage(DE_ID_APPLICATION_WINDOW, DE_ID_LOAD_APPLICATION_CONSTANTS, application) < 0) {
+            error("Loading initialization files.");
+            status = false;
+        }
+        std::vector<sDEObject*> members;
+        DEObjectEnumerator e{&collectInto, &members};
+        DEGetMembersMatchingClass(application, 0, &e);
+        for (sDEObject* m : members)
+            if (DEGetObjectStateBits(m, DE_STATE_INACTIVABLE) != 0) DEUpdatePrimitiveActivity(m);
+        for (sDEObject* m : members) DEScheduleUpdateLinks(m);
+    }
+    if (status) {
+        DEChildWindowCreationData data{reinterpret_cast<QWidget*>(qtApp.get()), nullptr};
+        mainWindow = DECreateObject(DE_ID_APPLICATION_WINDOW, application, &data);
+        if (mainWindow == nullptr) {
+            error("Creating application window.");
+            status = false;
+        }
+    }
+    if (status) {
+        sDEObject* clipboard = DECreateObject(DE_ID_CLIPBOARD, application, nullptr);
+        if (clipboard != nullptr) {
+            DEAssignSpecificID(clipboard, DEGetStringIndex(u"clipboard", 1));
+            DECreateObject(DE_ID_SYSTEM_CLIPBOARD, clipboard, nullptr);
+        }
+        status = DEProcessMessage(application, DE_ID_SET_WINDOW_MENU, nullptr) >= 0 &&
+                 DEProcessMessage(application, DE_ID_SET_WINDOW_TITLE, nullptr) >= 0;
+    }
+    if (status) {
+        DEProcessMessage(mainWindow, DE_ID_LOAD_WINDOW_INFO, application);
+        DEProcessMessage(mainWindow, DE_ID_SHOW_WINDOW, nullptr);
+        if (checkCrashFlag()) {
+            bool found = false;
+            const std::u16string text = lookupString(application, QStringLiteral("last_session_crash_string"), &found).toStdU16String();
+            DEMessageBoxDialogInfo info{0, 6, 6, 0, reinterpret_cast<const unsigned short*>(text.c_str())};
+            DEProcessMessage(application, DE_ID_RUN_MESSAGE_BOX_DIALOG, &info);
+            if (info.answer != 2) status = false;
+        }
+    }
+    if (status) {
+        setCrashFlag();
+        openCommandLineDocuments(arguments, application);
+        Application* app = applicationOf(application);
+        if (app != nullptr && app->documents().empty()) {
+            const int id = DEGetStringIndex(u"file_new_menu", 0);
+            if (sDEObject* item = id > 0 ? DEGetMemberByID(application, id) : nullptr) {
+                DEMenuActivationInfo info{item, 0};
+                DEProcessMessage(application, DE_ID_NOTIFY_MENU_ACTIVATED, &info);
+            }
+        }
+        DEProcessMessage(application, DE_ID_SET_INSTALLED_PLUGIN_INFO_STRING, const_cast<char16_t*>(u""));
+
+        // Signals close the main window through the event loop.
+        std::unique_ptr<QSocketNotifier> signalNotifier;
+        if (socketpair(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0, signalPipe) == 0) {
+            signalNotifier = std::make_unique<QSocketNotifier>(signalPipe[0], QSocketNotifier::Read);
+            QObject::connect(signalNotifier.get(), &QSocketNotifier::activated, qtApp.get(), [] {
+                char byte = 0;
+                (void)!read(signalPipe[0], &byte, 1);
+                for (QWidget* w : QApplication::topLevelWidgets())
+                    if (w->inherits("deqt::ApplicationWindow")) w->close();
+            });
+            std::signal(SIGINT, onSignal);
+            std::signal(SIGTERM, onSignal);
+        }
+        QObject::connect(qtApp.get(), &QGuiApplication::lastWindowClosed, qtApp.get(), &QCoreApplication::quit);
+        qtApp->run(application);
+        std::signal(SIGINT, SIG_DFL);
+        std::signal(SIGTERM, SIG_DFL);
+        clearCrashFlag();
+    }
+
+    if (application != nullptr) {
+        DEProcessClassMessage(DE_ID_APPLICATION_WINDOW, DE_ID_UNLOAD_APPLICATION_CONSTANTS, application);
+        DEDestroyObject(application);
+    }
+    DESetConsole(nullptr);
+    QApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    DETerminate();
+    qtApp.reset();
+    return status ? 0 : 3;
+}
+
+}  // namespace app

@@ -1,0 +1,19 @@
+// The program's start-up and shutdown sequence.
+#ifndef OVX_APP_STARTUP_H
+#define OVX_APP_STARTUP_H
+
+#include <QStringList>
+
+namespace app {
+
+// The argument list from argv: the program path, then the arguments; empty
+// arguments are skipped.
+QStringList argumentList(int argc, char** argv);
+
+// Runs the whole program; answers the exit code (0 normal end or a second
+// start that was acknowledged, 1 engine start-up failed, 3 any other failure).
+int runProgram(int& argc, char** argv);
+
+}  // namespace app
+
+#endif

@@ -1,0 +1,623 @@
+#include "application.h"
+
+#include <ovxde/DEConsole.h>
+#include <ovxde/DEIdentifiers.h>
+#include <ovxde/DEObject.h>
+#include <ovxde/DEObjectTree.h>
+#include <ovxde/DETreeRep.h>
+#include <ovxde/DEXml.h>
+#include <ovxinterface/DEMenus.h>
+#include <ovxinterface/DESettings.h>
+#include <ovxbase/BaseIds.h>
+#include <ovxinterface/InterfaceIds.h>
+#include <ovxinterfaceqt/DEWindows.h>
+
+#include <QApplication>
+#include <QDir>
+#include <QFileDialog>
+#include <QStandardPaths>
+#include <algorithm>
+#include <cstdlib>
+#include <ctime>
+#include <set>
+
+#include "MessageBox.h"
+
+namespace app {
+
+namespace {
+
+DEMessageProc& settingsProc() {
+    static DEMessageProc proc = nullptr;
+    return proc;
+}
+
+FileDialogRunner& fileDialogSlot() {
+    static FileDialogRunner runner;
+    return runner;
+}
+
+// The strings the last successful load of the string tables added.
+std::set<sDEObject*>& loadedStrings() {
+    static std::set<sDEObject*> strings;
+    return strings;
+}
+
+struct TextSink {
+    std::u16string text;
+    static void write(void* user, const DEWChar* t, int count) {
+        if (t != nullptr && count > 0) static_cast<TextSink*>(user)->text.append(t, static_cast<size_t>(count));
+    }
+};
+
+std::u16string wide(const QString& s) { return s.toStdU16String(); }
+
+void collect(void* user, void* item) { static_cast<std::vector<sDEObject*>*>(user)->push_back(static_cast<sDEObject*>(item)); }
+
+std::vector<sDEObject*> membersOf(sDEObject* owner, int classId) {
+    std::vector<sDEObject*> list;
+    DEObjectEnumerator e{&collect, &list};
+    DEGetMembersMatchingClass(owner, classId, &e);
+    return list;
+}
+
+sDEObject* memberNamed(sDEObject* owner, const QString& name) {
+    const std::u16string n = wide(name);
+    const int id = DEGetStringIndex(n.c_str(), 0);
+    return id > 0 ? DEGetMemberByID(owner, id) : nullptr;
+}
+
+int send(sDEObject* object, int message, void* argument = nullptr) {
+    return object != nullptr ? DEProcessMessage(object, message, argument) : 0;
+}
+
+}  // namespace
+
+QString objectLabel(sDEObject* object) {
+    TextSink sink;
+    sDEOutStream out{&TextSink::write, &sink};
+    if (object == nullptr || DEProcessMessage(object, DE_ID_GET_OBJECT_LABEL, &out) < 0) return QString();
+    return QString::fromStdU16String(sink.text);
+}
+
+QString lookupString(sDEObject* application, const QString& key, bool* found) {
+    sDEObject* s = application != nullptr ? memberNamed(application, key) : nullptr;
+    if (found) *found = s != nullptr;
+    if (s == nullptr) return QString();
+    TextSink sink;
+    sDEOutStream out{&TextSink::write, &sink};
+    DEProcessMessage(s, DE_ID_GET_STRING_VALUE, &out);
+    return QString::fromStdU16String(sink.text);
+}
+
+QString settingsString(sDEObject* application, const QString& key, int* answer) {
+    const std::u16string k = wide(key);
+    DESettingsStringValueInfo info{k.c_str(), nullptr};
+    const int a = DEProcessMessage(application, DE_ID_GET_SETTINGS_STRING_VALUE, &info);
+    if (answer) *answer = a;
+    return a == 1 && info.value != nullptr ? QString::fromUtf16(info.value) : QString();
+}
+
+int setSettingsString(sDEObject* application, const QString& key, const QString& value) {
+    const std::u16string k = wide(key), v = wide(value);
+    DESettingsStringValueInfo info{k.c_str(), v.c_str()};
+    return DEProcessMessage(application, DE_ID_SET_SETTINGS_STRING_VALUE, &info);
+}
+
+int settingsInt(sDEObject* application, const QString& key, int fallback) {
+    const std::u16string k = wide(key);
+    DESettingsIntValueInfo info{k.c_str(), fallback};
+    return DEProcessMessage(application, DE_ID_GET_SETTINGS_INT_VALUE, &info) == 1 ? info.value : fallback;
+}
+
+QString setStringArg(QString text, const QString& argument) {
+    return text.replace(QLatin1String("${0}"), argument);
+}
+
+bool formatDocumentString(QString* out, sDEObject* document) {
+    const QString label = objectLabel(document);
+    const bool untitled = label.contains(QLatin1String("${0}"));
+    QString name = label;
+    if (untitled) {
+        sDEObject* app = DEGetOwner(document);
+        name = setStringArg(label, lookupString(app, QStringLiteral("document_string")));
+    }
+    if (out) *out = name;
+    return untitled;
+}
+
+bool loadStringTables(sDEObject* application, const QString& code) {
+    for (sDEObject* s : loadedStrings()) DEDestroyObject(s);
+    loadedStrings().clear();
+    const std::vector<sDEObject*> before = membersOf(application, DE_ID_STRING);
+    const std::u16string main = wide(QStringLiteral("etc/strings_") + code);
+    if (DEProcessMessage(application, DE_ID_PARSE_APPLICATION_FILE, const_cast<char16_t*>(main.c_str())) < 1)
+        return false;
+    const std::u16string help = wide(QStringLiteral("etc/tool_help_strings_") + code);
+    DEProcessMessage(application, DE_ID_PARSE_APPLICATION_FILE, const_cast<char16_t*>(help.c_str()));
+    const std::set<sDEObject*> old(before.begin(), before.end());
+    for (sDEObject* s : membersOf(application, DE_ID_STRING))
+        if (old.count(s) == 0) loadedStrings().insert(s);
+    return true;
+}
+
+void setFileDialogRunner(FileDialogRunner runner) { fileDialogSlot() = std::move(runner); }
+
+QString runFileDialog(int mode, const QString& proposed, const QString& directory) {
+    if (fileDialogSlot()) return fileDialogSlot()(mode, proposed);
+    const QString filter = QStringLiteral("Orvel 3D (*.ovx)");
+    QWidget* parent = QApplication::activeWindow();
+    if (mode == 1) return QFileDialog::getOpenFileName(parent, QString(), directory, filter);
+    QString start = proposed;
+    if (!start.contains(QLatin1Char('/')) && !directory.isEmpty()) start = directory + QLatin1Char('/') + start;
+    QString path = QFileDialog::getSaveFileName(parent, QString(), start, filter);
+    if (!path.isEmpty() && !path.endsWith(QLatin1String(".ovx"), Qt::CaseInsensitive)) path += QLatin1String(".ovx");
+    return path;
+}
+
+Application::Application(sDEObject* object) : object_(object) { srand(static_cast<unsigned>(time(nullptr))); }
+
+Application::~Application() = default;
+
+int Application::askBox(const QString& key, const QString& argument, unsigned buttons, int kind) {
+    const QString text = setStringArg(lookupString(object_, key), argument);
+    const std::u16string t = wide(text);
+    DEMessageBoxDialogInfo info{0, buttons, kind, 0, reinterpret_cast<const unsigned short*>(t.c_str())};
+    const int status = processMessage(DE_ID_RUN_MESSAGE_BOX_DIALOG, &info);
+    return status < 0 ? status : static_cast<int>(info.answer);
+}
+
+int Application::forward(int message, void* argument) {
+    return activeDocument_ != nullptr ? DEProcessMessage(activeDocument_, message, argument) : 0;
+}
+
+void Application::refreshPalettes() {}
+
+int Application::refreshActiveDocumentWindow() {
+    if (activeDocument_ == nullptr) return 0;
+    bool busy = false;
+    for (int set : {0, 1, 4}) {
+        int s = set;
+        if (DEProcessMessage(activeDocument_, DE_ID_GET_DOCUMENT_SET_SIZE, &s) > 0) busy = true;
+    }
+    DEProcessMessage(activeDocument_, DE_ID_REFRESH_WINDOW, nullptr);
+    return busy ? 1 : 0;
+}
+
+void Application::updateRecentFiles(const QString& path, bool remove) {
+    QStringList list;
+    if (!remove) list << path;
+    int answer = 0;
+    const QString old = settingsString(object_, QStringLiteral("app_settings/recent_files"), &answer);
+    const int max = settingsInt(object_, QStringLiteral("app_settings/max_recent_files"), 4);
+    int appended = 0;
+    for (const QString& entry : old.split(QLatin1Char(';'), Qt::SkipEmptyParts)) {
+        if (appended >= max) break;
+        if (entry == path) continue;
+        list << entry;
+        ++appended;
+    }
+    setSettingsString(object_, QStringLiteral("app_settings/recent_files"), list.join(QLatin1Char(';')));
+    const int slash = static_cast<int>(path.lastIndexOf(QLatin1Char('/')));
+    if (slash > 0) setSettingsString(object_, QStringLiteral("app_settings/recent_directory"), path.left(slash));
+}
+
+bool Application::ioSettingsFile(bool save) {
+    const QString base = QStandardPaths::writableLocation(QStandardPaths::GenericConfigLocation);
+    if (base.isEmpty()) return false;
+    const QString folder = base + QStringLiteral("/Orvel3D-2.1");
+    if (!QDir().mkpath(folder)) return false;
+    QFile::setPermissions(folder, QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
+    const std::u16string path = wide(folder + QStringLiteral("/settings.ovx"));
+    DEIoSettingsInfo info{path.c_str(), save};
+    return settingsProc()(object_, DE_ID_IO_SETTINGS, &info) >= 0;
+}
+
+bool Application::openDocument(const QString& path, bool untitled, const QByteArray* text) {
+    if (path.isEmpty()) return false;
+    sDEObject* replaced = nullptr;
+    if (!untitled) {
+        for (sDEObject* doc : documents_) {
+            if (objectLabel(doc) != path) continue;
+            if (DEProcessMessage(doc, DE_ID_IS_DOCUMENT_DIRTY, nullptr) != 1) {
+                DEProcessMessage(doc, DE_ID_ACTIVATE_DOCUMENT, nullptr);
+                return true;
+            }
+            QString name;
+            formatDocumentString(&name, doc);
+            if (askBox(QStringLiteral("revert_document_from_file_string"), name, 10, 2) != 2) {
+                DEProcessMessage(doc, DE_ID_ACTIVATE_DOCUMENT, nullptr);
+                return true;
+            }
+            replaced = doc;
+            break;
+        }
+    }
+    sDETreeRep* tree = nullptr;
+    if (text != nullptr) tree = DEParseTreeRepFromString(text->constData(), static_cast<int>(text->size()));
+    else {
+        const std::u16string p = wide(path);
+        tree = DEParseTreeRepFromLocalFile(p.c_str());
+    }
+    auto failed = [&] {
+        if (!untitled) updateRecentFiles(path, true);
+        processMessage(DE_ID_SET_WINDOW_MENU, nullptr);
+        return false;
+    };
+    if (tree == nullptr) return failed();
+    if (tree->elementId != DE_ID_DOCUMENT) {
+        DEDestroyTreeRep(tree);
+        return false;
+    }
+    if (untitled) {
+        // A template's or the clipboard's settings and display scale are not taken over.
+        sDETreeRep** link = &tree->child;
+        while (*link != nullptr) {
+            sDETreeRep* node = *link;
+            if (node->kind == DE_TREEREP_OBJECT &&
+                (node->elementId == DE_ID_SETTINGS || node->elementId == DE_ID_DISPLAY_SCALE)) {
+                *link = node->next;
+                node->next = nullptr;
+                DEDestroyTreeRep(node);
+            } else {
+                link = &node->next;
+            }
+        }
+    }
+    int problems = 0;
+    sDEObject* document = DEParseObjectChecked(tree, object_, nullptr, &problems);
+    DEDestroyTreeRep(tree);
+    if (document == nullptr) return failed();
+    if (problems > 1 && !untitled) {
+        bool found = false;
+        const QString warning = lookupString(object_, QStringLiteral("document_read_file_error_string"), &found);
+        if (found && !warning.isEmpty()) askBox(QStringLiteral("document_read_file_error_string"), path, 1, 2);
+    }
+    std::u16string label;
+    if (untitled) label = wide(QStringLiteral("${0}") + QString::number(untitledCounter_++));
+    else label = wide(path);
+    DEProcessMessage(document, DE_ID_SET_OBJECT_LABEL, const_cast<char16_t*>(label.c_str()));
+    if (!untitled) updateRecentFiles(path, false);
+    DEProcessMessage(document, DE_ID_SET_DOCUMENT_TOOLBAR, nullptr);
+    if (DECreateObject(DE_ID_DOCUMENT_WINDOW, document, mainWindow_) == nullptr) {
+        DEDestroyObject(document);
+        return false;
+    }
+    // The first file opened replaces the initial untouched untitled document.
+    if (!untitled && replaced == nullptr && untitledCounter_ == 2 && documents_.size() == 2) {
+        sDEObject* other = documents_[0] == document ? documents_[1] : documents_[0];
+        if (DEProcessMessage(other, DE_ID_IS_DOCUMENT_DIRTY, nullptr) != 1 && formatDocumentString(nullptr, other))
+            replaced = other;
+    }
+    DEProcessMessage(document, DE_ID_SET_WINDOW_TITLE, nullptr);
+    DEProcessMessage(document, DE_ID_SET_WINDOW_TOOLBAR, nullptr);
+    DEProcessMessage(document, DE_ID_MARK_DOCUMENT_RECOVERY_STATE, nullptr);
+    DEProcessMessage(document, DE_ID_LOAD_WINDOW_INFO, nullptr);
+    DEShowWindowInfo show{2, true};
+    DEProcessMessage(document, DE_ID_SHOW_WINDOW, &show);
+    DEProcessTasks(250);
+    processMessage(DE_ID_SET_WINDOW_MENU, nullptr);
+    DEProcessMessage(document, DE_ID_ACTIVATE_DOCUMENT, nullptr);
+    DEProcessTasks(250);
+    if (replaced != nullptr) {
+        DEProcessMessage(replaced, DE_ID_HIDE_WINDOW, nullptr);
+        DEProcessTasks(250);
+        if (activeDocument_ == replaced) activeDocument_ = nullptr;
+        documents_.erase(std::remove(documents_.begin(), documents_.end(), replaced), documents_.end());
+        DEDestroyObjectLater(replaced);
+        processMessage(DE_ID_SET_WINDOW_MENU, nullptr);
+    }
+    return true;
+}
+
+int Application::saveDocumentToFile(sDEObject* document) {
+    DEProcessMessage(document, DE_ID_RESET_DOCUMENT_STATE, nullptr);
+    DEProcessMessage(document, DE_ID_SAVE_WINDOW_INFO, nullptr);
+    sDETreeRep* tree = DESerializeObject(document);
+    if (tree == nullptr) return -1;
+    sDETreeRep** link = &tree->child;
+    while (*link != nullptr) {
+        sDETreeRep* node = *link;
+        if (node->elementId == DE_ID_ID) {
+            *link = node->next;
+            node->next = nullptr;
+            DEDestroyTreeRep(node);
+        } else {
+            link = &node->next;
+        }
+    }
+    const std::u16string path = wide(objectLabel(document));
+    const int written = DESerializeTreeRepToLocalFile(tree, path.c_str());
+    DEDestroyTreeRep(tree);
+    if (written != 1) return -1;
+    DEProcessMessage(document, DE_ID_SET_DOCUMENT_DIRTY, nullptr);
+    return 1;
+}
+
+int Application::saveDocumentAs(sDEObject* document) {
+    if (document == nullptr) return -1;
+    QString proposed;
+    formatDocumentString(&proposed, document);
+    for (;;) {
+        const QString path = runFileDialog(2, proposed, settingsString(object_, QStringLiteral("app_settings/recent_directory")));
+        if (path.isEmpty()) return 0;
+        bool taken = false;
+        for (sDEObject* doc : documents_)
+            if (doc != document && objectLabel(doc) == path) taken = true;
+        if (taken) {
+            if (askBox(QStringLiteral("save_document_error_opened_retry_string"), path, 6, 3) == 4) return 0;
+            continue;
+        }
+        const std::u16string label = wide(path);
+        DEProcessMessage(document, DE_ID_SET_OBJECT_LABEL, const_cast<char16_t*>(label.c_str()));
+        DEProcessMessage(document, DE_ID_SET_WINDOW_TITLE, nullptr);
+        updateRecentFiles(path, false);
+        processMessage(DE_ID_SET_WINDOW_MENU, nullptr);
+        return saveDocumentToFile(document);
+    }
+}
+
+int Application::saveDocument(sDEObject* document, bool force) {
+    int result = formatDocumentString(nullptr, document) || force ? saveDocumentAs(document) : saveDocumentToFile(document);
+    while (result == -1) {
+        QString name;
+        formatDocumentString(&name, document);
+        const int answer = askBox(QStringLiteral("save_document_error_retry_string"), name, 14, 3);
+        if (answer == 8 || answer < 0) return 0;
+        if (answer == 4) return -1;
+        result = saveDocumentAs(document);
+    }
+    return result;
+}
+
+int Application::closeDocument(sDEObject* document) {
+    if (settingsInt(object_, QStringLiteral("app_settings/dont_ask_for_save_on_close"), 0) == 0 &&
+        DEProcessMessage(document, DE_ID_IS_DOCUMENT_DIRTY, nullptr) == 1) {
+        QString name;
+        formatDocumentString(&name, document);
+        const int answer = askBox(QStringLiteral("save_document_changes_string"), name, 14, 1);
+        if (answer == 8 || answer < 0) return 1;
+        if (answer == 2 && saveDocument(document, false) == 0) return 1;
+    }
+    if (activeDocument_ == document) activeDocument_ = nullptr;
+    DEProcessMessage(document, DE_ID_RESET_DOCUMENT_STATE, nullptr);
+    DEProcessMessage(document, DE_ID_NOTIFY_TOOL_ACTIVATED, nullptr);
+    DEDestroyObject(document);
+    if (activeDocument_ == nullptr) processMessage(DE_ID_NOTIFY_DOCUMENT_ACTIVATED, nullptr);
+    processMessage(DE_ID_SET_WINDOW_MENU, nullptr);
+    return 0;
+}
+
+int Application::closeApplication() {
+    while (activeDocument_ != nullptr || !documents_.empty()) {
+        sDEObject* doc = activeDocument_ != nullptr ? activeDocument_ : documents_.front();
+        if (closeDocument(doc) == 1) return 1;
+    }
+    send(mainWindow_, DE_ID_SAVE_WINDOW_INFO, object_);
+    ioSettingsFile(true);
+    if (sDEObject* clip = memberNamed(object_, QStringLiteral("clipboard"))) {
+        DEProcessMessage(clip, DE_ID_CLEAR_CLIPBOARD, nullptr);
+        DEProcessMessage(clip, DE_ID_FLUSH_CLIPBOARD, nullptr);
+    }
+    if (mainWindow_ != nullptr) {
+        sDEObject* window = mainWindow_;
+        mainWindow_ = nullptr;
+        DEDestroyObject(window);
+    }
+    return 0;
+}
+
+void Application::activateDocument(sDEObject* document) {
+    if (document == nullptr && !documents_.empty())
+        document = documents_.front() == activeDocument_ && documents_.size() > 1 ? documents_[1] : documents_.front();
+    if (activeDocument_ != nullptr)
+        for (sDEObject* view : membersOf(activeDocument_, DE_ID_VIEW)) DEProcessMessage(view, DE_ID_RESET_AUTO_ROTATE_TIMER, nullptr);
+    if (document == activeDocument_) return;
+    const bool hadNone = activeDocument_ == nullptr;
+    if (!hadNone)
+        for (sDEObject* doc : documents_)
+            if (doc != document) DEProcessMessage(doc, DE_ID_NOTIFY_DOCUMENT_DEACTIVATED, nullptr);
+    activeDocument_ = document;
+    if (hadNone) processMessage(DE_ID_SET_WINDOW_MENU, nullptr);
+    if (document != nullptr) DEProcessMessage(document, DE_ID_ACTIVATE_DOCUMENT, nullptr);
+}
+
+int Application::menuActivated(void* argument) {
+    auto* info = static_cast<DEMenuActivationInfo*>(argument);
+    if (info == nullptr || info->item == nullptr) return -1;
+    const QString name = QString::fromUtf16(DEGetString(DEGetID(info->item)) ? DEGetString(DEGetID(info->item)) : u"");
+    if (name == QLatin1String("file_new_menu")) {
+        int answer = 0;
+        const QString tmpl = settingsString(object_, QStringLiteral("app_settings/default_template"), &answer);
+        if (answer != 1 || tmpl.isEmpty()) return -1;
+        QFile file(applicationDir_ + QStringLiteral("/templates/") + tmpl + QStringLiteral(".ovx"));
+        if (!file.open(QIODevice::ReadOnly)) return -1;
+        const QByteArray text = file.readAll();
+        return openDocument(file.fileName(), true, &text) ? 1 : -1;
+    }
+    if (name == QLatin1String("file_open_menu")) {
+        const QString path = runFileDialog(1, QString(), settingsString(object_, QStringLiteral("app_settings/recent_directory")));
+        if (path.isEmpty()) return 0;
+        const std::u16string p = wide(path);
+        return processMessage(DE_ID_LOAD_DOCUMENT, const_cast<char16_t*>(p.c_str()));
+    }
+    if (name == QLatin1String("file_save_menu")) return activeDocument_ ? saveDocument(activeDocument_, false) : 0;
+    if (name == QLatin1String("file_saveas_menu")) return activeDocument_ ? saveDocument(activeDocument_, true) : 0;
+    if (name == QLatin1String("file_close_menu")) return activeDocument_ ? closeDocument(activeDocument_) : 0;
+    if (name == QLatin1String("file_exit_menu")) return closeApplication();
+    if (name.startsWith(QLatin1String("window_")) || name.startsWith(QLatin1String("recent_"))) return 0;
+    return forward(DE_ID_NOTIFY_MENU_ACTIVATED, argument);
+}
+
+int Application::processMessage(int message, void* argument) {
+    switch (message) {
+        case DE_ID_QUERY_ACCEPT_MEMBER: {
+            auto* info = static_cast<DEQueryAcceptMemberInfo*>(argument);
+            if (info != nullptr && info->classId == DE_ID_APPLICATION_WINDOW) return mainWindow_ == nullptr ? 1 : 0;
+            return 1;
+        }
+        case DE_ID_NOTIFY_MEMBER_ADDED: {
+            auto* member = static_cast<sDEObject*>(argument);
+            if (member == nullptr) return -1;
+            if (DEIsA(member, DE_ID_APPLICATION_WINDOW) > 0) mainWindow_ = member;
+            if (DEIsA(member, DE_ID_DOCUMENT) > 0) documents_.push_back(member);
+            DESetObjectStateBits(member, DE_STATE_NO_SERIALIZE, DE_STATE_NO_SERIALIZE);
+            break;
+        }
+        case DE_ID_NOTIFY_MEMBER_REMOVED: {
+            auto* member = static_cast<sDEObject*>(argument);
+            if (member == nullptr) return -1;
+            if (member == mainWindow_) mainWindow_ = nullptr;
+            if (member == activeDocument_) activeDocument_ = nullptr;
+            documents_.erase(std::remove(documents_.begin(), documents_.end(), member), documents_.end());
+            break;
+        }
+        case DE_ID_GET_CHILD_WINDOW_CREATION_DATA:
+            return send(mainWindow_, message, argument);
+        case DE_ID_GET_APPLICATION_DIR:
+        case DE_ID_GET_INSTALLED_PLUGIN_INFO_STRING: {
+            auto* out = static_cast<sDEOutStream*>(argument);
+            if (out == nullptr) return -1;
+            const std::u16string t = wide(message == DE_ID_GET_APPLICATION_DIR ? applicationDir_ : pluginText_);
+            out->write(out->user, t.c_str(), static_cast<int>(t.size()));
+            return 1;
+        }
+        case DE_ID_SET_APPLICATION_DIR:
+        case DE_ID_SET_INSTALLED_PLUGIN_INFO_STRING: {
+            if (argument == nullptr) return -1;
+            const QString text = QString::fromUtf16(static_cast<const char16_t*>(argument));
+            (message == DE_ID_SET_APPLICATION_DIR ? applicationDir_ : pluginText_) = text;
+            return 1;
+        }
+        case DE_ID_SET_WINDOW_MENU:
+            if (mainWindow_ == nullptr) return 0;
+            if (argument == nullptr) {
+                sDEObject* menu = memberNamed(object_, QStringLiteral("application_menu"));
+                if (menu == nullptr) return 0;
+                return DEProcessMessage(mainWindow_, DE_ID_SET_WINDOW_MENU, menu) >= 0 ? 1 : -1;
+            }
+            return DEProcessMessage(mainWindow_, DE_ID_SET_WINDOW_MENU, nullptr);
+        case DE_ID_SET_WINDOW_TITLE: {
+            if (mainWindow_ == nullptr) return 0;
+            bool found = false;
+            QString title = lookupString(object_, QStringLiteral("application_name"), &found);
+            if (!found) title = QStringLiteral("Orvel 3D");
+            const std::u16string t = wide(title);
+            return DEProcessMessage(mainWindow_, DE_ID_SET_WINDOW_TITLE, const_cast<char16_t*>(t.c_str()));
+        }
+        case DE_ID_RUN_MESSAGE_BOX_DIALOG: {
+            auto* info = static_cast<DEMessageBoxDialogInfo*>(argument);
+            if (info == nullptr || mainWindow_ == nullptr) return -1;
+            DEProcessMessage(mainWindow_, DE_ID_CLOSE_SPLASH_SCREEN, nullptr);
+            bool found = false;
+            QString caption = lookupString(object_, QStringLiteral("application_name"), &found);
+            if (!found) caption = QStringLiteral("Orvel 3D");
+            runMessageBox(*info, caption, QApplication::activeWindow());
+            DEProcessTasks(0);
+            return static_cast<int>(info->answer);
+        }
+        case DE_ID_NOTIFY_WINDOW_ACTIVATED:
+            return 0;
+        case DE_ID_PARSE_APPLICATION_FILE: {
+            if (argument == nullptr) return -1;
+            const QString name = QString::fromUtf16(static_cast<const char16_t*>(argument));
+            const std::u16string path = wide(applicationDir_ + QLatin1Char('/') + name + QStringLiteral(".ovx"));
+            sDETreeRep* tree = DEParseTreeRepFromLocalFile(path.c_str());
+            if (tree == nullptr) return 0;
+            const int created = DEParseObjectElements(tree, object_, nullptr);
+            DEDestroyTreeRep(tree);
+            return created < 0 ? -1 : 1;
+        }
+        case DE_ID_IO_SETTINGS: {
+            const QString dir = applicationDir_;
+            if (setSettingsString(object_, QStringLiteral("default_app_settings/template_directory"), dir + QStringLiteral("/templates")) != 1 ||
+                setSettingsString(object_, QStringLiteral("app_settings/recent_directory"), dir + QStringLiteral("/examples")) != 1 ||
+                setSettingsString(object_, QStringLiteral("default_app_settings/language_directory"), dir + QStringLiteral("/etc")) != 1)
+                return -1;
+            ioSettingsFile(false);
+            return 1;
+        }
+        case DE_ID_LOAD_DOCUMENT: {
+            if (argument == nullptr) return -1;
+            const QString path = QString::fromUtf16(static_cast<const char16_t*>(argument));
+            send(mainWindow_, DE_ID_SHOW_WINDOW, nullptr);
+            if (openDocument(path, false, nullptr)) return 1;
+            QString shown = path;
+            const QString recent = settingsString(object_, QStringLiteral("app_settings/recent_directory"));
+            if (!recent.isEmpty() && shown.startsWith(recent + QLatin1Char('/'))) shown = shown.mid(recent.size() + 1);
+            askBox(QStringLiteral("open_document_error_string"), shown, 1, 3);
+            return 0;
+        }
+        case DE_ID_CLOSE_DOCUMENT:
+            return argument != nullptr ? closeDocument(static_cast<sDEObject*>(argument)) : -1;
+        case DE_ID_CLOSE_APPLICATION:
+            return closeApplication();
+        case DE_ID_GET_ACTIVE_DOCUMENT:
+            if (argument != nullptr) *static_cast<sDEObject**>(argument) = activeDocument_;
+            return activeDocument_ != nullptr ? 1 : 0;
+        case DE_ID_NOTIFY_DOCUMENT_ACTIVATED:
+            activateDocument(static_cast<sDEObject*>(argument));
+            return 0;
+        case DE_ID_ACTIVATE_TOOL: {
+            if (activeDocument_ == nullptr) return 0;
+            sDEObject* tool = static_cast<sDEObject*>(argument);
+            if (tool == nullptr) {
+                sDEObject* ref = memberNamed(object_, QStringLiteral("default_document_tool"));
+                if (ref == nullptr || DEIsA(ref, DE_ID_REF) <= 0) return 0;
+                tool = DEGetAttributeElement(ref, DE_ID_REF, 0);
+                if (tool == nullptr) return 0;
+            }
+            DEProcessMessage(activeDocument_, DE_ID_ACTIVATE_TOOL, tool);
+            return 0;
+        }
+        case DE_ID_PERFORM_ANIMATION:
+        case DE_ID_PERFORM_AUTO_ROTATE:
+        case DE_ID_GET_DOCUMENT_REPLAY_CONSTRUCTION_INFO:
+        case DE_ID_REPLAY_CONSTRUCTION_PROCESS_ACTION:
+        case DE_ID_GET_FREE_POINTS_HILITE_MODE:
+        case DE_ID_HILITE_FREE_POINTS:
+        case DE_ID_SET_FREE_POINTS_HILITE_MODE:
+        case DE_ID_REQUEST_MOUSE_MOVE_EVENT:
+        case DE_ID_NOTIFY_MENU_HIGHLIGHTED:
+        case DE_ID_NOTIFY_MENU_DEHIGHLIGHTED:
+        case DE_ID_SET_VIEW_ATTRIBUTES:
+            return forward(message, argument);
+        case DE_ID_REFRESH_ACTIVE_DOCUMENT_WINDOW:
+            return refreshActiveDocumentWindow();
+        case DE_ID_NOTIFY_SELECTION_CHANGED:
+            return forward(message, argument), 0;
+        case DE_ID_NOTIFY_MENU_ACTIVATED:
+            return menuActivated(argument);
+        default:
+            break;
+    }
+    return settingsProc()(object_, message, argument);
+}
+
+Application* applicationOf(sDEObject* object) {
+    void* rep = object != nullptr ? DEGetRep(object, DE_ID_APPLICATION) : nullptr;
+    return rep != nullptr ? *static_cast<Application**>(rep) : nullptr;
+}
+
+int application_proc(sDEObject* object, int message, void* argument) {
+    if (object == nullptr) return settingsProc()(object, message, argument);
+    auto** rep = static_cast<Application**>(DEGetRep(object, DE_ID_APPLICATION));
+    if (rep == nullptr) return -1;
+    if (message == DE_ID_NOTIFY_CREATION && *rep == nullptr) *rep = new Application(object);
+    Application* app = *rep;
+    if (app == nullptr) return -1;
+    const int result = app->processMessage(message, argument);
+    if (message == DE_ID_NOTIFY_DESTRUCTION) {
+        delete app;
+        *rep = nullptr;
+    }
+    return result;
+}
+
+bool register_application() {
+    settingsProc() = DEGetClassMessageProc(DE_ID_SETTINGS);
+    if (settingsProc() == nullptr) return false;
+    return DERegisterClass(DE_ID_APPLICATION, DE_ID_SETTINGS, sizeof(void*), &application_proc) > 0;
+}
+
+}  // namespace app

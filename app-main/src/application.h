@@ -1,0 +1,83 @@
+// The engine class `application`: the root of the program's object tree.
+// It owns the documents, the main window, the clipboard, the string tables
+// and the objects of the data files; it derives from `settings`.
+#ifndef OVX_APP_APPLICATION_H
+#define OVX_APP_APPLICATION_H
+
+#include <QString>
+#include <QStringList>
+#include <functional>
+#include <vector>
+
+typedef struct sDEObject sDEObject;
+
+namespace app {
+
+class Application {
+public:
+    explicit Application(sDEObject* object);
+    virtual ~Application();
+    Application(const Application&) = delete;
+    Application& operator=(const Application&) = delete;
+
+    int processMessage(int message, void* argument);
+
+    bool openDocument(const QString& path, bool untitled, const QByteArray* text);
+    int saveDocument(sDEObject* document, bool force);
+    int saveDocumentAs(sDEObject* document);
+    int saveDocumentToFile(sDEObject* document);
+    void updateRecentFiles(const QString& path, bool remove);
+    bool ioSettingsFile(bool save);
+    int closeDocument(sDEObject* document);
+    int closeApplication();
+    void activateDocument(sDEObject* document);
+
+    sDEObject* object() const { return object_; }
+    sDEObject* mainWindow() const { return mainWindow_; }
+    sDEObject* activeDocument() const { return activeDocument_; }
+    const std::vector<sDEObject*>& documents() const { return documents_; }
+    const QString& applicationDir() const { return applicationDir_; }
+    int untitledCounter() const { return untitledCounter_; }
+
+private:
+    int forward(int message, void* argument);
+    int menuActivated(void* argument);
+    int refreshActiveDocumentWindow();
+    int askBox(const QString& key, const QString& argument, unsigned buttons, int kind);
+    void refreshPalettes();
+
+    sDEObject* object_;
+    sDEObject* mainWindow_ = nullptr;
+    QString applicationDir_;
+    QString pluginText_;
+    sDEObject* activeDocument_ = nullptr;
+    std::vector<sDEObject*> documents_;
+    int untitledCounter_ = 1;
+};
+
+// Registers the class on base `settings`; true when registered.
+bool register_application();
+int application_proc(sDEObject* object, int message, void* argument);
+// The app::Application of an application object, or null.
+Application* applicationOf(sDEObject* object);
+
+// Looks up a string of the string tables ("" when missing; found tells).
+QString lookupString(sDEObject* application, const QString& key, bool* found = nullptr);
+QString settingsString(sDEObject* application, const QString& key, int* answer = nullptr);
+int setSettingsString(sDEObject* application, const QString& key, const QString& value);
+int settingsInt(sDEObject* application, const QString& key, int fallback);
+bool loadStringTables(sDEObject* application, const QString& code);
+// Replaces "${0}" by the argument.
+QString setStringArg(QString text, const QString& argument);
+// The display name of a document; true for an untitled one.
+bool formatDocumentString(QString* out, sDEObject* document);
+QString objectLabel(sDEObject* object);
+
+// Chooses a file: mode 1 open, 2 save; the path or empty when cancelled.
+using FileDialogRunner = std::function<QString(int mode, const QString& proposed)>;
+void setFileDialogRunner(FileDialogRunner runner);  // empty: Qt's file dialog
+QString runFileDialog(int mode, const QString& proposed, const QString& directory);
+
+}  // namespace app
+
+#endif

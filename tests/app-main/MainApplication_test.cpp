@@ -1,0 +1,111 @@
+// The engine pump: at most one engine update waits at a time, the engine
+// timer re-arms at 20 ms (0 ms after a slow run it started itself) while the
+// application is busy and stops when idle.
+#include <gtest/gtest.h>
+#include <ovxbase/BaseIds.h>
+#include <ovxde/DEEngine.h>
+#include <ovxde/DEIdentifiers.h>
+#include <ovxde/DEObject.h>
+#include <ovxinterface/InterfaceIds.h>
+
+#include <QTimer>
+#include <QWidget>
+#include <chrono>
+#include <cstdlib>
+#include <thread>
+
+#include "MainApplication.h"
+
+namespace {
+
+constexpr int kFakeApplication = 0x7A000;
+int busyAnswer = 0;
+int slowMs = 0;
+int refreshes = 0;
+
+int fakeApplicationProc(sDEObject* object, int message, void* argument) {
+    if (message == DE_ID_REFRESH_ACTIVE_DOCUMENT_WINDOW) {
+        ++refreshes;
+        if (slowMs > 0) std::this_thread::sleep_for(std::chrono::milliseconds(slowMs));
+        return busyAnswer;
+    }
+    return object_proc(object, message, argument);
+}
+
+MainApplication* qtApp() {
+    static MainApplication* app = [] {
+        setenv("QT_QPA_PLATFORM", "offscreen", 1);
+        static int argc = 1;
+        static char name[] = "pump-test";
+        static char* argv[] = {name, nullptr};
+        return new MainApplication(argc, argv);
+    }();
+    return app;
+}
+
+class Pump : public ::testing::Test {
+protected:
+    static void SetUpTestSuite() {
+        qtApp();
+        ASSERT_GE(DEInitialize(u"h64", nullptr), 0);
+        ASSERT_GT(DESetStringIndex(u"pump_test_application", kFakeApplication), 0);
+        ASSERT_GT(DERegisterClass(kFakeApplication, DE_ID_OBJECT, 0, &fakeApplicationProc), 0);
+        application = DECreateObject(kFakeApplication, nullptr, nullptr);
+        ASSERT_NE(application, nullptr);
+        window = new QWidget;
+        window->show();
+        window->activateWindow();
+        QApplication::setActiveWindow(window);
+        qtApp()->attach(application);
+    }
+    static void TearDownTestSuite() {
+        delete window;
+        DEDestroyObject(application);
+        DETerminate();
+    }
+    void SetUp() override {
+        busyAnswer = 0;
+        slowMs = 0;
+        refreshes = 0;
+        QApplication::processEvents();
+    }
+    static sDEObject* application;
+    static QWidget* window;
+};
+sDEObject* Pump::application = nullptr;
+QWidget* Pump::window = nullptr;
+
+TEST_F(Pump, AtMostOneEngineUpdateWaits) {
+    std::this_thread::sleep_for(std::chrono::milliseconds(60));  // more than 50 ms since the last run
+    QCoreApplication::postEvent(window, new QEvent(QEvent::User));
+    QCoreApplication::postEvent(window, new QEvent(QEvent::User));
+    QCoreApplication::sendPostedEvents(window, QEvent::User);
+    EXPECT_EQ(qtApp()->pendingUpdates(), 1);
+    QCoreApplication::sendPostedEvents(qtApp(), kEngineUpdateEvent);
+    EXPECT_EQ(qtApp()->pendingUpdates(), 0);
+    EXPECT_GE(refreshes, 1);
+}
+
+TEST_F(Pump, BusyRearmsAt20MsAndIdleStops) {
+    busyAnswer = 1;
+    QCoreApplication::postEvent(qtApp(), new QEvent(kEngineUpdateEvent));
+    QCoreApplication::sendPostedEvents(qtApp(), kEngineUpdateEvent);
+    EXPECT_TRUE(qtApp()->engineTimer()->isActive());
+    EXPECT_EQ(qtApp()->engineTimer()->interval(), 20);
+
+    // A slow run started by the timer itself is followed at once.
+    slowMs = 25;
+    const int before = refreshes;
+    qtApp()->engineTimer()->start(0);
+    while (refreshes == before) QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
+    EXPECT_TRUE(qtApp()->engineTimer()->isActive());
+    EXPECT_EQ(qtApp()->engineTimer()->interval(), 0);
+
+    busyAnswer = 0;
+    slowMs = 0;
+    QCoreApplication::postEvent(qtApp(), new QEvent(kEngineUpdateEvent));
+    QCoreApplication::sendPostedEvents(qtApp(), kEngineUpdateEvent);
+    EXPECT_FALSE(qtApp()->engineTimer()->isActive());
+}
+
+}  // namespace
