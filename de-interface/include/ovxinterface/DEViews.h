@@ -2,6 +2,68 @@
 #ifndef OVXINTERFACE_DEVIEWS_H
 #define OVXINTERFACE_DEVIEWS_H
 
+#include <ovxde/DEObject.h>
+
+struct DEBoxHierarchy;
+
+// The layers a view uses at most.
+#define DE_NB_MAX_VIEW_LAYERS 10
+
+// A view's place and size on its page, centimetres (its instance data;
+// get_view_values, set_view_values).
+struct DEViewValuesInfo {
+    double width;
+    double height;
+    double x;  // from the page's left edge
+    double y;  // downwards from the page's top edge
+    bool show_locked;
+};
+
+// set_view_attributes; null objects and a zero count leave an attribute as it is.
+struct DEViewAttributesInfo {
+    sDEObject* layers[DE_NB_MAX_VIEW_LAYERS];
+    int nLayers;
+    sDEObject* background_color;
+    sDEObject* auto_rotate;
+};
+
+// The values of the attributes in force.
+struct DEViewAttributeValues {
+    int layers[DE_NB_MAX_VIEW_LAYERS];
+    int nLayers;
+    unsigned char background_color[4];  // red, green, blue, alpha
+};
+
+// get_view_info (zeroed by the asker).
+struct DEViewInfo {
+    DEViewValuesInfo values;
+    DEViewAttributesInfo attributes;
+    DEViewAttributeValues attrValues;
+};
+
+// A page's size and number (its instance data; get_page_info, set_page_info).
+struct DEPageInfo {
+    double width;   // cm
+    double height;  // cm
+    int number;     // -1: none
+    sDEObject* default_layer;
+    sDEObject* hidden_layer;
+};
+
+// get_elements_layout, from the workspace layout to pages and views.
+struct DEElementsLayoutInfo {
+    DEBoxHierarchy* box;  // the receiver's box
+    int value;            // passed on unchanged
+    double scaleX;        // pixels per page unit
+    double scaleY;
+};
+
+// The creation data of a size handle.
+struct DESizeHandleCreationInfo {
+    sDEObject* view;
+    int index;  // 0 to 7 clockwise from the top left corner
+};
+
 // calculate_label_offset: the view answers 1 with the anchor's position in
 // its own units.
 struct DECalculateLabelOffsetInfo {

@@ -1,0 +1,190 @@
+#include "Geometry3Utils.h"
+
+#include <cmath>
+
+#include "BaseServices.h"
+#include "ClassSupport.h"
+#include "GeometryMath.h"
+#include "Kernel.h"
+
+namespace de {
+
+bool isDefined(sDEObject* object) {
+    return object != nullptr && DECheckObjectStateBits(object, DE_STATE_DEFINED, DE_STATE_DEFINED) > 0;
+}
+
+void setDefined(sDEObject* object, bool flag) {
+    if (object != nullptr) DESetObjectStateBits(object, DE_STATE_DEFINED, flag ? DE_STATE_DEFINED : 0u);
+}
+
+bool setDefinedAndNotify(sDEObject* object, bool flag) {
+    setDefined(object, flag);
+    const int status = DENotifyObservers(object, DE_EVENT_VALUE_CHANGED);
+    return !G3_FAILS(status >= 0);
+}
+
+sDEOutStream* writeToOutStream(sDEOutStream* stream, const DEWChar* text) {
+    if (stream != nullptr && stream->write != nullptr && text != nullptr)
+        stream->write(stream->user, text, static_cast<int>(std::char_traits<DEWChar>::length(text)));
+    return stream;
+}
+
+void appendTextCallback(void* user, const DEWChar* text, int count) {
+    if (user != nullptr && text != nullptr && count > 0) static_cast<WideString*>(user)->append(text, count);
+}
+
+void appendObjectToList(void* user, void* object) {
+    static_cast<std::vector<sDEObject*>*>(user)->push_back(static_cast<sDEObject*>(object));
+}
+
+sMKPoint3* getPointHandle(sDEObject* object) {
+    if (object == nullptr || G3_FAILS(DEGetMathKernelInstance() != 0)) return nullptr;
+    if (DEIsA(object, DE_ID_POINT3) != 1 || !isDefined(object)) return nullptr;
+    sMKPoint3* handle = nullptr;
+    return DEProcessMessage(object, DE_ID_GET_MK_HANDLE, &handle) >= 0 ? handle : nullptr;
+}
+
+namespace {
+
+bool isLineKind(sDEObject* object) {
+    return DEIsA(object, DE_ID_LINE3) == 1 || DEIsA(object, DE_ID_SUBLINE3) == 1 ||
+           DEIsA(object, DE_ID_VECTOR3) == 1;
+}
+
+bool isPlaneKind(sDEObject* object) {
+    return DEIsA(object, DE_ID_PLANE3) == 1 || DEIsA(object, DE_ID_SUBPLANE3) == 1;
+}
+
+}  // namespace
+
+bool getSubline3Info(DESubline3Info* out, sDEObject* object) {
+    if (out == nullptr || object == nullptr || G3_FAILS(DEGetMathKernelInstance() != 0)) return false;
+    if (!isLineKind(object) || !isDefined(object)) return false;
+    return DEProcessMessage(object, DE_ID_GET_SUBLINE3_INFO, out) > 0;
+}
+
+bool getSubplane3Info(DESubplane3Info* out, sDEObject* object) {
+    if (out == nullptr || object == nullptr || G3_FAILS(DEGetMathKernelInstance() != 0)) return false;
+    if (!isPlaneKind(object) || !isDefined(object)) return false;
+    return DEProcessMessage(object, DE_ID_GET_SUBPLANE3_INFO, out) > 0;
+}
+
+sMKLine3* getLineHandle(sDEObject* object) {
+    DESubline3Info info{};
+    if (!getSubline3Info(&info, object)) return nullptr;
+    if (info.type == DE_SUBLINE3_POINT || info.type == DE_SUBLINE3_NULL_VECTOR) return nullptr;
+    return info.line;
+}
+
+sMKPlane3* getPlaneHandle(sDEObject* object) {
+    DESubplane3Info info{};
+    return getSubplane3Info(&info, object) ? info.plane : nullptr;
+}
+
+bool isLineLike(sDEObject* object) {
+    return getLineHandle(object) != nullptr;
+}
+
+bool isPlaneLike(sDEObject* object) {
+    return getPlaneHandle(object) != nullptr;
+}
+
+int arePointsEqual(sDEObject* a, sDEObject* b) {
+    a = g3::dereference(a);
+    b = g3::dereference(b);
+    if (DEIsA(a, DE_ID_POINT3) != 1 || DEIsA(b, DE_ID_POINT3) != 1) return 0;
+    sMKPoint3* ha = nullptr;
+    sMKPoint3* hb = nullptr;
+    if (DEProcessMessage(a, DE_ID_GET_MK_HANDLE, &ha) < 0 || DEProcessMessage(b, DE_ID_GET_MK_HANDLE, &hb) < 0 ||
+        ha == nullptr || hb == nullptr)
+        return 0;
+    const MKFunctionTable* mk = DEGetMathKernelInstance();
+    if (mk == nullptr) return -1;
+    const int answer = MK(mk, MKArePointsEqual3)(ha, hb);
+    return answer == 1 ? 1 : answer == 0 ? 0 : -1;
+}
+
+bool isFreePoint(sDEObject* relation) {
+    for (int id : {DE_ID_FREE_POINT_IN_SPACE3, DE_ID_FREE_POINT_ON_PLANE3, DE_ID_FREE_POINT_ON_LINE3,
+                   DE_ID_FREE_POINT_ON_CONIC3, DE_ID_FREE_POINT_ON_QUADRIC3})
+        if (DEIsA(relation, id) == 1) return true;
+    return false;
+}
+
+sDEObject* findPlaneContainingObject(sDEObject* object) {
+    sDEObject* owner = DEGetOwner(object);
+    if (owner == nullptr) return nullptr;
+    std::vector<sDEObject*> planes;
+    DEObjectEnumerator list{&appendObjectToList, &planes};
+    DEGetMembersMatchingClass(owner, DE_ID_PLANE3, &list);
+    for (sDEObject* plane : planes)
+        if (DEProcessMessage(object, DE_ID_DOES_BELONG_TO, plane) > 0) return plane;
+    return nullptr;
+}
+
+int setLineDirectionConstraint(sDEObject* object, sDEObject* data, DEQueryFreeTranslateConstraintsInfo* out) {
+    DESubline3Info info{};
+    const MKFunctionTable* mk = DEGetMathKernelInstance();
+    if (out == nullptr || mk == nullptr || !getSubline3Info(&info, object) || info.line == nullptr) return 0;
+    sMKPoint3* direction = MK(mk, MKCreatePoint3)();
+    if (direction == nullptr) return 0;
+    double p[4] = {0, 0, 0, 0};
+    const bool ok = MK(mk, MKGetPointAtInfinity3)(info.line, direction) >= 0 &&
+                    MK(mk, MKGetPointDoubleCoordinates3)(direction, p) >= 0;
+    MK(mk, MKDestroyPoint3)(direction);
+    if (!ok) return 0;
+    for (int i = 0; i < 3; ++i) out->direction1[i] = p[i];
+    out->kind = DE_FREE_TRANSLATE_ALONG_DIRECTION;
+    out->data = info.subset != nullptr ? data : nullptr;
+    return 1;
+}
+
+namespace {
+
+// The plane's normal direction (x, y, z of its polar point at infinity).
+bool planeNormal(const MKFunctionTable* mk, sMKPlane3* plane, double normal[3]) {
+    sMKPoint3* polar = MK(mk, MKCreatePoint3)();
+    if (polar == nullptr) return false;
+    double p[4] = {0, 0, 0, 0};
+    const bool ok = MK(mk, MKGetPolarPointAtInfinity3)(plane, polar) >= 0 &&
+                    MK(mk, MKGetPointDoubleCoordinates3)(polar, p) >= 0;
+    MK(mk, MKDestroyPoint3)(polar);
+    for (int i = 0; i < 3; ++i) normal[i] = p[i];
+    return ok;
+}
+
+}  // namespace
+
+int setPlaneConstraint(sDEObject* object, DEQueryFreeTranslateConstraintsInfo* out, sDEObject* data) {
+    DESubplane3Info info{};
+    const MKFunctionTable* mk = DEGetMathKernelInstance();
+    if (out == nullptr || mk == nullptr || !getSubplane3Info(&info, object) || info.plane == nullptr) return 0;
+    double normal[1][3];
+    if (!planeNormal(mk, info.plane, normal[0])) return 0;
+    double basis[3][3];
+    if (householderRankAndBasis(1, normal, basis, std::ldexp(1.0, -20)) < 1) return 0;
+    for (int i = 0; i < 3; ++i) {
+        out->direction1[i] = basis[i][1];
+        out->direction2[i] = basis[i][2];
+    }
+    out->kind = DE_FREE_TRANSLATE_IN_PLANE;
+    out->data = info.subset != nullptr ? data : nullptr;
+    return 1;
+}
+
+int setPlaneNormalConstraint(sDEObject* object, DEQueryFreeTranslateConstraintsInfo* out) {
+    DESubplane3Info info{};
+    const MKFunctionTable* mk = DEGetMathKernelInstance();
+    if (out == nullptr || mk == nullptr || !getSubplane3Info(&info, object) || info.plane == nullptr) return 0;
+    double normal[3];
+    if (!planeNormal(mk, info.plane, normal)) return 0;
+    // The kernel's points have unit norm; the constraint carries a unit normal.
+    const double n = std::sqrt(normal[0] * normal[0] + normal[1] * normal[1] + normal[2] * normal[2]);
+    if (!(n > 0.0)) return 0;
+    for (int i = 0; i < 3; ++i) out->direction1[i] = normal[i] / n;
+    out->kind = DE_FREE_TRANSLATE_ALONG_DIRECTION;
+    out->data = nullptr;
+    return 1;
+}
+
+}  // namespace de

@@ -1,0 +1,39 @@
+// Calls into the math kernel through the core's kernel table, with the
+// signature of the function named for each slot.
+#ifndef OVX_GEOMETRY3_KERNEL_H
+#define OVX_GEOMETRY3_KERNEL_H
+
+#include <ovxde/DEMathKernel.h>
+#include <ovxmk/MKExpressions.h>
+#include <ovxmk/MKGraphics.h>
+#include <ovxmk/MKLinear.h>
+#include <ovxmk/MKReals.h>
+#include <ovxmk/MKSubsets.h>
+#include <ovxmk/MKSurfaceSubsets.h>
+#include <ovxmk/MKTransformations.h>
+#include <ovxmk/MKValueTexts.h>
+#include <ovxmk/MKVectors.h>
+
+// Kernel functions of the table that the kernel's public headers do not
+// declare (images, inversions and the conic and quadric queries); their
+// slots answer -2 until the kernel provides them.
+namespace de::mksig {
+using MKGetPointImage3 = int (*)(sMKTransfo3*, sMKPoint3*, sMKPoint3*);
+using MKGetLineImage3 = int (*)(sMKTransfo3*, sMKLine3*, sMKLine3*);
+using MKGetPlaneImage3 = int (*)(sMKTransfo3*, sMKPlane3*, sMKPlane3*);
+using MKGetPointImageByInversion3 = int (*)(sMKPoint3*, sMKReal*, sMKPoint3*, sMKPoint3*);
+using MKGetLineImageByInversion3 = int (*)(sMKPoint3*, sMKReal*, sMKLine3*, sMKConic3*);
+using MKGetPlaneImageByInversion3 = int (*)(sMKPoint3*, sMKReal*, sMKPlane3*, sMKQuadric3*);
+using MKGetPlaneOfConic3 = int (*)(sMKConic3*, sMKPlane3*);
+using MKGetPolarLineByPointAndConic3 = int (*)(sMKPoint3*, sMKConic3*, sMKLine3*);
+using MKGetPolarPointByLineAndConic3 = int (*)(sMKLine3*, sMKConic3*, sMKPoint3*);
+using MKGetPolarPointByPlaneAndQuadric3 = int (*)(sMKPlane3*, sMKQuadric3*, sMKPoint3*);
+}  // namespace de::mksig
+
+// MK(table, MKCopyPoint3)(source, destination): the function in the slot of
+// that name, typed as the kernel header declares it.
+#define MK(table, name) DEMathKernelFunction<decltype(&::name)>(table, MK_SLOT_##name)
+// The same for the functions declared in de::mksig.
+#define MKX(table, name) DEMathKernelFunction<de::mksig::name>(table, MK_SLOT_##name)
+
+#endif

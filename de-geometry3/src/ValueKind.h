@@ -1,0 +1,203 @@
+// The protocol every drawn value kind follows, written once and
+// parameterised per kind. A kind supplies a traits struct:
+//
+//   kClassId, kMask (graphic attributes), kDimension, kLabelClass,
+//   kCoordinatesFacet (the facet name, or nullptr);
+//   Rep                              its data record;
+//   create / destroy / copy          its kernel objects;
+//   writesValue / writeValue / readValue   its `value` element;
+//   render(mk, object, rep, device)  drawing;
+//   applyTransfo(mk, transfo, source, destination)  images;
+//   handle(object, rep, message, argument, answer)   its own messages first
+//                                    (true when it answered).
+#ifndef OVX_GEOMETRY3_VALUEKIND_H
+#define OVX_GEOMETRY3_VALUEKIND_H
+
+#include <ovxde/DETreeRep.h>
+#include <ovxgeometry3/DEValues3.h>
+#include <ovxinterface/DEGraphicDevice.h>
+
+#include <cstring>
+
+#include "ClassSupport.h"
+#include "Geometry3Utils.h"
+#include "Kernel.h"
+
+namespace de {
+
+template <class Kind>
+class ValueKindClass {
+public:
+    using Rep = typename Kind::Rep;
+
+    static bool registerClass() {
+        return registerClassWithBase(Kind::kClassId, DE_ID_GOBJECT, static_cast<int>(sizeof(Rep)), &proc,
+                                     &baseProc);
+    }
+
+    static int base(sDEObject* object, int message, void* argument) {
+        return passOn(baseProc, object, message, argument);
+    }
+
+    static int proc(sDEObject* object, int message, void* argument) {
+        Rep* rep = object != nullptr ? repOf<Rep>(object, Kind::kClassId) : nullptr;
+        int answer = 0;
+        if (rep != nullptr && Kind::handle(object, rep, message, argument, answer)) return answer;
+        switch (message) {
+        case DE_ID_NOTIFY_CREATION: return notifyCreation(object, rep);
+        case DE_ID_NOTIFY_DESTRUCTION: return notifyDestruction(object, rep);
+        case DE_ID_COPY_VALUE: return copyValue(object, rep, static_cast<sDEObject*>(argument));
+        case DE_ID_SERIALIZE_VALUE_ELEMENTS:
+            return serialize(object, rep, static_cast<sDETreeRep*>(argument));
+        case DE_ID_PARSE_VALUE_ELEMENT: return parse(object, rep, static_cast<sDETreeRep*>(argument));
+        case DE_ID_RENDER_GRAPHIC3: return render(object, rep, static_cast<DEGraphicDevice*>(argument));
+        case DE_ID_GET_PRIMITIVE_DIMENSION: return Kind::kDimension;
+        case DE_ID_GET_LABEL_RELATION_CLASS: return Kind::kLabelClass;
+        case DE_ID_GET_COORDINATES_FACET:
+            if (Kind::kCoordinatesFacet == nullptr) break;
+            if (G3_FAILS(argument != 0)) return -1;
+            writeToOutStream(static_cast<sDEOutStream*>(argument), Kind::kCoordinatesFacet);
+            return 1;
+        case DE_ID_APPLY_TRANSFO3: return applyTransfo(object, rep, static_cast<DEApplyTransfo3Info*>(argument));
+        case DE_ID_QUERY_TRANSFO3_TARGET: return 1;
+        case DE_ID_DOES_BELONG_TO:
+        case DE_ID_GET_OBJECTS_ON: {
+            sDEObject* relation = DEGetControllingRelation(object);
+            return relation != nullptr ? DEProcessMessage(relation, message, argument) : 0;
+        }
+        default: break;
+        }
+        return base(object, message, argument);
+    }
+
+private:
+    static DEMessageProc baseProc;
+
+    static int notifyCreation(sDEObject* object, Rep* rep) {
+        const MKFunctionTable* mk = DEGetMathKernelInstance();
+        if (G3_FAILS(rep != 0) || G3_FAILS(mk != 0)) return -1;
+        std::memset(static_cast<void*>(rep), 0, sizeof(Rep));
+        if (!Kind::create(mk, *rep)) {
+            Kind::destroy(mk, *rep);
+            return -1;
+        }
+        unsigned mask = Kind::kMask;
+        return base(object, DE_ID_NOTIFY_CREATION, &mask);
+    }
+
+    static int notifyDestruction(sDEObject* object, Rep* rep) {
+        const MKFunctionTable* mk = DEGetMathKernelInstance();
+        if (rep != nullptr && mk != nullptr && !Kind::destroy(mk, *rep)) return -1;
+        return base(object, DE_ID_NOTIFY_DESTRUCTION, nullptr);
+    }
+
+    static int copyValue(sDEObject* object, Rep* rep, sDEObject* source) {
+        const MKFunctionTable* mk = DEGetMathKernelInstance();
+        Rep* srcRep = source != nullptr ? repOf<Rep>(source, Kind::kClassId) : nullptr;
+        if (G3_FAILS(rep != 0) || G3_FAILS(srcRep != 0) || G3_FAILS(mk != 0)) return -1;
+        if (!Kind::copy(mk, *srcRep, *rep)) return -1;
+        return base(object, DE_ID_COPY_VALUE, source);
+    }
+
+    static int serialize(sDEObject* object, Rep* rep, sDETreeRep* element) {
+        if (!isDefined(object) || rep == nullptr || !Kind::writesValue(*rep))
+            return base(object, DE_ID_SERIALIZE_VALUE_ELEMENTS, element);
+        const MKFunctionTable* mk = DEGetMathKernelInstance();
+        if (G3_FAILS(element != 0) || G3_FAILS(mk != 0)) return -1;
+        WideString text;
+        if (!Kind::writeValue(mk, *rep, text)) return -1;
+        sDETreeRep* ve = DECreateTreeRep(DE_ID_VALUE, text.c_str());
+        if (G3_FAILS(ve != 0)) return -1;
+        DEInsertTreeRepChild(element, ve);
+        return base(object, DE_ID_SERIALIZE_VALUE_ELEMENTS, element);
+    }
+
+    static int parse(sDEObject* object, Rep* rep, sDETreeRep* element) {
+        if (G3_FAILS(element != 0)) return -1;
+        if (element->elementId != DE_ID_VALUE || element->text == nullptr)
+            return base(object, DE_ID_PARSE_VALUE_ELEMENT, element);
+        const MKFunctionTable* mk = DEGetMathKernelInstance();
+        if (G3_FAILS(rep != 0) || G3_FAILS(mk != 0)) return -1;
+        const bool read = Kind::readValue(mk, *rep, element->text);
+        setDefined(object, read);
+        DENotifyObservers(object, DE_EVENT_VALUE_CHANGED);
+        return read ? 1 : 0;
+    }
+
+    static int render(sDEObject* object, Rep* rep, DEGraphicDevice* dev) {
+        if (G3_FAILS(dev != 0)) return -1;
+        const MKFunctionTable* mk = DEGetMathKernelInstance();
+        if (G3_FAILS(rep != 0) || G3_FAILS(mk != 0)) return -1;
+        return Kind::render(mk, object, *rep, *dev);
+    }
+
+    static int applyTransfo(sDEObject* object, Rep* rep, DEApplyTransfo3Info* at) {
+        if (G3_FAILS(at != 0)) return -1;
+        if (DEIsA(at->destination, Kind::kClassId) != 1) return 0;
+        Rep* dstRep = repOf<Rep>(at->destination, Kind::kClassId);
+        const MKFunctionTable* mk = DEGetMathKernelInstance();
+        if (G3_FAILS(rep != 0) || G3_FAILS(dstRep != 0) || G3_FAILS(mk != 0)) return -1;
+        return Kind::applyTransfo(mk, at->transfo, *rep, *dstRep);
+    }
+};
+
+template <class Kind>
+DEMessageProc ValueKindClass<Kind>::baseProc = nullptr;
+
+// The kinds that hold one kernel handle (point3, line3, plane3), with the
+// handle's create, destroy, copy and text functions named by their slots.
+template <class Handle, int CreateSlot, int DestroySlot, int CopySlot, int SerializeSlot, int ParseSlot>
+struct SingleHandleValue {
+    struct Rep {
+        Handle* handle;
+    };
+    static bool create(const MKFunctionTable* mk, Rep& rep) {
+        rep.handle = DEMathKernelFunction<Handle* (*)()>(mk, CreateSlot)();
+        return !G3_FAILS(rep.handle != 0);
+    }
+    static bool destroy(const MKFunctionTable* mk, Rep& rep) {
+        if (rep.handle == nullptr) return true;
+        const int s = DEMathKernelFunction<int (*)(Handle*)>(mk, DestroySlot)(rep.handle);
+        rep.handle = nullptr;
+        return s >= 0;
+    }
+    static bool copy(const MKFunctionTable* mk, const Rep& source, Rep& destination) {
+        return DEMathKernelFunction<int (*)(Handle*, Handle*)>(mk, CopySlot)(source.handle, destination.handle) >= 0;
+    }
+    static bool writesValue(const Rep&) { return true; }
+    static bool writeValue(const MKFunctionTable* mk, const Rep& rep, WideString& text) {
+        MKTextSink sink{&appendTextCallback, &text};
+        return DEMathKernelFunction<int (*)(Handle*, MKTextSink*)>(mk, SerializeSlot)(rep.handle, &sink) >= 0;
+    }
+    static bool readValue(const MKFunctionTable* mk, Rep& rep, const DEWChar* text) {
+        return DEMathKernelFunction<int (*)(Handle*, const DEWChar*, const DEWChar**)>(mk, ParseSlot)(
+                   rep.handle, text, nullptr) >= 0;
+    }
+    // get_mk_handle: the handle; 1.
+    static int getHandle(Rep& rep, void* argument) {
+        if (G3_FAILS(argument != 0)) return -1;
+        *static_cast<Handle**>(argument) = rep.handle;
+        return 1;
+    }
+};
+
+// Drawing of a whole carrier: a fresh subset clipped to the view box and
+// discretized into the device's kernel graphic device.
+template <class Subset, class Carrier, int CreateSlot, int DestroySlot, int ClipSlot, int DiscretizeSlot>
+int renderCarrier(const MKFunctionTable* mk, Carrier* carrier, sMKTransfo3* clip, MKGraphicDevice* device) {
+    Subset* subset = DEMathKernelFunction<Subset* (*)()>(mk, CreateSlot)();
+    if (G3_FAILS(subset != 0)) return -1;
+    auto destroy = DEMathKernelFunction<int (*)(Subset*)>(mk, DestroySlot);
+    if (DEMathKernelFunction<int (*)(Subset*, Carrier*, sMKTransfo3*)>(mk, ClipSlot)(subset, carrier, clip) < 0) {
+        destroy(subset);
+        return -1;
+    }
+    const int s = DEMathKernelFunction<int (*)(Subset*, Carrier*, MKGraphicDevice*)>(mk, DiscretizeSlot)(
+        subset, carrier, device);
+    destroy(subset);
+    return s >= 0 ? 0 : -1;
+}
+
+}  // namespace de
+
+#endif

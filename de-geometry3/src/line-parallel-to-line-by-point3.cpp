@@ -1,0 +1,113 @@
+// line_parallel_to_line_by_point3: the parallel to a line through a point.
+#include "Construction.h"
+#include "Geometry3Classes.h"
+#include "Geometry3Utils.h"
+
+namespace de {
+
+namespace {
+
+using namespace construction;
+
+bool compute(ConstructionInputs& in) {
+    DESubline3Info output{};
+    sMKLine3* base = getLineHandle(in.objects[0]);
+    auto* point = static_cast<sMKPoint3*>(handleOf(in.objects[1]));
+    if (DEProcessMessage(in.output, DE_ID_GET_SUBLINE3_INFO, &output) < 1 || base == nullptr || point == nullptr)
+        return false;
+    sMKPoint3* direction = MK(in.mk, MKCreatePoint3)();
+    if (direction == nullptr) return false;
+    const bool ok = MK(in.mk, MKGetPointAtInfinity3)(base, direction) > 0 &&
+                    MK(in.mk, MKGetLineByTwoPoints3)(point, direction, output.line) > 0;
+    MK(in.mk, MKDestroyPoint3)(direction);
+    return ok;
+}
+
+// 1 when the object answers does_belong_to the carrier with 1 or the carrier
+// reports it among the objects on it; -1 on failure.
+int liesOn(sDEObject* object, sDEObject* carrier) {
+    const int answer = DEProcessMessage(object, DE_ID_DOES_BELONG_TO, carrier);
+    if (answer < 0) return -1;
+    if (answer == 1) return 1;
+    std::vector<sDEObject*> on;
+    DEGetObjectsOnInfo os{[](void* user, sDEObject* o) { static_cast<std::vector<sDEObject*>*>(user)->push_back(o); },
+                          &on};
+    if (DEProcessMessage(carrier, DE_ID_GET_OBJECTS_ON, &os) < 0) return -1;
+    for (sDEObject* o : on)
+        if (o == object) return 1;
+    return 0;
+}
+
+// The line is the base line, or a parallel of it, or its base is a parallel
+// with this line as base.
+bool parallelRelated(sDEObject* line, sDEObject* base) {
+    if (line == base) return true;
+    sDEObject* controller = DEGetControllingRelation(line);
+    if (DEIsA(controller, DE_ID_LINE_PARALLEL_TO_LINE_BY_POINT3) == 1 &&
+        input(controller, DE_ID_IN_LINE, 0, false) == base)
+        return true;
+    sDEObject* baseController = DEGetControllingRelation(base);
+    return DEIsA(baseController, DE_ID_LINE_PARALLEL_TO_LINE_BY_POINT3) == 1 &&
+           input(baseController, DE_ID_IN_LINE, 0, false) == line;
+}
+
+int doesBelongTo(sDEObject* relation, sDEObject* other) {
+    sDEObject* base = input(relation, DE_ID_IN_LINE, 0, false);
+    sDEObject* point = input(relation, DE_ID_IN_POINT, 0, false);
+    if (base == nullptr || point == nullptr) return 0;
+    if (DEIsA(other, DE_ID_PLANE3) == 1) {
+        const int a = liesOn(base, other);
+        const int b = liesOn(point, other);
+        if (a < 0 || b < 0) return -1;
+        return a == 1 && b == 1 ? 1 : 0;
+    }
+    if (DEIsA(other, DE_ID_LINE3) == 1 && parallelRelated(other, base)) {
+        const int on = liesOn(point, other);
+        return on < 0 ? -1 : on;
+    }
+    return 0;
+}
+
+int objectsOn(sDEObject* relation, DEGetObjectsOnInfo* os) {
+    sDEObject* point = input(relation, DE_ID_IN_POINT, 0, false);
+    if (point == nullptr) return -1;
+    report(os, point);
+    return 0;
+}
+
+int roots(sDEObject* relation, DEGetFreeTranslateRootsInfo* ftr) {
+    sDEObject* point = input(relation, DE_ID_IN_POINT, 0, false);
+    if (point == nullptr) return -1;
+    report(ftr->roots, point);
+    return 1;
+}
+
+const ConstructionRow kRow{
+    DE_ID_LINE_PARALLEL_TO_LINE_BY_POINT3,
+    {{DE_ID_IN_LINE, 1, InputKind::LineLike, u"lpatlbp3_line_parallel_to_x_string", u"lpatlbp3_to_x_string"},
+     {DE_ID_IN_POINT, 1, InputKind::Point, u"lpatlbp3_line_parallel_by_x_string", u"lpatlbp3_by_x_string"}},
+    2,
+    DE_ID_OUT_LINE,
+    DE_ID_LINE3,
+    DE_ID_LINE3,
+    {},
+    u"lpatlbp3_description_string",
+    false,
+    1921,
+    ToolFlagRule::None,
+    0,
+    &compute,
+    nullptr,
+    &doesBelongTo,
+    &objectsOn,
+    &roots,
+    nullptr,
+};
+
+}  // namespace
+
+bool register_line_parallel_to_line_by_point3() {
+    return ConstructionClass<kRow>::registerClass();
+}
+
+}  // namespace de

@@ -1,0 +1,55 @@
+// point_by_three_numbers3: the point whose affine coordinates are three
+// numbers.
+#include "Construction.h"
+#include "Geometry3Classes.h"
+
+namespace de {
+
+namespace {
+
+using namespace construction;
+
+// The kernel real of a number in state 0 (exists); null otherwise.
+sMKReal* usableReal(sDEObject* number) {
+    int state = 2;
+    if (DEProcessMessage(number, DE_ID_GET_REAL_STATE_VALUE, &state) < 0 || state != 0) return nullptr;
+    sMKReal* real = nullptr;
+    return DEProcessMessage(number, DE_ID_GET_MK_HANDLE, &real) == 1 ? real : nullptr;
+}
+
+bool compute(ConstructionInputs& in) {
+    auto* point = static_cast<sMKPoint3*>(handleOf(in.output));
+    sMKReal* x = usableReal(in.objects[0]);
+    sMKReal* y = usableReal(in.objects[1]);
+    sMKReal* z = usableReal(in.objects[2]);
+    return point && x && y && z && MK(in.mk, MKSetPointAffineCoordinates3)(x, y, z, point) >= 0;
+}
+
+const ConstructionRow kRow{
+    DE_ID_POINT_BY_THREE_NUMBERS3,
+    {{DE_ID_IN_COORDS, 3, InputKind::Real, nullptr, nullptr}},
+    1,
+    DE_ID_OUT_POINT,
+    DE_ID_POINT3,
+    DE_ID_POINT3,
+    {u"pbtn3_point_with_first_coord_x_string", u"pbtn3_second_coord_x_string", u"pbtn3_third_coord_x_string"},
+    u"pbtn3_description_string",
+    false,
+    1921,
+    ToolFlagRule::None,
+    0,
+    &compute,
+    nullptr,
+    nullptr,
+    nullptr,
+    nullptr,
+    nullptr,
+};
+
+}  // namespace
+
+bool register_point_by_three_numbers3() {
+    return ConstructionClass<kRow>::registerClass();
+}
+
+}  // namespace de

@@ -1,0 +1,73 @@
+// point_middle_of_segment3: the middle of a segment or of a vector.
+#include "Construction.h"
+#include "Geometry3Classes.h"
+#include "Geometry3Utils.h"
+
+namespace de {
+
+namespace {
+
+using namespace construction;
+
+bool compute(ConstructionInputs& in) {
+    DESubline3Info info{};
+    auto* point = static_cast<sMKPoint3*>(handleOf(in.output));
+    if (point == nullptr || !getSubline3Info(&info, in.objects[0])) return false;
+    switch (info.type) {
+    case DE_SUBLINE3_POINT:
+        return info.vertexCount > 0 && MK(in.mk, MKCopyPoint3)(info.vertices[0], point) >= 0;
+    case DE_SUBLINE3_SEGMENT:
+    case DE_SUBLINE3_VECTOR: return MK(in.mk, MKGetIsobarycenterOfSubline3)(info.line, info.subset, point) > 0;
+    case DE_SUBLINE3_NULL_VECTOR: {
+        DEVector3Info vector{};
+        return DEProcessMessage(in.objects[0], DE_ID_GET_VECTOR3_INFO, &vector) >= 0 && vector.pt != nullptr &&
+               MK(in.mk, MKCopyPoint3)(vector.pt, point) >= 0;
+    }
+    default: return false;  // a ray or a whole line has no middle
+    }
+}
+
+int doesBelongTo(sDEObject* relation, sDEObject* y) {
+    sDEObject* segment = input(relation, DE_ID_IN_SUBLINE, 0, false);
+    if (segment == nullptr) return -1;
+    if (y == segment) return 1;
+    const int answer = DEProcessMessage(segment, DE_ID_DOES_BELONG_TO, y);
+    if (answer < 0) return answer;
+    if (answer == 1) return 1;
+    if (DEIsA(y, DE_ID_POINT3) == 1) {
+        sDEObject* controller = DEGetControllingRelation(y);
+        if (DEIsA(controller, DE_ID_POINT_MIDDLE_OF_SEGMENT3) == 1 &&
+            input(controller, DE_ID_IN_SUBLINE, 0, false) == segment)
+            return 1;
+    }
+    return 0;
+}
+
+const ConstructionRow kRow{
+    DE_ID_POINT_MIDDLE_OF_SEGMENT3,
+    {{DE_ID_IN_SUBLINE, 1, InputKind::SegmentLike, nullptr, nullptr}},
+    1,
+    DE_ID_OUT_POINT,
+    DE_ID_POINT3,
+    DE_ID_POINT3,
+    {u"pmos3_middle_of_x_string"},
+    u"pmos3_description_string",
+    false,
+    1921,
+    ToolFlagRule::None,
+    0,
+    &compute,
+    nullptr,
+    &doesBelongTo,
+    nullptr,
+    nullptr,
+    nullptr,
+};
+
+}  // namespace
+
+bool register_point_middle_of_segment3() {
+    return ConstructionClass<kRow>::registerClass();
+}
+
+}  // namespace de

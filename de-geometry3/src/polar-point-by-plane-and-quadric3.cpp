@@ -1,0 +1,50 @@
+// polar_point_by_plane_and_quadric3: the pole of a plane with respect to a
+// quadric.
+#include "Construction.h"
+#include "Geometry3Classes.h"
+
+namespace de {
+
+namespace {
+
+using namespace construction;
+
+bool compute(ConstructionInputs& in) {
+    auto* point = static_cast<sMKPoint3*>(handleOf(in.output));
+    sMKPlane3* plane = nullptr;
+    DEQuadric3Info quadric{};
+    return point != nullptr && DEProcessMessage(in.objects[0], DE_ID_GET_MK_HANDLE, &plane) >= 0 && plane != nullptr &&
+           DEProcessMessage(in.objects[1], DE_ID_GET_QUADRIC3_INFO, &quadric) >= 0 && quadric.quadric != nullptr &&
+           MKX(in.mk, MKGetPolarPointByPlaneAndQuadric3)(plane, quadric.quadric, point) > 0;
+}
+
+const ConstructionRow kRow{
+    DE_ID_POLAR_POINT_BY_PLANE_AND_QUADRIC3,
+    {{DE_ID_IN_PLANE, 1, InputKind::Plane, u"pppq3_pole_of_x_string", u"pppq3_of_x_string"},
+     {DE_ID_IN_QUADRIC, 1, InputKind::Quadric, u"pppq3_pole_with_respect_to_x_string",
+      u"pppq3_with_respect_to_x_string"}},
+    2,
+    DE_ID_OUT_POINT,
+    DE_ID_POINT3,
+    DE_ID_POINT3,
+    {},
+    u"pppq3_description_string",
+    false,
+    1921,
+    ToolFlagRule::None,
+    0,
+    &compute,
+    nullptr,
+    nullptr,
+    nullptr,
+    nullptr,
+    nullptr,
+};
+
+}  // namespace
+
+bool register_polar_point_by_plane_and_quadric3() {
+    return ConstructionClass<kRow>::registerClass();
+}
+
+}  // namespace de

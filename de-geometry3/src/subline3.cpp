@@ -1,0 +1,272 @@
+// subline3: the value of a part of a line: a segment, a ray, or the
+// degenerate segment whose end points coincide.
+#include <ovxbase/DEGraphicObject.h>
+#include <ovxbase/DEValues.h>
+#include <ovxde/DEValueText.h>
+
+#include <string>
+#include <ovxinterface/DEPicking.h>
+
+#include "Geometry3Classes.h"
+#include "ImplicitObjects.h"
+#include "GraphicCommands.h"
+#include "ValueKind.h"
+
+namespace de {
+
+namespace {
+
+// Bit names of allowed_subtypes, bit i for type i.
+const DEWChar* const kSubtypeNames[] = {u"undefined", u"point",  u"segment",    u"ray",
+                                        u"general",   u"vector", u"null-vector"};
+
+const DEWChar* typeFacet(int type) {
+    switch (type) {
+    case DE_SUBLINE3_POINT:
+    case DE_SUBLINE3_SEGMENT: return u"segment3";
+    case DE_SUBLINE3_RAY: return u"ray3";
+    default: return u"subline3";
+    }
+}
+
+struct Subline3Kind {
+    using Rep = DESubline3Info;
+    static constexpr int kClassId = DE_ID_SUBLINE3;
+    static constexpr unsigned kMask = 0x1903F;
+    static constexpr int kDimension = 2;
+    static constexpr int kLabelClass = DE_ID_LABEL_OF_SUBLINE3;
+    static constexpr const DEWChar* kCoordinatesFacet = nullptr;
+
+    using Class = ValueKindClass<Subline3Kind>;
+
+    static bool create(const MKFunctionTable* mk, Rep& rep) {
+        rep.line = MK(mk, MKCreateLine3)();
+        if (G3_FAILS(rep.line != 0)) return false;
+        rep.subset = MK(mk, MKCreateLineSubset3)();
+        return !G3_FAILS(rep.subset != 0);
+    }
+    static bool destroy(const MKFunctionTable* mk, Rep& rep) {
+        bool ok = true;
+        if (rep.line != nullptr) ok = MK(mk, MKDestroyLine3)(rep.line) >= 0 && ok;
+        if (rep.subset != nullptr) ok = MK(mk, MKDestroyLineSubset3)(rep.subset) >= 0 && ok;
+        rep.line = nullptr;
+        rep.subset = nullptr;
+        clearVertexArray(mk, rep.vertexCount, rep.vertices);
+        return ok;
+    }
+    static bool copy(const MKFunctionTable* mk, const Rep& source, Rep& destination) {
+        if (MK(mk, MKCopyLine3)(source.line, destination.line) < 0 ||
+            MK(mk, MKCopyLineSubset3)(source.subset, destination.subset) < 0)
+            return false;
+        destination.type = source.type;
+        return copyVertexArray(mk, destination.vertexCount, destination.vertices, source.vertexCount,
+                               source.vertices);
+    }
+
+    // Only a proper segment stores its value: its two end points.
+    static bool writesValue(const Rep& rep) { return rep.type == DE_SUBLINE3_SEGMENT && rep.vertexCount == 2; }
+    static bool writeValue(const MKFunctionTable* mk, const Rep& rep, WideString& text) {
+        MKTextSink sink{&appendTextCallback, &text};
+        return MK(mk, MKSerializePoint3)(rep.vertices[0], &sink) >= 0 &&
+               MK(mk, MKSerializePoint3)(rep.vertices[1], &sink) >= 0;
+    }
+    static bool readValue(const MKFunctionTable* mk, Rep& rep, const DEWChar* text) {
+        sMKPoint3* p1 = MK(mk, MKCreatePoint3)();
+        sMKPoint3* p2 = MK(mk, MKCreatePoint3)();
+        bool ok = false;
+        if (!G3_FAILS(p1 != 0 && p2 != 0)) {
+            const DEWChar* end = text;
+            int s = -1;
+            if (MK(mk, MKParsePoint3)(p1, text, &end) >= 0 && end != nullptr &&
+                MK(mk, MKParsePoint3)(p2, end, nullptr) >= 0)
+                s = MK(mk, MKGetSegmentByTwoPoints3)(p1, p2, rep.line, rep.subset);
+            if (s > 0) {
+                sMKPoint3* const parsed[2] = {p1, p2};
+                ok = copyVertexArray(mk, rep.vertexCount, rep.vertices, 2, parsed);
+                rep.type = s;
+            }
+        }
+        if (p1 != nullptr) MK(mk, MKDestroyPoint3)(p1);
+        if (p2 != nullptr) MK(mk, MKDestroyPoint3)(p2);
+        return ok;
+    }
+
+    static int render(const MKFunctionTable* mk, sDEObject* object, Rep& rep, const DEGraphicDevice& dev) {
+        if (!isDefined(object) || rep.type == DE_SUBLINE3_POINT) return 0;
+        sMKLineSubset3* subset = MK(mk, MKCreateLineSubset3)();
+        if (G3_FAILS(subset != 0)) return -1;
+        MKGraphicDevice device = dev.mkDevice;
+        const bool drawn = MK(mk, MKCopyLineSubset3)(rep.subset, subset) >= 0 &&
+                           MK(mk, MKClipLineSubset3)(subset, rep.line, dev.clippingTransfo) >= 0 &&
+                           MK(mk, MKDiscretizeGraphicLine3)(subset, rep.line, &device) >= 0;
+        MK(mk, MKDestroyLineSubset3)(subset);
+        if (!drawn) return -1;
+        if ((device.acceptedKinds & MK_GRAPHIC_ACCEPT_POINTS) == 0 || device.callback == nullptr) return 0;
+        sendBegin(device, MK_PRIMITIVE_POINTS);
+        for (int i = 0; i < rep.vertexCount; ++i) {
+            const int inside = MK(mk, MKClipPoint3)(rep.vertices[i], dev.clippingTransfo);
+            if (inside < 0) return -1;
+            if (inside == 0) continue;
+            double p[4];
+            if (MK(mk, MKGetPointDoubleCoordinates3)(rep.vertices[i], p) < 0) return -1;
+            sendVertex(device, p);
+        }
+        sendEnd(device);
+        return 0;
+    }
+
+    static int applyTransfo(const MKFunctionTable* mk, sMKTransfo3* transfo, Rep& source, Rep& destination) {
+        const int status = MKX(mk, MKGetLineImage3)(transfo, source.line, destination.line);
+        if (G3_FAILS(status >= 0)) return -1;
+        const int status2 = MK(mk, MKCopyLineSubset3)(source.subset, destination.subset);
+        if (G3_FAILS(status2 >= 0)) return -1;
+        destination.type = source.type;
+        if (!resizeVertexArray(mk, destination.vertexCount, destination.vertices, source.vertexCount)) return -1;
+        for (int i = 0; i < source.vertexCount; ++i)
+            if (MKX(mk, MKGetPointImage3)(transfo, source.vertices[i], destination.vertices[i]) < 0) return -1;
+        return status;
+    }
+
+    // Length of a subline: 0 for a degenerate segment.
+    static int length(const MKFunctionTable* mk, Rep& rep, sMKReal* real) {
+        if (rep.type == DE_SUBLINE3_POINT) {
+            const int s = MK(mk, MKSetRealDoubleValue)(0.0, real);
+            return s < 0 ? s : 1;
+        }
+        return MK(mk, MKGetLengthOfSubline3)(rep.line, rep.subset, real);
+    }
+
+    static int dilationFactor(const MKFunctionTable* mk, Rep& rep, DEGetDilationFactorInfo* gdf) {
+        if (G3_FAILS(gdf != 0)) return -1;
+        if (rep.type != DE_SUBLINE3_SEGMENT) return 0;
+        sMKReal* real = MK(mk, MKCreateReal)();
+        if (G3_FAILS(real != 0)) return -1;
+        DESubline3Info other{};
+        double mine = 0.0, theirs = 0.0;
+        int answer = -1;
+        if (DEProcessMessage(gdf->other, DE_ID_GET_SUBLINE3_INFO, &other) == 1 &&
+            MK(mk, MKGetLengthOfSubline3)(rep.line, rep.subset, real) == 1) {
+            if (MK(mk, MKIsRealZero)(real) == 1) {
+                answer = 0;
+            } else if (MK(mk, MKGetRealDoubleValue)(real, &mine) == 0 &&
+                       MK(mk, MKGetLengthOfSubline3)(other.line, other.subset, real) == 1) {
+                if (MK(mk, MKIsRealZero)(real) == 1)
+                    answer = 0;
+                else if (MK(mk, MKGetRealDoubleValue)(real, &theirs) == 0 && gdf->factor != nullptr &&
+                         MK(mk, MKSetRealDoubleValue)(mine / theirs, gdf->factor) == 0)
+                    answer = 1;
+            }
+        }
+        MK(mk, MKDestroyReal)(real);
+        return answer;
+    }
+
+    static bool handle(sDEObject* object, Rep* rep, int message, void* argument, int& answer) {
+        const MKFunctionTable* mk = DEGetMathKernelInstance();
+        switch (message) {
+        case DE_ID_PARSE_VALUE_ELEMENT: {
+            auto* element = static_cast<sDETreeRep*>(argument);
+            if (element == nullptr || element->elementId != DE_ID_ALLOWED_SUBTYPES) return false;
+            unsigned bits = 0;
+            answer = element->text != nullptr
+                         ? DEParseBitset(element->text, nullptr, 7, kSubtypeNames, &bits)
+                         : 0;
+            if (answer > 0) rep->allowedSubtypes = bits;
+            return true;
+        }
+        case DE_ID_CHECK_SUBTYPE: {
+            auto* cs = static_cast<DECheckSubtypeInfo*>(argument);
+            if (G3_FAILS(cs != 0)) { answer = -1; return true; }
+            auto* other = cs->object != nullptr ? repOf<Rep>(cs->object, kClassId) : nullptr;
+            // A type outside 0..31 (a failed segment) is never allowed.
+            answer = other != nullptr && other->type >= 0 && other->type < 32
+                         ? (rep->allowedSubtypes >> other->type) & 1u
+                         : 0;
+            return true;
+        }
+        case DE_ID_GET_TEXT_FACET: {
+            auto* gtf = static_cast<DEGetTextFacetInfo*>(argument);
+            if (G3_FAILS(gtf != 0)) { answer = -1; return true; }
+            if (gtf->facet == nullptr || std::u16string(gtf->facet) != u"type") return false;
+            writeToOutStream(gtf->out, typeFacet(rep->type));
+            answer = 1;
+            return true;
+        }
+        case DE_ID_GET_SUBLINE3_INFO: {
+            auto* info = static_cast<DESubline3Info*>(argument);
+            if (G3_FAILS(info != 0)) { answer = -1; return true; }
+            *info = *rep;
+            answer = 1;
+            return true;
+        }
+        case DE_ID_SET_SUBLINE3_INFO: {
+            auto* info = static_cast<DESubline3Info*>(argument);
+            if (G3_FAILS(info != 0) || G3_FAILS(mk != 0)) { answer = -1; return true; }
+            rep->type = info->type;
+            answer = copyVertexArray(mk, rep->vertexCount, rep->vertices, info->vertexCount, info->vertices) ? 1 : -1;
+            return true;
+        }
+        case DE_ID_COMPUTE_DISTANCE3: {
+            auto* acd = static_cast<DEComputeDistance3Info*>(argument);
+            if (G3_FAILS(acd != 0)) { answer = -1; return true; }
+            DESubline3Info self{}, other{};
+            answer = mk != nullptr && acd->anchor0 && acd->anchor1 && acd->distance && getSubline3Info(&self, object) &&
+                             getSubline3Info(&other, acd->other)
+                         ? MK(mk, MKGetDistanceBetweenTwoLines3)(self.line, self.subset, other.line, other.subset,
+                                                                 acd->anchor0, acd->anchor1, acd->distance)
+                         : -1;
+            return true;
+        }
+        case DE_ID_COMPUTE_LENGTH3: {
+            auto* acl = static_cast<DEComputeLength3Info*>(argument);
+            if (G3_FAILS(acl != 0) || G3_FAILS(mk != 0)) { answer = -1; return true; }
+            answer = acl->length != nullptr ? length(mk, *rep, acl->length) : -1;
+            return true;
+        }
+        case DE_ID_QUERY_LENGTH3_TARGET:
+        case DE_ID_QUERY_GET_BARYCENTER:
+            answer = rep->type == DE_SUBLINE3_POINT || rep->type == DE_SUBLINE3_SEGMENT;
+            return true;
+        case DE_ID_GET_BARYCENTER: {
+            sMKPoint3* point = nullptr;
+            auto* target = static_cast<sDEObject*>(argument);
+            if (mk == nullptr || DEIsA(target, DE_ID_POINT3) != 1 ||
+                DEProcessMessage(target, DE_ID_GET_MK_HANDLE, &point) != 1) {
+                answer = -1;
+                return true;
+            }
+            if (rep->type == DE_SUBLINE3_POINT && rep->vertexCount >= 1)
+                answer = MK(mk, MKCopyPoint3)(rep->vertices[0], point) < 0 ? -1 : 1;
+            else if (rep->type == DE_SUBLINE3_SEGMENT && rep->vertexCount >= 2) {
+                const int s = MK(mk, MKGetMiddleOfTwoPoints3)(rep->vertices[0], rep->vertices[1], point);
+                answer = s < 0 ? -1 : s;
+            } else
+                answer = 0;
+            return true;
+        }
+        case DE_ID_GET_DILATION_FACTOR:
+            if (G3_FAILS(mk != 0)) { answer = -1; return true; }
+            answer = dilationFactor(mk, *rep, static_cast<DEGetDilationFactorInfo*>(argument));
+            return true;
+        case DE_ID_CREATE_IMPLICIT_OBJECTS: {
+            const int made = implicit::forSubline(object, static_cast<DECreateImplicitObjects*>(argument));
+            if (made == -100) return false;
+            answer = made;
+            return true;
+        }
+        case DE_ID_QUERY_DEFINE_DILATION_FACTOR: answer = rep->type == DE_SUBLINE3_SEGMENT; return true;
+        case DE_ID_QUERY_TRACE3_SOURCE:
+            answer = DEGetControllingRelation(object) != nullptr && rep->type == DE_SUBLINE3_SEGMENT;
+            return true;
+        default: return false;
+        }
+    }
+};
+
+}  // namespace
+
+bool register_subline3() {
+    return Subline3Kind::Class::registerClass();
+}
+
+}  // namespace de

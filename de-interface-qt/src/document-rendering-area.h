@@ -1,0 +1,151 @@
+// The OpenGL surface of one document: draws its workspace, turns Qt's input
+// events into input-event records for the document, keeps the workspace
+// layout and the scroll offsets, and hands dropped files to the application.
+#ifndef DEQT_DOCUMENT_RENDERING_AREA_H
+#define DEQT_DOCUMENT_RENDERING_AREA_H
+
+#include <ovxbase/DELayoutTree.h>
+#include <ovxinterface/DEDocuments.h>
+#include <ovxinterface/DEInputEvents.h>
+#include <ovxinterface/DERendering.h>
+
+#include <QList>
+#include <QOpenGLWidget>
+#include <QStringList>
+
+class QTimer;
+
+namespace deqt {
+
+// Pointer speed from the last three samples, in centimetres per second.
+struct PointerSpeedTracker {
+    double pixelsPerCmX = 37.79527559055118;
+    double pixelsPerCmY = 37.79527559055118;
+    double low = 0.04;
+    double high = 0.16;
+    double times[3] = {0, 0, 0};
+    int xs[3] = {0, 0, 0};
+    int ys[3] = {0, 0, 0};
+    int count = 0;
+    bool fast = false;
+    double speedX = 0;
+    double speedY = 0;
+
+    void clear();
+    void addSample(double now, int x, int y);
+};
+
+class DocumentRenderingArea : public QOpenGLWidget {
+    Q_OBJECT
+public:
+    DocumentRenderingArea(QWidget* parent, bool multisample);
+    ~DocumentRenderingArea() override;
+
+    void attachDocument(sDEObject* document);
+    sDEObject* document() const { return mDocument; }
+
+    void resetLayout();
+    void updateLayout(int width, int height);
+    bool hasLayout() const { return mLayout.root != nullptr; }
+    double zoom() const { return mLayout.zoom; }
+    double pixelSize() const;
+    QSize workspaceSize() const { return QSize(mLayout.width, mLayout.height); }
+    QRect objectRect(sDEObject* object) const;
+    QPoint mapToArea(const QPoint& point) const { return point - QPoint(mXOffset, mYOffset); }
+    int xOffset() const { return mXOffset; }
+    int yOffset() const { return mYOffset; }
+    const DEDocumentWorkspaceLayoutInfo& layout() const { return mLayout; }
+
+    void setSpeedSensitiveHover(bool on, double a, double b);
+    bool resendLastPointerEvent();
+    void beginContextReset();
+    bool endContextReset();
+    void setMultisample(bool on);
+    bool multisample() const { return mMultisample; }
+
+    void setPickMargin(int margin) { mPickMargin = margin; }
+    void setRenderFlags(int flags) { mRenderFlags = flags; }
+    int renderFlags() const { return mRenderFlags; }
+    void setUseProposedOffsets(bool on) { mUseProposedOffsets = on; }
+    double hoverDeadline() const { return mHoverDeadline; }
+    const PointerSpeedTracker& speedTracker() const { return mSpeed; }
+    // The frame counter's text of the last frame, empty when it is off.
+    const QString& frameCounterText() const { return mFrameCounterText; }
+    static QString formatFrameCounter(int frames);
+
+public slots:
+    void setXOffset(int x);
+    void setYOffset(int y);
+
+protected slots:
+    void dragTimerTimeout();
+    void mouseSpeedTimerDone();
+    void delayedDropFiles();
+    void hoverDelayDone();
+
+protected:
+    void initializeGL() override;
+    void paintGL() override;
+    void mousePressEvent(QMouseEvent* event) override;
+    void mouseReleaseEvent(QMouseEvent* event) override;
+    void mouseDoubleClickEvent(QMouseEvent* event) override;
+    void mouseMoveEvent(QMouseEvent* event) override;
+    void wheelEvent(QWheelEvent* event) override;
+    void keyPressEvent(QKeyEvent* event) override;
+    void keyReleaseEvent(QKeyEvent* event) override;
+    void focusInEvent(QFocusEvent* event) override;
+    void focusOutEvent(QFocusEvent* event) override;
+    void leaveEvent(QEvent* event) override;
+    void inputMethodEvent(QInputMethodEvent* event) override;
+    void dragEnterEvent(QDragEnterEvent* event) override;
+    void dragMoveEvent(QDragMoveEvent* event) override;
+    void dropEvent(QDropEvent* event) override;
+
+private:
+    void dispatchInputEvent(DEProcessInputEventInfo* record, bool updateDeadline);
+    void fillFromMouse(DEProcessInputEventInfo* record, const QPoint& position, QMouseEvent* event);
+    void sendToDocument(DEProcessInputEventInfo* record);
+    void startDrag(const DEProcessInputEventInfo& record);
+    void handleRelease(const QPoint& position);
+    void handleDrop(QDropEvent* event, bool isMove);
+    void modifierResend(Qt::KeyboardModifiers modifiers);
+    void releaseContextData();
+    void sendInputMethod(int keyKind, const QString& text);
+    bool acceptsInput() const;
+    void cancelEvent();
+    void drawFrameCounter();
+    sDEObject* settingsOwner() const;
+
+    QList<double> mFrameTimes;
+    int mXOffset = 0;
+    int mYOffset = 0;
+    bool mButtonDown = false;
+    bool mDragging = false;
+    sDEObject* mDocument = nullptr;
+    QTimer* mDragTimer;
+    double mPressTime = 0;
+    DEDocumentWorkspaceLayoutInfo mLayout{};
+    DEProcessInputEventInfo mLastEvent{};
+    DEBoxHierarchy mLastEventBox{};
+    int mDragFormat = 0;
+    sDEObject* mDragObject = nullptr;
+    sDEObject* mDragSource = nullptr;
+    bool mSwallowClick = false;
+    bool mBusy = false;
+    bool mDropping = false;
+    int mPickMargin = 5;
+    int mRenderFlags = 0;
+    bool mUseProposedOffsets = true;
+    double mHoverDeadline = 0;
+    QTimer* mSpeedTimer;
+    QTimer* mHoverTimer;
+    PointerSpeedTracker mSpeed;
+    bool mSpeedSensitiveHover = false;
+    QStringList* mPendingDrop = nullptr;
+    bool mMultisample;
+    QString mFrameCounterText;
+};
+
+}  // namespace deqt
+
+#endif

@@ -1,0 +1,144 @@
+// The module entry: registers every engine class the module implements, bases
+// before derived classes.
+#include "interface-qt-Main.h"
+
+#include <QPainter>
+#include <charconv>
+#include <cmath>
+#include <exception>
+#include <map>
+
+#include "ModuleIds.h"
+#include "QtUtils.h"
+#include "application-window.h"
+#include "console-window.h"
+#include "document-window.h"
+#include "system-clipboard.h"
+#include "window.h"
+
+namespace deqt {
+
+namespace {
+
+const DEWChar* const kSource = u"interface-qt-Main";
+
+// Base procedures of the pass-through classes, by class.
+std::map<int, DEMessageProc>& passThroughBases() {
+    static std::map<int, DEMessageProc> bases;
+    return bases;
+}
+
+template <int ClassId>
+int passThroughProc(sDEObject* object, int message, void* argument) {
+    DEMessageProc base = passThroughBases()[ClassId];
+    return base ? base(object, message, argument) : -1;
+}
+
+template <int ClassId>
+bool registerLater(int baseClassId) {
+    DEMessageProc baseProc = DEGetClassMessageProc(baseClassId);
+    if (DEQT_FAILS(kSource, baseProc != 0)) return false;
+    passThroughBases()[ClassId] = baseProc;
+    return DERegisterClass(ClassId, baseClassId, sizeof(void*), passThroughProc<ClassId>) > 0;
+}
+
+bool registerClasses() {
+    bool (*const steps[])() = {
+        register_window,
+        register_application_window,
+        register_console_window,
+        register_document_window,
+        [] { return registerLater<DE_ID_FILE_DIALOG>(DE_ID_WINDOW); },
+        [] { return registerLater<DE_ID_TEMPLATE_SELECTION_DIALOG>(DE_ID_WINDOW); },
+        [] { return registerLater<DE_ID_PRINTER_INTERFACE>(DE_ID_WINDOW); },
+        [] { return registerLater<DE_ID_MESSAGE_BOX_DIALOG>(DE_ID_WINDOW); },
+        [] { return registerLater<DE_ID_STYLE_BOX>(DE_ID_WINDOW); },
+        [] { return registerLater<DE_ID_VIEW_PALETTE>(DE_ID_WINDOW); },
+        [] { return registerLater<DE_ID_ANIMATION_PALETTE>(DE_ID_WINDOW); },
+        [] { return registerLater<DE_ID_REPLAY_CONSTRUCTION_PALETTE>(DE_ID_WINDOW); },
+        [] { return registerLater<DE_ID_EXPRESSION_PALETTE>(DE_ID_WINDOW); },
+        [] { return registerLater<DE_ID_COORDINATES_PALETTE>(DE_ID_WINDOW); },
+        [] { return registerLater<DE_ID_HELP_WINDOW>(DE_ID_WINDOW); },
+        [] { return registerLater<DE_ID_FONT_DIALOG>(DE_ID_WINDOW); },
+        [] { return registerLater<DE_ID_SETTINGS_DIALOG>(DE_ID_WINDOW); },
+        register_system_clipboard,
+        [] { return registerLater<DE_ID_TEXT_INTERFACE>(DE_ID_OBJECT); },
+        [] { return registerLater<DE_ID_VIEW_SELECTION_DIALOG>(DE_ID_WINDOW); },
+        [] { return registerLater<DE_ID_TOOLBAR_CONFIGURATION_DIALOG>(DE_ID_WINDOW); },
+    };
+    static_assert(sizeof steps / sizeof steps[0] == 21, "the module's classes");
+    for (auto step : steps) {
+        bool ok = step();
+        if (DEQT_FAILS(kSource, ok)) return false;
+    }
+    return true;
+}
+
+}  // namespace
+
+DEWChar decimalSeparator(sDEObject* object) {
+    QString text;
+    if (appendNamedString(topOwner(object), QStringLiteral("real_decimal_separator_string"), text) &&
+        !text.isEmpty()) {
+        return text.at(0).unicode();
+    }
+    return u'.';
+}
+
+bool appendRealText(QString& text, double x, int decimals, DEWChar unit, int power, bool plusSign,
+                    bool allowZero, DEWChar separator) {
+    if (decimals > 15) decimals = 15;
+    if (decimals < 0) decimals = 0;
+    double magnitude = std::fabs(x);
+    int e = -1000;
+    bool zero = !(magnitude > 1e-100);
+    if (!zero) {
+        e = static_cast<int>(std::ceil(std::log10(magnitude)));
+        if (e < -50) zero = true;
+    }
+    if (zero) {
+        if (!allowZero) return false;
+        e = -1000;
+    }
+    if (x >= 0 && plusSign) text += QLatin1Char('+');
+    if (x < 0) text += QLatin1Char('-');
+    char buffer[400];
+    std::chars_format format = e <= 14 ? std::chars_format::fixed : std::chars_format::scientific;
+    auto result = std::to_chars(buffer, buffer + sizeof buffer, magnitude, format, decimals);
+    if (result.ec != std::errc()) return false;
+    QString number = QString::fromLatin1(buffer, static_cast<int>(result.ptr - buffer));
+    int point = number.indexOf(QLatin1Char('.'));
+    if (point >= 0) number[point] = QChar(separator);
+    text += number;
+    if (power > 0) text += QChar(unit);
+    if (power > 1) text += QLatin1Char('^') + QString::number(power);
+    return true;
+}
+
+QPixmap squareColorSwatch(sDEObject* color, int size) {
+    QPixmap pixmap(std::max(size, 1), std::max(size, 1));
+    QPainter painter;
+    int value = 0;
+    if (color && DEProcessMessage(color, DE_ID_GET_COLOR_VALUE, &value) >= 0) {
+        pixmap.fill(QColor(value & 0xFF, (value >> 8) & 0xFF, (value >> 16) & 0xFF));
+        painter.begin(&pixmap);
+    } else {
+        pixmap.fill(Qt::lightGray);
+        painter.begin(&pixmap);
+        painter.fillRect(0, 0, size, size, QBrush(Qt::red, Qt::DiagCrossPattern));
+    }
+    painter.setPen(Qt::gray);
+    painter.setBrush(Qt::NoBrush);
+    painter.drawRect(0, 0, size - 1, size - 1);
+    return pixmap;
+}
+
+}  // namespace deqt
+
+extern "C" OVX_EXPORT int InitModule(void*) {
+    try {
+        return deqt::registerClasses() ? 0 : -1;
+    } catch (...) {
+        return -1;
+    }
+}

@@ -1,0 +1,490 @@
+// The engine class window: geometry, visibility and the persistence of window
+// geometry in the settings, for every window class of the module.
+#include "window.h"
+
+#include <ovxinterface/DESettings.h>
+
+#include <QDockWidget>
+#include <QGuiApplication>
+#include <QMainWindow>
+#include <QMdiSubWindow>
+#include <QScreen>
+#include <QWidget>
+#include <algorithm>
+#include <cmath>
+#include <string>
+#include <vector>
+
+#include "ModuleIds.h"
+
+namespace deqt {
+
+namespace {
+
+const DEWChar* const kSource = u"window";
+
+DEMessageProc baseProc = nullptr;
+
+// set_window_info applies visibility except inside load_window_info of a
+// document window, which is shown later by its own show_window.
+bool applyVisibilityFlag = true;
+
+std::u16string wide(const QString& text) {
+    return text.toStdU16String();
+}
+
+QString objectName(sDEObject* object) {
+    int id = DEGetID(object);
+    const DEWChar* name = DEGetString(id > 0 ? id : DEGetClass(object));
+    return name ? QString::fromUtf16(name) : QString();
+}
+
+// The MDI frame that holds a document window, or the widget itself.
+QWidget* measuredWidget(QWidget* widget, bool* mdiChild) {
+    auto* frame = qobject_cast<QMdiSubWindow*>(widget->parentWidget());
+    *mdiChild = frame != nullptr;
+    return frame ? frame : widget;
+}
+
+QRect availableArea(QWidget* widget) {
+    QScreen* screen = widget->screen();
+    if (!screen) screen = QGuiApplication::primaryScreen();
+    return screen ? screen->availableGeometry() : QRect(0, 0, 1024, 768);
+}
+
+// Docks of one area of a main window in their order along it.
+std::vector<QDockWidget*> docksInArea(QMainWindow* main, Qt::DockWidgetArea area) {
+    std::vector<QDockWidget*> docks;
+    for (QDockWidget* dock : main->findChildren<QDockWidget*>(QString(), Qt::FindDirectChildrenOnly)) {
+        if (!dock->isFloating() && main->dockWidgetArea(dock) == area) docks.push_back(dock);
+    }
+    bool vertical = area == Qt::LeftDockWidgetArea || area == Qt::RightDockWidgetArea;
+    std::stable_sort(docks.begin(), docks.end(), [vertical](QDockWidget* a, QDockWidget* b) {
+        return vertical ? a->y() < b->y() : a->x() < b->x();
+    });
+    return docks;
+}
+
+int dockState(Qt::DockWidgetArea area) {
+    switch (area) {
+        case Qt::LeftDockWidgetArea:
+            return DE_WINDOW_DOCKED_LEFT;
+        case Qt::RightDockWidgetArea:
+            return DE_WINDOW_DOCKED_RIGHT;
+        case Qt::TopDockWidgetArea:
+            return DE_WINDOW_DOCKED_TOP;
+        case Qt::BottomDockWidgetArea:
+            return DE_WINDOW_DOCKED_BOTTOM;
+        default:
+            return DE_WINDOW_NORMAL;
+    }
+}
+
+Qt::DockWidgetArea dockArea(int state) {
+    switch (state) {
+        case DE_WINDOW_DOCKED_LEFT:
+            return Qt::LeftDockWidgetArea;
+        case DE_WINDOW_DOCKED_RIGHT:
+            return Qt::RightDockWidgetArea;
+        case DE_WINDOW_DOCKED_TOP:
+            return Qt::TopDockWidgetArea;
+        default:
+            return Qt::BottomDockWidgetArea;
+    }
+}
+
+// Places a dock at an index of an area: the docks from that index on are
+// taken out and added again after it.
+void moveDock(QMainWindow* main, QDockWidget* dock, int state, int index) {
+    if (state == DE_WINDOW_NORMAL) {
+        dock->setFloating(true);
+        return;
+    }
+    Qt::DockWidgetArea area = dockArea(state);
+    Qt::Orientation along =
+        (area == Qt::LeftDockWidgetArea || area == Qt::RightDockWidgetArea) ? Qt::Vertical : Qt::Horizontal;
+    bool visible = !dock->isHidden();
+    main->removeDockWidget(dock);
+    std::vector<QDockWidget*> docks = docksInArea(main, area);
+    std::vector<QDockWidget*> after;
+    for (size_t i = std::max(index, 0); i < docks.size(); ++i) after.push_back(docks[i]);
+    for (QDockWidget* other : after) main->removeDockWidget(other);
+    dock->setFloating(false);
+    main->addDockWidget(area, dock, along);
+    dock->setVisible(visible);
+    for (QDockWidget* other : after) {
+        main->addDockWidget(area, other, along);
+        other->show();
+    }
+}
+
+void clampToArea(QRect* r, const QRect& area) {
+    if (r->right() > area.right()) r->moveRight(area.right());
+    if (r->bottom() > area.bottom()) r->moveBottom(area.bottom());
+    if (r->left() < area.left()) r->moveLeft(area.left());
+    if (r->top() < area.top()) r->moveTop(area.top());
+    if (r->right() > area.right()) r->setRight(area.right());
+    if (r->bottom() > area.bottom()) r->setBottom(area.bottom());
+}
+
+int getWindowInfo(WindowRep* rep, DEWindowInfo* wi) {
+    *wi = DEWindowInfo{};
+    if (!rep->w) return 0;
+    bool mdiChild = false;
+    QWidget* widget = measuredWidget(rep->w, &mdiChild);
+    return getWidgetWindowInfo(widget, wi, mdiChild);
+}
+
+int setWindowInfo(WindowRep* rep, const DEWindowInfo* wi) {
+    bool apply = applyVisibilityFlag;
+    applyVisibilityFlag = true;
+    if (!rep->w) return 0;
+    bool mdiChild = false;
+    QWidget* widget = measuredWidget(rep->w, &mdiChild);
+    return applyWindowInfo(widget, wi, apply);
+}
+
+// Width and height the MDI frame adds around a document window.
+QSize mdiFrameDifference(QWidget* widget) {
+    auto* frame = qobject_cast<QMdiSubWindow*>(widget->parentWidget());
+    if (!frame) return QSize(0, 0);
+    return frame->size() - widget->size();
+}
+
+int loadWindowInfo(sDEObject* window, WindowRep* rep, sDEObject* settings) {
+    QString prefix = windowSettingsPrefix(window, settings);
+    DEWindowInfo wi;
+    bool isDocumentWindow = DEIsA(window, DE_ID_DOCUMENT_WINDOW) > 0;
+    if (!readWindowInfoSettings(&wi, prefix, settings)) {
+        if (!defaultWindowInfo(window, &wi)) return 0;
+    } else if (isDocumentWindow && rep->w) {
+        // Stored sizes are those of the document window inside its frame.
+        QSize frame = mdiFrameDifference(rep->w);
+        wi.width += frame.width();
+        wi.height += frame.height();
+    }
+    if (isDocumentWindow) applyVisibilityFlag = false;
+    int result = DEProcessMessage(window, DE_ID_SET_WINDOW_INFO, &wi);
+    applyVisibilityFlag = true;
+    return result;
+}
+
+int saveWindowInfo(sDEObject* window, WindowRep* rep, sDEObject* settings) {
+    QString prefix = windowSettingsPrefix(window, settings);
+    DEWindowInfo wi{};
+    if (DEProcessMessage(window, DE_ID_GET_WINDOW_INFO, &wi) != 1) return 0;
+    if (DEIsA(window, DE_ID_DOCUMENT_WINDOW) > 0) {
+        if (rep->w) {
+            QSize frame = mdiFrameDifference(rep->w);
+            wi.width -= frame.width();
+            wi.height -= frame.height();
+        }
+        if (wi.state == DE_WINDOW_MAXIMIZED) {
+            int x = 0, y = 0, width = 600, height = 800;
+            getSettingsInt(settings, prefix + "/x", &x);
+            getSettingsInt(settings, prefix + "/y", &y);
+            getSettingsInt(settings, prefix + "/width", &width);
+            getSettingsInt(settings, prefix + "/height", &height);
+            wi.x = x;
+            wi.y = y;
+            wi.width = width;
+            wi.height = height;
+        }
+    }
+    return writeWindowInfoSettings(&wi, prefix, settings);
+}
+
+}  // namespace
+
+int window_proc(sDEObject* object, int message, void* argument) {
+    if (!object) return -1;
+    auto* rep = static_cast<WindowRep*>(DEGetRep(object, DE_ID_WINDOW));
+    if (DEQT_FAILS(kSource, rep != 0)) return -1;
+    switch (message) {
+        case DE_ID_NOTIFY_CREATION:
+            rep->w = static_cast<QWidget*>(argument);
+            return baseProc(object, message, argument);
+        case DE_ID_GET_WINDOW_INFO: {
+            auto* wi = static_cast<DEWindowInfo*>(argument);
+            if (DEQT_FAILS(kSource, wi != 0)) return -1;
+            return getWindowInfo(rep, wi);
+        }
+        case DE_ID_SET_WINDOW_INFO: {
+            auto* wi = static_cast<DEWindowInfo*>(argument);
+            if (DEQT_FAILS(kSource, wi != 0)) {
+                applyVisibilityFlag = true;
+                return -1;
+            }
+            return setWindowInfo(rep, wi);
+        }
+        case DE_ID_LOAD_WINDOW_INFO: {
+            auto* settings = static_cast<sDEObject*>(argument);
+            if (DEQT_FAILS(kSource, settings != 0)) return -1;
+            return loadWindowInfo(object, rep, settings);
+        }
+        case DE_ID_SAVE_WINDOW_INFO: {
+            auto* settings = static_cast<sDEObject*>(argument);
+            if (DEQT_FAILS(kSource, settings != 0)) return -1;
+            return saveWindowInfo(object, rep, settings) == 1 ? 1 : 0;
+        }
+        case DE_ID_SHOW_WINDOW:
+            if (DEQT_FAILS(kSource, rep->w != 0)) return -1;
+            rep->w->show();
+            return 1;
+        case DE_ID_HIDE_WINDOW:
+            if (DEQT_FAILS(kSource, rep->w != 0)) return -1;
+            rep->w->hide();
+            return 1;
+        case DE_ID_IS_WINDOW_SHOWN:
+            if (DEQT_FAILS(kSource, rep->w != 0)) return -1;
+            return rep->w->isVisible() ? 1 : 0;
+        default:
+            return baseProc(object, message, argument);
+    }
+}
+
+bool register_window() {
+    baseProc = DEGetClassMessageProc(DE_ID_OBJECT);
+    if (DEQT_FAILS(kSource, baseProc != 0)) return false;
+    return DERegisterClass(DE_ID_WINDOW, DE_ID_OBJECT, sizeof(WindowRep), window_proc) > 0;
+}
+
+void desktopWorkArea(int* width, int* height) {
+    QScreen* screen = QGuiApplication::primaryScreen();
+    int w = 1024, h = 748;
+    if (screen) {
+        QRect area = screen->availableGeometry();
+        if (area.isValid()) {
+            w = area.width();
+            h = area.height();
+        } else {
+            w = screen->geometry().width();
+            h = screen->geometry().height() - 20;
+        }
+    }
+    if (width) *width = w;
+    if (height) *height = h;
+}
+
+QMainWindow* isMainWindowWidget(QObject* object) {
+    return qobject_cast<QMainWindow*>(object);
+}
+
+int writeWindowInfoSettings(const DEWindowInfo* info, const QString& prefix, sDEObject* settings) {
+    setSettingsInt(settings, prefix + "/x", info->x);
+    setSettingsInt(settings, prefix + "/y", info->y);
+    setSettingsInt(settings, prefix + "/width", info->width);
+    setSettingsInt(settings, prefix + "/height", info->height);
+    setSettingsInt(settings, prefix + "/state", info->state);
+    setSettingsInt(settings, prefix + "/hidden", info->hidden ? 1 : 0);
+    if (info->dockInfo != 0) setSettingsInt(settings, prefix + "/dockinfo", info->dockInfo);
+    return 1;
+}
+
+bool readWindowInfoSettings(DEWindowInfo* info, const QString& prefix, sDEObject* settings) {
+    *info = DEWindowInfo{};
+    bool complete = getSettingsInt(settings, prefix + "/x", &info->x);
+    complete = getSettingsInt(settings, prefix + "/y", &info->y) && complete;
+    complete = getSettingsInt(settings, prefix + "/width", &info->width) && complete;
+    complete = getSettingsInt(settings, prefix + "/height", &info->height) && complete;
+    complete = getSettingsInt(settings, prefix + "/state", &info->state) && complete;
+    int hidden = 0;
+    if (getSettingsInt(settings, prefix + "/hidden", &hidden)) info->hidden = hidden != 0;
+    getSettingsInt(settings, prefix + "/dockinfo", &info->dockInfo);
+    if (!complete) info->x = info->y = info->width = info->height = 0;
+    return complete;
+}
+
+int getWidgetWindowInfo(QWidget* widget, DEWindowInfo* info, bool mdiChild) {
+    *info = DEWindowInfo{};
+    QRect frame = widget->frameGeometry();
+    // A maximised or minimised top-level window records the geometry it
+    // returns to.
+    if (widget->isWindow() && (widget->isMaximized() || widget->isMinimized()) &&
+        widget->normalGeometry().isValid()) {
+        QRect normal = widget->normalGeometry();
+        QMargins margins(widget->geometry().left() - frame.left(), widget->geometry().top() - frame.top(),
+                         frame.right() - widget->geometry().right(),
+                         frame.bottom() - widget->geometry().bottom());
+        frame = normal.marginsAdded(margins);
+    }
+    info->x = frame.x();
+    info->y = frame.y();
+    info->width = frame.width();
+    info->height = frame.height();
+    if (info->x < 0 && !mdiChild) {
+        int w = 0, h = 0;
+        desktopWorkArea(&w, &h);
+        info->x = 0;
+        info->y = 0;
+        info->width = std::min(w, 800);
+        info->height = (4 * h - 80) / 5;
+    }
+    info->state = DE_WINDOW_NORMAL;
+    auto* dock = qobject_cast<QDockWidget*>(widget);
+    QMainWindow* main = dock ? isMainWindowWidget(dock->parentWidget()) : nullptr;
+    if (dock && main) {
+        if (!dock->isFloating()) {
+            Qt::DockWidgetArea area = main->dockWidgetArea(dock);
+            info->state = dockState(area);
+            if (info->state != DE_WINDOW_NORMAL) {
+                std::vector<QDockWidget*> docks = docksInArea(main, area);
+                int index = static_cast<int>(std::find(docks.begin(), docks.end(), dock) - docks.begin());
+                if (index > 0) info->dockInfo |= index << 1;
+            }
+        }
+    } else if (!dock) {
+        if (widget->isMaximized()) info->state = DE_WINDOW_MAXIMIZED;
+        if (widget->isMinimized()) info->state = DE_WINDOW_MINIMIZED;
+    }
+    info->hidden = widget->isHidden();
+    return 1;
+}
+
+int applyWindowInfo(QWidget* widget, const DEWindowInfo* info, bool applyVisibility) {
+    auto* dock = qobject_cast<QDockWidget*>(widget);
+    QMainWindow* main = dock ? isMainWindowWidget(dock->parentWidget()) : nullptr;
+    if (dock && main && info->state >= DE_WINDOW_NORMAL && info->state <= DE_WINDOW_DOCKED_BOTTOM &&
+        info->state != DE_WINDOW_MAXIMIZED && info->state != DE_WINDOW_MINIMIZED) {
+        moveDock(main, dock, info->state, (info->dockInfo >> 1) & 0x7FFF);
+    }
+    if (info->width != 0 && info->height != 0) {
+        if (info->width < 0 || info->height < 0) {
+            // The palette defaults: placed, at the minimum size.
+            QPoint at(info->x, info->y);
+            if (widget->isWindow()) {
+                QRect area = availableArea(widget);
+                at.setX(std::clamp(at.x(), area.left(), std::max(area.left(), area.right() - 50)));
+                at.setY(std::clamp(at.y(), area.top(), std::max(area.top(), area.bottom() - 50)));
+            }
+            widget->move(at);
+            widget->resize(widget->minimumSizeHint().expandedTo(widget->minimumSize()));
+        } else {
+            QRect r(info->x, info->y, info->width, info->height);
+            if (widget->isWindow()) {
+                clampToArea(&r, availableArea(widget));
+            } else if (QWidget* parent = widget->parentWidget()) {
+                // Inside a workspace: kept within a sane range of its parent.
+                QRect bounds(-r.width() + 20, -r.height() + 20, parent->width() + r.width() + 16000,
+                             parent->height() + r.height() + 16000);
+                r.setWidth(std::min(r.width(), 16000));
+                r.setHeight(std::min(r.height(), 16000));
+                r.moveLeft(
+                    std::clamp(r.left(), bounds.left(), std::max(bounds.left(), parent->width() - 20)));
+                r.moveTop(std::clamp(r.top(), 0, std::max(0, parent->height() - 20)));
+            }
+            QSize decoration = widget->frameGeometry().size() - widget->size();
+            if (!widget->isWindow()) decoration = QSize(0, 0);
+            widget->move(r.topLeft());
+            widget->resize(std::max(1, r.width() - decoration.width()),
+                           std::max(1, r.height() - decoration.height()));
+        }
+    }
+    if (!dock && (widget->windowFlags() & Qt::WindowType_Mask) == Qt::Dialog) return 1;
+    Qt::WindowStates states = widget->windowState();
+    switch (info->state) {
+        case DE_WINDOW_NORMAL:
+            states &= ~(Qt::WindowMinimized | Qt::WindowMaximized);
+            break;
+        case DE_WINDOW_MAXIMIZED:
+            states = (states & ~Qt::WindowMinimized) | Qt::WindowMaximized;
+            break;
+        case DE_WINDOW_MINIMIZED:
+            states = (states & ~Qt::WindowMaximized) | Qt::WindowMinimized;
+            break;
+        default:
+            break;
+    }
+    if (states != widget->windowState()) widget->setWindowState(states);
+    if (applyVisibility) widget->setVisible(!info->hidden);
+    return 1;
+}
+
+QString windowSettingsPrefix(sDEObject* window, sDEObject* settings) {
+    QString prefix;
+    if (DEIsA(settings, DE_ID_APPLICATION) > 0) prefix = QStringLiteral("app_settings/");
+    return prefix + objectName(window);
+}
+
+bool defaultWindowInfo(sDEObject* window, DEWindowInfo* info) {
+    *info = DEWindowInfo{};
+    int W = 0, H = 0;
+    desktopWorkArea(&W, &H);
+    info->state = DE_WINDOW_NORMAL;
+    if (DEIsA(window, DE_ID_DOCUMENT_WINDOW) > 0) return false;
+    if (DEIsA(window, DE_ID_APPLICATION_WINDOW) > 0) {
+        double r = static_cast<double>(W) / H;
+        int w = (5 * W - 150) / 6;
+        int h = static_cast<int>(std::trunc(w / r));
+        if (h > H - 40) {
+            h = H - 40;
+            w = static_cast<int>(std::trunc((H - 40) * r));
+            if (w > W - 30) {
+                w = W - 35;
+                h = H - 45;
+            }
+        }
+        *info = DEWindowInfo{30, 40, w, h, DE_WINDOW_NORMAL, false, 0};
+        return true;
+    }
+    struct Row {
+        int classId;
+        int y;
+        bool hidden;
+    };
+    static const Row rows[] = {
+        {DE_ID_ANIMATION_PALETTE, 320, true},
+        {DE_ID_COORDINATES_PALETTE, 340, true},
+        {DE_ID_EXPRESSION_PALETTE, 460, true},
+        {DE_ID_HELP_WINDOW, 110, false},
+        {DE_ID_REPLAY_CONSTRUCTION_PALETTE, 390, true},
+        {DE_ID_STYLE_BOX, 250, true},
+        {DE_ID_VIEW_PALETTE, 180, true},
+    };
+    int exact = DEGetClass(window);
+    for (const Row& row : rows) {
+        if (row.classId == exact) {
+            *info = DEWindowInfo{W - 370, row.y, -1, -1, DE_WINDOW_NORMAL, row.hidden, 0};
+            return true;
+        }
+    }
+    *info = DEWindowInfo{20, 20, -1, -1, DE_WINDOW_NORMAL, true, 0};
+    return true;
+}
+
+bool getSettingsInt(sDEObject* settings, const QString& key, int* value) {
+    std::u16string k = wide(key);
+    DESettingsIntValueInfo info{k.c_str(), 0};
+    if (DEProcessMessage(settings, DE_ID_GET_SETTINGS_INT_VALUE, &info) != 1) return false;
+    *value = info.value;
+    return true;
+}
+
+bool setSettingsInt(sDEObject* settings, const QString& key, int value) {
+    std::u16string k = wide(key);
+    DESettingsIntValueInfo info{k.c_str(), value};
+    return DEProcessMessage(settings, DE_ID_SET_SETTINGS_INT_VALUE, &info) == 1;
+}
+
+bool getSettingsDouble(sDEObject* settings, const QString& key, double* value) {
+    std::u16string k = wide(key);
+    DESettingsDoubleValueInfo info{k.c_str(), 0.0};
+    if (DEProcessMessage(settings, DE_ID_GET_SETTINGS_DOUBLE_VALUE, &info) != 1) return false;
+    *value = info.value;
+    return true;
+}
+
+bool getSettingsString(sDEObject* settings, const QString& key, QString* value) {
+    std::u16string k = wide(key);
+    DESettingsStringValueInfo info{k.c_str(), nullptr};
+    if (DEProcessMessage(settings, DE_ID_GET_SETTINGS_STRING_VALUE, &info) != 1 || !info.value) return false;
+    *value = QString::fromUtf16(info.value);
+    return true;
+}
+
+bool checkSettingsBool(sDEObject* settings, const QString& key) {
+    std::u16string k = wide(key);
+    return DEProcessMessage(settings, DE_ID_CHECK_SETTINGS_BOOL_VALUE, const_cast<DEWChar*>(k.c_str())) == 1;
+}
+
+}  // namespace deqt

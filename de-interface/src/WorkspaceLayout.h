@@ -1,0 +1,22 @@
+// The workspace of a document: its pages in a grid with their views, the
+// active page and view, and moving views between pages.
+#ifndef OVXINTERFACE_SRC_WORKSPACELAYOUT_H
+#define OVXINTERFACE_SRC_WORKSPACELAYOUT_H
+
+#include <ovxinterface/DEDocuments.h>
+
+namespace de {
+
+// Lays the workspace out into the record; 0 done, -1 failed.
+int layoutWorkspace(sDEObject* document, DEDocumentWorkspaceLayoutInfo* layout);
+sDEObject* getActiveView(sDEObject* document);
+sDEObject* getActivePage(sDEObject* document);
+sDEObject* getDefaultLayer(sDEObject* document);
+sDEObject* getHiddenLayer(sDEObject* document);
+// Moves view onto page (or keeps it where it is without a page) at (x, y)
+// page units, on the page and on the layout grid when snap is set.
+bool moveViewToPage(sDEObject* document, sDEObject* view, sDEObject* page, bool snap, double x, double y);
+
+}  // namespace de
+
+#endif

@@ -1,0 +1,159 @@
+// The page class: a sheet of paper of the workspace listing the views placed
+// on it, laying out their boxes.
+#include <ovxbase/DELayoutTree.h>
+#include <ovxinterface/DEDocuments.h>
+#include <ovxinterface/DEViews.h>
+
+#include "InterfaceClasses.h"
+#include "InterfaceSupport.h"
+
+namespace de {
+
+namespace {
+
+DEMessageProc baseProc = nullptr;
+
+DEPageInfo* infoOf(sDEObject* page) { return static_cast<DEPageInfo*>(DEGetRep(page, DE_ID_PAGE)); }
+
+int serializeValues(sDEObject* page, DEPageInfo* info, sDETreeRep* element) {
+    if (DECheckObjectStateBits(page, DE_STATE_DEFINED, DE_STATE_DEFINED) > 0) {
+        bool made = true;
+        if (info->number >= 0) made = insertValueElement(element, DE_ID_NUMBER, intText(info->number));
+        made = made && insertValueElement(element, DE_ID_HEIGHT, fixed3Text(info->height));
+        made = made && insertValueElement(element, DE_ID_WIDTH, fixed3Text(info->width));
+        if (DEFailsHere(made, u"page.cpp", __LINE__, u"ve != 0")) return -1;
+    }
+    return baseProc(page, DE_ID_SERIALIZE_VALUE_ELEMENTS, element);
+}
+
+int parseValue(sDEObject* page, DEPageInfo* info, const sDETreeRep* element) {
+    int answer = 0;
+    switch (element->elementId) {
+        case DE_ID_WIDTH:
+        case DE_ID_HEIGHT: {
+            double value = 0;
+            answer = DEParseDouble(element->text, nullptr, &value);
+            if (answer == 1) (element->elementId == DE_ID_WIDTH ? info->width : info->height) = value;
+            break;
+        }
+        case DE_ID_NUMBER: {
+            int value = 0;
+            answer = DEParseInt(element->text, nullptr, &value);
+            if (answer == 1) info->number = value;
+            break;
+        }
+        default:
+            return baseProc(page, DE_ID_PARSE_VALUE_ELEMENT, const_cast<sDETreeRep*>(element));
+    }
+    DENotifyObservers(page, 1);
+    return answer;
+}
+
+// One box per view of the page, chained under the page's box.
+int layoutElements(sDEObject* page, DEElementsLayoutInfo* layout) {
+    const int count = DEGetAttributeSize(page, DE_ID_VIEWS);
+    if (DEFailsHere(count >= 0, u"page.cpp", __LINE__, u"nViews >= 0")) return -1;
+    int answer = 0;
+    DEBoxHierarchy** tail = &layout->box->children;
+    while (*tail != nullptr) tail = &(*tail)->next;
+    for (int i = 0; i < count; ++i) {
+        sDEObject* view = DEGetAttributeElement(page, DE_ID_VIEWS, i);
+        if (view == nullptr || DEIsA(view, DE_ID_VIEW) <= 0) continue;
+        DEViewInfo info{};
+        if (DEFailsHere(DEProcessMessage(view, DE_ID_GET_VIEW_INFO, &info) >= 0, u"page.cpp", __LINE__,
+                        u"status >= 0")) {
+            answer = -1;
+            continue;
+        }
+        const DEViewValuesInfo& v = info.values;
+        DEBoxHierarchy* box = DECreateBoxHierarchy(
+            static_cast<int>(v.x * layout->scaleX), static_cast<int>(v.y * layout->scaleY),
+            static_cast<int>(v.width * layout->scaleX), static_cast<int>(v.height * layout->scaleY), view, layout->box);
+        if (DEFailsHere(box != nullptr, u"page.cpp", __LINE__, u"viewBox!=0")) return -1;
+        *tail = box;
+        tail = &box->next;
+        DEElementsLayoutInfo inner{box, layout->value, layout->scaleX, layout->scaleY};
+        if (DEProcessMessage(view, DE_ID_GET_ELEMENTS_LAYOUT, &inner) < 0) answer = -1;
+    }
+    return answer;
+}
+
+int dispatch(sDEObject* page, int message, void* argument) {
+    DEPageInfo* info = page != nullptr ? infoOf(page) : nullptr;
+    if (info == nullptr) return baseProc(page, message, argument);
+    switch (message) {
+        case DE_ID_COPY_VALUE: {
+            auto* source = static_cast<sDEObject*>(argument);
+            if (DEFailsHere(source != nullptr, u"page.cpp", __LINE__, u"xobject != 0")) return -1;
+            if (DEPageInfo* from = infoOf(source)) *info = *from;
+            break;
+        }
+        case DE_ID_CREATE_LINKS:
+            DELinkInputAttribute(page, DE_ID_VIEWS);
+            break;
+        case DE_ID_NOTIFY_CREATION:
+            *info = DEPageInfo{21.0, 29.7, -1, nullptr, nullptr};
+            DESetObjectStateBits(page, DE_STATE_DEFINED, DE_STATE_DEFINED);
+            break;
+        case DE_ID_OPERATE:
+            if (sDEObject* document = DEGetOwner(page)) {
+                DEUpdateWorkspaceLayoutInfo request{};
+                DEProcessMessage(document, DE_ID_UPDATE_WORKSPACE_LAYOUT, &request);
+            }
+            break;
+        case DE_ID_PARSE_VALUE_ELEMENT:
+            if (DEFailsHere(argument != nullptr, u"page.cpp", __LINE__, u"element != 0")) return -1;
+            return parseValue(page, info, static_cast<const sDETreeRep*>(argument));
+        case DE_ID_SERIALIZE_VALUE_ELEMENTS:
+            if (argument == nullptr) return -1;
+            return serializeValues(page, info, static_cast<sDETreeRep*>(argument));
+        case DE_ID_QUERY_ACCEPT_ATTRIBUTE: {
+            auto* query = static_cast<const DEQueryAcceptAttributeInfo*>(argument);
+            if (DEFailsHere(query != nullptr, u"page.cpp", __LINE__, u"qaa != 0")) return -1;
+            if (query->attributeId == DE_ID_VIEWS) return 1;
+            break;
+        }
+        case DE_ID_QUERY_MANIPULATOR_ACCEPTED_EVENTS:
+            return 0x1008;
+        case DE_ID_GET_ELEMENTS_LAYOUT: {
+            auto* layout = static_cast<DEElementsLayoutInfo*>(argument);
+            if (DEFailsHere(layout != nullptr && layout->box != nullptr, u"page.cpp", __LINE__, u"el != 0"))
+                return -1;
+            return layoutElements(page, layout);
+        }
+        case DE_ID_GET_PAGE_INFO: {
+            auto* out = static_cast<DEPageInfo*>(argument);
+            if (DEFailsHere(out != nullptr, u"page.cpp", __LINE__, u"result != 0")) return -1;
+            *out = *info;
+            out->default_layer = memberNamed(page, u"default_layer");
+            out->hidden_layer = memberNamed(page, u"hidden_layer");
+            return 1;
+        }
+        case DE_ID_SET_PAGE_INFO: {
+            auto* in = static_cast<const DEPageInfo*>(argument);
+            if (DEFailsHere(in != nullptr, u"page.cpp", __LINE__, u"x != 0")) return -1;
+            *info = *in;
+            return 1;
+        }
+        default:
+            break;
+    }
+    return baseProc(page, message, argument);
+}
+
+int page_proc(sDEObject* object, int message, void* argument) {
+    try {
+        return dispatch(object, message, argument);
+    } catch (...) {
+        return -1;
+    }
+}
+
+}  // namespace
+
+bool register_page() {
+    return registerInterfaceClass(DE_ID_PAGE, DE_ID_OBJECT, sizeof(DEPageInfo), &page_proc, &baseProc,
+                                  u"page.cpp", __LINE__);
+}
+
+}  // namespace de

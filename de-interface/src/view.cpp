@@ -1,0 +1,263 @@
+// The view class: a rectangle on a page showing the figure, a net or a
+// text. It keeps its place and size, layers, background colour and
+// automatic rotation, and lays out the size handles of a selected view.
+#include <ovxbase/DELayoutTree.h>
+#include <ovxbase/DEValues.h>
+#include <ovxinterface/DEViews.h>
+
+#include <cstring>
+#include <vector>
+
+#include "InterfaceClasses.h"
+#include "InterfaceSupport.h"
+
+namespace de {
+
+namespace {
+
+DEMessageProc baseProc = nullptr;
+
+DEViewValuesInfo* valuesOf(sDEObject* view) { return static_cast<DEViewValuesInfo*>(DEGetRep(view, DE_ID_VIEW)); }
+
+int serializeValues(sDEObject* view, DEViewValuesInfo* values, sDETreeRep* element) {
+    if (DECheckObjectStateBits(view, DE_STATE_DEFINED, DE_STATE_DEFINED) > 0) {
+        const std::pair<int, std::u16string> elements[] = {
+            {DE_ID_SHOW_LOCKED, values->show_locked ? u"true" : u"false"},
+            {DE_ID_Y, fixed3Text(values->y)},
+            {DE_ID_X, fixed3Text(values->x)},
+            {DE_ID_HEIGHT, fixed3Text(values->height)},
+            {DE_ID_WIDTH, fixed3Text(values->width)},
+        };
+        for (const auto& [id, text] : elements) {
+            if (DEFailsHere(insertValueElement(element, id, text), u"view.cpp", __LINE__, u"ve != 0")) return -1;
+        }
+    }
+    return baseProc(view, DE_ID_SERIALIZE_VALUE_ELEMENTS, element);
+}
+
+int parseValue(sDEObject* view, DEViewValuesInfo* values, const sDETreeRep* element) {
+    double* field = nullptr;
+    switch (element->elementId) {
+        case DE_ID_WIDTH:
+            field = &values->width;
+            break;
+        case DE_ID_HEIGHT:
+            field = &values->height;
+            break;
+        case DE_ID_X:
+            field = &values->x;
+            break;
+        case DE_ID_Y:
+            field = &values->y;
+            break;
+        case DE_ID_SHOW_LOCKED: {
+            int flag = 0;
+            const int answer = DEParseBool(element->text, nullptr, &flag);
+            if (answer == 1) values->show_locked = flag != 0;
+            DENotifyObservers(view, 1);
+            return answer;
+        }
+        default:
+            return baseProc(view, DE_ID_PARSE_VALUE_ELEMENT, const_cast<sDETreeRep*>(element));
+    }
+    double value = 0;
+    const int answer = DEParseDouble(element->text, nullptr, &value);
+    if (answer == 1) *field = value;
+    DENotifyObservers(view, 1);
+    return answer;
+}
+
+sDEObject* definedElement(sDEObject* view, int attribute, int classId) {
+    sDEObject* element = DEGetAttributeElement(view, attribute, 0);
+    if (element == nullptr || DEIsA(element, classId) <= 0) return nullptr;
+    return DECheckObjectStateBits(element, DE_STATE_DEFINED, DE_STATE_DEFINED) > 0 ? element : nullptr;
+}
+
+int getViewInfo(sDEObject* view, DEViewValuesInfo* values, DEViewInfo* info) {
+    std::memset(info, 0, sizeof *info);
+    info->values = *values;
+    const int count = DEGetAttributeSize(view, DE_ID_LAYERS);
+    for (int i = 0; i < count; ++i) {
+        sDEObject* layer = DEGetAttributeElement(view, DE_ID_LAYERS, i);
+        if (layer == nullptr || DEIsA(layer, DE_ID_INT) <= 0) continue;
+        if (DECheckObjectStateBits(layer, DE_STATE_DEFINED, DE_STATE_DEFINED) <= 0) continue;
+        if (DEFailsHere(info->attrValues.nLayers < DE_NB_MAX_VIEW_LAYERS, u"view.cpp", __LINE__,
+                        u"result->attrValues.nLayers<DE_NB_MAX_VIEW_LAYERS"))
+            break;
+        if (DEFailsHere(info->attributes.nLayers < DE_NB_MAX_VIEW_LAYERS, u"view.cpp", __LINE__,
+                        u"result->attributes.nLayers<DE_NB_MAX_VIEW_LAYERS"))
+            break;
+        int value = 0;
+        if (DEProcessMessage(layer, DE_ID_GET_INT_VALUE, &value) == 1)
+            info->attrValues.layers[info->attrValues.nLayers++] = value;
+        info->attributes.layers[info->attributes.nLayers++] = layer;
+    }
+    info->attributes.auto_rotate = definedElement(view, DE_ID_AUTO_ROTATE, DE_ID_REAL);
+    if (info->attributes.auto_rotate == nullptr) info->attributes.auto_rotate = memberNamed(view, u"no_auto_rotate");
+    sDEObject* color = definedElement(view, DE_ID_BACKGROUND_COLOR, DE_ID_COLOR);
+    if (color == nullptr) color = memberNamed(view, u"white");
+    info->attributes.background_color = color;
+    for (unsigned char& channel : info->attrValues.background_color) channel = 255;
+    if (color != nullptr) {
+        DEColorValueInfo rgba{255, 255, 255, 255};
+        if (DEProcessMessage(color, DE_ID_GET_COLOR_VALUE, &rgba) >= 0) {
+            const unsigned char channels[4] = {rgba.red, rgba.green, rgba.blue, rgba.alpha};
+            std::memcpy(info->attrValues.background_color, channels, 4);
+        }
+    }
+    return 1;
+}
+
+int setViewAttributes(sDEObject* view, const DEViewAttributesInfo* attributes) {
+    int changed = 0;
+    if (attributes->background_color != nullptr) {
+        sDEObject* color = attributes->background_color;
+        changed += DESetAttribute(view, DE_ID_BACKGROUND_COLOR, 1, &color) > 0;
+    }
+    if (attributes->nLayers > 0) {
+        const int count = attributes->nLayers < DE_NB_MAX_VIEW_LAYERS ? attributes->nLayers : DE_NB_MAX_VIEW_LAYERS;
+        changed += DESetAttribute(view, DE_ID_LAYERS, count, attributes->layers) > 0;
+    }
+    if (attributes->auto_rotate != nullptr) {
+        sDEObject* rotation = attributes->auto_rotate;
+        changed += DESetAttribute(view, DE_ID_AUTO_ROTATE, 1, &rotation) > 0;
+    }
+    return changed > 0 ? 1 : 0;
+}
+
+int setViewValues(sDEObject* view, DEViewValuesInfo* values, const DEViewValuesInfo* next) {
+    if (values->width == next->width && values->height == next->height && values->x == next->x &&
+        values->y == next->y && values->show_locked == next->show_locked)
+        return 0;
+    *values = *next;
+    DENotifyObservers(view, 1);
+    return 1;
+}
+
+std::vector<sDEObject*> sizeHandles(sDEObject* view) {
+    std::vector<sDEObject*> handles;
+    DEObjectEnumerator enumerator{[](void* user, void* item) {
+                                      static_cast<std::vector<sDEObject*>*>(user)->push_back(
+                                          static_cast<sDEObject*>(item));
+                                  },
+                                  &handles};
+    DEGetMembersMatchingClass(view, DE_ID_SIZE_HANDLE, &enumerator);
+    return handles;
+}
+
+int layoutElements(sDEObject* view, DEElementsLayoutInfo* layout) {
+    if (DECheckObjectStateBits(view, DE_STATE_SELECTED, DE_STATE_SELECTED) <= 0) return 0;
+    std::vector<sDEObject*> handles = sizeHandles(view);
+    if (handles.empty()) {
+        for (int index = 0; index < 8; ++index) {
+            DESizeHandleCreationInfo creation{view, index};
+            DECreateObject(DE_ID_SIZE_HANDLE, view, &creation);
+        }
+        handles = sizeHandles(view);
+        if (DEFailsHere(!handles.empty(), u"view.cpp", __LINE__, u"status >= 0")) return -1;
+    }
+    DEBoxHierarchy* box = layout->box;
+    DEBoxHierarchy** tail = &box->children;
+    while (*tail != nullptr) tail = &(*tail)->next;
+    for (sDEObject* handle : handles) {
+        DEViewValuesInfo size{static_cast<double>(box->width), static_cast<double>(box->height), 0, 0, false};
+        DEProcessMessage(handle, DE_ID_SET_VIEW_VALUES, &size);
+        DEViewValuesInfo square{};
+        if (DEFailsHere(DEProcessMessage(handle, DE_ID_GET_VIEW_VALUES, &square) >= 0, u"view.cpp", __LINE__,
+                        u"status >= 0"))
+            return -1;
+        DEBoxHierarchy* child =
+            DECreateBoxHierarchy(static_cast<int>(square.x), static_cast<int>(square.y),
+                                 static_cast<int>(square.width), static_cast<int>(square.height), handle, box);
+        if (child == nullptr) return -1;
+        *tail = child;
+        tail = &child->next;
+    }
+    return 1;
+}
+
+int dispatch(sDEObject* view, int message, void* argument) {
+    DEViewValuesInfo* values = view != nullptr ? valuesOf(view) : nullptr;
+    if (values == nullptr) return baseProc(view, message, argument);
+    switch (message) {
+        case DE_ID_COPY_VALUE: {
+            auto* source = static_cast<sDEObject*>(argument);
+            if (DEFailsHere(source != nullptr, u"view.cpp", __LINE__, u"xobject != 0")) return -1;
+            if (DEViewValuesInfo* from = valuesOf(source)) *values = *from;
+            break;
+        }
+        case DE_ID_CREATE_LINKS:
+            DELinkInputAttribute(view, DE_ID_LAYERS);
+            break;
+        case DE_ID_NOTIFY_CREATION:
+            *values = DEViewValuesInfo{};
+            DESetObjectStateBits(view, DE_STATE_DEFINED, DE_STATE_DEFINED);
+            break;
+        case DE_ID_PARSE_VALUE_ELEMENT:
+            if (DEFailsHere(argument != nullptr, u"view.cpp", __LINE__, u"element != 0")) return -1;
+            return parseValue(view, values, static_cast<const sDETreeRep*>(argument));
+        case DE_ID_SERIALIZE_VALUE_ELEMENTS:
+            if (argument == nullptr) return -1;
+            return serializeValues(view, values, static_cast<sDETreeRep*>(argument));
+        case DE_ID_QUERY_ACCEPT_ATTRIBUTE: {
+            auto* info = static_cast<const DEQueryAcceptAttributeInfo*>(argument);
+            if (DEFailsHere(info != nullptr, u"view.cpp", __LINE__, u"qaa != 0")) return -1;
+            if (info->attributeId == DE_ID_LAYERS || info->attributeId == DE_ID_BACKGROUND_COLOR) return 1;
+            break;
+        }
+        case DE_ID_QUERY_ACCEPT_MEMBER: {
+            auto* info = static_cast<const DEQueryAcceptMemberInfo*>(argument);
+            if (DEFailsHere(info != nullptr, u"view.cpp", __LINE__, u"qam != 0")) return -1;
+            if (DEIsClassA(info->classId, DE_ID_SIZE_HANDLE) > 0) return 1;
+            break;
+        }
+        case DE_ID_QUERY_MANIPULATOR_ACCEPTED_EVENTS:
+            return DECheckObjectStateBits(view, DE_STATE_SELECTED, DE_STATE_SELECTED) > 0 ? 0x100B : 8;
+        case DE_ID_GET_ELEMENTS_LAYOUT: {
+            auto* layout = static_cast<DEElementsLayoutInfo*>(argument);
+            if (DEFailsHere(layout != nullptr && layout->box != nullptr, u"view.cpp", __LINE__, u"el != 0")) return -1;
+            return layoutElements(view, layout);
+        }
+        case DE_ID_GET_VIEW_INFO: {
+            auto* info = static_cast<DEViewInfo*>(argument);
+            if (DEFailsHere(info != nullptr, u"view.cpp", __LINE__, u"result != 0")) return -1;
+            return getViewInfo(view, values, info);
+        }
+        case DE_ID_GET_VIEW_VALUES: {
+            auto* out = static_cast<DEViewValuesInfo*>(argument);
+            if (DEFailsHere(out != nullptr, u"view.cpp", __LINE__, u"result != 0")) return -1;
+            *out = *values;
+            return 1;
+        }
+        case DE_ID_SET_VIEW_ATTRIBUTES: {
+            auto* attributes = static_cast<const DEViewAttributesInfo*>(argument);
+            if (DEFailsHere(attributes != nullptr, u"view.cpp", __LINE__, u"attributes != 0")) return -1;
+            return setViewAttributes(view, attributes);
+        }
+        case DE_ID_SET_VIEW_VALUES: {
+            auto* next = static_cast<const DEViewValuesInfo*>(argument);
+            if (DEFailsHere(next != nullptr, u"view.cpp", __LINE__, u"x != 0")) return -1;
+            return setViewValues(view, values, next);
+        }
+        default:
+            break;
+    }
+    return baseProc(view, message, argument);
+}
+
+int view_proc(sDEObject* object, int message, void* argument) {
+    try {
+        return dispatch(object, message, argument);
+    } catch (...) {
+        return -1;
+    }
+}
+
+}  // namespace
+
+bool register_view() {
+    return registerInterfaceClass(DE_ID_VIEW, DE_ID_OBJECT, sizeof(DEViewValuesInfo), &view_proc, &baseProc,
+                                  u"view.cpp", __LINE__);
+}
+
+}  // namespace de

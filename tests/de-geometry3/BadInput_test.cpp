@@ -1,0 +1,60 @@
+// Hostile element texts, attribute counts and relation cycles: answers, no
+// crash, no hang. The same cases the fuzz target explores at random.
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "Geometry3Fixture.h"
+#include "fuzz/HostileElements.h"
+
+namespace {
+
+class BadInput : public g3test::Geometry3Test {};
+
+TEST_F(BadInput, HostileTextsCountsAndCyclesAreAnswered) {
+    const std::vector<std::string> texts = {
+        "",
+        "(",
+        "(1,2,3",
+        "(1,2,3,4,5,6,7,8)",
+        "(nan,nan,nan,nan)",
+        "(inf,-inf,1e308,1e-308)",
+        "(0,0,0,0)",
+        "(1,2,3,1)(1,2,3,1)(1,2,3,1)",
+        "(1,2,3,1)garbage",
+        "(1 ,2,3,1)",
+        std::string(5000, '('),
+        "segment ray undefined general vector null-vector point segment bogus",
+        "\xF0\x9F\x98\x80\xE2\x88\x9A\xC3",
+        "true",
+        "FALSE yes",
+        "1e999999",
+    };
+    for (int target = 0; target < 8; ++target) {
+        for (int count = 0; count < 6; ++count) {
+            for (const std::string& text : texts) {
+                std::string bytes;
+                bytes.push_back(static_cast<char>(target));
+                bytes.push_back(static_cast<char>(count));
+                bytes += text;
+                g3fuzz::runCase(reinterpret_cast<const uint8_t*>(bytes.data()), bytes.size());
+            }
+        }
+    }
+    SUCCEED();
+}
+
+TEST_F(BadInput, ABadPositionKeepsThePointAndACountOtherThanTwoIsRefused) {
+    sDEObject* line = make(DE_ID_LINE_BY_TWO_POINTS3);
+    sDEObject* points[3] = {point(0, 0, 0), point(1, 0, 0), point(2, 0, 0)};
+    for (int count : {1, 3})
+        EXPECT_EQ(DESetAttribute(line, DE_ID_IN_POINTS, count, points), -1) << count;
+    EXPECT_EQ(DESetAttribute(line, DE_ID_IN_POINTS, 2, points), 1);
+    sDEObject* segment = make(DE_ID_SUBLINE3);
+    EXPECT_EQ(parseValue(segment, u"(1,2,3,1)(", DE_ID_VALUE), 0);
+    EXPECT_FALSE(de::isDefined(segment));
+    EXPECT_EQ(parseValue(segment, u"bogus words", DE_ID_ALLOWED_SUBTYPES), 0);
+}
+
+}  // namespace

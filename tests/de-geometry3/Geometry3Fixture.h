@@ -1,0 +1,185 @@
+// A fixture for the tests of the geometry module's internals: the engine
+// with the real kernel, the base module loaded from <build>/bin, and the
+// geometry module's start-up run from the linked objects. Helpers make
+// values, read coordinates and count notifications.
+#ifndef OVX_TESTS_GEOMETRY3FIXTURE_H
+#define OVX_TESTS_GEOMETRY3FIXTURE_H
+
+#include <ovxde/DEObject.h>
+#include <ovxde/DETreeRep.h>
+#include <ovxgeometry3/Geometry3Ids.h>
+
+#include <cmath>
+#include <cstring>
+#include <string>
+#include <vector>
+
+#include "BaseModuleFixture.h"
+#include "ClassSupport.h"
+#include "Geometry3Classes.h"
+#include "Geometry3Utils.h"
+#include "Kernel.h"
+#include "RecordingDevice.h"
+#include "WideText.h"
+
+namespace g3test {
+
+// True when the two lists agree within 1e-9 each.
+inline ::testing::AssertionResult near(const std::vector<double>& actual, const std::vector<double>& expected) {
+    bool same = actual.size() == expected.size();
+    for (std::size_t i = 0; same && i < actual.size(); ++i) same = std::fabs(actual[i] - expected[i]) <= 1e-9;
+    if (same) return ::testing::AssertionSuccess();
+    std::string text = "got (";
+    for (double v : actual) text += std::to_string(v) + " ";
+    return ::testing::AssertionFailure() << text << ")";
+}
+
+// A class whose objects count the value changes of what they observe, and
+// a class of figures that accept every member.
+constexpr int kObserverClass = 9001;
+constexpr int kFigureClass = 9002;
+
+inline int& notifications() {
+    static int count = 0;
+    return count;
+}
+
+inline int observerProc(sDEObject* object, int message, void* argument) {
+    if (message == DE_ID_NOTIFY_SUBJECT_VALUE_CHANGED) ++notifications();
+    return object_proc(object, message, argument);
+}
+
+inline int figureProc(sDEObject* object, int message, void* argument) {
+    if (message == DE_ID_QUERY_ACCEPT_MEMBER) return 1;
+    return object_proc(object, message, argument);
+}
+
+class Geometry3Test : public ovxtest::BaseModuleTest {
+protected:
+    void SetUp() override {
+        ovxtest::BaseModuleTest::SetUp();
+        ASSERT_TRUE(de::registerGeometry3Strings());
+        ASSERT_TRUE(de::registerGeometry3Classes());
+        ASSERT_EQ(DERegisterClass(kObserverClass, DE_ID_OBJECT, 0, &observerProc), 1);
+        ASSERT_EQ(DERegisterClass(kFigureClass, DE_ID_OBJECT, 0, &figureProc), 1);
+        mk = DEGetMathKernelInstance();
+        ASSERT_NE(mk, nullptr);
+        figure = DECreateObject(kFigureClass, nullptr, nullptr);
+        ASSERT_NE(figure, nullptr);
+        clip = MK(mk, MKCreateTransfo3)();
+        notifications() = 0;
+    }
+    void TearDown() override {
+        if (clip != nullptr) MK(mk, MKDestroyTransfo3)(clip);
+        if (figure != nullptr) DEDestroyObject(figure);
+        ovxtest::BaseModuleTest::TearDown();
+    }
+
+    // An object of a class in the figure.
+    sDEObject* make(int classId, void* argument = nullptr) {
+        sDEObject* object = DECreateObject(classId, figure, argument);
+        EXPECT_NE(object, nullptr) << classId;
+        return object;
+    }
+
+    // Relations run from the task queue only while active.
+    static void activate(sDEObject* relation) {
+        DESetObjectStateBits(relation, DE_STATE_ACTIVE, DE_STATE_ACTIVE);
+    }
+
+    sDEObject* observe(sDEObject* subject) {
+        sDEObject* observer = make(kObserverClass);
+        DERegisterObserverInSubject(observer, subject, DE_EVENT_VALUE_CHANGED, DE_ACTION_NOTIFY);
+        return observer;
+    }
+
+    // A defined point3 at (x, y, z).
+    sDEObject* point(double x, double y, double z) {
+        sDEObject* p = make(DE_ID_POINT3);
+        setPoint(p, x, y, z);
+        return p;
+    }
+    void setPoint(sDEObject* p, double x, double y, double z) {
+        sMKPoint3* h = nullptr;
+        ASSERT_EQ(DEProcessMessage(p, DE_ID_GET_MK_HANDLE, &h), 1);
+        const double c[4] = {x, y, z, 1.0};
+        ASSERT_GE(MK(mk, MKSetPointDoubleCoordinates3)(c, h), 0);
+        de::setDefined(p, true);
+    }
+    // A defined line3 through two places, set in the kernel directly.
+    sDEObject* line(std::vector<double> a, std::vector<double> b) {
+        sDEObject* l = make(DE_ID_LINE3);
+        sMKLine3* h = nullptr;
+        EXPECT_EQ(DEProcessMessage(l, DE_ID_GET_MK_HANDLE, &h), 1);
+        sMKPoint3* p = MK(mk, MKCreatePoint3)();
+        sMKPoint3* q = MK(mk, MKCreatePoint3)();
+        const double pa[4] = {a[0], a[1], a[2], 1}, pb[4] = {b[0], b[1], b[2], 1};
+        MK(mk, MKSetPointDoubleCoordinates3)(pa, p);
+        MK(mk, MKSetPointDoubleCoordinates3)(pb, q);
+        EXPECT_GT(MK(mk, MKGetLineByTwoPoints3)(p, q, h), 0);
+        MK(mk, MKDestroyPoint3)(p);
+        MK(mk, MKDestroyPoint3)(q);
+        de::setDefined(l, true);
+        return l;
+    }
+    // A defined plane3 a x + b y + c z + d = 0, parsed from its text.
+    sDEObject* plane(double a, double b, double c, double d) {
+        sDEObject* pl = make(DE_ID_PLANE3);
+        sMKPlane3* h = nullptr;
+        EXPECT_EQ(DEProcessMessage(pl, DE_ID_GET_MK_HANDLE, &h), 1);
+        // Through three points of the plane.
+        std::vector<std::vector<double>> pts;
+        const double n2 = a * a + b * b + c * c;
+        const double foot[3] = {-d * a / n2, -d * b / n2, -d * c / n2};
+        double u[3] = {b, -a, 0};
+        if (std::fabs(a) < 1e-12 && std::fabs(b) < 1e-12) u[0] = 1, u[1] = 0;
+        const double v[3] = {b * u[2] - c * u[1], c * u[0] - a * u[2], a * u[1] - b * u[0]};
+        sMKPoint3* o = MK(mk, MKCreatePoint3)();
+        sMKPoint3* q = MK(mk, MKCreatePoint3)();
+        sMKLine3* l = MK(mk, MKCreateLine3)();
+        const double po[4] = {foot[0], foot[1], foot[2], 1};
+        const double pu[4] = {foot[0] + u[0], foot[1] + u[1], foot[2] + u[2], 1};
+        const double pv[4] = {foot[0] + v[0], foot[1] + v[1], foot[2] + v[2], 1};
+        MK(mk, MKSetPointDoubleCoordinates3)(po, o);
+        MK(mk, MKSetPointDoubleCoordinates3)(pu, q);
+        EXPECT_GT(MK(mk, MKGetLineByTwoPoints3)(o, q, l), 0);
+        MK(mk, MKSetPointDoubleCoordinates3)(pv, q);
+        EXPECT_GT(MK(mk, MKGetPlaneByLineAndPoint3)(q, l, h), 0);
+        MK(mk, MKDestroyPoint3)(o);
+        MK(mk, MKDestroyPoint3)(q);
+        MK(mk, MKDestroyLine3)(l);
+        de::setDefined(pl, true);
+        return pl;
+    }
+    std::vector<double> affine(sDEObject* p) {
+        double xyz[3] = {0, 0, 0};
+        if (DEProcessMessage(p, DE_ID_GET_AFFINE_DOUBLE_COORDINATES, xyz) != 1) return {};
+        return {xyz[0], xyz[1], xyz[2]};
+    }
+
+    // Sends a value element with the text; the parse answer.
+    int parseValue(sDEObject* object, const std::u16string& text, int element = DE_ID_VALUE) {
+        sDETreeRep* node = DECreateTreeRep(element, text.c_str());
+        const int answer = DEProcessMessage(object, DE_ID_PARSE_VALUE_ELEMENT, node);
+        DEDestroyTreeRep(node);
+        return answer;
+    }
+    // The text of the object's value element, or "<none>".
+    std::string savedValue(sDEObject* object) {
+        sDETreeRep* root = DECreateTreeRep(DE_ID_OBJECT, nullptr);
+        DEProcessMessage(object, DE_ID_SERIALIZE_VALUE_ELEMENTS, root);
+        std::string out = "<none>";
+        for (sDETreeRep* c = root->child; c != nullptr; c = c->next)
+            if (c->elementId == DE_ID_VALUE && c->text != nullptr) out = ovxtest::u8(c->text);
+        DEDestroyTreeRep(root);
+        return out;
+    }
+
+    const MKFunctionTable* mk = nullptr;
+    sDEObject* figure = nullptr;
+    sMKTransfo3* clip = nullptr;
+};
+
+}  // namespace g3test
+
+#endif

@@ -1,0 +1,236 @@
+// The protocol of the drawn value kinds on point3, line3, plane3 and
+// subline3: creation, values in documents, drawing, copies and images.
+#include <gtest/gtest.h>
+#include <ovxinterface/DEGraphicDevice.h>
+
+#include "Geometry3Fixture.h"
+
+namespace {
+
+using g3test::Geometry3Test;
+using ovxtest::RecordedCommand;
+using ovxtest::RecordingDevice;
+using ovxtest::u16;
+
+class ValueKinds : public Geometry3Test {
+protected:
+    // A graphic device over the recorder, clipping to the box [-1, 1]^3.
+    DEGraphicDevice device(RecordingDevice& recorder) {
+        DEGraphicDevice d;
+        std::memset(&d, 0, sizeof d);
+        d.mkDevice = *recorder.device();
+        d.clippingTransfo = clip;
+        d.surfaceClippingTransfo = clip;
+        return d;
+    }
+};
+
+int primitiveCount(const RecordingDevice& device, int kind) {
+    int n = 0;
+    for (const RecordedCommand& c : device.commands()) n += c.command == MK_GRAPHIC_BEGIN && c.second == kind;
+    return n;
+}
+
+std::vector<std::vector<double>> pointsOfKind(const RecordingDevice& device, int kind) {
+    std::vector<std::vector<double>> out;
+    bool in = false;
+    for (const RecordedCommand& c : device.commands()) {
+        if (c.command == MK_GRAPHIC_BEGIN) in = c.second == kind;
+        if (c.command == MK_GRAPHIC_VERTEX && in) out.push_back(c.point);
+    }
+    return out;
+}
+
+TEST_F(ValueKinds, AreBornUndefinedWithTheirKindsAnswers) {
+    struct Case {
+        int classId, dimension, labelClass;
+    } cases[] = {{DE_ID_POINT3, 1, DE_ID_LABEL_OF_POINT3},
+                 {DE_ID_LINE3, 2, DE_ID_LABEL_OF_LINE3},
+                 {DE_ID_PLANE3, 3, DE_ID_LABEL_OF_PLANE3},
+                 {DE_ID_SUBLINE3, 2, DE_ID_LABEL_OF_SUBLINE3}};
+    for (const Case& c : cases) {
+        sDEObject* o = make(c.classId);
+        EXPECT_FALSE(de::isDefined(o));
+        EXPECT_EQ(DEProcessMessage(o, DE_ID_GET_PRIMITIVE_DIMENSION, nullptr), c.dimension);
+        EXPECT_EQ(DEProcessMessage(o, DE_ID_GET_LABEL_RELATION_CLASS, nullptr), c.labelClass);
+        EXPECT_EQ(DEProcessMessage(o, DE_ID_QUERY_TRANSFO3_TARGET, nullptr), 1);
+        EXPECT_EQ(savedValue(o), "<none>");
+        RecordingDevice recorder;
+        DEGraphicDevice dev = device(recorder);
+        EXPECT_EQ(DEProcessMessage(o, DE_ID_RENDER_GRAPHIC3, &dev), 0);
+        EXPECT_TRUE(recorder.commands().empty());
+        EXPECT_EQ(DEProcessMessage(o, DE_ID_RENDER_GRAPHIC3, nullptr), -1);
+    }
+}
+
+TEST_F(ValueKinds, APointDrawsOneVertexOnlyOnDevicesThatAcceptPoints) {
+    sDEObject* p = point(0.25, 0.5, -0.5);
+    RecordingDevice recorder;
+    DEGraphicDevice dev = device(recorder);
+    EXPECT_EQ(DEProcessMessage(p, DE_ID_RENDER_GRAPHIC3, &dev), 0);
+    ASSERT_EQ(recorder.commands().size(), 3u);
+    EXPECT_EQ(recorder.commands()[0].command, MK_GRAPHIC_BEGIN);
+    EXPECT_EQ(recorder.commands()[0].second, MK_PRIMITIVE_POINTS);
+    const auto& v = recorder.commands()[1];
+    ASSERT_EQ(v.command, MK_GRAPHIC_VERTEX);
+    EXPECT_NEAR(v.point[0] / v.point[3], 0.25, 1e-12);
+    EXPECT_NEAR(v.point[2] / v.point[3], -0.5, 1e-12);
+    EXPECT_EQ(recorder.commands()[2].command, MK_GRAPHIC_END);
+
+    RecordingDevice lines(MK_GRAPHIC_ACCEPT_LINES | MK_GRAPHIC_ACCEPT_TRIANGLES);
+    DEGraphicDevice noPoints = device(lines);
+    EXPECT_EQ(DEProcessMessage(p, DE_ID_RENDER_GRAPHIC3, &noPoints), 0);
+    EXPECT_TRUE(lines.commands().empty());
+}
+
+TEST_F(ValueKinds, CarriersDrawBalancedGroupsInsideTheViewBox) {
+    sDEObject* l = line({0, 0, 0.5}, {0.2, 0.1, 0.5});
+    sDEObject* p = plane(0, 0, 1, -0.5);
+    for (sDEObject* o : {l, p}) {
+        RecordingDevice recorder;
+        DEGraphicDevice dev = device(recorder);
+        EXPECT_EQ(DEProcessMessage(o, DE_ID_RENDER_GRAPHIC3, &dev), 0);
+        EXPECT_FALSE(recorder.commands().empty());
+        EXPECT_TRUE(recorder.balanced());
+        for (const RecordedCommand& c : recorder.commands()) {
+            if (c.command != MK_GRAPHIC_VERTEX) continue;
+            for (int i = 0; i < 3; ++i) EXPECT_LE(std::fabs(c.point[i] / c.point[3]), 1.0 + 1e-9);
+        }
+    }
+}
+
+TEST_F(ValueKinds, LineAndPlaneDescribeThemselvesAsWholeCarriers) {
+    sDEObject* l = make(DE_ID_LINE3);
+    DESubline3Info info{};
+    info.vertexCount = 7;
+    ASSERT_EQ(DEProcessMessage(l, DE_ID_GET_SUBLINE3_INFO, &info), 1);
+    EXPECT_NE(info.line, nullptr);
+    EXPECT_EQ(info.subset, nullptr);
+    EXPECT_EQ(info.type, DE_SUBLINE3_GENERAL);
+    EXPECT_EQ(info.vertexCount, 7);
+    sDEObject* pl = make(DE_ID_PLANE3);
+    DESubplane3Info pinfo{};
+    pinfo.regularP = 5;
+    ASSERT_EQ(DEProcessMessage(pl, DE_ID_GET_SUBPLANE3_INFO, &pinfo), 1);
+    EXPECT_EQ(pinfo.type, DE_SUBPLANE3_GENERAL);
+    EXPECT_EQ(pinfo.regularP, 0);
+    EXPECT_EQ(DEProcessMessage(pl, DE_ID_COMPUTE_DISTANCE3, nullptr), -1);
+}
+
+TEST_F(ValueKinds, ValuesSurviveASaveAndAParse) {
+    sDEObject* p = point(1.5, -2, 0.25);
+    const std::string text = savedValue(p);
+    ASSERT_NE(text, "<none>");
+    sDEObject* q = make(DE_ID_POINT3);
+    observe(q);
+    EXPECT_EQ(parseValue(q, u16(text)), 1);
+    EXPECT_TRUE(de::isDefined(q));
+    EXPECT_EQ(g3test::notifications(), 1);
+    EXPECT_TRUE(g3test::near(affine(q), {1.5, -2, 0.25}));
+    EXPECT_EQ(savedValue(q), text);
+
+    EXPECT_EQ(parseValue(q, u"not a point"), 0);
+    EXPECT_FALSE(de::isDefined(q));
+    EXPECT_EQ(g3test::notifications(), 2);
+    EXPECT_EQ(savedValue(q), "<none>");
+}
+
+TEST_F(ValueKinds, CopyValueCopiesTheKernelValueAndTheDefinedBit) {
+    sDEObject* p = point(3, 4, 5);
+    sDEObject* q = make(DE_ID_POINT3);
+    EXPECT_GE(DEProcessMessage(q, DE_ID_COPY_VALUE, p), 0);
+    EXPECT_TRUE(de::isDefined(q));
+    EXPECT_TRUE(g3test::near(affine(q), {3, 4, 5}));
+    sDEObject* undefinedPoint = make(DE_ID_POINT3);
+    EXPECT_GE(DEProcessMessage(q, DE_ID_COPY_VALUE, undefinedPoint), 0);
+    EXPECT_FALSE(de::isDefined(q));
+}
+
+TEST_F(ValueKinds, ImagesNeedADestinationOfTheSameClass) {
+    sDEObject* p = point(1, 2, 3);
+    sDEObject* l = make(DE_ID_LINE3);
+    DEApplyTransfo3Info at{clip, l};
+    EXPECT_EQ(DEProcessMessage(p, DE_ID_APPLY_TRANSFO3, &at), 0);
+    EXPECT_EQ(DEProcessMessage(p, DE_ID_APPLY_TRANSFO3, nullptr), -1);
+}
+
+// A point at infinity has no affine coordinates.
+TEST_F(ValueKinds, APointAtInfinityHasNoAffineCoordinates) {
+    sDEObject* p = make(DE_ID_POINT3);
+    sMKPoint3* h = nullptr;
+    ASSERT_EQ(DEProcessMessage(p, DE_ID_GET_MK_HANDLE, &h), 1);
+    const double direction[4] = {1, 0, 0, 0};
+    MK(mk, MKSetPointDoubleCoordinates3)(direction, h);
+    de::setDefined(p, true);
+    double xyz[3];
+    EXPECT_EQ(DEProcessMessage(p, DE_ID_GET_AFFINE_DOUBLE_COORDINATES, xyz), -1);
+    const double inBounds[3] = {1000, -1000, 0}, outside[3] = {1000.5, 0, 0};
+    EXPECT_EQ(DEProcessMessage(p, DE_ID_QUERY_SET_AFFINE_DOUBLE_COORDINATES_VALUES, const_cast<double*>(inBounds)), 1);
+    EXPECT_EQ(DEProcessMessage(p, DE_ID_QUERY_SET_AFFINE_DOUBLE_COORDINATES_VALUES, const_cast<double*>(outside)), 0);
+}
+
+TEST_F(ValueKinds, ASegmentOfTwoEqualPointsIsDefinedDrawsNothingAndSavesNoValue) {
+    const std::string a = savedValue(point(0.5, 0.5, 0.5));
+    const std::string b = savedValue(point(-0.5, 0.25, 0));
+    sDEObject* s = make(DE_ID_SUBLINE3);
+    observe(s);
+    EXPECT_EQ(parseValue(s, u16(a + a)), 1);
+    DESubline3Info info{};
+    ASSERT_EQ(DEProcessMessage(s, DE_ID_GET_SUBLINE3_INFO, &info), 1);
+    EXPECT_EQ(info.type, DE_SUBLINE3_POINT);
+    EXPECT_EQ(info.vertexCount, 2);
+    EXPECT_TRUE(de::isDefined(s));
+    RecordingDevice recorder;
+    DEGraphicDevice dev = device(recorder);
+    EXPECT_EQ(DEProcessMessage(s, DE_ID_RENDER_GRAPHIC3, &dev), 0);
+    EXPECT_TRUE(recorder.commands().empty());
+    EXPECT_EQ(savedValue(s), "<none>");
+    EXPECT_EQ(de::getLineHandle(s), nullptr);
+
+    EXPECT_EQ(parseValue(s, u16(a + b)), 1);
+    ASSERT_EQ(DEProcessMessage(s, DE_ID_GET_SUBLINE3_INFO, &info), 1);
+    EXPECT_EQ(info.type, DE_SUBLINE3_SEGMENT);
+    EXPECT_EQ(savedValue(s), a + b);
+    EXPECT_NE(de::getLineHandle(s), nullptr);
+
+    EXPECT_EQ(parseValue(s, u16(a + "junk")), 0);
+    EXPECT_FALSE(de::isDefined(s));
+    EXPECT_EQ(g3test::notifications(), 3);
+}
+
+TEST_F(ValueKinds, ASegmentDrawsItsVisiblePartAndOnlyTheEndsInsideTheViewBox) {
+    const std::string inside = savedValue(point(0.5, 0, 0));
+    const std::string far1 = savedValue(point(-3, 0, 0));
+    const std::string far2 = savedValue(point(3, 0.5, 0));
+    sDEObject* s = make(DE_ID_SUBLINE3);
+    for (const auto& [text, ends] : {std::pair{far1 + far2, 0}, std::pair{far1 + inside, 1}}) {
+        ASSERT_EQ(parseValue(s, u16(text)), 1);
+        RecordingDevice recorder;
+        DEGraphicDevice dev = device(recorder);
+        EXPECT_EQ(DEProcessMessage(s, DE_ID_RENDER_GRAPHIC3, &dev), 0);
+        EXPECT_TRUE(recorder.balanced());
+        EXPECT_EQ(primitiveCount(recorder, MK_PRIMITIVE_LINE_PIECES) > 0, true);
+        EXPECT_EQ(static_cast<int>(pointsOfKind(recorder, MK_PRIMITIVE_POINTS).size()), ends);
+        for (const auto& p : pointsOfKind(recorder, MK_PRIMITIVE_LINE_PIECES))
+            for (int i = 0; i < 3; ++i) EXPECT_LE(std::fabs(p[i] / p[3]), 1.0 + 1e-9);
+    }
+}
+
+TEST_F(ValueKinds, CheckSubtypeReadsTheAllowedBitsAndRefusesFailedTypes) {
+    sDEObject* filter = make(DE_ID_SUBLINE3);
+    EXPECT_EQ(parseValue(filter, u"segment ray", DE_ID_ALLOWED_SUBTYPES), 1);
+    sDEObject* s = make(DE_ID_SUBLINE3);
+    DESubline3Info info{};
+    const int types[] = {-1, 0, 1, 2, 3, 4, 40};
+    const int allowed[] = {0, 0, 0, 1, 1, 0, 0};
+    for (int i = 0; i < 7; ++i) {
+        info.type = types[i];
+        ASSERT_EQ(DEProcessMessage(s, DE_ID_SET_SUBLINE3_INFO, &info), 1);
+        DECheckSubtypeInfo cs{s};
+        EXPECT_EQ(DEProcessMessage(filter, DE_ID_CHECK_SUBTYPE, &cs), allowed[i]) << types[i];
+    }
+    DECheckSubtypeInfo notSubline{point(0, 0, 0)};
+    EXPECT_EQ(DEProcessMessage(filter, DE_ID_CHECK_SUBTYPE, &notSubline), 0);
+}
+
+}  // namespace

@@ -1,0 +1,9 @@
+// libFuzzer target: arbitrary texts in the geometry module's value and
+// setting elements, arbitrary attribute counts and a relation cycle.
+#include "HostileElements.h"
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
+    if (!g3fuzz::startOnce()) return 0;
+    g3fuzz::runCase(data, size);
+    return 0;
+}

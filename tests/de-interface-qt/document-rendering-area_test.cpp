@@ -1,0 +1,309 @@
+// The document rendering area driven by a stand-in document: pointer states,
+// keys, picking, layout offsets, drops, the frame counter and painting.
+#include "document-rendering-area.h"
+
+#include <QApplication>
+#include <QCursor>
+#include <QDropEvent>
+#include <QKeyEvent>
+#include <QMimeData>
+#include <QMouseEvent>
+#include <QUrl>
+#include <memory>
+
+#include "SpyDocument.h"
+#include "drop-files-event.h"
+
+namespace {
+
+using ovxtest::SpyDocument;
+
+class AreaTest : public ovxtest::QtShellTest {
+protected:
+    void SetUp() override {
+        QtShellTest::SetUp();
+        document = ovxtest::createSpyDocument(application);
+        area = std::make_unique<deqt::DocumentRenderingArea>(nullptr, false);
+        area->resize(400, 300);
+        area->attachDocument(document);
+        area->show();
+        area->activateWindow();
+        for (int i = 0; i < 100 && !area->isActiveWindow(); ++i) ovxtest::pump(10);
+        ASSERT_TRUE(area->isActiveWindow());
+        ovxtest::pump(50);
+        area->updateLayout(area->width(), area->height());
+        move(QPoint(5, 5));  // clears the swallowed first click
+        spy().events.clear();
+        spy().renders.clear();
+    }
+    void TearDown() override {
+        area.reset();
+        QtShellTest::TearDown();
+    }
+    static SpyDocument& spy() { return SpyDocument::get(); }
+
+    void mouse(QEvent::Type type, QPoint at, Qt::MouseButton button, Qt::MouseButtons buttons,
+               Qt::KeyboardModifiers modifiers = Qt::NoModifier) {
+        QMouseEvent event(type, QPointF(at), QPointF(area->mapToGlobal(at)), button, buttons, modifiers);
+        QApplication::sendEvent(area.get(), &event);
+    }
+    // Drop events outside a real drag: straight to the widget.
+    void deliver(QEvent* event) { static_cast<QObject*>(area.get())->event(event); }
+    void press(QPoint at) { mouse(QEvent::MouseButtonPress, at, Qt::LeftButton, Qt::LeftButton); }
+    void release(QPoint at) { mouse(QEvent::MouseButtonRelease, at, Qt::LeftButton, Qt::NoButton); }
+    void drag(QPoint at) { mouse(QEvent::MouseMove, at, Qt::NoButton, Qt::LeftButton); }
+    void move(QPoint at, Qt::KeyboardModifiers modifiers = Qt::NoModifier) {
+        mouse(QEvent::MouseMove, at, Qt::NoButton, Qt::NoButton, modifiers);
+    }
+    void key(int code, const QString& text, Qt::KeyboardModifiers modifiers = Qt::NoModifier,
+             QEvent::Type type = QEvent::KeyPress) {
+        QKeyEvent event(type, code, modifiers, text);
+        QApplication::sendEvent(area.get(), &event);
+    }
+
+    sDEObject* document = nullptr;
+    std::unique_ptr<deqt::DocumentRenderingArea> area;
+};
+
+TEST_F(AreaTest, AClickArrivesAtReleaseThenAMove) {
+    press(QPoint(100, 100));
+    EXPECT_TRUE(spy().events.empty());
+    release(QPoint(110, 105));
+    ASSERT_EQ(spy().types(), (std::vector<int>{1, 3}));
+    EXPECT_EQ(spy().events[0].record.x, 100);
+    EXPECT_EQ(spy().events[0].record.y, 100);
+    EXPECT_EQ(spy().events[1].record.x, 110);
+    EXPECT_EQ(spy().events[1].record.y, 105);
+    EXPECT_NE(spy().events[0].record.flags & DE_EVENT_FLAG_INSIDE, 0);
+    // Over the view: the box and the position in it.
+    const DEProcessInputEventInfo& r = spy().events[0].record;
+    ASSERT_NE(r.box, nullptr);
+    EXPECT_EQ(r.boxX, 50);
+    EXPECT_EQ(r.boxY, 40);
+    EXPECT_DOUBLE_EQ(r.zoom, 1.0);
+    EXPECT_EQ(r.speedX, 0.0);
+}
+
+TEST_F(AreaTest, HoldingStillStartsADragAfter600ms) {
+    press(QPoint(100, 100));
+    ovxtest::pump(700);
+    ASSERT_EQ(spy().types(), (std::vector<int>{4}));
+    release(QPoint(100, 100));
+    EXPECT_EQ(spy().types(), (std::vector<int>{4, 6, 3}));
+}
+
+TEST_F(AreaTest, ThirtyTwoPixelsStartADragButThirtyOneDoNot) {
+    press(QPoint(100, 100));
+    drag(QPoint(131, 100));
+    EXPECT_TRUE(spy().events.empty());
+    release(QPoint(131, 100));
+    ASSERT_EQ(spy().types(), (std::vector<int>{1, 3}));
+    EXPECT_EQ(spy().events[0].record.x, 100);
+    EXPECT_EQ(spy().events[1].record.x, 131);
+
+    spy().events.clear();
+    press(QPoint(100, 100));
+    drag(QPoint(100, 132));
+    ASSERT_EQ(spy().types(), (std::vector<int>{4}));
+    drag(QPoint(100, 150));
+    release(QPoint(100, 160));
+    ASSERT_EQ(spy().types(), (std::vector<int>{4, 5, 6, 3}));
+    EXPECT_EQ(spy().events[1].record.y, 150);
+    EXPECT_EQ(spy().events[2].record.y, 160);
+    // A move without any button held ends the drag as a release.
+    spy().events.clear();
+    press(QPoint(100, 100));
+    drag(QPoint(200, 100));
+    mouse(QEvent::MouseMove, QPoint(210, 100), Qt::NoButton, Qt::NoButton);
+    EXPECT_EQ(spy().types(), (std::vector<int>{4, 6, 3}));
+}
+
+TEST_F(AreaTest, TheFirstPressAfterFocusByKeyboardIsSwallowed) {
+    QFocusEvent focus(QEvent::FocusIn, Qt::TabFocusReason);
+    QApplication::sendEvent(area.get(), &focus);
+    press(QPoint(100, 100));
+    release(QPoint(100, 100));
+    EXPECT_TRUE(spy().events.empty());
+    press(QPoint(100, 100));
+    release(QPoint(100, 100));
+    EXPECT_EQ(spy().types(), (std::vector<int>{1, 3}));
+}
+
+TEST_F(AreaTest, ShiftDuringAHoverResendsTheMove) {
+    move(QPoint(120, 110));
+    ASSERT_EQ(spy().types(), (std::vector<int>{3}));
+    // As X reports them: the modifier state before the key.
+    key(Qt::Key_Shift, QString(), Qt::NoModifier);
+    ASSERT_EQ(spy().types(), (std::vector<int>{3, 3}));
+    EXPECT_EQ(spy().events[1].record.x, 120);
+    EXPECT_EQ(spy().events[1].record.flags & DE_EVENT_FLAG_SHIFT, DE_EVENT_FLAG_SHIFT);
+    key(Qt::Key_Shift, QString(), Qt::ShiftModifier, QEvent::KeyRelease);
+    ASSERT_EQ(spy().types(), (std::vector<int>{3, 3, 3}));
+    EXPECT_EQ(spy().events[2].record.flags & DE_EVENT_FLAG_SHIFT, 0);
+    // A Control release that leaves the bits as they were re-sends no move.
+    key(Qt::Key_Control, QString(), Qt::ControlModifier, QEvent::KeyRelease);
+    EXPECT_EQ(spy().events.size(), 3u);
+}
+
+TEST_F(AreaTest, KeysReachTheDocumentExceptInViewerMode) {
+    key(Qt::Key_A, "a");
+    key(Qt::Key_Return, "\r");
+    key(Qt::Key_Space, " ", Qt::ControlModifier);
+    key(Qt::Key_F2, QString());
+    ASSERT_EQ(spy().types(), (std::vector<int>{9, 9, 9}));
+    EXPECT_EQ(spy().events[0].record.keyKind, 0);
+    EXPECT_EQ(spy().events[0].record.keyChar, u'a');
+    EXPECT_EQ(spy().events[1].record.keyKind, 1);
+    EXPECT_EQ(spy().events[2].record.keyKind, 4);
+    EXPECT_FALSE(spy().events[0].hadPicks);
+
+    setSetting(u"default_app_settings/plugin_limitation", 1);
+    key(Qt::Key_B, "b");
+    EXPECT_EQ(spy().events.size(), 3u);
+}
+
+TEST_F(AreaTest, APickPassOverTheViewUsesAFivePixelClipAnd200Slots) {
+    move(QPoint(200, 200));
+    ASSERT_EQ(spy().renders.size(), 1u);
+    const SpyDocument::Render& pick = spy().renders[0];
+    EXPECT_EQ(pick.pickCapacity, 200);
+    EXPECT_EQ(QRect(pick.record.clipX, pick.record.clipY, pick.record.clipWidth, pick.record.clipHeight),
+              QRect(198, 198, 5, 5));
+    EXPECT_EQ(pick.box.object, spy().viewObject);
+    EXPECT_EQ(pick.box.next, nullptr);
+    EXPECT_EQ(pick.record.flags, 0);
+    ASSERT_EQ(spy().events.size(), 1u);
+    EXPECT_TRUE(spy().events[0].hadPicks);
+    EXPECT_EQ(spy().events[0].pickCapacity, 200);
+
+    // Closer than five pixels to the view's edge, or outside it: no pick.
+    spy().renders.clear();
+    move(QPoint(52, 200));
+    move(QPoint(20, 20));
+    EXPECT_TRUE(spy().renders.empty());
+    EXPECT_FALSE(spy().events[1].hadPicks);
+    EXPECT_FALSE(spy().events[2].hadPicks);
+}
+
+TEST_F(AreaTest, ZoomingKeepsTheCentreOfTheArea) {
+    ASSERT_EQ(area->width(), 400);
+    area->setXOffset(100);
+    spy().zoom = 2.0;
+    area->updateLayout(400, 300);
+    EXPECT_EQ(area->xOffset(), 400);
+    EXPECT_DOUBLE_EQ(area->zoom(), 2.0);
+    // The same zoom keeps the offsets.
+    area->setXOffset(123);
+    area->updateLayout(400, 300);
+    EXPECT_EQ(area->xOffset(), 123);
+    // A workspace narrower than the area takes the proposed offset.
+    spy().page = QRect(0, 0, 100, 1000);
+    spy().proposedX = 7;
+    spy().zoom = 1.0;
+    area->updateLayout(400, 300);
+    EXPECT_EQ(area->xOffset(), 7);
+    EXPECT_EQ(area->objectRect(spy().pageObject), QRect(-7, -area->yOffset(), 100, 1000));
+    EXPECT_EQ(area->objectRect(application), QRect(0, 0, -1, -1));
+}
+
+TEST_F(AreaTest, TwoDroppedFilesGiveOneEventAbout100msLater) {
+    struct Catcher : QObject {
+        std::vector<QStringList> items;
+        std::vector<QString> texts;
+        bool eventFilter(QObject*, QEvent* e) override {
+            if (e->type() == deqt::DropFilesEvent::kType) {
+                auto* drop = static_cast<deqt::DropFilesEvent*>(e);
+                items.push_back(drop->items());
+                texts.push_back(drop->text());
+            }
+            return false;
+        }
+    } catcher;
+    qApp->installEventFilter(&catcher);
+    QMimeData data;
+    data.setUrls({QUrl::fromLocalFile("/tmp/a.ovx"), QUrl::fromLocalFile("/tmp/b;c.ovx")});
+    QDropEvent drop(QPointF(100, 100), Qt::CopyAction, &data, Qt::LeftButton, Qt::NoModifier);
+    deliver(&drop);
+    EXPECT_TRUE(drop.isAccepted());
+    ASSERT_EQ(spy().events.size(), 1u);
+    EXPECT_EQ(spy().events[0].record.type, DE_EVENT_DRAG_OVER);
+    ovxtest::pump(60);
+    EXPECT_TRUE(catcher.items.empty());
+    ovxtest::pump(150);
+    qApp->removeEventFilter(&catcher);
+    ASSERT_EQ(catcher.items.size(), 1u);
+    EXPECT_EQ(catcher.items[0], (QStringList{"/tmp/a.ovx", "/tmp/b;c.ovx"}));
+    EXPECT_EQ(catcher.texts[0], QStringLiteral("pipo;/tmp/a.ovx;/tmp/b;c.ovx"));
+}
+
+TEST_F(AreaTest, DataNobodyTakesIsRefused) {
+    spy().takeData = false;
+    int offered = 0;
+    ovxtest::StandIns::get().applicationAnswers[DE_ID_PROCESS_INPUT_EVENT] = [&](sDEObject*, void* argument) {
+        ++offered;
+        return 0;
+    };
+    QMimeData data;
+    data.setData("application/orvel3d", QByteArray("<d/>", 5));
+    QDropEvent drop(QPointF(100, 100), Qt::CopyAction, &data, Qt::LeftButton, Qt::NoModifier);
+    deliver(&drop);
+    EXPECT_FALSE(drop.isAccepted());
+    EXPECT_EQ(offered, 1);
+    ASSERT_EQ(spy().events.size(), 1u);
+    EXPECT_EQ(spy().events[0].record.type, DE_EVENT_DROP);
+    EXPECT_NE(spy().events[0].record.dragObject, nullptr);
+}
+
+TEST_F(AreaTest, PaintingDrawsTheWorkspaceAndTheFrameCounter) {
+    EXPECT_EQ(deqt::DocumentRenderingArea::formatFrameCounter(60), QStringLiteral(" 60 FPS"));
+    EXPECT_EQ(deqt::DocumentRenderingArea::formatFrameCounter(7), QStringLiteral("  7 FPS"));
+    setSetting(u"default_app_settings/show_fps", 1);
+    area->update();
+    ovxtest::pump(100);
+    ASSERT_FALSE(spy().renders.empty());
+    const SpyDocument::Render& paint = spy().renders.back();
+    EXPECT_EQ(paint.pickCapacity, 0);
+    EXPECT_EQ(paint.box.object, spy().pageObject);
+    EXPECT_EQ(QRect(paint.record.clipX, paint.record.clipY, paint.record.clipWidth, paint.record.clipHeight),
+              QRect(0, 0, 400, 300));
+    EXPECT_EQ(paint.record.windowHeight, 300);
+    EXPECT_TRUE(area->frameCounterText().endsWith(" FPS"));
+}
+
+TEST_F(AreaTest, ADelayedDocumentHidesHoverAndGetsTheMoveAgain) {
+    QCursor::setPos(area->mapToGlobal(QPoint(150, 150)));
+    ovxtest::pump(50);
+    spy().events.clear();
+    spy().delay = 150;
+    move(QPoint(150, 150));
+    EXPECT_GT(area->hoverDeadline(), DEGetTimeInMS());
+    spy().delay = 0;
+    ovxtest::pump(250);
+    ASSERT_GE(spy().events.size(), 2u);
+    EXPECT_EQ(spy().events.back().record.type, DE_EVENT_MOVE);
+    EXPECT_LE(area->hoverDeadline(), DEGetTimeInMS());
+}
+
+TEST_F(AreaTest, DestroyingTheAreaReleasesItsContextData) {
+    area->update();
+    ovxtest::pump(50);
+    int before = spy().releases;
+    area.reset();
+    EXPECT_GT(spy().releases, before);
+}
+
+TEST(PointerSpeed, ThreeSamplesGiveCentimetresPerSecond) {
+    deqt::PointerSpeedTracker t;
+    t.pixelsPerCmX = t.pixelsPerCmY = 40;
+    t.addSample(0, 0, 0);
+    t.addSample(50, 20, 0);
+    EXPECT_EQ(t.speedX, 0.0);
+    t.addSample(100, 40, 0);
+    EXPECT_EQ(t.speedX, 0.0);  // three samples only once this one is stored
+    t.addSample(200, 80, 40);
+    EXPECT_DOUBLE_EQ(t.speedX, (80.0 / 40) / 0.2);
+    EXPECT_DOUBLE_EQ(t.speedY, -(40.0 / 40) / 0.2);
+    EXPECT_TRUE(t.fast);
+}
+
+}  // namespace

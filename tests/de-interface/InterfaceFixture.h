@@ -1,0 +1,104 @@
+// A fixture for the tests of the interface module's internals: the engine
+// with the real kernel, the base and geometry modules loaded from
+// <build>/bin, and the module's start-up run from the linked objects. A test
+// application class derives from settings; a fake document window answers
+// activate_tool with notify_tool_activated and records the titles it is given.
+#ifndef OVX_TESTS_INTERFACEFIXTURE_H
+#define OVX_TESTS_INTERFACEFIXTURE_H
+
+#include <ovxbase/BaseIds.h>
+#include <ovxde/DEModule.h>
+#include <ovxde/DEObject.h>
+#include <ovxinterface/DEDocuments.h>
+#include <ovxinterface/InterfaceIds.h>
+
+#include <string>
+#include <vector>
+
+#include "BaseModuleFixture.h"
+
+extern "C" int InitModule(void*);
+
+namespace iftest {
+
+struct WindowLog {
+    std::vector<std::u16string> titles;
+    std::vector<bool> dirty;
+    int layoutUpdates = 0;
+    int toolActivations = 0;
+    int selectionChanges = 0;
+};
+
+inline WindowLog& windowLog() {
+    static WindowLog log;
+    return log;
+}
+
+inline DEMessageProc& baseSettingsProc() {
+    static DEMessageProc proc = nullptr;
+    return proc;
+}
+
+inline int applicationProc(sDEObject* object, int message, void* argument) {
+    if (message == DE_ID_NOTIFY_SELECTION_CHANGED) ++windowLog().selectionChanges;
+    return baseSettingsProc()(object, message, argument);
+}
+
+inline int documentWindowProc(sDEObject* object, int message, void* argument) {
+    switch (message) {
+        case DE_ID_SET_WINDOW_TITLE: {
+            auto* info = static_cast<DESetWindowTitleInfo*>(argument);
+            windowLog().titles.push_back(info != nullptr && info->title != nullptr ? info->title : u"");
+            windowLog().dirty.push_back(info != nullptr && info->dirty);
+            return 1;
+        }
+        case DE_ID_UPDATE_WORKSPACE_LAYOUT:
+            ++windowLog().layoutUpdates;
+            return 1;
+        case DE_ID_ACTIVATE_TOOL: {
+            ++windowLog().toolActivations;
+            sDEObject* document = DEGetOwner(object);
+            return document != nullptr ? DEProcessMessage(document, DE_ID_NOTIFY_TOOL_ACTIVATED, argument) : 0;
+        }
+        default:
+            return object_proc(object, message, argument);
+    }
+}
+
+class InterfaceTest : public ovxtest::BaseModuleTest {
+protected:
+    void SetUp() override {
+        ovxtest::BaseModuleTest::SetUp();
+        ASSERT_EQ(DELoadModule(u"geometry3", nullptr, nullptr), 1);
+        geometryLoaded = true;
+        ASSERT_EQ(InitModule(nullptr), 0);
+        baseSettingsProc() = DEGetClassMessageProc(DE_ID_SETTINGS);
+        ASSERT_GT(DERegisterClass(DE_ID_APPLICATION, DE_ID_SETTINGS, 0, &applicationProc), 0);
+        ASSERT_GT(DERegisterClass(DE_ID_WINDOW, DE_ID_OBJECT, 0, &object_proc), 0);
+        ASSERT_GT(DERegisterClass(DE_ID_DOCUMENT_WINDOW, DE_ID_WINDOW, 0, &documentWindowProc), 0);
+        windowLog() = WindowLog{};
+        application = DECreateObject(DE_ID_APPLICATION, nullptr, nullptr);
+        ASSERT_NE(application, nullptr);
+    }
+    void TearDown() override {
+        if (application != nullptr) DEDestroyObject(application);
+        if (geometryLoaded) DEUnloadModule(u"geometry3");
+        ovxtest::BaseModuleTest::TearDown();
+    }
+
+    // A document under the application, with its window.
+    sDEObject* makeDocument() {
+        sDEObject* document = DECreateObject(DE_ID_DOCUMENT, application, nullptr);
+        if (document != nullptr) DECreateObject(DE_ID_DOCUMENT_WINDOW, document, nullptr);
+        return document;
+    }
+
+    sDEObject* application = nullptr;
+
+private:
+    bool geometryLoaded = false;
+};
+
+}  // namespace iftest
+
+#endif
