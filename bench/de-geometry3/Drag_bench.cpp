@@ -2,6 +2,7 @@
 // P, 1,000 free points Qi, the lines PQi and their meeting points with one
 // plane. A step is one drag move of P followed by the task queue until it is
 // empty.
+#include <benchmark/benchmark.h>
 #include <ovxbase/BaseIds.h>
 #include <ovxbase/DELabels.h>
 #include <ovxde/DEEngine.h>
@@ -10,8 +11,6 @@
 #include <ovxgeometry3/Geometry3Ids.h>
 #include <ovxinterface/DEInputEvents.h>
 #include <ovxinterface/DEPicking.h>
-
-#include <benchmark/benchmark.h>
 
 #include <cmath>
 #include <cstdio>
@@ -67,8 +66,8 @@ void BM_DragFreePointWithThousandLines(benchmark::State& state) {
     sDEObject* figure = DECreateObject(kFigureClass, nullptr, nullptr);
     const double origin[4] = {0, 0, 5, 1};
     sDEObject* p = nullptr;
-    sDEObject* drag = relationWith(figure, DE_ID_FREE_POINT_IN_SPACE3, const_cast<double*>(origin), 0, 0, nullptr,
-                                   DE_ID_OUT_POINT, DE_ID_POINT3, &p);
+    sDEObject* drag = relationWith(figure, DE_ID_FREE_POINT_IN_SPACE3, const_cast<double*>(origin), 0, 0,
+                                   nullptr, DE_ID_OUT_POINT, DE_ID_POINT3, &p);
     DEProcessMessage(drag, DE_ID_OPERATE, nullptr);
     // The plane z = 1, through three of its points.
     const MKFunctionTable* mk = DEGetMathKernelInstance();
@@ -95,16 +94,16 @@ void BM_DragFreePointWithThousandLines(benchmark::State& state) {
         const double angle = 2.0 * M_PI * i / kLines;
         const double q[4] = {10 * std::cos(angle), 10 * std::sin(angle), -2.0 - (i % 7), 1};
         sDEObject* qi = nullptr;
-        sDEObject* free = relationWith(figure, DE_ID_FREE_POINT_IN_SPACE3, const_cast<double*>(q), 0, 0, nullptr,
-                                       DE_ID_OUT_POINT, DE_ID_POINT3, &qi);
+        sDEObject* free = relationWith(figure, DE_ID_FREE_POINT_IN_SPACE3, const_cast<double*>(q), 0, 0,
+                                       nullptr, DE_ID_OUT_POINT, DE_ID_POINT3, &qi);
         DEProcessMessage(free, DE_ID_OPERATE, nullptr);
         sDEObject* ends[2] = {p, qi};
         sDEObject* line = nullptr;
         relationWith(figure, DE_ID_LINE_BY_TWO_POINTS3, nullptr, DE_ID_IN_POINTS, 2, ends, DE_ID_OUT_LINE,
                      DE_ID_LINE3, &line);
         sDEObject* meet = nullptr;
-        sDEObject* meetRelation = relationWith(figure, DE_ID_POINT_BY_LINE_AND_PLANE3, nullptr, DE_ID_IN_LINE, 1,
-                                               &line, DE_ID_OUT_POINT, DE_ID_POINT3, &meet);
+        sDEObject* meetRelation = relationWith(figure, DE_ID_POINT_BY_LINE_AND_PLANE3, nullptr, DE_ID_IN_LINE,
+                                               1, &line, DE_ID_OUT_POINT, DE_ID_POINT3, &meet);
         DESetAttribute(meetRelation, DE_ID_IN_PLANE, 1, &ground);
         DEProcessMessage(meetRelation, DE_ID_CREATE_LINKS, nullptr);
         meets.push_back(meet);

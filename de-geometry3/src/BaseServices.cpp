@@ -9,7 +9,8 @@ sDEObject* dereference(sDEObject* object) {
     return DEDereference(object);
 }
 
-sDEObject* lookupAttributeElement(sDEObject* object, int attribute, int index, int requireDefined, int classId) {
+sDEObject* lookupAttributeElement(sDEObject* object, int attribute, int index, int requireDefined,
+                                  int classId) {
     return DELookupAttributeElement(object, attribute, index, requireDefined, classId);
 }
 

@@ -19,7 +19,8 @@ using WideString = std::u16string;
 sDEObject* dereference(sDEObject* object);
 // The attribute element, dereferenced; null unless defined (when asked) and
 // of the class (when classId > 0).
-sDEObject* lookupAttributeElement(sDEObject* object, int attribute, int index, int requireDefined, int classId);
+sDEObject* lookupAttributeElement(sDEObject* object, int attribute, int index, int requireDefined,
+                                  int classId);
 // Appends the text of the string member named `name`, found from the object
 // up its owners; false when there is none.
 bool appendStringValue(sDEObject* object, const DEWChar* name, WideString& out);

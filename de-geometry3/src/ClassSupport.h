@@ -11,8 +11,7 @@
 
 // True when the condition fails; DEFailsHere reports nothing and the caller
 // abandons the step. The condition's text names the failed precondition.
-#define G3_FAILS(condition) \
-    (DEFailsHere((condition) ? 1 : 0, u"" __FILE__, __LINE__, u"" #condition) != 0)
+#define G3_FAILS(condition) (DEFailsHere((condition) ? 1 : 0, u"" __FILE__, __LINE__, u"" #condition) != 0)
 
 namespace de {
 

@@ -64,35 +64,53 @@ namespace {
 // The class an input is looked up with when operating.
 int lookupClass(InputKind kind) {
     switch (kind) {
-    case InputKind::Point: return DE_ID_POINT3;
-    case InputKind::Real: return DE_ID_REAL;
-    case InputKind::Line: return DE_ID_LINE3;
-    case InputKind::Conic: return DE_ID_CONIC3;
-    case InputKind::Quadric: return DE_ID_QUADRIC3;
-    case InputKind::Subline: return DE_ID_SUBLINE3;
-    case InputKind::Vector: return DE_ID_VECTOR3;
-    default: return 0;
+        case InputKind::Point:
+            return DE_ID_POINT3;
+        case InputKind::Real:
+            return DE_ID_REAL;
+        case InputKind::Line:
+            return DE_ID_LINE3;
+        case InputKind::Conic:
+            return DE_ID_CONIC3;
+        case InputKind::Quadric:
+            return DE_ID_QUADRIC3;
+        case InputKind::Subline:
+            return DE_ID_SUBLINE3;
+        case InputKind::Vector:
+            return DE_ID_VECTOR3;
+        default:
+            return 0;
     }
 }
 
 // Whether a picked (dereferenced) object fits an input of the kind.
 bool accepts(InputKind kind, sDEObject* object) {
     switch (kind) {
-    case InputKind::Point: return DEIsA(object, DE_ID_POINT3) == 1;
-    case InputKind::LineLike: return getLineHandle(object) != nullptr;
-    case InputKind::SegmentLike: {
-        DESubline3Info info{};
-        return getSubline3Info(&info, object) &&
-               (info.type == DE_SUBLINE3_SEGMENT || info.type == DE_SUBLINE3_VECTOR);
-    }
-    case InputKind::PlaneLike: return getPlaneHandle(object) != nullptr;
-    case InputKind::Plane: return DEIsA(object, DE_ID_PLANE3) == 1;
-    case InputKind::Real: return DEIsA(object, DE_ID_REAL) == 1;
-    case InputKind::Line: return DEIsA(object, DE_ID_LINE3) == 1;
-    case InputKind::Conic: return DEIsA(object, DE_ID_CONIC3) == 1;
-    case InputKind::Quadric: return DEIsA(object, DE_ID_QUADRIC3) == 1;
-    case InputKind::Subline: return DEIsA(object, DE_ID_SUBLINE3) == 1;
-    case InputKind::Vector: return DEIsA(object, DE_ID_VECTOR3) == 1;
+        case InputKind::Point:
+            return DEIsA(object, DE_ID_POINT3) == 1;
+        case InputKind::LineLike:
+            return getLineHandle(object) != nullptr;
+        case InputKind::SegmentLike: {
+            DESubline3Info info{};
+            return getSubline3Info(&info, object) &&
+                   (info.type == DE_SUBLINE3_SEGMENT || info.type == DE_SUBLINE3_VECTOR);
+        }
+        case InputKind::PlaneLike:
+            return getPlaneHandle(object) != nullptr;
+        case InputKind::Plane:
+            return DEIsA(object, DE_ID_PLANE3) == 1;
+        case InputKind::Real:
+            return DEIsA(object, DE_ID_REAL) == 1;
+        case InputKind::Line:
+            return DEIsA(object, DE_ID_LINE3) == 1;
+        case InputKind::Conic:
+            return DEIsA(object, DE_ID_CONIC3) == 1;
+        case InputKind::Quadric:
+            return DEIsA(object, DE_ID_QUADRIC3) == 1;
+        case InputKind::Subline:
+            return DEIsA(object, DE_ID_SUBLINE3) == 1;
+        case InputKind::Vector:
+            return DEIsA(object, DE_ID_VECTOR3) == 1;
     }
     return false;
 }
@@ -149,14 +167,19 @@ int describe(const ConstructionRow& row, sDEObject* relation, DEGetTextFacetInfo
 }
 
 // The modifier rule of the tool flag; true when the candidate is refused.
-bool refusedByToolFlag(const ConstructionRow& row, unsigned char flag, const DEProcessConstructorInputInfo* pci) {
+bool refusedByToolFlag(const ConstructionRow& row, unsigned char flag,
+                       const DEProcessConstructorInputInfo* pci) {
     if (!flag || pci->event == nullptr) return false;
     const bool control = (pci->event->flags & DE_EVENT_FLAG_CONTROL) != 0;
     switch (row.toolFlag) {
-    case ToolFlagRule::RefuseUnlessControl: return !control;
-    case ToolFlagRule::RefuseUnlessControlBelowThree: return !control && pci->nInput < 3;
-    case ToolFlagRule::RefuseWithControl: return control;
-    default: return false;
+        case ToolFlagRule::RefuseUnlessControl:
+            return !control;
+        case ToolFlagRule::RefuseUnlessControlBelowThree:
+            return !control && pci->nInput < 3;
+        case ToolFlagRule::RefuseWithControl:
+            return control;
+        default:
+            return false;
     }
 }
 
@@ -194,8 +217,8 @@ int constructorInput(const ConstructionRow& row, sDEObject* relation, DEProcessC
         if (row.pickTest != nullptr && !row.pickTest(accepted)) return 0;
     }
     const DEWChar* key = row.countPrompts[0] != nullptr ? row.countPrompts[n - 1]
-                         : n == 1                        ? row.roles[accepted.roleOf[0]].firstPrompt
-                                                         : row.roles[accepted.roleOf[n - 1]].laterPrompt;
+                         : n == 1                       ? row.roles[accepted.roleOf[0]].firstPrompt
+                                                        : row.roles[accepted.roleOf[n - 1]].laterPrompt;
     pci->prompt = key != nullptr ? DEGetStringIndex(key, 0) : 0;
     if (n < total) return 1;
 
@@ -224,77 +247,83 @@ int constructorInput(const ConstructionRow& row, sDEObject* relation, DEProcessC
 
 int process(const ConstructionRow& row, DEMessageProc base, sDEObject* object, int message, void* argument) {
     switch (message) {
-    case DE_ID_CREATE_LINKS:
-        DELinkOutputAttribute(object, row.outputAttribute);
-        for (int r = 0; r < row.roleCount; ++r) DELinkInputAttribute(object, row.roles[r].attribute);
-        break;
-    case DE_ID_QUERY_ACCEPT_ATTRIBUTE: {
-        auto* qaa = static_cast<DEQueryAcceptAttributeInfo*>(argument);
-        if (G3_FAILS(qaa != 0)) return -1;
-        if (qaa->attributeId == row.outputAttribute && qaa->size == 1) return 1;
-        for (int r = 0; r < row.roleCount; ++r)
-            if (qaa->attributeId == row.roles[r].attribute && qaa->size == row.roles[r].count) return 1;
-        break;
-    }
-    case DE_ID_OPERATE: return operate(row, base, object);
-    case DE_ID_DOES_BELONG_TO:
-        if (row.doesBelongTo == nullptr) break;
-        return row.doesBelongTo(object, static_cast<sDEObject*>(argument));
-    case DE_ID_GET_OBJECTS_ON: {
-        if (row.getObjectsOn == nullptr) break;
-        auto* os = static_cast<DEGetObjectsOnInfo*>(argument);
-        if (G3_FAILS(os != 0)) return -1;
-        return row.getObjectsOn(object, os);
-    }
-    case DE_ID_GET_FREE_TRANSLATE_ROOTS: {
-        if (row.getFreeTranslateRoots == nullptr) break;
-        auto* ftr = static_cast<DEGetFreeTranslateRootsInfo*>(argument);
-        if (G3_FAILS(ftr != 0)) return -1;
-        return row.getFreeTranslateRoots(object, ftr);
-    }
-    case DE_ID_QUERY_FREE_TRANSLATE_CONSTRAINTS: {
-        if (row.queryFreeTranslateConstraints == nullptr) break;
-        auto* out = static_cast<DEQueryFreeTranslateConstraintsInfo*>(argument);
-        if (out == nullptr) return 0;
-        return row.queryFreeTranslateConstraints(object, out);
-    }
-    case DE_ID_GET_TEXT_FACET: {
-        auto* gtf = static_cast<DEGetTextFacetInfo*>(argument);
-        if (G3_FAILS(gtf != 0)) return -1;
-        if (row.descriptionKey == nullptr || gtf->facet == nullptr || std::u16string(gtf->facet) != u"desc") break;
-        return describe(row, object, gtf);
-    }
-    case DE_ID_PROCESS_CONSTRUCTOR_INPUT: {
-        if (row.acceptedEvents == 0) break;
-        auto* pci = static_cast<DEProcessConstructorInputInfo*>(argument);
-        if (G3_FAILS(pci != 0)) return -1;
-        return constructorInput(row, object, pci);
-    }
-    case DE_ID_QUERY_CONSTRUCTOR_ACCEPTED_EVENTS:
-        if (row.acceptedEvents == 0) break;
-        return row.acceptedEvents;
-    case DE_ID_PARSE_VALUE_ELEMENT: {
-        if (row.toolFlag == ToolFlagRule::None) break;
-        auto* element = static_cast<sDETreeRep*>(argument);
-        if (G3_FAILS(element != 0)) return -1;
-        if (element->elementId != row.toolFlagElement) break;
-        if (G3_FAILS(DEGetMathKernelInstance() != 0)) return -1;
-        auto* rep = repOf<ToolFlagRep>(object, row.classId);
-        int value = 0;
-        if (rep == nullptr || element->text == nullptr || DEParseBool(element->text, nullptr, &value) != 1) return 0;
-        rep->flag = value ? 1 : 0;
-        return 1;
-    }
-    case DE_ID_COPY_VALUE: {
-        // Tool prototypes are cloned into documents with their flag.
-        if (row.toolFlag == ToolFlagRule::None) break;
-        auto* rep = repOf<ToolFlagRep>(object, row.classId);
-        auto* source = static_cast<sDEObject*>(argument);
-        auto* srcRep = source != nullptr ? repOf<ToolFlagRep>(source, row.classId) : nullptr;
-        if (rep != nullptr && srcRep != nullptr) rep->flag = srcRep->flag;
-        break;
-    }
-    default: break;
+        case DE_ID_CREATE_LINKS:
+            DELinkOutputAttribute(object, row.outputAttribute);
+            for (int r = 0; r < row.roleCount; ++r) DELinkInputAttribute(object, row.roles[r].attribute);
+            break;
+        case DE_ID_QUERY_ACCEPT_ATTRIBUTE: {
+            auto* qaa = static_cast<DEQueryAcceptAttributeInfo*>(argument);
+            if (G3_FAILS(qaa != 0)) return -1;
+            if (qaa->attributeId == row.outputAttribute && qaa->size == 1) return 1;
+            for (int r = 0; r < row.roleCount; ++r)
+                if (qaa->attributeId == row.roles[r].attribute && qaa->size == row.roles[r].count) return 1;
+            break;
+        }
+        case DE_ID_OPERATE:
+            return operate(row, base, object);
+        case DE_ID_DOES_BELONG_TO:
+            if (row.doesBelongTo == nullptr) break;
+            return row.doesBelongTo(object, static_cast<sDEObject*>(argument));
+        case DE_ID_GET_OBJECTS_ON: {
+            if (row.getObjectsOn == nullptr) break;
+            auto* os = static_cast<DEGetObjectsOnInfo*>(argument);
+            if (G3_FAILS(os != 0)) return -1;
+            return row.getObjectsOn(object, os);
+        }
+        case DE_ID_GET_FREE_TRANSLATE_ROOTS: {
+            if (row.getFreeTranslateRoots == nullptr) break;
+            auto* ftr = static_cast<DEGetFreeTranslateRootsInfo*>(argument);
+            if (G3_FAILS(ftr != 0)) return -1;
+            return row.getFreeTranslateRoots(object, ftr);
+        }
+        case DE_ID_QUERY_FREE_TRANSLATE_CONSTRAINTS: {
+            if (row.queryFreeTranslateConstraints == nullptr) break;
+            auto* out = static_cast<DEQueryFreeTranslateConstraintsInfo*>(argument);
+            if (out == nullptr) return 0;
+            return row.queryFreeTranslateConstraints(object, out);
+        }
+        case DE_ID_GET_TEXT_FACET: {
+            auto* gtf = static_cast<DEGetTextFacetInfo*>(argument);
+            if (G3_FAILS(gtf != 0)) return -1;
+            if (row.descriptionKey == nullptr || gtf->facet == nullptr ||
+                std::u16string(gtf->facet) != u"desc")
+                break;
+            return describe(row, object, gtf);
+        }
+        case DE_ID_PROCESS_CONSTRUCTOR_INPUT: {
+            if (row.acceptedEvents == 0) break;
+            auto* pci = static_cast<DEProcessConstructorInputInfo*>(argument);
+            if (G3_FAILS(pci != 0)) return -1;
+            return constructorInput(row, object, pci);
+        }
+        case DE_ID_QUERY_CONSTRUCTOR_ACCEPTED_EVENTS:
+            if (row.acceptedEvents == 0) break;
+            return row.acceptedEvents;
+        case DE_ID_PARSE_VALUE_ELEMENT: {
+            if (row.toolFlag == ToolFlagRule::None) break;
+            auto* element = static_cast<sDETreeRep*>(argument);
+            if (G3_FAILS(element != 0)) return -1;
+            if (element->elementId != row.toolFlagElement) break;
+            if (G3_FAILS(DEGetMathKernelInstance() != 0)) return -1;
+            auto* rep = repOf<ToolFlagRep>(object, row.classId);
+            int value = 0;
+            if (rep == nullptr || element->text == nullptr ||
+                DEParseBool(element->text, nullptr, &value) != 1)
+                return 0;
+            rep->flag = value ? 1 : 0;
+            return 1;
+        }
+        case DE_ID_COPY_VALUE: {
+            // Tool prototypes are cloned into documents with their flag.
+            if (row.toolFlag == ToolFlagRule::None) break;
+            auto* rep = repOf<ToolFlagRep>(object, row.classId);
+            auto* source = static_cast<sDEObject*>(argument);
+            auto* srcRep = source != nullptr ? repOf<ToolFlagRep>(source, row.classId) : nullptr;
+            if (rep != nullptr && srcRep != nullptr) rep->flag = srcRep->flag;
+            break;
+        }
+        default:
+            break;
     }
     return passOn(base, object, message, argument);
 }

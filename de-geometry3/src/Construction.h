@@ -35,8 +35,8 @@ enum class InputKind {
 
 // One input attribute.
 struct InputRole {
-    int attribute;              // in_... id
-    int count;                  // its fixed number of elements
+    int attribute;  // in_... id
+    int count;      // its fixed number of elements
     InputKind kind;
     const DEWChar* firstPrompt;  // mixed kinds: the prompt when this kind is picked first
     const DEWChar* laterPrompt;  // mixed kinds: the prompt when this kind is picked after the first
@@ -52,15 +52,15 @@ struct ConstructionInputs {
     const MKFunctionTable* mk = nullptr;
     int count = 0;
     sDEObject* objects[kMaxInputs] = {};  // dereferenced; null when missing
-    int roleOf[kMaxInputs] = {};           // the role index of each
+    int roleOf[kMaxInputs] = {};          // the role index of each
 };
 
 // The modifier rule of a construction holding a tool flag.
 enum class ToolFlagRule {
     None,
-    RefuseUnlessControl,               // every candidate needs Control
-    RefuseUnlessControlBelowThree,     // the same while fewer than 3 objects are offered
-    RefuseWithControl,                 // no candidate while Control is held
+    RefuseUnlessControl,            // every candidate needs Control
+    RefuseUnlessControlBelowThree,  // the same while fewer than 3 objects are offered
+    RefuseWithControl,              // no candidate while Control is held
 };
 
 struct ConstructionRow {

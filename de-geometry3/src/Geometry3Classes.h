@@ -14,147 +14,147 @@
 
 #include <ovx/DEWChar.h>
 
-#define OVX_GEOMETRY3_CLASSES(BUILT, PENDING, LOCUS_STEP) \
-    PENDING(angle_by_circle_arc3, 3000, DE_ID_OBJECT, 0) \
-    PENDING(angle_by_line_and_plane3, 3001, DE_ID_OBJECT, 0) \
-    PENDING(angle_by_three_points3, 3002, DE_ID_OBJECT, 0) \
-    PENDING(angle_mark3, 3003, DE_ID_GOBJECT, 80) \
-    PENDING(area_of_object3, 3007, DE_ID_OBJECT, 4) \
-    BUILT(arrowhint3) \
-    PENDING(box_by_two_points3, 3010, DE_ID_OBJECT, 0) \
-    PENDING(circle_arc_by_three_points3, 3011, DE_ID_OBJECT, 0) \
-    PENDING(circle_by_axis_and_point3, 3012, DE_ID_OBJECT, 0) \
-    PENDING(circle_by_three_points3, 3013, DE_ID_OBJECT, 32) \
-    PENDING(circle_by_two_spheres3, 3014, DE_ID_OBJECT, 0) \
-    PENDING(circle_on_plane_by_center_and_point3, 3015, DE_ID_OBJECT, 0) \
-    PENDING(circle_on_plane_by_center_and_radius3, 3016, DE_ID_OBJECT, 0) \
-    PENDING(cone_by_conic_and_point3, 3025, DE_ID_OBJECT, 0) \
-    PENDING(conic_by_five_coplanar_lines3, 3027, DE_ID_OBJECT, 0) \
-    PENDING(conic_by_five_coplanar_points3, 3028, DE_ID_OBJECT, 0) \
-    PENDING(conic_by_quadric_and_plane3, 3029, DE_ID_OBJECT, 0) \
-    PENDING(conic_of_subconic3, 3030, DE_ID_OBJECT, 0) \
-    PENDING(conic3, 3026, DE_ID_GOBJECT, 16) \
-    PENDING(cylinder_by_axis_and_point3, 3031, DE_ID_OBJECT, 0) \
-    PENDING(cylinder_product_of_conic_and_line3, 3032, DE_ID_OBJECT, 0) \
-    PENDING(cylinder_product_of_conic_and_vector3, 3033, DE_ID_OBJECT, 0) \
-    PENDING(distance_between_two_objects3, 3034, DE_ID_OBJECT, 0) \
-    PENDING(distance_mark3, 3035, DE_ID_GOBJECT, 72) \
-    PENDING(dotprod_of_two_vectors3, 3036, DE_ID_OBJECT, 0) \
-    PENDING(edge_of_polynet3, 3037, DE_ID_OBJECT, 8) \
-    PENDING(edge_of_subplane3, 3038, DE_ID_OBJECT, 4) \
-    PENDING(face_of_polynet3, 3041, DE_ID_OBJECT, 4) \
-    PENDING(free_crystal_ball3, 3043, DE_ID_OBJECT, 48) \
-    PENDING(free_lens, 3044, DE_ID_OBJECT, 8) \
-    BUILT(free_point_in_space3) \
-    PENDING(free_point_on_conic3, 3046, DE_ID_OBJECT, 8) \
-    PENDING(free_point_on_line3, 3047, DE_ID_OBJECT, 4) \
-    PENDING(free_point_on_plane3, 3048, DE_ID_OBJECT, 8) \
-    PENDING(free_point_on_quadric3, 3049, DE_ID_OBJECT, 4) \
-    PENDING(half_plane_by_line_and_point3, 3069, DE_ID_OBJECT, 0) \
-    PENDING(half_plane_by_three_points3, 3070, DE_ID_OBJECT, 0) \
-    PENDING(label_of_angle_mark3, 3111, DE_ID_LABEL_RELATION, 0) \
-    PENDING(label_of_conic3, 3112, DE_ID_LABEL_RELATION, 12) \
-    PENDING(label_of_subconic3, 3119, DE_ID_LABEL_RELATION, 12) \
-    PENDING(label_of_distance_mark3, 3113, DE_ID_LABEL_RELATION, 0) \
-    PENDING(label_of_line3, 3114, DE_ID_LABEL_RELATION, 8) \
-    PENDING(label_of_subline3, 3120, DE_ID_LABEL_RELATION, 8) \
-    PENDING(label_of_plane3, 3115, DE_ID_LABEL_RELATION, 12) \
-    PENDING(label_of_subplane3, 3121, DE_ID_LABEL_RELATION, 12) \
-    PENDING(label_of_point3, 3116, DE_ID_LABEL_RELATION, 4) \
-    PENDING(label_of_polynet3, 3117, DE_ID_LABEL_RELATION, 16) \
-    PENDING(label_of_quadric3, 3118, DE_ID_LABEL_RELATION, 8) \
-    PENDING(label_of_vector3, 3122, DE_ID_LABEL_RELATION, 4) \
-    PENDING(length_of_object3, 3124, DE_ID_OBJECT, 0) \
-    PENDING(lens, 3125, DE_ID_OBJECT, 8) \
-    BUILT(line_by_two_planes3) \
-    BUILT(line_by_two_points3) \
-    BUILT(line_of_subline3) \
-    BUILT(line_of_vector3) \
-    BUILT(line_parallel_to_line_by_point3) \
-    BUILT(line_perpendicular_to_line_by_point3) \
-    BUILT(line_perpendicular_to_line_in_plane_by_point3) \
-    BUILT(line_perpendicular_to_plane_by_point3) \
-    BUILT(line3) \
-    LOCUS_STEP() \
-    PENDING(object_image_by_axis_and_angle_rotation3, 3139, DE_ID_OBJECT, 4) \
-    PENDING(object_image_by_axis_and_points_rotation3, 3140, DE_ID_OBJECT, 0) \
-    PENDING(object_image_by_center_and_factor_inversion3, 3141, DE_ID_OBJECT, 0) \
-    PENDING(object_image_by_dilation3, 3142, DE_ID_OBJECT, 0) \
-    PENDING(object_image_by_line_reflection3, 3143, DE_ID_OBJECT, 0) \
-    PENDING(object_image_by_plane_reflection3, 3144, DE_ID_OBJECT, 0) \
-    PENDING(object_image_by_point_reflection3, 3145, DE_ID_OBJECT, 0) \
-    PENDING(object_image_by_reference_sphere_inversion3, 3146, DE_ID_OBJECT, 0) \
-    PENDING(object_image_by_translation3, 3147, DE_ID_OBJECT, 0) \
-    PENDING(plane_bisector_by_three_points3, 3174, DE_ID_OBJECT, 0) \
-    PENDING(plane_by_line_and_point3, 3175, DE_ID_OBJECT, 0) \
-    PENDING(plane_by_three_points3, 3176, DE_ID_OBJECT, 0) \
-    PENDING(plane_by_two_coplanar_lines3, 3177, DE_ID_OBJECT, 0) \
-    PENDING(plane_of_subplane3, 3178, DE_ID_OBJECT, 0) \
-    PENDING(plane_parallel_to_plane_by_point3, 3179, DE_ID_OBJECT, 0) \
-    PENDING(plane_perpendicular_bisector_of_segment3, 3180, DE_ID_OBJECT, 0) \
-    PENDING(plane_perpendicular_bisector_of_two_points3, 3181, DE_ID_OBJECT, 0) \
-    PENDING(plane_perpendicular_to_line_by_point3, 3182, DE_ID_OBJECT, 1) \
-    BUILT(plane3) \
-    BUILT(point_by_line_and_plane3) \
-    PENDING(point_by_real_and_conic3, 3185, DE_ID_OBJECT, 1) \
-    PENDING(point_by_real_and_line3, 3186, DE_ID_OBJECT, 1) \
-    BUILT(point_by_three_numbers3) \
-    BUILT(point_by_three_planes3) \
-    BUILT(point_by_two_coplanar_lines3) \
-    BUILT(point_middle_of_segment3) \
-    BUILT(point_middle_of_two_points3) \
-    BUILT(point3) \
-    BUILT(pointhint3) \
-    PENDING(points_by_circle_and_sphere3, 3193, DE_ID_OBJECT, 0) \
-    PENDING(points_by_line_and_conic3, 3194, DE_ID_OBJECT, 0) \
-    PENDING(points_by_line_and_quadric3, 3195, DE_ID_OBJECT, 0) \
-    PENDING(points_by_plane_and_conic3, 3196, DE_ID_OBJECT, 0) \
-    PENDING(points_by_three_surfaces3, 3197, DE_ID_OBJECT, 0) \
-    PENDING(points_by_two_circles3, 3198, DE_ID_OBJECT, 0) \
-    PENDING(points_by_two_coplanar_circles3, 3199, DE_ID_OBJECT, 0) \
-    BUILT(polar_line_by_point_and_conic3) \
-    PENDING(polar_plane_by_point_and_quadric3, 3201, DE_ID_OBJECT, 0) \
-    BUILT(polar_point_by_line_and_conic3) \
-    BUILT(polar_point_by_plane_and_quadric3) \
-    PENDING(polygon_by_n_coplanar_points3, 3205, DE_ID_OBJECT, 0) \
-    PENDING(polynet_by_polygon_and_point3, 3207, DE_ID_OBJECT, 0) \
-    PENDING(polynet_convex_by_n_points3, 3208, DE_ID_OBJECT, 0) \
-    PENDING(polynet_copy_by_three_points3, 3209, DE_ID_OBJECT, 1) \
-    PENDING(polynet_free_folding_from_polynet3, 3210, DE_ID_OBJECT, 4) \
-    PENDING(polynet_intersection_with_half_space3, 3211, DE_ID_OBJECT, 0) \
-    PENDING(polynet_intersection_with_visible_half_space3, 3212, DE_ID_OBJECT, 4) \
-    PENDING(polynet_product_of_subplane_and_vector3, 3213, DE_ID_OBJECT, 0) \
-    PENDING(polynet3, 3206, DE_ID_GOBJECT, 12) \
-    PENDING(quadric3, 3216, DE_ID_GOBJECT, 24) \
-    PENDING(ray_by_two_points3, 3232, DE_ID_OBJECT, 0) \
+#define OVX_GEOMETRY3_CLASSES(BUILT, PENDING, LOCUS_STEP)                                 \
+    PENDING(angle_by_circle_arc3, 3000, DE_ID_OBJECT, 0)                                  \
+    PENDING(angle_by_line_and_plane3, 3001, DE_ID_OBJECT, 0)                              \
+    PENDING(angle_by_three_points3, 3002, DE_ID_OBJECT, 0)                                \
+    PENDING(angle_mark3, 3003, DE_ID_GOBJECT, 80)                                         \
+    PENDING(area_of_object3, 3007, DE_ID_OBJECT, 4)                                       \
+    BUILT(arrowhint3)                                                                     \
+    PENDING(box_by_two_points3, 3010, DE_ID_OBJECT, 0)                                    \
+    PENDING(circle_arc_by_three_points3, 3011, DE_ID_OBJECT, 0)                           \
+    PENDING(circle_by_axis_and_point3, 3012, DE_ID_OBJECT, 0)                             \
+    PENDING(circle_by_three_points3, 3013, DE_ID_OBJECT, 32)                              \
+    PENDING(circle_by_two_spheres3, 3014, DE_ID_OBJECT, 0)                                \
+    PENDING(circle_on_plane_by_center_and_point3, 3015, DE_ID_OBJECT, 0)                  \
+    PENDING(circle_on_plane_by_center_and_radius3, 3016, DE_ID_OBJECT, 0)                 \
+    PENDING(cone_by_conic_and_point3, 3025, DE_ID_OBJECT, 0)                              \
+    PENDING(conic_by_five_coplanar_lines3, 3027, DE_ID_OBJECT, 0)                         \
+    PENDING(conic_by_five_coplanar_points3, 3028, DE_ID_OBJECT, 0)                        \
+    PENDING(conic_by_quadric_and_plane3, 3029, DE_ID_OBJECT, 0)                           \
+    PENDING(conic_of_subconic3, 3030, DE_ID_OBJECT, 0)                                    \
+    PENDING(conic3, 3026, DE_ID_GOBJECT, 16)                                              \
+    PENDING(cylinder_by_axis_and_point3, 3031, DE_ID_OBJECT, 0)                           \
+    PENDING(cylinder_product_of_conic_and_line3, 3032, DE_ID_OBJECT, 0)                   \
+    PENDING(cylinder_product_of_conic_and_vector3, 3033, DE_ID_OBJECT, 0)                 \
+    PENDING(distance_between_two_objects3, 3034, DE_ID_OBJECT, 0)                         \
+    PENDING(distance_mark3, 3035, DE_ID_GOBJECT, 72)                                      \
+    PENDING(dotprod_of_two_vectors3, 3036, DE_ID_OBJECT, 0)                               \
+    PENDING(edge_of_polynet3, 3037, DE_ID_OBJECT, 8)                                      \
+    PENDING(edge_of_subplane3, 3038, DE_ID_OBJECT, 4)                                     \
+    PENDING(face_of_polynet3, 3041, DE_ID_OBJECT, 4)                                      \
+    PENDING(free_crystal_ball3, 3043, DE_ID_OBJECT, 48)                                   \
+    PENDING(free_lens, 3044, DE_ID_OBJECT, 8)                                             \
+    BUILT(free_point_in_space3)                                                           \
+    PENDING(free_point_on_conic3, 3046, DE_ID_OBJECT, 8)                                  \
+    PENDING(free_point_on_line3, 3047, DE_ID_OBJECT, 4)                                   \
+    PENDING(free_point_on_plane3, 3048, DE_ID_OBJECT, 8)                                  \
+    PENDING(free_point_on_quadric3, 3049, DE_ID_OBJECT, 4)                                \
+    PENDING(half_plane_by_line_and_point3, 3069, DE_ID_OBJECT, 0)                         \
+    PENDING(half_plane_by_three_points3, 3070, DE_ID_OBJECT, 0)                           \
+    PENDING(label_of_angle_mark3, 3111, DE_ID_LABEL_RELATION, 0)                          \
+    PENDING(label_of_conic3, 3112, DE_ID_LABEL_RELATION, 12)                              \
+    PENDING(label_of_subconic3, 3119, DE_ID_LABEL_RELATION, 12)                           \
+    PENDING(label_of_distance_mark3, 3113, DE_ID_LABEL_RELATION, 0)                       \
+    PENDING(label_of_line3, 3114, DE_ID_LABEL_RELATION, 8)                                \
+    PENDING(label_of_subline3, 3120, DE_ID_LABEL_RELATION, 8)                             \
+    PENDING(label_of_plane3, 3115, DE_ID_LABEL_RELATION, 12)                              \
+    PENDING(label_of_subplane3, 3121, DE_ID_LABEL_RELATION, 12)                           \
+    PENDING(label_of_point3, 3116, DE_ID_LABEL_RELATION, 4)                               \
+    PENDING(label_of_polynet3, 3117, DE_ID_LABEL_RELATION, 16)                            \
+    PENDING(label_of_quadric3, 3118, DE_ID_LABEL_RELATION, 8)                             \
+    PENDING(label_of_vector3, 3122, DE_ID_LABEL_RELATION, 4)                              \
+    PENDING(length_of_object3, 3124, DE_ID_OBJECT, 0)                                     \
+    PENDING(lens, 3125, DE_ID_OBJECT, 8)                                                  \
+    BUILT(line_by_two_planes3)                                                            \
+    BUILT(line_by_two_points3)                                                            \
+    BUILT(line_of_subline3)                                                               \
+    BUILT(line_of_vector3)                                                                \
+    BUILT(line_parallel_to_line_by_point3)                                                \
+    BUILT(line_perpendicular_to_line_by_point3)                                           \
+    BUILT(line_perpendicular_to_line_in_plane_by_point3)                                  \
+    BUILT(line_perpendicular_to_plane_by_point3)                                          \
+    BUILT(line3)                                                                          \
+    LOCUS_STEP()                                                                          \
+    PENDING(object_image_by_axis_and_angle_rotation3, 3139, DE_ID_OBJECT, 4)              \
+    PENDING(object_image_by_axis_and_points_rotation3, 3140, DE_ID_OBJECT, 0)             \
+    PENDING(object_image_by_center_and_factor_inversion3, 3141, DE_ID_OBJECT, 0)          \
+    PENDING(object_image_by_dilation3, 3142, DE_ID_OBJECT, 0)                             \
+    PENDING(object_image_by_line_reflection3, 3143, DE_ID_OBJECT, 0)                      \
+    PENDING(object_image_by_plane_reflection3, 3144, DE_ID_OBJECT, 0)                     \
+    PENDING(object_image_by_point_reflection3, 3145, DE_ID_OBJECT, 0)                     \
+    PENDING(object_image_by_reference_sphere_inversion3, 3146, DE_ID_OBJECT, 0)           \
+    PENDING(object_image_by_translation3, 3147, DE_ID_OBJECT, 0)                          \
+    PENDING(plane_bisector_by_three_points3, 3174, DE_ID_OBJECT, 0)                       \
+    PENDING(plane_by_line_and_point3, 3175, DE_ID_OBJECT, 0)                              \
+    PENDING(plane_by_three_points3, 3176, DE_ID_OBJECT, 0)                                \
+    PENDING(plane_by_two_coplanar_lines3, 3177, DE_ID_OBJECT, 0)                          \
+    PENDING(plane_of_subplane3, 3178, DE_ID_OBJECT, 0)                                    \
+    PENDING(plane_parallel_to_plane_by_point3, 3179, DE_ID_OBJECT, 0)                     \
+    PENDING(plane_perpendicular_bisector_of_segment3, 3180, DE_ID_OBJECT, 0)              \
+    PENDING(plane_perpendicular_bisector_of_two_points3, 3181, DE_ID_OBJECT, 0)           \
+    PENDING(plane_perpendicular_to_line_by_point3, 3182, DE_ID_OBJECT, 1)                 \
+    BUILT(plane3)                                                                         \
+    BUILT(point_by_line_and_plane3)                                                       \
+    PENDING(point_by_real_and_conic3, 3185, DE_ID_OBJECT, 1)                              \
+    PENDING(point_by_real_and_line3, 3186, DE_ID_OBJECT, 1)                               \
+    BUILT(point_by_three_numbers3)                                                        \
+    BUILT(point_by_three_planes3)                                                         \
+    BUILT(point_by_two_coplanar_lines3)                                                   \
+    BUILT(point_middle_of_segment3)                                                       \
+    BUILT(point_middle_of_two_points3)                                                    \
+    BUILT(point3)                                                                         \
+    BUILT(pointhint3)                                                                     \
+    PENDING(points_by_circle_and_sphere3, 3193, DE_ID_OBJECT, 0)                          \
+    PENDING(points_by_line_and_conic3, 3194, DE_ID_OBJECT, 0)                             \
+    PENDING(points_by_line_and_quadric3, 3195, DE_ID_OBJECT, 0)                           \
+    PENDING(points_by_plane_and_conic3, 3196, DE_ID_OBJECT, 0)                            \
+    PENDING(points_by_three_surfaces3, 3197, DE_ID_OBJECT, 0)                             \
+    PENDING(points_by_two_circles3, 3198, DE_ID_OBJECT, 0)                                \
+    PENDING(points_by_two_coplanar_circles3, 3199, DE_ID_OBJECT, 0)                       \
+    BUILT(polar_line_by_point_and_conic3)                                                 \
+    PENDING(polar_plane_by_point_and_quadric3, 3201, DE_ID_OBJECT, 0)                     \
+    BUILT(polar_point_by_line_and_conic3)                                                 \
+    BUILT(polar_point_by_plane_and_quadric3)                                              \
+    PENDING(polygon_by_n_coplanar_points3, 3205, DE_ID_OBJECT, 0)                         \
+    PENDING(polynet_by_polygon_and_point3, 3207, DE_ID_OBJECT, 0)                         \
+    PENDING(polynet_convex_by_n_points3, 3208, DE_ID_OBJECT, 0)                           \
+    PENDING(polynet_copy_by_three_points3, 3209, DE_ID_OBJECT, 1)                         \
+    PENDING(polynet_free_folding_from_polynet3, 3210, DE_ID_OBJECT, 4)                    \
+    PENDING(polynet_intersection_with_half_space3, 3211, DE_ID_OBJECT, 0)                 \
+    PENDING(polynet_intersection_with_visible_half_space3, 3212, DE_ID_OBJECT, 4)         \
+    PENDING(polynet_product_of_subplane_and_vector3, 3213, DE_ID_OBJECT, 0)               \
+    PENDING(polynet3, 3206, DE_ID_GOBJECT, 12)                                            \
+    PENDING(quadric3, 3216, DE_ID_GOBJECT, 24)                                            \
+    PENDING(ray_by_two_points3, 3232, DE_ID_OBJECT, 0)                                    \
     PENDING(reference_polynet_on_plane_by_face_center_and_point3, 3233, DE_ID_OBJECT, 16) \
-    PENDING(reference_polynet_on_regular_polygon3, 3234, DE_ID_OBJECT, 12) \
-    PENDING(regular_polygon_by_axis_and_point3, 3235, DE_ID_OBJECT, 8) \
-    PENDING(regular_polygon_on_plane_by_center_and_point3, 3236, DE_ID_OBJECT, 16) \
-    PENDING(sector_by_three_points3, 3239, DE_ID_OBJECT, 0) \
-    PENDING(segment_by_two_points3, 3240, DE_ID_OBJECT, 0) \
-    PENDING(sphere_by_center_and_point3, 3260, DE_ID_OBJECT, 0) \
-    PENDING(sphere_by_center_and_radius3, 3261, DE_ID_OBJECT, 0) \
-    PENDING(sphere_by_four_points3, 3262, DE_ID_OBJECT, 0) \
-    PENDING(subconic3, 3263, DE_ID_GOBJECT, 28) \
-    BUILT(subline3) \
-    PENDING(subplane3, 3265, DE_ID_GOBJECT, 24) \
-    PENDING(tetrahedron_by_four_points3, 3268, DE_ID_OBJECT, 0) \
-    PENDING(trace_of_object3, 3273, DE_ID_OBJECT, 16) \
-    PENDING(trace3, 3272, DE_ID_GOBJECT, 28) \
-    PENDING(transfo3, 3274, DE_ID_OBJECT, 4) \
-    PENDING(triangle_by_three_points3, 3275, DE_ID_OBJECT, 0) \
-    PENDING(vector_by_two_points3, 3280, DE_ID_OBJECT, 0) \
-    PENDING(vector_crossprod_of_two_vectors3, 3281, DE_ID_OBJECT, 0) \
-    PENDING(vector_sum_of_two_vectors3, 3282, DE_ID_OBJECT, 0) \
-    PENDING(vector3, 3279, DE_ID_GOBJECT, 20) \
-    PENDING(vertex_of_polynet3, 3283, DE_ID_OBJECT, 8) \
-    PENDING(vertex_of_subconic3, 3284, DE_ID_OBJECT, 4) \
-    PENDING(vertex_of_subline3, 3285, DE_ID_OBJECT, 4) \
-    PENDING(vertex_of_subplane3, 3286, DE_ID_OBJECT, 4) \
-    PENDING(vertex_of_vector3, 3287, DE_ID_OBJECT, 4) \
-    PENDING(volume_of_object3, 3289, DE_ID_OBJECT, 4) \
-    PENDING(parallel_lens, 3170, DE_ID_LENS, 16) \
+    PENDING(reference_polynet_on_regular_polygon3, 3234, DE_ID_OBJECT, 12)                \
+    PENDING(regular_polygon_by_axis_and_point3, 3235, DE_ID_OBJECT, 8)                    \
+    PENDING(regular_polygon_on_plane_by_center_and_point3, 3236, DE_ID_OBJECT, 16)        \
+    PENDING(sector_by_three_points3, 3239, DE_ID_OBJECT, 0)                               \
+    PENDING(segment_by_two_points3, 3240, DE_ID_OBJECT, 0)                                \
+    PENDING(sphere_by_center_and_point3, 3260, DE_ID_OBJECT, 0)                           \
+    PENDING(sphere_by_center_and_radius3, 3261, DE_ID_OBJECT, 0)                          \
+    PENDING(sphere_by_four_points3, 3262, DE_ID_OBJECT, 0)                                \
+    PENDING(subconic3, 3263, DE_ID_GOBJECT, 28)                                           \
+    BUILT(subline3)                                                                       \
+    PENDING(subplane3, 3265, DE_ID_GOBJECT, 24)                                           \
+    PENDING(tetrahedron_by_four_points3, 3268, DE_ID_OBJECT, 0)                           \
+    PENDING(trace_of_object3, 3273, DE_ID_OBJECT, 16)                                     \
+    PENDING(trace3, 3272, DE_ID_GOBJECT, 28)                                              \
+    PENDING(transfo3, 3274, DE_ID_OBJECT, 4)                                              \
+    PENDING(triangle_by_three_points3, 3275, DE_ID_OBJECT, 0)                             \
+    PENDING(vector_by_two_points3, 3280, DE_ID_OBJECT, 0)                                 \
+    PENDING(vector_crossprod_of_two_vectors3, 3281, DE_ID_OBJECT, 0)                      \
+    PENDING(vector_sum_of_two_vectors3, 3282, DE_ID_OBJECT, 0)                            \
+    PENDING(vector3, 3279, DE_ID_GOBJECT, 20)                                             \
+    PENDING(vertex_of_polynet3, 3283, DE_ID_OBJECT, 8)                                    \
+    PENDING(vertex_of_subconic3, 3284, DE_ID_OBJECT, 4)                                   \
+    PENDING(vertex_of_subline3, 3285, DE_ID_OBJECT, 4)                                    \
+    PENDING(vertex_of_subplane3, 3286, DE_ID_OBJECT, 4)                                   \
+    PENDING(vertex_of_vector3, 3287, DE_ID_OBJECT, 4)                                     \
+    PENDING(volume_of_object3, 3289, DE_ID_OBJECT, 4)                                     \
+    PENDING(parallel_lens, 3170, DE_ID_LENS, 16)                                          \
     PENDING(photo_lens, 3172, DE_ID_LENS, 8)
 
 namespace de {

@@ -95,8 +95,8 @@ int arePointsEqual(sDEObject* a, sDEObject* b) {
     if (DEIsA(a, DE_ID_POINT3) != 1 || DEIsA(b, DE_ID_POINT3) != 1) return 0;
     sMKPoint3* ha = nullptr;
     sMKPoint3* hb = nullptr;
-    if (DEProcessMessage(a, DE_ID_GET_MK_HANDLE, &ha) < 0 || DEProcessMessage(b, DE_ID_GET_MK_HANDLE, &hb) < 0 ||
-        ha == nullptr || hb == nullptr)
+    if (DEProcessMessage(a, DE_ID_GET_MK_HANDLE, &ha) < 0 ||
+        DEProcessMessage(b, DE_ID_GET_MK_HANDLE, &hb) < 0 || ha == nullptr || hb == nullptr)
         return 0;
     const MKFunctionTable* mk = DEGetMathKernelInstance();
     if (mk == nullptr) return -1;
@@ -158,7 +158,8 @@ bool planeNormal(const MKFunctionTable* mk, sMKPlane3* plane, double normal[3]) 
 int setPlaneConstraint(sDEObject* object, DEQueryFreeTranslateConstraintsInfo* out, sDEObject* data) {
     DESubplane3Info info{};
     const MKFunctionTable* mk = DEGetMathKernelInstance();
-    if (out == nullptr || mk == nullptr || !getSubplane3Info(&info, object) || info.plane == nullptr) return 0;
+    if (out == nullptr || mk == nullptr || !getSubplane3Info(&info, object) || info.plane == nullptr)
+        return 0;
     double normal[1][3];
     if (!planeNormal(mk, info.plane, normal[0])) return 0;
     double basis[3][3];
@@ -175,7 +176,8 @@ int setPlaneConstraint(sDEObject* object, DEQueryFreeTranslateConstraintsInfo* o
 int setPlaneNormalConstraint(sDEObject* object, DEQueryFreeTranslateConstraintsInfo* out) {
     DESubplane3Info info{};
     const MKFunctionTable* mk = DEGetMathKernelInstance();
-    if (out == nullptr || mk == nullptr || !getSubplane3Info(&info, object) || info.plane == nullptr) return 0;
+    if (out == nullptr || mk == nullptr || !getSubplane3Info(&info, object) || info.plane == nullptr)
+        return 0;
     double normal[3];
     if (!planeNormal(mk, info.plane, normal)) return 0;
     // The kernel's points have unit norm; the constraint carries a unit normal.

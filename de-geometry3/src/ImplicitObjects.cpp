@@ -29,12 +29,13 @@ void setInputs(sDEObject* relation, std::initializer_list<Input> inputs) {
 
 DEPickInfo* entryOf(DECreateImplicitObjects* cio) {
     if (cio == nullptr || cio->picks == nullptr || cio->picks->items == nullptr) return nullptr;
-    if (cio->index < 0 || cio->index >= cio->picks->count || cio->index >= cio->picks->capacity) return nullptr;
+    if (cio->index < 0 || cio->index >= cio->picks->count || cio->index >= cio->picks->capacity)
+        return nullptr;
     return &cio->picks->items[cio->index];
 }
 
-int makeOne(DECreateImplicitObjects* cio, int relationClass, std::initializer_list<Input> inputs, int outputAttribute,
-            int outputClass) {
+int makeOne(DECreateImplicitObjects* cio, int relationClass, std::initializer_list<Input> inputs,
+            int outputAttribute, int outputClass) {
     DEPickInfo* entry = entryOf(cio);
     if (entry == nullptr) return -1;
     sDEObject* relation = createIn(cio->owner, relationClass);
@@ -88,15 +89,17 @@ namespace {
 
 // Pick kind 7: the meeting point of two line-like objects.
 int twoCurves(DECreateImplicitObjects* cio, DEPickInfo* entry) {
-    if (getLineHandle(entry->object) == nullptr || getLineHandle(entry->object2) == nullptr) return kNotHandled;
-    return makeOne(cio, DE_ID_POINT_BY_TWO_COPLANAR_LINES3, {{DE_ID_IN_LINES, {entry->object, entry->object2}}},
-                   DE_ID_OUT_POINT, DE_ID_POINT3);
+    if (getLineHandle(entry->object) == nullptr || getLineHandle(entry->object2) == nullptr)
+        return kNotHandled;
+    return makeOne(cio, DE_ID_POINT_BY_TWO_COPLANAR_LINES3,
+                   {{DE_ID_IN_LINES, {entry->object, entry->object2}}}, DE_ID_OUT_POINT, DE_ID_POINT3);
 }
 
 // Pick kind 19: the common line of two planes, then a free point on it.
 int pointOnCommonLine(DECreateImplicitObjects* cio, DEPickInfo* entry) {
-    const int line = makeOne(cio, DE_ID_LINE_BY_TWO_PLANES3, {{DE_ID_IN_PLANES, {entry->object, entry->object2}}},
-                             DE_ID_OUT_LINE, DE_ID_LINE3);
+    const int line =
+        makeOne(cio, DE_ID_LINE_BY_TWO_PLANES3, {{DE_ID_IN_PLANES, {entry->object, entry->object2}}},
+                DE_ID_OUT_LINE, DE_ID_LINE3);
     if (line != 1) return line;
     sDEObject* commonLine = entry->implicit[0];
     sDEObject* lineRelation = entry->implicit[1];
@@ -132,9 +135,12 @@ int forLine(sDEObject* line, DECreateImplicitObjects* cio) {
     DEPickInfo* entry = entryOf(cio);
     if (G3_FAILS(cio != 0) || entry == nullptr) return -1;
     switch (entry->kind) {
-    case 7: return twoCurves(cio, entry);
-    case 16: return makeFreePoint(cio, DE_ID_FREE_POINT_ON_LINE3, DE_ID_IN_LINE, line);
-    default: return kNotHandled;
+        case 7:
+            return twoCurves(cio, entry);
+        case 16:
+            return makeFreePoint(cio, DE_ID_FREE_POINT_ON_LINE3, DE_ID_IN_LINE, line);
+        default:
+            return kNotHandled;
     }
 }
 
@@ -142,31 +148,37 @@ int forPlane(sDEObject* plane, DECreateImplicitObjects* cio) {
     DEPickInfo* entry = entryOf(cio);
     if (G3_FAILS(cio != 0) || entry == nullptr) return -1;
     switch (entry->kind) {
-    case 6:
-        if (!getPlaneHandle(entry->object) || !getPlaneHandle(entry->object2) || !getPlaneHandle(entry->object3))
-            return kNotHandled;
-        return makeOne(cio, DE_ID_POINT_BY_THREE_PLANES3,
-                       {{DE_ID_IN_PLANES, {entry->object, entry->object2, entry->object3}}}, DE_ID_OUT_POINT,
-                       DE_ID_POINT3);
-    case 8: {
-        sDEObject* other = entry->object != plane ? entry->object : entry->object2 != plane ? entry->object2 : nullptr;
-        if (other == nullptr) return -1;
-        if (getLineHandle(other) != nullptr)
-            return makeOne(cio, DE_ID_POINT_BY_LINE_AND_PLANE3, {{DE_ID_IN_PLANE, {plane}}, {DE_ID_IN_LINE, {other}}},
+        case 6:
+            if (!getPlaneHandle(entry->object) || !getPlaneHandle(entry->object2) ||
+                !getPlaneHandle(entry->object3))
+                return kNotHandled;
+            return makeOne(cio, DE_ID_POINT_BY_THREE_PLANES3,
+                           {{DE_ID_IN_PLANES, {entry->object, entry->object2, entry->object3}}},
                            DE_ID_OUT_POINT, DE_ID_POINT3);
-        if (DEIsA(other, DE_ID_CONIC3) == 1 || DEIsA(other, DE_ID_SUBCONIC3) == 1)
-            return makePointPair(cio, DE_ID_POINTS_BY_PLANE_AND_CONIC3,
-                                 {{DE_ID_IN_PLANE, {plane}}, {DE_ID_IN_CONIC, {other}}});
-        return kNotHandled;
-    }
-    case 18:
-    case 19:
-        if (!getPlaneHandle(entry->object) || !getPlaneHandle(entry->object2)) return kNotHandled;
-        if (entry->kind == 19) return pointOnCommonLine(cio, entry);
-        return makeOne(cio, DE_ID_LINE_BY_TWO_PLANES3, {{DE_ID_IN_PLANES, {entry->object, entry->object2}}},
-                       DE_ID_OUT_LINE, DE_ID_LINE3);
-    case 25: return makeFreePoint(cio, DE_ID_FREE_POINT_ON_PLANE3, DE_ID_IN_PLANE, plane);
-    default: return kNotHandled;
+        case 8: {
+            sDEObject* other = entry->object != plane    ? entry->object
+                               : entry->object2 != plane ? entry->object2
+                                                         : nullptr;
+            if (other == nullptr) return -1;
+            if (getLineHandle(other) != nullptr)
+                return makeOne(cio, DE_ID_POINT_BY_LINE_AND_PLANE3,
+                               {{DE_ID_IN_PLANE, {plane}}, {DE_ID_IN_LINE, {other}}}, DE_ID_OUT_POINT,
+                               DE_ID_POINT3);
+            if (DEIsA(other, DE_ID_CONIC3) == 1 || DEIsA(other, DE_ID_SUBCONIC3) == 1)
+                return makePointPair(cio, DE_ID_POINTS_BY_PLANE_AND_CONIC3,
+                                     {{DE_ID_IN_PLANE, {plane}}, {DE_ID_IN_CONIC, {other}}});
+            return kNotHandled;
+        }
+        case 18:
+        case 19:
+            if (!getPlaneHandle(entry->object) || !getPlaneHandle(entry->object2)) return kNotHandled;
+            if (entry->kind == 19) return pointOnCommonLine(cio, entry);
+            return makeOne(cio, DE_ID_LINE_BY_TWO_PLANES3,
+                           {{DE_ID_IN_PLANES, {entry->object, entry->object2}}}, DE_ID_OUT_LINE, DE_ID_LINE3);
+        case 25:
+            return makeFreePoint(cio, DE_ID_FREE_POINT_ON_PLANE3, DE_ID_IN_PLANE, plane);
+        default:
+            return kNotHandled;
     }
 }
 
@@ -174,12 +186,17 @@ int forSubline(sDEObject* subline, DECreateImplicitObjects* cio) {
     DEPickInfo* entry = entryOf(cio);
     if (G3_FAILS(cio != 0) || entry == nullptr) return -1;
     switch (entry->kind) {
-    case 5: return makeFreePoint(cio, DE_ID_VERTEX_OF_SUBLINE3, DE_ID_IN_SUBLINE, subline);
-    case 7: return twoCurves(cio, entry);
-    case 14:
-        return makeOne(cio, DE_ID_LINE_OF_SUBLINE3, {{DE_ID_IN_SUBLINE, {subline}}}, DE_ID_OUT_LINE, DE_ID_LINE3);
-    case 16: return makeFreePoint(cio, DE_ID_FREE_POINT_ON_LINE3, DE_ID_IN_LINE, subline);
-    default: return kNotHandled;
+        case 5:
+            return makeFreePoint(cio, DE_ID_VERTEX_OF_SUBLINE3, DE_ID_IN_SUBLINE, subline);
+        case 7:
+            return twoCurves(cio, entry);
+        case 14:
+            return makeOne(cio, DE_ID_LINE_OF_SUBLINE3, {{DE_ID_IN_SUBLINE, {subline}}}, DE_ID_OUT_LINE,
+                           DE_ID_LINE3);
+        case 16:
+            return makeFreePoint(cio, DE_ID_FREE_POINT_ON_LINE3, DE_ID_IN_LINE, subline);
+        default:
+            return kNotHandled;
     }
 }
 

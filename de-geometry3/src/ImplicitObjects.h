@@ -23,8 +23,8 @@ DEPickInfo* entryOf(DECreateImplicitObjects* cio);
 
 // Creates the relation and one output, sets the inputs and the output
 // attribute and finishes with de::operateAndCheckImplicit.
-int makeOne(DECreateImplicitObjects* cio, int relationClass, std::initializer_list<Input> inputs, int outputAttribute,
-            int outputClass);
+int makeOne(DECreateImplicitObjects* cio, int relationClass, std::initializer_list<Input> inputs,
+            int outputAttribute, int outputClass);
 // The same with two point outputs, finished as a point pair.
 int makePointPair(DECreateImplicitObjects* cio, int relationClass, std::initializer_list<Input> inputs);
 // A free point of the class on the carrier, placed from the pick list.

@@ -74,8 +74,8 @@ int excludeExistingIntersections(sDEObject* a, sDEObject* b, int stride, int cou
         if (DEIsA(object, DE_ID_POINT3) != 1) continue;
         sMKPoint3* handle = nullptr;
         double e[4] = {0, 0, 0, 0};
-        if (mk == nullptr || DEProcessMessage(object, DE_ID_GET_MK_HANDLE, &handle) < 0 || handle == nullptr ||
-            MK(mk, MKGetPointDoubleCoordinates3)(handle, e) < 0)
+        if (mk == nullptr || DEProcessMessage(object, DE_ID_GET_MK_HANDLE, &handle) < 0 ||
+            handle == nullptr || MK(mk, MKGetPointDoubleCoordinates3)(handle, e) < 0)
             return -1;
         if (!toUnitLength(e)) return -1;
         int best = -1;

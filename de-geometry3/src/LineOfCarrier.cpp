@@ -10,7 +10,8 @@ int supportingLineBelongsTo(sDEObject* relation, int attribute, int sameRelation
     if (carrier == nullptr) return -1;
     if (sameRelationClass > 0 && DEIsA(other, DE_ID_LINE3) == 1) {
         sDEObject* controller = DEGetControllingRelation(other);
-        if (DEIsA(controller, sameRelationClass) == 1 && input(controller, attribute, 0, false) == carrier) return 1;
+        if (DEIsA(controller, sameRelationClass) == 1 && input(controller, attribute, 0, false) == carrier)
+            return 1;
     }
     const int answer = DEProcessMessage(carrier, DE_ID_DOES_BELONG_TO, other);
     if (answer != 0) return answer;

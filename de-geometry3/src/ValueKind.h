@@ -44,28 +44,38 @@ public:
         int answer = 0;
         if (rep != nullptr && Kind::handle(object, rep, message, argument, answer)) return answer;
         switch (message) {
-        case DE_ID_NOTIFY_CREATION: return notifyCreation(object, rep);
-        case DE_ID_NOTIFY_DESTRUCTION: return notifyDestruction(object, rep);
-        case DE_ID_COPY_VALUE: return copyValue(object, rep, static_cast<sDEObject*>(argument));
-        case DE_ID_SERIALIZE_VALUE_ELEMENTS:
-            return serialize(object, rep, static_cast<sDETreeRep*>(argument));
-        case DE_ID_PARSE_VALUE_ELEMENT: return parse(object, rep, static_cast<sDETreeRep*>(argument));
-        case DE_ID_RENDER_GRAPHIC3: return render(object, rep, static_cast<DEGraphicDevice*>(argument));
-        case DE_ID_GET_PRIMITIVE_DIMENSION: return Kind::kDimension;
-        case DE_ID_GET_LABEL_RELATION_CLASS: return Kind::kLabelClass;
-        case DE_ID_GET_COORDINATES_FACET:
-            if (Kind::kCoordinatesFacet == nullptr) break;
-            if (G3_FAILS(argument != 0)) return -1;
-            writeToOutStream(static_cast<sDEOutStream*>(argument), Kind::kCoordinatesFacet);
-            return 1;
-        case DE_ID_APPLY_TRANSFO3: return applyTransfo(object, rep, static_cast<DEApplyTransfo3Info*>(argument));
-        case DE_ID_QUERY_TRANSFO3_TARGET: return 1;
-        case DE_ID_DOES_BELONG_TO:
-        case DE_ID_GET_OBJECTS_ON: {
-            sDEObject* relation = DEGetControllingRelation(object);
-            return relation != nullptr ? DEProcessMessage(relation, message, argument) : 0;
-        }
-        default: break;
+            case DE_ID_NOTIFY_CREATION:
+                return notifyCreation(object, rep);
+            case DE_ID_NOTIFY_DESTRUCTION:
+                return notifyDestruction(object, rep);
+            case DE_ID_COPY_VALUE:
+                return copyValue(object, rep, static_cast<sDEObject*>(argument));
+            case DE_ID_SERIALIZE_VALUE_ELEMENTS:
+                return serialize(object, rep, static_cast<sDETreeRep*>(argument));
+            case DE_ID_PARSE_VALUE_ELEMENT:
+                return parse(object, rep, static_cast<sDETreeRep*>(argument));
+            case DE_ID_RENDER_GRAPHIC3:
+                return render(object, rep, static_cast<DEGraphicDevice*>(argument));
+            case DE_ID_GET_PRIMITIVE_DIMENSION:
+                return Kind::kDimension;
+            case DE_ID_GET_LABEL_RELATION_CLASS:
+                return Kind::kLabelClass;
+            case DE_ID_GET_COORDINATES_FACET:
+                if (Kind::kCoordinatesFacet == nullptr) break;
+                if (G3_FAILS(argument != 0)) return -1;
+                writeToOutStream(static_cast<sDEOutStream*>(argument), Kind::kCoordinatesFacet);
+                return 1;
+            case DE_ID_APPLY_TRANSFO3:
+                return applyTransfo(object, rep, static_cast<DEApplyTransfo3Info*>(argument));
+            case DE_ID_QUERY_TRANSFO3_TARGET:
+                return 1;
+            case DE_ID_DOES_BELONG_TO:
+            case DE_ID_GET_OBJECTS_ON: {
+                sDEObject* relation = DEGetControllingRelation(object);
+                return relation != nullptr ? DEProcessMessage(relation, message, argument) : 0;
+            }
+            default:
+                break;
         }
         return base(object, message, argument);
     }
@@ -162,7 +172,8 @@ struct SingleHandleValue {
         return s >= 0;
     }
     static bool copy(const MKFunctionTable* mk, const Rep& source, Rep& destination) {
-        return DEMathKernelFunction<int (*)(Handle*, Handle*)>(mk, CopySlot)(source.handle, destination.handle) >= 0;
+        return DEMathKernelFunction<int (*)(Handle*, Handle*)>(mk, CopySlot)(source.handle,
+                                                                             destination.handle) >= 0;
     }
     static bool writesValue(const Rep&) { return true; }
     static bool writeValue(const MKFunctionTable* mk, const Rep& rep, WideString& text) {
@@ -188,7 +199,8 @@ int renderCarrier(const MKFunctionTable* mk, Carrier* carrier, sMKTransfo3* clip
     Subset* subset = DEMathKernelFunction<Subset* (*)()>(mk, CreateSlot)();
     if (G3_FAILS(subset != 0)) return -1;
     auto destroy = DEMathKernelFunction<int (*)(Subset*)>(mk, DestroySlot);
-    if (DEMathKernelFunction<int (*)(Subset*, Carrier*, sMKTransfo3*)>(mk, ClipSlot)(subset, carrier, clip) < 0) {
+    if (DEMathKernelFunction<int (*)(Subset*, Carrier*, sMKTransfo3*)>(mk, ClipSlot)(subset, carrier, clip) <
+        0) {
         destroy(subset);
         return -1;
     }

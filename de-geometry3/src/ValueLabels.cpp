@@ -44,9 +44,9 @@ bool createValueLabel(const ValueLabelInfo& info, DEProcessConstructorInputInfo*
     if (G3_FAILS(view != 0) || viewClass <= 0 || DEIsA(view, viewClass) != 1) return false;
     DEPickList* pv = event->picks;
     if (G3_FAILS(pv != 0)) return false;
-    const int labelRelationClassID = info.anchor != nullptr
-                                         ? DEProcessMessage(info.anchor, DE_ID_GET_LABEL_RELATION_CLASS, nullptr)
-                                         : DE_ID_FREE_LABEL;
+    const int labelRelationClassID =
+        info.anchor != nullptr ? DEProcessMessage(info.anchor, DE_ID_GET_LABEL_RELATION_CLASS, nullptr)
+                               : DE_ID_FREE_LABEL;
     if (G3_FAILS(labelRelationClassID > 0)) return false;
     DEProcessMessage(info.relation, DE_ID_CREATE_LINKS, nullptr);
     DEProcessMessage(info.relation, DE_ID_OPERATE, nullptr);
@@ -81,7 +81,8 @@ bool createValueLabel(const ValueLabelInfo& info, DEProcessConstructorInputInfo*
     if (text == nullptr) return false;
     std::u16string markup;
     sDEObject* member = DEGetMemberByID(pci->owner, info.stringId);
-    if (member == nullptr || !appendStringValue(member, markup)) markup = u"<zkobject index=0 facet=x></zkobject>";
+    if (member == nullptr || !appendStringValue(member, markup))
+        markup = u"<zkobject index=0 facet=x></zkobject>";
     TKTextParse(text, markup.c_str());
     return true;
 }

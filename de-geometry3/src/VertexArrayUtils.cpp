@@ -44,7 +44,8 @@ bool copyVertexArray(const MKFunctionTable* mk, int& count, sMKPoint3**& vertice
     if (!resizeVertexArray(mk, count, vertices, sourceCount)) return false;
     bool ok = true;
     for (int i = 0; i < count; ++i)
-        ok = ok && source[i] != nullptr && vertices[i] != nullptr && MK(mk, MKCopyPoint3)(source[i], vertices[i]) >= 0;
+        ok = ok && source[i] != nullptr && vertices[i] != nullptr &&
+             MK(mk, MKCopyPoint3)(source[i], vertices[i]) >= 0;
     return ok;
 }
 

@@ -176,7 +176,8 @@ bool makeDragData(const MKFunctionTable* mk, sMKPoint3* pos, FpisManipulationDat
     bool ok = data.zInfPoint && data.xyInfLine && data.zLine && data.xyPlane && ex && ey;
     if (ok) {
         const double x[4] = {1, 0, 0, 0}, y[4] = {0, 1, 0, 0}, z[4] = {0, 0, 1, 0};
-        ok = MK(mk, MKSetPointDoubleCoordinates3)(x, ex) >= 0 && MK(mk, MKSetPointDoubleCoordinates3)(y, ey) >= 0 &&
+        ok = MK(mk, MKSetPointDoubleCoordinates3)(x, ex) >= 0 &&
+             MK(mk, MKSetPointDoubleCoordinates3)(y, ey) >= 0 &&
              MK(mk, MKSetPointDoubleCoordinates3)(z, data.zInfPoint) >= 0 &&
              MK(mk, MKGetLineByTwoPoints3)(ex, ey, data.xyInfLine) > 0;
     }
@@ -235,7 +236,8 @@ void addFeedback(DEProcessManipulatorInputInfo* pmi, const double p[3], bool shi
     }
 }
 
-int dragMove(sDEObject* relation, FpisRep* rep, DEProcessManipulatorInputInfo* pmi, const MKFunctionTable* mk) {
+int dragMove(sDEObject* relation, FpisRep* rep, DEProcessManipulatorInputInfo* pmi,
+             const MKFunctionTable* mk) {
     auto* data = static_cast<FpisManipulationData*>(pmi->manipulationData);
     if (G3_FAILS(data != 0)) return -1;
     const DEPickList* list = rayOf(pmi->event);
@@ -287,29 +289,31 @@ int manipulatorInput(sDEObject* relation, FpisRep* rep, DEProcessManipulatorInpu
     const MKFunctionTable* mk = DEGetMathKernelInstance();
     if (G3_FAILS(mk != 0) || G3_FAILS(pmi->event != 0)) return -1;
     switch (pmi->event->type) {
-    case DE_EVENT_DRAG_START: {
-        if (rayOf(pmi->event) == nullptr) return 0;
-        auto* data = new FpisManipulationData;
-        if (!makeDragData(mk, rep->pos, *data)) {
+        case DE_EVENT_DRAG_START: {
+            if (rayOf(pmi->event) == nullptr) return 0;
+            auto* data = new FpisManipulationData;
+            if (!makeDragData(mk, rep->pos, *data)) {
+                data->destroy(mk);
+                delete data;
+                pmi->manipulationData = nullptr;
+                return -1;
+            }
+            pmi->manipulationData = data;
+            pmi->helpString = manipulationKey;
+            return 1;
+        }
+        case DE_EVENT_DRAG_MOVE:
+            return dragMove(relation, rep, pmi, mk);
+        case DE_EVENT_DRAG_END: {
+            auto* data = static_cast<FpisManipulationData*>(pmi->manipulationData);
+            if (G3_FAILS(data != 0)) return -1;
             data->destroy(mk);
             delete data;
             pmi->manipulationData = nullptr;
-            return -1;
+            return 1;
         }
-        pmi->manipulationData = data;
-        pmi->helpString = manipulationKey;
-        return 1;
-    }
-    case DE_EVENT_DRAG_MOVE: return dragMove(relation, rep, pmi, mk);
-    case DE_EVENT_DRAG_END: {
-        auto* data = static_cast<FpisManipulationData*>(pmi->manipulationData);
-        if (G3_FAILS(data != 0)) return -1;
-        data->destroy(mk);
-        delete data;
-        pmi->manipulationData = nullptr;
-        return 1;
-    }
-    default: return 0;
+        default:
+            return 0;
     }
 }
 
@@ -331,109 +335,118 @@ int free_point_in_space3_proc(sDEObject* object, int message, void* argument) {
     FpisRep* rep = object != nullptr ? repOf<FpisRep>(object, DE_ID_FREE_POINT_IN_SPACE3) : nullptr;
     const MKFunctionTable* mk = DEGetMathKernelInstance();
     switch (message) {
-    case DE_ID_NOTIFY_CREATION: {
-        if (G3_FAILS(rep != 0) || G3_FAILS(mk != 0)) return -1;
-        *rep = FpisRep{};
-        rep->pos = MK(mk, MKCreatePoint3)();
-        if (G3_FAILS(rep->pos != 0)) return -1;
-        if (argument != nullptr) MK(mk, MKSetPointDoubleCoordinates3)(static_cast<const double*>(argument), rep->pos);
-        manipulationKey = DEGetStringIndex(u"free_point_in_space3_manipulation_string", 1);
-        break;
-    }
-    case DE_ID_NOTIFY_DESTRUCTION:
-        if (rep != nullptr && rep->pos != nullptr && mk != nullptr) {
-            const int s = MK(mk, MKDestroyPoint3)(rep->pos);
-            rep->pos = nullptr;
-            if (s < 0) return -1;
+        case DE_ID_NOTIFY_CREATION: {
+            if (G3_FAILS(rep != 0) || G3_FAILS(mk != 0)) return -1;
+            *rep = FpisRep{};
+            rep->pos = MK(mk, MKCreatePoint3)();
+            if (G3_FAILS(rep->pos != 0)) return -1;
+            // Coordinates that are not finite are no position.
+            if (argument != nullptr && allFinite(static_cast<const double*>(argument), 4))
+                MK(mk, MKSetPointDoubleCoordinates3)(static_cast<const double*>(argument), rep->pos);
+            manipulationKey = DEGetStringIndex(u"free_point_in_space3_manipulation_string", 1);
+            break;
         }
-        break;
-    case DE_ID_COPY_VALUE: {
-        auto* source = static_cast<sDEObject*>(argument);
-        FpisRep* srcRep = source != nullptr ? repOf<FpisRep>(source, DE_ID_FREE_POINT_IN_SPACE3) : nullptr;
-        if (G3_FAILS(rep != 0) || G3_FAILS(srcRep != 0) || G3_FAILS(mk != 0)) return -1;
-        if (MK(mk, MKCopyPoint3)(srcRep->pos, rep->pos) < 0) return -1;
-        rep->creationInfo = srcRep->creationInfo;
-        break;
-    }
-    case DE_ID_CREATE_LINKS: DELinkOutputAttribute(object, DE_ID_OUT_POINT); break;
-    case DE_ID_QUERY_ACCEPT_ATTRIBUTE: {
-        auto* qaa = static_cast<DEQueryAcceptAttributeInfo*>(argument);
-        if (G3_FAILS(qaa != 0)) return -1;
-        if (qaa->attributeId == DE_ID_OUT_POINT && qaa->size == 1) return 1;
-        break;
-    }
-    case DE_ID_OPERATE:
-        if (G3_FAILS(rep != 0)) return -1;
-        return operate(object, rep);
-    case DE_ID_PARSE_VALUE_ELEMENT: {
-        auto* element = static_cast<sDETreeRep*>(argument);
-        if (G3_FAILS(element != 0)) return -1;
-        if (element->elementId != DE_ID_POSITION) break;
-        if (G3_FAILS(rep != 0) || G3_FAILS(mk != 0)) return -1;
-        if (element->text == nullptr) return 0;
-        // A rejected text keeps the previous position.
-        sMKPoint3* parsed = MK(mk, MKCreatePoint3)();
-        if (G3_FAILS(parsed != 0)) return -1;
-        double p[4] = {0, 0, 0, 0};
-        const bool ok = MK(mk, MKParsePoint3)(parsed, element->text, nullptr) >= 0 &&
-                        MK(mk, MKGetPointDoubleCoordinates3)(parsed, p) >= 0 && allFinite(p, 4) &&
-                        MK(mk, MKCopyPoint3)(parsed, rep->pos) >= 0;
-        MK(mk, MKDestroyPoint3)(parsed);
-        return ok ? 1 : 0;
-    }
-    case DE_ID_SERIALIZE_VALUE_ELEMENTS: {
-        auto* element = static_cast<sDETreeRep*>(argument);
-        if (G3_FAILS(element != 0) || G3_FAILS(rep != 0) || G3_FAILS(mk != 0)) return -1;
-        WideString text;
-        MKTextSink sink{&appendTextCallback, &text};
-        if (MK(mk, MKSerializePoint3)(rep->pos, &sink) < 0) return -1;
-        sDETreeRep* node = DECreateTreeRep(DE_ID_POSITION, text.c_str());
-        if (G3_FAILS(node != 0)) return -1;
-        DEInsertTreeRepChild(element, node);
-        break;
-    }
-    case DE_ID_DO_FREE_TRANSLATE:
-        if (G3_FAILS(rep != 0)) return -1;
-        return freeTranslate(object, rep, static_cast<const double*>(argument));
-    case DE_ID_QUERY_FREE_TRANSLATE:
-    case DE_ID_QUERY_ACCEPT_LOCKED_BIT:
-    case DE_ID_QUERY_SET_AFFINE_DOUBLE_COORDINATES_TARGET: return 1;
-    case DE_ID_GET_TEXT_FACET: {
-        auto* gtf = static_cast<DEGetTextFacetInfo*>(argument);
-        if (G3_FAILS(gtf != 0)) return -1;
-        if (gtf->facet == nullptr || std::u16string(gtf->facet) != u"desc") break;
-        WideString text;
-        appendStringValue(object, u"fpis3_description_string", text);
-        writeToOutStream(gtf->out, text.c_str());
-        return 1;
-    }
-    case DE_ID_PROCESS_CONSTRUCTOR_INPUT: {
-        auto* pci = static_cast<DEProcessConstructorInputInfo*>(argument);
-        if (G3_FAILS(pci != 0)) return -1;
-        return constructorInput(object, pci);
-    }
-    case DE_ID_PROCESS_MANIPULATOR_INPUT: {
-        auto* pmi = static_cast<DEProcessManipulatorInputInfo*>(argument);
-        if (G3_FAILS(pmi != 0) || G3_FAILS(rep != 0)) return -1;
-        return manipulatorInput(object, rep, pmi);
-    }
-    case DE_ID_QUERY_CONSTRUCTOR_ACCEPTED_EVENTS: return 2049;
-    case DE_ID_QUERY_MANIPULATOR_ACCEPTED_EVENTS: return 2;
-    case DE_ID_SET_POSITION_FROM_PICK_VECTOR:
-        if (G3_FAILS(rep != 0)) return -1;
-        return placeFromPickList(rep, static_cast<const DEPickList*>(argument));
-    case DE_ID_SET_AFFINE_DOUBLE_COORDINATES: {
-        const auto* xyz = static_cast<const double*>(argument);
-        if (G3_FAILS(xyz != 0) || G3_FAILS(rep != 0) || G3_FAILS(mk != 0)) return -1;
-        if (!allFinite(xyz, 3) || !setPosition(mk, rep->pos, xyz)) return -1;
-        DEScheduleOperate(object);
-        return 1;
-    }
-    case DE_ID_SET_FPIS_CREATION_INFO:
-        if (G3_FAILS(argument != 0) || G3_FAILS(rep != 0)) return -1;
-        rep->creationInfo = *static_cast<const DEFpisCreationInfo*>(argument);
-        return 1;
-    default: break;
+        case DE_ID_NOTIFY_DESTRUCTION:
+            if (rep != nullptr && rep->pos != nullptr && mk != nullptr) {
+                const int s = MK(mk, MKDestroyPoint3)(rep->pos);
+                rep->pos = nullptr;
+                if (s < 0) return -1;
+            }
+            break;
+        case DE_ID_COPY_VALUE: {
+            auto* source = static_cast<sDEObject*>(argument);
+            FpisRep* srcRep =
+                source != nullptr ? repOf<FpisRep>(source, DE_ID_FREE_POINT_IN_SPACE3) : nullptr;
+            if (G3_FAILS(rep != 0) || G3_FAILS(srcRep != 0) || G3_FAILS(mk != 0)) return -1;
+            if (MK(mk, MKCopyPoint3)(srcRep->pos, rep->pos) < 0) return -1;
+            rep->creationInfo = srcRep->creationInfo;
+            break;
+        }
+        case DE_ID_CREATE_LINKS:
+            DELinkOutputAttribute(object, DE_ID_OUT_POINT);
+            break;
+        case DE_ID_QUERY_ACCEPT_ATTRIBUTE: {
+            auto* qaa = static_cast<DEQueryAcceptAttributeInfo*>(argument);
+            if (G3_FAILS(qaa != 0)) return -1;
+            if (qaa->attributeId == DE_ID_OUT_POINT && qaa->size == 1) return 1;
+            break;
+        }
+        case DE_ID_OPERATE:
+            if (G3_FAILS(rep != 0)) return -1;
+            return operate(object, rep);
+        case DE_ID_PARSE_VALUE_ELEMENT: {
+            auto* element = static_cast<sDETreeRep*>(argument);
+            if (G3_FAILS(element != 0)) return -1;
+            if (element->elementId != DE_ID_POSITION) break;
+            if (G3_FAILS(rep != 0) || G3_FAILS(mk != 0)) return -1;
+            if (element->text == nullptr) return 0;
+            // A rejected text keeps the previous position.
+            sMKPoint3* parsed = MK(mk, MKCreatePoint3)();
+            if (G3_FAILS(parsed != 0)) return -1;
+            double p[4] = {0, 0, 0, 0};
+            const bool ok = MK(mk, MKParsePoint3)(parsed, element->text, nullptr) >= 0 &&
+                            MK(mk, MKGetPointDoubleCoordinates3)(parsed, p) >= 0 && allFinite(p, 4) &&
+                            MK(mk, MKCopyPoint3)(parsed, rep->pos) >= 0;
+            MK(mk, MKDestroyPoint3)(parsed);
+            return ok ? 1 : 0;
+        }
+        case DE_ID_SERIALIZE_VALUE_ELEMENTS: {
+            auto* element = static_cast<sDETreeRep*>(argument);
+            if (G3_FAILS(element != 0) || G3_FAILS(rep != 0) || G3_FAILS(mk != 0)) return -1;
+            WideString text;
+            MKTextSink sink{&appendTextCallback, &text};
+            if (MK(mk, MKSerializePoint3)(rep->pos, &sink) < 0) return -1;
+            sDETreeRep* node = DECreateTreeRep(DE_ID_POSITION, text.c_str());
+            if (G3_FAILS(node != 0)) return -1;
+            DEInsertTreeRepChild(element, node);
+            break;
+        }
+        case DE_ID_DO_FREE_TRANSLATE:
+            if (G3_FAILS(rep != 0)) return -1;
+            return freeTranslate(object, rep, static_cast<const double*>(argument));
+        case DE_ID_QUERY_FREE_TRANSLATE:
+        case DE_ID_QUERY_ACCEPT_LOCKED_BIT:
+        case DE_ID_QUERY_SET_AFFINE_DOUBLE_COORDINATES_TARGET:
+            return 1;
+        case DE_ID_GET_TEXT_FACET: {
+            auto* gtf = static_cast<DEGetTextFacetInfo*>(argument);
+            if (G3_FAILS(gtf != 0)) return -1;
+            if (gtf->facet == nullptr || std::u16string(gtf->facet) != u"desc") break;
+            WideString text;
+            appendStringValue(object, u"fpis3_description_string", text);
+            writeToOutStream(gtf->out, text.c_str());
+            return 1;
+        }
+        case DE_ID_PROCESS_CONSTRUCTOR_INPUT: {
+            auto* pci = static_cast<DEProcessConstructorInputInfo*>(argument);
+            if (G3_FAILS(pci != 0)) return -1;
+            return constructorInput(object, pci);
+        }
+        case DE_ID_PROCESS_MANIPULATOR_INPUT: {
+            auto* pmi = static_cast<DEProcessManipulatorInputInfo*>(argument);
+            if (G3_FAILS(pmi != 0) || G3_FAILS(rep != 0)) return -1;
+            return manipulatorInput(object, rep, pmi);
+        }
+        case DE_ID_QUERY_CONSTRUCTOR_ACCEPTED_EVENTS:
+            return 2049;
+        case DE_ID_QUERY_MANIPULATOR_ACCEPTED_EVENTS:
+            return 2;
+        case DE_ID_SET_POSITION_FROM_PICK_VECTOR:
+            if (G3_FAILS(rep != 0)) return -1;
+            return placeFromPickList(rep, static_cast<const DEPickList*>(argument));
+        case DE_ID_SET_AFFINE_DOUBLE_COORDINATES: {
+            const auto* xyz = static_cast<const double*>(argument);
+            if (G3_FAILS(xyz != 0) || G3_FAILS(rep != 0) || G3_FAILS(mk != 0)) return -1;
+            if (!allFinite(xyz, 3) || !setPosition(mk, rep->pos, xyz)) return -1;
+            DEScheduleOperate(object);
+            return 1;
+        }
+        case DE_ID_SET_FPIS_CREATION_INFO:
+            if (G3_FAILS(argument != 0) || G3_FAILS(rep != 0)) return -1;
+            rep->creationInfo = *static_cast<const DEFpisCreationInfo*>(argument);
+            return 1;
+        default:
+            break;
     }
     return base(object, message, argument);
 }

@@ -24,22 +24,22 @@ bool registerPending(int classId, int baseId, int size32) {
     DEMessageProc* saved = nullptr;
     DEMessageProc proc = nullptr;
     switch (baseId) {
-    case DE_ID_OBJECT:
-        saved = &PendingClass<DE_ID_OBJECT>::baseProc;
-        proc = &PendingClass<DE_ID_OBJECT>::proc;
-        break;
-    case DE_ID_GOBJECT:
-        saved = &PendingClass<DE_ID_GOBJECT>::baseProc;
-        proc = &PendingClass<DE_ID_GOBJECT>::proc;
-        break;
-    case DE_ID_LABEL_RELATION:
-        saved = &PendingClass<DE_ID_LABEL_RELATION>::baseProc;
-        proc = &PendingClass<DE_ID_LABEL_RELATION>::proc;
-        break;
-    default:
-        saved = &PendingClass<DE_ID_LENS>::baseProc;
-        proc = &PendingClass<DE_ID_LENS>::proc;
-        break;
+        case DE_ID_OBJECT:
+            saved = &PendingClass<DE_ID_OBJECT>::baseProc;
+            proc = &PendingClass<DE_ID_OBJECT>::proc;
+            break;
+        case DE_ID_GOBJECT:
+            saved = &PendingClass<DE_ID_GOBJECT>::baseProc;
+            proc = &PendingClass<DE_ID_GOBJECT>::proc;
+            break;
+        case DE_ID_LABEL_RELATION:
+            saved = &PendingClass<DE_ID_LABEL_RELATION>::baseProc;
+            proc = &PendingClass<DE_ID_LABEL_RELATION>::proc;
+            break;
+        default:
+            saved = &PendingClass<DE_ID_LENS>::baseProc;
+            proc = &PendingClass<DE_ID_LENS>::proc;
+            break;
     }
     return registerClassWithBase(classId, baseId, 2 * size32, proc, saved);
 }

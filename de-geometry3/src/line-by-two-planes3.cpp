@@ -28,7 +28,8 @@ bool compute(ConstructionInputs& in) {
     DESubplane3Info a{}, b{};
     DESubline3Info line{};
     for (int i = 0; i < 2; ++i)
-        if (DEIsA(in.objects[i], DE_ID_PLANE3) != 1 && DEIsA(in.objects[i], DE_ID_SUBPLANE3) != 1) return false;
+        if (DEIsA(in.objects[i], DE_ID_PLANE3) != 1 && DEIsA(in.objects[i], DE_ID_SUBPLANE3) != 1)
+            return false;
     return DEProcessMessage(in.objects[0], DE_ID_GET_SUBPLANE3_INFO, &a) > 0 &&
            DEProcessMessage(in.objects[1], DE_ID_GET_SUBPLANE3_INFO, &b) > 0 &&
            DEProcessMessage(in.output, DE_ID_GET_SUBLINE3_INFO, &line) > 0 && line.line != nullptr &&
@@ -40,7 +41,8 @@ int doesBelongTo(sDEObject* relation, sDEObject* other) {
     sDEObject* q = input(relation, DE_ID_IN_PLANES, 1, true);
     if (p == nullptr || q == nullptr) return -1;
     if (other == p || other == q) return 1;
-    if (DEProcessMessage(p, DE_ID_DOES_BELONG_TO, other) == 1 || DEProcessMessage(q, DE_ID_DOES_BELONG_TO, other) == 1)
+    if (DEProcessMessage(p, DE_ID_DOES_BELONG_TO, other) == 1 ||
+        DEProcessMessage(q, DE_ID_DOES_BELONG_TO, other) == 1)
         return 1;
     if (DEIsA(other, DE_ID_LINE3) != 1) return 0;
     std::vector<sDEObject*> common;
@@ -52,7 +54,8 @@ int doesBelongTo(sDEObject* relation, sDEObject* other) {
 
 int objectsOn(sDEObject* relation, DEGetObjectsOnInfo* os) {
     std::vector<sDEObject*> common;
-    findObjectsOnBoth(common, input(relation, DE_ID_IN_PLANES, 0, false), input(relation, DE_ID_IN_PLANES, 1, false));
+    findObjectsOnBoth(common, input(relation, DE_ID_IN_PLANES, 0, false),
+                      input(relation, DE_ID_IN_PLANES, 1, false));
     for (sDEObject* c : common) report(os, c);
     return 0;
 }

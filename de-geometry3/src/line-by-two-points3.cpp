@@ -21,7 +21,8 @@ bool pickTest(const ConstructionInputs& in) {
     if (in.count < 2) return true;
     sDEObject* last = in.objects[in.count - 1];
     for (int j = 0; j < in.count - 1; ++j)
-        if (areOutputsEqual(in.objects[j], last) == 1 || arePointsEqual(in.objects[j], last) == 1) return false;
+        if (areOutputsEqual(in.objects[j], last) == 1 || arePointsEqual(in.objects[j], last) == 1)
+            return false;
     return true;
 }
 

@@ -13,8 +13,8 @@ using namespace construction;
 bool compute(ConstructionInputs& in) {
     DESubline3Info info{};
     auto* line = static_cast<sMKLine3*>(handleOf(in.output));
-    return DEProcessMessage(in.objects[0], DE_ID_GET_SUBLINE3_INFO, &info) > 0 && info.type != DE_SUBLINE3_POINT &&
-           line != nullptr && MK(in.mk, MKCopyLine3)(info.line, line) >= 0;
+    return DEProcessMessage(in.objects[0], DE_ID_GET_SUBLINE3_INFO, &info) > 0 &&
+           info.type != DE_SUBLINE3_POINT && line != nullptr && MK(in.mk, MKCopyLine3)(info.line, line) >= 0;
 }
 
 int doesBelongTo(sDEObject* relation, sDEObject* other) {

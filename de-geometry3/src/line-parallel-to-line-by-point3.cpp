@@ -13,7 +13,8 @@ bool compute(ConstructionInputs& in) {
     DESubline3Info output{};
     sMKLine3* base = getLineHandle(in.objects[0]);
     auto* point = static_cast<sMKPoint3*>(handleOf(in.objects[1]));
-    if (DEProcessMessage(in.output, DE_ID_GET_SUBLINE3_INFO, &output) < 1 || base == nullptr || point == nullptr)
+    if (DEProcessMessage(in.output, DE_ID_GET_SUBLINE3_INFO, &output) < 1 || base == nullptr ||
+        point == nullptr)
         return false;
     sMKPoint3* direction = MK(in.mk, MKCreatePoint3)();
     if (direction == nullptr) return false;
@@ -30,8 +31,8 @@ int liesOn(sDEObject* object, sDEObject* carrier) {
     if (answer < 0) return -1;
     if (answer == 1) return 1;
     std::vector<sDEObject*> on;
-    DEGetObjectsOnInfo os{[](void* user, sDEObject* o) { static_cast<std::vector<sDEObject*>*>(user)->push_back(o); },
-                          &on};
+    DEGetObjectsOnInfo os{
+        [](void* user, sDEObject* o) { static_cast<std::vector<sDEObject*>*>(user)->push_back(o); }, &on};
     if (DEProcessMessage(carrier, DE_ID_GET_OBJECTS_ON, &os) < 0) return -1;
     for (sDEObject* o : on)
         if (o == object) return 1;

@@ -15,7 +15,8 @@ bool compute(ConstructionInputs& in) {
     DESubline3Info output{};
     sMKLine3* line = getLineHandle(in.objects[0]);
     auto* point = static_cast<sMKPoint3*>(handleOf(in.objects[1]));
-    if (DEProcessMessage(in.output, DE_ID_GET_SUBLINE3_INFO, &output) < 1 || line == nullptr || point == nullptr)
+    if (DEProcessMessage(in.output, DE_ID_GET_SUBLINE3_INFO, &output) < 1 || line == nullptr ||
+        point == nullptr)
         return false;
     sMKPlane3* plane = MK(in.mk, MKCreatePlane3)();
     sMKPoint3* foot = MK(in.mk, MKCreatePoint3)();
@@ -37,14 +38,17 @@ bool pickTest(const ConstructionInputs& in) {
     if (DEProcessMessage(point, DE_ID_DOES_BELONG_TO, line) == 1) return false;
     DESubline3Info info{};
     auto* p = static_cast<sMKPoint3*>(handleOf(point));
-    if (p == nullptr || DEProcessMessage(line, DE_ID_GET_SUBLINE3_INFO, &info) < 0 || in.mk == nullptr) return false;
+    if (p == nullptr || DEProcessMessage(line, DE_ID_GET_SUBLINE3_INFO, &info) < 0 || in.mk == nullptr)
+        return false;
     return MK(in.mk, MKIsPointOnLine3)(p, info.line) == 0;
 }
 
 const ConstructionRow kRow{
     DE_ID_LINE_PERPENDICULAR_TO_LINE_BY_POINT3,
-    {{DE_ID_IN_LINE, 1, InputKind::LineLike, u"lpetlbp3_perpendicular_line_to_x_string", u"lpetlbp3_to_x_string"},
-     {DE_ID_IN_POINT, 1, InputKind::Point, u"lpetlbp3_perpendicular_line_by_x_string", u"lpetlbp3_by_x_string"}},
+    {{DE_ID_IN_LINE, 1, InputKind::LineLike, u"lpetlbp3_perpendicular_line_to_x_string",
+      u"lpetlbp3_to_x_string"},
+     {DE_ID_IN_POINT, 1, InputKind::Point, u"lpetlbp3_perpendicular_line_by_x_string",
+      u"lpetlbp3_by_x_string"}},
     2,
     DE_ID_OUT_LINE,
     DE_ID_LINE3,

@@ -17,7 +17,8 @@ bool compute(ConstructionInputs& in) {
     sMKPlane3* plane = getPlaneHandle(in.objects[1]);
     auto* point = static_cast<sMKPoint3*>(handleOf(in.objects[2]));
     if (output == nullptr || line == nullptr || plane == nullptr || point == nullptr) return false;
-    if (MK(in.mk, MKIsPointOnPlane3)(point, plane) <= 0 || MK(in.mk, MKIsLineOnPlane3)(line, plane) <= 0) return false;
+    if (MK(in.mk, MKIsPointOnPlane3)(point, plane) <= 0 || MK(in.mk, MKIsLineOnPlane3)(line, plane) <= 0)
+        return false;
     sMKPoint3* direction = MK(in.mk, MKCreatePoint3)();
     if (G3_FAILS(direction != 0)) return false;
     const bool ok = MK(in.mk, MKGetPolarPointAtInfinityOnPlane3)(plane, line, direction) > 0 &&
@@ -52,9 +53,12 @@ int doesBelongTo(sDEObject* relation, sDEObject* other) {
 
 const ConstructionRow kRow{
     DE_ID_LINE_PERPENDICULAR_TO_LINE_IN_PLANE_BY_POINT3,
-    {{DE_ID_IN_LINE, 1, InputKind::LineLike, u"lptlipbp3_perpendicular_line_to_x_string", u"lptlipbp3_to_x_string"},
-     {DE_ID_IN_PLANE, 1, InputKind::PlaneLike, u"lptlipbp3_perpendicular_line_in_x_string", u"lptlipbp3_in_x_string"},
-     {DE_ID_IN_POINT, 1, InputKind::Point, u"lptlipbp3_perpendicular_line_by_x_string", u"lptlipbp3_by_x_string"}},
+    {{DE_ID_IN_LINE, 1, InputKind::LineLike, u"lptlipbp3_perpendicular_line_to_x_string",
+      u"lptlipbp3_to_x_string"},
+     {DE_ID_IN_PLANE, 1, InputKind::PlaneLike, u"lptlipbp3_perpendicular_line_in_x_string",
+      u"lptlipbp3_in_x_string"},
+     {DE_ID_IN_POINT, 1, InputKind::Point, u"lptlipbp3_perpendicular_line_by_x_string",
+      u"lptlipbp3_by_x_string"}},
     3,
     DE_ID_OUT_LINE,
     DE_ID_LINE3,

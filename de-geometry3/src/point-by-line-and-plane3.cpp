@@ -14,7 +14,8 @@ bool compute(ConstructionInputs& in) {
     DESubline3Info line{};
     DESubplane3Info plane{};
     auto* point = static_cast<sMKPoint3*>(handleOf(in.output));
-    return point != nullptr && getSubline3Info(&line, in.objects[0]) && getSubplane3Info(&plane, in.objects[1]) &&
+    return point != nullptr && getSubline3Info(&line, in.objects[0]) &&
+           getSubplane3Info(&plane, in.objects[1]) &&
            MK(in.mk, MKGetPointByLineAndPlane3)(plane.plane, line.line, point) > 0 &&
            passesLineSubset(in.mk, point, line) && passesPlaneSubset(in.mk, point, plane);
 }
@@ -32,7 +33,8 @@ int doesBelongTo(sDEObject* relation, sDEObject* y) {
     if (DEIsA(y, DE_ID_POINT3) == 1) {
         sDEObject* controller = DEGetControllingRelation(y);
         if (DEIsA(controller, DE_ID_POINT_BY_LINE_AND_PLANE3) == 1 &&
-            input(controller, DE_ID_IN_LINE, 0, false) == line && input(controller, DE_ID_IN_PLANE, 0, false) == plane)
+            input(controller, DE_ID_IN_LINE, 0, false) == line &&
+            input(controller, DE_ID_IN_PLANE, 0, false) == plane)
             return 1;
     }
     return 0;

@@ -15,7 +15,8 @@ bool compute(ConstructionInputs& in) {
     auto* point = static_cast<sMKPoint3*>(handleOf(in.output));
     for (int i = 0; i < 3; ++i)
         if (!getSubplane3Info(&planes[i], in.objects[i])) return false;
-    if (point == nullptr || MK(in.mk, MKGetPointByThreePlanes3)(planes[0].plane, planes[1].plane, planes[2].plane, point) <= 0)
+    if (point == nullptr ||
+        MK(in.mk, MKGetPointByThreePlanes3)(planes[0].plane, planes[1].plane, planes[2].plane, point) <= 0)
         return false;
     for (const DESubplane3Info& plane : planes)
         if (!passesPlaneSubset(in.mk, point, plane)) return false;
@@ -33,7 +34,8 @@ bool pickTest(const ConstructionInputs& in) {
             return false;
         sMKPlane3* a = getPlaneHandle(earlier);
         sMKPlane3* b = getPlaneHandle(last);
-        if (a == nullptr || b == nullptr || in.mk == nullptr || MK(in.mk, MKArePlanesEqual3)(a, b) != 0) return false;
+        if (a == nullptr || b == nullptr || in.mk == nullptr || MK(in.mk, MKArePlanesEqual3)(a, b) != 0)
+            return false;
     }
     return true;
 }

@@ -39,7 +39,8 @@ bool compute(ConstructionInputs& in) {
     if (point == nullptr || !carrierOf(in.objects[0], a) || !carrierOf(in.objects[1], b)) return false;
     bool defined = false;
     if (a.point != nullptr && b.point != nullptr) {
-        defined = MK(mk, MKArePointsEqual3)(a.point, b.point) == 1 && MK(mk, MKCopyPoint3)(a.point, point) >= 0;
+        defined =
+            MK(mk, MKArePointsEqual3)(a.point, b.point) == 1 && MK(mk, MKCopyPoint3)(a.point, point) >= 0;
     } else if (a.point != nullptr || b.point != nullptr) {
         sMKPoint3* p = a.point != nullptr ? a.point : b.point;
         sMKLine3* l = a.point != nullptr ? b.info.line : a.info.line;
@@ -52,7 +53,8 @@ bool compute(ConstructionInputs& in) {
             // No single meeting point (the same line twice): a point known to
             // lie on both inputs gives the place.
             std::vector<sDEObject*> common;
-            if (findObjectsOnBoth(common, in.objects[0], in.objects[1]) > 0 && DEIsA(common[0], DE_ID_POINT3) == 1) {
+            if (findObjectsOnBoth(common, in.objects[0], in.objects[1]) > 0 &&
+                DEIsA(common[0], DE_ID_POINT3) == 1) {
                 auto* known = static_cast<sMKPoint3*>(handleOf(common[0]));
                 defined = known != nullptr && MK(mk, MKCopyPoint3)(known, point) >= 0;
             }

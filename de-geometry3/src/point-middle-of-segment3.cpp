@@ -14,16 +14,18 @@ bool compute(ConstructionInputs& in) {
     auto* point = static_cast<sMKPoint3*>(handleOf(in.output));
     if (point == nullptr || !getSubline3Info(&info, in.objects[0])) return false;
     switch (info.type) {
-    case DE_SUBLINE3_POINT:
-        return info.vertexCount > 0 && MK(in.mk, MKCopyPoint3)(info.vertices[0], point) >= 0;
-    case DE_SUBLINE3_SEGMENT:
-    case DE_SUBLINE3_VECTOR: return MK(in.mk, MKGetIsobarycenterOfSubline3)(info.line, info.subset, point) > 0;
-    case DE_SUBLINE3_NULL_VECTOR: {
-        DEVector3Info vector{};
-        return DEProcessMessage(in.objects[0], DE_ID_GET_VECTOR3_INFO, &vector) >= 0 && vector.pt != nullptr &&
-               MK(in.mk, MKCopyPoint3)(vector.pt, point) >= 0;
-    }
-    default: return false;  // a ray or a whole line has no middle
+        case DE_SUBLINE3_POINT:
+            return info.vertexCount > 0 && MK(in.mk, MKCopyPoint3)(info.vertices[0], point) >= 0;
+        case DE_SUBLINE3_SEGMENT:
+        case DE_SUBLINE3_VECTOR:
+            return MK(in.mk, MKGetIsobarycenterOfSubline3)(info.line, info.subset, point) > 0;
+        case DE_SUBLINE3_NULL_VECTOR: {
+            DEVector3Info vector{};
+            return DEProcessMessage(in.objects[0], DE_ID_GET_VECTOR3_INFO, &vector) >= 0 &&
+                   vector.pt != nullptr && MK(in.mk, MKCopyPoint3)(vector.pt, point) >= 0;
+        }
+        default:
+            return false;  // a ray or a whole line has no middle
     }
 }
 

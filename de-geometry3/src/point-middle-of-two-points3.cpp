@@ -19,7 +19,8 @@ bool compute(ConstructionInputs& in) {
 
 bool pickTest(const ConstructionInputs& in) {
     if (in.count < 2) return true;
-    return areOutputsEqual(in.objects[0], in.objects[1]) != 1 && arePointsEqual(in.objects[0], in.objects[1]) != 1;
+    return areOutputsEqual(in.objects[0], in.objects[1]) != 1 &&
+           arePointsEqual(in.objects[0], in.objects[1]) != 1;
 }
 
 int doesBelongTo(sDEObject* relation, sDEObject* y) {

@@ -1,4 +1,5 @@
 // point3: the value object of a point in space.
+#include <ovxbase/DEAnimationData.h>
 #include <ovxbase/DEGraphicObject.h>
 #include <ovxbase/DEValues.h>
 #include <ovxbase/NumberText.h>
@@ -6,6 +7,7 @@
 
 #include <cmath>
 #include <string>
+#include <vector>
 
 #include "BaseServices.h"
 #include "Geometry3Classes.h"
@@ -111,11 +113,11 @@ struct Point3Kind
         DESubline3Info line{};
         if (getSubline3Info(&line, other))
             return MK(mk, MKGetDistanceBetweenPointAndLine3)(self, line.line, line.subset, acd->anchor1,
-                                                            acd->distance);
+                                                             acd->distance);
         DESubplane3Info plane{};
         if (getSubplane3Info(&plane, other))
             return MK(mk, MKGetDistanceBetweenPointAndPlane3)(self, plane.plane, plane.subset, acd->anchor1,
-                                                             acd->distance);
+                                                              acd->distance);
         return -1;
     }
 
@@ -154,8 +156,9 @@ struct Point3Kind
         if (isDefined(object) && mk != nullptr && MK(mk, MKGetPointDoubleCoordinates3)(rep.handle, p) >= 0) {
             const int precision = gtf->precision < kMaxNumberPrecision ? gtf->precision : kMaxNumberPrecision;
             text = u"<rxmex>(";
-            appendPointCoordinatesText(text, getCoordinatesSeparator(object), p, precision, gtf->allowApproximation,
-                                       getDecimalSeparator(object), settableTarget(object) == 1);
+            appendPointCoordinatesText(text, getCoordinatesSeparator(object), p, precision,
+                                       gtf->allowApproximation, getDecimalSeparator(object),
+                                       settableTarget(object) == 1);
             text += u")</rxmex>";
             appendInputVarNameText(text, object);
         } else {
@@ -222,110 +225,209 @@ struct Point3Kind
         return MK(mk, MKSetRealDoubleValue)(xyz[axis], grf->value) >= 0 ? 1 : -1;
     }
 
+    // A point moving along a segment or a circle while the document animates.
+    static bool animatable(sDEObject* object) {
+        sDEObject* relation = DEGetControllingRelation(object);
+        if (DEIsA(relation, DE_ID_FREE_POINT_ON_LINE3) == 1) {
+            DESubline3Info info{};
+            sDEObject* line = g3::lookupAttributeElement(relation, DE_ID_IN_LINE, 0, 0, 0);
+            return line != nullptr && DEProcessMessage(line, DE_ID_GET_SUBLINE3_INFO, &info) > 0 &&
+                   info.type == DE_SUBLINE3_SEGMENT;
+        }
+        if (DEIsA(relation, DE_ID_FREE_POINT_ON_CONIC3) == 1) {
+            DESubconic3Info info{};
+            sDEObject* conic = g3::lookupAttributeElement(relation, DE_ID_IN_CONIC, 0, 0, 0);
+            return conic != nullptr && DEProcessMessage(conic, DE_ID_GET_SUBCONIC3_INFO, &info) > 0 &&
+                   (info.conicType == 7 || info.conicType == 1 || info.arcType == 1);
+        }
+        return false;
+    }
+
+    // The first animation_data member and its record; null without one.
+    static sDEObject* animationData(sDEObject* object, DEAnimationDataInfo& ad) {
+        std::vector<sDEObject*> members;
+        DEObjectEnumerator list{&appendObjectToList, &members};
+        DEGetMembersMatchingClass(object, DE_ID_ANIMATION_DATA, &list);
+        if (members.empty() || DEProcessMessage(members[0], DE_ID_GET_ANIMATION_DATA, &ad) != 1)
+            return nullptr;
+        if (G3_FAILS(ad.speedUnit >= 0 && ad.speedUnit < DE_ANIMATION_SPEED_UNIT_COUNT)) return nullptr;
+        return members[0];
+    }
+
+    static int animate(sDEObject* object, int message) {
+        DEAnimationDataInfo ad{};
+        sDEObject* data = animatable(object) ? animationData(object, ad) : nullptr;
+        if (data == nullptr) return 0;
+        if (message == DE_ID_QUERY_ANIMATED) return ad.animated && std::fabs(ad.speed) > 1e-6 ? 1 : 0;
+        if (message == DE_ID_PERFORM_ANIMATION_INIT) ad.restart = true;
+        sDEObject* relation = DEGetControllingRelation(object);
+        if (DEProcessMessage(relation, DE_ID_PERFORM_ANIMATION, &ad) != 1) return 0;
+        DEProcessMessage(data, DE_ID_SET_ANIMATION_DATA, &ad);
+        return 1;
+    }
+
     static bool handle(sDEObject* object, Rep* rep, int message, void* argument, int& answer) {
         switch (message) {
-        case DE_ID_GET_TEXT_FACET: {
-            auto* gtf = static_cast<DEGetTextFacetInfo*>(argument);
-            if (G3_FAILS(gtf != 0)) { answer = -1; return true; }
-            if (gtf->facet == nullptr || std::u16string(gtf->facet) != u"coords") return false;
-            answer = coordinatesText(object, *rep, gtf);
-            return true;
-        }
-        case DE_ID_SET_TEXT_FACET: {
-            auto* stf = static_cast<DESetTextFacetInfo*>(argument);
-            if (G3_FAILS(stf != 0)) { answer = -1; return true; }
-            answer = setCoordinateText(object, *rep, stf);
-            return true;
-        }
-        case DE_ID_GET_REAL_FACET: {
-            auto* grf = static_cast<DEGetRealFacetInfo*>(argument);
-            if (G3_FAILS(grf != 0)) { answer = -1; return true; }
-            answer = realFacet(object, *rep, grf);
-            return true;
-        }
-        case DE_ID_GET_MK_HANDLE: answer = getHandle(*rep, argument); return true;
-        case DE_ID_GET_OBJECTS_ON: answer = Class::base(object, message, argument); return true;
-        case DE_ID_DOES_BELONG_TO: answer = doesBelongTo(object, *rep, static_cast<sDEObject*>(argument)); return true;
-        case DE_ID_GET_AFFINE_DOUBLE_COORDINATES: {
-            if (G3_FAILS(argument != 0)) { answer = -1; return true; }
-            answer = affine(object, *rep, static_cast<double*>(argument)) ? 1 : -1;
-            return true;
-        }
-        case DE_ID_SET_AFFINE_DOUBLE_COORDINATES: {
-            sDEObject* relation = DEGetControllingRelation(object);
-            answer = isDefined(object) && argument != nullptr && settableTarget(object) == 1 && relation != nullptr &&
-                             DEProcessMessage(relation, message, argument) == 1
-                         ? 1
-                         : -1;
-            return true;
-        }
-        case DE_ID_QUERY_SET_AFFINE_DOUBLE_COORDINATES_TARGET: answer = settableTarget(object); return true;
-        case DE_ID_QUERY_SET_AFFINE_DOUBLE_COORDINATES_VALUES: {
-            if (G3_FAILS(argument != 0)) { answer = -1; return true; }
-            const double* xyz = static_cast<const double*>(argument);
-            answer = 1;
-            for (int i = 0; i < 3; ++i)
-                if (!(xyz[i] >= -kCoordinateBound && xyz[i] <= kCoordinateBound)) answer = 0;
-            return true;
-        }
-        case DE_ID_CONSTRUCT_FREE_RELATION: {
-            if (G3_FAILS(argument != 0)) { answer = -1; return true; }
-            const MKFunctionTable* mk = DEGetMathKernelInstance();
-            double p[4];
-            if (!isDefined(object) || mk == nullptr || MK(mk, MKGetPointDoubleCoordinates3)(rep->handle, p) < 0) {
-                answer = 0;
+            case DE_ID_SUPPORT_ANIMATION:
+                answer = animatable(object) ? 1 : 0;
+                return true;
+            case DE_ID_QUERY_ANIMATED:
+            case DE_ID_PERFORM_ANIMATION:
+            case DE_ID_PERFORM_ANIMATION_INIT:
+                answer = animate(object, message);
+                return true;
+            case DE_ID_GET_TEXT_FACET: {
+                auto* gtf = static_cast<DEGetTextFacetInfo*>(argument);
+                if (G3_FAILS(gtf != 0)) {
+                    answer = -1;
+                    return true;
+                }
+                if (gtf->facet == nullptr || std::u16string(gtf->facet) != u"coords") return false;
+                answer = coordinatesText(object, *rep, gtf);
                 return true;
             }
-            sDEObject* relation = DECreateObject(DE_ID_FREE_POINT_IN_SPACE3, nullptr, p);
-            if (G3_FAILS(relation != 0)) { answer = -1; return true; }
-            *static_cast<sDEObject**>(argument) = relation;
-            DESetAttribute(relation, DE_ID_OUT_POINT, 1, &object);
-            answer = 1;
-            return true;
-        }
-        case DE_ID_QUERY_FREE_RELATION: answer = 1; return true;
-        case DE_ID_APPLY_INVERSION3: {
-            auto* ai = static_cast<DEApplyInversion3Info*>(argument);
-            if (G3_FAILS(ai != 0)) { answer = -1; return true; }
-            if (DEIsA(ai->destination, DE_ID_POINT3) != 1) { answer = 0; return true; }
-            sMKPoint3* destination = nullptr;
-            const MKFunctionTable* mk = DEGetMathKernelInstance();
-            if (mk == nullptr || DEProcessMessage(ai->destination, DE_ID_GET_MK_HANDLE, &destination) < 0) {
-                answer = -1;
+            case DE_ID_SET_TEXT_FACET: {
+                auto* stf = static_cast<DESetTextFacetInfo*>(argument);
+                if (G3_FAILS(stf != 0)) {
+                    answer = -1;
+                    return true;
+                }
+                answer = setCoordinateText(object, *rep, stf);
                 return true;
             }
-            const int s = MKX(mk, MKGetPointImageByInversion3)(ai->center, ai->factor, rep->handle, destination);
-            answer = s >= 0 ? 1 : -1;
-            return true;
-        }
-        case DE_ID_QUERY_INVERSION3_TARGET: answer = DE_ID_POINT3; return true;
-        case DE_ID_COMPUTE_DISTANCE3:
-            answer = computeDistance(object, *rep, static_cast<DEComputeDistance3Info*>(argument));
-            return true;
-        case DE_ID_QUERY_DISTANCE3_SOURCE: answer = 1; return true;
-        case DE_ID_QUERY_DISTANCE3_TARGET: {
-            auto* other = static_cast<sDEObject*>(argument);
-            answer = DEIsA(other, DE_ID_POINT3) == 1 || DEIsA(other, DE_ID_LINE3) == 1 || DEIsA(other, DE_ID_PLANE3) == 1;
-            return true;
-        }
-        case DE_ID_GET_BARYCENTER: {
-            sMKPoint3* target = nullptr;
-            const MKFunctionTable* mk = DEGetMathKernelInstance();
-            auto* point = static_cast<sDEObject*>(argument);
-            answer = mk != nullptr && DEIsA(point, DE_ID_POINT3) == 1 &&
-                             DEProcessMessage(point, DE_ID_GET_MK_HANDLE, &target) >= 0 && target != nullptr &&
-                             MK(mk, MKCopyPoint3)(rep->handle, target) >= 0
-                         ? 1
-                         : -1;
-            return true;
-        }
-        case DE_ID_QUERY_GET_BARYCENTER:
-        case DE_ID_QUERY_DEFINE_DILATION_FACTOR: answer = 1; return true;
-        case DE_ID_GET_DILATION_FACTOR:
-            answer = dilationFactor(*rep, static_cast<DEGetDilationFactorInfo*>(argument));
-            return true;
-        case DE_ID_QUERY_TRACE3_SOURCE: answer = DEGetControllingRelation(object) != nullptr ? 1 : 0; return true;
-        default: return false;
+            case DE_ID_GET_REAL_FACET: {
+                auto* grf = static_cast<DEGetRealFacetInfo*>(argument);
+                if (G3_FAILS(grf != 0)) {
+                    answer = -1;
+                    return true;
+                }
+                answer = realFacet(object, *rep, grf);
+                return true;
+            }
+            case DE_ID_GET_MK_HANDLE:
+                answer = getHandle(*rep, argument);
+                return true;
+            case DE_ID_GET_OBJECTS_ON:
+                answer = Class::base(object, message, argument);
+                return true;
+            case DE_ID_DOES_BELONG_TO:
+                answer = doesBelongTo(object, *rep, static_cast<sDEObject*>(argument));
+                return true;
+            case DE_ID_GET_AFFINE_DOUBLE_COORDINATES: {
+                if (G3_FAILS(argument != 0)) {
+                    answer = -1;
+                    return true;
+                }
+                answer = affine(object, *rep, static_cast<double*>(argument)) ? 1 : -1;
+                return true;
+            }
+            case DE_ID_SET_AFFINE_DOUBLE_COORDINATES: {
+                sDEObject* relation = DEGetControllingRelation(object);
+                answer = isDefined(object) && argument != nullptr && settableTarget(object) == 1 &&
+                                 relation != nullptr && DEProcessMessage(relation, message, argument) == 1
+                             ? 1
+                             : -1;
+                return true;
+            }
+            case DE_ID_QUERY_SET_AFFINE_DOUBLE_COORDINATES_TARGET:
+                answer = settableTarget(object);
+                return true;
+            case DE_ID_QUERY_SET_AFFINE_DOUBLE_COORDINATES_VALUES: {
+                if (G3_FAILS(argument != 0)) {
+                    answer = -1;
+                    return true;
+                }
+                const double* xyz = static_cast<const double*>(argument);
+                answer = 1;
+                for (int i = 0; i < 3; ++i)
+                    if (!(xyz[i] >= -kCoordinateBound && xyz[i] <= kCoordinateBound)) answer = 0;
+                return true;
+            }
+            case DE_ID_CONSTRUCT_FREE_RELATION: {
+                if (G3_FAILS(argument != 0)) {
+                    answer = -1;
+                    return true;
+                }
+                const MKFunctionTable* mk = DEGetMathKernelInstance();
+                double p[4];
+                if (!isDefined(object) || mk == nullptr ||
+                    MK(mk, MKGetPointDoubleCoordinates3)(rep->handle, p) < 0) {
+                    answer = 0;
+                    return true;
+                }
+                sDEObject* relation = DECreateObject(DE_ID_FREE_POINT_IN_SPACE3, nullptr, p);
+                if (G3_FAILS(relation != 0)) {
+                    answer = -1;
+                    return true;
+                }
+                *static_cast<sDEObject**>(argument) = relation;
+                DESetAttribute(relation, DE_ID_OUT_POINT, 1, &object);
+                answer = 1;
+                return true;
+            }
+            case DE_ID_QUERY_FREE_RELATION:
+                answer = 1;
+                return true;
+            case DE_ID_APPLY_INVERSION3: {
+                auto* ai = static_cast<DEApplyInversion3Info*>(argument);
+                if (G3_FAILS(ai != 0)) {
+                    answer = -1;
+                    return true;
+                }
+                if (DEIsA(ai->destination, DE_ID_POINT3) != 1) {
+                    answer = 0;
+                    return true;
+                }
+                sMKPoint3* destination = nullptr;
+                const MKFunctionTable* mk = DEGetMathKernelInstance();
+                if (mk == nullptr ||
+                    DEProcessMessage(ai->destination, DE_ID_GET_MK_HANDLE, &destination) < 0) {
+                    answer = -1;
+                    return true;
+                }
+                const int s =
+                    MKX(mk, MKGetPointImageByInversion3)(ai->center, ai->factor, rep->handle, destination);
+                answer = s >= 0 ? 1 : -1;
+                return true;
+            }
+            case DE_ID_QUERY_INVERSION3_TARGET:
+                answer = DE_ID_POINT3;
+                return true;
+            case DE_ID_COMPUTE_DISTANCE3:
+                answer = computeDistance(object, *rep, static_cast<DEComputeDistance3Info*>(argument));
+                return true;
+            case DE_ID_QUERY_DISTANCE3_SOURCE:
+                answer = 1;
+                return true;
+            case DE_ID_QUERY_DISTANCE3_TARGET: {
+                auto* other = static_cast<sDEObject*>(argument);
+                answer = DEIsA(other, DE_ID_POINT3) == 1 || DEIsA(other, DE_ID_LINE3) == 1 ||
+                         DEIsA(other, DE_ID_PLANE3) == 1;
+                return true;
+            }
+            case DE_ID_GET_BARYCENTER: {
+                sMKPoint3* target = nullptr;
+                const MKFunctionTable* mk = DEGetMathKernelInstance();
+                auto* point = static_cast<sDEObject*>(argument);
+                answer = mk != nullptr && DEIsA(point, DE_ID_POINT3) == 1 &&
+                                 DEProcessMessage(point, DE_ID_GET_MK_HANDLE, &target) >= 0 &&
+                                 target != nullptr && MK(mk, MKCopyPoint3)(rep->handle, target) >= 0
+                             ? 1
+                             : -1;
+                return true;
+            }
+            case DE_ID_QUERY_GET_BARYCENTER:
+            case DE_ID_QUERY_DEFINE_DILATION_FACTOR:
+                answer = 1;
+                return true;
+            case DE_ID_GET_DILATION_FACTOR:
+                answer = dilationFactor(*rep, static_cast<DEGetDilationFactorInfo*>(argument));
+                return true;
+            case DE_ID_QUERY_TRACE3_SOURCE:
+                answer = DEGetControllingRelation(object) != nullptr ? 1 : 0;
+                return true;
+            default:
+                return false;
         }
     }
 };

@@ -12,15 +12,16 @@ bool compute(ConstructionInputs& in) {
     auto* point = static_cast<sMKPoint3*>(handleOf(in.output));
     sMKLine3* line = nullptr;
     DEConic3Info conic{};
-    return point != nullptr && DEProcessMessage(in.objects[0], DE_ID_GET_MK_HANDLE, &line) >= 0 && line != nullptr &&
-           DEProcessMessage(in.objects[1], DE_ID_GET_CONIC3_INFO, &conic) >= 0 && conic.conic != nullptr &&
-           MKX(in.mk, MKGetPolarPointByLineAndConic3)(line, conic.conic, point) > 0;
+    return point != nullptr && DEProcessMessage(in.objects[0], DE_ID_GET_MK_HANDLE, &line) >= 0 &&
+           line != nullptr && DEProcessMessage(in.objects[1], DE_ID_GET_CONIC3_INFO, &conic) >= 0 &&
+           conic.conic != nullptr && MKX(in.mk, MKGetPolarPointByLineAndConic3)(line, conic.conic, point) > 0;
 }
 
 const ConstructionRow kRow{
     DE_ID_POLAR_POINT_BY_LINE_AND_CONIC3,
     {{DE_ID_IN_LINE, 1, InputKind::Line, u"pplc3_pole_of_x_string", u"pplc3_of_x_string"},
-     {DE_ID_IN_CONIC, 1, InputKind::Conic, u"pplc3_pole_with_respect_to_x_string", u"pplc3_with_respect_to_x_string"}},
+     {DE_ID_IN_CONIC, 1, InputKind::Conic, u"pplc3_pole_with_respect_to_x_string",
+      u"pplc3_with_respect_to_x_string"}},
     2,
     DE_ID_OUT_POINT,
     DE_ID_POINT3,

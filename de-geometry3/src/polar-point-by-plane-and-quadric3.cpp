@@ -13,8 +13,9 @@ bool compute(ConstructionInputs& in) {
     auto* point = static_cast<sMKPoint3*>(handleOf(in.output));
     sMKPlane3* plane = nullptr;
     DEQuadric3Info quadric{};
-    return point != nullptr && DEProcessMessage(in.objects[0], DE_ID_GET_MK_HANDLE, &plane) >= 0 && plane != nullptr &&
-           DEProcessMessage(in.objects[1], DE_ID_GET_QUADRIC3_INFO, &quadric) >= 0 && quadric.quadric != nullptr &&
+    return point != nullptr && DEProcessMessage(in.objects[0], DE_ID_GET_MK_HANDLE, &plane) >= 0 &&
+           plane != nullptr && DEProcessMessage(in.objects[1], DE_ID_GET_QUADRIC3_INFO, &quadric) >= 0 &&
+           quadric.quadric != nullptr &&
            MKX(in.mk, MKGetPolarPointByPlaneAndQuadric3)(plane, quadric.quadric, point) > 0;
 }
 

@@ -3,13 +3,13 @@
 #include <ovxbase/DEGraphicObject.h>
 #include <ovxbase/DEValues.h>
 #include <ovxde/DEValueText.h>
-
-#include <string>
 #include <ovxinterface/DEPicking.h>
 
+#include <string>
+
 #include "Geometry3Classes.h"
-#include "ImplicitObjects.h"
 #include "GraphicCommands.h"
+#include "ImplicitObjects.h"
 #include "ValueKind.h"
 
 namespace de {
@@ -22,10 +22,13 @@ const DEWChar* const kSubtypeNames[] = {u"undefined", u"point",  u"segment",    
 
 const DEWChar* typeFacet(int type) {
     switch (type) {
-    case DE_SUBLINE3_POINT:
-    case DE_SUBLINE3_SEGMENT: return u"segment3";
-    case DE_SUBLINE3_RAY: return u"ray3";
-    default: return u"subline3";
+        case DE_SUBLINE3_POINT:
+        case DE_SUBLINE3_SEGMENT:
+            return u"segment3";
+        case DE_SUBLINE3_RAY:
+            return u"ray3";
+        default:
+            return u"subline3";
     }
 }
 
@@ -64,7 +67,9 @@ struct Subline3Kind {
     }
 
     // Only a proper segment stores its value: its two end points.
-    static bool writesValue(const Rep& rep) { return rep.type == DE_SUBLINE3_SEGMENT && rep.vertexCount == 2; }
+    static bool writesValue(const Rep& rep) {
+        return rep.type == DE_SUBLINE3_SEGMENT && rep.vertexCount == 2;
+    }
     static bool writeValue(const MKFunctionTable* mk, const Rep& rep, WideString& text) {
         MKTextSink sink{&appendTextCallback, &text};
         return MK(mk, MKSerializePoint3)(rep.vertices[0], &sink) >= 0 &&
@@ -121,9 +126,11 @@ struct Subline3Kind {
         const int status2 = MK(mk, MKCopyLineSubset3)(source.subset, destination.subset);
         if (G3_FAILS(status2 >= 0)) return -1;
         destination.type = source.type;
-        if (!resizeVertexArray(mk, destination.vertexCount, destination.vertices, source.vertexCount)) return -1;
+        if (!resizeVertexArray(mk, destination.vertexCount, destination.vertices, source.vertexCount))
+            return -1;
         for (int i = 0; i < source.vertexCount; ++i)
-            if (MKX(mk, MKGetPointImage3)(transfo, source.vertices[i], destination.vertices[i]) < 0) return -1;
+            if (MKX(mk, MKGetPointImage3)(transfo, source.vertices[i], destination.vertices[i]) < 0)
+                return -1;
         return status;
     }
 
@@ -164,101 +171,130 @@ struct Subline3Kind {
     static bool handle(sDEObject* object, Rep* rep, int message, void* argument, int& answer) {
         const MKFunctionTable* mk = DEGetMathKernelInstance();
         switch (message) {
-        case DE_ID_PARSE_VALUE_ELEMENT: {
-            auto* element = static_cast<sDETreeRep*>(argument);
-            if (element == nullptr || element->elementId != DE_ID_ALLOWED_SUBTYPES) return false;
-            unsigned bits = 0;
-            answer = element->text != nullptr
-                         ? DEParseBitset(element->text, nullptr, 7, kSubtypeNames, &bits)
-                         : 0;
-            if (answer > 0) rep->allowedSubtypes = bits;
-            return true;
-        }
-        case DE_ID_CHECK_SUBTYPE: {
-            auto* cs = static_cast<DECheckSubtypeInfo*>(argument);
-            if (G3_FAILS(cs != 0)) { answer = -1; return true; }
-            auto* other = cs->object != nullptr ? repOf<Rep>(cs->object, kClassId) : nullptr;
-            // A type outside 0..31 (a failed segment) is never allowed.
-            answer = other != nullptr && other->type >= 0 && other->type < 32
-                         ? (rep->allowedSubtypes >> other->type) & 1u
-                         : 0;
-            return true;
-        }
-        case DE_ID_GET_TEXT_FACET: {
-            auto* gtf = static_cast<DEGetTextFacetInfo*>(argument);
-            if (G3_FAILS(gtf != 0)) { answer = -1; return true; }
-            if (gtf->facet == nullptr || std::u16string(gtf->facet) != u"type") return false;
-            writeToOutStream(gtf->out, typeFacet(rep->type));
-            answer = 1;
-            return true;
-        }
-        case DE_ID_GET_SUBLINE3_INFO: {
-            auto* info = static_cast<DESubline3Info*>(argument);
-            if (G3_FAILS(info != 0)) { answer = -1; return true; }
-            *info = *rep;
-            answer = 1;
-            return true;
-        }
-        case DE_ID_SET_SUBLINE3_INFO: {
-            auto* info = static_cast<DESubline3Info*>(argument);
-            if (G3_FAILS(info != 0) || G3_FAILS(mk != 0)) { answer = -1; return true; }
-            rep->type = info->type;
-            answer = copyVertexArray(mk, rep->vertexCount, rep->vertices, info->vertexCount, info->vertices) ? 1 : -1;
-            return true;
-        }
-        case DE_ID_COMPUTE_DISTANCE3: {
-            auto* acd = static_cast<DEComputeDistance3Info*>(argument);
-            if (G3_FAILS(acd != 0)) { answer = -1; return true; }
-            DESubline3Info self{}, other{};
-            answer = mk != nullptr && acd->anchor0 && acd->anchor1 && acd->distance && getSubline3Info(&self, object) &&
-                             getSubline3Info(&other, acd->other)
-                         ? MK(mk, MKGetDistanceBetweenTwoLines3)(self.line, self.subset, other.line, other.subset,
-                                                                 acd->anchor0, acd->anchor1, acd->distance)
-                         : -1;
-            return true;
-        }
-        case DE_ID_COMPUTE_LENGTH3: {
-            auto* acl = static_cast<DEComputeLength3Info*>(argument);
-            if (G3_FAILS(acl != 0) || G3_FAILS(mk != 0)) { answer = -1; return true; }
-            answer = acl->length != nullptr ? length(mk, *rep, acl->length) : -1;
-            return true;
-        }
-        case DE_ID_QUERY_LENGTH3_TARGET:
-        case DE_ID_QUERY_GET_BARYCENTER:
-            answer = rep->type == DE_SUBLINE3_POINT || rep->type == DE_SUBLINE3_SEGMENT;
-            return true;
-        case DE_ID_GET_BARYCENTER: {
-            sMKPoint3* point = nullptr;
-            auto* target = static_cast<sDEObject*>(argument);
-            if (mk == nullptr || DEIsA(target, DE_ID_POINT3) != 1 ||
-                DEProcessMessage(target, DE_ID_GET_MK_HANDLE, &point) != 1) {
-                answer = -1;
+            case DE_ID_PARSE_VALUE_ELEMENT: {
+                auto* element = static_cast<sDETreeRep*>(argument);
+                if (element == nullptr || element->elementId != DE_ID_ALLOWED_SUBTYPES) return false;
+                unsigned bits = 0;
+                answer = element->text != nullptr
+                             ? DEParseBitset(element->text, nullptr, 7, kSubtypeNames, &bits)
+                             : 0;
+                if (answer > 0) rep->allowedSubtypes = bits;
                 return true;
             }
-            if (rep->type == DE_SUBLINE3_POINT && rep->vertexCount >= 1)
-                answer = MK(mk, MKCopyPoint3)(rep->vertices[0], point) < 0 ? -1 : 1;
-            else if (rep->type == DE_SUBLINE3_SEGMENT && rep->vertexCount >= 2) {
-                const int s = MK(mk, MKGetMiddleOfTwoPoints3)(rep->vertices[0], rep->vertices[1], point);
-                answer = s < 0 ? -1 : s;
-            } else
-                answer = 0;
-            return true;
-        }
-        case DE_ID_GET_DILATION_FACTOR:
-            if (G3_FAILS(mk != 0)) { answer = -1; return true; }
-            answer = dilationFactor(mk, *rep, static_cast<DEGetDilationFactorInfo*>(argument));
-            return true;
-        case DE_ID_CREATE_IMPLICIT_OBJECTS: {
-            const int made = implicit::forSubline(object, static_cast<DECreateImplicitObjects*>(argument));
-            if (made == -100) return false;
-            answer = made;
-            return true;
-        }
-        case DE_ID_QUERY_DEFINE_DILATION_FACTOR: answer = rep->type == DE_SUBLINE3_SEGMENT; return true;
-        case DE_ID_QUERY_TRACE3_SOURCE:
-            answer = DEGetControllingRelation(object) != nullptr && rep->type == DE_SUBLINE3_SEGMENT;
-            return true;
-        default: return false;
+            case DE_ID_CHECK_SUBTYPE: {
+                auto* cs = static_cast<DECheckSubtypeInfo*>(argument);
+                if (G3_FAILS(cs != 0)) {
+                    answer = -1;
+                    return true;
+                }
+                auto* other = cs->object != nullptr ? repOf<Rep>(cs->object, kClassId) : nullptr;
+                // A type outside 0..31 (a failed segment) is never allowed.
+                answer = other != nullptr && other->type >= 0 && other->type < 32
+                             ? (rep->allowedSubtypes >> other->type) & 1u
+                             : 0;
+                return true;
+            }
+            case DE_ID_GET_TEXT_FACET: {
+                auto* gtf = static_cast<DEGetTextFacetInfo*>(argument);
+                if (G3_FAILS(gtf != 0)) {
+                    answer = -1;
+                    return true;
+                }
+                if (gtf->facet == nullptr || std::u16string(gtf->facet) != u"type") return false;
+                writeToOutStream(gtf->out, typeFacet(rep->type));
+                answer = 1;
+                return true;
+            }
+            case DE_ID_GET_SUBLINE3_INFO: {
+                auto* info = static_cast<DESubline3Info*>(argument);
+                if (G3_FAILS(info != 0)) {
+                    answer = -1;
+                    return true;
+                }
+                *info = *rep;
+                answer = 1;
+                return true;
+            }
+            case DE_ID_SET_SUBLINE3_INFO: {
+                auto* info = static_cast<DESubline3Info*>(argument);
+                if (G3_FAILS(info != 0) || G3_FAILS(mk != 0)) {
+                    answer = -1;
+                    return true;
+                }
+                rep->type = info->type;
+                answer =
+                    copyVertexArray(mk, rep->vertexCount, rep->vertices, info->vertexCount, info->vertices)
+                        ? 1
+                        : -1;
+                return true;
+            }
+            case DE_ID_COMPUTE_DISTANCE3: {
+                auto* acd = static_cast<DEComputeDistance3Info*>(argument);
+                if (G3_FAILS(acd != 0)) {
+                    answer = -1;
+                    return true;
+                }
+                DESubline3Info self{}, other{};
+                answer = mk != nullptr && acd->anchor0 && acd->anchor1 && acd->distance &&
+                                 getSubline3Info(&self, object) && getSubline3Info(&other, acd->other)
+                             ? MK(mk, MKGetDistanceBetweenTwoLines3)(self.line, self.subset, other.line,
+                                                                     other.subset, acd->anchor0, acd->anchor1,
+                                                                     acd->distance)
+                             : -1;
+                return true;
+            }
+            case DE_ID_COMPUTE_LENGTH3: {
+                auto* acl = static_cast<DEComputeLength3Info*>(argument);
+                if (G3_FAILS(acl != 0) || G3_FAILS(mk != 0)) {
+                    answer = -1;
+                    return true;
+                }
+                answer = acl->length != nullptr ? length(mk, *rep, acl->length) : -1;
+                return true;
+            }
+            case DE_ID_QUERY_LENGTH3_TARGET:
+            case DE_ID_QUERY_GET_BARYCENTER:
+                answer = rep->type == DE_SUBLINE3_POINT || rep->type == DE_SUBLINE3_SEGMENT;
+                return true;
+            case DE_ID_GET_BARYCENTER: {
+                sMKPoint3* point = nullptr;
+                auto* target = static_cast<sDEObject*>(argument);
+                if (mk == nullptr || DEIsA(target, DE_ID_POINT3) != 1 ||
+                    DEProcessMessage(target, DE_ID_GET_MK_HANDLE, &point) != 1) {
+                    answer = -1;
+                    return true;
+                }
+                if (rep->type == DE_SUBLINE3_POINT && rep->vertexCount >= 1)
+                    answer = MK(mk, MKCopyPoint3)(rep->vertices[0], point) < 0 ? -1 : 1;
+                else if (rep->type == DE_SUBLINE3_SEGMENT && rep->vertexCount >= 2) {
+                    const int s = MK(mk, MKGetMiddleOfTwoPoints3)(rep->vertices[0], rep->vertices[1], point);
+                    answer = s < 0 ? -1 : s;
+                } else
+                    answer = 0;
+                return true;
+            }
+            case DE_ID_GET_DILATION_FACTOR:
+                if (G3_FAILS(mk != 0)) {
+                    answer = -1;
+                    return true;
+                }
+                answer = dilationFactor(mk, *rep, static_cast<DEGetDilationFactorInfo*>(argument));
+                return true;
+            case DE_ID_CREATE_IMPLICIT_OBJECTS: {
+                const int made =
+                    implicit::forSubline(object, static_cast<DECreateImplicitObjects*>(argument));
+                if (made == -100) return false;
+                answer = made;
+                return true;
+            }
+            case DE_ID_QUERY_DEFINE_DILATION_FACTOR:
+                answer = rep->type == DE_SUBLINE3_SEGMENT;
+                return true;
+            case DE_ID_QUERY_TRACE3_SOURCE:
+                answer = DEGetControllingRelation(object) != nullptr && rep->type == DE_SUBLINE3_SEGMENT;
+                return true;
+            default:
+                return false;
         }
     }
 };

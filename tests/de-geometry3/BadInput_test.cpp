@@ -48,8 +48,7 @@ TEST_F(BadInput, HostileTextsCountsAndCyclesAreAnswered) {
 TEST_F(BadInput, ABadPositionKeepsThePointAndACountOtherThanTwoIsRefused) {
     sDEObject* line = make(DE_ID_LINE_BY_TWO_POINTS3);
     sDEObject* points[3] = {point(0, 0, 0), point(1, 0, 0), point(2, 0, 0)};
-    for (int count : {1, 3})
-        EXPECT_EQ(DESetAttribute(line, DE_ID_IN_POINTS, count, points), -1) << count;
+    for (int count : {1, 3}) EXPECT_EQ(DESetAttribute(line, DE_ID_IN_POINTS, count, points), -1) << count;
     EXPECT_EQ(DESetAttribute(line, DE_ID_IN_POINTS, 2, points), 1);
     sDEObject* segment = make(DE_ID_SUBLINE3);
     EXPECT_EQ(parseValue(segment, u"(1,2,3,1)(", DE_ID_VALUE), 0);

@@ -119,9 +119,12 @@ TEST_F(Constructions, LineThroughTwoPointsPicksTwoDistinctPoints) {
     // An in_points attribute of three elements is refused.
     sDEObject* three[3] = {a, b, atA};
     EXPECT_EQ(DESetAttribute(created[0], DE_ID_IN_POINTS, 3, three), -1);
-    EXPECT_EQ(DEProcessMessage(prototypeOf(DE_ID_LINE_BY_TWO_POINTS3), DE_ID_QUERY_CONSTRUCTOR_ACCEPTED_EVENTS, nullptr),
+    EXPECT_EQ(DEProcessMessage(prototypeOf(DE_ID_LINE_BY_TWO_POINTS3),
+                               DE_ID_QUERY_CONSTRUCTOR_ACCEPTED_EVENTS, nullptr),
               1921);
-    EXPECT_EQ(DEProcessMessage(prototypeOf(DE_ID_LINE_BY_TWO_POINTS3), DE_ID_PROCESS_CONSTRUCTOR_INPUT, nullptr), -1);
+    EXPECT_EQ(
+        DEProcessMessage(prototypeOf(DE_ID_LINE_BY_TWO_POINTS3), DE_ID_PROCESS_CONSTRUCTOR_INPUT, nullptr),
+        -1);
 }
 
 TEST_F(Constructions, TheLineFollowsItsPointsAndComesBackDefined) {
@@ -143,8 +146,8 @@ TEST_F(Constructions, TheLineFollowsItsPointsAndComesBackDefined) {
     EXPECT_EQ(MK(mk, MKIsPointOnLine3)(de::getPointHandle(onIt), h), 1);
     // Its points lie on it; a point argument does not carry it.
     std::vector<sDEObject*> on;
-    DEGetObjectsOnInfo os{[](void* user, sDEObject* o) { static_cast<std::vector<sDEObject*>*>(user)->push_back(o); },
-                          &on};
+    DEGetObjectsOnInfo os{
+        [](void* user, sDEObject* o) { static_cast<std::vector<sDEObject*>*>(user)->push_back(o); }, &on};
     EXPECT_EQ(DEProcessMessage(created[0], DE_ID_GET_OBJECTS_ON, &os), 0);
     EXPECT_EQ(on, (std::vector<sDEObject*>{a, b}));
     EXPECT_EQ(DEProcessMessage(created[0], DE_ID_DOES_BELONG_TO, a), 0);
@@ -157,12 +160,14 @@ TEST_F(Constructions, ToolFlagsOfThePerpendicularsFollowControl) {
     EXPECT_EQ(parseValue(prototypeOf(DE_ID_LINE_PERPENDICULAR_TO_LINE_BY_POINT3), u"true",
                          DE_ID_TOOL_DISABLED_UNLESS_CTRL),
               1);
-    EXPECT_EQ(parseValue(prototypeOf(DE_ID_LINE_PERPENDICULAR_TO_PLANE_BY_POINT3), u"TRUE", DE_ID_TOOL_DISABLED_IF_CTRL),
+    EXPECT_EQ(parseValue(prototypeOf(DE_ID_LINE_PERPENDICULAR_TO_PLANE_BY_POINT3), u"TRUE",
+                         DE_ID_TOOL_DISABLED_IF_CTRL),
               1);
     EXPECT_EQ(parseValue(prototypeOf(DE_ID_LINE_PERPENDICULAR_TO_LINE_IN_PLANE_BY_POINT3), u"true",
                          DE_ID_TOOL_DISABLED_UNLESS_CTRL),
               1);
-    EXPECT_EQ(parseValue(prototypeOf(DE_ID_LINE_PERPENDICULAR_TO_PLANE_BY_POINT3), u"maybe", DE_ID_TOOL_DISABLED_IF_CTRL),
+    EXPECT_EQ(parseValue(prototypeOf(DE_ID_LINE_PERPENDICULAR_TO_PLANE_BY_POINT3), u"maybe",
+                         DE_ID_TOOL_DISABLED_IF_CTRL),
               0);
     EXPECT_EQ(offer(DE_ID_LINE_PERPENDICULAR_TO_LINE_BY_POINT3, {p}), 0);
     EXPECT_EQ(offer(DE_ID_LINE_PERPENDICULAR_TO_LINE_BY_POINT3, {p}, DE_EVENT_FLAG_CONTROL), 1);

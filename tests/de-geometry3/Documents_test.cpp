@@ -53,8 +53,8 @@ TEST_F(Documents, AFigureSavesReloadsRecomputesAndSavesTheSame) {
     relation(DE_ID_LINE_BY_TWO_POINTS3, {{DE_ID_IN_POINTS, {a, b}}}, DE_ID_OUT_LINE, DE_ID_LINE3, &l);
     sDEObject* ground = plane(0, 0, 1, 0);
     sDEObject* meet = nullptr;
-    relation(DE_ID_POINT_BY_LINE_AND_PLANE3, {{DE_ID_IN_LINE, {l}}, {DE_ID_IN_PLANE, {ground}}}, DE_ID_OUT_POINT,
-             DE_ID_POINT3, &meet);
+    relation(DE_ID_POINT_BY_LINE_AND_PLANE3, {{DE_ID_IN_LINE, {l}}, {DE_ID_IN_PLANE, {ground}}},
+             DE_ID_OUT_POINT, DE_ID_POINT3, &meet);
     sDEObject* segment = make(DE_ID_SUBLINE3);
     ASSERT_EQ(parseValue(segment, u"(1,1,1,1)(-1,1,-1,1)"), 1);
     for (sDEObject* r : {fa, fb}) DEProcessMessage(r, DE_ID_OPERATE, nullptr);

@@ -25,7 +25,8 @@
 namespace g3test {
 
 // True when the two lists agree within 1e-9 each.
-inline ::testing::AssertionResult near(const std::vector<double>& actual, const std::vector<double>& expected) {
+inline ::testing::AssertionResult near(const std::vector<double>& actual,
+                                       const std::vector<double>& expected) {
     bool same = actual.size() == expected.size();
     for (std::size_t i = 0; same && i < actual.size(); ++i) same = std::fabs(actual[i] - expected[i]) <= 1e-9;
     if (same) return ::testing::AssertionSuccess();

@@ -105,8 +105,8 @@ TEST_F(Geometry3Utils, PickEntriesAndValueLabelsCheckTheirRecords) {
     DEProcessConstructorInputInfo pci{};
     pci.event = &event;
     pci.owner = figure;
-    for (const auto& [index, differ] : {std::pair{0, true}, std::pair{1, false}, std::pair{2, false},
-                                        std::pair{-1, false}}) {
+    for (const auto& [index, differ] :
+         {std::pair{0, true}, std::pair{1, false}, std::pair{2, false}, std::pair{-1, false}}) {
         pci.pickIndex = index;
         EXPECT_EQ(de::pickEntryObjectsDiffer(&pci), differ) << index;
     }

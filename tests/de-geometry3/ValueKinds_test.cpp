@@ -1,6 +1,7 @@
 // The protocol of the drawn value kinds on point3, line3, plane3 and
 // subline3: creation, values in documents, drawing, copies and images.
 #include <gtest/gtest.h>
+#include <ovxbase/DEHelpers.h>
 #include <ovxinterface/DEGraphicDevice.h>
 
 #include "Geometry3Fixture.h"
@@ -165,8 +166,12 @@ TEST_F(ValueKinds, APointAtInfinityHasNoAffineCoordinates) {
     double xyz[3];
     EXPECT_EQ(DEProcessMessage(p, DE_ID_GET_AFFINE_DOUBLE_COORDINATES, xyz), -1);
     const double inBounds[3] = {1000, -1000, 0}, outside[3] = {1000.5, 0, 0};
-    EXPECT_EQ(DEProcessMessage(p, DE_ID_QUERY_SET_AFFINE_DOUBLE_COORDINATES_VALUES, const_cast<double*>(inBounds)), 1);
-    EXPECT_EQ(DEProcessMessage(p, DE_ID_QUERY_SET_AFFINE_DOUBLE_COORDINATES_VALUES, const_cast<double*>(outside)), 0);
+    EXPECT_EQ(
+        DEProcessMessage(p, DE_ID_QUERY_SET_AFFINE_DOUBLE_COORDINATES_VALUES, const_cast<double*>(inBounds)),
+        1);
+    EXPECT_EQ(
+        DEProcessMessage(p, DE_ID_QUERY_SET_AFFINE_DOUBLE_COORDINATES_VALUES, const_cast<double*>(outside)),
+        0);
 }
 
 TEST_F(ValueKinds, ASegmentOfTwoEqualPointsIsDefinedDrawsNothingAndSavesNoValue) {
@@ -231,6 +236,65 @@ TEST_F(ValueKinds, CheckSubtypeReadsTheAllowedBitsAndRefusesFailedTypes) {
     }
     DECheckSubtypeInfo notSubline{point(0, 0, 0)};
     EXPECT_EQ(DEProcessMessage(filter, DE_ID_CHECK_SUBTYPE, &notSubline), 0);
+}
+
+TEST_F(ValueKinds, ImagesAnswerWhatTheKernelAnswers) {
+    sDEObject* p = point(1, 2, 3);
+    sDEObject* image = make(DE_ID_POINT3);
+    DEApplyTransfo3Info at{clip, image};
+    const int answer = DEProcessMessage(p, DE_ID_APPLY_TRANSFO3, &at);
+    EXPECT_EQ(answer,
+              MKX(mk, MKGetPointImage3)(clip, de::getPointHandle(p), de::getPointHandle(point(0, 0, 0))));
+    // A line has no image circle without a conic destination.
+    sDEObject* l = line({0, 0, 0}, {1, 0, 0});
+    DEApplyInversion3Info ai{nullptr, de::getPointHandle(p), image};
+    EXPECT_EQ(DEProcessMessage(l, DE_ID_APPLY_INVERSION3, &ai), 0);
+    EXPECT_EQ(DEProcessMessage(l, DE_ID_QUERY_INVERSION3_TARGET, nullptr), DE_ID_CONIC3);
+    EXPECT_EQ(DEProcessMessage(plane(0, 0, 1, 0), DE_ID_QUERY_INVERSION3_TARGET, nullptr), DE_ID_QUADRIC3);
+}
+
+TEST_F(ValueKinds, TheHintClassesDrawTheirRecords) {
+    sDEObject* hint = make(DE_ID_POINTHINT3);
+    EXPECT_TRUE(de::isDefined(hint));
+    DEPointhintInfo info{0.5, 0.5, 3, 5};
+    EXPECT_EQ(DEProcessMessage(hint, DE_ID_SET_POINTHINT_INFO, &info), 1);
+    RecordingDevice recorder;
+    DEGraphicDevice dev = device(recorder);
+    EXPECT_EQ(DEProcessMessage(hint, DE_ID_RENDER_GRAPHIC3, &dev), 0);
+    EXPECT_EQ(pointsOfKind(recorder, MK_PRIMITIVE_LINE_PIECES).size(), 42u);
+    EXPECT_EQ(pointsOfKind(recorder, MK_PRIMITIVE_POINTS).size(), 3u);
+    sDEObject* arrow = make(DE_ID_ARROWHINT3);
+    DEArrowhintInfo a{1, 2, 3, 0, 0, 2};
+    EXPECT_EQ(DEProcessMessage(arrow, DE_ID_SET_ARROWHINT_INFO, &a), 1);
+    EXPECT_EQ(static_cast<DEArrowhintInfo*>(DEGetRep(arrow, DE_ID_ARROWHINT3))->dz, 1.0);
+    RecordingDevice lines;
+    DEGraphicDevice ldev = device(lines);
+    EXPECT_EQ(DEProcessMessage(arrow, DE_ID_RENDER_GRAPHIC3, &ldev), 0);
+    EXPECT_EQ(pointsOfKind(lines, MK_PRIMITIVE_LINE_PIECES).size(), 4u);
+    EXPECT_EQ(DEProcessMessage(arrow, DE_ID_GET_PRIMITIVE_DIMENSION, nullptr), 3);
+}
+
+TEST_F(ValueKinds, ASegmentPickedWhereALineIsWantedGivesItsLine) {
+    sDEObject* s = make(DE_ID_SUBLINE3);
+    ASSERT_EQ(parseValue(s, u"(0,0,0,1)(1,1,0,1)"), 1);
+    DEPickInfo items[1] = {};
+    items[0].kind = 14;
+    items[0].object = s;
+    DEPickList list{};
+    list.count = 1;
+    list.capacity = 1;
+    list.items = items;
+    DECreateImplicitObjects cio{&list, 0, figure};
+    ASSERT_EQ(DEProcessMessage(s, DE_ID_CREATE_IMPLICIT_OBJECTS, &cio), 1);
+    EXPECT_EQ(DEGetClass(items[0].implicit[1]), DE_ID_LINE_OF_SUBLINE3);
+    sMKLine3* h = nullptr;
+    DEProcessMessage(items[0].implicit[0], DE_ID_GET_MK_HANDLE, &h);
+    EXPECT_EQ(MK(mk, MKIsPointOnLine3)(de::getPointHandle(point(5, 5, 0)), h), 1);
+    // Picks the segment does not handle make nothing.
+    items[0] = DEPickInfo{};
+    items[0].kind = 22;
+    items[0].object = s;
+    EXPECT_EQ(DEProcessMessage(s, DE_ID_CREATE_IMPLICIT_OBJECTS, &cio), 0);
 }
 
 }  // namespace

@@ -333,6 +333,10 @@ TEST_F(PointFacets, CoordinatesAreTypedThroughTheFreeRelation) {
     EXPECT_NEAR(y, 4.0, 1e-12);
     EXPECT_EQ(grf.state, 0);
     MK(mk, MKDestroyReal)(value);
+    // A point free in space does not take part in animations.
+    EXPECT_EQ(DEProcessMessage(p, DE_ID_SUPPORT_ANIMATION, nullptr), 0);
+    EXPECT_EQ(DEProcessMessage(p, DE_ID_QUERY_ANIMATED, nullptr), 0);
+    EXPECT_EQ(DEProcessMessage(p, DE_ID_PERFORM_ANIMATION_INIT, nullptr), 0);
     // A constructed point without a free relation is not editable.
     EXPECT_EQ(type(point(0, 0, 0), u"x", u"1"), 0);
 }

@@ -14,19 +14,19 @@ struct DEProcessInputEventInfo;
 // Argument of process_constructor_input, filled by the document for every
 // candidate under the pointer.
 typedef struct DEProcessConstructorInputInfo {
-    int nInput;             // picks so far plus the candidate
-    sDEObject** input;      // picks in order, the candidate last
+    int nInput;                             // picks so far plus the candidate
+    sDEObject** input;                      // picks in order, the candidate last
     struct DEProcessInputEventInfo* event;  // may be null
-    int pickIndex;          // pick-list entry of the candidate, -1 for none
-    sDEObject* owner;       // receives the new relation and outputs
-    int preview;            // 1 for a pointer move, 0 for a click
-    DEObjectEnumerator* adder;            // the relation, then its outputs
-    DEObjectEnumerator* feedbackAdder;    // temporary feedback objects
-    DEObjectEnumerator* suspendedAdder;   // relations suspended by the step
-    DEObjectEnumerator* coincidentAdder;  // may be null
-    int prompt;        // out: string key id of the prompt, the class id at first
-    int outputNameId;  // out: string key id naming the kind of output
-    int flags;         // out: bit 0 drops the candidate after a click
+    int pickIndex;                          // pick-list entry of the candidate, -1 for none
+    sDEObject* owner;                       // receives the new relation and outputs
+    int preview;                            // 1 for a pointer move, 0 for a click
+    DEObjectEnumerator* adder;              // the relation, then its outputs
+    DEObjectEnumerator* feedbackAdder;      // temporary feedback objects
+    DEObjectEnumerator* suspendedAdder;     // relations suspended by the step
+    DEObjectEnumerator* coincidentAdder;    // may be null
+    int prompt;                             // out: string key id of the prompt, the class id at first
+    int outputNameId;                       // out: string key id naming the kind of output
+    int flags;                              // out: bit 0 drops the candidate after a click
 } DEProcessConstructorInputInfo;
 
 // Argument of get_free_translate_roots.

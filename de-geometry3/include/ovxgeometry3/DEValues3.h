@@ -69,6 +69,18 @@ typedef struct DEConic3Info {
     unsigned allowedSubtypes;
 } DEConic3Info;
 
+// The data part of subconic3, and how conic3 describes itself
+// (get_subconic3_info / set_subconic3_info).
+typedef struct DESubconic3Info {
+    sMKConic3* conic;
+    sMKConicSubset3* subset;
+    int conicType;  // the carrier's subtype in the numbering of conic3
+    int arcType;    // 1 a circle arc, 0 none
+    unsigned allowedSubtypes;
+    int vertexCount;
+    sMKPoint3** vertices;  // start point, point passed through, end point
+} DESubconic3Info;
+
 // The data part of quadric3 (get_quadric3_info / set_quadric3_info).
 typedef struct DEQuadric3Info {
     sMKQuadric3* quadric;

@@ -30,7 +30,8 @@ inline std::u16string widen(const uint8_t* data, size_t size) {
         } else if ((c >> 5) == 6 && i + 1 < size) {
             out.push_back(static_cast<char16_t>(((c & 0x1F) << 6) | (data[++i] & 0x3F)));
         } else if ((c >> 4) == 14 && i + 2 < size) {
-            out.push_back(static_cast<char16_t>(((c & 0x0F) << 12) | ((data[i + 1] & 0x3F) << 6) | (data[i + 2] & 0x3F)));
+            out.push_back(static_cast<char16_t>(((c & 0x0F) << 12) | ((data[i + 1] & 0x3F) << 6) |
+                                                (data[i + 2] & 0x3F)));
             i += 2;
         } else {
             out.push_back(0xFFFD);
@@ -58,8 +59,8 @@ constexpr Target kTargets[] = {
 // Starts the engine once for the process.
 inline bool startOnce() {
     static const bool started = DEInitialize(u"h64", nullptr) == 1 &&
-                                DELoadModule(u"base", nullptr, nullptr) == 1 && de::registerGeometry3Strings() &&
-                                de::registerGeometry3Classes();
+                                DELoadModule(u"base", nullptr, nullptr) == 1 &&
+                                de::registerGeometry3Strings() && de::registerGeometry3Classes();
     return started;
 }
 

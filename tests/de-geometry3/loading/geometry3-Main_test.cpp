@@ -1,13 +1,12 @@
 // Loading the geometry module through the core: its identifiers, its 140
 // classes on their bases, and its single export.
+#include <dlfcn.h>
 #include <ovxbase/BaseIds.h>
 #include <ovxde/DEEngine.h>
 #include <ovxde/DEIdentifiers.h>
 #include <ovxde/DEModule.h>
 #include <ovxde/DEObject.h>
 #include <ovxgeometry3/Geometry3Ids.h>
-
-#include <dlfcn.h>
 
 #include <cstdio>
 #include <memory>
@@ -35,10 +34,18 @@ protected:
 
 TEST_F(Geometry3Main, BindsItsNamesInByteOrder) {
     const std::pair<const char16_t*, int> expected[] = {
-        {u"angle_by_circle_arc3", 3000}, {u"conic3", 3026},      {u"conic_by_five_coplanar_lines3", 3027},
-        {u"line3", 3126},                {u"point3", 3183},      {u"volume_of_object3", 3289},
-        {u"value", 2188},                {u"in_object", 2075},   {u"out_real", 2100},
-        {u"locus1d3", 3135},             {u"set_fpis_creation_info", 3246}, {u"position", 3214},
+        {u"angle_by_circle_arc3", 3000},
+        {u"conic3", 3026},
+        {u"conic_by_five_coplanar_lines3", 3027},
+        {u"line3", 3126},
+        {u"point3", 3183},
+        {u"volume_of_object3", 3289},
+        {u"value", 2188},
+        {u"in_object", 2075},
+        {u"out_real", 2100},
+        {u"locus1d3", 3135},
+        {u"set_fpis_creation_info", 3246},
+        {u"position", 3214},
     };
     for (const auto& [name, id] : expected) EXPECT_EQ(DEGetStringIndex(name, 0), id) << u8(name);
     for (int id : DE_GEOMETRY3_UNBOUND_IDS) EXPECT_EQ(DEGetString(id), nullptr) << id;
@@ -53,7 +60,8 @@ TEST_F(Geometry3Main, RegistersTheClassesOnTheirBases) {
     EXPECT_EQ(DEIsClassA(DE_ID_LABEL_OF_SUBLINE3, DE_ID_LABEL_RELATION), 1);
     EXPECT_EQ(DEIsClassA(DE_ID_PHOTO_LENS, DE_ID_LENS), 1);
     EXPECT_EQ(DEIsClassA(DE_ID_PARALLEL_LENS, DE_ID_LENS), 1);
-    for (int id : {DE_ID_POINT3, DE_ID_LINE3, DE_ID_PLANE3, DE_ID_SUBLINE3, DE_ID_POINTHINT3, DE_ID_ARROWHINT3})
+    for (int id :
+         {DE_ID_POINT3, DE_ID_LINE3, DE_ID_PLANE3, DE_ID_SUBLINE3, DE_ID_POINTHINT3, DE_ID_ARROWHINT3})
         EXPECT_EQ(DEIsClassA(id, DE_ID_GOBJECT), 1) << id;
     EXPECT_EQ(DEIsClassA(DE_ID_LINE_BY_TWO_POINTS3, DE_ID_GOBJECT), 0);
     EXPECT_EQ(DEIsClassA(DE_ID_LINE_BY_TWO_POINTS3, DE_ID_OBJECT), 1);
