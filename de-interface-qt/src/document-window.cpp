@@ -23,6 +23,7 @@
 #include "ModuleIds.h"
 #include "QtUtils.h"
 #include "document-rendering-area.h"
+#include "document-toolbar.h"
 #include "menu-handler.h"
 #include "offscreen-gl-context.h"
 #include "window.h"
@@ -342,9 +343,15 @@ int DocumentWindow::processMessage(int message, void* argument) {
             }
             return 1;
         }
-        case DE_ID_ACTIVATE_TOOL:
-            toolActivated(argument);
+        case DE_ID_ACTIVATE_TOOL: {
+            auto* tool = static_cast<sDEObject*>(argument);
+            if (mToolbar && tool && mToolbar->currentTool() != tool) {
+                mToolbar->activateTool(tool);  // comes back through toolActivated
+            } else {
+                toolActivated(tool);
+            }
             return 0;
+        }
         case DE_ID_GET_CHILD_WINDOW_CREATION_DATA: {
             auto* wcd = static_cast<DEChildWindowCreationData*>(argument);
             if (DEQT_FAILS(kSource, wcd != 0)) return -1;
@@ -450,9 +457,24 @@ int DocumentWindow::processMessage(int message, void* argument) {
             setWindowTitle(title);
             return 0;
         }
-        case DE_ID_SET_WINDOW_TOOLBAR:
-            // The document's tool bar comes with the tool groups.
+        case DE_ID_SET_WINDOW_TOOLBAR: {
+            auto* bar = static_cast<sDEObject*>(argument);
+            if (!bar) {
+                delete mToolbar;
+                mToolbar = nullptr;
+                return 0;
+            }
+            if (viewerMode()) return 0;
+            if (!mToolbar) {
+                mToolbar = new DocumentToolBar(this);
+                if (DEQT_FAILS(kSource, mToolbar != 0)) return -1;
+                addToolBar(Qt::TopToolBarArea, mToolbar);
+                connect(mToolbar, &DocumentToolBar::toolActivated, this, &DocumentWindow::toolActivated);
+                connect(mToolbar, &DocumentToolBar::toolHighlighted, this, &DocumentWindow::toolHighlighted);
+            }
+            mToolbar->setToolbar(bar);
             return 0;
+        }
         case DE_ID_SHOW_WINDOW:
             return showWindow(argument);
         case DE_ID_UPDATE_WORKSPACE_LAYOUT: {
@@ -532,6 +554,24 @@ bool DocumentWindow::eventFilter(QObject* watched, QEvent* event) {
         if (mDocument) DEProcessMessage(mDocument, DE_ID_NOTIFY_DOCUMENT_ACTIVATED, nullptr);
     }
     if (watched == mContainer && event->type() == QEvent::Resize) layoutContents(false, true);
+    if (watched == mArea && event->type() == QEvent::KeyPress && mToolbar) {
+        switch (static_cast<QKeyEvent*>(event)->key()) {
+            case Qt::Key_Left:
+                mToolbar->selectPreviousGroup();
+                return true;
+            case Qt::Key_Right:
+                mToolbar->selectNextGroup();
+                return true;
+            case Qt::Key_Up:
+                mToolbar->selectPreviousTool();
+                return true;
+            case Qt::Key_Down:
+                mToolbar->selectNextTool();
+                return true;
+            default:
+                break;
+        }
+    }
     if (watched == mArea && event->type() == QEvent::ChildAdded) {
         auto* child = static_cast<QChildEvent*>(event)->child();
         if (child->isWidgetType()) child->installEventFilter(this);

@@ -16,6 +16,7 @@ class QScrollBar;
 namespace deqt {
 
 class DocumentRenderingArea;
+class DocumentToolBar;
 class MenuHandler;
 
 class DocumentWindow : public QMainWindow {
@@ -32,6 +33,7 @@ public:
     QScrollBar* verticalBar() const { return mVerticalBar; }
     QDockWidget* historyDock() const { return mHistoryDock; }
     sDEObject* document() const { return mDocument; }
+    DocumentToolBar* toolbar() const { return mToolbar; }
     void layoutContents(bool force, bool repaintArea);
 
     QSize sizeHint() const override;
@@ -61,6 +63,7 @@ private:
 
     sDEObject* mObject;
     sDEObject* mDocument = nullptr;
+    DocumentToolBar* mToolbar = nullptr;
     QFrame* mContainer;
     QScrollBar* mVerticalBar;
     QScrollBar* mHorizontalBar;

@@ -1,0 +1,84 @@
+// The tool bar of a document: one button per tool set, each with a pop-up
+// menu of the set's tools, showing the icon of the set's current tool.
+#ifndef DEQT_DOCUMENT_TOOLBAR_H
+#define DEQT_DOCUMENT_TOOLBAR_H
+
+#include <ovxde/DEObject.h>
+
+#include <QHash>
+#include <QIcon>
+#include <QToolBar>
+#include <QToolButton>
+
+class QMenu;
+
+namespace deqt {
+
+class DocumentToolBar;
+
+class ToolGroup : public QToolButton {
+    Q_OBJECT
+public:
+    ToolGroup(DocumentToolBar* bar);
+
+    void addTool(const QIcon& icon, const QString& text, sDEObject* tool);
+    void addPendingSeparator() { mPendingSeparator = true; }
+    bool hasItems() const { return !mIcons.isEmpty(); }
+    QMenu* popup() const { return mPopup; }
+    QAction* currentItem() const { return mCurrent; }
+    QAction* highlightedItem() const { return mHighlighted; }
+
+public slots:
+    void buttonPressed();
+    void buttonClicked();
+    void activateItem(QAction* item);
+    void highlighItem(QAction* item);
+
+protected:
+    void mousePressEvent(QMouseEvent* event) override;
+    bool eventFilter(QObject* watched, QEvent* event) override;
+
+private:
+    QAction* mCurrent = nullptr;
+    QAction* mHighlighted = nullptr;
+    QMenu* mPopup;
+    DocumentToolBar* mBar;
+    QHash<QAction*, QIcon> mIcons;
+    bool mPendingSeparator = false;
+};
+
+class DocumentToolBar : public QToolBar {
+    Q_OBJECT
+public:
+    explicit DocumentToolBar(QWidget* parent);
+
+    bool setToolbar(sDEObject* bar);
+    void clear();
+    sDEObject* currentTool() const { return mCurrent; }
+    sDEObject* toolOf(QAction* item) const { return mTools.value(item, nullptr); }
+    void mapTool(QAction* item, sDEObject* tool) { mTools.insert(item, tool); }
+    void activateGroup(ToolGroup* group, QAction* item);
+    void activateTool(sDEObject* tool);
+    QMenu* openPopupGroup() const;
+    QList<ToolGroup*> groups() const;
+    ToolGroup* activeGroup() const;
+    void selectPreviousGroup() { selectGroup(-1); }
+    void selectNextGroup() { selectGroup(1); }
+    void selectPreviousTool() { selectTool(-1); }
+    void selectNextTool() { selectTool(1); }
+
+signals:
+    void toolActivated(void* tool);
+    void toolHighlighted(void* tool);
+
+private:
+    void selectGroup(int step);
+    void selectTool(int step);
+
+    QHash<QAction*, sDEObject*> mTools;
+    sDEObject* mCurrent = nullptr;
+};
+
+}  // namespace deqt
+
+#endif

@@ -1,0 +1,137 @@
+// The document tool bar built from engine tool bars, tool sets and tools.
+#include "document-toolbar.h"
+
+#include <ovxinterface/DETools.h>
+
+#include <QAction>
+#include <QMenu>
+#include <map>
+
+#include "SpyDocument.h"
+#include "document-window.h"
+
+namespace {
+
+std::map<sDEObject*, DEToolInfo>& toolInfos() {
+    static std::map<sDEObject*, DEToolInfo> infos;
+    return infos;
+}
+
+int toolProc(sDEObject* o, int message, void* argument) {
+    if (message == DE_ID_QUERY_ACCEPT_MEMBER) return 1;
+    if (message == DE_ID_GET_TOOL_INFO) {
+        *static_cast<DEToolInfo*>(argument) = toolInfos()[o];
+        return 1;
+    }
+    return object_proc(o, message, argument);
+}
+
+class ToolbarTest : public ovxtest::QtShellTest {
+protected:
+    void SetUp() override {
+        QtShellTest::SetUp();
+        toolInfos().clear();
+        ASSERT_EQ(DERegisterClass(DE_ID_TOOLBAR, DE_ID_OBJECT, 0, ovxtest::containerProc), 1);
+        ASSERT_EQ(DERegisterClass(DE_ID_TOOLSET, DE_ID_OBJECT, 0, ovxtest::containerProc), 1);
+        ASSERT_EQ(DERegisterClass(DE_ID_TOOL, DE_ID_OBJECT, 0, toolProc), 1);
+        bar = DECreateObject(DE_ID_TOOLBAR, application, nullptr);
+        separatorSet = DECreateObject(DE_ID_TOOLSET, bar, nullptr);
+        name(separatorSet, u"separator_toolset");
+        separatorTool = DECreateObject(DE_ID_TOOL, bar, nullptr);
+        name(separatorTool, u"separator_tool");
+        addBitmap(bar, u"popup_arrow_bitmap", 4, 4, 255, 0, 0);
+    }
+    sDEObject* tool(const std::u16string& text, bool withBitmap = true) {
+        sDEObject* t = DECreateObject(DE_ID_TOOL, bar, nullptr);
+        DEToolInfo info{};
+        info.text = addString(t, u"", text);
+        if (withBitmap) info.bitmap = addBitmap(t, u"", 4, 4, 0, 0, 255);
+        toolInfos()[t] = info;
+        return t;
+    }
+    sDEObject* toolset(std::vector<sDEObject*> tools) {
+        sDEObject* s = DECreateObject(DE_ID_TOOLSET, bar, nullptr);
+        DESetAttribute(s, DE_ID_TOOLS, static_cast<int>(tools.size()), tools.data());
+        return s;
+    }
+    void toolsets(std::vector<sDEObject*> sets) {
+        DESetAttribute(bar, DE_ID_TOOLSETS, static_cast<int>(sets.size()), sets.data());
+    }
+    static QColor iconColour(const QIcon& icon) { return QColor(icon.pixmap(4, 4).toImage().pixel(1, 1)); }
+
+    sDEObject* bar = nullptr;
+    sDEObject* separatorSet = nullptr;
+    sDEObject* separatorTool = nullptr;
+};
+
+TEST_F(ToolbarTest, SeparatorsAndThePopupArrowFollowTheToolSets) {
+    sDEObject* a = tool(u"&Arrow");
+    sDEObject* b1 = tool(u"Point");
+    sDEObject* b2 = tool(u"Line");
+    sDEObject* c = tool(u"Nothing to show", false);
+    sDEObject* setA = toolset({a});
+    sDEObject* setB = toolset({b1, separatorTool, b2});
+    sDEObject* setC = toolset({c});
+    toolsets({separatorSet, setA, separatorSet, separatorSet, setB, setC});
+
+    deqt::DocumentToolBar toolbar(nullptr);
+    ASSERT_TRUE(toolbar.setToolbar(bar));
+    QList<QAction*> actions = toolbar.actions();
+    ASSERT_EQ(actions.size(), 4);  // group, separator, group, group
+    EXPECT_FALSE(actions[0]->isSeparator());
+    EXPECT_TRUE(actions[1]->isSeparator());
+    QList<deqt::ToolGroup*> groups;
+    for (QAction* action : actions) {
+        if (auto* g = qobject_cast<deqt::ToolGroup*>(toolbar.widgetForAction(action))) groups.append(g);
+    }
+    ASSERT_EQ(groups.size(), 3);
+    // One tool: its own icon; several (separators count): the arrow over it.
+    EXPECT_EQ(iconColour(groups[0]->icon()), QColor(0, 0, 255));
+    EXPECT_EQ(iconColour(groups[1]->icon()), QColor(255, 0, 0));
+    EXPECT_EQ(groups[0]->toolTip(), QStringLiteral("Arrow"));
+    QList<QAction*> items = groups[1]->popup()->actions();
+    ASSERT_EQ(items.size(), 3);
+    EXPECT_TRUE(items[1]->isSeparator());
+    // A group whose tools all lack a bitmap is there, empty.
+    EXPECT_TRUE(groups[2]->popup()->actions().isEmpty());
+
+    std::vector<void*> activated;
+    QObject::connect(&toolbar, &deqt::DocumentToolBar::toolActivated,
+                     [&activated](void* t) { activated.push_back(t); });
+    groups[1]->click();
+    ASSERT_EQ(activated.size(), 1u);
+    EXPECT_EQ(activated[0], b1);
+    EXPECT_TRUE(groups[1]->isChecked());
+    EXPECT_FALSE(groups[0]->isChecked());
+    toolbar.selectNextTool();  // skips the separator
+    EXPECT_EQ(toolbar.currentTool(), b2);
+    toolbar.selectNextTool();  // wraps
+    EXPECT_EQ(toolbar.currentTool(), b1);
+    toolbar.activateTool(a);
+    EXPECT_EQ(toolbar.currentTool(), a);
+    EXPECT_TRUE(groups[0]->isChecked());
+    toolbar.selectPreviousGroup();  // wraps to the last group
+    EXPECT_TRUE(groups[2]->isChecked());
+}
+
+TEST_F(ToolbarTest, TheDocumentWindowCarriesTheToolBarAndActivatesItsTools) {
+    sDEObject* document = ovxtest::createSpyDocument(application);
+    sDEObject* a = tool(u"Arrow");
+    sDEObject* b = tool(u"Point");
+    toolsets({toolset({a}), toolset({b})});
+    sDEObject* window = DECreateObject(DE_ID_DOCUMENT_WINDOW, document, nullptr);
+    auto* w = *static_cast<deqt::DocumentWindow**>(DEGetRep(window, DE_ID_DOCUMENT_WINDOW));
+    ASSERT_EQ(DEProcessMessage(window, DE_ID_SET_WINDOW_TOOLBAR, bar), 0);
+    ASSERT_NE(w->toolbar(), nullptr);
+    ASSERT_EQ(w->toolbar()->groups().size(), 2);
+    ASSERT_EQ(w->toolbar()->groups()[1]->popup()->actions().size(), 1);
+    ovxtest::SpyDocument::get().otherMessages.clear();
+    EXPECT_EQ(DEProcessMessage(window, DE_ID_ACTIVATE_TOOL, b), 0);
+    EXPECT_EQ(w->toolbar()->currentTool(), b);
+    auto& messages = ovxtest::SpyDocument::get().otherMessages;
+    EXPECT_NE(std::find(messages.begin(), messages.end(), DE_ID_NOTIFY_TOOL_ACTIVATED), messages.end());
+    EXPECT_EQ(DEProcessMessage(window, DE_ID_SET_WINDOW_TOOLBAR, nullptr), 0);
+    EXPECT_EQ(w->toolbar(), nullptr);
+}
+
+}  // namespace
