@@ -1,7 +1,9 @@
 // The document class: its data part holds the document's record, which
 // handles every message.
 #include "Document.h"
+
 #include "InterfaceClasses.h"
+#include "SharedGLData.h"
 
 namespace de {
 
@@ -14,7 +16,11 @@ struct DocumentRep {
 };
 
 int dispatch(sDEObject* object, int message, void* argument) {
-    if (object == nullptr) return message == DE_ID_GLRELEASE_CONTEXT_DATA ? 1 : 0;
+    if (object == nullptr) {
+        if (message != DE_ID_GLRELEASE_CONTEXT_DATA) return 0;
+        releaseSharedGLData(sharedGLDataCache());
+        return 1;
+    }
     auto* rep = static_cast<DocumentRep*>(DEGetRep(object, DE_ID_DOCUMENT));
     if (DEFailsHere(rep != nullptr, u"document.cpp", __LINE__, u"rep != 0")) return -1;
     if (message == DE_ID_NOTIFY_CREATION && rep->document == nullptr) rep->document = new Document(object);
@@ -44,8 +50,8 @@ Document* documentOf(sDEObject* object) {
 }
 
 bool register_document() {
-    return registerInterfaceClass(DE_ID_DOCUMENT, DE_ID_OBJECT, sizeof(DocumentRep), &document_proc, &baseProc,
-                                  u"document.cpp", __LINE__);
+    return registerInterfaceClass(DE_ID_DOCUMENT, DE_ID_OBJECT, sizeof(DocumentRep), &document_proc,
+                                  &baseProc, u"document.cpp", __LINE__);
 }
 
 }  // namespace de
