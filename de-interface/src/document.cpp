@@ -1,7 +1,6 @@
 // The document class: its data part holds the document's record, which
 // handles every message.
 #include "Document.h"
-
 #include "InterfaceClasses.h"
 #include "SharedGLData.h"
 
@@ -50,8 +49,8 @@ Document* documentOf(sDEObject* object) {
 }
 
 bool register_document() {
-    return registerInterfaceClass(DE_ID_DOCUMENT, DE_ID_OBJECT, sizeof(DocumentRep), &document_proc,
-                                  &baseProc, u"document.cpp", __LINE__);
+    return registerInterfaceClass(DE_ID_DOCUMENT, DE_ID_OBJECT, sizeof(DocumentRep), &document_proc, &baseProc,
+                                  u"document.cpp", __LINE__);
 }
 
 }  // namespace de
