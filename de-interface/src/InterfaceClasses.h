@@ -8,6 +8,8 @@
 #include <ovxde/DEObject.h>
 #include <ovxinterface/InterfaceIds.h>
 
+#include <string>
+
 namespace de {
 
 // Fetches the procedure of the base class into *baseProc (kept for chaining)
@@ -27,6 +29,10 @@ int interfaceStringCount();
 
 // Registers the 26 classes in order, every one of them; true when all were.
 bool registerInterfaceClasses();
+
+// A caption without its accelerator prefixes: each "&" goes, the character
+// after it stays ("&&" gives "&").
+std::u16string withoutAcceleratorPrefixes(const std::u16string& caption);
 
 bool register_clipboard();
 bool register_coordinates_tool();
