@@ -2,6 +2,7 @@
 // handles every message.
 #include "Document.h"
 #include "InterfaceClasses.h"
+#include "SharedGLData.h"
 
 namespace de {
 
@@ -14,7 +15,11 @@ struct DocumentRep {
 };
 
 int dispatch(sDEObject* object, int message, void* argument) {
-    if (object == nullptr) return message == DE_ID_GLRELEASE_CONTEXT_DATA ? 1 : 0;
+    if (object == nullptr) {
+        if (message != DE_ID_GLRELEASE_CONTEXT_DATA) return 0;
+        releaseSharedGLData(sharedGLDataCache());
+        return 1;
+    }
     auto* rep = static_cast<DocumentRep*>(DEGetRep(object, DE_ID_DOCUMENT));
     if (DEFailsHere(rep != nullptr, u"document.cpp", __LINE__, u"rep != 0")) return -1;
     if (message == DE_ID_NOTIFY_CREATION && rep->document == nullptr) rep->document = new Document(object);

@@ -1,0 +1,52 @@
+// The OpenGL resources every rendering context draws with: pattern textures
+// and display lists, cached per context, and the small drawing helpers that
+// build the lists.
+#ifndef OVXINTERFACE_SRC_SHAREDGLDATA_H
+#define OVXINTERFACE_SRC_SHAREDGLDATA_H
+
+#include <map>
+
+namespace de {
+
+constexpr int SHARED_GL_TEXTURE_COUNT = 22;
+constexpr int SHARED_GL_LIST_COUNT = 9;
+
+// One resource set: 22 pattern textures and 9 consecutive display lists.
+struct SharedGLData {
+    unsigned textures[SHARED_GL_TEXTURE_COUNT] = {};
+    unsigned listBase = 0;  // 0: no lists
+    int refCount = 0;       // contexts mapped to this set
+};
+
+// Rendering context handle to its set; several contexts may share one set.
+using SharedGLDataCache = std::map<const void*, SharedGLData*>;
+
+// The process-wide cache, emptied at program exit.
+SharedGLDataCache& sharedGLDataCache();
+
+// The handle of the current context: the GLX one, else the EGL one; null
+// when none is current.
+const void* currentGLContext();
+
+SharedGLData* acquireSharedGLData(SharedGLDataCache& cache);
+void releaseSharedGLData(SharedGLDataCache& cache);
+void destroyAllSharedGLData(SharedGLDataCache& cache);
+void buildSharedGLData(SharedGLData& set);
+
+// The 128 x 128 RGBA texels of pattern k (1D patterns fill every row alike).
+void fillPatternTexels(int k, unsigned char* texels);
+
+void bindPatternTexture(const SharedGLData& set, int k);
+void endPatternTexture();
+void glMapUnitSquareToRect(double x, double y, double w, double h, double rx, double ry, double rw,
+                           double rh);
+
+void glDrawBox(const double halfSize[3], const double centre[3], bool normals);
+void glDrawOctahedron(double radius, const double centre[3], bool normals);
+void glDrawCylinder(int level, int segments, bool normals, bool texCoords, double radius, double s0,
+                    double s1, const double end[3], const double start[3]);
+void glDrawSphereFace(int face, const double centre[3], int n, bool normals, bool texCoords, double radius);
+
+}  // namespace de
+
+#endif
