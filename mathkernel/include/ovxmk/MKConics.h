@@ -38,4 +38,104 @@ MK_API int MKClipConicSubset3(sMKConicSubset3* subset, sMKConic3* conic, sMKTran
 MK_API int MKDiscretizeGraphicConic3(sMKConicSubset3* subset, sMKConic3* conic,
                                      struct MKGraphicDevice* device);
 
+// ---- Constructions: 1 built, 0 degenerate input, -1 wrong handle ----
+//
+// A construction writes its result only when it answers 1. The SP3 variants
+// take the plane the caller constructs in: its normal orients the conic.
+
+// The conic through five coplanar points (a line pair when three are
+// collinear; 0 for four collinear points or points off one plane).
+MK_API int MKGetConicByFiveCoplanarPoints3(sMKPoint3* p0, sMKPoint3* p1, sMKPoint3* p2, sMKPoint3* p3,
+                                           sMKPoint3* p4, sMKConic3* result);
+MK_API int MKGetConicByFiveCoplanarPointsSP3(sMKPoint3* p0, sMKPoint3* p1, sMKPoint3* p2, sMKPoint3* p3,
+                                             sMKPoint3* p4, sMKPlane3* plane, sMKConic3* result);
+// The conic tangent to five coplanar lines.
+MK_API int MKGetConicByFiveCoplanarLines3(sMKLine3* l0, sMKLine3* l1, sMKLine3* l2, sMKLine3* l3,
+                                          sMKLine3* l4, sMKConic3* result);
+MK_API int MKGetConicByFiveCoplanarLinesSP3(sMKLine3* l0, sMKLine3* l1, sMKLine3* l2, sMKLine3* l3,
+                                            sMKLine3* l4, sMKPlane3* plane, sMKConic3* result);
+// The circle through three points; three collinear points give the double
+// line through the first two.
+MK_API int MKGetCircleByThreePoints3(sMKPoint3* first, sMKPoint3* second, sMKPoint3* third,
+                                     sMKConic3* result);
+MK_API int MKGetCircleByThreePointsSP3(sMKPoint3* first, sMKPoint3* second, sMKPoint3* third,
+                                       sMKPlane3* plane, sMKConic3* result);
+// The circle through the three points (the plane may be null) and, in the
+// subset, its arc from the first point to the second through the third.
+MK_API int MKGetCircleArcByThreePoints3(sMKPoint3* first, sMKPoint3* second, sMKPoint3* third,
+                                        sMKPlane3* plane, sMKConic3* result, sMKConicSubset3* arc);
+// The circle of the point around the axis (0 for a point on the axis).
+MK_API int MKGetCircleByAxisAndPoint3(sMKLine3* axis, sMKPoint3* point, sMKConic3* result);
+MK_API int MKGetCircleOnPlaneByCenterAndPoint3(sMKPlane3* plane, sMKPoint3* centre, sMKPoint3* point,
+                                               sMKConic3* result);
+// 0 unless the centre lies on the plane and the radius is positive.
+MK_API int MKGetCircleOnPlaneByCenterAndRadius3(sMKPlane3* plane, sMKPoint3* centre, sMKReal* radius,
+                                                sMKConic3* result);
+
+// ---- Readers: 1, 0 when the conic has no such element, -1 ----
+
+MK_API int MKGetPolarLineByPointAndConic3(sMKPoint3* point, sMKConic3* conic, sMKLine3* result);
+MK_API int MKGetPolarPointByLineAndConic3(sMKLine3* line, sMKConic3* conic, sMKPoint3* result);
+MK_API int MKGetCenterOfConic3(sMKConic3* conic, sMKPoint3* result);
+MK_API int MKGetPlaneOfConic3(sMKConic3* conic, sMKPlane3* result);
+// 0 unless the conic is a circle.
+MK_API int MKGetRadiusOfCircle3(sMKConic3* conic, sMKReal* result);
+
+// ---- Intersections: the number of points written (2, 1, 0; the second
+// output only with 2), -1 for a wrong handle or a failed computation ----
+
+MK_API int MKGetPointsByLineAndConic3(sMKLine3* line, sMKConic3* conic, sMKPoint3* first, sMKPoint3* second);
+// 0 for the conic's own plane.
+MK_API int MKGetPointsByPlaneAndConic3(sMKPlane3* plane, sMKConic3* conic, sMKPoint3* first,
+                                       sMKPoint3* second);
+
+// ---- Measures: unbounded and degenerate conics write the largest double
+// and answer 0 ----
+
+// 2 ellipse, 3 parabola, 4 hyperbola, 5 line pair, 6 double line, 7
+// circle; -1 on failure.
+MK_API int MKGetAffineKindOfConic3(sMKConic3* conic);
+// The conic's first frame point.
+MK_API int MKGetOriginOfConic3(sMKConic3* conic, sMKPoint3* result);
+MK_API int MKGetLengthOfConic3(sMKConic3* conic, sMKReal* result);
+MK_API int MKGetAreaOfConic3(sMKConic3* conic, sMKReal* result);
+// The length of a circle arc or of a double line's segment: 1, or 0 for
+// other conics and for a segment through the line's point at infinity.
+MK_API int MKGetLengthOfConicArc3(sMKConic3* conic, sMKConicSubset3* subset, sMKReal* result);
+// The angle a circle arc turns about the conic's orientation normal, in
+// degrees when the low byte of `degrees` is not zero, else in radians; 0 for
+// a double line's segment.
+MK_API int MKGetAngleByCircleArc3(sMKConic3* conic, sMKConicSubset3* subset, int degrees, sMKReal* result);
+
+// ---- Points and parameters: 1, 0 when the conversion is not possible, -1;
+// an output is written only on 1 ----
+
+MK_API int MKGetPointFromConicParameter3(sMKConicParameter3* parameter, sMKConic3* conic, sMKPoint3* result);
+MK_API int MKGetParameterFromConicPoint3(sMKPoint3* point, sMKConic3* conic, sMKConicParameter3* result);
+// 1 when the parameter's chart and t lie in the subset (boundaries
+// included), else 0.
+MK_API int MKIsParameterInConicSubset3(sMKConicParameter3* parameter, sMKConic3* conic,
+                                       sMKConicSubset3* subset);
+// Keeps a parameter inside the subset, else moves it to the nearest
+// interval end.
+MK_API int MKProjectParameterOnConicSubset3(sMKConicParameter3* parameter, sMKConicSubset3* subset,
+                                            sMKConic3* conic);
+// The point turned about the axis of a circle by the arc length; 0 for
+// other conics.
+MK_API int MKGetPointOnConicFromPointAndArcLength3(sMKConic3* conic, sMKPoint3* point, sMKReal* length,
+                                                   sMKPoint3* result);
+// The first frame point of a circle and its turns by a third and two thirds
+// of the circle: 1; 0 for other conics.
+MK_API int MKGetThreePointsOnCircleConic3(sMKConic3* conic, sMKPoint3* first, sMKPoint3* second,
+                                          sMKPoint3* third);
+// The position of a point on a circle arc (or a double line's segment) as
+// a fraction of the arc's length from the end nearer the first frame point.
+MK_API int MKGetParameterFromCircleArcPoint3(sMKConic3* conic, sMKConicSubset3* subset, sMKPoint3* point,
+                                             sMKCircleArcParameter3* result);
+// The point at a fraction of the arc's length from P1, turning in the sense
+// of P1, P2, P3 (from P1 towards P3 on a double line).
+MK_API int MKGetPointFromCircleArcParameter3(sMKCircleArcParameter3* parameter, sMKConic3* conic,
+                                             sMKConicSubset3* subset, sMKPoint3* first, sMKPoint3* second,
+                                             sMKPoint3* third, sMKPoint3* result);
+
 #endif

@@ -507,7 +507,7 @@ bool Conic3::semiAxes(double* first, double* second, int bits) const {
     Plane3 own;
     if (!plane(own, bits)) return false;
     double centrePoint[4];
-    if (!centre(centrePoint, bits) || isZero(bits, centrePoint[3])) return false;
+    if (!centre(centrePoint, bits) || !dehomogenize(4, centrePoint, 1, bits)) return false;
     double e1[3], e2[3];
     for (int i = 0; i < 3; ++i) e1[i] = frame[0][3] * frame[1][i] - frame[1][3] * frame[0][i];
     if (!normalizeVector(3, e1, 1, bits)) return false;
