@@ -172,6 +172,9 @@ TEST(QuadricImage, ASphereUnderANegativeDilationIsTheSphereOfScaledRadius) {
     EXPECT_EQ(image.kind, 0);
     EXPECT_TRUE(near(affine3(image.column(3)), {-3, -6, -9}));
     EXPECT_NEAR(image.coefficients[0], 6.0, 1e-12);
+    std::vector<double> coordinates(5);
+    ASSERT_EQ(MKGetSphereDoubleCoordinates3(r.get(), coordinates.data()), 1);
+    EXPECT_TRUE(near(coordinates, {-3, -6, -9, 1, 6}));
 }
 
 TEST(QuadricImage, ASphereWhoseCentreGoesToInfinityIsNoSphere) {
