@@ -74,28 +74,42 @@ macro(ovx_add_mirrored_subdirectories)
   ovx_add_present_subdirectories(${_mirrored})
 endmacro()
 
-# ovx_add_fuzz_target(<name> SOURCE <file> LIBS <libs>... [INCLUDES <folders>...])
-# A fuzz target: a source defining LLVMFuzzerTestOneInput. Every build with
-# tests makes <name>_regression, which runs the target once over each input
-# of its seed corpus (corpus/<name>/ beside the source: seeds and the inputs
-# of past findings), as the test <name>. With -DOVX_BUILD_FUZZERS=ON and
-# clang, the libFuzzer program <name> is built too (scripts/fuzz runs it).
+# ovx_add_fuzz_target(<name> SOURCE <files>... LIBS <libs>... [INCLUDES <folders>...]
+#                     [DEPENDS <targets>...] [SHARED_LIBRARIES])
+# A fuzz target: sources defining LLVMFuzzerTestOneInput (and, if it needs
+# one, LLVMFuzzerInitialize). Every build with tests makes <name>_regression,
+# which runs the target once over each input of its seed corpus
+# (corpus/<name>/ beside the source: seeds and the inputs of past findings),
+# as the test <name>. With -DOVX_BUILD_FUZZERS=ON and clang, the libFuzzer
+# program <name> is built too (scripts/fuzz runs it). DEPENDS names the
+# libraries the target loads at run time (the kernel, modules) from the
+# program's folder; SHARED_LIBRARIES marks a target that links shared
+# libraries of the tree, which then share one sanitizer runtime with it.
 function(ovx_add_fuzz_target name)
-  cmake_parse_arguments(ARG "" "SOURCE" "LIBS;INCLUDES" ${ARGN})
+  cmake_parse_arguments(ARG "SHARED_LIBRARIES" "" "SOURCE;LIBS;INCLUDES;DEPENDS" ${ARGN})
   set(_corpus ${CMAKE_CURRENT_SOURCE_DIR}/corpus/${name})
   add_executable(${name}_regression ${ARG_SOURCE} ${PROJECT_SOURCE_DIR}/tests/support/FuzzMain.cpp)
-  target_link_libraries(${name}_regression PRIVATE ${ARG_LIBS} ovx_test_support)
-  target_include_directories(${name}_regression PRIVATE ${ARG_INCLUDES})
+  set(_programs ${name}_regression)
   add_test(NAME ${name} COMMAND ${name}_regression ${_corpus} WORKING_DIRECTORY ${CMAKE_BINARY_DIR}/bin)
   if(OVX_BUILD_FUZZERS AND CMAKE_CXX_COMPILER_ID MATCHES "Clang")
     add_executable(${name} ${ARG_SOURCE})
+    list(APPEND _programs ${name})
     target_compile_options(${name} PRIVATE -fsanitize=fuzzer)
-    # libFuzzer's own library would come before a shared sanitizer runtime:
-    # the fuzz programs, which link only static archives, take it statically.
-    target_link_options(${name} PRIVATE -fsanitize=fuzzer -static-libsan)
-    target_link_libraries(${name} PRIVATE ${ARG_LIBS} ovx_test_support)
-    target_include_directories(${name} PRIVATE ${ARG_INCLUDES})
+    if(ARG_SHARED_LIBRARIES)
+      target_link_options(${name} PRIVATE -fsanitize=fuzzer)
+    else()
+      # libFuzzer's own library would come before a shared sanitizer runtime:
+      # the fuzz programs that link only static archives take it statically.
+      target_link_options(${name} PRIVATE -fsanitize=fuzzer -static-libsan)
+    endif()
   endif()
+  foreach(_program ${_programs})
+    target_link_libraries(${_program} PRIVATE ${ARG_LIBS} ovx_test_support)
+    target_include_directories(${_program} PRIVATE ${ARG_INCLUDES})
+    if(ARG_DEPENDS)
+      add_dependencies(${_program} ${ARG_DEPENDS})
+    endif()
+  endforeach()
   set_property(GLOBAL APPEND PROPERTY OVX_FUZZ_TARGETS "${name} ${_corpus}")
 endfunction()
 

@@ -26,6 +26,17 @@ bool isPositive(double x) {
     return toleranceSign(kNetBits, x) > 0;
 }
 
+// Twice the signed area of the polygon (x, y) pairs: positive when it runs
+// counter-clockwise.
+double doubledSignedArea(int m, const double* points) {
+    double sum = 0.0;
+    for (int i = 0; i < m; ++i) {
+        const int j = (i + 1) % m;
+        sum += points[2 * i] * points[2 * j + 1] - points[2 * j] * points[2 * i + 1];
+    }
+    return sum;
+}
+
 void putInt(WideTextWriter& out, int value) {
     out.put(std::to_string(value).c_str());
 }
@@ -222,8 +233,13 @@ bool Face::setPolygon(int m, const double* points) {
     const std::vector<double>& corners = collector.corners();
     const int t = static_cast<int>(corners.size() / 6);
     if (collector.failed() || t == 0) return false;
+    // The triangulation runs in the plane's chart, whose parameters may be a
+    // mirror image of the face's own (u, v): each triangle takes the turn of
+    // the face's boundary, as the triangles of a fan do.
+    const bool counterClockwise = doubledSignedArea(m, points) > 0.0;
     resize(m + 3 * t, m, t);
     for (int j = 0; j < t; ++j) {
+        const bool flip = (doubledSignedArea(3, &corners[6 * j]) > 0.0) != counterClockwise;
         for (int k = 0; k < 3; ++k) {
             Vertex& v = vertices[m + 3 * j + k];
             v = Vertex();
@@ -231,7 +247,8 @@ bool Face::setPolygon(int m, const double* points) {
             v.v = corners[6 * j + 2 * k + 1];
             v.auxiliary = true;
         }
-        triangles[j] = Triangle{{m + 3 * j, m + 3 * j + 1, m + 3 * j + 2}};
+        triangles[j] = flip ? Triangle{{m + 3 * j, m + 3 * j + 2, m + 3 * j + 1}}
+                            : Triangle{{m + 3 * j, m + 3 * j + 1, m + 3 * j + 2}};
     }
     return true;
 }

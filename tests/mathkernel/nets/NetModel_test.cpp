@@ -287,4 +287,35 @@ TEST_F(NetTest, ConcavePolygonIsTriangulatedExactlyAndConvexOneIsAFan) {
     EXPECT_EQ(three.triangleCount(), 1);
 }
 
+// Twice the signed area of a face triangle in the face's (u, v).
+double doubledSignedArea(const Face& f, const mk::Nets::Triangle& t) {
+    const auto& a = f.vertices[t.corners[0]];
+    const auto& b = f.vertices[t.corners[1]];
+    const auto& c = f.vertices[t.corners[2]];
+    return (b.u - a.u) * (c.v - a.v) - (b.v - a.v) * (c.u - a.u);
+}
+
+TEST_F(NetTest, ConcavePolygonTrianglesTurnAsItsBoundary) {
+    // The L counter-clockwise, then clockwise: every triangle takes the
+    // boundary's turn, as the triangles of the convex fan do.
+    const double ccw[12] = {0, 0, 2, 0, 2, 1, 1, 1, 1, 2, 0, 2};
+    double cw[12];
+    for (int i = 0; i < 6; ++i) {
+        cw[2 * i] = ccw[2 * (5 - i)];
+        cw[2 * i + 1] = ccw[2 * (5 - i) + 1];
+    }
+    for (const double* l : {static_cast<const double*>(ccw), static_cast<const double*>(cw)}) {
+        const double turn = l == ccw ? 1.0 : -1.0;
+        Face general;
+        ASSERT_TRUE(general.setPolygon(6, l));
+        double sum = 0.0;
+        for (const auto& t : general.triangles) {
+            const double a = doubledSignedArea(general, t);
+            EXPECT_GT(a * turn, 0.0);
+            sum += a / 2;
+        }
+        EXPECT_NEAR(sum, 3.0 * turn, kEps);
+    }
+}
+
 }  // namespace

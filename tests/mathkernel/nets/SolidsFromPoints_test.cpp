@@ -211,6 +211,8 @@ TEST_F(NetTest, PrismsFaceOrderVolumeAndBases) {
     EXPECT_EQ(internal(n.get()).faces[4]->triangleCount(), 4);
     EXPECT_EQ(internal(n.get()).faces[5]->triangleCount(), 4);
     EXPECT_NEAR(internal(n.get()).storedVolume, 6.0, 1e-12);
+    // The volume the net computes from its triangles agrees.
+    EXPECT_NEAR(volume(n.get(), 1), 6.0, 1e-12);
     expectFullyGlued(n.get());
 
     // Base points with a last coordinate other than 1.
