@@ -1,16 +1,39 @@
 // Recomputation through the task queue: a free point with 10,000 dependent
 // relations (fan-out) and a chain of 1,000 relations, each drained by
-// DEProcessTasks(0) after the point is notified.
+// DEProcessTasks(0) after the point is notified. The heap allocations made
+// while recomputing are counted through a replaced operator new and reported
+// per operate (the steady state should make none).
 //
 //   cmake -S . -B build/bench -G Ninja -DCMAKE_BUILD_TYPE=Release -DOVX_BUILD_TESTS=OFF
 //   cmake --build build/bench --target Scheduling_bench && build/bench/bin/Scheduling_bench
 #include <benchmark/benchmark.h>
 #include <ovxde/DEObject.h>
 
+#include <cstdlib>
+#include <new>
 #include <stdexcept>
 #include <vector>
 
 #include "ClassRegistry.h"
+
+namespace {
+long allocations = 0;
+}  // namespace
+
+// The replacements pair malloc with free on purpose.
+#pragma GCC diagnostic ignored "-Wmismatched-new-delete"
+
+void* operator new(std::size_t size) {
+    ++allocations;
+    if (void* p = std::malloc(size == 0 ? 1 : size)) return p;
+    throw std::bad_alloc();
+}
+void operator delete(void* p) noexcept {
+    std::free(p);
+}
+void operator delete(void* p, std::size_t) noexcept {
+    std::free(p);
+}
 
 namespace {
 
@@ -68,15 +91,23 @@ sDEObject* makeRelation(sDEObject* owner, sDEObject* input, sDEObject* output) {
 
 // Drags the point once and drains the queue; each relation must operate once.
 void recompute(benchmark::State& state, sDEObject* point, long expected) {
+    long made = 0;
     for (auto _ : state) {
         operates = 0;
+        const long before = allocations;
         static_cast<double*>(DEGetRep(point, kValue))[0] += 1.0;
         DENotifyObservers(point, DE_EVENT_VALUE_CHANGED);
         int run = DEProcessTasks(0);
         benchmark::DoNotOptimize(run);
+        made += allocations - before;
         if (operates != expected) state.SkipWithError("not every relation operated once");
     }
     state.counters["relations"] = static_cast<double>(expected);
+    state.counters["ns_per_relation"] =
+        benchmark::Counter(static_cast<double>(expected) * 1e-9,
+                           benchmark::Counter::kIsIterationInvariantRate | benchmark::Counter::kInvert);
+    state.counters["allocs_per_operate"] =
+        static_cast<double>(made) / static_cast<double>(expected * static_cast<long>(state.iterations()));
 }
 
 void BM_FanOut(benchmark::State& state) {

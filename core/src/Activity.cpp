@@ -33,20 +33,47 @@ bool flipActivity(Object* object) {
     return watch.get() != nullptr;
 }
 
+// A stack that keeps its first entries in place and takes memory only when
+// it grows deeper, as the flagging walk rarely does.
+class ObjectStack {
+public:
+    bool empty() const { return size_ == 0; }
+    void push(Object* object) {
+        if (size_ < kInline)
+            inline_[size_] = object;
+        else
+            spill_.push_back(object);
+        ++size_;
+    }
+    Object* pop() {
+        --size_;
+        if (size_ < kInline) return inline_[size_];
+        Object* top = spill_.back();
+        spill_.pop_back();
+        return top;
+    }
+
+private:
+    static constexpr size_t kInline = 32;
+    Object* inline_[kInline];
+    size_t size_ = 0;
+    std::vector<Object*> spill_;
+};
+
 // Flags the object and everything computed from it. Iterative, so a long
 // chain of relations cannot exhaust the stack.
 void flagOutOfDate(Object* start) {
-    std::vector<Object*> pending{start};
+    ObjectStack pending;
+    pending.push(start);
     while (!pending.empty()) {
-        Object* object = pending.back();
-        pending.pop_back();
+        Object* object = pending.pop();
         if (object->outOfDate != 0) continue;
         object->outOfDate = 1;
         for (const LinkInfo& use : object->observerLinks) {
             if (use.event != DE_EVENT_VALUE_CHANGED || use.action != DE_ACTION_OPERATE) continue;
             for (const LinkInfo& output : use.target->subjectLinks) {
                 if (output.event == DE_EVENT_CONTROLLED_OUTPUT && output.target->outOfDate == 0)
-                    pending.push_back(output.target);
+                    pending.push(output.target);
             }
         }
     }
@@ -91,12 +118,12 @@ bool inputsUpToDate(const Object* relation) {
     return true;
 }
 
+// Flagging sends no message and changes no link, so the relation's links
+// are walked in place.
 void markOutputsSynchronized(Object* relation) {
-    std::vector<Object*> outputs;
     for (const LinkInfo& link : relation->subjectLinks) {
-        if (link.event == DE_EVENT_CONTROLLED_OUTPUT) outputs.push_back(link.target);
-    }
-    for (Object* output : outputs) {
+        if (link.event != DE_EVENT_CONTROLLED_OUTPUT) continue;
+        Object* output = link.target;
         output->outOfDate = 0;
         flagOutOfDate(output);
         output->outOfDate = 0;

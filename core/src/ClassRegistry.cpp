@@ -77,7 +77,8 @@ DE_API int DEIsA(sDEObject* object, int classId) {
     return de::guarded<int>(-1, [&]() -> int {
         if (object == nullptr) return -1;
         if (classId == 0) return 1;
-        if (!ClassRegistry::instance().find(classId)) return 0;
+        // Records leave the registry only all together, unregistered: a
+        // registered record in the object's chain is the registry's record.
         return de::derivesFrom(de::fromHandle(object)->classRecord.get(), classId) ? 1 : 0;
     });
 }

@@ -246,21 +246,25 @@ DE_API int DEUnregisterObserverInAllSubjects(sDEObject* object) {
 }
 
 // Performs the actions of the subject's links with this event, in link
-// order. The links are collected first and each is checked again before its
-// action, since an action may change the links (a message, or a link update
-// run at once) or even destroy the subject, which ends the walk.
+// order, over the links the subject had when the call began. An action may
+// change the links (a message, or a link update run at once) or even destroy
+// the subject, which ends the walk: once the links have changed, each link
+// is checked again before its action.
 DE_API int DENotifyObservers(sDEObject* subject, int event) {
     return de::guarded<int>(-1, [&]() -> int {
         if (subject == nullptr) return -1;
         Object* s = fromHandle(subject);
-        std::vector<de::LinkInfo> links;
-        for (const de::LinkInfo& link : s->observerLinks) {
-            if (link.event == event) links.push_back(link);
-        }
         const de::ObjectWatch watch(s);
-        for (const de::LinkInfo& link : links) {
+        const de::LinkList::Walk walk(s->observerLinks);
+        for (size_t i = 0;; ++i) {
+            const std::vector<de::LinkInfo>& links = walk.items();
+            if (i >= links.size()) break;
+            // The observers' task nodes are spread over the heap.
+            if (i + 8 < links.size()) __builtin_prefetch(&links[i + 8].target->tasks[0]);
+            if (links[i].event != event) continue;
+            const de::LinkInfo link = links[i];
             if (watch.get() == nullptr) break;
-            if (s->observerLinks.count(link) == 0) continue;
+            if (walk.changed() && s->observerLinks.count(link) == 0) continue;
             de::performAction(link.target, s, link.event, link.action);
         }
         return 0;

@@ -205,12 +205,10 @@ void destroyObject(Object* object) {
     while (!object->observerLinks.empty()) {
         Object* observer = object->observerLinks.begin()->target;
         int links = 0;
-        for (auto it = object->observerLinks.begin();
-             it != object->observerLinks.end() && it->target == observer;) {
-            observer->subjectLinks.erase(LinkInfo(object, it->event, it->action));
-            it = object->observerLinks.erase(it);
-            ++links;
-        }
+        auto last = object->observerLinks.begin();
+        for (; last != object->observerLinks.end() && last->target == observer; ++last, ++links)
+            observer->subjectLinks.erase(LinkInfo(object, last->event, last->action));
+        object->observerLinks.erase(object->observerLinks.begin(), last);
         // An observer that destroys itself on the first of its messages
         // hears no more.
         const ObjectWatch watch(observer);

@@ -14,7 +14,9 @@
 #include <string>
 #include <vector>
 
+#include "AttributeMap.h"
 #include "ClassRegistry.h"
+#include "LinkList.h"
 #include "TaskQueue.h"
 
 namespace de {
@@ -29,42 +31,12 @@ constexpr uint32_t kSerializableStateMask = 0x70740;
 constexpr int kStateNameCount = 24;
 extern const DEWChar* const kStateNames[kStateNameCount];
 
-// One element of an attribute: the id under which it is looked up while it is
-// unresolved, and the resolved object.
-struct AttributeElement {
-    int id = 0;
-    Object* object = nullptr;
-};
-using Attribute = std::vector<AttributeElement>;
-
-// One side of a link. Stored in the observer's subject links (target: the
-// subject) and in the subject's observer links (target: the observer).
-class LinkInfo {
-public:
-    LinkInfo(Object* target, int event, int action) : target(target), event(event), action(action) {}
-    virtual ~LinkInfo() = default;
-    LinkInfo(const LinkInfo&) = default;
-    LinkInfo& operator=(const LinkInfo&) = default;
-
-    Object* target;
-    int event;
-    int action;
-};
-
-// Links ordered by target address, then event, then action.
-struct LinkOrder {
-    bool operator()(const LinkInfo& a, const LinkInfo& b) const {
-        if (a.target != b.target) return std::less<const Object*>()(a.target, b.target);
-        if (a.event != b.event) return a.event < b.event;
-        return a.action < b.action;
-    }
-};
-using LinkSet = std::set<LinkInfo, LinkOrder>;
+using LinkSet = LinkList;
 
 // Objects ordered by address.
 using ObjectOrderedSet = std::set<Object*, std::less<Object*>>;
 
-class Object {
+class alignas(64) Object {
 public:
     explicit Object(std::shared_ptr<ClassRecord> record);
     virtual ~Object();
@@ -74,25 +46,28 @@ public:
     int classId() const { return classRecord->id; }
     bool hasState(uint32_t bits) const { return (state & bits) != 0; }
 
+    // What a recomputation reads comes first, so that an operate touches
+    // as few cache lines of its objects as it can.
     std::shared_ptr<ClassRecord> classRecord;
     std::unique_ptr<unsigned char[]> data;  // zero-filled, classRecord->dataEnd bytes
     uint32_t state = 0;
-    std::u16string label;
-    Object* owner = nullptr;
-    ObjectOrderedSet members;
-    std::map<int, Object*> idMap;
-    std::map<int, Attribute> attributes;
+    unsigned char outOfDate = 0;
+    AttributeMap attributes;
     LinkSet subjectLinks;   // links in which this object observes
     LinkSet observerLinks;  // links in which this object is observed
-    std::map<Object*, int, std::less<Object*>> referrers;
-    int id = 0;
-    int replayId = 0;
-    unsigned char outOfDate = 0;
 
     // Task queue bookkeeping.
     TaskNode tasks[kTaskKinds];
     unsigned runEpoch = 0;
     unsigned operatesInRun = 0;
+
+    std::u16string label;
+    Object* owner = nullptr;
+    ObjectOrderedSet members;
+    std::map<int, Object*> idMap;
+    std::map<Object*, int, std::less<Object*>> referrers;
+    int id = 0;
+    int replayId = 0;
 };
 
 inline Object* fromHandle(sDEObject* handle) {

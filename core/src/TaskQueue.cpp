@@ -63,8 +63,10 @@ ObjectWatch::ObjectWatch(Object* object, Kind kind) : object_(object), kind_(kin
 }
 
 ObjectWatch::~ObjectWatch() {
-    if (previous_ != nullptr) previous_->next_ = next_;
-    else TaskQueue::instance().watches_ = next_;
+    if (previous_ != nullptr)
+        previous_->next_ = next_;
+    else
+        TaskQueue::instance().watches_ = next_;
     if (next_ != nullptr) next_->previous_ = previous_;
 }
 
@@ -100,10 +102,35 @@ bool TaskQueue::admitOperate(Object* object) {
     return false;
 }
 
+namespace {
+
+// Asks for the memory the next turns of the loop read, since a long queue
+// of relations is spread over the heap: the task three ahead, the object of
+// the task two ahead, the link and attribute arrays of the next task's
+// object. Each stage reads only what the stage before asked for.
+void prefetchAhead(const TaskNode* head) {
+    const TaskNode* first = head->next;
+    if (first == head) return;
+    const Object* next = first->object;
+    __builtin_prefetch(next->subjectLinks.begin().base());
+    __builtin_prefetch(next->attributes.begin().base());
+    __builtin_prefetch(next->data.get());
+    const TaskNode* second = first->next;
+    if (second == head) return;
+    const char* object = reinterpret_cast<const char*>(second->object);
+    __builtin_prefetch(object);
+    __builtin_prefetch(object + 64);
+    __builtin_prefetch(object + 128);
+    __builtin_prefetch(second->next);
+}
+
+}  // namespace
+
 TaskNode* TaskQueue::takeNext() {
     while (!empty()) {
         TaskNode* node = head_.next;
         unlink(node);
+        prefetchAhead(&head_);
         if (node->kind != kTaskOperate) return node;
         if (inputsUpToDate(node->object) && admitOperate(node->object)) return node;
     }

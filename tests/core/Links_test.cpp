@@ -225,6 +225,29 @@ TEST_F(LinksTest, ALinkUpdateRunAtOnceDuringNotificationIsSafe) {
     EXPECT_EQ(timesJournalled(Message{b, de::kCreateLinks, nullptr}), 1);
 }
 
+// A notification walks the links the subject had when it began: a link
+// removed by an earlier action is skipped, a link added meanwhile waits for
+// the next notification.
+TEST_F(LinksTest, ANotificationWalksTheLinksItBeganWith) {
+    sDEObject* subject = make();
+    std::vector<sDEObject*> o = byAddress({make(), make(), make()});
+    DERegisterObserverInSubject(o[0], subject, 1, 1);
+    DERegisterObserverInSubject(o[1], subject, 1, 1);
+    onMessage() = [&](const Message& m) {
+        if (m.message != de::kNotifySubjectValueChanged || m.object != o[0]) return;
+        DEUnregisterObserverInSubject(o[1], subject);
+        DERegisterObserverInSubject(o[2], subject, 1, 1);
+    };
+    journal().clear();
+    EXPECT_EQ(DENotifyObservers(subject, 1), 0);
+    EXPECT_EQ(journal(), (std::vector<Message>{{o[0], de::kNotifySubjectValueChanged, subject}}));
+    onMessage() = nullptr;
+    journal().clear();
+    DENotifyObservers(subject, 1);
+    EXPECT_EQ(journal(), (std::vector<Message>{{o[0], de::kNotifySubjectValueChanged, subject},
+                                               {o[2], de::kNotifySubjectValueChanged, subject}}));
+}
+
 // An observer that destroys the subject on its notification ends the
 // notification: the other observers hear nothing of a subject that is gone.
 TEST_F(LinksTest, AnObserverMayDestroyTheSubjectItIsToldAbout) {

@@ -1,5 +1,6 @@
 // Speed of formulas: evaluating a 20-node formula with variables, and
-// parsing texts of growing size.
+// parsing texts of growing size. When the formula library muparser is
+// installed, the same formula through it runs beside each evaluation case.
 #include <ovxmk/MKExpressions.h>
 #include <ovxmk/MKReals.h>
 
@@ -9,6 +10,10 @@
 #include <benchmark/benchmark.h>
 
 #include <string>
+
+#ifdef OVX_BENCH_PEER
+#include <muParser.h>
+#endif
 
 namespace {
 
@@ -61,6 +66,35 @@ void BM_EvaluateExported(benchmark::State& state) {
 }
 BENCHMARK(BM_EvaluateExported)->Iterations(1000000);
 
+#ifdef OVX_BENCH_PEER
+// The same formula and values through the peer library.
+struct PeerFormula {
+    double a = 1.5, b = 2.25, c = 3.0, d = 0.75, x = 4.5, y = 16.0;
+    mu::Parser parser;
+    PeerFormula() {
+        parser.DefineVar("a", &a);
+        parser.DefineVar("b", &b);
+        parser.DefineVar("c", &c);
+        parser.DefineVar("d", &d);
+        parser.DefineVar("x", &x);
+        parser.DefineVar("y", &y);
+        parser.SetExpr("a*b + c*d - (a - b)*(c + x) + sqrt(y)*2");
+    }
+};
+
+void BM_EvaluatePeer(benchmark::State& state) {
+    PeerFormula f;
+    double value = 0.0;
+    for (auto _ : state) {
+        value = f.parser.Eval();
+        benchmark::DoNotOptimize(value);
+        benchmark::ClobberMemory();
+    }
+    state.counters["value"] = value;
+}
+BENCHMARK(BM_EvaluatePeer)->Iterations(1000000);
+#endif
+
 // The same formula with a variable changing between evaluations.
 void BM_EvaluateChangingVariable(benchmark::State& state) {
     const ExportedFormula f;
@@ -77,6 +111,19 @@ void BM_EvaluateChangingVariable(benchmark::State& state) {
     MKDestroyReal(a);
 }
 BENCHMARK(BM_EvaluateChangingVariable)->Iterations(1000000);
+
+#ifdef OVX_BENCH_PEER
+void BM_EvaluatePeerChangingVariable(benchmark::State& state) {
+    PeerFormula f;
+    double value = 0.0;
+    for (auto _ : state) {
+        value += 0.001;
+        f.a = value;
+        benchmark::DoNotOptimize(f.parser.Eval());
+    }
+}
+BENCHMARK(BM_EvaluatePeerChangingVariable)->Iterations(1000000);
+#endif
 
 // The kernel's own evaluation, without the export's handle checks.
 void BM_EvaluateInternal(benchmark::State& state) {

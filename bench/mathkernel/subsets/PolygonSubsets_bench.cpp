@@ -167,6 +167,7 @@ BENCHMARK(PolygonBuildStarShaped)
     ->RangeMultiplier(2)
     ->Range(8, 2048)
     ->Arg(2000)
+    ->Arg(20000)
     ->Unit(benchmark::kMicrosecond)
     ->Complexity();
 

@@ -87,7 +87,7 @@ bool combinePowers(const Value& l, const Value& r, int sign, MKExpressionUnits& 
 // The operators read both operands completely before they write the result,
 // which may be one of them.
 
-int addOrSubtract(char16_t op, const Value& l, const Value& r, Value& result) {
+inline __attribute__((always_inline)) int addOrSubtract(char16_t op, const Value& l, const Value& r, Value& result) {
     double a = l.number;
     double b = r.number;
     MKExpressionUnits units = kNoUnits;
@@ -110,7 +110,7 @@ int addOrSubtract(char16_t op, const Value& l, const Value& r, Value& result) {
     return kSuccess;
 }
 
-int multiply(const Value& l, const Value& r, Value& result) {
+inline __attribute__((always_inline)) int multiply(const Value& l, const Value& r, Value& result) {
     double a = l.number;
     double b = r.number;
     MKExpressionUnits units = kNoUnits;
@@ -137,7 +137,7 @@ int multiply(const Value& l, const Value& r, Value& result) {
     return kSuccess;
 }
 
-int divide(const Value& l, const Value& r, Value& result) {
+inline __attribute__((always_inline)) int divide(const Value& l, const Value& r, Value& result) {
     double a = l.number;
     double b = r.number;
     MKExpressionUnits units = kNoUnits;
@@ -362,52 +362,80 @@ void Program::compile(const Node& root) {
 void Program::append(const Node& node, std::size_t depth) {
     if (stack_.size() < depth) stack_.resize(depth);
     Instruction instruction;
-    instruction.kind = node.kind;
     switch (node.kind) {
     case NodeKind::Constant:
+        instruction.step = Step::PushConstant;
         instruction.constant = node.constant;
         break;
     case NodeKind::Variable:
+        instruction.step = Step::PushVariable;
         instruction.variable = node.variable;
         break;
     case NodeKind::Function:
         append(*node.left, depth);
+        instruction.step = Step::Function;
         instruction.function = node.function;
         break;
     case NodeKind::Operator:
         append(*node.left, depth);
-        append(*node.right, depth + 1);
         instruction.op = node.op;
+        if (node.right->kind == NodeKind::Constant) {
+            instruction.step = Step::OperatorWithConstant;
+            instruction.constant = node.right->constant;
+        } else if (node.right->kind == NodeKind::Variable) {
+            instruction.step = Step::OperatorWithVariable;
+            instruction.variable = node.right->variable;
+        } else {
+            append(*node.right, depth + 1);
+            instruction.step = Step::Operator;
+        }
         break;
     }
     code_.push_back(instruction);
 }
 
+// One pass over the instructions. The operands are read in the order of the
+// tree (left before right), so the failures come in the same order as in a
+// walk of the tree.
 int evaluate(const Program& program, const VariableTable& variables, Value& result) {
+    using Step = Program::Step;
     if (program.code_.empty()) return kNoTree;
     Value* stack = program.stack_.data();
+    const std::size_t count = variables.size();
     std::size_t size = 0;
     for (const Program::Instruction& instruction : program.code_) {
-        switch (instruction.kind) {
-        case NodeKind::Constant:
+        switch (instruction.step) {
+        case Step::PushConstant:
             stack[size++] = instruction.constant;
             break;
-        case NodeKind::Variable:
-            if (instruction.variable < 0 ||
-                static_cast<std::size_t>(instruction.variable) >= variables.size())
-                return kUnknownVariable;
+        case Step::PushVariable:
+            if (static_cast<std::size_t>(instruction.variable) >= count) return kUnknownVariable;
             stack[size++] = variables[static_cast<std::size_t>(instruction.variable)].value;
             break;
-        case NodeKind::Function: {
+        case Step::Function: {
             const int code = applyFunction(instruction.function, stack[size - 1], stack[size - 1]);
             if (code != kSuccess) return code;
             break;
         }
-        case NodeKind::Operator: {
+        case Step::Operator: {
             const int code =
                 combine(instruction.op, stack[size - 2], stack[size - 1], stack[size - 2]);
             if (code != kSuccess) return code;
             --size;
+            break;
+        }
+        case Step::OperatorWithConstant: {
+            const int code =
+                combine(instruction.op, stack[size - 1], instruction.constant, stack[size - 1]);
+            if (code != kSuccess) return code;
+            break;
+        }
+        case Step::OperatorWithVariable: {
+            if (static_cast<std::size_t>(instruction.variable) >= count) return kUnknownVariable;
+            const int code = combine(instruction.op, stack[size - 1],
+                                     variables[static_cast<std::size_t>(instruction.variable)].value,
+                                     stack[size - 1]);
+            if (code != kSuccess) return code;
             break;
         }
         }

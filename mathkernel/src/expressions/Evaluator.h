@@ -67,8 +67,20 @@ public:
     bool empty() const { return code_.empty(); }
 
 private:
+    // What an instruction does. An operator whose right operand is a
+    // constant or a variable takes it from the instruction (the "With"
+    // forms) instead of from the stack.
+    enum class Step : unsigned char {
+        PushConstant,
+        PushVariable,
+        Function,
+        Operator,
+        OperatorWithConstant,
+        OperatorWithVariable,
+    };
+
     struct Instruction {
-        NodeKind kind = NodeKind::Constant;
+        Step step = Step::PushConstant;
         char16_t op = 0;
         int function = 0;
         int variable = -1;

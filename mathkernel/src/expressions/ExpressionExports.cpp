@@ -19,9 +19,7 @@ namespace {
 // The type check of a formula handle. Expression is final, so comparing the
 // dynamic type accepts exactly what the general check accepts, only faster.
 Expression& formulaOf(sMKExpression* handle) {
-    mk::Object* object = mk::objectOf(handle);
-    if (object == nullptr || typeid(*object) != typeid(Expression)) throw std::bad_cast();
-    return static_cast<Expression&>(*object);
+    return mk::checked<Expression>(handle);
 }
 
 mk::Scalar<double>& realOf(sMKReal* handle) {

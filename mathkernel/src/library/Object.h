@@ -14,9 +14,40 @@ namespace mk {
 // The precision every export hands down to the numeric routines.
 constexpr int kExportBits = 39;
 
+// The kind tag of class T: the address of a byte of its own, one per class
+// in the kernel library.
+template <class T>
+struct KindOf {
+    static const char tag;
+};
+template <class T>
+const char KindOf<T>::tag = 0;
+
+// The kind tag an object carries. It belongs to the object, not to its
+// value: a copy starts without one, and an assignment keeps the object's own.
+class KindTag {
+public:
+    KindTag() = default;
+    KindTag(const KindTag&) noexcept {}
+    KindTag& operator=(const KindTag&) noexcept { return *this; }
+    KindTag& operator=(const void* tag) noexcept {
+        value_ = tag;
+        return *this;
+    }
+    bool operator==(const void* tag) const { return value_ == tag; }
+    bool operator!=(const void* tag) const { return value_ != tag; }
+
+private:
+    const void* value_ = nullptr;
+};
+
 class Object {
 public:
     virtual ~Object() = default;
+
+    // The class of the value behind a handle, stamped when the handle is
+    // made through created (none for values made otherwise).
+    KindTag kind;
 };
 
 // The failure of a handle check.
@@ -38,10 +69,16 @@ inline Handle* handleOf(Object* object) {
 
 // The type check of a handle: throws BadCast (a std::bad_cast) for a null
 // handle or a handle of another class. The export around it catches and
-// answers -1.
+// answers -1. A handle made for exactly class T is known by its kind tag
+// without a dynamic cast; any other (a value of a class derived from T, a
+// value not made through created, a handle of another class) is checked by
+// the dynamic cast, which gives the same answers the tag would not know.
 template <class T, class Handle>
 inline T& checked(Handle* handle) {
-    T* value = dynamic_cast<T*>(objectOf(handle));
+    Object* object = objectOf(handle);
+    if (object == nullptr) throw BadCast();
+    if (object->kind == &KindOf<T>::tag) return *static_cast<T*>(object);
+    T* value = dynamic_cast<T*>(object);
     if (value == nullptr) throw BadCast();
     return *value;
 }
@@ -61,7 +98,9 @@ inline int guarded(Body&& body) noexcept {
 template <class Handle, class T, class... Args>
 inline Handle* created(Args&&... args) noexcept {
     try {
-        return handleOf<Handle>(static_cast<Object*>(new T(std::forward<Args>(args)...)));
+        Object* object = new T(std::forward<Args>(args)...);
+        object->kind = &KindOf<T>::tag;
+        return handleOf<Handle>(object);
     } catch (...) {
         return nullptr;
     }

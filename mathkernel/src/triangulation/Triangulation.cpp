@@ -21,19 +21,19 @@ void setFace(Triangulation::Edge* edge, int side, Triangulation::Triangle* value
     else edge->rightFace = value;
 }
 
-// Unlinks and frees the head of a list (the record made last).
+// Unlinks the head of a list (the record made last) and gives it back.
 template <class Record>
-void dropHead(Record*& head, Record* record) {
+void dropHead(Record*& head, RecordPool<Record>& pool, Record* record) {
     if (head == record) {
         head = record->next;
-        std::free(record);
+        pool.giveBack(record);
     }
 }
 
 }  // namespace
 
 Triangulation::Vertex* Triangulation::newVertex(Triangulation* tri) {
-    auto* vertex = static_cast<Vertex*>(std::calloc(1, sizeof(Vertex)));
+    Vertex* vertex = tri->vertexPool.allocate();
     if (vertex == nullptr) return nullptr;
     vertex->index = -1;
     vertex->next = tri->vertices;
@@ -42,7 +42,7 @@ Triangulation::Vertex* Triangulation::newVertex(Triangulation* tri) {
 }
 
 Triangulation::Edge* Triangulation::newEdge(Triangulation* tri) {
-    auto* edge = static_cast<Edge*>(std::calloc(1, sizeof(Edge)));
+    Edge* edge = tri->edgePool.allocate();
     if (edge == nullptr) return nullptr;
     edge->index = -1;
     edge->next = tri->edges;
@@ -51,7 +51,7 @@ Triangulation::Edge* Triangulation::newEdge(Triangulation* tri) {
 }
 
 Triangulation::Triangle* Triangulation::newTriangle(Triangulation* tri) {
-    auto* triangle = static_cast<Triangle*>(std::calloc(1, sizeof(Triangle)));
+    Triangle* triangle = tri->trianglePool.allocate();
     if (triangle == nullptr) return nullptr;
     triangle->flags = kInsideMask;
     triangle->next = tri->triangles;
@@ -68,21 +68,11 @@ int Triangulation::setVertexPosition(Vertex* vertex, double x, double y) {
 
 int Triangulation::clear(Triangulation* tri) {
     if (tri == nullptr) return 1;
-    for (Vertex* v = tri->vertices; v != nullptr;) {
-        Vertex* next = v->next;
-        std::free(v);
-        v = next;
-    }
-    for (Edge* e = tri->edges; e != nullptr;) {
-        Edge* next = e->next;
-        std::free(e);
-        e = next;
-    }
-    for (Triangle* t = tri->triangles; t != nullptr;) {
-        Triangle* next = t->next;
-        std::free(t);
-        t = next;
-    }
+    tri->vertexPool.release();
+    tri->edgePool.release();
+    tri->trianglePool.release();
+    tri->locateHint = nullptr;
+    tri->lastVertex = nullptr;
     tri->vertices = nullptr;
     tri->edges = nullptr;
     tri->triangles = nullptr;
@@ -261,7 +251,7 @@ Triangulation::Vertex* Triangulation::splitEdge(Edge* edge, Triangulation* tri) 
     if (piece == nullptr) return nullptr;
     Vertex* middle = newVertex(tri);
     if (middle == nullptr) {
-        dropHead(tri->edges, piece);
+        dropHead(tri->edges, tri->edgePool, piece);
         return nullptr;
     }
     Vertex* oldDestination = edge->destination;
@@ -318,7 +308,7 @@ Triangulation::Edge* Triangulation::splitFace(Triangulation* tri, Triangle* tria
     if (joined == nullptr) return nullptr;
     Triangle* other = newTriangle(tri);
     if (other == nullptr) {
-        dropHead(tri->edges, joined);
+        dropHead(tri->edges, tri->edgePool, joined);
         return nullptr;
     }
     other->flags = triangle->flags;

@@ -3,9 +3,9 @@
 // constraint edges are inserted, half-planes are cut away and regions are
 // classified as inside or outside. Every polygonal subset keeps one per chart.
 //
-// The structure is plain data: records allocated one by one, linked in singly
-// linked lists with the newest record first (list order is observable:
-// triangles are visited in list order). Every operation answers a code; no
+// The structure is plain data: records taken from pools of contiguous
+// blocks, linked in singly linked lists with the newest record first (list
+// order is observable: triangles are visited in list order). Every operation answers a code; no
 // operation throws. One thread only, no global state.
 //
 // Edge convention: an edge runs from `origin` to `destination` along its
@@ -19,6 +19,7 @@
 #define OVXMK_NETS_TRIANGULATION_H
 
 #include "triangulation/GrowableArray.h"
+#include "triangulation/RecordPool.h"
 #include "triangulation/SegmentProcessor.h"
 #include "triangulation/TriangleProcessor.h"
 
@@ -119,6 +120,15 @@ public:
     Edge* boundaryEdge = nullptr;
     int delaunay = 0;
     double xmin = 0.0, xmax = 0.0, ymin = 0.0, ymax = 0.0;
+
+    // The storage of the records, the triangle the last location ended in
+    // and the vertex the last insertion found or made (where the next
+    // location is likely to start near).
+    RecordPool<Vertex> vertexPool;
+    RecordPool<Edge> edgePool;
+    RecordPool<Triangle> trianglePool;
+    mutable Triangle* locateHint = nullptr;
+    Vertex* lastVertex = nullptr;
 
     Triangulation() = default;
     ~Triangulation() { clear(this); }
@@ -303,10 +313,17 @@ private:
         xmax = other.xmax;
         ymin = other.ymin;
         ymax = other.ymax;
+        vertexPool.takeFrom(other.vertexPool);
+        edgePool.takeFrom(other.edgePool);
+        trianglePool.takeFrom(other.trianglePool);
+        locateHint = other.locateHint;
+        lastVertex = other.lastVertex;
         other.vertices = nullptr;
         other.edges = nullptr;
         other.triangles = nullptr;
         other.boundaryEdge = nullptr;
+        other.locateHint = nullptr;
+        other.lastVertex = nullptr;
     }
 };
 

@@ -18,6 +18,8 @@ using Vertex = Triangulation::Vertex;
 using Triangle = Triangulation::Triangle;
 using Element = Triangulation::Element;
 using triangulation::crossOfDirections;
+using triangulation::directionCrossSign;
+using triangulation::directionDotSign;
 using triangulation::dotOfDirections;
 
 constexpr int kDepthLimit = 256;
@@ -34,8 +36,7 @@ struct Point {
 
 // The side of V against the directed line A->B: 1 left, -1 right, 0 on it.
 int sideOfLine(const double a[2], const double b[2], double x, double y, int bits) {
-    return toleranceSign(bits, crossOfDirections(b[0] - a[0], b[1] - a[1], x - a[0], y - a[1],
-                                                 bits));
+    return directionCrossSign(b[0] - a[0], b[1] - a[1], x - a[0], y - a[1], bits);
 }
 
 void clearEdgeMarks(Triangulation* tri, int mask) {
@@ -258,10 +259,9 @@ int Triangulation::collectCrossings(Triangulation* tri, Vertex* a, Vertex* b, in
                 int flags = 0;
                 if (segmentIntersection(from.p, e0.p, target.p, e1.p, &flags, meet, bits) != 1)
                     continue;
-                double dot = dotOfDirections(meet[0] - from.p[0], meet[1] - from.p[1],
-                                             target.p[0] - from.p[0], target.p[1] - from.p[1],
-                                             bits);
-                if (toleranceSign(bits, dot) <= 0) continue;
+                if (directionDotSign(meet[0] - from.p[0], meet[1] - from.p[1],
+                                     target.p[0] - from.p[0], target.p[1] - from.p[1], bits) <= 0)
+                    continue;
                 if (flags == 3) return -6;
                 found = true;
                 if (flags == 0) {
@@ -519,15 +519,11 @@ int Triangulation::segmentIntersection(const double a0[2], const double b0[2],
     if (flags != nullptr) *flags = 0;
     const double da[2] = {a1[0] - a0[0], a1[1] - a0[1]};
     const double db[2] = {b1[0] - b0[0], b1[1] - b0[1]};
-    int sb0 = toleranceSign(bits, crossOfDirections(da[0], da[1], b0[0] - a0[0], b0[1] - a0[1],
-                                                    bits));
-    int sb1 = toleranceSign(bits, crossOfDirections(da[0], da[1], b1[0] - a0[0], b1[1] - a0[1],
-                                                    bits));
+    int sb0 = directionCrossSign(da[0], da[1], b0[0] - a0[0], b0[1] - a0[1], bits);
+    int sb1 = directionCrossSign(da[0], da[1], b1[0] - a0[0], b1[1] - a0[1], bits);
     if (sb0 != 0 && sb0 == sb1) return 0;
-    int sa0 = toleranceSign(bits, crossOfDirections(db[0], db[1], a0[0] - b0[0], a0[1] - b0[1],
-                                                    bits));
-    int sa1 = toleranceSign(bits, crossOfDirections(db[0], db[1], a1[0] - b0[0], a1[1] - b0[1],
-                                                    bits));
+    int sa0 = directionCrossSign(db[0], db[1], a0[0] - b0[0], a0[1] - b0[1], bits);
+    int sa1 = directionCrossSign(db[0], db[1], a1[0] - b0[0], a1[1] - b0[1], bits);
     if (sa0 != 0 && sa0 == sa1) return 0;
     int onLine = (sb0 == 0 ? 1 : 0) | (sb1 == 0 ? 2 : 0);
     if (flags != nullptr) *flags = onLine;

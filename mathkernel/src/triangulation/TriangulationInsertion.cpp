@@ -19,6 +19,7 @@ constexpr int kLocateStepLimit = 10000;
 constexpr int kFlipLimit = 1000000;
 
 using triangulation::crossOfDirections;
+using triangulation::directionCrossSign;
 
 using Edge = Triangulation::Edge;
 using Vertex = Triangulation::Vertex;
@@ -51,6 +52,147 @@ bool certainlyInsideCircle(const Vertex* a, const Vertex* b, const Vertex* c, co
     return det > errorBound * permanent;
 }
 
+// The sine of the angle under which the point sees an edge from its end to
+// its start: the larger, the more directly the edge faces the point.
+double crossTowards(const Vertex* const ends[2], double x, double y, int bits) {
+    const Vertex* s = ends[0];
+    const Vertex* t = ends[1];
+    return crossOfDirections(t->x - x, t->y - y, s->x - x, s->y - y, bits);
+}
+
+// A triangle with the vertex as a corner (null when its links are not sound).
+Triangle* faceAt(const Vertex* vertex) {
+    const Edge* edge = vertex->edge;
+    if (edge == nullptr || (edge->origin != vertex && edge->destination != vertex)) return nullptr;
+    return edge->leftFace != nullptr ? edge->leftFace : edge->rightFace;
+}
+
+double squaredDistance(const Vertex* vertex, double x, double y) {
+    const double dx = vertex->x - x, dy = vertex->y - y;
+    return dx * dx + dy * dy;
+}
+
+// The triangle's first corner (null when it has none).
+const Vertex* firstCorner(const Triangle* triangle) {
+    const Edge* edge = triangle != nullptr ? triangle->edge : nullptr;
+    return edge != nullptr ? edge->origin : nullptr;
+}
+
+// Where a location walk starts, and the corner of that triangle it is
+// measured from. The vertex the last insertion found or made comes first:
+// the next point of an outline is one edge away from it, however far and
+// however many thin triangles lie between as the crow flies. The newest
+// triangle and the triangle the last walk ended in are taken instead when
+// a corner of theirs is much nearer the point, and, when the start lies
+// many triangles away (its distance against the size of an average
+// triangle), so are a few vertices spread over the vertex records.
+Triangle* walkStart(const Triangulation* tri, double x, double y, const Vertex** from) {
+    constexpr int kSamples = 8;
+    constexpr double kNearSteps = 16.0;
+    constexpr double kMuchNearer = 1.0 / 16.0;  // a quarter of the distance, squared
+    Triangle* best = nullptr;
+    double nearest = HUGE_VAL;
+    double bar = HUGE_VAL;
+    auto consider = [&](Triangle* triangle, const Vertex* corner) {
+        if (triangle == nullptr || corner == nullptr) return;
+        const double d = squaredDistance(corner, x, y);
+        if (best == nullptr || (d < nearest && d < bar)) {
+            nearest = d;
+            best = triangle;
+            *from = corner;
+        }
+    };
+    if (tri->lastVertex != nullptr) {
+        consider(faceAt(tri->lastVertex), tri->lastVertex);
+        if (best != nullptr) bar = nearest * kMuchNearer;
+    }
+    consider(tri->triangles, firstCorner(tri->triangles));
+    consider(tri->locateHint, firstCorner(tri->locateHint));
+    if (best == nullptr) {
+        *from = nullptr;
+        return tri->triangles;
+    }
+    const long count = tri->vertexPool.size();
+    const long triangles = tri->trianglePool.size();
+    if (count <= 4 * kSamples || triangles <= 0) return best;
+    const double averageArea = (tri->xmax - tri->xmin) * (tri->ymax - tri->ymin) / triangles;
+    if (!(nearest > kNearSteps * kNearSteps * averageArea)) return best;
+    for (int k = 0; k < kSamples; ++k) {
+        const Vertex* vertex = tri->vertexPool.at((count * (2 * k + 1)) / (2 * kSamples));
+        consider(faceAt(vertex), vertex);
+    }
+    return best;
+}
+
+// The side of (px, py) against the line from a to (bx, by): positive on the
+// left. A guide for the walk only: the walk's answers come from the
+// direction tests.
+double sideOfLine(const Vertex* a, double bx, double by, double px, double py) {
+    return (bx - a->x) * (py - a->y) - (by - a->y) * (px - a->x);
+}
+double sideOfLine(const Vertex* a, double bx, double by, const Vertex* p) {
+    return sideOfLine(a, bx, by, p->x, p->y);
+}
+
+// The triangle at the vertex whose corner holds the direction to the point
+// (the first triangle the line from the vertex to the point enters); the
+// given one when no triangle does or the turn does not close.
+Triangle* turnTowards(const Triangulation* tri, const Vertex* vertex, double x, double y,
+                      Triangle* fallback) {
+    Edge* start = vertex->edge;
+    if (start == nullptr) return fallback;
+    Edge* edge = start;
+    Triangulation::TurnLimit turnLimit(tri);
+    for (int steps = 0; !turnLimit.reached(steps); ++steps) {
+        const int side = edge->origin == vertex ? 0 : (edge->destination == vertex ? 1 : -1);
+        if (side < 0) return fallback;
+        Triangle* face = Triangulation::faceOn(edge, side);
+        if (face != nullptr) {
+            // Counterclockwise around the face from the vertex: along this
+            // edge to its far end, then to the corner across.
+            const Vertex* along = Triangulation::endOn(edge, side);
+            Edge* before = Triangulation::predecessorOn(edge, side);
+            const Vertex* across = before != nullptr ? Triangulation::otherEnd(before, vertex) : nullptr;
+            if (along != nullptr && across != nullptr && sideOfLine(vertex, along->x, along->y, across) > 0.0 &&
+                sideOfLine(vertex, along->x, along->y, x, y) >= 0.0 &&
+                sideOfLine(vertex, across->x, across->y, x, y) <= 0.0)
+                return face;
+        }
+        edge = Triangulation::nextAround(edge, vertex);
+        if (edge == nullptr) return fallback;
+        if (edge == start) return fallback;
+    }
+    return fallback;
+}
+
+// Of two edges of a triangle that both have the point beyond them, the one
+// the line from the walk's start corner to the point leaves through: the
+// edge whose far end lies across the line from the corner they share. Null
+// when the line does not tell (the walk has no start corner, or the line
+// passes through a corner: then *through is that corner when it is the one
+// the edges share).
+Edge* edgeAlongLine(Edge* first, Edge* second, const Vertex* from, double x, double y,
+                    const Vertex** through) {
+    *through = nullptr;
+    if (from == nullptr) return nullptr;
+    const Vertex* shared = nullptr;
+    if (first->origin == second->origin || first->origin == second->destination)
+        shared = first->origin;
+    else if (first->destination == second->origin || first->destination == second->destination)
+        shared = first->destination;
+    if (shared == nullptr) return nullptr;
+    const double middle = sideOfLine(from, x, y, shared);
+    if (middle == 0.0) {
+        *through = shared;
+        return nullptr;
+    }
+    const double firstEnd = sideOfLine(from, x, y, Triangulation::otherEnd(first, shared));
+    const double secondEnd = sideOfLine(from, x, y, Triangulation::otherEnd(second, shared));
+    if ((firstEnd < 0.0) != (middle < 0.0) && firstEnd != 0.0) return first;
+    if ((secondEnd < 0.0) != (middle < 0.0) && secondEnd != 0.0) return second;
+    return nullptr;
+}
+
 bool flippable(const Edge* edge) {
     return edge != nullptr && edge->leftFace != nullptr && edge->rightFace != nullptr &&
            (edge->flags & Triangulation::kConstrainedMask) == 0;
@@ -66,15 +208,26 @@ int Triangulation::locateElement(double x, double y, const Triangulation* tri, E
     if (tri == nullptr || tri->triangles == nullptr) return 1;
     // An undefined point lies nowhere in the rectangle.
     if (!std::isfinite(x) || !std::isfinite(y)) return 1;
-    Triangle* triangle = tri->triangles;
-    for (int steps = 0;; ++steps) {
-        if (steps > kLocateStepLimit) return -1;
+    // The walk follows the line from the start corner to the point, so it
+    // visits the triangles that line crosses, however thin.
+    const Vertex* from = nullptr;
+    Triangle* triangle = walkStart(tri, x, y, &from);
+    if (from != nullptr) triangle = turnTowards(tri, from, x, y, triangle);
+    // A walk of a sound structure visits no triangle twice: past the usual
+    // cap it may take as many steps as there are triangles.
+    long limit = kLocateStepLimit;
+    for (long steps = 0;; ++steps) {
+        if (steps > limit) {
+            if (limit >= tri->trianglePool.size()) return -1;
+            limit = tri->trianglePool.size();
+        }
         Vertex* v[3];
         Edge* e[3];
         int answer = triangleEdges(triangle, v, e);
         if (answer == -1) return -2;
         if (answer != 1) return -3;
-        double c[3];
+        tri->locateHint = triangle;
+        const Vertex* ends[3][2];
         int state[3];
         int count = 0, last = -1, inside = -1;
         for (int i = 0; i < 3; ++i) {
@@ -82,8 +235,9 @@ int Triangulation::locateElement(double x, double y, const Triangulation* tri, E
             const Vertex* s = startOn(e[i], side);
             const Vertex* t = endOn(e[i], side);
             if (s == nullptr || t == nullptr) return -3;
-            c[i] = crossOfDirections(t->x - x, t->y - y, s->x - x, s->y - y, bits);
-            state[i] = toleranceSign(bits, c[i]);
+            ends[i][0] = s;
+            ends[i][1] = t;
+            state[i] = directionCrossSign(t->x - x, t->y - y, s->x - x, s->y - y, bits);
             if (state[i] < 0) {
                 inside = i;
             } else {
@@ -92,6 +246,7 @@ int Triangulation::locateElement(double x, double y, const Triangulation* tri, E
             }
         }
         Edge* cross = nullptr;
+        const Vertex* through = nullptr;
         if (count == 0) {
             out->kind = 1;
             out->element = triangle;
@@ -120,7 +275,17 @@ int Triangulation::locateElement(double x, double y, const Triangulation* tri, E
             }
             if (state[a] == 0) cross = e[b];
             else if (state[b] == 0) cross = e[a];
-            else cross = c[b] > c[a] ? e[b] : e[a];
+            else if ((cross = edgeAlongLine(e[a], e[b], from, x, y, &through)) == nullptr) {
+                if (through != nullptr && through != from) {
+                    // The line passes through a corner: it goes on from there.
+                    from = through;
+                    triangle = turnTowards(tri, from, x, y, triangle);
+                    continue;
+                }
+                cross = crossTowards(ends[b], x, y, bits) > crossTowards(ends[a], x, y, bits)
+                            ? e[b]
+                            : e[a];
+            }
         } else {
             return -98;
         }
@@ -220,6 +385,7 @@ int Triangulation::insertPoint(Triangulation* tri, double x, double y, Vertex** 
         return 0;
     case 3:
         if (element.element == nullptr) return -30;
+        tri->lastVertex = static_cast<Vertex*>(element.element);
         if (out != nullptr) *out = static_cast<Vertex*>(element.element);
         return 1;
     case 1: {
@@ -268,6 +434,7 @@ int Triangulation::insertPoint(Triangulation* tri, double x, double y, Vertex** 
         return -4;
     }
     restoreDelaunay(tri, inserted, bits);
+    tri->lastVertex = inserted;
     if (out != nullptr) *out = inserted;
     return 1;
 }
@@ -362,19 +529,21 @@ int Triangulation::needsFlip(const Edge* edge, bool circleTest, int bits) {
     const Vertex* c0 = otherEnd(edge->leftPrev, p0);
     const Vertex* c1 = otherEnd(edge->rightPrev, p1);
     if (c0 == nullptr || c1 == nullptr) return 0;
-    double first = crossOfDirections(p0->x - c0->x, p0->y - c0->y, c1->x - c0->x,
-                                     c1->y - c0->y, bits);
-    if (toleranceSign(bits, first) <= 0) return 0;
-    double second = crossOfDirections(c1->x - c0->x, c1->y - c0->y, p1->x - c0->x,
-                                      p1->y - c0->y, bits);
-    if (toleranceSign(bits, second) <= 0) return 0;
+    if (directionCrossSign(p0->x - c0->x, p0->y - c0->y, c1->x - c0->x, c1->y - c0->y, bits) <= 0)
+        return 0;
+    if (directionCrossSign(c1->x - c0->x, c1->y - c0->y, p1->x - c0->x, p1->y - c0->y, bits) <= 0)
+        return 0;
     if (!circleTest) return 1;
     return inCircle(c0, p0, p1, c1, bits) == 1 ? 1 : 0;
 }
 
-int Triangulation::inCircle(const Vertex* a, const Vertex* d, const Vertex* b, const Vertex* c,
-                            int bits) {
-    if (a == nullptr || b == nullptr || c == nullptr || d == nullptr) return -1;
+namespace {
+
+// The circle test of Triangulation::inCircle in its normalising form: each
+// row (x - a, lift) scaled to unit length, the determinant zero under twice
+// the tolerance, then the rounding-proof test.
+int inCircleNormalized(const Vertex* a, const Vertex* d, const Vertex* b, const Vertex* c,
+                       int bits) {
     double rows[3][3];
     const Vertex* points[3] = {b, c, d};
     for (int i = 0; i < 3; ++i) {
@@ -394,6 +563,50 @@ int Triangulation::inCircle(const Vertex* a, const Vertex* d, const Vertex* b, c
     // test can say "inside" for both diagonals of one quadrilateral, and the
     // flips would go round in circles.
     return certainlyInsideCircle(d, b, a, c) ? 1 : 0;
+}
+
+// The rounding of both forms of the determinant, in units of the product
+// of the row lengths, with a wide margin.
+constexpr double kCircleMargin = 0x1p-40;
+
+}  // namespace
+
+// The answers of inCircleNormalized, mostly without scaling the rows: the
+// rows' squared lengths are compared with the squared tolerance, the
+// rounding-proof test runs first (its answer 0 is final), and the plain
+// determinant is compared with the product of the row lengths unless it
+// lies within rounding of the tolerance.
+int Triangulation::inCircle(const Vertex* a, const Vertex* d, const Vertex* b, const Vertex* c,
+                            int bits) {
+    if (a == nullptr || b == nullptr || c == nullptr || d == nullptr) return -1;
+    if (bits < 1 || bits > triangulation::kPlainBitsMax)
+        return inCircleNormalized(a, d, b, c, bits);
+    const double unit = triangulation::powerOfTwo(-bits);
+    const double unit2 = unit * unit;
+    double rows[3][3];
+    double squares[3];
+    const Vertex* points[3] = {b, c, d};
+    for (int i = 0; i < 3; ++i) {
+        const Vertex* x = points[i];
+        rows[i][0] = x->x - a->x;
+        rows[i][1] = x->y - a->y;
+        rows[i][2] = (a->x + x->x) * (x->x - a->x) + (a->y + x->y) * (x->y - a->y);
+        squares[i] = rows[i][0] * rows[i][0] + rows[i][1] * rows[i][1] + rows[i][2] * rows[i][2];
+        if (!(squares[i] >= triangulation::kPlainSquareMin &&
+              squares[i] <= triangulation::kPlainSquareMax))
+            return inCircleNormalized(a, d, b, c, bits);
+        if (squares[i] < unit2 * (1.0 - 0x1p-40)) return -2;  // a row of length zero
+        if (squares[i] <= unit2 * (1.0 + 0x1p-40)) return inCircleNormalized(a, d, b, c, bits);
+    }
+    if (!certainlyInsideCircle(d, b, a, c)) return 0;
+    const double det = rows[0][0] * (rows[1][1] * rows[2][2] - rows[1][2] * rows[2][1]) -
+                       rows[0][1] * (rows[1][0] * rows[2][2] - rows[1][2] * rows[2][0]) +
+                       rows[0][2] * (rows[1][0] * rows[2][1] - rows[1][1] * rows[2][0]);
+    const double scale = std::sqrt(squares[0] * squares[1]) * std::sqrt(squares[2]);
+    const double limit = 2 * bits <= 1022 ? triangulation::powerOfTwo(-2 * bits) : 0.0;
+    if (det <= -(limit + kCircleMargin) * scale) return 1;
+    if (det >= -(limit - kCircleMargin) * scale) return 0;
+    return inCircleNormalized(a, d, b, c, bits);
 }
 
 }  // namespace mk

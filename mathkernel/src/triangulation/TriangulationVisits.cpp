@@ -65,10 +65,10 @@ void clearCopyLinks(Record* head) {
 // Makes one zero-filled copy per record of the source list, linked in the
 // same order; false when a record cannot be allocated.
 template <class Record>
-bool copyList(Record* source, Record** destination) {
+bool copyList(Record* source, Record** destination, RecordPool<Record>& pool) {
     Record** tail = destination;
     for (Record* r = source; r != nullptr; r = r->next) {
-        auto* copy = static_cast<Record*>(std::calloc(1, sizeof(Record)));
+        Record* copy = pool.allocate();
         if (copy == nullptr) return false;
         r->copy = copy;
         *tail = copy;
@@ -255,9 +255,9 @@ int Triangulation::copyFrom(Triangulation* destination, Triangulation* source) {
     if (destination == source) return 1;
     clear(destination);
     destination->xmin = destination->xmax = destination->ymin = destination->ymax = 0.0;
-    bool made = copyList(source->vertices, &destination->vertices) &&
-                copyList(source->edges, &destination->edges) &&
-                copyList(source->triangles, &destination->triangles);
+    bool made = copyList(source->vertices, &destination->vertices, destination->vertexPool) &&
+                copyList(source->edges, &destination->edges, destination->edgePool) &&
+                copyList(source->triangles, &destination->triangles, destination->trianglePool);
     if (!made) {
         clearCopyLinks(source->vertices);
         clearCopyLinks(source->edges);

@@ -254,6 +254,35 @@ TEST(TriangulationConstraints, ForcesEdgesThroughLongThinFans) {
     EXPECT_NEAR(insideArea(tri), polygonArea(points), 1e-9);
 }
 
+// A random simple polygon of 100,000 edges, with and without flips to the
+// empty circle: every location walk starts near its point, and a long one
+// may take as many steps as there are triangles, so no valid outline is
+// refused for the length of a walk.
+TEST(TriangulationConstraints, HundredThousandEdgeRandomPolygonInBothModes) {
+    constexpr int kEdges = 100000;
+    std::mt19937 random(12345);
+    std::uniform_real_distribution<double> radius(0.2, 1.0);
+    std::uniform_real_distribution<double> jitter(-0.4, 0.4);
+    Outline points;
+    for (int k = 0; k < kEdges; ++k) {
+        double angle = 2 * kPi * (k + jitter(random)) / kEdges;
+        double r = radius(random);
+        points.push_back({r * std::cos(angle), r * std::sin(angle)});
+    }
+    for (int delaunay : {0, 1}) {
+        SCOPED_TRACE(delaunay);
+        Tri tri = square(delaunay, 2.0);
+        ASSERT_EQ(insertOutline(tri, points), 1);
+        expectValid(tri);
+        ASSERT_EQ(Tri::classifyRegions(&tri), 1);
+        EXPECT_NEAR(insideArea(tri), polygonArea(points), 1e-9);
+        EXPECT_TRUE(Tri::traceBoundary(&tri));
+        EXPECT_EQ(regionAt(tri, 0.0, 0.0), 1);
+        EXPECT_EQ(regionAt(tri, 1.5, 1.5), 0);
+        EXPECT_EQ(regionAt(tri, points[777].first, points[777].second), 3);
+    }
+}
+
 TEST(TriangulationConstraints, TracesOnlyASingleLoop) {
     Tri one = square(0);
     ASSERT_EQ(insertOutline(one, {{-0.5, -0.5}, {0.5, -0.5}, {0.5, 0.5}, {-0.5, 0.5}}), 1);

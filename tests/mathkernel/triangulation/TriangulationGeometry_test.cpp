@@ -1,0 +1,92 @@
+// Signs of the triangulation's direction and circle tests on inputs at the
+// edge of their tolerance: nearly parallel or opposite directions, nearly
+// perpendicular ones, nearly cocircular points. The expected signs were
+// taken from the normalising form of the tests; a faster form must answer
+// the same.
+#include "triangulation/TriangulationGeometry.h"
+
+#include <cmath>
+
+#include "TriangulationChecks.h"
+
+using Tri = mk::Triangulation;
+using mk::triangulation::directionCrossSign;
+using mk::triangulation::directionDotSign;
+
+namespace {
+
+constexpr double kPi = 3.14159265358979323846;
+constexpr int kBits = 39;
+
+// Angles between the directions in units of the tolerance 2^-39.
+constexpr double kTurns[9] = {0.0, 0.5, 1.0 - 1e-6, 1.0 + 1e-6, 1.5, 40.0, -1.0 - 1e-6, -1.0 + 1e-6, -3.0};
+
+}  // namespace
+
+// A direction of length r1 at angle t against one of length r2 turned by
+// kTurns[i] * 2^-39 (and by half a turn more): the cross sign, and the dot
+// sign of the first direction turned by a right angle. A first direction
+// shorter than the tolerance is not scaled and its products vanish.
+TEST(TriangulationGeometry, DirectionSignsAtTheTolerance) {
+    struct Row {
+        double r1, r2, t;
+        int same[9];
+        int opposite[9];
+    } rows[] = {
+        {1e-13, 1.0, 0.3, {0, 0, 0, 0, 0, 0, 0, 0, 0}, {0, 0, 0, 0, 0, 0, 0, 0, 0}},
+        {1e-13, 1.0, 2.0, {0, 0, 0, 0, 0, 0, 0, 0, 0}, {0, 0, 0, 0, 0, 0, 0, 0, 0}},
+        {1e-13, 2.5e-7, 0.3, {0, 0, 0, 0, 0, 0, 0, 0, 0}, {0, 0, 0, 0, 0, 0, 0, 0, 0}},
+        {1e-13, 2.5e-7, 2.0, {0, 0, 0, 0, 0, 0, 0, 0, 0}, {0, 0, 0, 0, 0, 0, 0, 0, 0}},
+        {1.0, 1.0, 0.3, {0, 0, 1, 1, 1, 1, -1, -1, -1}, {0, 0, 0, 0, -1, -1, 1, 1, 1}},
+        {1.0, 1.0, 2.0, {0, 0, 0, 0, 1, 1, -1, -1, -1}, {0, 0, 0, 0, -1, -1, 1, 1, 1}},
+        {1.0, 2.5e-7, 0.3, {0, 0, 1, 1, 1, 1, -1, -1, -1}, {0, 0, 0, 0, -1, -1, 1, 1, 1}},
+        {1.0, 2.5e-7, 2.0, {0, 0, 0, 0, 1, 1, -1, -1, -1}, {0, 0, 0, 0, -1, -1, 1, 1, 1}},
+        {3.7e5, 1.0, 0.3, {0, 0, 1, 1, 1, 1, -1, -1, -1}, {0, 0, 0, 0, -1, -1, 1, 1, 1}},
+        {3.7e5, 1.0, 2.0, {0, 0, 1, 1, 1, 1, -1, -1, -1}, {0, 0, 0, 0, -1, -1, 1, 1, 1}},
+        {3.7e5, 2.5e-7, 0.3, {0, 0, 1, 1, 1, 1, -1, -1, -1}, {0, 0, 0, 0, -1, -1, 1, 1, 1}},
+        {3.7e5, 2.5e-7, 2.0, {0, 0, 1, 1, 1, 1, -1, -1, -1}, {0, 0, 0, 0, -1, -1, 1, 1, 1}},
+    };
+    const double unit = std::ldexp(1.0, -kBits);
+    for (const Row& row : rows) {
+        const double ax = row.r1 * std::cos(row.t), ay = row.r1 * std::sin(row.t);
+        for (int i = 0; i < 9; ++i) {
+            for (int opposite = 0; opposite < 2; ++opposite) {
+                const double angle = row.t + kTurns[i] * unit + (opposite ? kPi : 0.0);
+                const double bx = row.r2 * std::cos(angle), by = row.r2 * std::sin(angle);
+                const int expected = opposite ? row.opposite[i] : row.same[i];
+                EXPECT_EQ(directionCrossSign(ax, ay, bx, by, kBits), expected)
+                    << row.r1 << " " << row.r2 << " " << row.t << " " << kTurns[i] << " " << opposite;
+                EXPECT_EQ(directionDotSign(-ay, ax, bx, by, kBits), expected)
+                    << row.r1 << " " << row.r2 << " " << row.t << " " << kTurns[i] << " " << opposite;
+            }
+        }
+    }
+}
+
+// Four points on a circle of radius s about (o, o), the last one moved out
+// (positive) or in (negative) by a relative amount; inside only when the
+// point is inside beyond rounding and beyond the tolerance.
+TEST(TriangulationGeometry, CircleTestOnNearlyCocircularPoints) {
+    const double moves[9] = {0.0, 1e-15, -1e-15, 1e-12, -1e-12, 1e-9, -1e-9, 1e-6, -1e-6};
+    struct Row {
+        double s, o;
+        int inside[9];
+    } rows[] = {
+        {1e-4, 0.0, {0, 0, 0, 0, 1, 0, 1, 0, 1}}, {1e-4, 1e3, {0, 0, 0, 0, 0, 0, 1, 0, 1}},
+        {1.0, 0.0, {0, 0, 0, 0, 1, 0, 1, 0, 1}},  {1.0, 1e3, {0, 0, 0, 0, 1, 0, 1, 0, 1}},
+        {1e4, 0.0, {0, 0, 0, 0, 1, 0, 1, 0, 1}},  {1e4, 1e3, {0, 0, 0, 0, 1, 0, 1, 0, 1}},
+    };
+    for (const Row& row : rows) {
+        for (int i = 0; i < 9; ++i) {
+            Tri tri;
+            Tri::Vertex* v[4];
+            for (auto& vertex : v) vertex = Tri::newVertex(&tri);
+            const double points[4][2] = {
+                {-1, 0}, {1, 0}, {0.6, 0.8}, {-0.28 * (1 + moves[i]), -0.96 * (1 + moves[i])}};
+            for (int k = 0; k < 4; ++k)
+                Tri::setVertexPosition(v[k], row.o + row.s * points[k][0], row.o + row.s * points[k][1]);
+            EXPECT_EQ(Tri::inCircle(v[2], v[0], v[1], v[3], kBits), row.inside[i])
+                << row.s << " " << row.o << " " << moves[i];
+        }
+    }
+}
