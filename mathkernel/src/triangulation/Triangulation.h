@@ -169,6 +169,13 @@ public:
                              int bits);
     static int locatePoint(int bits, const Triangulation* tri, double x, double y, int out[2]);
     static int insertPoint(Triangulation* tri, double x, double y, Vertex** out, int bits);
+    // insertPoint where the location has been made already.
+    static int insertLocatedPoint(Triangulation* tri, const Element& element, double x, double y,
+                                  Vertex** out, int bits);
+    // Whether a vertex at (x, y) in the located triangle or edge leaves every
+    // triangle it makes counterclockwise (a point within the tolerance of an
+    // edge may lie on its far side or in line with a corner).
+    static bool insertionKeepsOrientation(const Element& element, double x, double y);
     static int restoreDelaunay(Triangulation* tri, Vertex* vertex, int bits);
     static int needsFlip(const Edge* edge, bool circleTest, int bits);
     static int inCircle(const Vertex* a, const Vertex* d, const Vertex* b, const Vertex* c,

@@ -74,6 +74,17 @@ int appendCrossing(GrowableArray<Element>& entries, int kind, void* element) {
     return 1;
 }
 
+// Inserts the point where a constraint meets a constrained edge, unless the
+// vertex would leave a flat or turned triangle (the point lies within the
+// tolerance of an edge but on its far side, or in line with a corner): then
+// nothing changes and the answer is 0.
+int insertSplitPoint(Triangulation* tri, const double meet[2], Vertex** split, int bits) {
+    Element element;
+    if (Triangulation::locateElement(meet[0], meet[1], tri, &element, bits) != 1) return -1;
+    if (!Triangulation::insertionKeepsOrientation(element, meet[0], meet[1])) return 0;
+    return Triangulation::insertLocatedPoint(tri, element, meet[0], meet[1], split, bits);
+}
+
 void stampIndex(Vertex* vertex, const int* triple, int slot) {
     if (vertex != nullptr && triple != nullptr && vertex->index == -1) vertex->index = triple[slot];
 }
@@ -154,7 +165,7 @@ int Triangulation::insertConstraintEdge(Triangulation* tri, const ConstraintEdge
                     int flags = 0;
                     if (segmentIntersection(pa.p, e0.p, pb.p, e1.p, &flags, meet, bits) != 1) {
                         code = -10;
-                    } else if (insertPoint(tri, meet[0], meet[1], &split, bits * 3 / 4) != 1) {
+                    } else if (insertSplitPoint(tri, meet, &split, bits * 3 / 4) != 1) {
                         code = -11;
                     } else if (split == nullptr) {
                         code = -12;

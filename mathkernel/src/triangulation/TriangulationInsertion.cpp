@@ -379,6 +379,46 @@ int Triangulation::insertPoint(Triangulation* tri, double x, double y, Vertex** 
     if (out != nullptr) *out = nullptr;
     Element element;
     if (locateElement(x, y, tri, &element, bits) != 1) return -1;
+    return insertLocatedPoint(tri, element, x, y, out, bits);
+}
+
+bool Triangulation::insertionKeepsOrientation(const Element& element, double x, double y) {
+    const double p[2] = {x, y};
+    // The triangle's corners counterclockwise; each corner the split moves
+    // to the point must leave a counterclockwise triangle.
+    auto keeps = [&](const Triangle* triangle, const Vertex* first, const Vertex* second) {
+        Vertex* v[3];
+        if (triangle == nullptr || triangleEdges(triangle, v, nullptr) != 1) return true;
+        const Vertex* corners[3] = {v[0], v[2], v[1]};
+        for (int i = 0; i < 3; ++i) {
+            if (corners[i] != first && corners[i] != second) continue;
+            double c[3][2];
+            for (int k = 0; k < 3; ++k) {
+                c[k][0] = k == i ? p[0] : corners[k]->x;
+                c[k][1] = k == i ? p[1] : corners[k]->y;
+            }
+            if (!(orientationValue(c[0], c[1], c[2]) > 0.0)) return false;
+        }
+        return true;
+    };
+    if (element.kind == 1) {
+        const auto* triangle = static_cast<const Triangle*>(element.element);
+        Vertex* v[3];
+        if (triangle == nullptr || triangleEdges(triangle, v, nullptr) != 1) return true;
+        return keeps(triangle, v[0], v[1]) && keeps(triangle, v[2], nullptr);
+    }
+    if (element.kind == 2) {
+        const auto* edge = static_cast<const Edge*>(element.element);
+        if (edge == nullptr) return true;
+        return keeps(edge->leftFace, edge->origin, edge->destination) &&
+               keeps(edge->rightFace, edge->origin, edge->destination);
+    }
+    return true;
+}
+
+int Triangulation::insertLocatedPoint(Triangulation* tri, const Element& element, double x,
+                                      double y, Vertex** out, int bits) {
+    if (out != nullptr) *out = nullptr;
     Vertex* inserted = nullptr;
     switch (element.kind) {
     case 0:

@@ -445,3 +445,89 @@ TEST(TriangulationCuts, UndefinedOrHugeNumbersLeaveAValidTriangulation) {
         expectValid(tri);
     }
 }
+
+// Sequences found by fuzzing in which a cut answering -2 (or -5), or a
+// constraint answering -1, split a constrained edge at a point within the
+// tolerance of another edge but on its far side or in line with a corner,
+// leaving a flat or turned triangle. Every operation keeps its answer and
+// leaves a valid triangulation.
+TEST(TriangulationCuts, FailingCutsAndConstraintsLeaveAValidTriangulation) {
+    enum Kind { Point, Constraint, HalfPlane, Face, Classify };
+    struct Operation {
+        Kind kind;
+        double v[6];
+        int answer;
+    };
+    const double huge = 1.7976931348623157e+308;
+    const std::vector<std::vector<Operation>> cases = {
+        // Constrain the diagonal, cut, insert a point on the diagonal, cut along x = 0.
+        {{Constraint, {-0.25, -0.25, 0.75, 0.75}, 1},
+         {HalfPlane, {0.50000000000001499, 0.50000000000001499, 0.094117647070776467}, 1},
+         {Point, {-0.093749999999984998, -0.093749999999994005}, 1},
+         {HalfPlane, {-0.24999999999998501, 0.0, 0.0}, -2}},
+        {{HalfPlane, {1.2700000000000001e+302, 0.50000000000001499, 0.31250000000001499}, 1},
+         {HalfPlane, {0.34375000000001499, 0.500000000000003, 0.50000000000001499}, 1},
+         {HalfPlane, {0.50000000000001499, 0.50000000000001499, 0.62500000000001499}, 1},
+         {HalfPlane, {0.50000000000001499, 0.53125000000001499, huge}, 1},
+         {Classify, {}, 1},
+         {HalfPlane, {4.9406564584124654e-324, 0.125, 0.50000000000001499}, 1},
+         {HalfPlane, {0.50000000000001499, 1.000000000127, 0.50000000000001499}, -2},
+         {Face, {0.531250000000002, huge, huge, 0.53125000000000699, -0.24999999999999301, 1e-13}, -5}},
+        {{Constraint, {0.50000000000001499, 0.5, 0.50000000000001499, 0.50000000000001499}, -1},
+         {HalfPlane, {-0.18749999999998501, -2.1778744792866363e+304, 0.500000000000005}, 1},
+         {Point, {0.218750000000001, 0.50000000000001499}, 1},
+         {HalfPlane, {-0.18749999999998501, -34100211902.010105, 0.50000000000001499}, 1},
+         {Classify, {}, 1},
+         {HalfPlane, {0.500000000000001, 0.50000000000000899, 0.500000000000001}, 1},
+         {Point, {0.500000000000001, 0.500000000000001}, 1},
+         {HalfPlane, {0.50000000000001499, -0.093749999999984998, 0.0}, -2}},
+        {{Point, {0.5, -3.1424950916958483e+178}, -1},
+         {Point, {3.4000000000000003e+301, 1.2700000000000001e+302}, -1},
+         {HalfPlane, {0.50000000000001499, 1.0000000000000001e+300, 0.59375000000000799}, 1},
+         {HalfPlane, {1.000000000127, 0.50000000000001499, 0.500000000000002}, -2},
+         {HalfPlane, {-1.2800000000000001e+302, 0.0, 0.0}, -2}},
+        {{HalfPlane, {0.53125000000000699, 0.53125000000000699, -1.8e-299}, 1},
+         {HalfPlane, {0.26666666664826666, 0.26666666665066668, -5.9999999999999997e-299}, -2},
+         {Constraint, {0.062500000000007994, 0.062500000000007994, 0.062500000000007994, 0.062500000000007994}, -1},
+         {Point, {-1.4397089417083165e-238, 5.9763868969899879e-299}, 1},
+         {Point, {0.500000000000005, 0.50000000000001499}, 1},
+         {HalfPlane, {0.50000000000001499, 0.12500000000001499, 0.50000000000001499}, 1},
+         {Constraint, {0.0, 0.0, 0.0, 0.0}, -1}},
+        {{HalfPlane, {0.53125000000000699, 0.53125000000000699, 1.5000000000000002e-14}, 1},
+         {HalfPlane, {0.37500000000001499, 0.37500000000001499, 0.37500000000001499}, 1},
+         {Constraint, {-0.093749999999993006, -1.704240339834961e+289, 0.37500000000001499, 0.031250000000015002}, -1},
+         {Face, {0.015686274507858824, 0.015686274511733333, 1.27e-298, 0.50000000000001499, 0.50000000000001499,
+                 0.50000000000001499},
+          -2}},
+    };
+    for (std::size_t c = 0; c < cases.size(); ++c) {
+        Tri tri;
+        tri.delaunay = 1;
+        ASSERT_EQ(Tri::initBoundingBox(39, &tri, -0.5, -0.5, 1.5, 1.5), 1);
+        for (std::size_t i = 0; i < cases[c].size(); ++i) {
+            const Operation& op = cases[c][i];
+            SCOPED_TRACE(testing::Message() << "case " << c << ", operation " << i);
+            int answer = 1;
+            Tri::Vertex* vertex = nullptr;
+            switch (op.kind) {
+            case Point:
+                answer = Tri::insertPoint(&tri, op.v[0], op.v[1], &vertex, 39);
+                break;
+            case Constraint:
+                answer = Tri::insertConstraint(&tri, op.v[0], op.v[1], op.v[2], op.v[3], nullptr, 39);
+                break;
+            case HalfPlane:
+                answer = Tri::cutByHalfPlane(39, &tri, op.v);
+                break;
+            case Face:
+                answer = Tri::cutByFace(&tri, op.v, op.v + 3, 39);
+                break;
+            case Classify:
+                answer = Tri::classifyRegions(&tri);
+                break;
+            }
+            EXPECT_EQ(answer, op.answer);
+            expectValid(tri);
+        }
+    }
+}
