@@ -14,6 +14,31 @@
 
 namespace {
 
+// A constructor whose objects answer 1 with their own prompt and one feedback
+// object each.
+constexpr int kProbeConstructor = 9110;
+std::vector<sDEObject*>& probeFeedback() {
+    static std::vector<sDEObject*> made;
+    return made;
+}
+
+int probeConstructorProc(sDEObject* object, int message, void* argument) {
+    switch (message) {
+        case DE_ID_QUERY_CONSTRUCTOR_ACCEPTED_EVENTS:
+            return 0x801;
+        case DE_ID_PROCESS_CONSTRUCTOR_INPUT: {
+            auto* pci = static_cast<DEProcessConstructorInputInfo*>(argument);
+            pci->prompt = DEGetID(object);
+            sDEObject* hint = DECreateObject(DE_ID_REAL, pci->owner, nullptr);
+            probeFeedback().push_back(hint);
+            pci->feedbackAdder->callback(pci->feedbackAdder->user, hint);
+            return 1;
+        }
+        default:
+            return object_proc(object, message, argument);
+    }
+}
+
 class ConstructionInput : public iftest::InterfaceTest {
 protected:
     void SetUp() override {
@@ -83,6 +108,38 @@ TEST_F(ConstructionInput, TheToolJoinsTheMasksOfItsMembers) {
     DEProcessConstructorInputInfo pci{};
     EXPECT_EQ(DEProcessMessage(empty, DE_ID_PROCESS_CONSTRUCTOR_INPUT, &pci), 0);
     EXPECT_EQ(DEProcessMessage(empty, DE_ID_PROCESS_CONSTRUCTOR_INPUT, nullptr), -1);
+}
+
+TEST_F(ConstructionInput, OfTwoMembersAnsweringOneTheFirstIsKept) {
+    ASSERT_GT(DERegisterClass(kProbeConstructor, DE_ID_OBJECT, 0, &probeConstructorProc), 0);
+    probeFeedback().clear();
+    sDEObject* probes = DECreateObject(DE_ID_CONSTRUCTION_TOOL, document, nullptr);
+    sDEObject* first = DECreateObject(kProbeConstructor, probes, nullptr);
+    sDEObject* second = DECreateObject(kProbeConstructor, probes, nullptr);
+    DEAssignID(first);
+    DEAssignID(second);
+    EXPECT_EQ(DEProcessMessage(probes, DE_ID_QUERY_CONSTRUCTOR_ACCEPTED_EVENTS, nullptr), 0x841);
+    std::vector<sDEObject*> created, feedback;
+    DEObjectEnumerator createdAdder{
+        [](void* user, void* item) {
+            static_cast<std::vector<sDEObject*>*>(user)->push_back(static_cast<sDEObject*>(item));
+        },
+        &created};
+    DEObjectEnumerator feedbackAdder{createdAdder.callback, &feedback};
+    DEProcessConstructorInputInfo pci{};
+    pci.owner = document;
+    pci.pickIndex = -1;
+    pci.adder = &createdAdder;
+    pci.feedbackAdder = &feedbackAdder;
+    const int before = objectCount(DE_ID_REAL);
+    EXPECT_EQ(DEProcessMessage(probes, DE_ID_PROCESS_CONSTRUCTOR_INPUT, &pci), 1);
+    EXPECT_EQ(pci.prompt, DEGetID(first));
+    EXPECT_TRUE(created.empty());
+    ASSERT_EQ(probeFeedback().size(), 2u);
+    ASSERT_EQ(feedback.size(), 1u);
+    EXPECT_EQ(feedback[0], probeFeedback()[0]);
+    // The second member's feedback object is gone.
+    EXPECT_EQ(objectCount(DE_ID_REAL), before + 1);
 }
 
 TEST_F(ConstructionInput, TwoClicksMakeTwoFreePointsAndTheirLineInOneUndoStep) {
