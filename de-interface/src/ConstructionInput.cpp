@@ -1,29 +1,508 @@
-// Construction input of a document: the temporary objects of the event in
-// progress and the construction being built.
+// Construction input of a document: the implicit objects of the picks, the
+// candidate offered to the constructor, the construction being built step by
+// step and the temporary objects of the event in progress.
+#include <ovxbase/DEHelpers.h>
+#include <ovxde/DEMathKernel.h>
+#include <ovxgeometry3/DEConstructions3.h>
+#include <ovxgeometry3/Geometry3Ids.h>
+#include <ovxinterface/DEViews.h>
+#include <ovxmk/MKLinear.h>
+
+#include <cmath>
+
 #include "Document.h"
+#include "InterfaceClasses.h"
 
 namespace de {
+
+namespace {
+
+constexpr int kShift = 4;
+constexpr int kControl = 8;
+constexpr int kKeyReturn = 1;
+constexpr int kKeyEscape = 2;
+constexpr int kKeyBackspace = 3;
+constexpr int kKindNothing = 30;
+
+bool isA(sDEObject* object, int classId) {
+    return object != nullptr && DEIsA(object, classId) > 0;
+}
+
+bool objectItselfKind(int kind) {
+    return kind == 1 || kind == 2 || kind == 12 || kind == 20 || kind == 21 || kind == 28;
+}
+
+void destroyIfAlive(sDEObject* object) {
+    if (object != nullptr) DEDestroyObject(object);
+}
+
+void insertInSet(Document& document, int set, sDEObject* object) {
+    if (object == nullptr) return;
+    DEDocumentSetInfo info{set, 1, &object, nullptr};
+    document.send(DE_ID_INSERT_IN_DOCUMENT_SET, &info);
+}
+
+void clearSet(Document& document, int set) {
+    DEDocumentSetInfo info{set, 0, nullptr, nullptr};
+    document.send(DE_ID_CLEAR_DOCUMENT_SET, &info);
+}
+
+void appendTo(void* user, void* item) {
+    if (item != nullptr)
+        static_cast<std::vector<sDEObject*>*>(user)->push_back(static_cast<sDEObject*>(item));
+}
+
+void addTemporary(void* user, void* item) {
+    if (item != nullptr) static_cast<Document*>(user)->temporaries.push_back(static_cast<sDEObject*>(item));
+}
+
+// The affine coordinates of a point, when its weight is not too small.
+bool affinePosition(sDEObject* point, double xyz[3]) {
+    const MKFunctionTable* mk = DEGetMathKernelInstance();
+    sMKPoint3* handle = nullptr;
+    if (mk == nullptr || DEProcessMessage(point, DE_ID_GET_MK_HANDLE, &handle) < 0 || handle == nullptr)
+        return false;
+    double p[4] = {0, 0, 0, 0};
+    if (DEMathKernelFunction<decltype(&::MKGetPointDoubleCoordinates3)>(
+            mk, MK_SLOT_MKGetPointDoubleCoordinates3)(handle, p) < 0)
+        return false;
+    if (!(std::fabs(p[3]) >= std::ldexp(1.0, -40))) return false;
+    for (int i = 0; i < 3; ++i) xyz[i] = p[i] / p[3];
+    return std::isfinite(xyz[0]) && std::isfinite(xyz[1]) && std::isfinite(xyz[2]);
+}
+
+// A free point in space for a pick of nothing: the relation and its point,
+// placed on the pick ray.
+void makeFreePointInSpace(Document& document, DEPickList* picks, DEPickInfo& pick) {
+    sDEObject* relation = DECreateObject(DE_ID_FREE_POINT_IN_SPACE3, document.object, nullptr);
+    sDEObject* point = DECreateObject(DE_ID_POINT3, document.object, nullptr);
+    if (relation == nullptr || point == nullptr) {
+        destroyIfAlive(relation);
+        destroyIfAlive(point);
+        return;
+    }
+    ::DEFpisCreationInfo context{document.fpisCreation.x, document.fpisCreation.y, document.fpisCreation.z,
+                                 document.fpisCreation.vertical, document.fpisCreation.snap};
+    DEProcessMessage(relation, DE_ID_SET_FPIS_CREATION_INFO, &context);
+    DESetAttribute(relation, DE_ID_OUT_POINT, 1, &point);
+    // A placement that fails, or that the ray cannot give, leaves the pick empty.
+    if (DEProcessMessage(relation, DE_ID_SET_POSITION_FROM_PICK_VECTOR, picks) <= 0) {
+        DEDestroyObject(relation);
+        DEDestroyObject(point);
+        return;
+    }
+    pick.implicit[0] = point;
+    pick.implicit[1] = relation;
+    DEProcessMessage(relation, DE_ID_OPERATE, nullptr);
+}
+
+// Whether a pick's implicit object is one the pick made (not the picked object).
+bool madeByPick(const DEPickInfo& pick, sDEObject* object) {
+    return object != nullptr && object != pick.object && object != pick.object2 && object != pick.object3 &&
+           pick.kind != 29;
+}
+
+// Destroys the implicit objects a pick made and that nobody took.
+void discardImplicitObjects(DEPickList* picks) {
+    if (picks == nullptr || picks->items == nullptr) return;
+    const int count = picks->count < picks->capacity ? picks->count : picks->capacity;
+    for (int i = 0; i < count; ++i) {
+        DEPickInfo& pick = picks->items[i];
+        for (sDEObject*& slot : pick.implicit) {
+            if (madeByPick(pick, slot)) DEDestroyObject(slot);
+            slot = nullptr;
+        }
+    }
+}
+
+// Every object created since the last step gets an id, becomes pickable and
+// flashes.
+void publishSinceLastStep(Document& document) {
+    const std::size_t from = document.constructionSteps.empty()
+                                 ? 0
+                                 : static_cast<std::size_t>(document.constructionSteps.back().createdCount);
+    for (std::size_t i = from; i < document.createdObjects.size(); ++i) {
+        sDEObject* object = document.createdObjects[i];
+        if (object == nullptr) continue;
+        DEAssignID(object);
+        DESetObjectStateBits(object, DE_STATE_NO_PICKING, 0);
+        insertInSet(document, 4, object);
+    }
+}
+
+// The label target: the last drawn object created, a point before others.
+void recomputeLabelTarget(Document& document, bool keeping) {
+    document.labelTarget = nullptr;
+    for (auto it = document.createdObjects.rbegin(); it != document.createdObjects.rend(); ++it) {
+        sDEObject* object = *it;
+        if (!isA(object, DE_ID_GOBJECT)) continue;
+        if (document.labelTarget == nullptr) {
+            document.labelTarget = object;
+            if (!keeping) break;
+        } else if (keeping && isA(object, DE_ID_POINT3) && !isA(document.labelTarget, DE_ID_POINT3)) {
+            document.labelTarget = object;
+        }
+    }
+    document.selectionAnchor = -1;
+    document.cursorPosition = 0;
+}
+
+void releaseSuspended(sDEObject* input) {
+    if (input == nullptr || DEGetControllingRelation(input) != nullptr) return;
+    sDEObject* relation = DEGetRedefinedControllingRelation(input);
+    if (relation == nullptr) return;
+    DESetObjectStateBits(relation, DE_STATE_NO_OPERATE, 0);
+    DEScheduleOperate(relation);
+}
+
+}  // namespace
 
 void destroyTemporaries(Document& document) {
     std::vector<sDEObject*> temporaries;
     temporaries.swap(document.temporaries);
-    for (sDEObject* object : temporaries) {
-        if (object != nullptr) DEDestroyObject(object);
+    for (sDEObject* object : temporaries) destroyIfAlive(object);
+}
+
+void recordConstructionStep(Document& document, bool completed) {
+    publishSinceLastStep(document);
+    document.constructionSteps.push_back(
+        Document::ConstructionStep{static_cast<int>(document.acceptedInputs.size()),
+                                   static_cast<int>(document.createdObjects.size()), completed});
+}
+
+void popConstructionStep(Document& document) {
+    if (!document.constructionSteps.empty()) document.constructionSteps.pop_back();
+}
+
+void rollbackConstructionStep(Document& document) {
+    if (document.constructionSteps.empty()) {
+        endConstruction(document, true);
+        return;
+    }
+    const Document::ConstructionStep step = document.constructionSteps.back();
+    for (std::size_t i = static_cast<std::size_t>(step.inputCount); i < document.acceptedInputs.size(); ++i) {
+        sDEObject* input = document.acceptedInputs[i];
+        if (input != nullptr) DESetObjectStateBits(input, DE_STATE_CONST_INPUT, 0);
+    }
+    for (sDEObject* input : document.acceptedInputs) releaseSuspended(input);
+    if (document.acceptedInputs.size() > static_cast<std::size_t>(step.inputCount))
+        document.acceptedInputs.resize(static_cast<std::size_t>(step.inputCount));
+    while (document.createdObjects.size() > static_cast<std::size_t>(step.createdCount)) {
+        sDEObject* object = document.createdObjects.back();
+        document.createdObjects.pop_back();
+        destroyIfAlive(object);
+    }
+    recomputeLabelTarget(document, false);
+}
+
+void endConstruction(Document& document, bool discard) {
+    for (sDEObject* input : document.acceptedInputs) releaseSuspended(input);
+    if (!discard) {
+        recomputeLabelTarget(document, true);
+        for (sDEObject* object : document.createdObjects)
+            if (object != nullptr) DESetObjectStateBits(object, DE_STATE_NO_SERIALIZE, 0);
+    }
+    for (sDEObject* input : document.acceptedInputs)
+        if (input != nullptr) DESetObjectStateBits(input, DE_STATE_CONST_INPUT, 0);
+    std::vector<sDEObject*> created;
+    created.swap(document.createdObjects);
+    document.acceptedInputs.clear();
+    document.constructionSteps.clear();
+    if (discard) {
+        // Later objects depend on earlier ones: destroy from the end.
+        for (auto it = created.rbegin(); it != created.rend(); ++it) destroyIfAlive(*it);
     }
 }
 
-void endConstruction(Document& document) {
-    destroyTemporaries(document);
-    document.acceptedInputs.clear();
-    document.createdObjects.clear();
-    document.constructionSteps.clear();
+int findExistingDouble(sDEObject* object, Document& document, sDEObject** existing) {
+    if (existing != nullptr) *existing = nullptr;
+    if (object == nullptr) return -1;
+    struct Search {
+        sDEObject* object;
+        sDEObject* found = nullptr;
+        bool failed = false;
+        bool bothWays = false;
+    } search;
+    search.object = object;
+    search.bothWays = isA(object, DE_ID_SUBLINE3) || isA(object, DE_ID_SUBPLANE3);
+    DEObjectEnumerator enumerator{
+        [](void* user, void* item) {
+            auto* state = static_cast<Search*>(user);
+            auto* candidate = static_cast<sDEObject*>(item);
+            if (state->found != nullptr || state->failed || candidate == state->object) return;
+            if (DECheckObjectStateBits(candidate, DE_STATE_DEFINED, DE_STATE_DEFINED) <= 0) return;
+            if (DECheckObjectStateBits(candidate, DE_STATE_NO_DISPLAY, 0) <= 0 &&
+                DEGetControllingRelation(candidate) == nullptr)
+                return;
+            if (DECheckObjectStateBits(candidate, DE_STATE_NO_PICKING, 0) <= 0 || DEGetID(candidate) == 0)
+                return;
+            const int answer = DEProcessMessage(state->object, DE_ID_DOES_BELONG_TO, candidate);
+            if (answer < 0) {
+                state->failed = true;
+                return;
+            }
+            if (answer != 1) return;
+            if (state->bothWays) {
+                const int back = DEProcessMessage(candidate, DE_ID_DOES_BELONG_TO, state->object);
+                if (back < 0) {
+                    state->failed = true;
+                    return;
+                }
+                if (back != 1) return;
+            }
+            state->found = candidate;
+        },
+        &search};
+    DEGetMembersMatchingClass(document.object, DEGetClass(object), &enumerator);
+    if (search.failed) return -1;
+    if (existing != nullptr) *existing = search.found;
+    return search.found != nullptr ? 1 : 0;
 }
 
-}  // namespace de
+bool createImplicitObjectsForPick(int index, Document& document, DEPickList* picks, int mask, int flags) {
+    if (picks == nullptr || picks->items == nullptr || index < 0 || index >= picks->count ||
+        index >= picks->capacity)
+        return true;
+    DEPickInfo& pick = picks->items[index];
+    for (sDEObject*& slot : pick.implicit) slot = nullptr;
+    if (objectItselfKind(pick.kind)) {
+        if ((mask & 0x400) != 0) pick.implicit[0] = pick.object;
+        return true;
+    }
+    const bool wanted = pick.kind == kKindNothing                              ? (mask & 0x80) != 0
+                        : pick.kind == 5 || pick.kind == 13 || pick.kind == 22 ? (mask & 0x100) != 0
+                                                                               : (mask & 0x200) != 0;
+    if (!wanted) return true;
+    document.fpisCreation.vertical = document.verticalPlacement && (flags & kShift) != 0;
+    document.fpisCreation.snap = (flags & kControl) != 0;
+    if (pick.kind == kKindNothing) {
+        makeFreePointInSpace(document, picks, pick);
+        return true;
+    }
+    sDEObject* objects[3] = {pick.object, pick.object2, pick.object3};
+    for (sDEObject* object : objects) {
+        if (object == nullptr) continue;
+        DECreateImplicitObjects cio{picks, index, document.object};
+        if (DEProcessMessage(object, DE_ID_CREATE_IMPLICIT_OBJECTS, &cio) < 0) return false;
+        if (pick.implicit[0] != nullptr) break;
+    }
+    return true;
+}
 
-namespace de {
+int processConstructorEvent(Document& document, DEProcessInputEventInfo* event, const EventReceiver& choice) {
+    if (event == nullptr || choice.object == nullptr) return -1;
+    if (event->type == 9) {
+        switch (event->keyKind) {
+            case kKeyReturn:
+                event->type = 12;
+                break;
+            case kKeyEscape:
+                if (document.verticalPlacement) {
+                    document.verticalPlacement = false;
+                } else {
+                    const bool hadInputs = !document.acceptedInputs.empty();
+                    endConstruction(document, true);
+                    if (!hadInputs) document.send(DE_ID_ACTIVATE_TOOL, nullptr);
+                }
+                document.send(DE_ID_REQUEST_MOUSE_MOVE_EVENT, nullptr);
+                return 1;
+            case kKeyBackspace:
+                popConstructionStep(document);
+                rollbackConstructionStep(document);
+                document.verticalPlacement = false;
+                return 1;
+            default:
+                return 0;
+        }
+    }
 
-// Constructions take no input from events yet: the event is left unused.
-int processConstructorEvent(Document&, DEProcessInputEventInfo*, const EventReceiver&) { return 0; }
+    const bool move = event->type == 3;
+    const bool click = event->type == 1;
+    const std::size_t n = document.acceptedInputs.size();
+    if (click && n == 0) clearSet(document, 1);
+    DEPickList* picks = event->picks;
+    const bool activeView = DEGetAttributeElement(document.object, DE_ID_ACTIVE_VIEW, 0) != nullptr;
+    const bool offerPicks = picks != nullptr && picks->items != nullptr && event->type != 12 && activeView &&
+                            !(move && n == 0 && !document.sets[4].empty());
+    const int pickCount = offerPicks ? (picks->count < picks->capacity ? picks->count : picks->capacity) : 0;
+
+    std::vector<sDEObject*> created;
+    DEObjectEnumerator createdAdder{&appendTo, &created};
+    DEObjectEnumerator feedbackAdder{&addTemporary, &document};
+    std::vector<sDEObject*> suspended;
+    DEObjectEnumerator suspendedAdder{&appendTo, &suspended};
+    std::vector<sDEObject*> existing;
+    DEObjectEnumerator existingAdder{&appendTo, &existing};
+
+    DEProcessConstructorInputInfo pci{};
+    pci.event = event;
+    pci.owner = document.object;
+    pci.preview = move ? 1 : 0;
+    pci.adder = &createdAdder;
+    pci.feedbackAdder = &feedbackAdder;
+    pci.suspendedAdder = &suspendedAdder;
+    pci.coincidentAdder = &existingAdder;
+
+    int answer = 0;
+    int accepted = -1;
+    if (pickCount > 0) {
+        document.acceptedInputs.push_back(nullptr);
+        pci.nInput = static_cast<int>(n + 1);
+        pci.input = document.acceptedInputs.data();
+        for (int i = 0; i < pickCount; ++i) {
+            sDEObject* candidate = picks->items[i].implicit[0];
+            if (candidate == nullptr) continue;
+            document.acceptedInputs[n] = candidate;
+            pci.pickIndex = i;
+            answer = DEProcessMessage(choice.object, DE_ID_PROCESS_CONSTRUCTOR_INPUT, &pci);
+            if (answer != 0) {
+                accepted = i;
+                break;
+            }
+        }
+        if (answer < 0) {
+            document.acceptedInputs.resize(n);
+            discardImplicitObjects(picks);
+            return -1;
+        }
+        if (accepted >= 0) {
+            const DEPickInfo& pick = picks->items[accepted];
+            sDEObject* candidate = pick.implicit[0];
+            double xyz[3];
+            if (isA(candidate, DE_ID_POINT3)) {
+                if ((!document.verticalPlacement || pick.kind == kKindNothing) &&
+                    affinePosition(candidate, xyz)) {
+                    document.fpisCreation.x = xyz[0];
+                    document.fpisCreation.y = xyz[1];
+                    document.fpisCreation.z = xyz[2];
+                }
+            } else {
+                document.verticalPlacement = false;
+            }
+            if (move && (event->flags & kShift) != 0 && !document.verticalPlacement)
+                document.verticalPlacement = true;
+            if (!move && (pci.flags & 1) != 0) {
+                document.acceptedInputs.resize(n);
+            } else {
+                insertInSet(document, 0, candidate);
+                DESetObjectStateBits(candidate, DE_STATE_CONST_INPUT, DE_STATE_CONST_INPUT);
+            }
+        } else {
+            document.acceptedInputs.resize(n);
+        }
+    }
+
+    bool hover = move;
+    if (accepted < 0 && ((choice.mask & 0x800) != 0 || ((choice.mask & 0x2000) != 0 && event->type == 12))) {
+        pci.nInput = static_cast<int>(document.acceptedInputs.size());
+        pci.input = document.acceptedInputs.data();
+        pci.pickIndex = -1;
+        answer = DEProcessMessage(choice.object, DE_ID_PROCESS_CONSTRUCTOR_INPUT, &pci);
+        if (answer < 0) {
+            discardImplicitObjects(picks);
+            return -1;
+        }
+        if (answer != 2) hover = true;
+    }
+    if (answer == 0) {
+        discardImplicitObjects(picks);
+        document.verticalPlacement = document.verticalPlacement && hover;
+        if (event->cursor == 0) event->cursor = 19;
+        return 0;
+    }
+
+    // The constructor's new objects and the accepted pick's implicit objects
+    // join the construction, still temporary.
+    for (sDEObject* object : created) {
+        DESetObjectStateBits(object, DE_STATE_NO_SERIALIZE | DE_STATE_NO_PICKING,
+                             DE_STATE_NO_SERIALIZE | DE_STATE_NO_PICKING);
+        DEProcessMessage(object, DE_ID_CREATE_LINKS, nullptr);
+        DEScheduleUpdateActivity(object);
+        document.createdObjects.push_back(object);
+    }
+    const bool somethingCreated = !created.empty() || answer == 1;
+    if (accepted >= 0) {
+        DEPickInfo& pick = picks->items[accepted];
+        if (madeByPick(pick, pick.implicit[0])) {
+            const int k = pick.kind;
+            const bool hidden =
+                (k == 4 || k == 5 || k == 13 || k == 14 || k == 15 || k == 22 || k == 23 || k == 24) &&
+                click && somethingCreated;
+            for (sDEObject*& slot : pick.implicit) {
+                if (slot == nullptr) continue;
+                unsigned bits = DE_STATE_NO_SERIALIZE | DE_STATE_NO_PICKING;
+                if (hidden) bits |= DE_STATE_NO_DISPLAY;
+                DESetObjectStateBits(slot, bits, bits);
+                DEProcessMessage(slot, DE_ID_CREATE_LINKS, nullptr);
+                DEScheduleUpdateActivity(slot);
+                document.createdObjects.push_back(slot);
+                slot = nullptr;
+            }
+        }
+        insertInSet(document, 0, pick.object);
+        insertInSet(document, 0, pick.object2);
+        insertInSet(document, 0, pick.object3);
+    }
+    discardImplicitObjects(picks);
+
+    if (event->cursor == 0) {
+        sDEObject* last = document.acceptedInputs.empty() ? nullptr : document.acceptedInputs.back();
+        const int k = accepted >= 0 ? picks->items[accepted].kind : 0;
+        if (last != nullptr && DEGetID(last) != 0)
+            event->cursor = 13;
+        else
+            event->cursor =
+                k == 4 || k == 5 || k == 13 || k == 15 || k == 17 || k == 22 || k == 24 || k == 26 ? 13 : 19;
+    }
+    if (!hover) document.verticalPlacement = false;
+
+    // New drawn objects take the first layer of the active view.
+    sDEObject* view = DEGetAttributeElement(document.object, DE_ID_ACTIVE_VIEW, 0);
+    DEViewInfo viewInfo{};
+    const bool haveView = view != nullptr && DEProcessMessage(view, DE_ID_GET_VIEW_INFO, &viewInfo) > 0;
+    if (haveView && viewInfo.attributes.nLayers > 0) {
+        const std::size_t from =
+            document.constructionSteps.empty()
+                ? 0
+                : static_cast<std::size_t>(document.constructionSteps.back().createdCount);
+        for (std::size_t i = from; i < document.createdObjects.size(); ++i) {
+            sDEObject* object = document.createdObjects[i];
+            if (!isA(object, DE_ID_GOBJECT)) continue;
+            sDEObject* layer = viewInfo.attributes.layers[0];
+            DESetAttribute(object, DE_ID_GRAPHIC_LAYERS, 1, &layer);
+        }
+    }
+    if (hover) return 1;
+
+    if (click && answer == 2 && !existing.empty()) {
+        if (created.empty()) {
+            recordConstructionStep(document, true);
+            endConstruction(document, true);
+            document.verticalPlacement = false;
+        }
+        for (sDEObject* object : existing) {
+            if (object == nullptr || DEGetOwner(object) != document.object) continue;
+            if (haveView && isA(object, DE_ID_GOBJECT)) {
+                if (viewInfo.attributes.nLayers > 0) {
+                    sDEObject* layer = viewInfo.attributes.layers[0];
+                    DESetAttribute(object, DE_ID_GRAPHIC_LAYERS, 1, &layer);
+                }
+                DESetObjectStateBits(object, DE_STATE_NO_DISPLAY, 0);
+            }
+            insertInSet(document, 4, object);
+        }
+        if (created.empty()) return 2;
+    }
+    if (answer == 1) {
+        recordConstructionStep(document, false);
+        return 1;
+    }
+    if (answer == 2) {
+        recordConstructionStep(document, true);
+        endConstruction(document, false);
+        return 2;
+    }
+    return 1;
+}
 
 }  // namespace de

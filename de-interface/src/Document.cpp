@@ -121,6 +121,13 @@ int Document::memberRemoved(sDEObject* member) {
     for (auto& entry : temporaries) {
         if (entry == member) entry = nullptr;
     }
+    for (auto& entry : createdObjects) {
+        if (entry == member) entry = nullptr;
+    }
+    for (auto& entry : acceptedInputs) {
+        if (entry == member) entry = nullptr;
+    }
+    if (labelTarget == member) labelTarget = nullptr;
     bool wasSelected = false;
     for (int set = 0; set < DE_DOCUMENT_SET_COUNT; ++set) {
         if (sets[set].erase(member) > 0) {
@@ -566,6 +573,11 @@ int Document::processMessage(int message, void* argument) {
             return processInputEvent(static_cast<DEProcessInputEventInfo*>(argument));
         case DE_ID_QUEUE_DOCUMENT_TASKS:
             return queueDocumentTasks();
+        case DE_ID_DETECT_EXISTING_DOUBLE: {
+            auto* info = static_cast<DEDetectExistingDoubleInfo*>(argument);
+            if (DEFailsHere(info != nullptr, u"Document.cpp", __LINE__, u"ded != 0")) return -1;
+            return findExistingDouble(info->object, *this, &info->existing);
+        }
         case DE_ID_GET_EXPRESSION_WINDOW: {
             sDEObject* documentOwner = currentOwner();
             return documentOwner != nullptr ? DEProcessMessage(documentOwner, message, argument) : -1;

@@ -90,7 +90,12 @@ public:
     std::vector<sDEObject*> temporaries;
     std::vector<sDEObject*> acceptedInputs;
     std::vector<sDEObject*> createdObjects;
-    std::vector<sDEObject*> constructionSteps;
+    struct ConstructionStep {
+        int inputCount;
+        int createdCount;
+        bool completed;
+    };
+    std::vector<ConstructionStep> constructionSteps;
 
     // Label editing.
     sDEObject* labelTarget = nullptr;
@@ -160,8 +165,18 @@ int operateDocumentStack(Document& document, int message, DEOperateDocumentStack
 
 // The temporary objects of the construction in progress go away.
 void destroyTemporaries(Document& document);
-// The construction in progress ends and its objects are discarded.
-void endConstruction(Document& document);
+// The construction in progress ends; its created objects are destroyed when
+// discard is set, else they stay in the document.
+void endConstruction(Document& document, bool discard = true);
+// Construction steps: recorded after an accepted input, dropped by Backspace,
+// and the roll-back to the last one at the start of every event.
+void recordConstructionStep(Document& document, bool completed);
+void popConstructionStep(Document& document);
+void rollbackConstructionStep(Document& document);
+// An existing object of the document equal to object: 1 found, 0 none, -1 failure.
+int findExistingDouble(sDEObject* object, Document& document, sDEObject** existing);
+// Fills the implicit slots of pick index for a receiver of the given mask.
+bool createImplicitObjectsForPick(int index, Document& document, DEPickList* picks, int mask, int flags);
 
 // Turns an input event into a result code (the input-event routine).
 int processDocumentInputEvent(Document& document, DEProcessInputEventInfo* event);

@@ -195,8 +195,13 @@ int processDocumentInputEvent(Document& document, DEProcessInputEventInfo* event
     clearSet(document, 2);
     clearSet(document, 0);
     destroyTemporaries(document);
+    rollbackConstructionStep(document);
     EventReceiver choice;
     if (!findEventReceiver(*event, document, choice)) return 0;
+    if (choice.kind == 2 && event->picks != nullptr && event->picks->items != nullptr) {
+        const int count = event->picks->count < event->picks->capacity ? event->picks->count : event->picks->capacity;
+        for (int i = 0; i < count; ++i) createImplicitObjectsForPick(i, document, event->picks, choice.mask, event->flags);
+    }
     int result = 0;
     switch (choice.kind) {
         case 1:
