@@ -12,7 +12,16 @@
 #ifndef OVXMK_ALGEBRA_DENSEALGEBRA_H
 #define OVXMK_ALGEBRA_DENSEALGEBRA_H
 
+#include <cmath>
+
 namespace mk {
+
+// True when each of the n values (every stride-th from x) is finite.
+inline bool allFinite(int n, const double* x, int stride = 1) {
+    for (int i = 0; i < n; ++i)
+        if (!std::isfinite(x[i * stride])) return false;
+    return true;
+}
 
 // ---- Vector kernels (sums accumulated in index order) ----
 

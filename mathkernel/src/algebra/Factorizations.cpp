@@ -13,12 +13,6 @@ bool isZero(int bits, double x) {
     return toleranceSign(bits, x) == 0;
 }
 
-bool isFiniteVector(int n, const double* x, int stride) {
-    for (int i = 0; i < n; ++i)
-        if (!std::isfinite(x[i * stride])) return false;
-    return true;
-}
-
 // Applies the reflector I - tau*v*v^T, v = (1 at `first`, then the `count`
 // elements at `below`), to the vector x (elements from `first` on).
 void applyReflector(double tau, int first, int count, const double* below, double* x, int sx) {
@@ -34,7 +28,7 @@ void applyReflector(double tau, int first, int count, const double* below, doubl
 
 bool normalizeVector(int n, double* x, int stride, int bits) {
     double norm = vectorNorm(n, x, stride);
-    if (std::isinf(norm) && isFiniteVector(n, x, stride)) {
+    if (std::isinf(norm) && allFinite(n, x, stride)) {
         // Finite coordinates whose norm passes the largest double: halve
         // them all exactly, often enough, first.
         scaleVector(n, 0x1p-600, x, stride);

@@ -29,15 +29,9 @@ namespace {
 
 constexpr int kBits = kExportBits;
 
-bool isFinite(int n, const double* x) {
-    for (int i = 0; i < n; ++i)
-        if (!std::isfinite(x[i])) return false;
-    return true;
-}
-
 // The plane's (a, b, c) at unit length.
 bool unitNormal(const Plane3& plane, double* n, int bits) {
-    if (!isFinite(4, plane.coefficients)) return false;
+    if (!allFinite(4, plane.coefficients)) return false;
     copyVector(3, plane.coefficients, 1, n, 1);
     return normalizeVector(3, n, 1, bits);
 }
@@ -63,7 +57,7 @@ int conicByFivePoints(sMKPoint3* const handles[5], sMKPlane3* planeHandle, sMKCo
         Conic3& conic = checked<Conic3>(result);
         double points[20];
         for (int i = 0; i < 5; ++i) copyVector(4, p[i]->coords, 1, points + 4 * i, 1);
-        if (!isFinite(20, points)) return 0;
+        if (!allFinite(20, points)) return 0;
         Conic3 work(conic);
         double n[3];
         if (plane != nullptr) {
@@ -105,7 +99,7 @@ int conicByFiveLines(sMKLine3* const handles[5], sMKPlane3* planeHandle, sMKConi
         const Plane3* plane = planeHandle != nullptr ? &checked<Plane3>(planeHandle) : nullptr;
         Conic3& conic = checked<Conic3>(result);
         for (int i = 0; i < 5; ++i)
-            if (!isFinite(6, l[i]->pluecker)) return 0;
+            if (!allFinite(6, l[i]->pluecker)) return 0;
         double v[5][4];
         for (int m = 0; m < 5; ++m)
             if (!meet(*l[m], *l[(m + 1) % 5], v[m])) return 0;
@@ -143,7 +137,7 @@ int circleByPoints(sMKPoint3* first, sMKPoint3* second, sMKPoint3* third, sMKPla
         const Point3& r = checked<Point3>(third);
         const Plane3* plane = planeHandle != nullptr ? &checked<Plane3>(planeHandle) : nullptr;
         Conic3& conic = checked<Conic3>(result);
-        if (plane != nullptr && !isFinite(4, plane->coefficients)) return 0;
+        if (plane != nullptr && !allFinite(4, plane->coefficients)) return 0;
         return circleByThreePoints(p.coords, q.coords, r.coords, plane, conic, kBits) ? 1 : 0;
     });
 }
@@ -195,7 +189,7 @@ MK_API int MKGetCircleArcByThreePoints3(sMKPoint3* first, sMKPoint3* second, sMK
         Conic3& conic = checked<Conic3>(result);
         CurveSubset& subset = checked<CurveSubset>(arc);
         if (subset.chartCount() < 2) return 0;
-        if (reference != nullptr && !isFinite(4, reference->coefficients)) return 0;
+        if (reference != nullptr && !allFinite(4, reference->coefficients)) return 0;
         Conic3 work(conic);
         if (!circleByThreePoints(p[0]->coords, p[1]->coords, p[2]->coords, reference, work, kBits)) return 0;
         int charts[3];
@@ -224,7 +218,7 @@ MK_API int MKGetCircleOnPlaneByCenterAndPoint3(sMKPlane3* plane, sMKPoint3* cent
         const Point3& c = checked<Point3>(centre);
         const Point3& p = checked<Point3>(point);
         Conic3& conic = checked<Conic3>(result);
-        if (!isFinite(4, pl.coefficients) || !isFinite(4, c.coords) || !isFinite(4, p.coords)) return 0;
+        if (!allFinite(4, pl.coefficients) || !allFinite(4, c.coords) || !allFinite(4, p.coords)) return 0;
         if (areProportional(4, c.coords, 1, p.coords, 1, kBits)) return 0;
         Conic3 work(conic);
         if (!work.setCircleOnPlane(pl, c.coords, p.coords, kBits)) return 0;
@@ -240,7 +234,7 @@ MK_API int MKGetCircleOnPlaneByCenterAndRadius3(sMKPlane3* plane, sMKPoint3* cen
         const Point3& centrePoint = checked<Point3>(centre);
         const double r = checked<Real>(radius).value;
         Conic3& conic = checked<Conic3>(result);
-        if (!isFinite(4, pl.coefficients) || !isFinite(4, centrePoint.coords) || !std::isfinite(r)) return 0;
+        if (!allFinite(4, pl.coefficients) || !allFinite(4, centrePoint.coords) || !std::isfinite(r)) return 0;
         if (toleranceSign(kBits, dotProduct(4, pl.coefficients, 1, centrePoint.coords, 1)) != 0) return 0;
         if (toleranceSign(kBits, r) <= 0) return 0;
         double n[3], c[4];
@@ -273,7 +267,7 @@ MK_API int MKGetPolarLineByPointAndConic3(sMKPoint3* point, sMKConic3* conic, sM
         const Point3& p = checked<Point3>(point);
         const Conic3& c = checked<Conic3>(conic);
         Line3& line = checked<Line3>(result);
-        if (!isFinite(4, p.coords)) return 0;
+        if (!allFinite(4, p.coords)) return 0;
         Line3 polar;
         if (!c.polarLine(p.coords, polar, kBits)) return 0;
         line = polar;
@@ -286,9 +280,9 @@ MK_API int MKGetPolarPointByLineAndConic3(sMKLine3* line, sMKConic3* conic, sMKP
         const Line3& l = checked<Line3>(line);
         const Conic3& c = checked<Conic3>(conic);
         Point3& point = checked<Point3>(result);
-        if (!isFinite(6, l.pluecker)) return 0;
+        if (!allFinite(6, l.pluecker)) return 0;
         double pole[4];
-        if (!c.poleOfLine(l, pole, kBits) || !isFinite(4, pole)) return 0;
+        if (!c.poleOfLine(l, pole, kBits) || !allFinite(4, pole)) return 0;
         point.assign(pole);
         return 1;
     });
@@ -299,7 +293,7 @@ MK_API int MKGetCenterOfConic3(sMKConic3* conic, sMKPoint3* result) {
         const Conic3& c = checked<Conic3>(conic);
         Point3& point = checked<Point3>(result);
         double centre[4];
-        if (!c.centre(centre, kBits) || !isFinite(4, centre)) return 0;
+        if (!c.centre(centre, kBits) || !allFinite(4, centre)) return 0;
         point.assign(centre);
         return 1;
     });

@@ -5,6 +5,7 @@
 
 #include <cmath>
 
+#include "algebra/DenseAlgebra.h"
 #include "conics/Conic3.h"
 #include "linear/ExportSupport.h"
 #include "linear/Points.h"
@@ -19,17 +20,11 @@ namespace {
 
 constexpr int kBits = kExportBits;
 
-bool isFinite(int n, const double* x) {
-    for (int i = 0; i < n; ++i)
-        if (!std::isfinite(x[i])) return false;
-    return true;
-}
-
 // Stores the points a routine found: its count, or -1 for a failure.
 int storePoints(int count, const double* first, const double* second, Point3& p, Point3& q) {
     if (count < 0) return -1;
-    if (count >= 1 && !isFinite(4, first)) return -1;
-    if (count == 2 && !isFinite(4, second)) return -1;
+    if (count >= 1 && !allFinite(4, first)) return -1;
+    if (count == 2 && !allFinite(4, second)) return -1;
     if (count >= 1) p.assign(first);
     if (count == 2) q.assign(second);
     return count;
@@ -44,7 +39,7 @@ MK_API int MKGetPointsByLineAndConic3(sMKLine3* line, sMKConic3* conic, sMKPoint
         Point3& p = checked<Point3>(first);
         Point3& q = checked<Point3>(second);
         double n[4];
-        if (!isFinite(6, l.pluecker) || !c.planeVector(n, kBits)) return -1;
+        if (!allFinite(6, l.pluecker) || !c.planeVector(n, kBits)) return -1;
         double x[4] = {}, y[4] = {};
         return storePoints(c.intersectLine(l, x, y, kBits), x, y, p, q);
     });
@@ -57,7 +52,7 @@ MK_API int MKGetPointsByPlaneAndConic3(sMKPlane3* plane, sMKConic3* conic, sMKPo
         const Conic3& c = checked<Conic3>(conic);
         Point3& p = checked<Point3>(first);
         Point3& q = checked<Point3>(second);
-        if (!isFinite(4, pl.coefficients)) return -1;
+        if (!allFinite(4, pl.coefficients)) return -1;
         double x[4] = {}, y[4] = {};
         return storePoints(c.intersectPlane(pl, x, y, kBits), x, y, p, q);
     });

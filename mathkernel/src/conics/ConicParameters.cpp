@@ -26,15 +26,9 @@ constexpr int kBits = kExportBits;
 constexpr double kRadiansToDegrees = 57.29577951308232;
 constexpr double kDegreesToRadians = M_PI / 180.0;
 
-bool isFinite(int n, const double* x) {
-    for (int i = 0; i < n; ++i)
-        if (!std::isfinite(x[i])) return false;
-    return true;
-}
-
 bool affineCopy(const double* p, double* x, int bits) {
     copyVector(4, p, 1, x, 1);
-    return isFinite(4, x) && dehomogenize(4, x, 1, bits);
+    return allFinite(4, x) && dehomogenize(4, x, 1, bits);
 }
 
 double distance3(const double* p, const double* q) {
@@ -54,7 +48,7 @@ bool turnAbout(const double* o, const double* k, double degrees, const double* p
     const double along = dotProduct(3, k, 1, v, 1);
     for (int i = 0; i < 3; ++i) result[i] = o[i] + v[i] * c + kv[i] * s + k[i] * along * (1.0 - c);
     result[3] = 1.0;
-    return isFinite(4, result) && normalizeVector(4, result, 1, bits);
+    return allFinite(4, result) && normalizeVector(4, result, 1, bits);
 }
 
 // The affine point P of a circle moved along it by the arc length.
@@ -150,7 +144,7 @@ int relativePosition(const Conic3& conic, const CurveSubset& subset, const doubl
                      int bits) {
     int cX = 0;
     double tX = 0.0, x[4];
-    if (!isFinite(4, point) || !conic.parameterFromPoint(point, &cX, &tX, bits)) return 0;
+    if (!allFinite(4, point) || !conic.parameterFromPoint(point, &cX, &tX, bits)) return 0;
     if (!pointAt(conic, cX, tX, x, bits)) return 0;
     EndpointsProcessor ends(conic, bits, 4);
     subset.forEachInterval(ends);
@@ -229,7 +223,7 @@ MK_API int MKGetPointFromConicParameter3(sMKConicParameter3* parameter, sMKConic
         Point3& point = checked<Point3>(result);
         double x[4];
         if (!std::isfinite(p.t) || !c.isValidChart(p.chart) ||
-            !c.pointFromParameter(p.chart, &p.t, x, kBits) || !isFinite(4, x))
+            !c.pointFromParameter(p.chart, &p.t, x, kBits) || !allFinite(4, x))
             return 0;
         point.assign(x);
         return 1;
@@ -243,7 +237,7 @@ MK_API int MKGetParameterFromConicPoint3(sMKPoint3* point, sMKConic3* conic, sMK
         CurveParameter& parameter = checked<CurveParameter>(result);
         int chart = 0;
         double t = 0.0;
-        if (!isFinite(4, p.coords) || !c.parameterFromPoint(p.coords, &chart, &t, kBits)) return 0;
+        if (!allFinite(4, p.coords) || !c.parameterFromPoint(p.coords, &chart, &t, kBits)) return 0;
         parameter.chart = chart;
         parameter.t = t;
         return 1;

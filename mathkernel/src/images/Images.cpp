@@ -23,12 +23,6 @@ using QuadraticSystems::Quadric3;
 
 namespace {
 
-bool allFinite(int n, const double* x) {
-    for (int i = 0; i < n; ++i)
-        if (!std::isfinite(x[i])) return false;
-    return true;
-}
-
 template <class T>
 bool finiteMatrix(const T& t) {
     return allFinite(T::kSize, t.matrix);

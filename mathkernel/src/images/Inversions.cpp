@@ -25,12 +25,6 @@ namespace {
 
 constexpr double kSqrt3 = 1.7320508075688772;
 
-bool allFinite(int n, const double* x) {
-    for (int i = 0; i < n; ++i)
-        if (!std::isfinite(x[i])) return false;
-    return true;
-}
-
 bool finiteInputs(const double* centre, double power) {
     return allFinite(4, centre) && std::isfinite(power);
 }

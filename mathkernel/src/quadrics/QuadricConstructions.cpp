@@ -34,12 +34,6 @@ namespace {
 
 constexpr int kBits = kExportBits;
 
-bool isFinite(int n, const double* x) {
-    for (int i = 0; i < n; ++i)
-        if (!std::isfinite(x[i])) return false;
-    return true;
-}
-
 double symmetricForm(const double* q, const double* x) {
     double qx[4];
     multiplySymmetricMatrixVector(4, q, 4, x, 1, qx, 1);
@@ -70,7 +64,7 @@ void rotateFrame(Quadric3& q, int first) {
 // infinity) into q, bounded by the update when `bounded`.
 bool coneOnConic(const Conic3& conic, const double* v, bool bounded, Quadric3& q, int bits) {
     double n[4];
-    if (conic.kind != 0 || !conic.planeVector(n, bits) || !isFinite(4, v)) return false;
+    if (conic.kind != 0 || !conic.planeVector(n, bits) || !allFinite(4, v)) return false;
     for (int i = 0; i < 3; ++i) copyVector(4, conic.frame[i], 1, q.column(i), 1);
     copyVector(4, v, 1, q.column(3), 1);
     q.coefficients[0] = conic.a;
@@ -199,7 +193,7 @@ MK_API int MKGetCylinderProductOfConicByLine3(sMKConic3* conic, sMKLine3* line, 
         const Conic3& k = checked<Conic3>(conic);
         const Line3& l = checked<Line3>(line);
         Quadric3& q = checked<Quadric3>(result);
-        if (!isFinite(6, l.pluecker)) return 0;
+        if (!allFinite(6, l.pluecker)) return 0;
         double apex[4] = {-l.d()[0], -l.d()[1], -l.d()[2], 0.0};
         if (!normalizeVector(4, apex, 1, kBits)) return 0;
         Quadric3 work(q);
@@ -286,14 +280,14 @@ MK_API int MKGetPolarPointByPlaneAndQuadric3(sMKPlane3* plane, sMKQuadric3* quad
         const Plane3& pl = checked<Plane3>(plane);
         const Quadric3& q = checked<Quadric3>(quadric);
         Point3& point = checked<Point3>(result);
-        if (q.kind != 0 || !isFinite(4, pl.coefficients)) return 0;
+        if (q.kind != 0 || !allFinite(4, pl.coefficients)) return 0;
         double lu[16], x[4];
         int pivots[4];
         copyVector(16, q.matrix, 1, lu, 1);
         if (!factorLU(4, 4, lu, 4, pivots, kBits)) return 0;
         copyVector(4, pl.coefficients, 1, x, 1);
         solveLU('N', 1, lu, 4, 4, pivots, x, 4);
-        if (!isFinite(4, x) || !normalizeVector(4, x, 1, kBits)) return 0;
+        if (!allFinite(4, x) || !normalizeVector(4, x, 1, kBits)) return 0;
         point.assign(x);
         return 1;
     });
@@ -332,7 +326,7 @@ MK_API int MKGetQuadricBarycenter(sMKQuadric3* quadric, sMKQuadricSubset3* subse
         } else {
             return 0;
         }
-        if (!isFinite(4, x) || !normalizeVector(4, x, 1, kBits)) return 0;
+        if (!allFinite(4, x) || !normalizeVector(4, x, 1, kBits)) return 0;
         point.assign(x);
         return 1;
     });

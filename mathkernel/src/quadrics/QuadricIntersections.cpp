@@ -26,16 +26,10 @@ namespace {
 
 constexpr int kBits = kExportBits;
 
-bool isFinite(int n, const double* x) {
-    for (int i = 0; i < n; ++i)
-        if (!std::isfinite(x[i])) return false;
-    return true;
-}
-
 int storePoints(int count, const double* first, const double* second, Point3& p, Point3& q) {
     if (count < 0) return -1;
-    if (count >= 1 && !isFinite(4, first)) return -1;
-    if (count == 2 && !isFinite(4, second)) return -1;
+    if (count >= 1 && !allFinite(4, first)) return -1;
+    if (count == 2 && !allFinite(4, second)) return -1;
     if (count >= 1) p.assign(first);
     if (count == 2) q.assign(second);
     return count;
@@ -143,7 +137,7 @@ bool circleOfSpheres(const Quadric3& s1, const Quadric3& s2, Conic3& conic, int 
     double c1[4], c2[4];
     copyVector(4, s1.column(3), 1, c1, 1);
     copyVector(4, s2.column(3), 1, c2, 1);
-    if (!isFinite(4, c1) || !isFinite(4, c2)) return false;
+    if (!allFinite(4, c1) || !allFinite(4, c2)) return false;
     if (!dehomogenize(4, c1, 1, bits) || !dehomogenize(4, c2, 1, bits)) return false;
     const double r1 = s1.coefficients[0], r2 = s2.coefficients[0];
     const double d = distance3(c1, c2);
@@ -175,7 +169,7 @@ MK_API int MKGetPointsByLineAndQuadric3(sMKLine3* line, sMKQuadric3* quadric, sM
         const Quadric3& q = checked<Quadric3>(quadric);
         Point3& p = checked<Point3>(first);
         Point3& r = checked<Point3>(second);
-        if (!isFinite(6, l.pluecker) || !isFinite(16, q.matrix)) return -1;
+        if (!allFinite(6, l.pluecker) || !allFinite(16, q.matrix)) return -1;
         // A new quadric has no surface yet.
         if (q.kind == 1) return 0;
         double x[4] = {}, y[4] = {};
@@ -200,7 +194,7 @@ MK_API int MKGetConicByQuadricAndPlane3(sMKQuadric3* quadric, sMKPlane3* plane, 
         const Quadric3& q = checked<Quadric3>(quadric);
         const Plane3& pl = checked<Plane3>(plane);
         Conic3& conic = checked<Conic3>(result);
-        if (!isFinite(4, pl.coefficients)) return 0;
+        if (!allFinite(4, pl.coefficients)) return 0;
         Conic3 section(conic);
         if (!q.planeSection(pl, section, kBits)) return 0;
         conic = section;

@@ -3,6 +3,7 @@
 
 #include <cmath>
 
+#include "algebra/DenseAlgebra.h"
 #include "linear/ExportSupport.h"
 #include "linear/Parameters.h"
 #include "linear/Points.h"
@@ -16,12 +17,6 @@ namespace {
 
 constexpr int kBits = kExportBits;
 
-bool isFinite(int n, const double* x) {
-    for (int i = 0; i < n; ++i)
-        if (!std::isfinite(x[i])) return false;
-    return true;
-}
-
 }  // namespace
 
 MK_API int MKGetPointFromQuadricParameter3(sMKQuadricParameter3* parameter, sMKQuadric3* quadric,
@@ -32,7 +27,7 @@ MK_API int MKGetPointFromQuadricParameter3(sMKQuadricParameter3* parameter, sMKQ
         Point3& point = checked<Point3>(result);
         double x[4];
         if (!std::isfinite(p.u) || !std::isfinite(p.v) || !q.isValidChart(p.chart)) return 0;
-        if (!q.pointFromParameter(p.chart, &p.u, &p.v, x, kBits) || !isFinite(4, x)) return 0;
+        if (!q.pointFromParameter(p.chart, &p.u, &p.v, x, kBits) || !allFinite(4, x)) return 0;
         point.assign(x);
         return 1;
     });
@@ -46,7 +41,7 @@ MK_API int MKGetParameterFromQuadricPoint3(sMKPoint3* point, sMKQuadric3* quadri
         SurfaceParameter& parameter = checked<SurfaceParameter>(result);
         int chart = 0;
         double u = 0.0, v = 0.0;
-        if (!isFinite(4, p.coords) || !q.parameterOfPoint(p.coords, &chart, &u, &v, kBits)) return 0;
+        if (!allFinite(4, p.coords) || !q.parameterOfPoint(p.coords, &chart, &u, &v, kBits)) return 0;
         parameter.chart = chart;
         parameter.u = u;
         parameter.v = v;

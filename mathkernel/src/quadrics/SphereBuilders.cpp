@@ -16,12 +16,6 @@ using LinearSystems::Plane3;
 
 namespace {
 
-bool isFiniteVector(int n, const double* x) {
-    for (int i = 0; i < n; ++i)
-        if (!std::isfinite(x[i])) return false;
-    return true;
-}
-
 // The plane through the middle of A B perpendicular to the line A B.
 bool bisectorPlane(const double* a, const double* b, Plane3& plane, int bits) {
     Line3 line;
@@ -54,7 +48,7 @@ int planeOfFourPoints(const double* c, const double* u, const double* w, Quadric
 int sphereByFourPoints(const double* const points[4], Quadric3& quadric, int bits) {
     double q[16];
     for (int k = 0; k < 4; ++k) {
-        if (!isFiniteVector(4, points[k])) return -1;
+        if (!allFinite(4, points[k])) return -1;
         copyVector(4, points[k], 1, q + 4 * k, 1);
         if (!dehomogenize(4, q + 4 * k, 1, bits)) return -1;
     }
@@ -88,7 +82,7 @@ int sphereByFourPoints(const double* const points[4], Quadric3& quadric, int bit
 }
 
 bool sphereByCentreAndRadius(const double* centre, double radius, Quadric3& quadric, int bits) {
-    if (!isFiniteVector(4, centre) || !std::isfinite(radius)) return false;
+    if (!allFinite(4, centre) || !std::isfinite(radius)) return false;
     if (toleranceSign(bits, radius) <= 0 || toleranceSign(bits, centre[3]) == 0) return false;
     Quadric3 result(quadric);
     std::fill(result.frame, result.frame + 16, 0.0);
@@ -104,7 +98,7 @@ bool sphereByCentreAndRadius(const double* centre, double radius, Quadric3& quad
 
 bool polarPlaneOfPoint(const Quadric3& quadric, const double* point, Plane3& plane, int bits) {
     if (quadric.kind != 0 && quadric.kind != 2) return false;
-    if (!isFiniteVector(4, point)) return false;
+    if (!allFinite(4, point)) return false;
     double p[4];
     multiplySymmetricMatrixVector(4, quadric.matrix, 4, point, 1, p, 1);
     if (!normalizeVector(4, p, 1, bits)) return false;
