@@ -3,8 +3,13 @@
 #ifndef OVXINTERFACE_DERENDERING_H
 #define OVXINTERFACE_DERENDERING_H
 
+#include <ovxde/DEObject.h>
+
+#include <vector>
+
 struct DEBoxHierarchy;
 struct DEPickList;
+struct DEGraphicDevice;
 
 // Drawing options.
 #define DE_RENDER_NO_GRID 0x1
@@ -35,5 +40,27 @@ struct DEGlrenderDocumentWorkspaceInfo {
 #if defined(__LP64__) || defined(_WIN64)
 static_assert(sizeof(DEGlrenderDocumentWorkspaceInfo) == 80, "DEGlrenderDocumentWorkspaceInfo layout");
 #endif
+
+// The record of glrender_view: one view's drawing or pick pass.
+struct DEGlrenderViewInfo {
+    DEBoxHierarchy* box;  // the view's node
+    double scale;
+    DEPickList* picks;  // non-null: a pick pass
+    int flags;
+};
+
+// The per-object render step of a 3D view pass. The first two fields are
+// laid out as a DEObjectEnumerator so that the visitor can be handed to an
+// enumeration directly.
+struct DERenderVisitor {
+    DEEnumerateProc callback;
+    void* user;  // the visitor itself
+    int messageId;
+    DEGraphicDevice* mDevice;
+    bool picking;
+    std::vector<sDEObject*> pickedObjects;  // pick pass: an object's GL name is its index
+    int styleModifier;                      // 0 normal, 2 hidden parts
+    unsigned ignoredStateBits;
+};
 
 #endif
