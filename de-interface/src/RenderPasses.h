@@ -17,6 +17,15 @@ void initRenderVisitor(DERenderVisitor* visitor, int messageId, DEGraphicDevice*
 // One object through the visitor: filters, device preparation, the message.
 void renderObjectCallback(DERenderVisitor* visitor, sDEObject* object);
 
+// The 3D view pass (drawing, or picking when rv->picks is set); the net and
+// text view passes.
+bool renderGView3(sDEObject* view, const DEGlrenderViewInfo* rv);
+bool renderGNetView3(sDEObject* view, sDEObject* target, const DEGlrenderViewInfo* rv);
+bool renderTView(sDEObject* view, const DEGlrenderViewInfo* rv);
+
+// The objects a 3D view draws, in render order.
+std::vector<sDEObject*> collectRenderableObjects(sDEObject* view);
+
 // One flash step of a document's set 4, run before each workspace drawing.
 void flashStep(sDEObject* document);
 

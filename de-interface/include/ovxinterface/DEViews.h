@@ -76,4 +76,18 @@ struct DECalculateLabelOffsetInfo {
 static_assert(sizeof(DECalculateLabelOffsetInfo) == 48, "DECalculateLabelOffsetInfo layout");
 #endif
 
+// Answer of get_gview3_info: the view's info, its four transformation
+// objects and their matrices, each in OpenGL order (column after column).
+struct DEGView3Info {
+    DEViewInfo view;
+    sDEObject* projection;
+    sDEObject* clipping;
+    sDEObject* surfaceClipping;
+    sDEObject* lens;
+    double projectionMatrix[16];
+    double clippingMatrix[16];
+    double surfaceClippingMatrix[16];
+    double lensMatrix[16];
+};
+
 #endif

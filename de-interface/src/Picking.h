@@ -1,0 +1,36 @@
+// Picking in OpenGL selection mode: the pick pass of a 3D view, turning
+// selection hits into pick entries, and the pick rays.
+#ifndef OVXINTERFACE_SRC_PICKING_H
+#define OVXINTERFACE_SRC_PICKING_H
+
+#include <ovxinterface/DEPicking.h>
+#include <ovxinterface/DERendering.h>
+#include <ovxinterface/DEViews.h>
+
+#include <cstdint>
+#include <vector>
+
+namespace de {
+
+// The pick pass of a 3D view over its objects in render order; the 3D view
+// pass has set the projection matrix. True when the pass ran.
+bool pickGView3(sDEObject* view, const DEGView3Info* info, const std::vector<sDEObject*>& renderOrder,
+                const DEGlrenderViewInfo* rv);
+
+// Fills picks from hitCount selection records of buffer (words GL wrote:
+// bufferWords); names index pickedObjects.
+void mapSelectionHits(const std::uint32_t* buffer, std::size_t bufferWords, const std::vector<sDEObject*>& pickedObjects,
+                      int hitCount, DEPickList* picks);
+
+// The pick ray of rv->picks from the current projection and model-view.
+void computePickRay(const DEGlrenderViewInfo* rv);
+
+// A ray through a random point near the view's centre; true when written.
+bool makeRandomPickRay(const DEGView3Info* info, DEPickList* picks, double radius);
+
+void setPickInfo(DEPickInfo* entry, std::uint32_t rawDepth, int kind, sDEObject* object, sDEObject* object2,
+                 sDEObject* object3);
+
+}  // namespace de
+
+#endif
