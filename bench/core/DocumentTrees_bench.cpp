@@ -13,8 +13,14 @@
 
 #include <benchmark/benchmark.h>
 
+#include <algorithm>
+#include <chrono>
 #include <cstdio>
+#include <fcntl.h>
+#include <fstream>
+#include <iterator>
 #include <string>
+#include <vector>
 #include <sys/resource.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -107,6 +113,58 @@ void BM_WriteXmlFile10MB(benchmark::State& state) {
     std::remove(path.c_str());
 }
 BENCHMARK(BM_WriteXmlFile10MB)->Unit(benchmark::kMillisecond);
+
+// The same bytes written plainly: one write, fsync, rename over the target.
+bool plainWrite(const std::string& bytes, const std::string& path) {
+    const std::string temp = path + ".plain";
+    const int fd = ::open(temp.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+    if (fd < 0) return false;
+    size_t done = 0;
+    while (done < bytes.size()) {
+        const ssize_t n = ::write(fd, bytes.data() + done, bytes.size() - done);
+        if (n <= 0) break;
+        done += static_cast<size_t>(n);
+    }
+    const bool ok = done == bytes.size() && ::fsync(fd) == 0;
+    ::close(fd);
+    return ok && ::rename(temp.c_str(), path.c_str()) == 0;
+}
+
+// Writing the document against a plain write of its bytes, interleaved in one
+// loop; the counters give the ratio's minimum and median over the iterations.
+void BM_WriteXmlFileVersusPlainWrite(benchmark::State& state) {
+    setUpEngine();
+    de::TreeRepPtr tree(makeDocument(static_cast<size_t>(9.6 * (1 << 20))));
+    const std::string path = tempPath();
+    const std::string plainPath = path + ".copy";
+    const std::u16string widePath(path.begin(), path.end());
+    DESerializeTreeRepToLocalFile(tree.get(), widePath.c_str());
+    std::ifstream in(path, std::ios::binary);
+    const std::string bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    std::vector<double> ratios, projectMs, plainMs;
+    using Clock = std::chrono::steady_clock;
+    for (auto _ : state) {
+        const auto t0 = Clock::now();
+        if (DESerializeTreeRepToLocalFile(tree.get(), widePath.c_str()) != 1) state.SkipWithError("write failed");
+        const auto t1 = Clock::now();
+        if (!plainWrite(bytes, plainPath)) state.SkipWithError("plain write failed");
+        const auto t2 = Clock::now();
+        projectMs.push_back(std::chrono::duration<double, std::milli>(t1 - t0).count());
+        plainMs.push_back(std::chrono::duration<double, std::milli>(t2 - t1).count());
+        ratios.push_back(projectMs.back() / plainMs.back());
+    }
+    for (auto* series : {&ratios, &projectMs, &plainMs}) std::sort(series->begin(), series->end());
+    if (!ratios.empty()) {
+        state.counters["ratio_min"] = ratios.front();
+        state.counters["ratio_median"] = ratios[ratios.size() / 2];
+        state.counters["write_ms_median"] = projectMs[projectMs.size() / 2];
+        state.counters["plain_ms_median"] = plainMs[plainMs.size() / 2];
+    }
+    state.counters["file_MB"] = static_cast<double>(bytes.size()) / (1 << 20);
+    std::remove(path.c_str());
+    std::remove(plainPath.c_str());
+}
+BENCHMARK(BM_WriteXmlFileVersusPlainWrite)->Unit(benchmark::kMillisecond)->Iterations(15);
 
 void BM_ParseXmlFile10MB(benchmark::State& state) {
     setUpEngine();

@@ -27,10 +27,22 @@ constexpr size_t kStreamChunk = 1u << 15;
 // Bytes handed to a file at a time.
 constexpr size_t kFileChunk = 1u << 16;
 
-bool isSpecial(char16_t c) { return c == u'"' || c == u'&' || c == u'\'' || c == u'<' || c == u'>'; }
+constexpr bool isSpecial(char16_t c) { return c == u'"' || c == u'&' || c == u'\'' || c == u'<' || c == u'>'; }
 
 // A character below 128 written as itself in both forms of a text.
-bool isPlain(char16_t c) { return c < 128 && !isSpecial(c) && c != u'\r' && !isUnwritableXmlChar(c); }
+constexpr bool isPlainAscii(char16_t c) { return !isSpecial(c) && c != u'\r' && !isUnwritableXmlChar(c); }
+
+struct AsciiTables {
+    bool plain[128] = {};
+    constexpr AsciiTables() {
+        for (char16_t c = 0; c < 128; ++c) {
+            plain[c] = isPlainAscii(c);
+        }
+    }
+};
+constexpr AsciiTables kAscii;
+
+bool isPlain(char16_t c) { return c < 128 && kAscii.plain[c]; }
 
 // A fixed buffer of code units, handed to Emit whenever it is full and when
 // the sink is finished. Emit(const Unit*, size_t) is never called empty.
@@ -53,12 +65,27 @@ public:
             text.remove_prefix(piece);
         }
     }
-    // Characters below 128, each written as one unit.
-    void narrow(const char16_t* text, size_t count) {
+    // The plain characters at the start of text, each written as one unit;
+    // answers how many were written.
+    size_t plainRun(const char16_t* text, size_t count) {
+        size_t done = 0;
+        while (done < count) {
+            if (used_ == capacity_) flush();
+            const size_t room = std::min(count - done, capacity_ - used_);
+            Unit* out = buffer_.get() + used_;
+            size_t k = 0;
+            for (; k < room && isPlain(text[done + k]); ++k) out[k] = static_cast<Unit>(text[done + k]);
+            used_ += k;
+            done += k;
+            if (k < room) break;
+        }
+        return done;
+    }
+    void units(const Unit* text, size_t count) {
         while (count > 0) {
             if (used_ == capacity_) flush();
             const size_t piece = std::min(count, capacity_ - used_);
-            for (size_t i = 0; i < piece; ++i) buffer_[used_ + i] = static_cast<Unit>(text[i]);
+            std::copy(text, text + piece, buffer_.get() + used_);
             used_ += piece;
             text += piece;
             count -= piece;
@@ -85,14 +112,13 @@ private:
     Emit emit_;
 };
 
-// Wide text: a code point as one unit or a surrogate pair; a name as it is.
+// Wide text: a code point as one unit or a surrogate pair.
 template <class Emit>
 class Utf16Sink : public BufferedSink<char16_t, Emit> {
 public:
     using BufferedSink<char16_t, Emit>::BufferedSink;
-    void name(std::u16string_view text) {
-        for (char16_t c : text) this->unit(c);
-    }
+    using Text = std::u16string;
+    static Text encode(std::u16string_view text) { return Text(text); }
     void codePoint(char32_t c) {
         if (c < 0x10000) {
             this->unit(static_cast<char16_t>(c));
@@ -104,30 +130,49 @@ public:
     }
 };
 
+// The UTF-8 bytes of c in utf8; their count.
+size_t utf8Bytes(char32_t c, char* utf8) {
+    if (c < 0x80) {
+        utf8[0] = static_cast<char>(c);
+        return 1;
+    }
+    if (c < 0x800) {
+        utf8[0] = static_cast<char>(0xC0 | (c >> 6));
+        utf8[1] = static_cast<char>(0x80 | (c & 0x3F));
+        return 2;
+    }
+    if (c < 0x10000) {
+        utf8[0] = static_cast<char>(0xE0 | (c >> 12));
+        utf8[1] = static_cast<char>(0x80 | ((c >> 6) & 0x3F));
+        utf8[2] = static_cast<char>(0x80 | (c & 0x3F));
+        return 3;
+    }
+    utf8[0] = static_cast<char>(0xF0 | (c >> 18));
+    utf8[1] = static_cast<char>(0x80 | ((c >> 12) & 0x3F));
+    utf8[2] = static_cast<char>(0x80 | ((c >> 6) & 0x3F));
+    utf8[3] = static_cast<char>(0x80 | (c & 0x3F));
+    return 4;
+}
+
 // UTF-8 bytes (a lone surrogate as U+FFFD).
 template <class Emit>
 class Utf8Sink : public BufferedSink<char, Emit> {
 public:
     using BufferedSink<char, Emit>::BufferedSink;
-    void name(std::u16string_view text) {
-        for (size_t i = 0; i < text.size();) codePoint(codePointAt(text, i));
+    using Text = std::string;
+    static Text encode(std::u16string_view text) {
+        Text bytes;
+        char utf8[4];
+        for (size_t i = 0; i < text.size();) bytes.append(utf8, utf8Bytes(codePointAt(text, i), utf8));
+        return bytes;
     }
     void codePoint(char32_t c) {
         if (c < 0x80) {
             this->unit(static_cast<char>(c));
-        } else if (c < 0x800) {
-            this->unit(static_cast<char>(0xC0 | (c >> 6)));
-            this->unit(static_cast<char>(0x80 | (c & 0x3F)));
-        } else if (c < 0x10000) {
-            this->unit(static_cast<char>(0xE0 | (c >> 12)));
-            this->unit(static_cast<char>(0x80 | ((c >> 6) & 0x3F)));
-            this->unit(static_cast<char>(0x80 | (c & 0x3F)));
-        } else {
-            this->unit(static_cast<char>(0xF0 | (c >> 18)));
-            this->unit(static_cast<char>(0x80 | ((c >> 12) & 0x3F)));
-            this->unit(static_cast<char>(0x80 | ((c >> 6) & 0x3F)));
-            this->unit(static_cast<char>(0x80 | (c & 0x3F)));
+            return;
         }
+        char utf8[4];
+        this->units(utf8, utf8Bytes(c, utf8));
     }
 };
 
@@ -150,18 +195,10 @@ void writeReference(Sink& out, char32_t codePoint) {
     out.unit(';');
 }
 
-// The length of the run of plain characters from text[i].
-size_t plainRun(std::u16string_view text, size_t i) {
-    size_t j = i;
-    while (j < text.size() && isPlain(text[j])) ++j;
-    return j - i;
-}
-
 template <class Sink>
 void writeEntities(Sink& out, std::u16string_view text) {
     for (size_t i = 0; i < text.size();) {
-        if (const size_t run = plainRun(text, i)) {
-            out.narrow(text.data() + i, run);
+        if (const size_t run = out.plainRun(text.data() + i, text.size() - i)) {
             i += run;
             continue;
         }
@@ -208,11 +245,26 @@ void writeCdata(Sink& out, std::u16string_view text) {
     out.ascii("\n]]>");
 }
 
+// Branch-free so that the compiler can vectorize it.
+size_t countSpecials(const char16_t* text, size_t count) {
+    size_t specials = 0;
+    for (size_t i = 0; i < count; ++i) {
+        const char16_t c = text[i];
+        specials += static_cast<size_t>((c == u'"') | (c == u'&') | (c == u'\'') | (c == u'<') | (c == u'>'));
+    }
+    return specials;
+}
+
+// The length of a zero-terminated text.
+size_t textLength(const char16_t* text) {
+    const char16_t* end = text;
+    while (*end != 0) ++end;
+    return static_cast<size_t>(end - text);
+}
+
 template <class Sink>
 void writeEscapedText(Sink& out, std::u16string_view text) {
-    size_t specials = 0;
-    for (char16_t c : text) specials += isSpecial(c) ? 1 : 0;
-    if (specials <= 6) writeEntities(out, text);
+    if (countSpecials(text.data(), text.size()) <= 6) writeEntities(out, text);
     else writeCdata(out, text);
 }
 
@@ -222,9 +274,38 @@ const DEWChar* registeredName(int elementId) {
     return name != nullptr && name[0] != 0 ? name : nullptr;
 }
 
+// The names of the element ids met in one write, looked up and encoded once:
+// a document uses a few dozen ids. Slots are direct-mapped; a collision only
+// costs another lookup.
 template <class Sink>
-void writeElementName(Sink& out, const DEWChar* name, int elementId) {
-    if (name == nullptr) {
+class ElementNames {
+public:
+    using Text = typename Sink::Text;
+    // The encoded registered name of elementId; empty when it has none.
+    const Text& operator()(int elementId) {
+        Slot& slot = slots_[(static_cast<unsigned>(elementId) * 2654435761u) >> (32 - kBits)];
+        if (!slot.filled || slot.id != elementId) {
+            const DEWChar* name = registeredName(elementId);
+            slot.text = name != nullptr ? Sink::encode(name) : Text();
+            slot.id = elementId;
+            slot.filled = true;
+        }
+        return slot.text;
+    }
+
+private:
+    static constexpr int kBits = 8;
+    struct Slot {
+        int id = 0;
+        bool filled = false;
+        Text text;
+    };
+    std::vector<Slot> slots_ = std::vector<Slot>(1u << kBits);
+};
+
+template <class Sink>
+void writeElementName(Sink& out, const typename Sink::Text& name, int elementId) {
+    if (name.empty()) {
         // Every id of a tree is expected to be named; an unnamed one still
         // gives a well-formed element.
         out.unit('_');
@@ -233,11 +314,11 @@ void writeElementName(Sink& out, const DEWChar* name, int elementId) {
                                         : static_cast<unsigned long long>(elementId));
         return;
     }
-    out.name(name);
+    out.units(name.data(), name.size());
 }
 
 template <class Sink>
-void writeClosingTag(Sink& out, const DEWChar* name, int elementId) {
+void writeClosingTag(Sink& out, const typename Sink::Text& name, int elementId) {
     out.ascii("</");
     writeElementName(out, name, elementId);
     out.ascii(">\n");
@@ -247,34 +328,30 @@ void writeClosingTag(Sink& out, const DEWChar* name, int elementId) {
 // of the open elements whose children are being written.
 template <class Sink>
 void writeTree(Sink& out, const sDETreeRep* tree) {
-    struct Open {
-        const sDETreeRep* node;
-        const DEWChar* name;
-    };
-    std::vector<Open> open;
+    ElementNames<Sink> names;
+    std::vector<const sDETreeRep*> open;
     const sDETreeRep* node = tree;
     for (;;) {
         while (node == nullptr) {
             if (open.empty()) return;
-            const Open& closing = open.back();
+            const sDETreeRep* closing = open.back();
             out.repeat(' ', (open.size() - 1) * kIndentStep);
-            writeClosingTag(out, closing.name, closing.node->elementId);
-            node = closing.node->next;
+            writeClosingTag(out, names(closing->elementId), closing->elementId);
+            node = closing->next;
             open.pop_back();
         }
-        const DEWChar* name = registeredName(node->elementId);
         out.repeat(' ', open.size() * kIndentStep);
         out.unit('<');
-        writeElementName(out, name, node->elementId);
+        writeElementName(out, names(node->elementId), node->elementId);
         out.unit('>');
         if (node->child != nullptr) {
             out.unit('\n');
-            open.push_back({node, name});
+            open.push_back(node);
             node = node->child;
             continue;
         }
-        if (node->text != nullptr) writeEscapedText(out, node->text);
-        writeClosingTag(out, name, node->elementId);
+        if (node->text != nullptr) writeEscapedText(out, std::u16string_view(node->text, textLength(node->text)));
+        writeClosingTag(out, names(node->elementId), node->elementId);
         node = node->next;
     }
 }
