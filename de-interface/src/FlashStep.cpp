@@ -19,7 +19,9 @@ enum FlashReal { kPointSize, kCurveRadius, kSurfaceThickness, kLabelSize };
 constexpr int kFlashSet = 4;
 constexpr double kFlashDuration = 0.4;
 
-bool isA(sDEObject* object, int classId) { return object != nullptr && DEIsA(object, classId) > 0; }
+bool isA(sDEObject* object, int classId) {
+    return object != nullptr && DEIsA(object, classId) > 0;
+}
 
 // Points back every flashed object at its own base sizes.
 void clearBaseSizes(const std::set<sDEObject*>& objects) {

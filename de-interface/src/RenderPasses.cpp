@@ -33,9 +33,13 @@ constexpr unsigned kRenderedStateBits = DE_STATE_SELECTED | DE_STATE_HIGHLIGHTED
 constexpr unsigned kLabelTargetStateBits =
     DE_STATE_SELECTED | DE_STATE_HIGHLIGHTED | DE_STATE_GRAYED | DE_STATE_CONST_INPUT | DE_STATE_LOCKED;
 
-bool isA(sDEObject* object, int classId) { return object != nullptr && DEIsA(object, classId) > 0; }
+bool isA(sDEObject* object, int classId) {
+    return object != nullptr && DEIsA(object, classId) > 0;
+}
 
-bool hasState(sDEObject* object, unsigned bit) { return DECheckObjectStateBits(object, bit, bit) > 0; }
+bool hasState(sDEObject* object, unsigned bit) {
+    return DECheckObjectStateBits(object, bit, bit) > 0;
+}
 
 void renderObjectEnumerated(void* user, void* item) {
     renderObjectCallback(static_cast<DERenderVisitor*>(user), static_cast<sDEObject*>(item));
@@ -228,7 +232,8 @@ void drawSizeHandle(sDEObject* handle) {
         const unsigned char* background = info.attrValues.background_color;
         const int distance = std::abs(255 - 2 * background[0]) + std::abs(255 - 2 * background[1]) +
                              std::abs(255 - 2 * background[2]);
-        for (int i = 0; i < 3; ++i) rgba[i] = distance <= 60 ? 0 : static_cast<unsigned char>(255 - background[i]);
+        for (int i = 0; i < 3; ++i)
+            rgba[i] = distance <= 60 ? 0 : static_cast<unsigned char>(255 - background[i]);
         rgba[3] = background[3];
     }
     glClearColor(rgba[0] / 255.0f, rgba[1] / 255.0f, rgba[2] / 255.0f, rgba[3] / 255.0f);
@@ -290,7 +295,10 @@ void drawFrame(const NodeDraw& n, FrameKind kind, const unsigned char colour[3],
 // One node (not its children or siblings); false when a page or view failed.
 // *descend is cleared when the node's subtree is not to be walked.
 bool renderNode(const DEGlrenderDocumentWorkspaceInfo& info, DEBoxHierarchy* node, bool* descend) {
-    NodeDraw n{&info, node, {node->x + info.originX, node->y + info.originY, node->width, node->height}, {},
+    NodeDraw n{&info,
+               node,
+               {node->x + info.originX, node->y + info.originY, node->width, node->height},
+               {},
                info.picks != nullptr};
     n.visible = visiblePart(n.box, info);
     if (n.visible.width <= 0 || n.visible.height <= 0) return true;
@@ -387,7 +395,8 @@ void renderObjectCallback(DERenderVisitor* visitor, sDEObject* object) {
 
     const bool stippled = (layer & 1) == 0;
     if (stippled) glEnable(GL_POLYGON_STIPPLE);
-    sDEObject* drawn = isA(object, DE_ID_REF) ? DELookupAttributeElement(object, DE_ID_TARGET, 0, 0, 0) : object;
+    sDEObject* drawn =
+        isA(object, DE_ID_REF) ? DELookupAttributeElement(object, DE_ID_TARGET, 0, 0, 0) : object;
     if (drawn != nullptr) DEProcessMessage(drawn, visitor->messageId, &device);
     glDisable(GL_POLYGON_STIPPLE);
 }

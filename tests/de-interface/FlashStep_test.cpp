@@ -17,7 +17,9 @@ double& clockMs() {
     return value;
 }
 
-double testClock() { return clockMs(); }
+double testClock() {
+    return clockMs();
+}
 
 int drawnProc(sDEObject* object, int message, void* argument) {
     return DEGetClassMessageProc(DE_ID_GOBJECT)(object, message, argument);

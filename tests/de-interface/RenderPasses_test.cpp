@@ -68,7 +68,8 @@ struct RecordingClass {
         if (message == DE_ID_RENDER_GRAPHIC3) {
             auto* device = static_cast<DEGraphicDevice*>(argument);
             drawLog().drawings.push_back({object, device->stateBits, device->graphicAttributes.styleModifier,
-                                          device->graphicAttributes.layers, glIsEnabled(GL_POLYGON_STIPPLE) == GL_TRUE});
+                                          device->graphicAttributes.layers,
+                                          glIsEnabled(GL_POLYGON_STIPPLE) == GL_TRUE});
             glBegin(GL_POINTS);
             glVertex3d(0, 0, 0);
             glEnd();
@@ -189,13 +190,13 @@ TEST_F(RenderObjectStep, StateLayersAndStipplingInADrawingPass) {
         unsigned deviceBits;
     };
     const Case cases[] = {
-        {0, 0, true, 1, false, 0, 0},                          // no layer: the first visible one
-        {0, 2, true, 2, true, 0, 0},                           // an even layer is stippled
-        {0, 3, false, 0, false, 0, 0},                         // a hidden layer
+        {0, 0, true, 1, false, 0, 0},   // no layer: the first visible one
+        {0, 2, true, 2, true, 0, 0},    // an even layer is stippled
+        {0, 3, false, 0, false, 0, 0},  // a hidden layer
         {DE_STATE_CONST_INPUT, 3, true, 1, false, 0, DE_STATE_CONST_INPUT},  // inputs on the first layer
-        {DE_STATE_NO_DISPLAY, 1, false, 0, false, 0, 0},       // not displayed
+        {DE_STATE_NO_DISPLAY, 1, false, 0, false, 0, 0},                     // not displayed
         {DE_STATE_NO_DISPLAY | DE_STATE_HIGHLIGHTED, 1, true, 1, false, 0,
-         DE_STATE_NO_DISPLAY | DE_STATE_HIGHLIGHTED},          // shown while highlighted
+         DE_STATE_NO_DISPLAY | DE_STATE_HIGHLIGHTED},  // shown while highlighted
         {DE_STATE_GRAYED | DE_STATE_SELECTED, 1, true, 1, false, 1, DE_STATE_SELECTED},  // grayed: modifier 1
         {DE_STATE_ACTIVE | DE_STATE_NO_PICKING, 1, true, 1, false, 0, DE_STATE_NO_PICKING},
     };
@@ -245,7 +246,8 @@ TEST_F(RenderObjectStep, LabelOfASelectedNumberIsSelected) {
     ASSERT_GT(DESetAttribute(relation, DE_ID_IN_TARGET, 1, &number), 0);
     DEProcessMessage(relation, DE_ID_CREATE_LINKS, nullptr);
     ASSERT_EQ(de::getLabelTarget(label), number);
-    DESetObjectStateBits(number, DE_STATE_SELECTED | DE_STATE_NO_PICKING, DE_STATE_SELECTED | DE_STATE_NO_PICKING);
+    DESetObjectStateBits(number, DE_STATE_SELECTED | DE_STATE_NO_PICKING,
+                         DE_STATE_SELECTED | DE_STATE_NO_PICKING);
     run({label});
     ASSERT_EQ(drawLog().drawings.size(), 1u);
     // Selection comes over; the number's picking bit does not.
@@ -324,6 +326,7 @@ struct ViewCall {
 struct ViewLog {
     std::vector<ViewCall> calls;
     std::map<sDEObject*, int> answers;  // glrender_view answer, default 0
+    sDEObject* failingInfo = nullptr;   // answers get_view_info with -1
 };
 
 ViewLog& viewLog() {
@@ -335,6 +338,7 @@ ViewLog& viewLog() {
 // units, and records the call.
 int testViewProc(sDEObject* object, int message, void* argument) {
     DEMessageProc base = DEGetClassMessageProc(DE_ID_VIEW);
+    if (object != nullptr && message == DE_ID_GET_VIEW_INFO && object == viewLog().failingInfo) return -1;
     if (object == nullptr || message != DE_ID_GLRENDER_VIEW) return base(object, message, argument);
     auto* rv = static_cast<DEGlrenderViewInfo*>(argument);
     viewLog().calls.push_back({object, rv->box, rv->picks != nullptr, rv->flags});
@@ -430,7 +434,8 @@ protected:
     }
 
     DEGlrenderDocumentWorkspaceInfo record(int flags, DEPickList* picks = nullptr) const {
-        return DEGlrenderDocumentWorkspaceInfo{root, 1.0, 0, 0, 0.0, 0.0, 0, 0, kWidth, kHeight, kHeight, picks, flags};
+        return DEGlrenderDocumentWorkspaceInfo{root, 1.0,    0,       0,       0.0,   0.0,  0,
+                                               0,    kWidth, kHeight, kHeight, picks, flags};
     }
     int render(int flags, DEPickList* picks = nullptr) {
         glClearColor(0, 0, 1, 1);
@@ -608,6 +613,16 @@ TEST_F(WorkspaceWalk, FailuresAndClipping) {
     EXPECT_EQ(render(0), -1);
     EXPECT_EQ(at(57, 202), kPaper);
     EXPECT_EQ(viewLog().calls.size(), 3u);
+    // A view without information is not drawn into (its size is unknown),
+    // still framed, and fails the answer; so is its size handle's fill
+    // opaque black.
+    viewLog() = ViewLog{};
+    viewLog().failingInfo = view3;
+    EXPECT_EQ(render(0), -1);
+    EXPECT_EQ(viewLog().calls.size(), 2u);
+    EXPECT_EQ(at(77, 152), kPaper);
+    EXPECT_EQ(at(60, 150), kBlack);
+    EXPECT_EQ(at(87, 157), kBlack);
     EXPECT_EQ(DEProcessMessage(document, DE_ID_GLRENDER_DOCUMENT_WORKSPACE, nullptr), -1);
     EXPECT_FALSE(de::renderWorkspaceBox(nullptr));
     DEGlrenderDocumentWorkspaceInfo empty = record(0);
