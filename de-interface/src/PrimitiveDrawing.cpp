@@ -124,6 +124,7 @@ void drawPadlock(const DEGraphicDeviceToGL& device, const double p[4]) {
     double projection[16];
     glGetDoublev(GL_PROJECTION_MATRIX, projection);
     const double z = padlockZoom(viewport[2], projection[0]);
+    if (!(z > 0) || !std::isfinite(z)) return;  // no usable zoom from this projection
     const double bw = info.width;
     const double bh = info.height;
     if (hasBit(device.mFlags, GL_DEVICE_SELECTION)) {

@@ -136,6 +136,13 @@ TEST_F(TubeDrawingTest, TubePiecesFaceOutwards) {
     const double m[3] = {0, 0, -1};  // ring frame (M, N): M = N x T with T = +x
     const double a[3] = {-0.5, 0, 0};
     const double c[3] = {0.5, 0, 0};
+    // A quarter of the circle of radius 0.6 in z = 0, counter-clockwise:
+    // the ring frames turn with the arc, both starting inwards.
+    const double quarterStart[3] = {0.6, 0, 0};
+    const double quarterEnd[3] = {0, 0.6, 0};
+    const double up[3] = {0, 0, 1};
+    const double inwardStart[3] = {-1, 0, 0};
+    const double inwardEnd[3] = {0, -1, 0};
     const double reversed[12] = {0.5, 0, 0, 0.2, 0, 0, -0.2, 0, 0, -0.5, 0, 0};
     struct Case {
         const char* name;
@@ -143,6 +150,11 @@ TEST_F(TubeDrawingTest, TubePiecesFaceOutwards) {
     };
     const Case cases[] = {
         {"arc piece", [&] { de::glDrawArcTube(c, a, n, m, m, 3, true, false, 0.2, 0, 1); }},
+        {"quarter arc",
+         [&] {
+             de::glDrawArcTube(quarterEnd, quarterStart, up, inwardStart, inwardEnd, 3, true, false, 0.2, 0,
+                               1);
+         }},
         {"tangent piece", [&] { de::glDrawTangentTube(kStraight, 3, true, false, 0.2, 0, 1); }},
         {"tangent piece backwards", [&] { de::glDrawTangentTube(reversed, 3, true, false, 0.2, 0, 1); }},
     };
