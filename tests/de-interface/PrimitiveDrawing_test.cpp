@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 #include <ovxbase/BaseIds.h>
 #include <ovxbase/DEBitmaps.h>
+#include <ovxde/DEMathKernel.h>
 #include <ovxmk/MKGraphics.h>
 
 #include <cstring>
@@ -460,6 +461,108 @@ TEST_F(PadlockTest, ALockedPointShowsItsPadlockAboveLeftUnlessUnlocked) {
     point();
     glFinish();
     EXPECT_EQ(rgb(90, 105), (std::vector<int>{255, 255, 255}));
+}
+
+// The kernel's own discretizers feeding the device: a circle as a tube of
+// conic arcs, a cone as its band and rim, a sphere as a unit-sphere list.
+class KernelDrawingTest : public PrimitiveDrawingTest {
+protected:
+    void SetUp() override {
+        PrimitiveDrawingTest::SetUp();
+        mk = DEGetMathKernelInstance();
+        ASSERT_NE(mk, nullptr);
+    }
+    void TearDown() override {
+        for (sMKPoint3* p : points) call<int (*)(sMKPoint3*)>(MK_SLOT_MKDestroyPoint3)(p);
+        for (sMKConic3* c : conics) call<int (*)(sMKConic3*)>(MK_SLOT_MKDestroyConic3)(c);
+        for (sMKQuadric3* q : quadrics) call<int (*)(sMKQuadric3*)>(MK_SLOT_MKDestroyQuadric3)(q);
+        PrimitiveDrawingTest::TearDown();
+    }
+
+    template <class F>
+    F call(int slot) {
+        return DEMathKernelFunction<F>(mk, slot);
+    }
+    sMKPoint3* point(double x, double y, double z) {
+        sMKPoint3* p = call<sMKPoint3* (*)()>(MK_SLOT_MKCreatePoint3)();
+        const double coordinates[4] = {x, y, z, 1};
+        call<int (*)(const double*, sMKPoint3*)>(MK_SLOT_MKSetPointDoubleCoordinates3)(coordinates, p);
+        points.push_back(p);
+        return p;
+    }
+    // The circle of radius 0.5 around the origin in z = 0.
+    sMKConic3* circle() {
+        sMKConic3* c = call<sMKConic3* (*)()>(MK_SLOT_MKCreateConic3)();
+        conics.push_back(c);
+        auto byThree =
+            call<int (*)(sMKPoint3*, sMKPoint3*, sMKPoint3*, sMKConic3*)>(MK_SLOT_MKGetCircleByThreePoints3);
+        EXPECT_EQ(byThree(point(0.5, 0, 0), point(0, 0.5, 0), point(-0.5, 0, 0), c), 1);
+        return c;
+    }
+    sMKQuadric3* quadric() {
+        sMKQuadric3* q = call<sMKQuadric3* (*)()>(MK_SLOT_MKCreateQuadric3)();
+        quadrics.push_back(q);
+        return q;
+    }
+    int drawConic(sMKConic3* conic) {
+        sMKConicSubset3* subset = call<sMKConicSubset3* (*)()>(MK_SLOT_MKCreateConicSubset3)();
+        const int drawn = ovxtest::feedbackCount([&] {
+            call<int (*)(sMKConicSubset3*, sMKConic3*, MKGraphicDevice*)>(MK_SLOT_MKDiscretizeGraphicConic3)(
+                subset, conic, &device->mDevice.mkDevice);
+        });
+        call<int (*)(sMKConicSubset3*)>(MK_SLOT_MKDestroyConicSubset3)(subset);
+        return drawn;
+    }
+    int drawQuadric(sMKQuadric3* quadric) {
+        sMKQuadricSubset3* subset = call<sMKQuadricSubset3* (*)()>(MK_SLOT_MKCreateQuadricSubset3)();
+        const int drawn = ovxtest::feedbackCount([&] {
+            call<int (*)(sMKQuadricSubset3*, sMKQuadric3*, MKGraphicDevice*)>(
+                MK_SLOT_MKDiscretizeGraphicQuadric3)(subset, quadric, &device->mDevice.mkDevice);
+        });
+        call<int (*)(sMKQuadricSubset3*)>(MK_SLOT_MKDestroyQuadricSubset3)(subset);
+        return drawn;
+    }
+
+    const MKFunctionTable* mk = nullptr;
+    std::vector<sMKPoint3*> points;
+    std::vector<sMKConic3*> conics;
+    std::vector<sMKQuadric3*> quadrics;
+};
+
+TEST_F(KernelDrawingTest, ACircleIsATubeThroughItsPoints) {
+    sMKConic3* c = circle();
+    EXPECT_GT(drawConic(c), 0);
+    glClear(GL_COLOR_BUFFER_BIT);
+    sMKConicSubset3* subset = call<sMKConicSubset3* (*)()>(MK_SLOT_MKCreateConicSubset3)();
+    call<int (*)(sMKConicSubset3*, sMKConic3*, MKGraphicDevice*)>(MK_SLOT_MKDiscretizeGraphicConic3)(
+        subset, c, &device->mDevice.mkDevice);
+    call<int (*)(sMKConicSubset3*)>(MK_SLOT_MKDestroyConicSubset3)(subset);
+    glFinish();
+    // The default curve colour on the circle, nothing at its centre.
+    for (const auto& at : {std::pair<int, int>{150, 100}, {100, 150}, {50, 100}, {100, 50}, {135, 135}})
+        EXPECT_EQ(rgb(at.first, at.second), (std::vector<int>{153, 187, 153}))
+            << at.first << " " << at.second;
+    EXPECT_EQ(rgb(100, 100), (std::vector<int>{255, 255, 255}));
+}
+
+TEST_F(KernelDrawingTest, AConeAndASphereReachTheDeviceAsBandsAndAList) {
+    giveSurfaceStyle(device->mDevice.graphicAttributes, 0);
+    const int rims = drawConic(circle());
+    sMKQuadric3* cone = quadric();
+    ASSERT_EQ(call<int (*)(sMKConic3*, sMKPoint3*, sMKQuadric3*)>(MK_SLOT_MKGetConeByConicAndPoint3)(
+                  conics.back(), point(0, 0, 0.5), cone),
+              1);
+    EXPECT_GT(drawQuadric(cone), rims);  // the band besides its rim
+    device->mFlags = de::GL_DEVICE_NO_SURFACES;
+    EXPECT_EQ(drawQuadric(cone), rims);
+    device->mFlags = 0;
+
+    sMKQuadric3* sphere = quadric();
+    ASSERT_EQ(call<int (*)(sMKPoint3*, sMKPoint3*, sMKQuadric3*)>(MK_SLOT_MKGetSphereByCenterAndPoint3)(
+                  point(0, 0, 0), point(0.5, 0, 0), sphere),
+              1);
+    const int unitSphere = ovxtest::feedbackCount([&] { glCallList(device->mSharedData->listBase + 3); });
+    EXPECT_EQ(drawQuadric(sphere), unitSphere);
 }
 
 }  // namespace
