@@ -1,6 +1,11 @@
-// The device's command handling and the drawing of points and segments:
-// polygons counted in feedback mode, colours read back from a framebuffer.
+// The device's command handling and the drawing of every kind: polygons
+// counted in feedback mode, colours read back from a framebuffer.
+#include "PrimitiveDrawing.h"
+
 #include <gtest/gtest.h>
+#include <ovxbase/BaseIds.h>
+#include <ovxbase/DEBitmaps.h>
+#include <ovxde/DEMathKernel.h>
 #include <ovxmk/MKGraphics.h>
 
 #include <cstring>
@@ -9,7 +14,9 @@
 
 #include "DEGraphicDeviceToGL.h"
 #include "GLContext.h"
+#include "GLFeedback.h"
 #include "InterfaceFixture.h"
+#include "SurfaceDrawing.h"
 #include "TubeDrawing.h"
 
 namespace {
@@ -175,6 +182,387 @@ TEST_F(PrimitiveDrawingTest, ASegmentCoversItsAxisInItsColour) {
     EXPECT_EQ(rgb(60, 102), (std::vector<int>{0, 200, 0}));
     EXPECT_EQ(rgb(100, 110), (std::vector<int>{255, 255, 255}));
     EXPECT_EQ(rgb(155, 100), (std::vector<int>{255, 255, 255}));
+}
+
+// Surfaces draw only with a surface style; style 1 is the plain pattern.
+void giveSurfaceStyle(DEGraphicAttributesValuesInfo& attributes, double thickness) {
+    attributes.mask |= 0x80 | 0x100;
+    attributes.surfaceStyle = 1;
+    attributes.surfaceThickness = thickness;
+}
+
+TEST_F(PrimitiveDrawingTest, OneBeginOfTrianglesDrawsEveryTriangleAsOneOrTwoSheets) {
+    std::vector<double> corners;
+    for (int i = 0; i < 6; ++i) {
+        const double x = -0.9 + 0.3 * i;
+        corners.insert(corners.end(), {x, 0, 0, 1, x + 0.2, 0, 0, 1, x, 0.2, 0, 1});
+    }
+    const double texture[2] = {0, 0};
+    auto sixTriangles = [&] {
+        return ovxtest::feedbackCount([&] {
+            send(MK_GRAPHIC_BEGIN, MK_PRIMITIVE_TRIANGLES);
+            for (int i = 0; i < 18; ++i) send(MK_GRAPHIC_VERTEX, 0, 0, &corners[4 * i], texture);
+            send(MK_GRAPHIC_END);
+        });
+    };
+    EXPECT_EQ(sixTriangles(), 0);  // the default surface has no style
+    giveSurfaceStyle(device->mDevice.graphicAttributes, 0);
+    EXPECT_EQ(sixTriangles(), 6);
+    giveSurfaceStyle(device->mDevice.graphicAttributes, 0.02);
+    EXPECT_EQ(sixTriangles(), 12);
+    device->mFlags = de::GL_DEVICE_NO_SURFACES;
+    EXPECT_EQ(sixTriangles(), 0);
+}
+
+TEST_F(PrimitiveDrawingTest, TrianglesTakeTheColourOfTheirTagAmongTheSurfaceColours) {
+    DEGraphicAttributesValuesInfo& attributes = device->mDevice.graphicAttributes;
+    giveSurfaceStyle(attributes, 0);
+    attributes.mask |= 0x200;
+    const unsigned char colours[3][4] = {{255, 0, 0, 255}, {0, 255, 0, 255}, {0, 0, 255, 255}};
+    for (int i = 0; i < 3; ++i) std::memcpy(&attributes.surfaceColors1[i], colours[i], 4);
+    attributes.surfaceColor1Count = 3;
+    const double corners[12] = {-1, -1, 0, 1, 1, -1, 0, 1, 0, 1, 0, 1};
+    const double texture[2] = {0, 0};
+    const std::vector<int> expected[] = {{255, 0, 0}, {0, 255, 0}, {0, 0, 255}, {255, 0, 0}, {0, 0, 255}};
+    const int tags[] = {0, 1, 2, 3, -1};
+    for (int i = 0; i < 5; ++i) {
+        glClear(GL_COLOR_BUFFER_BIT);
+        send(MK_GRAPHIC_BEGIN, MK_PRIMITIVE_TRIANGLES, tags[i]);
+        for (int k = 0; k < 3; ++k) send(MK_GRAPHIC_VERTEX, 0, 0, corners + 4 * k, texture);
+        send(MK_GRAPHIC_END);
+        glFinish();
+        EXPECT_EQ(rgb(100, 90), expected[i]) << "tag " << tags[i];
+    }
+    // No colour count: the first entry.
+    attributes.surfaceColor1Count = 0;
+    glClear(GL_COLOR_BUFFER_BIT);
+    send(MK_GRAPHIC_BEGIN, MK_PRIMITIVE_TRIANGLES, 2);
+    for (int k = 0; k < 3; ++k) send(MK_GRAPHIC_VERTEX, 0, 0, corners + 4 * k, texture);
+    send(MK_GRAPHIC_END);
+    glFinish();
+    EXPECT_EQ(rgb(100, 90), (std::vector<int>{255, 0, 0}));
+}
+
+TEST_F(PrimitiveDrawingTest, CubicPiecesOfOneBeginCarryTheTextureOffsetAndAVertexBeforeAnyBeginDrawsNothing) {
+    de::DEGraphicDeviceToGL fresh(identity, identity, 0, nullptr, 0, 1.0);
+    const double lone[4] = {0, 0, 0, 1};
+    MKGraphicCommand vertex{MK_GRAPHIC_VERTEX, 0, 0, lone, nullptr};
+    EXPECT_EQ(ovxtest::feedbackCount([&] { de::glDeviceDrawPrimitive(&fresh, &vertex); }), 0);
+
+    // Two straight pieces of length 0.5 and one at infinity.
+    const double points[12][4] = {{-0.5, 0, 0, 1}, {-0.4, 0, 0, 1}, {-0.1, 0, 0, 1}, {0, 0, 0, 1},
+                                  {0, 0, 0, 1},    {0.1, 0, 0, 1},  {0.4, 0, 0, 1},  {0.5, 0, 0, 1},
+                                  {0, 0, 0, 1},    {1, 0, 0, 0},    {0.4, 0, 0, 1},  {0.5, 0, 0, 1}};
+    const double parameter = 0;
+    const int kind = 6;
+    const int one = ovxtest::feedbackCount([&] {
+        send(MK_GRAPHIC_BEGIN, kind);
+        for (int i = 0; i < 4; ++i) send(MK_GRAPHIC_VERTEX, 0, 0, points[i], &parameter);
+    });
+    EXPECT_GT(one, 0);
+    EXPECT_DOUBLE_EQ(device->mTextureOffset, 0.5);
+    const int more = ovxtest::feedbackCount([&] {
+        for (int i = 4; i < 12; ++i) send(MK_GRAPHIC_VERTEX, 0, 0, points[i], &parameter);
+        send(MK_GRAPHIC_END);
+    });
+    EXPECT_EQ(more, one);  // the piece with a point at infinity draws nothing
+    EXPECT_DOUBLE_EQ(device->mTextureOffset, 1.0);
+    send(MK_GRAPHIC_BEGIN, kind);
+    EXPECT_EQ(device->mTextureOffset, 0.0);
+}
+
+class SphereDrawingTest : public PrimitiveDrawingTest {
+protected:
+    void SetUp() override {
+        PrimitiveDrawingTest::SetUp();
+        glMatrixMode(GL_PROJECTION);
+        glOrtho(-20, 20, -20, 20, -20, 20);
+        glMatrixMode(GL_MODELVIEW);
+        giveSurfaceStyle(device->mDevice.graphicAttributes, 0.02);
+    }
+
+    // A sphere (centre, radius) with its bounding sphere.
+    int sphere(const double centre[3], double r, const double boundCentre[3], double bound) {
+        const double first[4] = {centre[0], centre[1], centre[2], r};
+        const double second[4] = {boundCentre[0], boundCentre[1], boundCentre[2], bound};
+        const double texture[2] = {0, 0};
+        return ovxtest::feedbackCount(
+            [&] {
+                send(MK_GRAPHIC_BEGIN, 9);
+                send(MK_GRAPHIC_VERTEX, 0, 0, first, texture);
+                send(MK_GRAPHIC_VERTEX, 0, 0, second, texture);
+                send(MK_GRAPHIC_END);
+            },
+            size_t(1) << 23);
+    }
+
+    // Polygons of the shared unit sphere n.
+    int list(int n) {
+        return ovxtest::feedbackCount([&] { glCallList(device->mSharedData->listBase + n); }, size_t(1)
+                                                                                                  << 23);
+    }
+};
+
+TEST_F(SphereDrawingTest, AnUnboundedSphereIsTheUnitSphereListOfItsRadius) {
+    const double origin[3] = {0, 0, 0};
+    EXPECT_EQ(sphere(origin, 0.5, origin, 0), list(3));
+    EXPECT_EQ(sphere(origin, 1, origin, 0), list(4));
+    EXPECT_EQ(sphere(origin, 8, origin, -1), list(7));
+    EXPECT_EQ(sphere(origin, 0, origin, 0), 0);
+}
+
+TEST_F(SphereDrawingTest, ABoundingSphereDrawsTheWholeSphereTheCutPartOrNothing) {
+    const double origin[3] = {0, 0, 0};
+    const double near[3] = {1, 0, 0};
+    const double far[3] = {10, 0, 0};
+    const int whole = list(4);
+    EXPECT_EQ(sphere(near, 1, origin, 5), whole);    // inside
+    EXPECT_EQ(sphere(far, 1, origin, 5), 0);         // outside
+    EXPECT_EQ(sphere(origin, 1, origin, 1), whole);  // concentric, bound not smaller
+    EXPECT_EQ(sphere(origin, 1, origin, 0.5), 0);    // concentric, bound smaller
+    const int cut = sphere(near, 1, origin, 1);
+    EXPECT_GE(cut, 40 * 96);
+    EXPECT_NE(cut, whole);
+}
+
+class ConicBatchTest : public PrimitiveDrawingTest {
+protected:
+    // Two quarter arcs of the unit circle in z = 0, counter-clockwise.
+    const double arcs[18] = {1, 0, 0, 1, 1, 0, 0, 1, 0, 0, 1, 0, -1, 1, 0, -1, 0, 0};
+    const double parameters[4] = {0, 1, 1, 2};
+
+    int batch(int kind, const std::vector<const double*>& leading, int count, const double* arcData) {
+        const double texture[2] = {0, 0};
+        return ovxtest::feedbackCount([&] {
+            send(MK_GRAPHIC_BEGIN, kind);
+            for (const double* p : leading) send(MK_GRAPHIC_VERTEX, 0, 0, p, texture);
+            send(MK_GRAPHIC_VERTEX, count, 0, arcData, arcData != nullptr ? parameters : nullptr);
+            send(MK_GRAPHIC_END);
+        });
+    }
+};
+
+TEST_F(ConicBatchTest, ATubeFollowsEveryArcOfTheBatch) {
+    const double n[3] = {0, 0, 1};
+    const double m0[3] = {-1, 0, 0};
+    const double m1[3] = {0, -1, 0};
+    const int piece = ovxtest::feedbackCount(
+        [&] { de::glDrawArcTube(arcs + 6, arcs, n, m0, m1, 3, true, true, 0.06, 0, 1); });
+    ASSERT_GT(piece, 0);
+    EXPECT_EQ(batch(10, {}, 2, arcs), 2 * piece);
+    EXPECT_EQ(batch(10, {}, 1, arcs), piece);
+    EXPECT_EQ(batch(10, {}, 0, nullptr), 0);
+    // A straight "arc" has no plane: nothing.
+    const double straight[9] = {0, 0, 0, 0.5, 0, 0, 1, 0, 0};
+    EXPECT_EQ(batch(10, {}, 1, straight), 0);
+}
+
+TEST_F(ConicBatchTest, ConeAndCylinderBandsNeedTheirApexAndPlane) {
+    giveSurfaceStyle(device->mDevice.graphicAttributes, 0);
+    const double apex[4] = {0, 0, 1, 1};
+    const double atInfinity[4] = {0, 0, 1, 0};
+    const double plane[4] = {0, 0, 1, -0.5};
+    const double noPlane[4] = {0, 0, 0, 0};
+    const int cone = batch(11, {apex}, 2, arcs);
+    EXPECT_GT(cone, 0);
+    EXPECT_EQ(batch(11, {apex}, 1, arcs) * 2, cone);
+    EXPECT_EQ(batch(11, {atInfinity}, 2, arcs), 0);
+    // Generators along z up to z = 0.5: one quad per arc.
+    const int cylinder = batch(12, {atInfinity, plane}, 2, arcs);
+    EXPECT_GT(cylinder, 0);
+    EXPECT_EQ(batch(12, {atInfinity, plane}, 1, arcs) * 2, cylinder);
+    EXPECT_EQ(batch(12, {atInfinity, noPlane}, 2, arcs), 0);
+    EXPECT_EQ(batch(12, {apex, plane}, 0, nullptr), 0);
+}
+
+TEST(PadlockZoom, SnapsNearTheCommonZooms) {
+    // Viewport width 200: a zoom z needs P[0] = z / (100 x 2.54 / 96).
+    const double perUnit = 100 * 0.026458333333333334;
+    const std::pair<double, double> cases[] = {{0.25, 0.25}, {0.2505, 0.25}, {0.5, 0.5}, {0.95, 1}, {1.05, 1},
+                                               {1.2, 1.2},   {2.08, 2},      {3.5, 3.5}, {4.09, 4}, {5, 5}};
+    for (const auto& c : cases)
+        EXPECT_NEAR(de::padlockZoom(200, c.first / perUnit), c.second, 1e-9) << c.first;
+}
+
+class PadlockTest : public PrimitiveDrawingTest {
+protected:
+    void SetUp() override {
+        PrimitiveDrawingTest::SetUp();
+        bitmap = DECreateObject(DE_ID_BITMAP, nullptr, nullptr);
+        ASSERT_NE(bitmap, nullptr);
+        std::vector<unsigned char> blue(16 * 8 * 4);
+        for (size_t i = 0; i < blue.size(); i += 4) {
+            blue[i + 2] = 255;
+            blue[i + 3] = 255;
+        }
+        DEBitmapInfo info{16, 8, 0, 0, blue.data()};
+        ASSERT_EQ(DEProcessMessage(bitmap, DE_ID_SET_BITMAP_INFO, &info), 1);
+        device->mDevice.padlockBitmap = bitmap;
+        device->mDevice.stateBits = DE_STATE_LOCKED;
+    }
+    void TearDown() override {
+        if (bitmap != nullptr) DEDestroyObject(bitmap);
+        PrimitiveDrawingTest::TearDown();
+    }
+
+    // A view whose padlock zoom before snapping is z.
+    static void zoomTo(double z) {
+        glMatrixMode(GL_PROJECTION);
+        glLoadIdentity();
+        const double p0 = z / (100 * 0.026458333333333334);
+        glScaled(p0, p0, 1);
+        glMatrixMode(GL_MODELVIEW);
+    }
+
+    void point() {
+        const double at[4] = {0, 0, 0, 1};
+        send(MK_GRAPHIC_BEGIN, MK_PRIMITIVE_POINTS);
+        send(MK_GRAPHIC_VERTEX, 0, 0, at);
+        send(MK_GRAPHIC_END);
+    }
+
+    sDEObject* bitmap = nullptr;
+};
+
+TEST_F(PadlockTest, InSelectionModeTheLockIsAQuadBesideThePointAtTheSnappedZoom) {
+    device->mFlags = de::GL_DEVICE_SELECTION;
+    for (const auto& c : {std::pair<double, double>{1.05, 1}, {1.2, 1.2}}) {
+        zoomTo(c.first);
+        const std::vector<ovxtest::FeedbackPolygon> polygons = ovxtest::feedbackPolygons([&] { point(); });
+        ASSERT_FALSE(polygons.empty());
+        // The quad is the last polygon: lower-right corner 2z left of and 2z
+        // above the point at (100, 100), 16z by 8z pixels.
+        const ovxtest::FeedbackPolygon& quad = polygons.back();
+        double left = 1e9, right = -1e9, bottom = 1e9, top = -1e9;
+        for (const auto& v : quad) {
+            left = std::min(left, v.x);
+            right = std::max(right, v.x);
+            bottom = std::min(bottom, v.y);
+            top = std::max(top, v.y);
+        }
+        const double z = c.second;
+        EXPECT_NEAR(right, 100 - 2 * z, 1e-3) << c.first;
+        EXPECT_NEAR(left, 100 - 2 * z - 16 * z, 1e-3) << c.first;
+        EXPECT_NEAR(bottom, 100 + 2 * z, 1e-3) << c.first;
+        EXPECT_NEAR(top, 100 + 2 * z + 8 * z, 1e-3) << c.first;
+    }
+}
+
+TEST_F(PadlockTest, ALockedPointShowsItsPadlockAboveLeftUnlessUnlocked) {
+    zoomTo(1.05);
+    point();
+    glFinish();
+    // Zoom 1: the padlock covers x 82..97, y 102..109.
+    EXPECT_EQ(rgb(90, 105), (std::vector<int>{0, 0, 255}));
+    EXPECT_EQ(rgb(90, 112), (std::vector<int>{255, 255, 255}));
+    EXPECT_EQ(rgb(99, 105), (std::vector<int>{255, 255, 255}));
+    glClear(GL_COLOR_BUFFER_BIT);
+    device->mDevice.stateBits = 0;
+    point();
+    glFinish();
+    EXPECT_EQ(rgb(90, 105), (std::vector<int>{255, 255, 255}));
+}
+
+// The kernel's own discretizers feeding the device: a circle as a tube of
+// conic arcs, a cone as its band and rim, a sphere as a unit-sphere list.
+class KernelDrawingTest : public PrimitiveDrawingTest {
+protected:
+    void SetUp() override {
+        PrimitiveDrawingTest::SetUp();
+        mk = DEGetMathKernelInstance();
+        ASSERT_NE(mk, nullptr);
+    }
+    void TearDown() override {
+        for (sMKPoint3* p : points) call<int (*)(sMKPoint3*)>(MK_SLOT_MKDestroyPoint3)(p);
+        for (sMKConic3* c : conics) call<int (*)(sMKConic3*)>(MK_SLOT_MKDestroyConic3)(c);
+        for (sMKQuadric3* q : quadrics) call<int (*)(sMKQuadric3*)>(MK_SLOT_MKDestroyQuadric3)(q);
+        PrimitiveDrawingTest::TearDown();
+    }
+
+    template <class F>
+    F call(int slot) {
+        return DEMathKernelFunction<F>(mk, slot);
+    }
+    sMKPoint3* point(double x, double y, double z) {
+        sMKPoint3* p = call<sMKPoint3* (*)()>(MK_SLOT_MKCreatePoint3)();
+        const double coordinates[4] = {x, y, z, 1};
+        call<int (*)(const double*, sMKPoint3*)>(MK_SLOT_MKSetPointDoubleCoordinates3)(coordinates, p);
+        points.push_back(p);
+        return p;
+    }
+    // The circle of radius 0.5 around the origin in z = 0.
+    sMKConic3* circle() {
+        sMKConic3* c = call<sMKConic3* (*)()>(MK_SLOT_MKCreateConic3)();
+        conics.push_back(c);
+        auto byThree =
+            call<int (*)(sMKPoint3*, sMKPoint3*, sMKPoint3*, sMKConic3*)>(MK_SLOT_MKGetCircleByThreePoints3);
+        EXPECT_EQ(byThree(point(0.5, 0, 0), point(0, 0.5, 0), point(-0.5, 0, 0), c), 1);
+        return c;
+    }
+    sMKQuadric3* quadric() {
+        sMKQuadric3* q = call<sMKQuadric3* (*)()>(MK_SLOT_MKCreateQuadric3)();
+        quadrics.push_back(q);
+        return q;
+    }
+    int drawConic(sMKConic3* conic) {
+        sMKConicSubset3* subset = call<sMKConicSubset3* (*)()>(MK_SLOT_MKCreateConicSubset3)();
+        const int drawn = ovxtest::feedbackCount([&] {
+            call<int (*)(sMKConicSubset3*, sMKConic3*, MKGraphicDevice*)>(MK_SLOT_MKDiscretizeGraphicConic3)(
+                subset, conic, &device->mDevice.mkDevice);
+        });
+        call<int (*)(sMKConicSubset3*)>(MK_SLOT_MKDestroyConicSubset3)(subset);
+        return drawn;
+    }
+    int drawQuadric(sMKQuadric3* quadric) {
+        sMKQuadricSubset3* subset = call<sMKQuadricSubset3* (*)()>(MK_SLOT_MKCreateQuadricSubset3)();
+        const int drawn = ovxtest::feedbackCount([&] {
+            call<int (*)(sMKQuadricSubset3*, sMKQuadric3*, MKGraphicDevice*)>(
+                MK_SLOT_MKDiscretizeGraphicQuadric3)(subset, quadric, &device->mDevice.mkDevice);
+        });
+        call<int (*)(sMKQuadricSubset3*)>(MK_SLOT_MKDestroyQuadricSubset3)(subset);
+        return drawn;
+    }
+
+    const MKFunctionTable* mk = nullptr;
+    std::vector<sMKPoint3*> points;
+    std::vector<sMKConic3*> conics;
+    std::vector<sMKQuadric3*> quadrics;
+};
+
+TEST_F(KernelDrawingTest, ACircleIsATubeThroughItsPoints) {
+    sMKConic3* c = circle();
+    EXPECT_GT(drawConic(c), 0);
+    glClear(GL_COLOR_BUFFER_BIT);
+    sMKConicSubset3* subset = call<sMKConicSubset3* (*)()>(MK_SLOT_MKCreateConicSubset3)();
+    call<int (*)(sMKConicSubset3*, sMKConic3*, MKGraphicDevice*)>(MK_SLOT_MKDiscretizeGraphicConic3)(
+        subset, c, &device->mDevice.mkDevice);
+    call<int (*)(sMKConicSubset3*)>(MK_SLOT_MKDestroyConicSubset3)(subset);
+    glFinish();
+    // The default curve colour on the circle, nothing at its centre.
+    for (const auto& at : {std::pair<int, int>{150, 100}, {100, 150}, {50, 100}, {100, 50}, {135, 135}})
+        EXPECT_EQ(rgb(at.first, at.second), (std::vector<int>{153, 187, 153}))
+            << at.first << " " << at.second;
+    EXPECT_EQ(rgb(100, 100), (std::vector<int>{255, 255, 255}));
+}
+
+TEST_F(KernelDrawingTest, AConeAndASphereReachTheDeviceAsBandsAndAList) {
+    giveSurfaceStyle(device->mDevice.graphicAttributes, 0);
+    const int rims = drawConic(circle());
+    sMKQuadric3* cone = quadric();
+    ASSERT_EQ(call<int (*)(sMKConic3*, sMKPoint3*, sMKQuadric3*)>(MK_SLOT_MKGetConeByConicAndPoint3)(
+                  conics.back(), point(0, 0, 0.5), cone),
+              1);
+    EXPECT_GT(drawQuadric(cone), rims);  // the band besides its rim
+    device->mFlags = de::GL_DEVICE_NO_SURFACES;
+    EXPECT_EQ(drawQuadric(cone), rims);
+    device->mFlags = 0;
+
+    sMKQuadric3* sphere = quadric();
+    ASSERT_EQ(call<int (*)(sMKPoint3*, sMKPoint3*, sMKQuadric3*)>(MK_SLOT_MKGetSphereByCenterAndPoint3)(
+                  point(0, 0, 0), point(0.5, 0, 0), sphere),
+              1);
+    const int unitSphere = ovxtest::feedbackCount([&] { glCallList(device->mSharedData->listBase + 3); });
+    EXPECT_EQ(drawQuadric(sphere), unitSphere);
 }
 
 }  // namespace
