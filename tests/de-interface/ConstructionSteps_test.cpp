@@ -366,6 +366,41 @@ TEST_F(Redefinition, AnIntersectionKeepsAHiddenPointInPlaceOfTheRedefinedOne) {
     EXPECT_EQ(DEGetAttributeElement(copy, DE_ID_IN_OBJECT, 0), definition);
 }
 
+// Redefined as an existing point Q: Q takes P's style, P's name label (its
+// own goes) and P's animation (its own goes).
+TEST_F(Redefinition, TheNewDefinitionTakesTheStyleNameLabelAndAnimation) {
+    define(kOnePointRelation);
+    sDEObject* q = point(3, 3, 3);
+    const auto nameLabel = [&](sDEObject* object) {
+        sDEObject* label = DECreateObject(DE_ID_GLABEL, document, nullptr);
+        sDEObject* relation = DECreateObject(DE_ID_LABEL_RELATION, document, nullptr);
+        DESetAttribute(relation, DE_ID_OUT_LABEL, 1, &label);
+        DESetAttribute(relation, DE_ID_IN_OBJECT, 1, &object);
+        DEProcessMessage(relation, DE_ID_CREATE_LINKS, nullptr);
+        EXPECT_EQ(de::getNameLabel(object), label);
+        return relation;
+    };
+    sDEObject* keptRelation = nameLabel(redefined);
+    sDEObject* keptLabel = de::getNameLabel(redefined);
+    nameLabel(q);
+    sDEObject* animation = DECreateObject(DE_ID_ANIMATION_DATA, redefined, nullptr);
+    DECreateObject(DE_ID_ANIMATION_DATA, q, nullptr);
+    sDEObject* style = DECreateObject(DE_ID_INT, document, nullptr);
+    DESetObjectStateBits(style, DE_STATE_DEFINED, DE_STATE_DEFINED);
+    ASSERT_GT(DESetAttribute(redefined, DE_ID_POINT_STYLE, 1, &style), 0);
+
+    EXPECT_EQ(send(1, 1, 1, redefined), 1);
+    EXPECT_EQ(send(1, 3, 3, q), 2);
+    EXPECT_FALSE(contains(membersOf(document, DE_ID_POINT3), redefined));
+    EXPECT_EQ(DEGetAttributeElement(q, DE_ID_POINT_STYLE, 0), style);
+    EXPECT_EQ(DEGetAttributeElement(keptRelation, DE_ID_IN_OBJECT, 0), q);
+    EXPECT_EQ(de::getNameLabel(q), keptLabel);
+    EXPECT_EQ(membersOf(document, DE_ID_GLABEL), std::vector<sDEObject*>{keptLabel});
+    EXPECT_EQ(membersOf(document, DE_ID_LABEL_RELATION), std::vector<sDEObject*>{keptRelation});
+    EXPECT_EQ(membersOf(q, DE_ID_ANIMATION_DATA), std::vector<sDEObject*>{animation});
+    EXPECT_EQ(DEGetAttributeElement(copy, DE_ID_IN_OBJECT, 0), q);
+}
+
 TEST_F(Redefinition, BackspaceAndEscapeGiveTheRelationBackItsPoint) {
     sDEObject* relation = define(kOnePointRelation);
     for (int key : {3, 2}) {
