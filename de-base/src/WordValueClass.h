@@ -20,7 +20,8 @@ template <class Kind>
 class WordValueClass {
 public:
     static int registerClass() {
-        return registerBaseClass(Kind::kClassId, DE_ID_OBJECT, sizeof(Rep), &guardedProc<&dispatch>, &baseProc);
+        return registerBaseClass(Kind::kClassId, DE_ID_OBJECT, sizeof(Rep), &guardedProc<&dispatch>,
+                                 &baseProc);
     }
 
 private:

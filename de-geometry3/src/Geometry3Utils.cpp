@@ -198,7 +198,8 @@ double roundedToDigits(double x, int digits) {
     char buffer[40];
     const auto written = std::to_chars(buffer, buffer + sizeof buffer, x, std::chars_format::general, digits);
     double rounded = x;
-    if (written.ec != std::errc() || std::from_chars(buffer, written.ptr, rounded).ec != std::errc()) return x;
+    if (written.ec != std::errc() || std::from_chars(buffer, written.ptr, rounded).ec != std::errc())
+        return x;
     return rounded;
 }
 
@@ -219,7 +220,9 @@ WideString affinePointText(const double affine[3], int digits) {
     return text;
 }
 
-bool sameValue(const double a[4], const double b[4]) { return std::memcmp(a, b, 4 * sizeof(double)) == 0; }
+bool sameValue(const double a[4], const double b[4]) {
+    return std::memcmp(a, b, 4 * sizeof(double)) == 0;
+}
 
 // The value a text gives once read (the kernel scales it to unit length).
 bool valueOfText(const MKFunctionTable* mk, sMKPoint3* scratch, const WideString& text, double value[4]) {

@@ -264,7 +264,8 @@ struct CarrierMessages {
                     answer = -1;
                     return true;
                 }
-                if (gtf->facet == nullptr || std::u16string(gtf->facet) != Kind::kCoordinatesFacet) return false;
+                if (gtf->facet == nullptr || std::u16string(gtf->facet) != Kind::kCoordinatesFacet)
+                    return false;
                 answer = equationText(object, *rep, gtf);
                 return true;
             }
@@ -285,7 +286,8 @@ struct CarrierMessages {
                 answer = applyInversion(*rep, static_cast<DEApplyInversion3Info*>(argument));
                 return true;
             case DE_ID_CREATE_IMPLICIT_OBJECTS: {
-                const int made = Kind::createImplicitObjects(object, static_cast<DECreateImplicitObjects*>(argument));
+                const int made =
+                    Kind::createImplicitObjects(object, static_cast<DECreateImplicitObjects*>(argument));
                 if (made == -100) return false;
                 answer = made;
                 return true;

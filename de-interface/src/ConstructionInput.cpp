@@ -173,7 +173,8 @@ void clearCopyInputs(sDEObject* copyRelation) {
 void resumeRedefinedInput(Document& document, const EventReceiver& choice, int keyKind) {
     if (!isA(choice.object, DE_ID_REDEFINITION_TOOL) || document.acceptedInputs.empty()) return;
     if (keyKind != kKeyEscape && keyKind != kKeyBackspace) return;
-    if (sDEObject* relation = DEGetControllingRelation(document.acceptedInputs.front())) DEScheduleOperate(relation);
+    if (sDEObject* relation = DEGetControllingRelation(document.acceptedInputs.front()))
+        DEScheduleOperate(relation);
 }
 
 // A hover with Shift over a point starts raising or lowering a free point:
@@ -194,11 +195,12 @@ int startVerticalPlacement(Document& document, DEPickList* picks, int accepted, 
         const MKFunctionTable* mk = DEGetMathKernelInstance();
         if (DEFailsHere(point != nullptr, u"ConstructionInput.cpp", __LINE__, u"pi->implicit[0] != 0")) {
             nothing = -1;
-        } else if (mk != nullptr && DEProcessMessage(point, DE_ID_GET_MK_HANDLE, &handle) >= 0 && handle != nullptr) {
-            const double reference[4] = {document.fpisCreation.x, document.fpisCreation.y, document.fpisCreation.z,
-                                         1.0};
-            DEMathKernelFunction<decltype(&::MKSetPointDoubleCoordinates3)>(mk, MK_SLOT_MKSetPointDoubleCoordinates3)(
-                reference, handle);
+        } else if (mk != nullptr && DEProcessMessage(point, DE_ID_GET_MK_HANDLE, &handle) >= 0 &&
+                   handle != nullptr) {
+            const double reference[4] = {document.fpisCreation.x, document.fpisCreation.y,
+                                         document.fpisCreation.z, 1.0};
+            DEMathKernelFunction<decltype(&::MKSetPointDoubleCoordinates3)>(
+                mk, MK_SLOT_MKSetPointDoubleCoordinates3)(reference, handle);
         }
     }
     for (sDEObject* relation : suspended) release(relation);
@@ -227,7 +229,8 @@ void moveLabels(sDEObject* redefined, sDEObject* definition) {
         }
     }
     if (isA(redefined, DE_ID_REAL)) {
-        sDEObject* relation = DEGetFirstMatchingObserver(redefined, DE_EVENT_VALUE_CHANGED, DE_ID_LABEL_RELATION);
+        sDEObject* relation =
+            DEGetFirstMatchingObserver(redefined, DE_EVENT_VALUE_CHANGED, DE_ID_LABEL_RELATION);
         if (relation != nullptr) {
             sDEObject* label = DEGetAttributeElement(relation, DE_ID_OUT_LABEL, 0);
             std::vector<sDEObject*> marks;
@@ -320,12 +323,14 @@ bool completeRedefinition(Document& document, DEProcessInputEventInfo* event, bo
 }
 
 bool isIntersectionOfPoints(sDEObject* object, bool withThreeSurfaces) {
-    static constexpr int kClasses[] = {DE_ID_POINTS_BY_LINE_AND_CONIC3,    DE_ID_POINTS_BY_CIRCLE_AND_SPHERE3,
-                                       DE_ID_POINTS_BY_LINE_AND_QUADRIC3,  DE_ID_POINTS_BY_PLANE_AND_CONIC3,
-                                       DE_ID_POINTS_BY_TWO_CIRCLES3,       DE_ID_POINTS_BY_TWO_COPLANAR_CIRCLES3};
+    static constexpr int kClasses[] = {
+        DE_ID_POINTS_BY_LINE_AND_CONIC3,   DE_ID_POINTS_BY_CIRCLE_AND_SPHERE3,
+        DE_ID_POINTS_BY_LINE_AND_QUADRIC3, DE_ID_POINTS_BY_PLANE_AND_CONIC3,
+        DE_ID_POINTS_BY_TWO_CIRCLES3,      DE_ID_POINTS_BY_TWO_COPLANAR_CIRCLES3};
     if (object == nullptr) return false;
     if (withThreeSurfaces && isA(object, DE_ID_POINTS_BY_THREE_SURFACES3)) return true;
-    return std::any_of(std::begin(kClasses), std::end(kClasses), [object](int id) { return isA(object, id); });
+    return std::any_of(std::begin(kClasses), std::end(kClasses),
+                       [object](int id) { return isA(object, id); });
 }
 
 // The second point of a new intersection of two points goes to the active
@@ -673,9 +678,10 @@ int processConstructorEvent(Document& document, DEProcessInputEventInfo* event, 
     sDEObject* view = DEGetAttributeElement(document.object, DE_ID_ACTIVE_VIEW, 0);
     DEViewInfo viewInfo{};
     const bool haveView = view != nullptr && DEProcessMessage(view, DE_ID_GET_VIEW_INFO, &viewInfo) > 0;
-    const std::size_t sinceStep = document.constructionSteps.empty()
-                                      ? 0
-                                      : static_cast<std::size_t>(document.constructionSteps.back().createdCount);
+    const std::size_t sinceStep =
+        document.constructionSteps.empty()
+            ? 0
+            : static_cast<std::size_t>(document.constructionSteps.back().createdCount);
     if (haveView && viewInfo.attributes.nLayers > 0) {
         for (std::size_t i = sinceStep; i < document.createdObjects.size(); ++i) {
             sDEObject* object = document.createdObjects[i];

@@ -289,7 +289,8 @@ bool moveViewToPage(sDEObject* document, sDEObject* view, sDEObject* page, bool 
 namespace {
 
 void appendObject(void* user, void* item) {
-    if (item != nullptr) static_cast<std::vector<sDEObject*>*>(user)->push_back(static_cast<sDEObject*>(item));
+    if (item != nullptr)
+        static_cast<std::vector<sDEObject*>*>(user)->push_back(static_cast<sDEObject*>(item));
 }
 
 // Whether every object that follows the object's value is in the set: then
@@ -326,7 +327,8 @@ void deleteView(sDEObject* document, sDEObject* view) {
     std::vector<sDEObject*> relations;
     for (sDEObject* object : doomed) {
         sDEObject* relation = DEGetControllingRelation(object);
-        if (relation != nullptr && std::find(relations.begin(), relations.end(), relation) == relations.end() &&
+        if (relation != nullptr &&
+            std::find(relations.begin(), relations.end(), relation) == relations.end() &&
             std::find(doomed.begin(), doomed.end(), relation) == doomed.end())
             relations.push_back(relation);
     }
@@ -350,7 +352,8 @@ void deleteView(sDEObject* document, sDEObject* view) {
 
 void deletePage(sDEObject* document, sDEObject* page) {
     if (document == nullptr || page == nullptr) return;
-    if (DEGetAttributeElement(document, DE_ID_ACTIVE_PAGE, 0) == page) DEClearAttribute(document, DE_ID_ACTIVE_PAGE);
+    if (DEGetAttributeElement(document, DE_ID_ACTIVE_PAGE, 0) == page)
+        DEClearAttribute(document, DE_ID_ACTIVE_PAGE);
     // At most as many rounds as there are views: a view that cannot go
     // does not hold the loop.
     for (int left = DEGetAttributeSize(page, DE_ID_VIEWS); left > 0; --left) {

@@ -137,7 +137,8 @@ sDEObject* viewDraggedBack(DEProcessManipulatorInputInfo* pmi, DraggedView* drag
     const DEProcessInputEventInfo* e = pmi->event;
     if (e->dragSource == nullptr || pmi->owner == nullptr) return nullptr;
     DEClipboardData data{DE_CLIPBOARD_INTEROBJ, nullptr};
-    if (DEProcessMessage(e->dragObject, DE_ID_GET_CLIPBOARD_DATA, &data) <= 0 || data.data == nullptr) return nullptr;
+    if (DEProcessMessage(e->dragObject, DE_ID_GET_CLIPBOARD_DATA, &data) <= 0 || data.data == nullptr)
+        return nullptr;
     if (!readDraggedView(data.data, dragged) || dragged->id == 0) return nullptr;
     sDEObject* view = DEGetMemberByID(pmi->owner, dragged->id);
     if (view == nullptr || view != e->dragSource || DEIsA(view, DE_ID_VIEW) <= 0) return nullptr;
@@ -175,7 +176,8 @@ int dataDragged(sDEObject* page, DEProcessManipulatorInputInfo* pmi) {
         DEClipboardData layout{DE_CLIPBOARD_LAYOUT, nullptr};
         if (DEProcessMessage(e->dragObject, DE_ID_HAS_CLIPBOARD_DATA, &layout) != 1) return 0;
         // A view cannot be dropped on its own page.
-        if (e->dragSource != nullptr && DEIsA(e->dragSource, DE_ID_VIEW) > 0 && viewOnPage(page, e->dragSource))
+        if (e->dragSource != nullptr && DEIsA(e->dragSource, DE_ID_VIEW) > 0 &&
+            viewOnPage(page, e->dragSource))
             return 0;
         e->dragObject = nullptr;
         return 1;

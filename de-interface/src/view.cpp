@@ -195,7 +195,9 @@ int layoutElements(sDEObject* view, DEElementsLayoutInfo* layout) {
     return 1;
 }
 
-bool isSelected(sDEObject* view) { return DECheckObjectStateBits(view, DE_STATE_SELECTED, DE_STATE_SELECTED) > 0; }
+bool isSelected(sDEObject* view) {
+    return DECheckObjectStateBits(view, DE_STATE_SELECTED, DE_STATE_SELECTED) > 0;
+}
 
 void setDocumentSet3(sDEObject* document, sDEObject* view) {
     DEDocumentSetInfo clear{3, 0, nullptr, nullptr};
@@ -223,7 +225,8 @@ int contextClick(sDEObject* view, DEProcessManipulatorInputInfo* pmi) {
     bool inSet3 = false;
     if (!isSelected(view) && e->picks != nullptr) {
         if (objectUnderPointer(*e->picks))
-            return pmi->owner != nullptr ? DEProcessMessage(pmi->owner, DE_ID_PROCESS_MANIPULATOR_INPUT, pmi) : 0;
+            return pmi->owner != nullptr ? DEProcessMessage(pmi->owner, DE_ID_PROCESS_MANIPULATOR_INPUT, pmi)
+                                         : 0;
         sDEObject* rotation = DEGetAttributeElement(view, DE_ID_AUTO_ROTATE, 0);
         sDEObject* still = memberNamed(view, u"no_auto_rotate");
         if (rotation != nullptr && still != nullptr && rotation != still) {
@@ -291,12 +294,9 @@ int manipulate(sDEObject* view, DEViewValuesInfo* values, DEProcessManipulatorIn
             return 1;
         case 4: {
             delete static_cast<ViewDrag*>(pmi->manipulationData);
-            pmi->manipulationData = new ViewDrag{static_cast<double>(e->x),
-                                                 static_cast<double>(e->y),
-                                                 values->x,
-                                                 values->y,
-                                                 e->boxX * e->pixelSize,
-                                                 e->boxY * e->pixelSize};
+            pmi->manipulationData =
+                new ViewDrag{static_cast<double>(e->x), static_cast<double>(e->y), values->x, values->y,
+                             e->boxX * e->pixelSize,    e->boxY * e->pixelSize};
             e->cursor = kMoveCursor;
             return 1;
         }
@@ -307,7 +307,8 @@ int manipulate(sDEObject* view, DEViewValuesInfo* values, DEProcessManipulatorIn
             // Data dragged over the view are the page's.
             DEBoxHierarchy* box = e->box;
             DEBoxHierarchy* pageBox = box->parent;
-            if (pageBox == nullptr || pageBox->object == nullptr || DEIsA(pageBox->object, DE_ID_PAGE) <= 0) return 0;
+            if (pageBox == nullptr || pageBox->object == nullptr || DEIsA(pageBox->object, DE_ID_PAGE) <= 0)
+                return 0;
             const int boxX = e->boxX, boxY = e->boxY;
             e->box = pageBox;
             e->boxX += box->x;
@@ -371,7 +372,8 @@ int dispatch(sDEObject* view, int message, void* argument) {
             if (facet->facet == nullptr || std::u16string_view(facet->facet) != u"type") break;
             const DEWChar* name = DEGetString(DEGetClass(view));
             if (name != nullptr && facet->out != nullptr && facet->out->write != nullptr)
-                facet->out->write(facet->out->user, name, static_cast<int>(std::char_traits<char16_t>::length(name)));
+                facet->out->write(facet->out->user, name,
+                                  static_cast<int>(std::char_traits<char16_t>::length(name)));
             return 1;
         }
         case DE_ID_GET_ELEMENTS_LAYOUT: {

@@ -150,12 +150,17 @@ TEST_F(ValueKinds, APointTextIsAFixedPointOfSaveAndReload) {
         double x, y, z;
         const char* text;  // the expected first text, when it is a short one
     };
-    const Case cases[] = {{2, 3, 4, "(2,3,4,1)"},          {0.1, 0.2, 0.3, "(0.1,0.2,0.3,1)"},
-                          {-1e-3, 123.456, 7, nullptr},      {1000, -1000, 0.5, "(1000,-1000,0.5,1)"},
-                          {1.0 / 3, 2.0 / 3, -5.0 / 7, nullptr}, {1e-9, 0, -0.0, nullptr}};
+    const Case cases[] = {{2, 3, 4, "(2,3,4,1)"},
+                          {0.1, 0.2, 0.3, "(0.1,0.2,0.3,1)"},
+                          {-1e-3, 123.456, 7, nullptr},
+                          {1000, -1000, 0.5, "(1000,-1000,0.5,1)"},
+                          {1.0 / 3, 2.0 / 3, -5.0 / 7, nullptr},
+                          {1e-9, 0, -0.0, nullptr}};
     for (const Case& c : cases) {
         const std::string first = savedValue(point(c.x, c.y, c.z));
-        if (c.text != nullptr) EXPECT_EQ(first, c.text);
+        if (c.text != nullptr) {
+            EXPECT_EQ(first, c.text);
+        }
         const std::string second = reloaded(DE_ID_POINT3, first);
         EXPECT_EQ(second, first);
         EXPECT_EQ(reloaded(DE_ID_POINT3, second), first);
@@ -176,8 +181,8 @@ TEST_F(ValueKinds, APointTextIsAFixedPointOfSaveAndReload) {
         EXPECT_EQ(reloaded(DE_ID_POINT3, first), first) << ulps;
         EXPECT_TRUE(g3test::near(affine(p), {2, 3, 4}));
     }
-    for (const char* old : {"(1.9999999999999996,3,4,1)", "(1.9999999999999998,3.0000000000000004,4,1)",
-                            "(-4,-6,-8,-2)"}) {
+    for (const char* old :
+         {"(1.9999999999999996,3,4,1)", "(1.9999999999999998,3.0000000000000004,4,1)", "(-4,-6,-8,-2)"}) {
         const std::string first = reloaded(DE_ID_POINT3, old);
         EXPECT_EQ(reloaded(DE_ID_POINT3, first), first) << old;
     }

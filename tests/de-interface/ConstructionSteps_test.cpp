@@ -21,9 +21,9 @@ namespace {
 
 constexpr int kScriptedConstructor = 9130;
 constexpr int kScriptedRedefinition = 9131;
-constexpr int kTwoPointsRelation = 9132;   // an intersection of two points
-constexpr int kOnePointRelation = 9133;    // a relation with one output point
-constexpr int kCutRelation = 9134;         // a cut of a polyhedron
+constexpr int kTwoPointsRelation = 9132;  // an intersection of two points
+constexpr int kOnePointRelation = 9133;   // a relation with one output point
+constexpr int kCutRelation = 9134;        // a cut of a polyhedron
 
 void collect(void* user, void* item) {
     static_cast<std::vector<sDEObject*>*>(user)->push_back(static_cast<sDEObject*>(item));
@@ -71,7 +71,9 @@ Script& script() {
     return s;
 }
 
-void report(DEObjectEnumerator* adder, sDEObject* object) { adder->callback(adder->user, object); }
+void report(DEObjectEnumerator* adder, sDEObject* object) {
+    adder->callback(adder->user, object);
+}
 
 int scriptedConstructorProc(sDEObject* object, int message, void* argument) {
     switch (message) {
@@ -132,11 +134,13 @@ protected:
     void SetUp() override {
         iftest::InterfaceTest::SetUp();
         ASSERT_GT(DERegisterClass(kScriptedConstructor, DE_ID_OBJECT, 0, &scriptedConstructorProc), 0);
-        ASSERT_GT(DERegisterClass(kScriptedRedefinition, DE_ID_REDEFINITION_TOOL, 0, &scriptedRedefinitionProc), 0);
+        ASSERT_GT(
+            DERegisterClass(kScriptedRedefinition, DE_ID_REDEFINITION_TOOL, 0, &scriptedRedefinitionProc), 0);
         ASSERT_GT(DERegisterClass(kTwoPointsRelation, DE_ID_POINTS_BY_LINE_AND_CONIC3, 0,
                                   &scriptedRelationProc<DE_ID_POINTS_BY_LINE_AND_CONIC3>),
                   0);
-        ASSERT_GT(DERegisterClass(kOnePointRelation, DE_ID_OBJECT, 0, &scriptedRelationProc<DE_ID_OBJECT>), 0);
+        ASSERT_GT(DERegisterClass(kOnePointRelation, DE_ID_OBJECT, 0, &scriptedRelationProc<DE_ID_OBJECT>),
+                  0);
         ASSERT_GT(DERegisterClass(kCutRelation, DE_ID_POLYNET_INTERSECTION_WITH_HALF_SPACE3, 0,
                                   &scriptedRelationProc<DE_ID_POLYNET_INTERSECTION_WITH_HALF_SPACE3>),
                   0);
@@ -168,8 +172,8 @@ protected:
         sMKPoint3* handle = nullptr;
         EXPECT_EQ(DEProcessMessage(p, DE_ID_GET_MK_HANDLE, &handle), 1);
         const double c[4] = {x, y, z, 1};
-        DEMathKernelFunction<decltype(&::MKSetPointDoubleCoordinates3)>(DEGetMathKernelInstance(),
-                                                                        MK_SLOT_MKSetPointDoubleCoordinates3)(c, handle);
+        DEMathKernelFunction<decltype(&::MKSetPointDoubleCoordinates3)>(
+            DEGetMathKernelInstance(), MK_SLOT_MKSetPointDoubleCoordinates3)(c, handle);
         DESetObjectStateBits(p, DE_STATE_DEFINED, DE_STATE_DEFINED);
         DEAssignID(p);
         return p;

@@ -11,9 +11,8 @@
 #include <ovxinterface/DEViews.h>
 
 #include <map>
-#include <string>
-
 #include <ostream>
+#include <string>
 #include <vector>
 
 #include "InterfaceFixture.h"
@@ -22,7 +21,9 @@ namespace iftest {
 
 struct Box {
     int x, y, width, height;
-    bool operator==(const Box& o) const { return x == o.x && y == o.y && width == o.width && height == o.height; }
+    bool operator==(const Box& o) const {
+        return x == o.x && y == o.y && width == o.width && height == o.height;
+    }
 };
 
 inline std::ostream& operator<<(std::ostream& out, const Box& b) {
@@ -108,13 +109,14 @@ protected:
     int lay(int flags, int width, int height, double zoom = 1.0, sDEObject* fitPage = nullptr,
             sDEObject* fitView = nullptr) {
         if (layout.root != nullptr) DEDestroyBoxHierarchy(layout.root);
-        layout = DEDocumentWorkspaceLayoutInfo{flags, 10.0, 10.0, width, height, 0, 0, zoom, 1.0, fitPage, fitView,
-                                               nullptr};
+        layout = DEDocumentWorkspaceLayoutInfo{flags, 10.0, 10.0, width,   height,  0,
+                                               0,     zoom, 1.0,  fitPage, fitView, nullptr};
         return DEProcessMessage(document, DE_ID_GET_DOCUMENT_WORKSPACE_LAYOUT, &layout);
     }
     static std::vector<Box> children(DEBoxHierarchy* box) {
         std::vector<Box> boxes;
-        for (DEBoxHierarchy* child = box != nullptr ? box->children : nullptr; child != nullptr; child = child->next)
+        for (DEBoxHierarchy* child = box != nullptr ? box->children : nullptr; child != nullptr;
+             child = child->next)
             boxes.push_back({child->x, child->y, child->width, child->height});
         return boxes;
     }

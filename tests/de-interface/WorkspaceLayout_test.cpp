@@ -1,5 +1,7 @@
 // The workspace of a document: pages in rows, centring, fitting, views on
 // pages with their size handles, resizing and moving views.
+#include "WorkspaceLayout.h"
+
 #include <ovxbase/DELabels.h>
 #include <ovxbase/DELayoutTree.h>
 #include <ovxde/DEIdentifiers.h>
@@ -16,7 +18,6 @@
 #include "SizeHandles.h"
 #include "WideText.h"
 #include "WorkspaceFixture.h"
-#include "WorkspaceLayout.h"
 
 using ovxtest::u8;
 

@@ -6,8 +6,8 @@
 
 namespace {
 
-using iftest::Workspace;
 using iftest::windowLog;
+using iftest::Workspace;
 
 class PageInput : public Workspace {
 protected:

@@ -12,8 +12,8 @@
 
 namespace {
 
-using iftest::Workspace;
 using iftest::windowLog;
+using iftest::Workspace;
 
 // A view that can turn by itself, as 3D views do.
 constexpr int kTurningView = 9103;

@@ -9,7 +9,6 @@
 #include <ovxde/DEObject.h>
 #include <ovxinterface/DESettings.h>
 #include <ovxinterface/InterfaceIds.h>
-
 #include <unistd.h>
 
 #include <cstddef>
