@@ -10,15 +10,21 @@
 //   applyTransfo(mk, transfo, source, destination)  images;
 //   handle(object, rep, message, argument, answer)   its own messages first
 //                                    (true when it answered).
+//
+// Lines and planes answer their carrier messages through CarrierMessages.
 #ifndef OVX_GEOMETRY3_VALUEKIND_H
 #define OVX_GEOMETRY3_VALUEKIND_H
 
+#include <ovxbase/DEValues.h>
+#include <ovxbase/NumberText.h>
 #include <ovxde/DETreeRep.h>
 #include <ovxgeometry3/DEValues3.h>
 #include <ovxinterface/DEGraphicDevice.h>
 
 #include <cstring>
+#include <string>
 
+#include "BaseServices.h"
 #include "ClassSupport.h"
 #include "Geometry3Utils.h"
 #include "Kernel.h"
@@ -209,6 +215,91 @@ int renderCarrier(const MKFunctionTable* mk, Carrier* carrier, sMKTransfo3* clip
     destroy(subset);
     return s >= 0 ? 0 : -1;
 }
+
+// The messages a whole carrier (a line, a plane) answers alike: its
+// equation facet, its kernel handle, its description as a subset that is
+// the whole carrier, its image by an inversion, the implicit objects of a
+// pick and the kind of its inversion images. Kind supplies, besides
+// kCoordinatesFacet and getHandle:
+//   kCoordinateCount, getCoordinates(mk, rep, c)   its coordinates;
+//   appendEquation(text, c, precision, approximate, separator),
+//   kUndefinedEquationKey            the facet's texts;
+//   kSubsetInfoMessage, describeWhole(rep, info)    its subset description;
+//   kInversionTarget, invert(mk, rep, ai)   the image by an inversion
+//                                    (-1 failed, else 1);
+//   createImplicitObjects(object, cio)   -100 when it makes none.
+template <class Kind>
+struct CarrierMessages {
+    using Rep = typename Kind::Rep;
+
+    static int equationText(sDEObject* object, Rep& rep, DEGetTextFacetInfo* gtf) {
+        std::u16string text;
+        const MKFunctionTable* mk = DEGetMathKernelInstance();
+        double c[Kind::kCoordinateCount];
+        if (isDefined(object) && mk != nullptr && Kind::getCoordinates(mk, rep, c)) {
+            const int precision = gtf->precision < kMaxNumberPrecision ? gtf->precision : kMaxNumberPrecision;
+            text = u"<rxmex>";
+            Kind::appendEquation(text, c, precision, gtf->allowApproximation, getDecimalSeparator(object));
+            text += u"</rxmex>";
+        } else {
+            g3::appendStringValue(object, Kind::kUndefinedEquationKey, text);
+        }
+        writeToOutStream(gtf->out, text.c_str());
+        return 1;
+    }
+
+    static int applyInversion(Rep& rep, DEApplyInversion3Info* ai) {
+        if (G3_FAILS(ai != 0)) return -1;
+        if (DEIsA(ai->destination, Kind::kInversionTarget) != 1) return 0;
+        const MKFunctionTable* mk = DEGetMathKernelInstance();
+        if (mk == nullptr) return -1;
+        return Kind::invert(mk, rep, ai);
+    }
+
+    static bool handle(sDEObject* object, Rep* rep, int message, void* argument, int& answer) {
+        switch (message) {
+            case DE_ID_GET_TEXT_FACET: {
+                auto* gtf = static_cast<DEGetTextFacetInfo*>(argument);
+                if (G3_FAILS(gtf != 0)) {
+                    answer = -1;
+                    return true;
+                }
+                if (gtf->facet == nullptr || std::u16string(gtf->facet) != Kind::kCoordinatesFacet)
+                    return false;
+                answer = equationText(object, *rep, gtf);
+                return true;
+            }
+            case DE_ID_GET_MK_HANDLE:
+                answer = Kind::getHandle(*rep, argument);
+                return true;
+            case Kind::kSubsetInfoMessage: {
+                auto* info = static_cast<typename Kind::SubsetInfo*>(argument);
+                if (G3_FAILS(info != 0)) {
+                    answer = -1;
+                    return true;
+                }
+                Kind::describeWhole(*rep, *info);
+                answer = 1;
+                return true;
+            }
+            case DE_ID_APPLY_INVERSION3:
+                answer = applyInversion(*rep, static_cast<DEApplyInversion3Info*>(argument));
+                return true;
+            case DE_ID_CREATE_IMPLICIT_OBJECTS: {
+                const int made =
+                    Kind::createImplicitObjects(object, static_cast<DECreateImplicitObjects*>(argument));
+                if (made == -100) return false;
+                answer = made;
+                return true;
+            }
+            case DE_ID_QUERY_INVERSION3_TARGET:
+                answer = Kind::kInversionTarget;
+                return true;
+            default:
+                return false;
+        }
+    }
+};
 
 }  // namespace de
 

@@ -394,8 +394,7 @@ int free_point_in_space3_proc(sDEObject* object, int message, void* argument) {
             auto* element = static_cast<sDETreeRep*>(argument);
             if (G3_FAILS(element != 0) || G3_FAILS(rep != 0) || G3_FAILS(mk != 0)) return -1;
             WideString text;
-            MKTextSink sink{&appendTextCallback, &text};
-            if (MK(mk, MKSerializePoint3)(rep->pos, &sink) < 0) return -1;
+            if (!appendPointValueText(mk, rep->pos, text)) return -1;
             sDETreeRep* node = DECreateTreeRep(DE_ID_POSITION, text.c_str());
             if (G3_FAILS(node != 0)) return -1;
             DEInsertTreeRepChild(element, node);

@@ -49,86 +49,45 @@ struct Line3Kind : SingleHandleValue<sMKLine3, MK_SLOT_MKCreateLine3, MK_SLOT_MK
                                                      acd->anchor0, acd->anchor1, acd->distance);
     }
 
-    // The equation text of facet "eqn".
-    static int equationText(sDEObject* object, Rep& rep, DEGetTextFacetInfo* gtf) {
-        std::u16string text;
-        const MKFunctionTable* mk = DEGetMathKernelInstance();
-        double c[6];
-        if (isDefined(object) && mk != nullptr && MK(mk, MKGetLineDoubleCoordinates3)(rep.handle, c) >= 0) {
-            const int precision = gtf->precision < kMaxNumberPrecision ? gtf->precision : kMaxNumberPrecision;
-            text = u"<rxmex>";
-            appendLineEquationText(text, c, precision, gtf->allowApproximation, getDecimalSeparator(object));
-            text += u"</rxmex>";
-        } else {
-            g3::appendStringValue(object, u"undef_line_eqn_string", text);
-        }
-        writeToOutStream(gtf->out, text.c_str());
-        return 1;
+    // The carrier messages.
+    static constexpr int kCoordinateCount = 6;
+    static constexpr const DEWChar* kUndefinedEquationKey = u"undef_line_eqn_string";
+    static constexpr int kSubsetInfoMessage = DE_ID_GET_SUBLINE3_INFO;
+    static constexpr int kInversionTarget = DE_ID_CONIC3;
+    using SubsetInfo = DESubline3Info;
+
+    static bool getCoordinates(const MKFunctionTable* mk, Rep& rep, double* c) {
+        return MK(mk, MKGetLineDoubleCoordinates3)(rep.handle, c) >= 0;
+    }
+    static void appendEquation(std::u16string& text, const double* c, int precision, bool approximate,
+                               DEWChar separator) {
+        appendLineEquationText(text, c, precision, approximate, separator);
+    }
+    static void describeWhole(Rep& rep, DESubline3Info& info) {
+        info.line = rep.handle;
+        info.subset = nullptr;
+        info.type = DE_SUBLINE3_GENERAL;
+    }
+    // The image of a line by an inversion is a circle (or the line itself,
+    // which the kernel answers as a degenerate circle).
+    static int invert(const MKFunctionTable* mk, Rep& rep, DEApplyInversion3Info* ai) {
+        DEConic3Info conic{};
+        if (DEProcessMessage(ai->destination, DE_ID_GET_CONIC3_INFO, &conic) < 0 ||
+            G3_FAILS(conic.conic != 0 && rep.handle != 0))
+            return -1;
+        if (MKX(mk, MKGetLineImageByInversion3)(ai->center, ai->factor, rep.handle, conic.conic) != 1 ||
+            MKX(mk, MKGetPlaneOfConic3)(conic.conic, conic.plane) < 0)
+            return -1;
+        conic.type = 7;
+        return DEProcessMessage(ai->destination, DE_ID_SET_CONIC3_INFO, &conic) > 0 ? 1 : -1;
+    }
+    static int createImplicitObjects(sDEObject* object, DECreateImplicitObjects* cio) {
+        return implicit::forLine(object, cio);
     }
 
     static bool handle(sDEObject* object, Rep* rep, int message, void* argument, int& answer) {
+        if (CarrierMessages<Line3Kind>::handle(object, rep, message, argument, answer)) return true;
         switch (message) {
-            case DE_ID_GET_TEXT_FACET: {
-                auto* gtf = static_cast<DEGetTextFacetInfo*>(argument);
-                if (G3_FAILS(gtf != 0)) {
-                    answer = -1;
-                    return true;
-                }
-                if (gtf->facet == nullptr || std::u16string(gtf->facet) != u"eqn") return false;
-                answer = equationText(object, *rep, gtf);
-                return true;
-            }
-            case DE_ID_GET_MK_HANDLE:
-                answer = getHandle(*rep, argument);
-                return true;
-            case DE_ID_GET_SUBLINE3_INFO: {
-                auto* info = static_cast<DESubline3Info*>(argument);
-                if (G3_FAILS(info != 0)) {
-                    answer = -1;
-                    return true;
-                }
-                info->line = rep->handle;
-                info->subset = nullptr;
-                info->type = DE_SUBLINE3_GENERAL;
-                answer = 1;
-                return true;
-            }
-            case DE_ID_APPLY_INVERSION3: {
-                auto* ai = static_cast<DEApplyInversion3Info*>(argument);
-                if (G3_FAILS(ai != 0)) {
-                    answer = -1;
-                    return true;
-                }
-                if (DEIsA(ai->destination, DE_ID_CONIC3) != 1) {
-                    answer = 0;
-                    return true;
-                }
-                DEConic3Info conic{};
-                const MKFunctionTable* mk = DEGetMathKernelInstance();
-                if (mk == nullptr || DEProcessMessage(ai->destination, DE_ID_GET_CONIC3_INFO, &conic) < 0 ||
-                    G3_FAILS(conic.conic != 0 && rep->handle != 0)) {
-                    answer = -1;
-                    return true;
-                }
-                if (MKX(mk, MKGetLineImageByInversion3)(ai->center, ai->factor, rep->handle, conic.conic) !=
-                        1 ||
-                    MKX(mk, MKGetPlaneOfConic3)(conic.conic, conic.plane) < 0) {
-                    answer = -1;
-                    return true;
-                }
-                conic.type = 7;
-                answer = DEProcessMessage(ai->destination, DE_ID_SET_CONIC3_INFO, &conic) > 0 ? 1 : -1;
-                return true;
-            }
-            case DE_ID_CREATE_IMPLICIT_OBJECTS: {
-                const int made = implicit::forLine(object, static_cast<DECreateImplicitObjects*>(argument));
-                if (made == -100) return false;
-                answer = made;
-                return true;
-            }
-            case DE_ID_QUERY_INVERSION3_TARGET:
-                answer = DE_ID_CONIC3;
-                return true;
             case DE_ID_COMPUTE_DISTANCE3:
                 answer = computeDistance(object, static_cast<DEComputeDistance3Info*>(argument));
                 return true;

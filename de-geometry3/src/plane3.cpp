@@ -51,86 +51,43 @@ struct Plane3Kind
                std::fabs(p[3]) / n < tiny;
     }
 
-    // The equation text of facet "eqn".
-    static int equationText(sDEObject* object, Rep& rep, DEGetTextFacetInfo* gtf) {
-        std::u16string text;
-        const MKFunctionTable* mk = DEGetMathKernelInstance();
-        double c[4];
-        if (isDefined(object) && mk != nullptr && MK(mk, MKGetPlaneDoubleCoordinates3)(rep.handle, c) >= 0) {
-            const int precision = gtf->precision < kMaxNumberPrecision ? gtf->precision : kMaxNumberPrecision;
-            text = u"<rxmex>";
-            appendPlaneEquationText(c, text, precision, gtf->allowApproximation, getDecimalSeparator(object));
-            text += u"</rxmex>";
-        } else {
-            g3::appendStringValue(object, u"undef_plane_eqn_string", text);
-        }
-        writeToOutStream(gtf->out, text.c_str());
-        return 1;
+    // The carrier messages.
+    static constexpr int kCoordinateCount = 4;
+    static constexpr const DEWChar* kUndefinedEquationKey = u"undef_plane_eqn_string";
+    static constexpr int kSubsetInfoMessage = DE_ID_GET_SUBPLANE3_INFO;
+    static constexpr int kInversionTarget = DE_ID_QUADRIC3;
+    using SubsetInfo = DESubplane3Info;
+
+    static bool getCoordinates(const MKFunctionTable* mk, Rep& rep, double* c) {
+        return MK(mk, MKGetPlaneDoubleCoordinates3)(rep.handle, c) >= 0;
+    }
+    static void appendEquation(std::u16string& text, const double* c, int precision, bool approximate,
+                               DEWChar separator) {
+        appendPlaneEquationText(c, text, precision, approximate, separator);
+    }
+    static void describeWhole(Rep& rep, DESubplane3Info& info) {
+        info = DESubplane3Info{};
+        info.plane = rep.handle;
+        info.type = DE_SUBPLANE3_GENERAL;
+    }
+    // The image of a plane by an inversion is a sphere (or the plane).
+    static int invert(const MKFunctionTable* mk, Rep& rep, DEApplyInversion3Info* ai) {
+        DEQuadric3Info quadric{};
+        if (DEProcessMessage(ai->destination, DE_ID_GET_QUADRIC3_INFO, &quadric) < 0 ||
+            G3_FAILS(quadric.quadric != 0 && rep.handle != 0))
+            return -1;
+        if (MKX(mk, MKGetPlaneImageByInversion3)(ai->center, ai->factor, rep.handle, quadric.quadric) < 0)
+            return -1;
+        quadric.type = 4;
+        return DEProcessMessage(ai->destination, DE_ID_SET_QUADRIC3_INFO, &quadric) >= 0 ? 1 : -1;
+    }
+    static int createImplicitObjects(sDEObject* object, DECreateImplicitObjects* cio) {
+        return implicit::forPlane(object, cio);
     }
 
     static bool handle(sDEObject* object, Rep* rep, int message, void* argument, int& answer) {
+        if (CarrierMessages<Plane3Kind>::handle(object, rep, message, argument, answer)) return true;
         switch (message) {
-            case DE_ID_GET_TEXT_FACET: {
-                auto* gtf = static_cast<DEGetTextFacetInfo*>(argument);
-                if (G3_FAILS(gtf != 0)) {
-                    answer = -1;
-                    return true;
-                }
-                if (gtf->facet == nullptr || std::u16string(gtf->facet) != u"eqn") return false;
-                answer = equationText(object, *rep, gtf);
-                return true;
-            }
-            case DE_ID_GET_MK_HANDLE:
-                answer = getHandle(*rep, argument);
-                return true;
-            case DE_ID_GET_SUBPLANE3_INFO: {
-                auto* info = static_cast<DESubplane3Info*>(argument);
-                if (G3_FAILS(info != 0)) {
-                    answer = -1;
-                    return true;
-                }
-                *info = DESubplane3Info{};
-                info->plane = rep->handle;
-                info->type = DE_SUBPLANE3_GENERAL;
-                answer = 1;
-                return true;
-            }
-            case DE_ID_APPLY_INVERSION3: {
-                auto* ai = static_cast<DEApplyInversion3Info*>(argument);
-                if (G3_FAILS(ai != 0)) {
-                    answer = -1;
-                    return true;
-                }
-                if (DEIsA(ai->destination, DE_ID_QUADRIC3) != 1) {
-                    answer = 0;
-                    return true;
-                }
-                DEQuadric3Info quadric{};
-                const MKFunctionTable* mk = DEGetMathKernelInstance();
-                if (mk == nullptr ||
-                    DEProcessMessage(ai->destination, DE_ID_GET_QUADRIC3_INFO, &quadric) < 0 ||
-                    G3_FAILS(quadric.quadric != 0 && rep->handle != 0)) {
-                    answer = -1;
-                    return true;
-                }
-                if (MKX(mk, MKGetPlaneImageByInversion3)(ai->center, ai->factor, rep->handle,
-                                                         quadric.quadric) < 0) {
-                    answer = -1;
-                    return true;
-                }
-                quadric.type = 4;
-                answer = DEProcessMessage(ai->destination, DE_ID_SET_QUADRIC3_INFO, &quadric) >= 0 ? 1 : -1;
-                return true;
-            }
-            case DE_ID_CREATE_IMPLICIT_OBJECTS: {
-                const int made = implicit::forPlane(object, static_cast<DECreateImplicitObjects*>(argument));
-                if (made == -100) return false;
-                answer = made;
-                return true;
-            }
-            case DE_ID_QUERY_INVERSION3_TARGET:
-                answer = DE_ID_QUADRIC3;
-                return true;
             case DE_ID_COMPUTE_DISTANCE3:
                 answer = -1;
                 return true;

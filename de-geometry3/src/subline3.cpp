@@ -71,9 +71,8 @@ struct Subline3Kind {
         return rep.type == DE_SUBLINE3_SEGMENT && rep.vertexCount == 2;
     }
     static bool writeValue(const MKFunctionTable* mk, const Rep& rep, WideString& text) {
-        MKTextSink sink{&appendTextCallback, &text};
-        return MK(mk, MKSerializePoint3)(rep.vertices[0], &sink) >= 0 &&
-               MK(mk, MKSerializePoint3)(rep.vertices[1], &sink) >= 0;
+        return appendPointValueText(mk, rep.vertices[0], text) &&
+               appendPointValueText(mk, rep.vertices[1], text);
     }
     static bool readValue(const MKFunctionTable* mk, Rep& rep, const DEWChar* text) {
         sMKPoint3* p1 = MK(mk, MKCreatePoint3)();

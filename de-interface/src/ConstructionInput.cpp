@@ -1,6 +1,7 @@
 // Construction input of a document: the implicit objects of the picks, the
 // candidate offered to the constructor, the construction being built step by
 // step and the temporary objects of the event in progress.
+#include <ovxbase/DEGraphicObject.h>
 #include <ovxbase/DEHelpers.h>
 #include <ovxde/DEMathKernel.h>
 #include <ovxgeometry3/DEConstructions3.h>
@@ -8,10 +9,12 @@
 #include <ovxinterface/DEViews.h>
 #include <ovxmk/MKLinear.h>
 
+#include <algorithm>
 #include <cmath>
 
 #include "Document.h"
 #include "InterfaceClasses.h"
+#include "WorkspaceLayout.h"
 
 namespace de {
 
@@ -155,6 +158,210 @@ void releaseSuspended(sDEObject* input) {
     DEScheduleOperate(relation);
 }
 
+void release(sDEObject* relation) {
+    DESetObjectStateBits(relation, DE_STATE_NO_OPERATE, 0);
+    DEScheduleOperate(relation);
+}
+
+void clearCopyInputs(sDEObject* copyRelation) {
+    sDEObject* none[2] = {nullptr, nullptr};
+    DEProcessMessage(copyRelation, DE_ID_SET_IO_ATTRIBUTES, none);
+}
+
+// Escape or Backspace while a redefinition has its first input: the
+// relation that defined it takes over again.
+void resumeRedefinedInput(Document& document, const EventReceiver& choice, int keyKind) {
+    if (!isA(choice.object, DE_ID_REDEFINITION_TOOL) || document.acceptedInputs.empty()) return;
+    if (keyKind != kKeyEscape && keyKind != kKeyBackspace) return;
+    if (sDEObject* relation = DEGetControllingRelation(document.acceptedInputs.front()))
+        DEScheduleOperate(relation);
+}
+
+// A hover with Shift over a point starts raising or lowering a free point:
+// the free point of the first pick of nothing from the accepted pick on
+// moves to the reference point, and relations taken out of operation come
+// back. When that pick is not the accepted one, what the constructor made
+// for the other candidate goes, and the picks are offered again from it:
+// answers its index, else -1.
+int startVerticalPlacement(Document& document, DEPickList* picks, int accepted, int pickCount,
+                           std::vector<sDEObject*>& created, std::vector<sDEObject*>& suspended) {
+    document.verticalPlacement = true;
+    int nothing = -1;
+    for (int i = accepted; i < pickCount && nothing < 0; ++i)
+        if (picks->items[i].kind == kKindNothing) nothing = i;
+    if (nothing >= 0) {
+        sDEObject* point = picks->items[nothing].implicit[0];
+        sMKPoint3* handle = nullptr;
+        const MKFunctionTable* mk = DEGetMathKernelInstance();
+        if (DEFailsHere(point != nullptr, u"ConstructionInput.cpp", __LINE__, u"pi->implicit[0] != 0")) {
+            nothing = -1;
+        } else if (mk != nullptr && DEProcessMessage(point, DE_ID_GET_MK_HANDLE, &handle) >= 0 &&
+                   handle != nullptr) {
+            const double reference[4] = {document.fpisCreation.x, document.fpisCreation.y,
+                                         document.fpisCreation.z, 1.0};
+            DEMathKernelFunction<decltype(&::MKSetPointDoubleCoordinates3)>(
+                mk, MK_SLOT_MKSetPointDoubleCoordinates3)(reference, handle);
+        }
+    }
+    for (sDEObject* relation : suspended) release(relation);
+    suspended.clear();
+    if (nothing < 0 || nothing == accepted) return -1;
+    for (sDEObject* object : created)
+        if (isA(object, DE_ID_OBJECT_COPY_OF_OBJECT)) clearCopyInputs(object);
+    for (auto it = created.rbegin(); it != created.rend(); ++it) destroyIfAlive(*it);
+    created.clear();
+    destroyTemporaries(document);
+    return nothing;
+}
+
+// The name label of the redefined object stays and shows the new
+// definition, whose own name label goes; a measured number's label, its
+// relation and its mark go.
+void moveLabels(sDEObject* redefined, sDEObject* definition) {
+    if (sDEObject* label = getNameLabel(redefined)) {
+        if (sDEObject* old = getNameLabel(definition)) {
+            destroyIfAlive(DEGetControllingRelation(old));
+            DEDestroyObject(old);
+        }
+        if (sDEObject* relation = DEGetControllingRelation(label)) {
+            DESetAttribute(relation, DE_ID_IN_OBJECT, 1, &definition);
+            DEScheduleOperate(relation);
+        }
+    }
+    if (isA(redefined, DE_ID_REAL)) {
+        sDEObject* relation =
+            DEGetFirstMatchingObserver(redefined, DE_EVENT_VALUE_CHANGED, DE_ID_LABEL_RELATION);
+        if (relation != nullptr) {
+            sDEObject* label = DEGetAttributeElement(relation, DE_ID_OUT_LABEL, 0);
+            std::vector<sDEObject*> marks;
+            DEObjectEnumerator toMarks{&appendTo, &marks};
+            DEGetMatchingSubjects(relation, DE_EVENT_VALUE_CHANGED, DE_ID_ANGLE_MARK3, &toMarks);
+            DEGetMatchingSubjects(relation, DE_EVENT_VALUE_CHANGED, DE_ID_DISTANCE_MARK3, &toMarks);
+            sDEObject* mark = marks.empty() ? nullptr : marks.front();
+            DEDestroyObject(relation);
+            destroyIfAlive(label);
+            destroyIfAlive(mark);
+        }
+    }
+}
+
+void moveAnimationData(sDEObject* redefined, sDEObject* definition) {
+    std::vector<sDEObject*> data, old;
+    DEObjectEnumerator fromRedefined{&appendTo, &data};
+    DEGetMembersMatchingClass(redefined, DE_ID_ANIMATION_DATA, &fromRedefined);
+    if (data.empty()) return;
+    DEObjectEnumerator fromDefinition{&appendTo, &old};
+    DEGetMembersMatchingClass(definition, DE_ID_ANIMATION_DATA, &fromDefinition);
+    for (sDEObject* object : old) DEDestroyObject(object);
+    DESetOwner(data.front(), definition);
+}
+
+// A relation that defined the redefined object as one of two points keeps
+// working with a hidden point in its place; any other loses its output and
+// goes.
+void replaceRedefinedOutput(sDEObject* relation, sDEObject* redefined, sDEObject* owner,
+                            std::vector<sDEObject*>& created) {
+    if (DEGetAttributeSize(relation, DE_ID_OUT_POINTS) == 2) {
+        sDEObject* points[2] = {DEGetAttributeElement(relation, DE_ID_OUT_POINTS, 0),
+                                DEGetAttributeElement(relation, DE_ID_OUT_POINTS, 1)};
+        sDEObject* replacement = DECreateObject(DE_ID_POINT3, owner, nullptr);
+        if (replacement != nullptr) {
+            DESetObjectStateBits(replacement, DE_STATE_NO_DISPLAY, DE_STATE_NO_DISPLAY);
+            for (sDEObject*& point : points)
+                if (point == redefined) point = replacement;
+            DESetAttribute(relation, DE_ID_OUT_POINTS, 2, points);
+            DESetObjectStateBits(relation, DE_STATE_NO_OPERATE, 0);
+            DEProcessMessage(relation, DE_ID_CREATE_LINKS, nullptr);
+            DEProcessMessage(relation, DE_ID_OPERATE, nullptr);
+            created.push_back(replacement);
+            return;
+        }
+    }
+    DEClearAttribute(relation, DE_ID_OUT_POINT);
+    DEDestroyObject(relation);
+}
+
+// The end of a redefinition: the first input is redefined as the second.
+// The copy relation the constructor made gets an id; on a completing click
+// the relations taken out of operation give up the redefined object, the
+// new definition takes its attributes, labels, animation and links, and
+// the copy relation and the redefined object go. Answers whether the
+// redefinition was completed.
+bool completeRedefinition(Document& document, DEProcessInputEventInfo* event, bool completing,
+                          std::vector<sDEObject*>& created, const std::vector<sDEObject*>& suspended) {
+    auto copyAt = std::find_if(created.begin(), created.end(),
+                               [](sDEObject* object) { return isA(object, DE_ID_OBJECT_COPY_OF_OBJECT); });
+    if (DEFailsHere(copyAt != created.end(), u"ConstructionInput.cpp", __LINE__, u"ocoo!=0")) return false;
+    sDEObject* copy = *copyAt;
+    DEAssignID(copy);
+    event->cursor = 13;
+    if (!completing || document.acceptedInputs.size() < 2) return false;
+    sDEObject* redefined = document.acceptedInputs[0];
+    sDEObject* definition = document.acceptedInputs[1];
+    for (sDEObject* relation : suspended) {
+        clearCopyInputs(copy);
+        replaceRedefinedOutput(relation, redefined, document.object, created);
+    }
+    sDEObject* pair[2] = {redefined, definition};
+    DEProcessMessage(copy, DE_ID_SET_IO_ATTRIBUTES, pair);
+    DEGraphicAttributesInfo attributes{};
+    if (DEProcessMessage(redefined, DE_ID_GET_GRAPHIC_ATTRIBUTES_INFO, &attributes) > 0)
+        DEProcessMessage(definition, DE_ID_SET_GRAPHIC_ATTRIBUTES_INFO, &attributes);
+    moveLabels(redefined, definition);
+    moveAnimationData(redefined, definition);
+
+    created.erase(std::find(created.begin(), created.end(), copy));
+    DESetObjectStateBits(redefined, DE_STATE_CONST_INPUT, 0);
+    document.acceptedInputs.erase(document.acceptedInputs.begin());
+    if (document.labelTarget == redefined) document.labelTarget = nullptr;
+    DEAssignID(definition);
+    const int result = DERedirectAllLinks(redefined, definition);
+    DEFailsHere(result == 1, u"ConstructionInput.cpp", __LINE__, u"result==1");
+    DEDestroyObject(copy);
+    DEDestroyObject(redefined);
+    return true;
+}
+
+bool isIntersectionOfPoints(sDEObject* object, bool withThreeSurfaces) {
+    static constexpr int kClasses[] = {
+        DE_ID_POINTS_BY_LINE_AND_CONIC3,   DE_ID_POINTS_BY_CIRCLE_AND_SPHERE3,
+        DE_ID_POINTS_BY_LINE_AND_QUADRIC3, DE_ID_POINTS_BY_PLANE_AND_CONIC3,
+        DE_ID_POINTS_BY_TWO_CIRCLES3,      DE_ID_POINTS_BY_TWO_COPLANAR_CIRCLES3};
+    if (object == nullptr) return false;
+    if (withThreeSurfaces && isA(object, DE_ID_POINTS_BY_THREE_SURFACES3)) return true;
+    return std::any_of(std::begin(kClasses), std::end(kClasses),
+                       [object](int id) { return isA(object, id); });
+}
+
+// The second point of a new intersection of two points goes to the active
+// page's hidden layer.
+void hideSecondIntersectionPoints(Document& document, std::size_t from) {
+    sDEObject* hidden = getHiddenLayer(document.object);
+    if (hidden == nullptr) return;
+    const std::vector<sDEObject*>& objects = document.createdObjects;
+    for (std::size_t k = std::max<std::size_t>(from, 2); k < objects.size(); ++k) {
+        if (!isIntersectionOfPoints(objects[k], true)) continue;
+        if (!isA(objects[k - 2], DE_ID_POINT3) || !isA(objects[k - 1], DE_ID_POINT3)) continue;
+        DESetAttribute(objects[k - 1], DE_ID_GRAPHIC_LAYERS, 1, &hidden);
+    }
+}
+
+// A polyhedron cut or folded into a new one is hidden: it moves to the
+// active page's hidden layer.
+void hideCutPolyhedra(Document& document, std::size_t from) {
+    sDEObject* hidden = getHiddenLayer(document.object);
+    for (std::size_t i = from; i < document.createdObjects.size(); ++i) {
+        sDEObject* object = document.createdObjects[i];
+        if (!isA(object, DE_ID_POLYNET_INTERSECTION_WITH_HALF_SPACE3) &&
+            !isA(object, DE_ID_POLYNET_INTERSECTION_WITH_VISIBLE_HALF_SPACE3) &&
+            !isA(object, DE_ID_POLYNET_FREE_FOLDING_FROM_POLYNET3))
+            continue;
+        sDEObject* polynet = DEGetAttributeElement(object, DE_ID_IN_POLYNET, 0);
+        if (DEFailsHere(polynet != nullptr, u"ConstructionInput.cpp", __LINE__, u"p!=0")) continue;
+        if (hidden != nullptr) DESetAttribute(polynet, DE_ID_GRAPHIC_LAYERS, 1, &hidden);
+    }
+}
+
 }  // namespace
 
 void destroyTemporaries(Document& document) {
@@ -292,6 +499,7 @@ bool createImplicitObjectsForPick(int index, Document& document, DEPickList* pic
 int processConstructorEvent(Document& document, DEProcessInputEventInfo* event, const EventReceiver& choice) {
     if (event == nullptr || choice.object == nullptr) return -1;
     if (event->type == 9) {
+        resumeRedefinedInput(document, choice, event->keyKind);
         switch (event->keyKind) {
             case kKeyReturn:
                 event->type = 12;
@@ -349,23 +557,22 @@ int processConstructorEvent(Document& document, DEProcessInputEventInfo* event, 
         document.acceptedInputs.push_back(nullptr);
         pci.nInput = static_cast<int>(n + 1);
         pci.input = document.acceptedInputs.data();
-        for (int i = 0; i < pickCount; ++i) {
-            sDEObject* candidate = picks->items[i].implicit[0];
-            if (candidate == nullptr) continue;
-            document.acceptedInputs[n] = candidate;
-            pci.pickIndex = i;
-            answer = DEProcessMessage(choice.object, DE_ID_PROCESS_CONSTRUCTOR_INPUT, &pci);
-            if (answer != 0) {
-                accepted = i;
-                break;
+        for (int first = 0; first >= 0;) {
+            answer = 0;
+            accepted = -1;
+            for (int i = first; i < pickCount; ++i) {
+                sDEObject* candidate = picks->items[i].implicit[0];
+                if (candidate == nullptr) continue;
+                document.acceptedInputs[n] = candidate;
+                pci.pickIndex = i;
+                answer = DEProcessMessage(choice.object, DE_ID_PROCESS_CONSTRUCTOR_INPUT, &pci);
+                if (answer != 0) {
+                    accepted = i;
+                    break;
+                }
             }
-        }
-        if (answer < 0) {
-            document.acceptedInputs.resize(n);
-            discardImplicitObjects(picks);
-            return -1;
-        }
-        if (accepted >= 0) {
+            first = -1;
+            if (answer < 0 || accepted < 0) break;
             const DEPickInfo& pick = picks->items[accepted];
             sDEObject* candidate = pick.implicit[0];
             double xyz[3];
@@ -380,7 +587,15 @@ int processConstructorEvent(Document& document, DEProcessInputEventInfo* event, 
                 document.verticalPlacement = false;
             }
             if (move && (event->flags & kShift) != 0 && !document.verticalPlacement)
-                document.verticalPlacement = true;
+                first = startVerticalPlacement(document, picks, accepted, pickCount, created, suspended);
+        }
+        if (answer < 0) {
+            document.acceptedInputs.resize(n);
+            discardImplicitObjects(picks);
+            return -1;
+        }
+        if (accepted >= 0) {
+            sDEObject* candidate = picks->items[accepted].implicit[0];
             if (!move && (pci.flags & 1) != 0) {
                 document.acceptedInputs.resize(n);
             } else {
@@ -411,6 +626,9 @@ int processConstructorEvent(Document& document, DEProcessInputEventInfo* event, 
         return 0;
     }
 
+    const bool redefined =
+        !suspended.empty() && completeRedefinition(document, event, click && answer == 2, created, suspended);
+
     // The constructor's new objects and the accepted pick's implicit objects
     // join the construction, still temporary.
     for (sDEObject* object : created) {
@@ -427,7 +645,7 @@ int processConstructorEvent(Document& document, DEProcessInputEventInfo* event, 
             const int k = pick.kind;
             const bool hidden =
                 (k == 4 || k == 5 || k == 13 || k == 14 || k == 15 || k == 22 || k == 23 || k == 24) &&
-                click && somethingCreated;
+                click && somethingCreated && !redefined;
             for (sDEObject*& slot : pick.implicit) {
                 if (slot == nullptr) continue;
                 unsigned bits = DE_STATE_NO_SERIALIZE | DE_STATE_NO_PICKING;
@@ -460,19 +678,21 @@ int processConstructorEvent(Document& document, DEProcessInputEventInfo* event, 
     sDEObject* view = DEGetAttributeElement(document.object, DE_ID_ACTIVE_VIEW, 0);
     DEViewInfo viewInfo{};
     const bool haveView = view != nullptr && DEProcessMessage(view, DE_ID_GET_VIEW_INFO, &viewInfo) > 0;
+    const std::size_t sinceStep =
+        document.constructionSteps.empty()
+            ? 0
+            : static_cast<std::size_t>(document.constructionSteps.back().createdCount);
     if (haveView && viewInfo.attributes.nLayers > 0) {
-        const std::size_t from =
-            document.constructionSteps.empty()
-                ? 0
-                : static_cast<std::size_t>(document.constructionSteps.back().createdCount);
-        for (std::size_t i = from; i < document.createdObjects.size(); ++i) {
+        for (std::size_t i = sinceStep; i < document.createdObjects.size(); ++i) {
             sDEObject* object = document.createdObjects[i];
             if (!isA(object, DE_ID_GOBJECT)) continue;
             sDEObject* layer = viewInfo.attributes.layers[0];
             DESetAttribute(object, DE_ID_GRAPHIC_LAYERS, 1, &layer);
         }
     }
+    if (haveView) hideSecondIntersectionPoints(document, sinceStep);
     if (hover) return 1;
+    if (haveView && click && answer == 2) hideCutPolyhedra(document, sinceStep);
 
     if (click && answer == 2 && !existing.empty()) {
         if (created.empty()) {

@@ -286,4 +286,82 @@ bool moveViewToPage(sDEObject* document, sDEObject* view, sDEObject* page, bool 
     return true;
 }
 
+namespace {
+
+void appendObject(void* user, void* item) {
+    if (item != nullptr)
+        static_cast<std::vector<sDEObject*>*>(user)->push_back(static_cast<sDEObject*>(item));
+}
+
+// Whether every object that follows the object's value is in the set: then
+// nothing outside it loses an input when the object goes.
+bool usedOnlyWithin(sDEObject* object, sDEObjectSet* set) {
+    std::vector<sDEObject*> observers;
+    DEObjectEnumerator enumerator{&appendObject, &observers};
+    DEGetObservers(object, DE_EVENT_VALUE_CHANGED, -1, &enumerator);
+    return std::all_of(observers.begin(), observers.end(),
+                       [set](sDEObject* observer) { return DEIsObjectInSet(set, observer) > 0; });
+}
+
+}  // namespace
+
+void deleteView(sDEObject* document, sDEObject* view) {
+    if (document == nullptr || view == nullptr) return;
+    sDEObjectSet* set = DECreateObjectSet();
+    if (set == nullptr) return;
+    DEInsertObjectInSet(set, view);
+    DEExtendSetToInputs(set, 0, document);
+    std::vector<sDEObject*> objects;
+    DEObjectEnumerator enumerator{&appendObject, &objects};
+    DEGetObjectsInSet(set, &enumerator);
+    // Decide first, destroy after: destroying changes the links looked at.
+    std::vector<sDEObject*> doomed;
+    for (sDEObject* object : objects) {
+        if (DEIsA(object, DE_ID_GOBJECT) > 0) continue;
+        // An input another view or a drawn object still uses (a shared
+        // layer, a named colour) stays.
+        if (object != view && !usedOnlyWithin(object, set)) continue;
+        doomed.push_back(object);
+    }
+    DEDestroyObjectSet(set);
+    std::vector<sDEObject*> relations;
+    for (sDEObject* object : doomed) {
+        sDEObject* relation = DEGetControllingRelation(object);
+        if (relation != nullptr &&
+            std::find(relations.begin(), relations.end(), relation) == relations.end() &&
+            std::find(doomed.begin(), doomed.end(), relation) == doomed.end())
+            relations.push_back(relation);
+    }
+    for (sDEObject* relation : relations) DEDestroyObject(relation);
+    for (sDEObject* object : doomed) DEDestroyObject(object);
+    // Entries of destroyed views are empty now: the lists are rewritten
+    // without them.
+    for (sDEObject* page : membersOf(document, DE_ID_PAGE)) {
+        const int count = DEGetAttributeSize(page, DE_ID_VIEWS);
+        std::vector<sDEObject*> views;
+        for (int i = 0; i < count; ++i)
+            if (sDEObject* entry = DEGetAttributeElement(page, DE_ID_VIEWS, i)) views.push_back(entry);
+        if (views.size() == static_cast<std::size_t>(count)) continue;
+        if (views.empty()) {
+            DEClearAttribute(page, DE_ID_VIEWS);
+        } else {
+            DESetAttribute(page, DE_ID_VIEWS, static_cast<int>(views.size()), views.data());
+        }
+    }
+}
+
+void deletePage(sDEObject* document, sDEObject* page) {
+    if (document == nullptr || page == nullptr) return;
+    if (DEGetAttributeElement(document, DE_ID_ACTIVE_PAGE, 0) == page)
+        DEClearAttribute(document, DE_ID_ACTIVE_PAGE);
+    // At most as many rounds as there are views: a view that cannot go
+    // does not hold the loop.
+    for (int left = DEGetAttributeSize(page, DE_ID_VIEWS); left > 0; --left) {
+        sDEObject* view = DEGetAttributeElement(page, DE_ID_VIEWS, 0);
+        if (view == nullptr) break;
+        deleteView(document, view);
+    }
+    DEDestroyObject(page);
+}
+
 }  // namespace de

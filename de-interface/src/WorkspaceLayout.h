@@ -16,6 +16,11 @@ sDEObject* getHiddenLayer(sDEObject* document);
 // Moves view onto page (or keeps it where it is without a page) at (x, y)
 // page units, on the page and on the layout grid when snap is set.
 bool moveViewToPage(sDEObject* document, sDEObject* view, sDEObject* page, bool snap, double x, double y);
+// Destroys a view with the objects of the document only it uses (drawn
+// objects stay) and takes it off the pages.
+void deleteView(sDEObject* document, sDEObject* view);
+// Destroys a page with its views; an active page is no longer active.
+void deletePage(sDEObject* document, sDEObject* page);
 
 }  // namespace de
 

@@ -1,17 +1,29 @@
 // The page class: a sheet of paper of the workspace listing the views placed
 // on it, laying out their boxes.
+#include <ovxbase/DELabels.h>
 #include <ovxbase/DELayoutTree.h>
+#include <ovxinterface/DEClipboard.h>
 #include <ovxinterface/DEDocuments.h>
+#include <ovxinterface/DEInputEvents.h>
 #include <ovxinterface/DEViews.h>
+
+#include <charconv>
+#include <cmath>
+#include <cstring>
 
 #include "InterfaceClasses.h"
 #include "InterfaceSupport.h"
+#include "WorkspaceLayout.h"
 
 namespace de {
 
 namespace {
 
 DEMessageProc baseProc = nullptr;
+
+constexpr int kAlternateFlag = 2;
+constexpr int kControlFlag = 8;
+constexpr int kMoveCursor = 9;
 
 DEPageInfo* infoOf(sDEObject* page) { return static_cast<DEPageInfo*>(DEGetRep(page, DE_ID_PAGE)); }
 
@@ -78,6 +90,116 @@ int layoutElements(sDEObject* page, DEElementsLayoutInfo* layout) {
     return answer;
 }
 
+// The text a view dragged out of the window leaves with its data: the
+// view's id and the grab point, "id gx gy".
+struct DraggedView {
+    int id = 0;
+    double grabX = 0, grabY = 0;
+};
+
+bool skipBlanks(const char*& p, const char* end) {
+    const char* start = p;
+    while (p != end && (*p == ' ' || *p == '\t' || *p == '\n' || *p == '\r')) ++p;
+    return p != start;
+}
+
+bool readDraggedView(const char* text, DraggedView* out) {
+    if (text == nullptr) return false;
+    const char* p = text;
+    const char* end = text + std::strlen(text);
+    skipBlanks(p, end);
+    auto id = std::from_chars(p, end, out->id);
+    if (id.ec != std::errc()) return false;
+    p = id.ptr;
+    double* numbers[2] = {&out->grabX, &out->grabY};
+    for (double* number : numbers) {
+        if (!skipBlanks(p, end)) return false;
+        if (p != end && *p == '+') ++p;
+        auto read = std::from_chars(p, end, *number);
+        if (read.ec != std::errc() || !std::isfinite(*number)) return false;
+        p = read.ptr;
+    }
+    skipBlanks(p, end);
+    return p == end;
+}
+
+bool viewOnPage(sDEObject* page, sDEObject* view) {
+    const int count = DEGetAttributeSize(page, DE_ID_VIEWS);
+    for (int i = 0; i < count; ++i)
+        if (DEGetAttributeElement(page, DE_ID_VIEWS, i) == view) return true;
+    return false;
+}
+
+// The view of this document whose drag out of a window comes back: the
+// drag's text names it and it is the drag's source (a view of another
+// document may carry the same local id). Null for any other data.
+sDEObject* viewDraggedBack(DEProcessManipulatorInputInfo* pmi, DraggedView* dragged) {
+    const DEProcessInputEventInfo* e = pmi->event;
+    if (e->dragSource == nullptr || pmi->owner == nullptr) return nullptr;
+    DEClipboardData data{DE_CLIPBOARD_INTEROBJ, nullptr};
+    if (DEProcessMessage(e->dragObject, DE_ID_GET_CLIPBOARD_DATA, &data) <= 0 || data.data == nullptr)
+        return nullptr;
+    if (!readDraggedView(data.data, dragged) || dragged->id == 0) return nullptr;
+    sDEObject* view = DEGetMemberByID(pmi->owner, dragged->id);
+    if (view == nullptr || view != e->dragSource || DEIsA(view, DE_ID_VIEW) <= 0) return nullptr;
+    return view;
+}
+
+int click(sDEObject* page, DEProcessManipulatorInputInfo* pmi) {
+    DEDocumentSetInfo clear{3, 0, nullptr, nullptr};
+    if (pmi->owner != nullptr) DEProcessMessage(pmi->owner, DE_ID_CLEAR_DOCUMENT_SET, &clear);
+    DEProcessInputEventInfo* e = pmi->event;
+    if ((e->flags & kAlternateFlag) == 0) return baseProc(page, DE_ID_PROCESS_MANIPULATOR_INPUT, pmi);
+    sDEObject* menu = memberNamed(page, u"page_context_menu");
+    if (menu == nullptr) return 0;
+    DEPopupContextMenuInfo popup{e->x, e->y, menu};
+    if (sDEObject* owner = DEGetOwner(page)) DEProcessMessage(owner, DE_ID_POPUP_CONTEXT_MENU, &popup);
+    return 1;
+}
+
+// Data dragged over or dropped on the page. A view dragged out of a window
+// of this document comes back as a move: its grab point stays under the
+// pointer. Other data are accepted while dragged over when they hold
+// layout.
+int dataDragged(sDEObject* page, DEProcessManipulatorInputInfo* pmi) {
+    DEProcessInputEventInfo* e = pmi->event;
+    if (e->dragObject == nullptr) return 0;
+    DraggedView dragged;
+    if (sDEObject* view = viewDraggedBack(pmi, &dragged)) {
+        e->cursor = kMoveCursor;
+        moveViewToPage(pmi->owner, view, page, (e->flags & kControlFlag) == 0,
+                       e->boxX * e->pixelSize - dragged.grabX, e->boxY * e->pixelSize - dragged.grabY);
+        e->dragObject = nullptr;
+        return 1;
+    }
+    if (e->type == 10) {
+        DEClipboardData layout{DE_CLIPBOARD_LAYOUT, nullptr};
+        if (DEProcessMessage(e->dragObject, DE_ID_HAS_CLIPBOARD_DATA, &layout) != 1) return 0;
+        // A view cannot be dropped on its own page.
+        if (e->dragSource != nullptr && DEIsA(e->dragSource, DE_ID_VIEW) > 0 &&
+            viewOnPage(page, e->dragSource))
+            return 0;
+        e->dragObject = nullptr;
+        return 1;
+    }
+    // Dropped layout data of other documents are not pasted yet.
+    return 0;
+}
+
+int manipulate(sDEObject* page, DEProcessManipulatorInputInfo* pmi) {
+    DEProcessInputEventInfo* e = pmi->event;
+    if (e == nullptr || e->box == nullptr) return 0;
+    switch (e->type) {
+        case 1:
+            return click(page, pmi);
+        case 10:
+        case 11:
+            return dataDragged(page, pmi);
+        default:
+            return baseProc(page, DE_ID_PROCESS_MANIPULATOR_INPUT, pmi);
+    }
+}
+
 int dispatch(sDEObject* page, int message, void* argument) {
     DEPageInfo* info = page != nullptr ? infoOf(page) : nullptr;
     if (info == nullptr) return baseProc(page, message, argument);
@@ -115,6 +237,11 @@ int dispatch(sDEObject* page, int message, void* argument) {
         }
         case DE_ID_QUERY_MANIPULATOR_ACCEPTED_EVENTS:
             return 0x1008;
+        case DE_ID_PROCESS_MANIPULATOR_INPUT: {
+            auto* pmi = static_cast<DEProcessManipulatorInputInfo*>(argument);
+            if (DEFailsHere(pmi != nullptr, u"page.cpp", __LINE__, u"pmi != 0")) return -1;
+            return manipulate(page, pmi);
+        }
         case DE_ID_GET_ELEMENTS_LAYOUT: {
             auto* layout = static_cast<DEElementsLayoutInfo*>(argument);
             if (DEFailsHere(layout != nullptr && layout->box != nullptr, u"page.cpp", __LINE__, u"el != 0"))

@@ -1,21 +1,40 @@
 // The view class: a rectangle on a page showing the figure, a net or a
 // text. It keeps its place and size, layers, background colour and
 // automatic rotation, and lays out the size handles of a selected view.
+#include <ovxbase/DEHelpers.h>
+#include <ovxbase/DELabels.h>
 #include <ovxbase/DELayoutTree.h>
 #include <ovxbase/DEValues.h>
+#include <ovxinterface/DEDocuments.h>
+#include <ovxinterface/DEInputEvents.h>
 #include <ovxinterface/DEViews.h>
 
 #include <cstring>
+#include <memory>
+#include <string>
 #include <vector>
 
 #include "InterfaceClasses.h"
 #include "InterfaceSupport.h"
+#include "WorkspaceLayout.h"
 
 namespace de {
 
 namespace {
 
 DEMessageProc baseProc = nullptr;
+
+constexpr int kAlternateFlag = 2;
+constexpr int kControlFlag = 8;
+constexpr int kMoveCursor = 9;
+
+// A view being dragged on its page: where the pointer and the view were at
+// the start, and the grab point inside the view (page units).
+struct ViewDrag {
+    double startX, startY;
+    double viewX, viewY;
+    double grabX, grabY;
+};
 
 DEViewValuesInfo* valuesOf(sDEObject* view) { return static_cast<DEViewValuesInfo*>(DEGetRep(view, DE_ID_VIEW)); }
 
@@ -176,6 +195,135 @@ int layoutElements(sDEObject* view, DEElementsLayoutInfo* layout) {
     return 1;
 }
 
+bool isSelected(sDEObject* view) {
+    return DECheckObjectStateBits(view, DE_STATE_SELECTED, DE_STATE_SELECTED) > 0;
+}
+
+void setDocumentSet3(sDEObject* document, sDEObject* view) {
+    DEDocumentSetInfo clear{3, 0, nullptr, nullptr};
+    DEProcessMessage(document, DE_ID_CLEAR_DOCUMENT_SET, &clear);
+    if (view == nullptr) return;
+    DEDocumentSetInfo insert{3, 1, &view, nullptr};
+    DEProcessMessage(document, DE_ID_INSERT_IN_DOCUMENT_SET, &insert);
+}
+
+bool objectUnderPointer(const DEPickList& picks) {
+    if (picks.items == nullptr) return false;
+    const int count = picks.count < picks.capacity ? picks.count : picks.capacity;
+    for (int i = 0; i < count; ++i)
+        if (picks.items[i].kind != 0 && picks.items[i].kind != 30) return true;
+    return false;
+}
+
+// A right click: the context menu, unless an object under the pointer of a
+// view that is not selected takes the click, or the click stops an
+// automatic rotation.
+int contextClick(sDEObject* view, DEProcessManipulatorInputInfo* pmi) {
+    DEProcessInputEventInfo* e = pmi->event;
+    sDEObject* menu = memberNamed(view, u"view_context_menu");
+    if (menu == nullptr) return 0;
+    bool inSet3 = false;
+    if (!isSelected(view) && e->picks != nullptr) {
+        if (objectUnderPointer(*e->picks))
+            return pmi->owner != nullptr ? DEProcessMessage(pmi->owner, DE_ID_PROCESS_MANIPULATOR_INPUT, pmi)
+                                         : 0;
+        sDEObject* rotation = DEGetAttributeElement(view, DE_ID_AUTO_ROTATE, 0);
+        sDEObject* still = memberNamed(view, u"no_auto_rotate");
+        if (rotation != nullptr && still != nullptr && rotation != still) {
+            DEProcessMessage(DEGetTopOwner(view), DE_ID_CONFIGURE_AUTO_ROTATE, still);
+            return 1;
+        }
+        setDocumentSet3(pmi->owner, view);
+        inSet3 = true;
+    }
+    DEPopupContextMenuInfo popup{e->x, e->y, menu};
+    if (sDEObject* owner = DEGetOwner(view)) DEProcessMessage(owner, DE_ID_POPUP_CONTEXT_MENU, &popup);
+    if (inSet3) setDocumentSet3(pmi->owner, nullptr);
+    return 1;
+}
+
+// A plain click goes to the arrow tool, which sees no picks and Control
+// held: it selects the view itself.
+int arrowClick(sDEObject* view, DEProcessManipulatorInputInfo* pmi) {
+    sDEObject* arrow = memberNamed(DEGetTopOwner(view), u"arrow_tool");
+    if (DEFailsHere(arrow != nullptr, u"view.cpp", __LINE__, u"0")) return 0;
+    DEProcessInputEventInfo* e = pmi->event;
+    DEPickList* picks = e->picks;
+    const int flags = e->flags;
+    e->picks = nullptr;
+    e->flags |= kControlFlag;
+    const int answer = DEProcessMessage(arrow, DE_ID_PROCESS_MANIPULATOR_INPUT, pmi);
+    e->picks = picks;
+    e->flags = flags;
+    return answer;
+}
+
+// Moves the dragged view by the pointer's way since the drag start, on the
+// page under it, on the grid unless Control is held.
+int dragMove(sDEObject* view, DEProcessManipulatorInputInfo* pmi) {
+    DEProcessInputEventInfo* e = pmi->event;
+    auto* drag = static_cast<ViewDrag*>(pmi->manipulationData);
+    if (drag == nullptr) return -1;
+    e->cursor = kMoveCursor;
+    const double x = (e->x - drag->startX) * e->pixelSize + drag->viewX;
+    const double y = (e->y - drag->startY) * e->pixelSize + drag->viewY;
+    sDEObject* page = e->box->parent != nullptr ? e->box->parent->object : nullptr;
+    if (page != nullptr && DEIsA(page, DE_ID_PAGE) <= 0) page = nullptr;
+    moveViewToPage(pmi->owner, view, page, (e->flags & kControlFlag) == 0, x, y);
+    return 1;
+}
+
+int manipulate(sDEObject* view, DEViewValuesInfo* values, DEProcessManipulatorInputInfo* pmi) {
+    DEProcessInputEventInfo* e = pmi->event;
+    if (DEFailsHere(e != nullptr, u"view.cpp", __LINE__, u"rep != 0")) return -1;
+    if (e->type == 6) {
+        // The end of a drag frees its record even without a box (an end the
+        // document makes up when the pointer left the view).
+        std::unique_ptr<ViewDrag> drag(static_cast<ViewDrag*>(pmi->manipulationData));
+        if (drag == nullptr) return -1;
+        pmi->manipulationData = nullptr;
+        e->cursor = kMoveCursor;
+        return 2;
+    }
+    if (e->box == nullptr) return 0;
+    switch (e->type) {
+        case 1:
+            return (e->flags & kAlternateFlag) != 0 ? contextClick(view, pmi) : arrowClick(view, pmi);
+        case 3:
+            e->cursor = kMoveCursor;
+            return 1;
+        case 4: {
+            delete static_cast<ViewDrag*>(pmi->manipulationData);
+            pmi->manipulationData =
+                new ViewDrag{static_cast<double>(e->x), static_cast<double>(e->y), values->x, values->y,
+                             e->boxX * e->pixelSize,    e->boxY * e->pixelSize};
+            e->cursor = kMoveCursor;
+            return 1;
+        }
+        case 5:
+            return dragMove(view, pmi);
+        case 10:
+        case 11: {
+            // Data dragged over the view are the page's.
+            DEBoxHierarchy* box = e->box;
+            DEBoxHierarchy* pageBox = box->parent;
+            if (pageBox == nullptr || pageBox->object == nullptr || DEIsA(pageBox->object, DE_ID_PAGE) <= 0)
+                return 0;
+            const int boxX = e->boxX, boxY = e->boxY;
+            e->box = pageBox;
+            e->boxX += box->x;
+            e->boxY += box->y;
+            const int answer = DEProcessMessage(pageBox->object, DE_ID_PROCESS_MANIPULATOR_INPUT, pmi);
+            e->box = box;
+            e->boxX = boxX;
+            e->boxY = boxY;
+            return answer;
+        }
+        default:
+            return 0;
+    }
+}
+
 int dispatch(sDEObject* view, int message, void* argument) {
     DEViewValuesInfo* values = view != nullptr ? valuesOf(view) : nullptr;
     if (values == nullptr) return baseProc(view, message, argument);
@@ -212,7 +360,22 @@ int dispatch(sDEObject* view, int message, void* argument) {
             break;
         }
         case DE_ID_QUERY_MANIPULATOR_ACCEPTED_EVENTS:
-            return DECheckObjectStateBits(view, DE_STATE_SELECTED, DE_STATE_SELECTED) > 0 ? 0x100B : 8;
+            return isSelected(view) ? 0x100B : 8;
+        case DE_ID_PROCESS_MANIPULATOR_INPUT: {
+            auto* pmi = static_cast<DEProcessManipulatorInputInfo*>(argument);
+            if (DEFailsHere(pmi != nullptr, u"view.cpp", __LINE__, u"pmi != 0")) return -1;
+            return manipulate(view, values, pmi);
+        }
+        case DE_ID_GET_TEXT_FACET: {
+            auto* facet = static_cast<DEGetTextFacetInfo*>(argument);
+            if (DEFailsHere(facet != nullptr, u"view.cpp", __LINE__, u"gtf != 0")) return -1;
+            if (facet->facet == nullptr || std::u16string_view(facet->facet) != u"type") break;
+            const DEWChar* name = DEGetString(DEGetClass(view));
+            if (name != nullptr && facet->out != nullptr && facet->out->write != nullptr)
+                facet->out->write(facet->out->user, name,
+                                  static_cast<int>(std::char_traits<char16_t>::length(name)));
+            return 1;
+        }
         case DE_ID_GET_ELEMENTS_LAYOUT: {
             auto* layout = static_cast<DEElementsLayoutInfo*>(argument);
             if (DEFailsHere(layout != nullptr && layout->box != nullptr, u"view.cpp", __LINE__, u"el != 0")) return -1;

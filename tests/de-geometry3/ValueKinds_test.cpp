@@ -4,6 +4,8 @@
 #include <ovxbase/DEHelpers.h>
 #include <ovxinterface/DEGraphicDevice.h>
 
+#include <cmath>
+
 #include "Geometry3Fixture.h"
 
 namespace {
@@ -134,6 +136,60 @@ TEST_F(ValueKinds, ValuesSurviveASaveAndAParse) {
     EXPECT_FALSE(de::isDefined(q));
     EXPECT_EQ(g3test::notifications(), 2);
     EXPECT_EQ(savedValue(q), "<none>");
+}
+
+// Saving a loaded value writes the loaded text again: the text of a point is
+// chosen from its value alone, and reading it gives that value back.
+TEST_F(ValueKinds, APointTextIsAFixedPointOfSaveAndReload) {
+    const auto reloaded = [&](int classId, const std::string& text) {
+        sDEObject* copy = make(classId);
+        EXPECT_EQ(parseValue(copy, u16(text)), 1) << text;
+        return savedValue(copy);
+    };
+    struct Case {
+        double x, y, z;
+        const char* text;  // the expected first text, when it is a short one
+    };
+    const Case cases[] = {{2, 3, 4, "(2,3,4,1)"},
+                          {0.1, 0.2, 0.3, "(0.1,0.2,0.3,1)"},
+                          {-1e-3, 123.456, 7, nullptr},
+                          {1000, -1000, 0.5, "(1000,-1000,0.5,1)"},
+                          {1.0 / 3, 2.0 / 3, -5.0 / 7, nullptr},
+                          {1e-9, 0, -0.0, nullptr}};
+    for (const Case& c : cases) {
+        const std::string first = savedValue(point(c.x, c.y, c.z));
+        if (c.text != nullptr) {
+            EXPECT_EQ(first, c.text);
+        }
+        const std::string second = reloaded(DE_ID_POINT3, first);
+        EXPECT_EQ(second, first);
+        EXPECT_EQ(reloaded(DE_ID_POINT3, second), first);
+    }
+
+    // Unit values that no short text gives, as computations leave them, and
+    // texts written by the former writer: stable from the first save on.
+    sDEObject* p = make(DE_ID_POINT3);
+    sMKPoint3* h = nullptr;
+    ASSERT_EQ(DEProcessMessage(p, DE_ID_GET_MK_HANDLE, &h), 1);
+    const double n = std::sqrt(30.0);
+    for (int ulps = -3; ulps <= 3; ++ulps) {
+        double c[4] = {2 / n, 3 / n, 4 / n, 1 / n};
+        for (int i = 0; i < std::abs(ulps); ++i) c[0] = std::nextafter(c[0], ulps > 0 ? 1.0 : 0.0);
+        MK(mk, MKSetPointDoubleCoordinates3)(c, h);
+        de::setDefined(p, true);
+        const std::string first = savedValue(p);
+        EXPECT_EQ(reloaded(DE_ID_POINT3, first), first) << ulps;
+        EXPECT_TRUE(g3test::near(affine(p), {2, 3, 4}));
+    }
+    for (const char* old :
+         {"(1.9999999999999996,3,4,1)", "(1.9999999999999998,3.0000000000000004,4,1)", "(-4,-6,-8,-2)"}) {
+        const std::string first = reloaded(DE_ID_POINT3, old);
+        EXPECT_EQ(reloaded(DE_ID_POINT3, first), first) << old;
+    }
+
+    // A segment writes its two ends the same way.
+    const std::string segment = "(2,3,4,1)(0.1,-0.7,1e-05,1)";
+    EXPECT_EQ(reloaded(DE_ID_SUBLINE3, segment), segment);
 }
 
 TEST_F(ValueKinds, CopyValueCopiesTheKernelValueAndTheDefinedBit) {

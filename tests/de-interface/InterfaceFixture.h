@@ -27,6 +27,15 @@ struct WindowLog {
     int layoutUpdates = 0;
     int toolActivations = 0;
     int selectionChanges = 0;
+    // Context menus opened: the position, the menu and how many views set 3
+    // held while it was open.
+    struct Popup {
+        int x, y;
+        sDEObject* menu;
+        int selectedViews;
+    };
+    std::vector<Popup> popups;
+    std::vector<sDEObject*> autoRotations;  // configure_auto_rotate to the application
 };
 
 inline WindowLog& windowLog() {
@@ -41,6 +50,10 @@ inline DEMessageProc& baseSettingsProc() {
 
 inline int applicationProc(sDEObject* object, int message, void* argument) {
     if (message == DE_ID_NOTIFY_SELECTION_CHANGED) ++windowLog().selectionChanges;
+    if (message == DE_ID_CONFIGURE_AUTO_ROTATE) {
+        windowLog().autoRotations.push_back(static_cast<sDEObject*>(argument));
+        return 1;
+    }
     return baseSettingsProc()(object, message, argument);
 }
 
@@ -55,6 +68,13 @@ inline int documentWindowProc(sDEObject* object, int message, void* argument) {
         case DE_ID_UPDATE_WORKSPACE_LAYOUT:
             ++windowLog().layoutUpdates;
             return 1;
+        case DE_ID_POPUP_CONTEXT_MENU: {
+            auto* info = static_cast<DEPopupContextMenuInfo*>(argument);
+            DEDocumentSetInfo views{3, 0, nullptr, nullptr};
+            const int size = DEProcessMessage(DEGetOwner(object), DE_ID_GET_DOCUMENT_SET_SIZE, &views);
+            windowLog().popups.push_back({info->x, info->y, info->menu, size});
+            return 1;
+        }
         case DE_ID_ACTIVATE_TOOL: {
             ++windowLog().toolActivations;
             sDEObject* document = DEGetOwner(object);

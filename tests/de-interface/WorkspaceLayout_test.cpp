@@ -1,5 +1,7 @@
 // The workspace of a document: pages in rows, centring, fitting, views on
 // pages with their size handles, resizing and moving views.
+#include "WorkspaceLayout.h"
+
 #include <ovxbase/DELabels.h>
 #include <ovxbase/DELayoutTree.h>
 #include <ovxde/DEIdentifiers.h>
@@ -13,79 +15,16 @@
 #include <string>
 #include <vector>
 
-#include "InterfaceFixture.h"
 #include "SizeHandles.h"
 #include "WideText.h"
-#include "WorkspaceLayout.h"
+#include "WorkspaceFixture.h"
 
 using ovxtest::u8;
 
 namespace {
 
-struct Box {
-    int x, y, width, height;
-    bool operator==(const Box& o) const { return x == o.x && y == o.y && width == o.width && height == o.height; }
-};
-
-std::ostream& operator<<(std::ostream& out, const Box& b) {
-    return out << "(" << b.x << ", " << b.y << ", " << b.width << ", " << b.height << ")";
-}
-
-class Workspace : public iftest::InterfaceTest {
-protected:
-    void SetUp() override {
-        iftest::InterfaceTest::SetUp();
-        document = makeDocument();
-        ASSERT_NE(document, nullptr);
-    }
-    void TearDown() override {
-        if (layout.root != nullptr) DEDestroyBoxHierarchy(layout.root);
-        iftest::InterfaceTest::TearDown();
-    }
-
-    sDEObject* page(double width, double height, int number = -1) {
-        sDEObject* p = DECreateObject(DE_ID_PAGE, document, nullptr);
-        EXPECT_NE(p, nullptr);
-        DEPageInfo info{width, height, number, nullptr, nullptr};
-        DEProcessMessage(p, DE_ID_SET_PAGE_INFO, &info);
-        return p;
-    }
-    sDEObject* view(sDEObject* onPage, double x, double y, double w, double h) {
-        sDEObject* v = DECreateObject(DE_ID_GVIEW3, document, nullptr);
-        EXPECT_NE(v, nullptr);
-        DEViewValuesInfo values{w, h, x, y, false};
-        DEProcessMessage(v, DE_ID_SET_VIEW_VALUES, &values);
-        if (onPage != nullptr) {
-            std::vector<sDEObject*> views;
-            for (int i = 0; i < DEGetAttributeSize(onPage, DE_ID_VIEWS); ++i)
-                views.push_back(DEGetAttributeElement(onPage, DE_ID_VIEWS, i));
-            views.push_back(v);
-            DESetAttribute(onPage, DE_ID_VIEWS, static_cast<int>(views.size()), views.data());
-        }
-        return v;
-    }
-    int lay(int flags, int width, int height, double zoom = 1.0, sDEObject* fitPage = nullptr,
-            sDEObject* fitView = nullptr) {
-        if (layout.root != nullptr) DEDestroyBoxHierarchy(layout.root);
-        layout = DEDocumentWorkspaceLayoutInfo{flags, 10.0, 10.0, width, height, 0, 0, zoom, 1.0, fitPage, fitView,
-                                               nullptr};
-        return DEProcessMessage(document, DE_ID_GET_DOCUMENT_WORKSPACE_LAYOUT, &layout);
-    }
-    static std::vector<Box> children(DEBoxHierarchy* box) {
-        std::vector<Box> boxes;
-        for (DEBoxHierarchy* child = box != nullptr ? box->children : nullptr; child != nullptr; child = child->next)
-            boxes.push_back({child->x, child->y, child->width, child->height});
-        return boxes;
-    }
-    DEViewValuesInfo valuesOf(sDEObject* v) {
-        DEViewValuesInfo values{};
-        DEProcessMessage(v, DE_ID_GET_VIEW_VALUES, &values);
-        return values;
-    }
-
-    sDEObject* document = nullptr;
-    DEDocumentWorkspaceLayoutInfo layout{};
-};
+using iftest::Box;
+using iftest::Workspace;
 
 TEST_F(Workspace, OnePageCentredInTheWindow) {
     page(20, 30);
@@ -294,6 +233,43 @@ TEST_F(Workspace, DraggingAHandleResizesTheView) {
     event.type = 6;
     EXPECT_EQ(DEProcessMessage(handleBox->object, DE_ID_PROCESS_MANIPULATOR_INPUT, &pmi), 2);
     EXPECT_EQ(DEProcessMessage(handleBox->object, DE_ID_PROCESS_MANIPULATOR_INPUT, nullptr), -1);
+}
+
+// Deleting a view takes it off its page with what only it uses; a layer
+// other views or drawn objects still use stays.
+TEST_F(Workspace, DeletingViewsAndPages) {
+    sDEObject* first = page(20, 30);
+    sDEObject* second = page(20, 30);
+    sDEObject* a = view(first, 0, 0, 4, 3);
+    sDEObject* b = view(first, 5, 0, 4, 3);
+    sDEObject* c = view(second, 0, 0, 4, 3);
+    sDEObject* shared = DECreateObject(DE_ID_INT, document, nullptr);
+    sDEObject* ownLayer = DECreateObject(DE_ID_INT, document, nullptr);
+    sDEObject* aLayers[2] = {shared, ownLayer};
+    ASSERT_GT(DESetAttribute(a, DE_ID_LAYERS, 2, aLayers), 0);
+    ASSERT_GT(DESetAttribute(b, DE_ID_LAYERS, 1, &shared), 0);
+    for (sDEObject* v : {a, b, c}) DEProcessMessage(v, DE_ID_CREATE_LINKS, nullptr);
+    ASSERT_GT(DESetAttribute(document, DE_ID_ACTIVE_PAGE, 1, &first), 0);
+
+    de::deleteView(document, a);
+    ASSERT_EQ(DEGetAttributeSize(first, DE_ID_VIEWS), 1);
+    EXPECT_EQ(DEGetAttributeElement(first, DE_ID_VIEWS, 0), b);
+    EXPECT_EQ(DEGetAttributeElement(b, DE_ID_LAYERS, 0), shared);
+    const auto members = [&](int classId) {
+        int n = 0;
+        DEObjectEnumerator count{[](void* user, void*) { ++*static_cast<int*>(user); }, &n};
+        DEGetMembersMatchingClass(document, classId, &count);
+        return n;
+    };
+    EXPECT_EQ(members(DE_ID_VIEW), 2);
+    EXPECT_EQ(members(DE_ID_INT), 1);  // the layer only the deleted view used went
+
+    de::deletePage(document, first);
+    EXPECT_EQ(DEGetAttributeElement(document, DE_ID_ACTIVE_PAGE, 0), nullptr);
+    EXPECT_EQ(members(DE_ID_PAGE), 1);
+    EXPECT_EQ(members(DE_ID_VIEW), 1);
+    EXPECT_EQ(DEGetAttributeElement(second, DE_ID_VIEWS, 0), c);
+    EXPECT_EQ(de::getActivePage(document), second);
 }
 
 }  // namespace

@@ -1,14 +1,14 @@
 // Feeds arbitrary bytes as a settings file through io_settings into a
 // settings root, then asks typed values under paths the bytes may have
 // named and saves the result again. The engine runs with the real kernel
-// from the program's folder; the base and interface modules are linked in
-// and started directly.
+// and the base module from the program's folder; the interface module is
+// linked in and started directly.
 #include <ovxbase/BaseIds.h>
 #include <ovxde/DEEngine.h>
+#include <ovxde/DEModule.h>
 #include <ovxde/DEObject.h>
 #include <ovxinterface/DESettings.h>
 #include <ovxinterface/InterfaceIds.h>
-
 #include <unistd.h>
 
 #include <cstddef>
@@ -18,23 +18,21 @@
 
 #include "InterfaceClasses.h"
 
-extern "C" int InitModule(void*);  // the base module's start-up
-
 namespace {
 
 std::u16string widen(const std::string& text) { return std::u16string(text.begin(), text.end()); }
 
 bool started = false;
+bool ready = false;
 std::string inputPath;
 std::string outputPath;
 
 void start() {
     if (started) return;
     started = true;
-    DEInitialize(u"h64", nullptr);
-    InitModule(nullptr);
-    de::registerInterfaceStrings();
-    de::registerInterfaceClasses();
+    if (DEInitialize(u"h64", nullptr) != 1 || DELoadModule(u"base", nullptr, nullptr) != 1) return;
+    if (!de::registerInterfaceStrings() || !de::registerInterfaceClasses()) return;
+    ready = true;
     const std::string stem = "/tmp/ovx-settings-fuzz-" + std::to_string(getpid());
     inputPath = stem + "-in.ovx";
     outputPath = stem + "-out.ovx";
@@ -44,8 +42,9 @@ void start() {
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     start();
+    if (!ready) return 0;
     if (FILE* file = std::fopen(inputPath.c_str(), "wb")) {
-        std::fwrite(data, 1, size, file);
+        if (size > 0) std::fwrite(data, 1, size, file);
         std::fclose(file);
     }
     sDEObject* root = DECreateObject(DE_ID_SETTINGS, nullptr, nullptr);
@@ -68,5 +67,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     DEIoSettingsInfo write{out.c_str(), true};
     DEProcessMessage(root, DE_ID_IO_SETTINGS, &write);
     DEDestroyObject(root);
+    std::remove(inputPath.c_str());
+    std::remove(outputPath.c_str());
     return 0;
 }
