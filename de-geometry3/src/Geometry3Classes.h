@@ -43,8 +43,8 @@
     PENDING(edge_of_polynet3, 3037, DE_ID_OBJECT, 8)                                      \
     PENDING(edge_of_subplane3, 3038, DE_ID_OBJECT, 4)                                     \
     PENDING(face_of_polynet3, 3041, DE_ID_OBJECT, 4)                                      \
-    PENDING(free_crystal_ball3, 3043, DE_ID_OBJECT, 48)                                   \
-    PENDING(free_lens, 3044, DE_ID_OBJECT, 8)                                             \
+    BUILT(free_crystal_ball3)                                                             \
+    BUILT(free_lens)                                                                      \
     BUILT(free_point_in_space3)                                                           \
     PENDING(free_point_on_conic3, 3046, DE_ID_OBJECT, 8)                                  \
     PENDING(free_point_on_line3, 3047, DE_ID_OBJECT, 4)                                   \
@@ -65,7 +65,7 @@
     PENDING(label_of_quadric3, 3118, DE_ID_LABEL_RELATION, 8)                             \
     PENDING(label_of_vector3, 3122, DE_ID_LABEL_RELATION, 4)                              \
     PENDING(length_of_object3, 3124, DE_ID_OBJECT, 0)                                     \
-    PENDING(lens, 3125, DE_ID_OBJECT, 8)                                                  \
+    BUILT(lens)                                                                           \
     BUILT(line_by_two_planes3)                                                            \
     BUILT(line_by_two_points3)                                                            \
     BUILT(line_of_subline3)                                                               \
@@ -142,7 +142,7 @@
     PENDING(tetrahedron_by_four_points3, 3268, DE_ID_OBJECT, 0)                           \
     PENDING(trace_of_object3, 3273, DE_ID_OBJECT, 16)                                     \
     PENDING(trace3, 3272, DE_ID_GOBJECT, 28)                                              \
-    PENDING(transfo3, 3274, DE_ID_OBJECT, 4)                                              \
+    BUILT(transfo3)                                                                       \
     PENDING(triangle_by_three_points3, 3275, DE_ID_OBJECT, 0)                             \
     PENDING(vector_by_two_points3, 3280, DE_ID_OBJECT, 0)                                 \
     PENDING(vector_crossprod_of_two_vectors3, 3281, DE_ID_OBJECT, 0)                      \
@@ -154,8 +154,8 @@
     PENDING(vertex_of_subplane3, 3286, DE_ID_OBJECT, 4)                                   \
     PENDING(vertex_of_vector3, 3287, DE_ID_OBJECT, 4)                                     \
     PENDING(volume_of_object3, 3289, DE_ID_OBJECT, 4)                                     \
-    PENDING(parallel_lens, 3170, DE_ID_LENS, 16)                                          \
-    PENDING(photo_lens, 3172, DE_ID_LENS, 8)
+    BUILT(parallel_lens)                                                                  \
+    BUILT(photo_lens)
 
 namespace de {
 
