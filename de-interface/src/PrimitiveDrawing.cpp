@@ -1,7 +1,11 @@
 // The command callback of the OpenGL graphic device: primitives arrive as a
 // begin, runs of vertices and an end; each completed primitive is drawn
 // with the object's resolved style, colour and size.
+#include "PrimitiveDrawing.h"
+
 #include <GL/gl.h>
+#include <ovxbase/BaseIds.h>
+#include <ovxbase/DEBitmaps.h>
 #include <ovxde/DEConsole.h>
 #include <ovxde/DEObject.h>
 #include <ovxmk/MKGraphics.h>
@@ -10,7 +14,9 @@
 #include <cstring>
 
 #include "DEGraphicDeviceToGL.h"
+#include "SurfaceDrawing.h"
 #include "TubeDrawing.h"
+#include "Vector3.h"
 
 namespace de {
 
@@ -25,10 +31,6 @@ struct ResolvedLook {
     double size = 0.01;
     int pattern = -1;
 };
-
-bool zeroAtBits(double value, int bits) {
-    return !(std::fabs(value) >= std::ldexp(1.0, -bits));
-}
 
 // Divides by the fourth coordinate; false (point unchanged) at infinity.
 bool dehomogenise(double p[4]) {
@@ -103,6 +105,86 @@ bool resolveLook(const DEGraphicDeviceToGL& device, int attributeClass, Resolved
     return true;
 }
 
+// Column-major 4x4 times a 4-vector.
+void transform(const double m[16], const double v[4], double out[4]) {
+    for (int r = 0; r < 4; ++r) out[r] = m[r] * v[0] + m[4 + r] * v[1] + m[8 + r] * v[2] + m[12 + r] * v[3];
+}
+
+// The padlock of a locked point: a quad for picking in selection mode, its
+// pixels beside the point otherwise.
+void drawPadlock(const DEGraphicDeviceToGL& device, const double p[4]) {
+    sDEObject* bitmap = device.mDevice.padlockBitmap;
+    if (bitmap == nullptr) return;
+    DEBitmapInfo info{};
+    if (DEProcessMessage(bitmap, DE_ID_GET_BITMAP_INFO, &info) != 1 || info.pixels == nullptr ||
+        info.width <= 0 || info.height <= 0)
+        return;
+    GLint viewport[4] = {0, 0, 0, 0};
+    glGetIntegerv(GL_VIEWPORT, viewport);
+    double projection[16];
+    glGetDoublev(GL_PROJECTION_MATRIX, projection);
+    const double z = padlockZoom(viewport[2], projection[0]);
+    const double bw = info.width;
+    const double bh = info.height;
+    if (hasBit(device.mFlags, GL_DEVICE_SELECTION)) {
+        double modelView[16];
+        glGetDoublev(GL_MODELVIEW_MATRIX, modelView);
+        double eye[4];
+        double n[4];
+        transform(modelView, p, eye);
+        transform(projection, eye, n);
+        if (!dehomogenise(n) || viewport[2] <= 0 || viewport[3] <= 0) return;
+        const double toX = 2.0 / viewport[2];
+        const double toY = 2.0 / viewport[3];
+        const double right = n[0] - 2 * z * toX;
+        const double left = right - bw * z * toX;
+        const double bottom = n[1] + 2 * z * toY;
+        const double top = bottom + bh * z * toY;
+        glMatrixMode(GL_PROJECTION);
+        glPushMatrix();
+        glLoadIdentity();
+        glMatrixMode(GL_MODELVIEW);
+        glPushMatrix();
+        glLoadIdentity();
+        glBegin(GL_QUADS);
+        glVertex3d(left, bottom, n[2]);
+        glVertex3d(right, bottom, n[2]);
+        glVertex3d(right, top, n[2]);
+        glVertex3d(left, top, n[2]);
+        glEnd();
+        glMatrixMode(GL_PROJECTION);
+        glPopMatrix();
+        glMatrixMode(GL_MODELVIEW);
+        glPopMatrix();
+        return;
+    }
+    glRasterPos3d(p[0], p[1], p[2]);
+    glBitmap(0, 0, 0, 0, static_cast<GLfloat>((-2 - bw) * z), static_cast<GLfloat>((bh + 2) * z), nullptr);
+    glMatrixMode(GL_TEXTURE);
+    glPushMatrix();
+    glLoadIdentity();
+    const bool blending = glIsEnabled(GL_BLEND) == GL_TRUE;
+    glEnable(GL_BLEND);
+    glEnable(GL_ALPHA_TEST);
+    glAlphaFunc(GL_GREATER, 0.0f);
+    GLfloat zoom[2] = {1, 1};
+    glGetFloatv(GL_ZOOM_X, &zoom[0]);
+    glGetFloatv(GL_ZOOM_Y, &zoom[1]);
+    const GLfloat alpha = hasBit(device.mFlags, GL_DEVICE_HIDDEN_PARTS) ? 0.2f
+                          : glIsEnabled(GL_POLYGON_STIPPLE) == GL_TRUE  ? 0.4f
+                                                                        : 1.0f;
+    glPixelTransferf(GL_ALPHA_SCALE, alpha);
+    glPixelZoom(static_cast<GLfloat>(z), static_cast<GLfloat>(-z));
+    glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
+    glDrawPixels(info.width, info.height, GL_RGBA, GL_UNSIGNED_BYTE, info.pixels);
+    glPixelZoom(zoom[0], zoom[1]);
+    glPixelTransferf(GL_ALPHA_SCALE, 1.0f);
+    if (!blending) glDisable(GL_BLEND);
+    glDisable(GL_ALPHA_TEST);
+    glPopMatrix();
+    glMatrixMode(GL_MODELVIEW);
+}
+
 void drawPoint(DEGraphicDeviceToGL& device, const ResolvedLook& look) {
     double p[4];
     std::memcpy(p, device.mVertices[0].position, sizeof p);
@@ -113,6 +195,7 @@ void drawPoint(DEGraphicDeviceToGL& device, const ResolvedLook& look) {
     glScaled(look.size, look.size, look.size);
     glCallList(device.mSharedData->listBase + offset);
     glPopMatrix();
+    if (hasBit(device.mDevice.stateBits, DE_STATE_LOCKED)) drawPadlock(device, p);
 }
 
 // The frame taking the unit cylinder along x onto d with radius r at p0.
@@ -191,7 +274,145 @@ void drawSegment(DEGraphicDeviceToGL& device, const ResolvedLook& look) {
     endPatternTexture();
 }
 
-void drawCompletedPrimitive(DEGraphicDeviceToGL& device) {
+// The pattern of a primitive bound for the scope of its drawing.
+class BoundPattern {
+public:
+    BoundPattern(const DEGraphicDeviceToGL& device, const ResolvedLook& look)
+        : bound_(device.mSharedData != nullptr) {
+        if (bound_) bindPatternTexture(*device.mSharedData, look.pattern);
+    }
+    ~BoundPattern() {
+        if (bound_) endPatternTexture();
+    }
+    BoundPattern(const BoundPattern&) = delete;
+    BoundPattern& operator=(const BoundPattern&) = delete;
+
+private:
+    bool bound_;
+};
+
+// Copies the first count vertex positions, dehomogenised; false when one of
+// them lies at infinity.
+bool finitePositions(const DEGraphicDeviceToGL& device, int count, double (*points)[4]) {
+    for (int i = 0; i < count; ++i) {
+        std::memcpy(points[i], device.mVertices[i].position, sizeof points[i]);
+        if (!dehomogenise(points[i])) return false;
+    }
+    return true;
+}
+
+void drawTriangle(DEGraphicDeviceToGL& device, const ResolvedLook& look) {
+    double p[3][4];
+    if (!finitePositions(device, 3, p)) return;
+    BoundPattern pattern(device, look);
+    glDeviceWobbleTexture(device, device.mDevice.stateBits);
+    glDrawThickTriangle(p[0], p[1], p[2], true, true, device.mVertices[0].parameters,
+                        device.mVertices[1].parameters, device.mVertices[2].parameters, look.size);
+}
+
+void drawCubic(DEGraphicDeviceToGL& device, const ResolvedLook& look) {
+    double p[4][4];
+    if (!finitePositions(device, 4, p)) return;
+    double control[12];
+    for (int i = 0; i < 4; ++i) std::memcpy(control + 3 * i, p[i], 3 * sizeof(double));
+    BoundPattern pattern(device, look);
+    glDrawCubicTube(control, 3, true, true, &device.mTextureOffset, look.size);
+}
+
+void drawSphere(DEGraphicDeviceToGL& device, const ResolvedLook& look) {
+    // (centre, radius) pairs, not homogeneous points.
+    const double* sphere = device.mVertices[0].position;
+    const double* bound = device.mVertices[1].position;
+    const double r = sphere[3];
+    if (!(r > 0) || !std::isfinite(r)) return;
+    BoundPattern pattern(device, look);
+    glDeviceWobbleTexture(device, device.mDevice.stateBits);
+    const bool culling = glIsEnabled(GL_CULL_FACE) == GL_TRUE;
+    glDisable(GL_CULL_FACE);
+    const bool drawn = glDrawSphereInSphere(bound, sphere, 40, 24, true, true, r, bound[3]);
+    if (culling) glEnable(GL_CULL_FACE);
+    if (drawn || device.mSharedData == nullptr) return;
+    glMatrixMode(GL_TEXTURE);
+    glPushMatrix();
+    glScaled(r, r, r);
+    glMatrixMode(GL_MODELVIEW);
+    glPushMatrix();
+    glTranslated(sphere[0], sphere[1], sphere[2]);
+    glScaled(r, r, r);
+    glCallList(device.mSharedData->listBase + static_cast<unsigned>(unitSphereList(r)));
+    glPopMatrix();
+    glMatrixMode(GL_TEXTURE);
+    glPopMatrix();
+    glMatrixMode(GL_MODELVIEW);
+}
+
+bool finiteValues(const double* values, int count) {
+    for (int i = 0; i < count; ++i)
+        if (!std::isfinite(values[i])) return false;
+    return true;
+}
+
+// Kinds 10 to 12: a tube, cone bands or cylinder bands over the arcs of a
+// conic, each arc its start A, control point B and end C.
+void drawConicBatch(DEGraphicDeviceToGL& device, const ResolvedLook& look, const MKGraphicCommand& batch) {
+    const int kind = device.mActivePrimitive;
+    const int count = batch.second;
+    const double* arcs = batch.point;
+    const double* parameters = batch.attributes;
+    if (count <= 0 || arcs == nullptr) return;
+    BoundPattern pattern(device, look);
+    if (kind != 10) glDeviceWobbleTexture(device, device.mDevice.stateBits);
+    if (!finiteValues(arcs, 9)) return;
+    Vector3 t = Vector3(arcs + 3) - Vector3(arcs);
+    Vector3 u = Vector3(arcs + 6) - Vector3(arcs + 3);
+    if (!normalizeAtBits(t, 40) || !normalizeAtBits(u, 40)) return;
+    Vector3 n = t.cross(u);
+    if (!normalizeAtBits(n, 40)) return;
+    Vector3 previousNormal = n.cross(t);
+    if (!normalizeAtBits(previousNormal, 40)) return;
+    double apex[4] = {0, 0, 0, 1};
+    double plane[4] = {0, 0, 0, 0};
+    if (kind == 11) {
+        std::memcpy(apex, device.mVertices[0].position, sizeof apex);
+        if (!dehomogenise(apex)) return;
+    } else if (kind == 12) {
+        std::memcpy(apex, device.mVertices[0].position, sizeof apex);
+        const double* e = device.mVertices[1].position;
+        const double size = std::sqrt(e[0] * e[0] + e[1] * e[1] + e[2] * e[2] + e[3] * e[3]);
+        if (zeroAtBits(size, 40) || !std::isfinite(size) || !finiteValues(apex, 4)) return;
+        for (int i = 0; i < 4; ++i) plane[i] = e[i] / size;
+    }
+    const double binormal[3] = {n.x, n.y, n.z};
+    for (int i = 0; i < count; ++i) {
+        const double* arc = arcs + 9 * i;
+        if (!finiteValues(arc, 9)) return;
+        Vector3 endTangent = Vector3(arc + 6) - Vector3(arc + 3);
+        if (!normalizeAtBits(endTangent, 40)) return;
+        const Vector3 endNormal = n.cross(endTangent);
+        const double m0[3] = {previousNormal.x, previousNormal.y, previousNormal.z};
+        const double m1[3] = {endNormal.x, endNormal.y, endNormal.z};
+        const double t0[3] = {t.x, t.y, t.z};
+        const double t1[3] = {endTangent.x, endTangent.y, endTangent.z};
+        const double sA = parameters != nullptr ? parameters[2 * i] : 0.0;
+        const double sC = parameters != nullptr ? parameters[2 * i + 1] : 0.0;
+        if (kind == 10)
+            glDrawArcTube(arc + 6, arc, binormal, m0, m1, 3, true, true, look.size, sA, sC);
+        else if (kind == 11)
+            glDrawConeBand(t0, apex, binormal, arc, arc + 6, t1, true, true, look.size, sA, sC);
+        else
+            glDrawCylinderBand(apex, plane, arc + 6, arc, binormal, m0, m1, true, true, sA, sC);
+        previousNormal = endNormal;
+        t = endTangent;
+    }
+}
+
+bool isConicBatch(int kind) {
+    return kind >= 10 && kind <= 12;
+}
+
+// last: the vertex command that completed the primitive (the arcs of a
+// conic batch).
+void drawCompletedPrimitive(DEGraphicDeviceToGL& device, const MKGraphicCommand& last) {
     glDisable(GL_LIGHT2);
     glDisable(GL_LIGHT3);
     const int kind = device.mActivePrimitive;
@@ -214,12 +435,35 @@ void drawCompletedPrimitive(DEGraphicDeviceToGL& device) {
         case 2:
             drawSegment(device, look);
             break;
+        case 3:
+            drawTriangle(device, look);
+            break;
+        case 6:
+            drawCubic(device, look);
+            break;
+        case 9:
+            drawSphere(device, look);
+            break;
+        case 10:
+        case 11:
+        case 12:
+            drawConicBatch(device, look, last);
+            break;
         default:
-            break;  // curved pieces and surfaces are drawn by their own passes
+            break;  // no producer sends the other kinds; they draw nothing
     }
 }
 
 }  // namespace
+
+double padlockZoom(int viewportWidth, double projection0) {
+    const double z = viewportWidth * projection0 / 2 * 0.026458333333333334;
+    const double snaps[6][3] = {{0.249, 0.251, 0.25}, {0.49, 0.51, 0.5}, {0.9, 1.1, 1},
+                                {1.9, 2.1, 2},        {2.9, 3.1, 3},     {3.9, 4.1, 4}};
+    for (const auto& snap : snaps)
+        if (z >= snap[0] && z <= snap[1]) return snap[2];
+    return z;
+}
 
 unsigned char glDeviceDrawPrimitive(void* user, const MKGraphicCommand* command) {
     auto* device = static_cast<DEGraphicDeviceToGL*>(user);
@@ -246,13 +490,17 @@ unsigned char glDeviceDrawPrimitive(void* user, const MKGraphicCommand* command)
             ++device->mVertexCount;
             GLDeviceVertex& vertex = device->mVertices[slot];
             vertex.flag = command->second;
+            // The last vertex of a conic batch carries its arcs, read where
+            // the primitive is drawn.
+            const bool batch = isConicBatch(device->mActivePrimitive) && slot + 1 == perPrimitive;
             for (int i = 0; i < 4; ++i)
-                vertex.position[i] = command->point != nullptr ? command->point[i] : 0.0;
+                vertex.position[i] = !batch && command->point != nullptr ? command->point[i] : 0.0;
             for (int i = 0; i < 2; ++i)
-                vertex.parameters[i] = command->attributes != nullptr && i < device->mParametersPerVertex
-                                           ? command->attributes[i]
-                                           : 0.0;
-            if (slot + 1 == perPrimitive) drawCompletedPrimitive(*device);
+                vertex.parameters[i] =
+                    !batch && command->attributes != nullptr && i < device->mParametersPerVertex
+                        ? command->attributes[i]
+                        : 0.0;
+            if (slot + 1 == perPrimitive) drawCompletedPrimitive(*device, *command);
             return 1;
         }
         default:

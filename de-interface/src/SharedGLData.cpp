@@ -101,9 +101,17 @@ bool oddCell(int x, int y) {
     return (x / 64 + y / 64) % 2 == 1;
 }
 
+void drawUnitSphere(int n, bool texCoords) {
+    const double origin[3] = {0, 0, 0};
+    for (int face = 0; face < 6; ++face) glDrawSphereFace(face, origin, n, true, texCoords, 1.0);
+}
+
+}  // namespace
+
 // sin(2 pi j / m) for m = 4 level, level 1 to 8; the cosine is the same
 // table shifted by m / 4 entries.
 const std::vector<double>& sineTable(int level) {
+    level = level < 1 ? 1 : (level > 8 ? 8 : level);
     static const std::vector<std::vector<double>> tables = [] {
         std::vector<std::vector<double>> all(9);
         for (int l = 1; l <= 8; ++l) {
@@ -114,13 +122,6 @@ const std::vector<double>& sineTable(int level) {
     }();
     return tables[level];
 }
-
-void drawUnitSphere(int n, bool texCoords) {
-    const double origin[3] = {0, 0, 0};
-    for (int face = 0; face < 6; ++face) glDrawSphereFace(face, origin, n, true, texCoords, 1.0);
-}
-
-}  // namespace
 
 SharedGLDataCache& sharedGLDataCache() {
     static CacheHolder holder;

@@ -5,6 +5,7 @@
 #define OVXINTERFACE_SRC_SHAREDGLDATA_H
 
 #include <map>
+#include <vector>
 
 namespace de {
 
@@ -35,6 +36,10 @@ void buildSharedGLData(SharedGLData& set);
 
 // The 128 x 128 RGBA texels of pattern k (1D patterns fill every row alike).
 void fillPatternTexels(int k, unsigned char* texels);
+
+// sin(2 pi j / m) for j = 0..m-1 with m = 4 level (level clamped to 1..8);
+// the cosine is the same table shifted by m / 4 entries.
+const std::vector<double>& sineTable(int level);
 
 void bindPatternTexture(const SharedGLData& set, int k);
 void endPatternTexture();
