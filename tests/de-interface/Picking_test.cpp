@@ -24,6 +24,7 @@
 #include "Document.h"
 #include "GLContext.h"
 #include "InterfaceFixture.h"
+#include "SharedGLData.h"
 
 namespace {
 
@@ -808,6 +809,75 @@ TEST_F(SecondPickPass, AClickOnTheCrossingOfTwoLinesThroughAPointTakesThatPoint)
     EXPECT_EQ(state->acceptedInputs[0], p);
     EXPECT_EQ(members(DE_ID_POINT3), points);
     EXPECT_EQ(members(DE_ID_POINT_BY_TWO_COPLANAR_LINES3), 0);
+}
+
+// The pick pass of a 3D view in selection mode over real points and a line
+// of the geometry module, the pick region being the view's centre.
+class SelectionPass : public SecondPickPass {
+protected:
+    void SetUp() override {
+        SecondPickPass::SetUp();
+        context = std::make_unique<GLTestContext>();
+        ASSERT_TRUE(context->makeCurrent());
+        ASSERT_TRUE(context->makeFramebuffer(64, 64));
+        glMatrixMode(GL_PROJECTION);
+        glLoadIdentity();
+        glOrtho(-0.1, 0.1, -0.1, 0.1, 1, 101);
+        for (int i = 0; i < 4; ++i) {
+            info.projectionMatrix[5 * i] = 1;
+            info.clippingMatrix[5 * i] = 1;
+            info.surfaceClippingMatrix[5 * i] = 1;
+            info.lensMatrix[5 * i] = 1;
+        }
+        info.view.attrValues.nLayers = 1;
+        info.view.attrValues.layers[0] = 1;
+        items.assign(200, DEPickInfo{});
+        picks = DEPickList{};
+        picks.capacity = 200;
+        picks.items = items.data();
+        rv.scale = 1;
+        rv.picks = &picks;
+    }
+    void TearDown() override {
+        de::releaseSharedGLData(de::sharedGLDataCache());
+        context.reset();
+        SecondPickPass::TearDown();
+    }
+
+    std::unique_ptr<GLTestContext> context;
+    DEGView3Info info{};
+    DEGlrenderViewInfo rv{};
+};
+
+TEST_F(SelectionPass, APointUnderThePointerComesFirst) {
+    sDEObject* view = DECreateObject(DE_ID_GVIEW3, document, nullptr);
+    sDEObject* aside = point(0.8, 0, 0);
+    ASSERT_TRUE(de::pickGView3(view, &info, {aside, pb, p}, &rv));
+    ASSERT_GE(picks.count, 2);
+    EXPECT_EQ(items[0].kind, 1);
+    EXPECT_EQ(items[0].object, p);
+    EXPECT_GT(items[0].depth, 0.0);
+    EXPECT_LT(items[0].depth, 1.0);
+    EXPECT_EQ(items[picks.count - 1].kind, 30);
+    bool lineSeen = false;
+    for (int i = 0; i < picks.count; ++i) {
+        EXPECT_NE(items[i].object, aside);
+        lineSeen = lineSeen || (items[i].kind == 12 && items[i].object == pb);
+    }
+    EXPECT_TRUE(lineSeen);
+    // The ray of the pass runs through the pointer, away from the viewer.
+    ASSERT_TRUE(picks.hasRay);
+    expectVector(picks.rayOrigin, 0, 0, 49);
+    expectVector(picks.rayDirection, 0, 0, -1);
+
+    // Nothing under the pointer, and a list of more than 256 entries (a
+    // selection buffer of its own).
+    std::vector<DEPickInfo> many(300);
+    picks.capacity = 300;
+    picks.items = many.data();
+    ASSERT_TRUE(de::pickGView3(view, &info, {aside}, &rv));
+    ASSERT_EQ(picks.count, 1);
+    EXPECT_EQ(many[0].kind, 30);
 }
 
 }  // namespace
