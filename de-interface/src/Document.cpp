@@ -10,6 +10,7 @@
 #include <charconv>
 
 #include "InterfaceClasses.h"
+#include "RenderPasses.h"
 #include "WorkspaceLayout.h"
 
 namespace de {
@@ -125,6 +126,9 @@ int Document::memberRemoved(sDEObject* member) {
         if (entry == member) entry = nullptr;
     }
     for (auto& entry : acceptedInputs) {
+        if (entry == member) entry = nullptr;
+    }
+    for (auto& entry : flashReals) {
         if (entry == member) entry = nullptr;
     }
     if (labelTarget == member) labelTarget = nullptr;
@@ -525,6 +529,14 @@ int Document::processMessage(int message, void* argument) {
             auto* layout = static_cast<DEDocumentWorkspaceLayoutInfo*>(argument);
             if (DEFailsHere(layout != nullptr, u"Document.cpp", __LINE__, u"dwl != 0")) return -1;
             return layoutWorkspace(object, layout);
+        }
+        case DE_ID_GLRENDER_DOCUMENT_WORKSPACE: {
+            auto* info = static_cast<const DEGlrenderDocumentWorkspaceInfo*>(argument);
+            if (DEFailsHere(info != nullptr, u"Document.cpp", __LINE__, u"rdw != 0")) return -1;
+            getActivePage(object);
+            getActiveView(object);
+            flashStep(object);
+            return renderWorkspaceBox(info) ? 0 : -1;
         }
         case DE_ID_GET_ACTIVE_VIEW: {
             auto* info = static_cast<DEObjectResultInfo*>(argument);

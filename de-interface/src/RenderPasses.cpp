@@ -109,10 +109,13 @@ bool usableSize(double width, double height) {
 }
 
 // Indices k of the grid lines k / 2 in [0, size] that fall in the page
-// range [from, to], widened by one line on each side.
+// range [from, to], widened by that range on each side: OpenGL keeps its
+// matrices in single precision, so on a huge page a line may land a little
+// away from where the double mapping puts it.
 void gridRange(double size, double from, double to, double& first, double& last) {
-    first = std::max(0.0, std::floor(2 * from) - 1);
-    last = std::min(std::floor(2 * size), std::ceil(2 * to) + 1);
+    const double span = to - from;
+    first = std::max(0.0, std::floor(2 * (from - span)) - 1);
+    last = std::min(std::floor(2 * size), std::ceil(2 * (to + span)) + 1);
 }
 
 // Grid lines every half unit, only across the visible part of the page:
@@ -139,7 +142,7 @@ void drawPageGrid(const NodeDraw& n, double width, double height) {
     // Vertical lines at x = k / 2.
     double first = 0, last = -1;
     gridRange(width, (c.x - b.x) * unitsPerPixelX, (c.x + c.width - b.x) * unitsPerPixelX, first, last);
-    if (last - first + 1 <= c.width + 2) {
+    if (last - first + 1 <= 3.0 * c.width + 8) {
         for (double k = first; k <= last; ++k) {
             glVertex2d(k / 2, 0.0);
             glVertex2d(k / 2, -height);
@@ -154,7 +157,7 @@ void drawPageGrid(const NodeDraw& n, double width, double height) {
     }
     // Horizontal lines at y = -k / 2.
     gridRange(height, (c.y - b.y) * unitsPerPixelY, (c.y + c.height - b.y) * unitsPerPixelY, first, last);
-    if (last - first + 1 <= c.height + 2) {
+    if (last - first + 1 <= 3.0 * c.height + 8) {
         for (double k = first; k <= last; ++k) {
             glVertex2d(0.0, -k / 2);
             glVertex2d(width, -k / 2);
