@@ -15,6 +15,7 @@
 #include <cstring>
 #include <functional>
 #include <limits>
+#include <memory>
 #include <new>
 
 #include "DEGraphicDeviceToGL.h"
@@ -241,7 +242,8 @@ void addPairEntries(EntryList& entries, const std::vector<Hit>& hits, std::size_
         if (h.dimension != 3 || l != 3) continue;
         // Three surfaces meet in points: the third hit must be a surface too.
         for (std::size_t ti = si + 1; ti < hits.size() && hits[ti].zmin <= h.zmax; ++ti)
-            if (hits[ti].dimension == 3) entries.add(h.zmin, kKindTriple, h.object, s.object, hits[ti].object);
+            if (hits[ti].dimension == 3)
+                entries.add(h.zmin, kKindTriple, h.object, s.object, hits[ti].object);
     }
 }
 
@@ -332,8 +334,8 @@ void setPickInfo(DEPickInfo* entry, std::uint32_t rawDepth, int kind, sDEObject*
     entry->object3 = object3;
 }
 
-void mapSelectionHits(const std::uint32_t* buffer, std::size_t bufferWords, const std::vector<sDEObject*>& pickedObjects,
-                      int hitCount, DEPickList* picks) {
+void mapSelectionHits(const std::uint32_t* buffer, std::size_t bufferWords,
+                      const std::vector<sDEObject*>& pickedObjects, int hitCount, DEPickList* picks) {
     if (picks == nullptr) return;
     const std::vector<Hit> hits = readHits(buffer, bufferWords, pickedObjects, hitCount);
     EntryList entries;
@@ -401,6 +403,52 @@ void computePickRay(const DEGlrenderViewInfo* rv) {
         picks->rayOrigin[i] = nearPoint[i];
         picks->rayDirection[i] = direction[i];
     }
+}
+
+bool pickGView3(sDEObject* view, const DEGView3Info* info, const std::vector<sDEObject*>& renderOrder,
+                const DEGlrenderViewInfo* rv) {
+    if (DEFailsHere(view != nullptr && info != nullptr && rv != nullptr && rv->picks != nullptr,
+                    u"Picking.cpp", __LINE__, u"view != 0 && info != 0 && rv != 0"))
+        return false;
+    glMatrixMode(GL_MODELVIEW);
+    glLoadIdentity();
+    glTranslated(0, 0, -50);
+    glMultMatrixd(info->projectionMatrix);
+    computePickRay(rv);
+
+    const int capacity = rv->picks->capacity > 0 ? rv->picks->capacity : 0;
+    const std::size_t wanted = 4 * static_cast<std::size_t>(capacity);
+    std::array<GLuint, kLocalSelectWords> local{};
+    std::unique_ptr<GLuint[]> allocated;
+    GLuint* buffer = local.data();
+    std::size_t words = local.size();
+    if (wanted > local.size()) {
+        if (wanted > static_cast<std::size_t>(std::numeric_limits<GLsizei>::max())) return false;
+        allocated.reset(new (std::nothrow) GLuint[wanted]);
+        if (DEFailsHere(allocated != nullptr, u"Picking.cpp", __LINE__, u"selectBuffer!=0")) return false;
+        buffer = allocated.get();
+        words = wanted;
+    }
+    glSelectBuffer(static_cast<GLsizei>(words), buffer);
+    glRenderMode(GL_SELECT);
+    glInitNames();
+    glPushName(0xFFFFFFFFu);
+
+    DERenderVisitor visitor;
+    {
+        DEGraphicDeviceToGL adapter(info->clippingMatrix, info->surfaceClippingMatrix,
+                                    info->view.attrValues.nLayers, info->view.attrValues.layers,
+                                    GL_DEVICE_SELECTION, rv->scale);
+        if (DEFailsHere(adapter.isValid(), u"Picking.cpp", __LINE__, u"adapter.isValid()")) {
+            glRenderMode(GL_RENDER);
+            return false;
+        }
+        initRenderVisitor(&visitor, DE_ID_RENDER_GRAPHIC3, &adapter.mDevice, true);
+        for (sDEObject* object : renderOrder) renderObjectCallback(&visitor, object);
+    }
+    const GLint hits = glRenderMode(GL_RENDER);
+    mapSelectionHits(buffer, words, visitor.pickedObjects, hits, rv->picks);
+    return true;
 }
 
 bool makeRandomPickRay(const DEGView3Info* info, DEPickList* picks, double radius) {

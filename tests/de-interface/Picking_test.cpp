@@ -5,16 +5,26 @@
 #include <gtest/gtest.h>
 #include <ovxbase/BaseIds.h>
 #include <ovxbase/DEGraphicObject.h>
+#include <ovxde/DEMathKernel.h>
+#include <ovxgeometry3/DEConstructions3.h>
+#include <ovxgeometry3/Geometry3Ids.h>
+#include <ovxinterface/DEInputEvents.h>
+#include <ovxmk/MKLinear.h>
 
 #include <cmath>
 #include <cstdint>
 #include <cstdlib>
 #include <cstring>
+#include <functional>
 #include <memory>
+#include <set>
+#include <utility>
 #include <vector>
 
+#include "Document.h"
 #include "GLContext.h"
 #include "InterfaceFixture.h"
+#include "SharedGLData.h"
 
 namespace {
 
@@ -97,7 +107,8 @@ protected:
     }
 
     void map(const Records& records, PickBuffer& buffer) {
-        de::mapSelectionHits(records.words.data(), records.words.size(), objects, records.count, &buffer.list);
+        de::mapSelectionHits(records.words.data(), records.words.size(), objects, records.count,
+                             &buffer.list);
     }
 
     sDEObject* document = nullptr;
@@ -288,9 +299,9 @@ TEST_F(Picking, DuplicateRecordsCountOnceAndBadRecordsAreSkipped) {
     sDEObject* point = probe(1);
     Records records;
     records.hit(10, 20, {0}).hit(10, 20, {0});
-    records.hit(5, 6, {});               // no name
-    records.hit(5, 6, {0xFFFFFFFFu});    // the initial name: no object
-    records.hit(5, 6, {7});              // beyond the named objects
+    records.hit(5, 6, {});             // no name
+    records.hit(5, 6, {0xFFFFFFFFu});  // the initial name: no object
+    records.hit(5, 6, {7});            // beyond the named objects
     PickBuffer buffer(200);
     map(records, buffer);
     EXPECT_EQ(buffer.kinds(), (std::vector<int>{1, 30}));
@@ -462,7 +473,10 @@ TEST_F(PickRay, TheRandomRayIsSeededAndScaledByTheViewSize) {
     std::srand(17);
     ASSERT_TRUE(de::makeRandomPickRay(&info, &again, r));
     EXPECT_EQ(std::memcmp(again.rayOrigin, picks.rayOrigin, sizeof picks.rayOrigin), 0);
-    for (auto breakView : {+[](DEGView3Info& i) { i.lensMatrix[10] = 0; i.lensMatrix[14] = 0; },
+    for (auto breakView : {+[](DEGView3Info& i) {
+                               i.lensMatrix[10] = 0;
+                               i.lensMatrix[14] = 0;
+                           },
                            +[](DEGView3Info& i) { i.view.values.width = 0; }}) {
         DEGView3Info broken = info;
         breakView(broken);
@@ -474,6 +488,396 @@ TEST_F(PickRay, TheRandomRayIsSeededAndScaledByTheViewSize) {
         std::memset(static_cast<void*>(&empty), 0, sizeof empty);
         EXPECT_EQ(std::memcmp(&zeroed, &empty, sizeof empty), 0);
     }
+}
+
+// A document whose workspace pass lists what the test says lies under the
+// pointer; every other message goes to the document class.
+constexpr int kPassDocument = 9172;
+struct SecondPass {
+    int calls = 0;
+    int answer = 0;
+    DEGlrenderDocumentWorkspaceInfo received{};
+    int capacity = 0;
+    std::function<std::vector<sDEObject*>()> underPointer;
+};
+SecondPass* secondPass = nullptr;
+
+int passDocumentProc(sDEObject* object, int message, void* argument) {
+    if (message == DE_ID_GLRENDER_DOCUMENT_WORKSPACE && secondPass != nullptr && object != nullptr) {
+        auto* info = static_cast<DEGlrenderDocumentWorkspaceInfo*>(argument);
+        ++secondPass->calls;
+        secondPass->received = *info;
+        secondPass->capacity = info->picks->capacity;
+        info->picks->count = 0;
+        if (secondPass->underPointer)
+            for (sDEObject* shown : secondPass->underPointer())
+                if (info->picks->count < info->picks->capacity)
+                    de::setPickInfo(&info->picks->items[info->picks->count++], 100, 1, shown, nullptr,
+                                    nullptr);
+        return secondPass->answer;
+    }
+    return DEGetClassMessageProc(DE_ID_DOCUMENT)(object, message, argument);
+}
+
+// Drawn objects that are doubles of the pairs listed, and a relation that
+// controls one of them from one input, counting its placements.
+constexpr int kTwinClass = 9173;
+constexpr int kTwinRelation = 9174;
+std::set<std::pair<sDEObject*, sDEObject*>> twins;
+int placements = 0;
+int operations = 0;
+
+int twinProc(sDEObject* object, int message, void* argument) {
+    if (message == DE_ID_DOES_BELONG_TO)
+        return twins.count({object, static_cast<sDEObject*>(argument)}) > 0 ? 1 : 0;
+    return DEGetClassMessageProc(DE_ID_GOBJECT)(object, message, argument);
+}
+
+int twinRelationProc(sDEObject* object, int message, void* argument) {
+    switch (message) {
+        case DE_ID_QUERY_ACCEPT_ATTRIBUTE: {
+            auto* info = static_cast<DEQueryAcceptAttributeInfo*>(argument);
+            return (info->attributeId == DE_ID_OUT_POINT || info->attributeId == DE_ID_IN_LINE) &&
+                   info->size == 1;
+        }
+        case DE_ID_CREATE_LINKS:
+            DELinkOutputAttribute(object, DE_ID_OUT_POINT);
+            DELinkInputAttribute(object, DE_ID_IN_LINE);
+            return 1;
+        case DE_ID_SET_POSITION_FROM_PICK_VECTOR:
+            ++placements;
+            return 1;
+        case DE_ID_OPERATE:
+            ++operations;
+            return 1;
+        default:
+            return object_proc(object, message, argument);
+    }
+}
+
+class SecondPickPass : public iftest::InterfaceTest {
+protected:
+    void SetUp() override {
+        iftest::InterfaceTest::SetUp();
+        ASSERT_GT(DERegisterClass(kPassDocument, DE_ID_DOCUMENT, 0, &passDocumentProc), 0);
+        secondPass = &pass;
+        document = DECreateObject(kPassDocument, application, nullptr);
+        ASSERT_NE(document, nullptr);
+        DECreateObject(DE_ID_DOCUMENT_WINDOW, document, nullptr);
+        state = de::documentOf(document);
+        ASSERT_NE(state, nullptr);
+        workspace.clipX = 10;
+        workspace.clipWidth = 5;
+        workspace.flags = 0x20;
+        p = point(0, 0, 0);
+        a = point(1, 0, 0);
+        b = point(0, 1, 0);
+        pa = line(p, a);
+        pb = line(p, b);
+        DEProcessTasks(1000.0);
+    }
+    void TearDown() override {
+        secondPass = nullptr;
+        twins.clear();
+        iftest::InterfaceTest::TearDown();
+    }
+
+    sDEObject* point(double x, double y, double z) {
+        sDEObject* object = DECreateObject(DE_ID_POINT3, document, nullptr);
+        const MKFunctionTable* mk = DEGetMathKernelInstance();
+        sMKPoint3* handle = nullptr;
+        EXPECT_EQ(DEProcessMessage(object, DE_ID_GET_MK_HANDLE, &handle), 1);
+        const double c[4] = {x, y, z, 1};
+        DEMathKernelFunction<decltype(&::MKSetPointDoubleCoordinates3)>(
+            mk, MK_SLOT_MKSetPointDoubleCoordinates3)(c, handle);
+        DESetObjectStateBits(object, DE_STATE_DEFINED, DE_STATE_DEFINED);
+        DEAssignID(object);
+        return object;
+    }
+    sDEObject* line(sDEObject* from, sDEObject* to) {
+        sDEObject* relation = DECreateObject(DE_ID_LINE_BY_TWO_POINTS3, document, nullptr);
+        sDEObject* result = DECreateObject(DE_ID_LINE3, document, nullptr);
+        sDEObject* ends[2] = {from, to};
+        DESetAttribute(relation, DE_ID_IN_POINTS, 2, ends);
+        DESetAttribute(relation, DE_ID_OUT_LINE, 1, &result);
+        DEProcessMessage(relation, DE_ID_CREATE_LINKS, nullptr);
+        EXPECT_GE(DEProcessMessage(relation, DE_ID_OPERATE, nullptr), 0);
+        DEAssignID(relation);
+        DEAssignID(result);
+        return result;
+    }
+    int members(int classId) {
+        DEObjectEnumerator none{[](void*, void*) {}, nullptr};
+        return DEGetMembersMatchingClass(document, classId, &none);
+    }
+
+    // Picks of the crossing of two lines and of nothing, the first prepared
+    // by the lines, then given the kind asked for.
+    void prepare(sDEObject* first, sDEObject* second, int kind = 7) {
+        items.assign(2, DEPickInfo{});
+        items[0].kind = 7;
+        items[0].object = first;
+        items[0].object2 = second;
+        items[1].kind = 30;
+        picks = DEPickList{};
+        picks.count = 2;
+        picks.capacity = 2;
+        picks.items = items.data();
+        ASSERT_TRUE(de::createImplicitObjectsForPick(0, *state, &picks, 0x781, 0));
+        ASSERT_TRUE(DEIsA(items[0].implicit[0], DE_ID_POINT3) > 0);
+        ASSERT_TRUE(DEIsA(items[0].implicit[1], DE_ID_POINT_BY_TWO_COPLANAR_LINES3) > 0);
+        items[0].kind = kind;
+    }
+
+    SecondPass pass;
+    DEGlrenderDocumentWorkspaceInfo workspace{};
+    sDEObject* document = nullptr;
+    de::Document* state = nullptr;
+    sDEObject *p = nullptr, *a = nullptr, *b = nullptr, *pa = nullptr, *pb = nullptr;
+    std::vector<DEPickInfo> items;
+    DEPickList picks{};
+};
+
+TEST_F(SecondPickPass, AnImplicitPointEqualToAnExistingOneGivesWayToIt) {
+    struct Case {
+        int kind;
+        bool underPointer;
+        bool replaced;  // else dropped
+    };
+    // Off the pointer, only kinds 4, 23 and 27 still look for a double.
+    const Case cases[] = {
+        {7, true, true}, {7, false, false}, {27, false, true}, {23, false, true}, {4, false, true}};
+    const int points = members(DE_ID_POINT3);
+    for (const Case& c : cases) {
+        prepare(pa, pb, c.kind);
+        sDEObject* made = items[0].implicit[0];
+        pass.underPointer = [&, made, c] {
+            return c.underPointer ? std::vector<sDEObject*>{a, made} : std::vector<sDEObject*>{a};
+        };
+        const int calls = pass.calls;
+        EXPECT_EQ(de::replaceImplicitDoubles(&workspace, *state, &picks), 1);
+        EXPECT_EQ(pass.calls, calls + 1);
+        const DEPickInfo& pick = items[0];
+        if (c.replaced) {
+            EXPECT_EQ(pick.kind, 29) << c.kind;
+            EXPECT_EQ(pick.object, p);
+            EXPECT_EQ(pick.object2, nullptr);
+            EXPECT_EQ(pick.implicit[0], p);
+        } else {
+            EXPECT_EQ(pick.kind, c.kind);
+            EXPECT_EQ(pick.object, pa);
+            EXPECT_EQ(pick.implicit[0], nullptr);
+        }
+        for (int i = 1; i < 5; ++i) EXPECT_EQ(pick.implicit[i], nullptr);
+        EXPECT_EQ(members(DE_ID_POINT3), points) << c.kind;
+        EXPECT_EQ(members(DE_ID_POINT_BY_TWO_COPLANAR_LINES3), 0);
+    }
+    // The pass saw the event's workspace with a list of its own.
+    EXPECT_EQ(pass.capacity, 200);
+    EXPECT_EQ(pass.received.clipX, 10);
+    EXPECT_EQ(pass.received.clipWidth, 5);
+    EXPECT_EQ(pass.received.flags, 0x20);
+    EXPECT_NE(pass.received.picks, &picks);
+}
+
+TEST_F(SecondPickPass, ANewPointUnderThePointerWithoutDoubleIsKept) {
+    sDEObject* far = line(a, point(-1, 1, 0));  // meets line pb at (0, 0.5, 0)
+    prepare(pb, far);
+    sDEObject* made = items[0].implicit[0];
+    sDEObject* relation = items[0].implicit[1];
+    pass.underPointer = [made] { return std::vector<sDEObject*>{made}; };
+    EXPECT_EQ(de::replaceImplicitDoubles(&workspace, *state, &picks), 1);
+    EXPECT_EQ(items[0].kind, 7);
+    EXPECT_EQ(items[0].implicit[0], made);
+    EXPECT_EQ(items[0].implicit[1], relation);
+    EXPECT_EQ(DEGetControllingRelation(made), relation);
+}
+
+TEST_F(SecondPickPass, NoPassWithoutWorkspaceNewObjectsOrAnAnswer) {
+    // No workspace record.
+    prepare(pa, pb);
+    sDEObject* made = items[0].implicit[0];
+    EXPECT_EQ(de::replaceImplicitDoubles(nullptr, *state, &picks), 0);
+    // A pass that fails tells nothing: the picks stay as they are.
+    pass.answer = -1;
+    EXPECT_EQ(de::replaceImplicitDoubles(&workspace, *state, &picks), 0);
+    EXPECT_EQ(pass.calls, 1);
+    EXPECT_EQ(items[0].kind, 7);
+    EXPECT_EQ(items[0].implicit[0], made);
+    // Picks offering the picked object itself, or a free point for nothing,
+    // need no second pass.
+    DEPickInfo own[2]{};
+    own[0].kind = 1;
+    own[0].object = p;
+    own[0].implicit[0] = p;
+    own[1].kind = 30;
+    own[1].implicit[0] = a;
+    DEPickList ownList{};
+    ownList.count = 2;
+    ownList.capacity = 2;
+    ownList.items = own;
+    EXPECT_EQ(de::replaceImplicitDoubles(&workspace, *state, &ownList), 0);
+    EXPECT_EQ(pass.calls, 1);
+    EXPECT_EQ(own[0].implicit[0], p);
+    EXPECT_EQ(own[1].implicit[0], a);
+    for (auto& slot : items[0].implicit)
+        if (slot != nullptr) DEDestroyObject(slot);
+}
+
+TEST_F(SecondPickPass, LaterImplicitObjectsWithDoublesGiveWayToThem) {
+    ASSERT_GT(DERegisterClass(kTwinClass, DE_ID_GOBJECT, 0, &twinProc), 0);
+    ASSERT_GT(DERegisterClass(kTwinRelation, DE_ID_OBJECT, 0, &twinRelationProc), 0);
+    auto drawn = [&](bool existing) {
+        sDEObject* object = DECreateObject(kTwinClass, document, nullptr);
+        DESetObjectStateBits(object, DE_STATE_DEFINED, DE_STATE_DEFINED);
+        if (existing) DEAssignID(object);
+        return object;
+    };
+    auto control = [&](sDEObject* output, sDEObject* input) {
+        sDEObject* relation = DECreateObject(kTwinRelation, document, nullptr);
+        DESetAttribute(relation, DE_ID_OUT_POINT, 1, &output);
+        if (input != nullptr) DESetAttribute(relation, DE_ID_IN_LINE, 1, &input);
+        DEProcessMessage(relation, DE_ID_CREATE_LINKS, nullptr);
+        return relation;
+    };
+    // An existing carrier with its own relation; a new point on a new
+    // carrier equal to it.
+    sDEObject* carrier = drawn(true);
+    sDEObject* carrierRelation = control(carrier, nullptr);
+    sDEObject* newCarrier = drawn(false);
+    sDEObject* newCarrierRelation = control(newCarrier, nullptr);
+    sDEObject* newPoint = drawn(false);
+    sDEObject* newPointRelation = control(newPoint, newCarrier);
+    twins.insert({newCarrier, carrier});
+    ASSERT_EQ(DEGetControllingRelation(newCarrier), newCarrierRelation);
+
+    DEPickInfo item{};
+    item.kind = 19;
+    item.object = pa;
+    item.object2 = pb;
+    item.implicit[0] = newPoint;
+    item.implicit[1] = newPointRelation;
+    item.implicit[2] = newCarrier;
+    item.implicit[3] = newCarrierRelation;
+    DEPickList list{};
+    list.count = 1;
+    list.capacity = 1;
+    list.items = &item;
+    pass.underPointer = [newPoint] { return std::vector<sDEObject*>{newPoint}; };
+    placements = 0;
+    operations = 0;
+    const int before = members(0);
+    EXPECT_EQ(de::replaceImplicitDoubles(&workspace, *state, &list), 1);
+    EXPECT_EQ(item.kind, 19);
+    EXPECT_EQ(item.implicit[0], newPoint);
+    EXPECT_EQ(item.implicit[1], newPointRelation);
+    for (int i = 2; i < 5; ++i) EXPECT_EQ(item.implicit[i], nullptr);
+    EXPECT_EQ(members(0), before - 2);
+    EXPECT_EQ(DEGetAttributeElement(newPointRelation, DE_ID_IN_LINE, 0), carrier);
+    EXPECT_EQ(DEGetControllingRelation(carrier), carrierRelation);
+    EXPECT_EQ(placements, 1);
+    EXPECT_EQ(operations, 1);
+}
+
+TEST_F(SecondPickPass, AClickOnTheCrossingOfTwoLinesThroughAPointTakesThatPoint) {
+    sDEObject* view = DECreateObject(DE_ID_GVIEW3, document, nullptr);
+    DESetAttribute(document, DE_ID_ACTIVE_VIEW, 1, &view);
+    sDEObject* tool = DECreateObject(DE_ID_CONSTRUCTION_TOOL, document, nullptr);
+    ASSERT_NE(DECreateObject(DE_ID_LINE_BY_TWO_POINTS3, tool, nullptr), nullptr);
+    state->activeTool = tool;
+    items.assign(2, DEPickInfo{});
+    items[0].kind = 7;
+    items[0].object = pa;
+    items[0].object2 = pb;
+    items[1].kind = 30;
+    picks = DEPickList{};
+    picks.count = 2;
+    picks.capacity = 2;
+    picks.items = items.data();
+    pass.underPointer = [this] { return std::vector<sDEObject*>{items[0].implicit[0]}; };
+    const int points = members(DE_ID_POINT3);
+
+    DEProcessInputEventInfo event{};
+    event.type = 1;
+    event.keyKind = -1;
+    event.picks = &picks;
+    event.workspaceInfo = &workspace;
+    EXPECT_EQ(DEProcessMessage(document, DE_ID_PROCESS_INPUT_EVENT, &event), 1);
+    EXPECT_EQ(pass.calls, 1);
+    EXPECT_EQ(items[0].kind, 29);
+    ASSERT_EQ(state->acceptedInputs.size(), 1u);
+    EXPECT_EQ(state->acceptedInputs[0], p);
+    EXPECT_EQ(members(DE_ID_POINT3), points);
+    EXPECT_EQ(members(DE_ID_POINT_BY_TWO_COPLANAR_LINES3), 0);
+}
+
+// The pick pass of a 3D view in selection mode over real points and a line
+// of the geometry module, the pick region being the view's centre.
+class SelectionPass : public SecondPickPass {
+protected:
+    void SetUp() override {
+        SecondPickPass::SetUp();
+        context = std::make_unique<GLTestContext>();
+        ASSERT_TRUE(context->makeCurrent());
+        ASSERT_TRUE(context->makeFramebuffer(64, 64));
+        glMatrixMode(GL_PROJECTION);
+        glLoadIdentity();
+        glOrtho(-0.1, 0.1, -0.1, 0.1, 1, 101);
+        for (int i = 0; i < 4; ++i) {
+            info.projectionMatrix[5 * i] = 1;
+            info.clippingMatrix[5 * i] = 1;
+            info.surfaceClippingMatrix[5 * i] = 1;
+            info.lensMatrix[5 * i] = 1;
+        }
+        info.view.attrValues.nLayers = 1;
+        info.view.attrValues.layers[0] = 1;
+        items.assign(200, DEPickInfo{});
+        picks = DEPickList{};
+        picks.capacity = 200;
+        picks.items = items.data();
+        rv.scale = 1;
+        rv.picks = &picks;
+    }
+    void TearDown() override {
+        de::releaseSharedGLData(de::sharedGLDataCache());
+        context.reset();
+        SecondPickPass::TearDown();
+    }
+
+    std::unique_ptr<GLTestContext> context;
+    DEGView3Info info{};
+    DEGlrenderViewInfo rv{};
+};
+
+TEST_F(SelectionPass, APointUnderThePointerComesFirst) {
+    sDEObject* view = DECreateObject(DE_ID_GVIEW3, document, nullptr);
+    sDEObject* aside = point(0.8, 0, 0);
+    ASSERT_TRUE(de::pickGView3(view, &info, {aside, pb, p}, &rv));
+    ASSERT_GE(picks.count, 2);
+    EXPECT_EQ(items[0].kind, 1);
+    EXPECT_EQ(items[0].object, p);
+    EXPECT_GT(items[0].depth, 0.0);
+    EXPECT_LT(items[0].depth, 1.0);
+    EXPECT_EQ(items[picks.count - 1].kind, 30);
+    bool lineSeen = false;
+    for (int i = 0; i < picks.count; ++i) {
+        EXPECT_NE(items[i].object, aside);
+        lineSeen = lineSeen || (items[i].kind == 12 && items[i].object == pb);
+    }
+    EXPECT_TRUE(lineSeen);
+    // The ray of the pass runs through the pointer, away from the viewer.
+    ASSERT_TRUE(picks.hasRay);
+    expectVector(picks.rayOrigin, 0, 0, 49);
+    expectVector(picks.rayDirection, 0, 0, -1);
+
+    // Nothing under the pointer, and a list of more than 256 entries (a
+    // selection buffer of its own).
+    std::vector<DEPickInfo> many(300);
+    picks.capacity = 300;
+    picks.items = many.data();
+    ASSERT_TRUE(de::pickGView3(view, &info, {aside}, &rv));
+    ASSERT_EQ(picks.count, 1);
+    EXPECT_EQ(many[0].kind, 30);
 }
 
 }  // namespace
