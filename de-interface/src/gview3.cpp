@@ -18,6 +18,7 @@
 #include <string>
 
 #include "InterfaceClasses.h"
+#include "RenderPasses.h"
 
 namespace de {
 
@@ -444,6 +445,11 @@ int dispatch(sDEObject* view, int message, void* argument) {
             auto* result = static_cast<DEGView3Info*>(argument);
             if (fails(result != nullptr, __LINE__, u"result != 0")) return -1;
             return getGView3Info(view, result);
+        }
+        case DE_ID_GLRENDER_VIEW: {
+            auto* rv = static_cast<const DEGlrenderViewInfo*>(argument);
+            if (fails(rv != nullptr, __LINE__, u"rv != 0")) return -1;
+            return renderGView3(view, rv) ? 0 : -1;
         }
         case DE_ID_MAKE_LENS_SCALABLE:
             return makeLensScalable(view);

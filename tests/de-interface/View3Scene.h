@@ -182,8 +182,9 @@ inline sDEObject* makeController(int classId, int output, sDEObject* owner, sDEO
     return relation;
 }
 
-// A 3D view of the document with its four transforms (identity projection
-// and clipping, the lens given), width by height centimetres, showing layer 0.
+// A 3D view of the document with its four transforms (the projection and
+// lens given; clipping to the cube of half-size 10: the clipping matrices
+// take the figure to the unit cube), width by height centimetres, showing layer 0.
 struct View3 {
     sDEObject* view = nullptr;
     sDEObject* projection = nullptr;
@@ -197,8 +198,8 @@ inline View3 makeView3(sDEObject* document, double width, double height, const M
     View3 v;
     v.view = DECreateObject(DE_ID_GVIEW3, document, nullptr);
     v.projection = makeMatrixObject(kTransfo3, document, projection);
-    v.clipping = makeMatrixObject(kTransfo3, document, diagonal(10, 10, 10));
-    v.surfaceClipping = makeMatrixObject(kTransfo3, document, diagonal(10, 10, 10));
+    v.clipping = makeMatrixObject(kTransfo3, document, diagonal(0.1, 0.1, 0.1));
+    v.surfaceClipping = makeMatrixObject(kTransfo3, document, diagonal(0.1, 0.1, 0.1));
     v.lens = makeMatrixObject(kLens, document, lens);
     setOne(v.view, DE_ID_PROJECTION, v.projection);
     setOne(v.view, DE_ID_CLIPPING, v.clipping);

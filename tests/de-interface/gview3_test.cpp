@@ -74,8 +74,8 @@ TEST_F(GView3Test, InfoHoldsTheFourTransformsAndTheirMatrices) {
     EXPECT_EQ(info.lens, scene.lens);
     EXPECT_EQ(info.projectionMatrix[12], 1);
     EXPECT_EQ(info.projectionMatrix[14], 3);
-    EXPECT_EQ(info.clippingMatrix[0], 10);
-    EXPECT_EQ(info.surfaceClippingMatrix[10], 10);
+    EXPECT_EQ(info.clippingMatrix[0], 0.1);
+    EXPECT_EQ(info.surfaceClippingMatrix[10], 0.1);
     EXPECT_EQ(info.lensMatrix[5], 4);
     EXPECT_EQ(send(DE_ID_GET_GVIEW3_INFO, nullptr), -1);
 }
@@ -85,7 +85,7 @@ TEST_F(GView3Test, AViewWithoutLensAnswersZeroAfterTheFirstThreeMatrices) {
     DEGView3Info info;
     ASSERT_EQ(send(DE_ID_GET_GVIEW3_INFO, &info), 0);
     EXPECT_EQ(info.surfaceClipping, scene.surfaceClipping);
-    EXPECT_EQ(info.surfaceClippingMatrix[0], 10);
+    EXPECT_EQ(info.surfaceClippingMatrix[0], 0.1);
     EXPECT_EQ(info.lens, nullptr);
     EXPECT_EQ(info.lensMatrix[0], 0);
 
