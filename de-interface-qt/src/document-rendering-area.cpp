@@ -342,6 +342,9 @@ void DocumentRenderingArea::dispatchInputEvent(DEProcessInputEventInfo* record, 
     DEPickList picks{};
     DEBoxHierarchy viewBox{};
     DEGlrenderDocumentWorkspaceInfo workspace{};
+    // The context stays current while the document handles the event: its
+    // construction input may run a second pick pass over the workspace.
+    bool madeCurrent = false;
     sDEObject* object = record->box ? record->box->object : nullptr;
     if (object && DEIsA(object, DE_ID_VIEW) > 0) {
         int w = record->box->width, h = record->box->height;
@@ -372,7 +375,7 @@ void DocumentRenderingArea::dispatchInputEvent(DEProcessInputEventInfo* record, 
                 context()->functions()->glDisable(kOpenGLMultisample);
             }
             DEProcessMessage(mDocument, DE_ID_GLRENDER_DOCUMENT_WORKSPACE, &workspace);
-            if (context()) doneCurrent();
+            madeCurrent = context() != nullptr;
             if (mSpeedSensitiveHover) {
                 if (DEIsA(object, DE_ID_GVIEW3) <= 0) {
                     mSpeedTimer->stop();
@@ -391,6 +394,7 @@ void DocumentRenderingArea::dispatchInputEvent(DEProcessInputEventInfo* record, 
     }
 
     sendToDocument(record);
+    if (madeCurrent) doneCurrent();
 
     if (updateDeadline) {
         int delay = record->nextEventDelay;

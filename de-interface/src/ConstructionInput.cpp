@@ -6,6 +6,7 @@
 #include <ovxde/DEMathKernel.h>
 #include <ovxgeometry3/DEConstructions3.h>
 #include <ovxgeometry3/Geometry3Ids.h>
+#include <ovxinterface/DERendering.h>
 #include <ovxinterface/DEViews.h>
 #include <ovxmk/MKLinear.h>
 
@@ -494,6 +495,116 @@ bool createImplicitObjectsForPick(int index, Document& document, DEPickList* pic
         if (pick.implicit[0] != nullptr) break;
     }
     return true;
+}
+
+namespace {
+
+constexpr int kKindExisting = 29;
+constexpr int kSecondPassCapacity = 200;
+
+// A pick whose first implicit object is one it made, not the picked object.
+bool offersNewObject(const DEPickInfo& pick) {
+    return pick.kind != kKindNothing && pick.implicit[0] != nullptr && pick.implicit[0] != pick.object;
+}
+
+// Destroys the implicit objects a pick made and clears all its slots.
+void dropImplicitObjects(DEPickInfo& pick) {
+    for (sDEObject*& slot : pick.implicit) {
+        if (madeByPick(pick, slot)) DEDestroyObject(slot);
+        slot = nullptr;
+    }
+}
+
+void packImplicitSlots(DEPickInfo& pick) {
+    int to = 0;
+    for (sDEObject* object : pick.implicit)
+        if (object != nullptr) pick.implicit[to++] = object;
+    while (to < 5) pick.implicit[to++] = nullptr;
+}
+
+// The drawn objects among a pick's later implicit slots that duplicate
+// existing ones give way to them: whatever took them as input takes the
+// existing object, and they go with their relations. True when one went.
+bool replaceSecondaryDoubles(Document& document, DEPickInfo& pick) {
+    bool replaced = false;
+    for (int i = 1; i < 5; ++i) {
+        sDEObject* object = pick.implicit[i];
+        if (!madeByPick(pick, object) || !isA(object, DE_ID_GOBJECT)) continue;
+        sDEObject* existing = nullptr;
+        if (findExistingDouble(object, document, &existing) != 1 || existing == nullptr) continue;
+        sDEObject* relation = DEGetControllingRelation(object);
+        for (sDEObject*& slot : pick.implicit)
+            if (slot == object || (relation != nullptr && slot == relation)) slot = nullptr;
+        // The relation goes first, so that the existing object never gets it
+        // as a second controller.
+        if (relation != nullptr && madeByPick(pick, relation)) DEDestroyObject(relation);
+        DERedirectAllLinks(object, existing);
+        DEDestroyObject(object);
+        replaced = true;
+    }
+    return replaced;
+}
+
+// Whether object is the object of an entry of list.
+bool listsObject(const DEPickList& list, sDEObject* object) {
+    const int count = list.count < list.capacity ? list.count : list.capacity;
+    for (int i = 0; i < count; ++i)
+        if (list.items[i].object == object) return true;
+    return false;
+}
+
+}  // namespace
+
+int replaceImplicitDoubles(const DEGlrenderDocumentWorkspaceInfo* workspace, Document& document,
+                           DEPickList* picks) {
+    if (workspace == nullptr || picks == nullptr || picks->items == nullptr) return 0;
+    const int count = picks->count < picks->capacity ? picks->count : picks->capacity;
+    bool wanted = false;
+    for (int i = 0; i < count && !wanted; ++i) wanted = offersNewObject(picks->items[i]);
+    if (!wanted) return 0;
+
+    // What lies under the pointer now that the implicit objects exist.
+    std::vector<DEPickInfo> items(kSecondPassCapacity);
+    DEPickList second{};
+    second.capacity = kSecondPassCapacity;
+    second.items = items.data();
+    second.pickX = picks->pickX;
+    second.pickY = picks->pickY;
+    DEGlrenderDocumentWorkspaceInfo pass = *workspace;
+    pass.picks = &second;
+    // Without a second pass nothing is known to be off the pointer: the picks
+    // stay as they are.
+    if (document.send(DE_ID_GLRENDER_DOCUMENT_WORKSPACE, &pass) < 0) return 0;
+
+    for (int i = 0; i < count; ++i) {
+        DEPickInfo& pick = picks->items[i];
+        if (!offersNewObject(pick)) continue;
+        const int k = pick.kind;
+        if (!listsObject(second, pick.implicit[0]) && k != 4 && k != 23 && k != 27) {
+            dropImplicitObjects(pick);
+            continue;
+        }
+        sDEObject* existing = nullptr;
+        const int found = findExistingDouble(pick.implicit[0], document, &existing);
+        if (found == 1 && existing != nullptr) {
+            dropImplicitObjects(pick);
+            pick.kind = kKindExisting;
+            pick.object = existing;
+            pick.object2 = nullptr;
+            pick.object3 = nullptr;
+            pick.implicit[0] = existing;
+            continue;
+        }
+        if (found == 0 && replaceSecondaryDoubles(document, pick)) {
+            sDEObject* relation = DEGetControllingRelation(pick.implicit[0]);
+            if (relation != nullptr) {
+                DEProcessMessage(relation, DE_ID_SET_POSITION_FROM_PICK_VECTOR, picks);
+                DEProcessMessage(relation, DE_ID_OPERATE, nullptr);
+            }
+            packImplicitSlots(pick);
+        }
+    }
+    return 1;
 }
 
 int processConstructorEvent(Document& document, DEProcessInputEventInfo* event, const EventReceiver& choice) {

@@ -175,6 +175,11 @@ void popConstructionStep(Document& document);
 void rollbackConstructionStep(Document& document);
 // An existing object of the document equal to object: 1 found, 0 none, -1 failure.
 int findExistingDouble(sDEObject* object, Document& document, sDEObject** existing);
+// After the picks are prepared: a second pick pass over the workspace drops
+// implicit objects no longer under the pointer and swaps those equal to
+// existing objects for them (pick kind 29). 1 done, 0 nothing to do.
+int replaceImplicitDoubles(const DEGlrenderDocumentWorkspaceInfo* workspace, Document& document,
+                           DEPickList* picks);
 // Fills the implicit slots of pick index for a receiver of the given mask.
 bool createImplicitObjectsForPick(int index, Document& document, DEPickList* picks, int mask, int flags);
 

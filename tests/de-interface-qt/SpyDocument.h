@@ -10,6 +10,7 @@
 #include <ovxinterface/DEPicking.h>
 #include <ovxinterface/DERendering.h>
 
+#include <QOpenGLContext>
 #include <cmath>
 #include <vector>
 
@@ -22,6 +23,7 @@ struct SpyDocument {
         DEProcessInputEventInfo record;
         bool hadPicks;
         int pickCapacity;
+        bool contextCurrent;  // an OpenGL context was current
     };
     struct Render {
         DEGlrenderDocumentWorkspaceInfo record;
@@ -95,7 +97,8 @@ inline int spyDocumentProc(sDEObject* o, int message, void* argument) {
         }
         case DE_ID_PROCESS_INPUT_EVENT: {
             auto* r = static_cast<DEProcessInputEventInfo*>(argument);
-            spy.events.push_back({*r, r->picks != nullptr, r->picks ? r->picks->capacity : 0});
+            spy.events.push_back({*r, r->picks != nullptr, r->picks ? r->picks->capacity : 0,
+                                  QOpenGLContext::currentContext() != nullptr});
             r->cursor = spy.cursor;
             r->nextEventDelay = spy.delay;
             if ((r->type == DE_EVENT_DRAG_OVER || r->type == DE_EVENT_DROP) && spy.takeData)

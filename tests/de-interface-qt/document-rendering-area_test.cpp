@@ -175,6 +175,10 @@ TEST_F(AreaTest, APickPassOverTheViewUsesAFivePixelClipAnd200Slots) {
     ASSERT_EQ(spy().events.size(), 1u);
     EXPECT_TRUE(spy().events[0].hadPicks);
     EXPECT_EQ(spy().events[0].pickCapacity, 200);
+    // The document handles the event with the area's context current (a
+    // second pick pass may need it); the context is released afterwards.
+    EXPECT_TRUE(spy().events[0].contextCurrent);
+    EXPECT_EQ(QOpenGLContext::currentContext(), nullptr);
 
     // Closer than five pixels to the view's edge, or outside it: no pick.
     spy().renders.clear();

@@ -91,6 +91,13 @@ typedef struct DEQuadric3Info {
     sMKPlane3* plane;
 } DEQuadric3Info;
 
+// The data part of polynet3 (get_polynet3_info / set_polynet3_info).
+typedef struct DEPolynet3Info {
+    int type;
+    sMKNet3* net;         // the polyhedron's net, owned by the object
+    int referenceSymbol;  // reference polyhedron it was built from, 0 for none
+} DEPolynet3Info;
+
 // Argument of apply_transfo3.
 typedef struct DEApplyTransfo3Info {
     sMKTransfo3* transfo;

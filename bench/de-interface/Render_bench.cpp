@@ -1,0 +1,214 @@
+// Drawing and picking one 3D view of 1,000 objects (500 free points, 200
+// lines through two of them, 250 segments and 50 filled planes) into a
+// 1024 x 768 framebuffer on the software rasterizer: a full frame (the three
+// passes and glFinish) and one pick pass over 5 x 5 pixels, for all objects
+// and for each kind alone (the others hidden).
+#include <GL/gl.h>
+#include <benchmark/benchmark.h>
+#include <ovxbase/BaseIds.h>
+#include <ovxde/DEEngine.h>
+#include <ovxde/DEModule.h>
+#include <ovxde/DEObject.h>
+#include <ovxde/DETreeRep.h>
+#include <ovxgeometry3/Geometry3Ids.h>
+#include <ovxinterface/DEPicking.h>
+#include <ovxinterface/DERendering.h>
+#include <ovxinterface/DEViews.h>
+#include <ovxinterface/InterfaceIds.h>
+
+#include <cmath>
+#include <string>
+#include <vector>
+
+#include "GLContext.h"
+#include "View3Scene.h"
+
+extern "C" int InitModule(void*);
+
+namespace {
+
+constexpr int kWidth = 1024;
+constexpr int kHeight = 768;
+constexpr double kViewWidth = 20;
+constexpr double kViewHeight = 15;
+
+enum Kind { kAll, kPoints, kLines, kSegments, kPlanes };
+const char* const kKindNames[] = {"all", "points", "lines", "segments", "planes"};
+
+int parseValue(sDEObject* object, const std::u16string& text) {
+    sDETreeRep* node = DECreateTreeRep(DE_ID_VALUE, text.c_str());
+    const int answer = DEProcessMessage(object, DE_ID_PARSE_VALUE_ELEMENT, node);
+    DEDestroyTreeRep(node);
+    return answer;
+}
+
+std::u16string number(double x) {
+    const std::string text = std::to_string(x);
+    return std::u16string(text.begin(), text.end());
+}
+
+std::u16string place(double x, double y, double z) {
+    return u"(" + number(x) + u"," + number(y) + u"," + number(z) + u",1)";
+}
+
+sDEObject* makeInt(sDEObject* owner, int value) {
+    sDEObject* object = DECreateObject(DE_ID_INT, owner, nullptr);
+    DEProcessMessage(object, DE_ID_SET_INT_VALUE, &value);
+    DESetObjectStateBits(object, DE_STATE_DEFINED, DE_STATE_DEFINED);
+    return object;
+}
+
+struct Scene {
+    ovxtest::GLTestContext context;
+    sDEObject* document = nullptr;
+    v3test::View3 view;
+    std::vector<sDEObject*> objects[5];
+    bool ready = false;
+};
+
+// A pseudo-random spread of the figure over the view, the same every run.
+double spread(int i, int salt, double range) {
+    const double t = std::sin(12.9898 * i + 78.233 * salt) * 43758.5453;
+    return (t - std::floor(t) - 0.5) * range;
+}
+
+bool build(Scene& s) {
+    if (DEInitialize(u"h64", nullptr) != 1 || DELoadModule(u"base", nullptr, nullptr) != 1 ||
+        DELoadModule(u"geometry3", nullptr, nullptr) != 1 || InitModule(nullptr) != 0 ||
+        !v3test::registerStandIns())
+        return false;
+    if (!s.context.makeCurrent() || !s.context.makeFramebuffer(kWidth, kHeight)) return false;
+    s.document = DECreateObject(DE_ID_DOCUMENT, nullptr, nullptr);
+    v3test::Matrix lens = v3test::diagonal(1, 1, -1.0 / 30);
+    s.view = v3test::makeView3(s.document, kViewWidth, kViewHeight, v3test::identity(), lens);
+    v3test::setOne(s.view.view, DE_ID_LAYERS, makeInt(s.document, 1));
+
+    std::vector<sDEObject*>& points = s.objects[kPoints];
+    for (int i = 0; i < 500; ++i) {
+        const double at[4] = {spread(i, 1, 18), spread(i, 2, 13), spread(i, 3, 10), 1};
+        sDEObject* point = DECreateObject(DE_ID_POINT3, s.document, nullptr);
+        sDEObject* free = DECreateObject(DE_ID_FREE_POINT_IN_SPACE3, s.document, const_cast<double*>(at));
+        DESetAttribute(free, DE_ID_OUT_POINT, 1, &point);
+        DEProcessMessage(free, DE_ID_OPERATE, nullptr);
+        points.push_back(point);
+    }
+    for (int i = 0; i < 200; ++i) {
+        sDEObject* ends[2] = {points[2 * i], points[2 * i + 1]};
+        sDEObject* through = DECreateObject(DE_ID_LINE_BY_TWO_POINTS3, s.document, nullptr);
+        DESetAttribute(through, DE_ID_IN_POINTS, 2, ends);
+        sDEObject* line = DECreateObject(DE_ID_LINE3, s.document, nullptr);
+        DESetAttribute(through, DE_ID_OUT_LINE, 1, &line);
+        DEProcessMessage(through, DE_ID_OPERATE, nullptr);
+        s.objects[kLines].push_back(line);
+    }
+    for (int i = 0; i < 250; ++i) {
+        sDEObject* segment = DECreateObject(DE_ID_SUBLINE3, s.document, nullptr);
+        parseValue(segment, place(spread(i, 4, 18), spread(i, 5, 13), spread(i, 6, 10)) +
+                                place(spread(i, 7, 18), spread(i, 8, 13), spread(i, 9, 10)));
+        s.objects[kSegments].push_back(segment);
+    }
+    sDEObject* filled = makeInt(s.document, 1);
+    for (int i = 0; i < 50; ++i) {
+        sDEObject* plane = DECreateObject(DE_ID_PLANE3, s.document, nullptr);
+        parseValue(plane, u"(" + number(spread(i, 10, 2)) + u"," + number(spread(i, 11, 2)) + u",1," +
+                              number(spread(i, 12, 10)) + u")");
+        DESetAttribute(plane, DE_ID_SURFACE_STYLE, 1, &filled);
+        s.objects[kPlanes].push_back(plane);
+    }
+    DEAssignIDToMembers(s.document);
+    DEProcessTasks(10000);
+    for (int kind = kPoints; kind <= kPlanes; ++kind) {
+        for (sDEObject* object : s.objects[kind]) {
+            if (DECheckObjectStateBits(object, DE_STATE_DEFINED, DE_STATE_DEFINED) <= 0) return false;
+            s.objects[kAll].push_back(object);
+        }
+    }
+    return true;
+}
+
+Scene& scene() {
+    static Scene s;
+    static const bool built = build(s);
+    s.ready = built;
+    return s;
+}
+
+// Only the objects of one kind are displayed.
+void show(Scene& s, int kind) {
+    for (sDEObject* object : s.objects[kAll])
+        DESetObjectStateBits(object, DE_STATE_NO_DISPLAY, DE_STATE_NO_DISPLAY);
+    for (sDEObject* object : s.objects[kind]) DESetObjectStateBits(object, DE_STATE_NO_DISPLAY, 0);
+}
+
+// The view over the whole framebuffer, as the workspace walk sets it up;
+// a pick pass narrows the projection to the 5 x 5 pixels around (x, y).
+int renderView(Scene& s, DEPickList* picks, int x, int y) {
+    glViewport(0, 0, kWidth, kHeight);
+    glMatrixMode(GL_PROJECTION);
+    glLoadIdentity();
+    if (picks != nullptr) {
+        // The pick region's pixels fill the projection.
+        glScaled(kWidth / 5.0, kHeight / 5.0, 1);
+        glTranslated(1 - 2.0 * x / kWidth, 1 - 2.0 * y / kHeight, 0);
+    }
+    glScaled(2 / kViewWidth, 2 / kViewHeight, 1);
+    glMatrixMode(GL_MODELVIEW);
+    glLoadIdentity();
+    DEGlrenderViewInfo rv{nullptr, 1.0, picks, 0};
+    return DEProcessMessage(s.view.view, DE_ID_GLRENDER_VIEW, &rv);
+}
+
+void BM_FullFrame(benchmark::State& state) {
+    Scene& s = scene();
+    if (!s.ready) {
+        state.SkipWithError("no scene or no OpenGL context");
+        return;
+    }
+    const int kind = static_cast<int>(state.range(0));
+    state.SetLabel(kKindNames[kind]);
+    show(s, kind);
+    // The first frames compile the rasterizer's shaders for each state.
+    for (int i = 0; i < 2; ++i) renderView(s, nullptr, 0, 0);
+    glFinish();
+    for (auto _ : state) {
+        if (renderView(s, nullptr, 0, 0) != 0) {
+            state.SkipWithError("the view did not draw");
+            break;
+        }
+        glFinish();
+    }
+    state.counters["objects"] = static_cast<double>(s.objects[kind].size());
+}
+
+void BM_PickPass(benchmark::State& state) {
+    Scene& s = scene();
+    if (!s.ready) {
+        state.SkipWithError("no scene or no OpenGL context");
+        return;
+    }
+    const int kind = static_cast<int>(state.range(0));
+    state.SetLabel(kKindNames[kind]);
+    show(s, kind);
+    std::vector<DEPickInfo> items(200);
+    DEPickList warm{};
+    renderView(s, &warm, kWidth / 2, kHeight / 2);
+    for (auto _ : state) {
+        DEPickList picks{};
+        picks.capacity = static_cast<int>(items.size());
+        picks.items = items.data();
+        picks.pickX = kWidth / 2;
+        picks.pickY = kHeight / 2;
+        if (renderView(s, &picks, kWidth / 2, kHeight / 2) != 0) {
+            state.SkipWithError("the pick pass failed");
+            break;
+        }
+        benchmark::DoNotOptimize(picks.count);
+    }
+}
+
+BENCHMARK(BM_FullFrame)->DenseRange(kAll, kPlanes)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_PickPass)->DenseRange(kAll, kPlanes)->Unit(benchmark::kMillisecond);
+
+}  // namespace
+
+BENCHMARK_MAIN();

@@ -1,0 +1,883 @@
+// Picking: pick entries made from synthetic and real selection records, the
+// pick ray of the current matrices and the jittered ray of label placement.
+#include "Picking.h"
+
+#include <gtest/gtest.h>
+#include <ovxbase/BaseIds.h>
+#include <ovxbase/DEGraphicObject.h>
+#include <ovxde/DEMathKernel.h>
+#include <ovxgeometry3/DEConstructions3.h>
+#include <ovxgeometry3/Geometry3Ids.h>
+#include <ovxinterface/DEInputEvents.h>
+#include <ovxmk/MKLinear.h>
+
+#include <cmath>
+#include <cstdint>
+#include <cstdlib>
+#include <cstring>
+#include <functional>
+#include <memory>
+#include <set>
+#include <utility>
+#include <vector>
+
+#include "Document.h"
+#include "GLContext.h"
+#include "InterfaceFixture.h"
+#include "SharedGLData.h"
+
+namespace {
+
+using ovxtest::GLTestContext;
+
+// A drawn object of a chosen dimension, hidden-part state and surface style.
+constexpr int kProbeClass = 9170;
+struct ProbeRep {
+    int dimension;
+    unsigned gstate;
+    int surfaceStyle;
+};
+
+int probeProc(sDEObject* object, int message, void* argument) {
+    auto* rep = object != nullptr ? static_cast<ProbeRep*>(DEGetRep(object, kProbeClass)) : nullptr;
+    if (rep != nullptr) {
+        switch (message) {
+            case DE_ID_GET_PRIMITIVE_DIMENSION:
+                return rep->dimension;
+            case DE_ID_GET_GRAPHIC_ATTRIBUTES_VALUES: {
+                auto* values = static_cast<DEGraphicAttributesValuesInfo*>(argument);
+                values->gstate = rep->gstate;
+                values->surfaceStyle = rep->surfaceStyle;
+                return 1;
+            }
+            default:
+                break;
+        }
+    }
+    return object_proc(object, message, argument);
+}
+
+// Selection records: name count, depths, names.
+struct Records {
+    std::vector<std::uint32_t> words;
+    int count = 0;
+    Records& hit(std::uint32_t zmin, std::uint32_t zmax, std::vector<std::uint32_t> names) {
+        words.push_back(static_cast<std::uint32_t>(names.size()));
+        words.push_back(zmin);
+        words.push_back(zmax);
+        words.insert(words.end(), names.begin(), names.end());
+        ++count;
+        return *this;
+    }
+};
+
+// A list of capacity entries, holding garbage before the pass.
+struct PickBuffer {
+    explicit PickBuffer(int capacity) : items(static_cast<std::size_t>(capacity) + 1) {
+        std::memset(static_cast<void*>(items.data()), 0x5A, items.size() * sizeof(DEPickInfo));
+        list.count = -7;
+        list.capacity = capacity;
+        list.items = items.data();
+    }
+    std::vector<int> kinds() const {
+        std::vector<int> out;
+        for (int i = 0; i < list.count; ++i) out.push_back(items[i].kind);
+        return out;
+    }
+    std::vector<DEPickInfo> items;
+    DEPickList list{};
+};
+
+class Picking : public iftest::InterfaceTest {
+protected:
+    void SetUp() override {
+        iftest::InterfaceTest::SetUp();
+        ASSERT_GT(DERegisterClass(kProbeClass, DE_ID_OBJECT, sizeof(ProbeRep), &probeProc), 0);
+        document = makeDocument();
+        ASSERT_NE(document, nullptr);
+    }
+
+    sDEObject* probe(int dimension, unsigned gstate = 0, int surfaceStyle = 0) {
+        sDEObject* object = DECreateObject(kProbeClass, document, nullptr);
+        auto* rep = static_cast<ProbeRep*>(DEGetRep(object, kProbeClass));
+        *rep = ProbeRep{dimension, gstate, surfaceStyle};
+        DEAssignID(object);
+        objects.push_back(object);
+        return object;
+    }
+
+    void map(const Records& records, PickBuffer& buffer) {
+        de::mapSelectionHits(records.words.data(), records.words.size(), objects, records.count,
+                             &buffer.list);
+    }
+
+    sDEObject* document = nullptr;
+    std::vector<sDEObject*> objects;  // an object's name is its index here
+};
+
+TEST_F(Picking, NothingUnderThePointerGivesOneEntryOfNothing) {
+    PickBuffer buffer(200);
+    de::mapSelectionHits(nullptr, 0, objects, 0, &buffer.list);
+    ASSERT_EQ(buffer.list.count, 1);
+    const DEPickInfo& entry = buffer.items[0];
+    EXPECT_EQ(entry.kind, 30);
+    EXPECT_EQ(entry.depth, 0.0);
+    EXPECT_EQ(entry.object, nullptr);
+    EXPECT_EQ(entry.object2, nullptr);
+    EXPECT_EQ(entry.object3, nullptr);
+    for (sDEObject* slot : entry.implicit) EXPECT_EQ(slot, nullptr);
+    EXPECT_EQ(entry.facet, 0);
+
+    // An overflowed selection buffer (negative count) is read as no hit.
+    Records records;
+    probe(1);
+    records.hit(10, 20, {0});
+    de::mapSelectionHits(records.words.data(), records.words.size(), objects, -1, &buffer.list);
+    EXPECT_EQ(buffer.kinds(), std::vector<int>{30});
+}
+
+TEST_F(Picking, APointBeforeAPlaneGivesThePointFirstAndThePlanesEntriesByKind) {
+    sDEObject* point = probe(1);
+    sDEObject* plane = probe(3);
+    Records records;
+    records.hit(3000, 4000, {1}).hit(1000, 2000, {0});
+    PickBuffer buffer(200);
+    map(records, buffer);
+    EXPECT_EQ(buffer.kinds(), (std::vector<int>{1, 5, 13, 15, 17, 21, 22, 24, 23, 25, 26, 30}));
+    EXPECT_EQ(buffer.items[0].object, point);
+    EXPECT_EQ(buffer.items[0].depth, 1000 / 4294967296.0);
+    for (int i = 1; i < 11; ++i) {
+        EXPECT_EQ(buffer.items[i].object, plane) << i;
+        EXPECT_EQ(buffer.items[i].object2, nullptr) << i;
+        EXPECT_EQ(buffer.items[i].depth, 3000 / 4294967296.0) << i;
+    }
+}
+
+TEST_F(Picking, OverlappingCurvesAndSurfacesMakePairs) {
+    // Two lines crossing: 7 sorts before the curves' own entries, 27 after.
+    sDEObject* a = probe(2);
+    sDEObject* b = probe(2);
+    Records lines;
+    lines.hit(100, 300, {0}).hit(200, 400, {1});
+    PickBuffer buffer(200);
+    map(lines, buffer);
+    EXPECT_EQ(buffer.kinds(), (std::vector<int>{5, 5, 7, 12, 12, 14, 14, 16, 16, 27, 30}));
+    EXPECT_EQ(buffer.items[0].object, a);
+    EXPECT_EQ(buffer.items[1].object, b);
+    EXPECT_EQ(buffer.items[2].object, a);
+    EXPECT_EQ(buffer.items[2].object2, b);
+    EXPECT_EQ(buffer.items[9].object, a);
+    EXPECT_EQ(buffer.items[9].object2, b);
+
+    // A surface in front of a curve: 11 with the surface first at its depth,
+    // 9 and 8 with the curve first at the curve's depth.
+    objects.clear();
+    sDEObject* surface = probe(3);
+    sDEObject* curve = probe(2);
+    Records mixed;
+    mixed.hit(100, 300, {0}).hit(200, 400, {1});
+    map(mixed, buffer);
+    int seen = 0;
+    for (int i = 0; i < buffer.list.count; ++i) {
+        const DEPickInfo& e = buffer.items[i];
+        if (e.kind == 11) {
+            EXPECT_EQ(e.object, surface);
+            EXPECT_EQ(e.object2, curve);
+            EXPECT_EQ(e.depth, 100 / 4294967296.0);
+            ++seen;
+        } else if (e.kind == 8 || e.kind == 9) {
+            EXPECT_EQ(e.object, curve);
+            EXPECT_EQ(e.object2, surface);
+            EXPECT_EQ(e.depth, 200 / 4294967296.0);
+            ++seen;
+        }
+    }
+    EXPECT_EQ(seen, 3);
+
+    // A curve entirely behind the first hit forms no pair with it.
+    objects.clear();
+    probe(2);
+    probe(2);
+    Records apart;
+    apart.hit(100, 200, {0}).hit(201, 400, {1});
+    map(apart, buffer);
+    for (int i = 0; i < buffer.list.count; ++i) EXPECT_NE(buffer.items[i].kind, 7);
+}
+
+TEST_F(Picking, ACurveBehindAnOpaqueSurfaceIsPickedOnlyWhenItsHiddenPartsShow) {
+    struct Case {
+        unsigned curveState;
+        int surfaceStyle;
+        bool farOpaqueSurface;
+        bool picked;
+    };
+    const Case cases[] = {
+        {1, 1, false, false},  // hidden parts not shown, opaque surface
+        {0, 1, false, true},   // hidden parts shown
+        {1, 0, false, true},   // the surface is not opaque
+        // A second opaque surface reaching farther back does not lift the
+        // limit of the nearer one.
+        {1, 1, true, false},
+    };
+    for (const Case& c : cases) {
+        objects.clear();
+        probe(3, 0, c.surfaceStyle);
+        sDEObject* curve = probe(2, c.curveState);
+        Records records;
+        records.hit(100, 200, {0}).hit(300, 400, {1});
+        if (c.farOpaqueSurface) {
+            probe(3, 0, 1);
+            records.hit(150, 500, {2});
+        }
+        PickBuffer buffer(200);
+        map(records, buffer);
+        bool found = false;
+        for (int i = 0; i < buffer.list.count; ++i)
+            if (buffer.items[i].kind == 12 && buffer.items[i].object == curve) found = true;
+        EXPECT_EQ(found, c.picked) << c.curveState << " " << c.surfaceStyle << " " << c.farOpaqueSurface;
+    }
+}
+
+TEST_F(Picking, OverCapacityTriplesGoFirstThenSurfacePairLinesThenTheTail) {
+    // Three overlapping surfaces: 1 + 3 x 10 + 7 pair entries + 1 triple = 41.
+    probe(3);
+    probe(3);
+    probe(3);
+    Records records;
+    records.hit(100, 400, {0}).hit(200, 500, {1}).hit(300, 600, {2});
+    auto count = [](const PickBuffer& b, int kind) {
+        int n = 0;
+        for (int i = 0; i < b.list.count; ++i) n += b.items[i].kind == kind;
+        return n;
+    };
+
+    PickBuffer all(41);
+    map(records, all);
+    ASSERT_EQ(all.list.count, 41);
+    EXPECT_EQ(count(all, 6), 1);
+    EXPECT_EQ(count(all, 18), 3);
+    EXPECT_EQ(count(all, 19), 3);
+    EXPECT_EQ(all.items[40].kind, 30);
+    for (int i = 0; i < all.list.count; ++i)
+        if (all.items[i].kind == 6) {
+            EXPECT_EQ(all.items[i].object, objects[0]);
+            EXPECT_EQ(all.items[i].object2, objects[1]);
+            EXPECT_EQ(all.items[i].object3, objects[2]);
+        }
+
+    PickBuffer noTriples(40);
+    map(records, noTriples);
+    EXPECT_EQ(noTriples.list.count, 40);
+    EXPECT_EQ(count(noTriples, 6), 0);
+    EXPECT_EQ(count(noTriples, 18), 3);
+    EXPECT_EQ(noTriples.items[39].kind, 30);
+
+    std::vector<int> rest;
+    for (int kind : all.kinds())
+        if (kind != 6 && kind != 18 && kind != 19) rest.push_back(kind);
+    ASSERT_EQ(rest.size(), 34u);
+    PickBuffer noLines(39);
+    map(records, noLines);
+    EXPECT_EQ(noLines.kinds(), rest);
+
+    PickBuffer cut(20);
+    map(records, cut);
+    EXPECT_EQ(cut.kinds(), std::vector<int>(rest.begin(), rest.begin() + 20));
+    EXPECT_EQ(cut.items[20].kind, 0x5A5A5A5A);  // nothing written past the capacity
+
+    PickBuffer none(0);
+    map(records, none);
+    EXPECT_EQ(none.list.count, 0);
+    EXPECT_EQ(none.items[0].kind, 0x5A5A5A5A);
+    DEPickList nullItems{};
+    nullItems.capacity = 5;
+    de::mapSelectionHits(records.words.data(), records.words.size(), objects, records.count, &nullItems);
+    EXPECT_EQ(nullItems.count, 0);
+}
+
+TEST_F(Picking, DuplicateRecordsCountOnceAndBadRecordsAreSkipped) {
+    sDEObject* point = probe(1);
+    Records records;
+    records.hit(10, 20, {0}).hit(10, 20, {0});
+    records.hit(5, 6, {});             // no name
+    records.hit(5, 6, {0xFFFFFFFFu});  // the initial name: no object
+    records.hit(5, 6, {7});            // beyond the named objects
+    PickBuffer buffer(200);
+    map(records, buffer);
+    EXPECT_EQ(buffer.kinds(), (std::vector<int>{1, 30}));
+    EXPECT_EQ(buffer.items[0].object, point);
+
+    // A count beyond the records, and a record whose names run past the
+    // words written: reading stops at the last word (the buffer is sized
+    // exactly, so a read beyond it is a fault under the sanitizers).
+    Records truncated;
+    truncated.hit(10, 20, {0});
+    truncated.words.push_back(5);
+    truncated.words.push_back(1);
+    truncated.words.push_back(2);
+    truncated.words.push_back(0);
+    auto exact = std::make_unique<std::uint32_t[]>(truncated.words.size());
+    std::copy(truncated.words.begin(), truncated.words.end(), exact.get());
+    de::mapSelectionHits(exact.get(), truncated.words.size(), objects, 9, &buffer.list);
+    EXPECT_EQ(buffer.kinds(), (std::vector<int>{1, 30}));
+    de::mapSelectionHits(exact.get(), 2, objects, 1, &buffer.list);
+    EXPECT_EQ(buffer.kinds(), std::vector<int>{30});
+}
+
+TEST_F(Picking, LabelsOfNumbersExpressionsAndObjectsOfferWhatTheyShow) {
+    auto makeLabel = [&](sDEObject* target, sDEObject* shown) {
+        sDEObject* relation = DECreateObject(DE_ID_FREE_LABEL, document, nullptr);
+        sDEObject* label = DECreateObject(DE_ID_GLABEL, document, nullptr);
+        DESetAttribute(relation, DE_ID_OUT_LABEL, 1, &label);
+        if (target != nullptr) DESetAttribute(relation, DE_ID_IN_TARGET, 1, &target);
+        if (shown != nullptr) DESetAttribute(relation, DE_ID_IN_OBJECT, 1, &shown);
+        DEProcessMessage(relation, DE_ID_CREATE_LINKS, nullptr);
+        EXPECT_EQ(DEGetControllingRelation(label), relation);
+        return label;
+    };
+    sDEObject* number = DECreateObject(DE_ID_REAL, document, nullptr);
+    sDEObject* formula = DECreateObject(DE_ID_EXPRESSION, document, nullptr);
+    sDEObject* shown = probe(1);
+    struct Case {
+        sDEObject* target;
+        sDEObject* shown;
+        std::vector<int> kinds;
+    };
+    // Kinds 2, 3 and 4 offer the label's number or expression, 20 the label,
+    // 28 the object it designates (only without a target).
+    const Case cases[] = {
+        {number, nullptr, {2, 20, 30}},
+        {formula, nullptr, {3, 4, 20, 30}},
+        {nullptr, shown, {20, 28, 30}},
+        {number, shown, {2, 20, 30}},
+    };
+    for (const Case& c : cases) {
+        sDEObject* label = makeLabel(c.target, c.shown);
+        objects.assign(1, label);
+        Records records;
+        records.hit(50, 60, {0});
+        PickBuffer buffer(200);
+        map(records, buffer);
+        EXPECT_EQ(buffer.kinds(), c.kinds);
+        for (int i = 0; i + 1 < buffer.list.count; ++i) {
+            const DEPickInfo& e = buffer.items[i];
+            sDEObject* expected = e.kind == 20 ? label : e.kind == 28 ? c.shown : c.target;
+            EXPECT_EQ(e.object, expected) << e.kind;
+            EXPECT_EQ(e.depth, 50 / 4294967296.0);
+        }
+    }
+}
+
+class PickRay : public iftest::InterfaceTest {
+protected:
+    void SetUp() override {
+        iftest::InterfaceTest::SetUp();
+        context = std::make_unique<GLTestContext>();
+        ASSERT_TRUE(context->makeCurrent());
+        ASSERT_TRUE(context->makeFramebuffer(64, 64));
+    }
+    void TearDown() override {
+        context.reset();
+        iftest::InterfaceTest::TearDown();
+    }
+
+    std::unique_ptr<GLTestContext> context;
+};
+
+// GL keeps its matrices in single precision.
+void expectVector(const double* v, double x, double y, double z, double tolerance = 1e-5) {
+    EXPECT_NEAR(v[0], x, tolerance);
+    EXPECT_NEAR(v[1], y, tolerance);
+    EXPECT_NEAR(v[2], z, tolerance);
+}
+
+TEST_F(PickRay, TheRayRunsThroughTheCentreOfTheProjection) {
+    DEPickList picks{};
+    DEGlrenderViewInfo rv{};
+    rv.picks = &picks;
+
+    // Parallel: the view looks down -z of the eye, the figure moved by
+    // (3, 4, -50).
+    glMatrixMode(GL_PROJECTION);
+    glLoadIdentity();
+    glOrtho(-2, 2, -1, 1, 1, 101);
+    glMatrixMode(GL_MODELVIEW);
+    glLoadIdentity();
+    glTranslated(3, 4, -50);
+    de::computePickRay(&rv);
+    ASSERT_TRUE(picks.hasRay);
+    expectVector(picks.rayOrigin, -3, -4, 49);
+    expectVector(picks.rayDirection, 0, 0, -1);
+    expectVector(picks.rayXAxis, 1, 0, 0);
+    expectVector(picks.rayYAxis, 0, 1, 0);
+
+    // Perspective, turned a quarter about z: the window's x axis is the
+    // figure's y axis.
+    glMatrixMode(GL_PROJECTION);
+    glLoadIdentity();
+    glFrustum(-1, 1, -1, 1, 1, 3);
+    glMatrixMode(GL_MODELVIEW);
+    glLoadIdentity();
+    glRotated(90, 0, 0, 1);
+    de::computePickRay(&rv);
+    ASSERT_TRUE(picks.hasRay);
+    expectVector(picks.rayOrigin, 0, 0, -1);
+    expectVector(picks.rayDirection, 0, 0, -1);
+    expectVector(picks.rayXAxis, 0, -1, 0);
+    expectVector(picks.rayYAxis, 1, 0, 0);
+
+    // A singular projection gives no ray; a view without picks is left alone.
+    glMatrixMode(GL_PROJECTION);
+    glLoadIdentity();
+    glScaled(1, 0, 1);
+    de::computePickRay(&rv);
+    EXPECT_FALSE(picks.hasRay);
+    rv.picks = nullptr;
+    de::computePickRay(&rv);
+    de::computePickRay(nullptr);
+}
+
+TEST_F(PickRay, TheRandomRayIsSeededAndScaledByTheViewSize) {
+    DEGView3Info info{};
+    info.view.values.width = 2;
+    info.view.values.height = 4;
+    for (int i = 0; i < 4; ++i) {
+        info.lensMatrix[5 * i] = 1;
+        info.projectionMatrix[5 * i] = 1;
+    }
+    info.projectionMatrix[12] = 7;  // the figure moved along x
+    const double r = 0.25;
+    std::srand(17);
+    const double k = std::rand();
+    const double k2 = std::rand();
+    const double u = r - 2 * r * k / RAND_MAX;
+    const double v = r - 2 * r * k2 / RAND_MAX;
+
+    std::vector<DEPickInfo> items(3);
+    DEPickList picks{};
+    picks.count = 2;
+    picks.capacity = 3;
+    picks.items = items.data();
+    std::srand(17);
+    ASSERT_TRUE(de::makeRandomPickRay(&info, &picks, r));
+    EXPECT_TRUE(picks.hasRay);
+    expectVector(picks.rayOrigin, 2 * u - 7, 4 * v, -1, 1e-12);
+    expectVector(picks.rayDirection, 0, 0, 1, 1e-12);
+    expectVector(picks.rayXAxis, 0, 0, 0, 0);
+    EXPECT_EQ(picks.count, 0);
+    EXPECT_EQ(picks.items, nullptr);
+
+    // The same seed, the same ray; a singular lens or a view without size
+    // leaves the list zeroed.
+    DEPickList again{};
+    std::srand(17);
+    ASSERT_TRUE(de::makeRandomPickRay(&info, &again, r));
+    EXPECT_EQ(std::memcmp(again.rayOrigin, picks.rayOrigin, sizeof picks.rayOrigin), 0);
+    for (auto breakView : {+[](DEGView3Info& i) {
+                               i.lensMatrix[10] = 0;
+                               i.lensMatrix[14] = 0;
+                           },
+                           +[](DEGView3Info& i) { i.view.values.width = 0; }}) {
+        DEGView3Info broken = info;
+        breakView(broken);
+        DEPickList zeroed{};
+        zeroed.hasRay = true;
+        zeroed.rayOrigin[0] = 5;
+        EXPECT_FALSE(de::makeRandomPickRay(&broken, &zeroed, r));
+        DEPickList empty;
+        std::memset(static_cast<void*>(&empty), 0, sizeof empty);
+        EXPECT_EQ(std::memcmp(&zeroed, &empty, sizeof empty), 0);
+    }
+}
+
+// A document whose workspace pass lists what the test says lies under the
+// pointer; every other message goes to the document class.
+constexpr int kPassDocument = 9172;
+struct SecondPass {
+    int calls = 0;
+    int answer = 0;
+    DEGlrenderDocumentWorkspaceInfo received{};
+    int capacity = 0;
+    std::function<std::vector<sDEObject*>()> underPointer;
+};
+SecondPass* secondPass = nullptr;
+
+int passDocumentProc(sDEObject* object, int message, void* argument) {
+    if (message == DE_ID_GLRENDER_DOCUMENT_WORKSPACE && secondPass != nullptr && object != nullptr) {
+        auto* info = static_cast<DEGlrenderDocumentWorkspaceInfo*>(argument);
+        ++secondPass->calls;
+        secondPass->received = *info;
+        secondPass->capacity = info->picks->capacity;
+        info->picks->count = 0;
+        if (secondPass->underPointer)
+            for (sDEObject* shown : secondPass->underPointer())
+                if (info->picks->count < info->picks->capacity)
+                    de::setPickInfo(&info->picks->items[info->picks->count++], 100, 1, shown, nullptr,
+                                    nullptr);
+        return secondPass->answer;
+    }
+    return DEGetClassMessageProc(DE_ID_DOCUMENT)(object, message, argument);
+}
+
+// Drawn objects that are doubles of the pairs listed, and a relation that
+// controls one of them from one input, counting its placements.
+constexpr int kTwinClass = 9173;
+constexpr int kTwinRelation = 9174;
+std::set<std::pair<sDEObject*, sDEObject*>> twins;
+int placements = 0;
+int operations = 0;
+
+int twinProc(sDEObject* object, int message, void* argument) {
+    if (message == DE_ID_DOES_BELONG_TO)
+        return twins.count({object, static_cast<sDEObject*>(argument)}) > 0 ? 1 : 0;
+    return DEGetClassMessageProc(DE_ID_GOBJECT)(object, message, argument);
+}
+
+int twinRelationProc(sDEObject* object, int message, void* argument) {
+    switch (message) {
+        case DE_ID_QUERY_ACCEPT_ATTRIBUTE: {
+            auto* info = static_cast<DEQueryAcceptAttributeInfo*>(argument);
+            return (info->attributeId == DE_ID_OUT_POINT || info->attributeId == DE_ID_IN_LINE) &&
+                   info->size == 1;
+        }
+        case DE_ID_CREATE_LINKS:
+            DELinkOutputAttribute(object, DE_ID_OUT_POINT);
+            DELinkInputAttribute(object, DE_ID_IN_LINE);
+            return 1;
+        case DE_ID_SET_POSITION_FROM_PICK_VECTOR:
+            ++placements;
+            return 1;
+        case DE_ID_OPERATE:
+            ++operations;
+            return 1;
+        default:
+            return object_proc(object, message, argument);
+    }
+}
+
+class SecondPickPass : public iftest::InterfaceTest {
+protected:
+    void SetUp() override {
+        iftest::InterfaceTest::SetUp();
+        ASSERT_GT(DERegisterClass(kPassDocument, DE_ID_DOCUMENT, 0, &passDocumentProc), 0);
+        secondPass = &pass;
+        document = DECreateObject(kPassDocument, application, nullptr);
+        ASSERT_NE(document, nullptr);
+        DECreateObject(DE_ID_DOCUMENT_WINDOW, document, nullptr);
+        state = de::documentOf(document);
+        ASSERT_NE(state, nullptr);
+        workspace.clipX = 10;
+        workspace.clipWidth = 5;
+        workspace.flags = 0x20;
+        p = point(0, 0, 0);
+        a = point(1, 0, 0);
+        b = point(0, 1, 0);
+        pa = line(p, a);
+        pb = line(p, b);
+        DEProcessTasks(1000.0);
+    }
+    void TearDown() override {
+        secondPass = nullptr;
+        twins.clear();
+        iftest::InterfaceTest::TearDown();
+    }
+
+    sDEObject* point(double x, double y, double z) {
+        sDEObject* object = DECreateObject(DE_ID_POINT3, document, nullptr);
+        const MKFunctionTable* mk = DEGetMathKernelInstance();
+        sMKPoint3* handle = nullptr;
+        EXPECT_EQ(DEProcessMessage(object, DE_ID_GET_MK_HANDLE, &handle), 1);
+        const double c[4] = {x, y, z, 1};
+        DEMathKernelFunction<decltype(&::MKSetPointDoubleCoordinates3)>(
+            mk, MK_SLOT_MKSetPointDoubleCoordinates3)(c, handle);
+        DESetObjectStateBits(object, DE_STATE_DEFINED, DE_STATE_DEFINED);
+        DEAssignID(object);
+        return object;
+    }
+    sDEObject* line(sDEObject* from, sDEObject* to) {
+        sDEObject* relation = DECreateObject(DE_ID_LINE_BY_TWO_POINTS3, document, nullptr);
+        sDEObject* result = DECreateObject(DE_ID_LINE3, document, nullptr);
+        sDEObject* ends[2] = {from, to};
+        DESetAttribute(relation, DE_ID_IN_POINTS, 2, ends);
+        DESetAttribute(relation, DE_ID_OUT_LINE, 1, &result);
+        DEProcessMessage(relation, DE_ID_CREATE_LINKS, nullptr);
+        EXPECT_GE(DEProcessMessage(relation, DE_ID_OPERATE, nullptr), 0);
+        DEAssignID(relation);
+        DEAssignID(result);
+        return result;
+    }
+    int members(int classId) {
+        DEObjectEnumerator none{[](void*, void*) {}, nullptr};
+        return DEGetMembersMatchingClass(document, classId, &none);
+    }
+
+    // Picks of the crossing of two lines and of nothing, the first prepared
+    // by the lines, then given the kind asked for.
+    void prepare(sDEObject* first, sDEObject* second, int kind = 7) {
+        items.assign(2, DEPickInfo{});
+        items[0].kind = 7;
+        items[0].object = first;
+        items[0].object2 = second;
+        items[1].kind = 30;
+        picks = DEPickList{};
+        picks.count = 2;
+        picks.capacity = 2;
+        picks.items = items.data();
+        ASSERT_TRUE(de::createImplicitObjectsForPick(0, *state, &picks, 0x781, 0));
+        ASSERT_TRUE(DEIsA(items[0].implicit[0], DE_ID_POINT3) > 0);
+        ASSERT_TRUE(DEIsA(items[0].implicit[1], DE_ID_POINT_BY_TWO_COPLANAR_LINES3) > 0);
+        items[0].kind = kind;
+    }
+
+    SecondPass pass;
+    DEGlrenderDocumentWorkspaceInfo workspace{};
+    sDEObject* document = nullptr;
+    de::Document* state = nullptr;
+    sDEObject *p = nullptr, *a = nullptr, *b = nullptr, *pa = nullptr, *pb = nullptr;
+    std::vector<DEPickInfo> items;
+    DEPickList picks{};
+};
+
+TEST_F(SecondPickPass, AnImplicitPointEqualToAnExistingOneGivesWayToIt) {
+    struct Case {
+        int kind;
+        bool underPointer;
+        bool replaced;  // else dropped
+    };
+    // Off the pointer, only kinds 4, 23 and 27 still look for a double.
+    const Case cases[] = {
+        {7, true, true}, {7, false, false}, {27, false, true}, {23, false, true}, {4, false, true}};
+    const int points = members(DE_ID_POINT3);
+    for (const Case& c : cases) {
+        prepare(pa, pb, c.kind);
+        sDEObject* made = items[0].implicit[0];
+        pass.underPointer = [&, made, c] {
+            return c.underPointer ? std::vector<sDEObject*>{a, made} : std::vector<sDEObject*>{a};
+        };
+        const int calls = pass.calls;
+        EXPECT_EQ(de::replaceImplicitDoubles(&workspace, *state, &picks), 1);
+        EXPECT_EQ(pass.calls, calls + 1);
+        const DEPickInfo& pick = items[0];
+        if (c.replaced) {
+            EXPECT_EQ(pick.kind, 29) << c.kind;
+            EXPECT_EQ(pick.object, p);
+            EXPECT_EQ(pick.object2, nullptr);
+            EXPECT_EQ(pick.implicit[0], p);
+        } else {
+            EXPECT_EQ(pick.kind, c.kind);
+            EXPECT_EQ(pick.object, pa);
+            EXPECT_EQ(pick.implicit[0], nullptr);
+        }
+        for (int i = 1; i < 5; ++i) EXPECT_EQ(pick.implicit[i], nullptr);
+        EXPECT_EQ(members(DE_ID_POINT3), points) << c.kind;
+        EXPECT_EQ(members(DE_ID_POINT_BY_TWO_COPLANAR_LINES3), 0);
+    }
+    // The pass saw the event's workspace with a list of its own.
+    EXPECT_EQ(pass.capacity, 200);
+    EXPECT_EQ(pass.received.clipX, 10);
+    EXPECT_EQ(pass.received.clipWidth, 5);
+    EXPECT_EQ(pass.received.flags, 0x20);
+    EXPECT_NE(pass.received.picks, &picks);
+}
+
+TEST_F(SecondPickPass, ANewPointUnderThePointerWithoutDoubleIsKept) {
+    sDEObject* far = line(a, point(-1, 1, 0));  // meets line pb at (0, 0.5, 0)
+    prepare(pb, far);
+    sDEObject* made = items[0].implicit[0];
+    sDEObject* relation = items[0].implicit[1];
+    pass.underPointer = [made] { return std::vector<sDEObject*>{made}; };
+    EXPECT_EQ(de::replaceImplicitDoubles(&workspace, *state, &picks), 1);
+    EXPECT_EQ(items[0].kind, 7);
+    EXPECT_EQ(items[0].implicit[0], made);
+    EXPECT_EQ(items[0].implicit[1], relation);
+    EXPECT_EQ(DEGetControllingRelation(made), relation);
+}
+
+TEST_F(SecondPickPass, NoPassWithoutWorkspaceNewObjectsOrAnAnswer) {
+    // No workspace record.
+    prepare(pa, pb);
+    sDEObject* made = items[0].implicit[0];
+    EXPECT_EQ(de::replaceImplicitDoubles(nullptr, *state, &picks), 0);
+    // A pass that fails tells nothing: the picks stay as they are.
+    pass.answer = -1;
+    EXPECT_EQ(de::replaceImplicitDoubles(&workspace, *state, &picks), 0);
+    EXPECT_EQ(pass.calls, 1);
+    EXPECT_EQ(items[0].kind, 7);
+    EXPECT_EQ(items[0].implicit[0], made);
+    // Picks offering the picked object itself, or a free point for nothing,
+    // need no second pass.
+    DEPickInfo own[2]{};
+    own[0].kind = 1;
+    own[0].object = p;
+    own[0].implicit[0] = p;
+    own[1].kind = 30;
+    own[1].implicit[0] = a;
+    DEPickList ownList{};
+    ownList.count = 2;
+    ownList.capacity = 2;
+    ownList.items = own;
+    EXPECT_EQ(de::replaceImplicitDoubles(&workspace, *state, &ownList), 0);
+    EXPECT_EQ(pass.calls, 1);
+    EXPECT_EQ(own[0].implicit[0], p);
+    EXPECT_EQ(own[1].implicit[0], a);
+    for (auto& slot : items[0].implicit)
+        if (slot != nullptr) DEDestroyObject(slot);
+}
+
+TEST_F(SecondPickPass, LaterImplicitObjectsWithDoublesGiveWayToThem) {
+    ASSERT_GT(DERegisterClass(kTwinClass, DE_ID_GOBJECT, 0, &twinProc), 0);
+    ASSERT_GT(DERegisterClass(kTwinRelation, DE_ID_OBJECT, 0, &twinRelationProc), 0);
+    auto drawn = [&](bool existing) {
+        sDEObject* object = DECreateObject(kTwinClass, document, nullptr);
+        DESetObjectStateBits(object, DE_STATE_DEFINED, DE_STATE_DEFINED);
+        if (existing) DEAssignID(object);
+        return object;
+    };
+    auto control = [&](sDEObject* output, sDEObject* input) {
+        sDEObject* relation = DECreateObject(kTwinRelation, document, nullptr);
+        DESetAttribute(relation, DE_ID_OUT_POINT, 1, &output);
+        if (input != nullptr) DESetAttribute(relation, DE_ID_IN_LINE, 1, &input);
+        DEProcessMessage(relation, DE_ID_CREATE_LINKS, nullptr);
+        return relation;
+    };
+    // An existing carrier with its own relation; a new point on a new
+    // carrier equal to it.
+    sDEObject* carrier = drawn(true);
+    sDEObject* carrierRelation = control(carrier, nullptr);
+    sDEObject* newCarrier = drawn(false);
+    sDEObject* newCarrierRelation = control(newCarrier, nullptr);
+    sDEObject* newPoint = drawn(false);
+    sDEObject* newPointRelation = control(newPoint, newCarrier);
+    twins.insert({newCarrier, carrier});
+    ASSERT_EQ(DEGetControllingRelation(newCarrier), newCarrierRelation);
+
+    DEPickInfo item{};
+    item.kind = 19;
+    item.object = pa;
+    item.object2 = pb;
+    item.implicit[0] = newPoint;
+    item.implicit[1] = newPointRelation;
+    item.implicit[2] = newCarrier;
+    item.implicit[3] = newCarrierRelation;
+    DEPickList list{};
+    list.count = 1;
+    list.capacity = 1;
+    list.items = &item;
+    pass.underPointer = [newPoint] { return std::vector<sDEObject*>{newPoint}; };
+    placements = 0;
+    operations = 0;
+    const int before = members(0);
+    EXPECT_EQ(de::replaceImplicitDoubles(&workspace, *state, &list), 1);
+    EXPECT_EQ(item.kind, 19);
+    EXPECT_EQ(item.implicit[0], newPoint);
+    EXPECT_EQ(item.implicit[1], newPointRelation);
+    for (int i = 2; i < 5; ++i) EXPECT_EQ(item.implicit[i], nullptr);
+    EXPECT_EQ(members(0), before - 2);
+    EXPECT_EQ(DEGetAttributeElement(newPointRelation, DE_ID_IN_LINE, 0), carrier);
+    EXPECT_EQ(DEGetControllingRelation(carrier), carrierRelation);
+    EXPECT_EQ(placements, 1);
+    EXPECT_EQ(operations, 1);
+}
+
+TEST_F(SecondPickPass, AClickOnTheCrossingOfTwoLinesThroughAPointTakesThatPoint) {
+    sDEObject* view = DECreateObject(DE_ID_GVIEW3, document, nullptr);
+    DESetAttribute(document, DE_ID_ACTIVE_VIEW, 1, &view);
+    sDEObject* tool = DECreateObject(DE_ID_CONSTRUCTION_TOOL, document, nullptr);
+    ASSERT_NE(DECreateObject(DE_ID_LINE_BY_TWO_POINTS3, tool, nullptr), nullptr);
+    state->activeTool = tool;
+    items.assign(2, DEPickInfo{});
+    items[0].kind = 7;
+    items[0].object = pa;
+    items[0].object2 = pb;
+    items[1].kind = 30;
+    picks = DEPickList{};
+    picks.count = 2;
+    picks.capacity = 2;
+    picks.items = items.data();
+    pass.underPointer = [this] { return std::vector<sDEObject*>{items[0].implicit[0]}; };
+    const int points = members(DE_ID_POINT3);
+
+    DEProcessInputEventInfo event{};
+    event.type = 1;
+    event.keyKind = -1;
+    event.picks = &picks;
+    event.workspaceInfo = &workspace;
+    EXPECT_EQ(DEProcessMessage(document, DE_ID_PROCESS_INPUT_EVENT, &event), 1);
+    EXPECT_EQ(pass.calls, 1);
+    EXPECT_EQ(items[0].kind, 29);
+    ASSERT_EQ(state->acceptedInputs.size(), 1u);
+    EXPECT_EQ(state->acceptedInputs[0], p);
+    EXPECT_EQ(members(DE_ID_POINT3), points);
+    EXPECT_EQ(members(DE_ID_POINT_BY_TWO_COPLANAR_LINES3), 0);
+}
+
+// The pick pass of a 3D view in selection mode over real points and a line
+// of the geometry module, the pick region being the view's centre.
+class SelectionPass : public SecondPickPass {
+protected:
+    void SetUp() override {
+        SecondPickPass::SetUp();
+        context = std::make_unique<GLTestContext>();
+        ASSERT_TRUE(context->makeCurrent());
+        ASSERT_TRUE(context->makeFramebuffer(64, 64));
+        glMatrixMode(GL_PROJECTION);
+        glLoadIdentity();
+        glOrtho(-0.1, 0.1, -0.1, 0.1, 1, 101);
+        for (int i = 0; i < 4; ++i) {
+            info.projectionMatrix[5 * i] = 1;
+            info.clippingMatrix[5 * i] = 1;
+            info.surfaceClippingMatrix[5 * i] = 1;
+            info.lensMatrix[5 * i] = 1;
+        }
+        info.view.attrValues.nLayers = 1;
+        info.view.attrValues.layers[0] = 1;
+        items.assign(200, DEPickInfo{});
+        picks = DEPickList{};
+        picks.capacity = 200;
+        picks.items = items.data();
+        rv.scale = 1;
+        rv.picks = &picks;
+    }
+    void TearDown() override {
+        de::releaseSharedGLData(de::sharedGLDataCache());
+        context.reset();
+        SecondPickPass::TearDown();
+    }
+
+    std::unique_ptr<GLTestContext> context;
+    DEGView3Info info{};
+    DEGlrenderViewInfo rv{};
+};
+
+TEST_F(SelectionPass, APointUnderThePointerComesFirst) {
+    sDEObject* view = DECreateObject(DE_ID_GVIEW3, document, nullptr);
+    sDEObject* aside = point(0.8, 0, 0);
+    ASSERT_TRUE(de::pickGView3(view, &info, {aside, pb, p}, &rv));
+    ASSERT_GE(picks.count, 2);
+    EXPECT_EQ(items[0].kind, 1);
+    EXPECT_EQ(items[0].object, p);
+    EXPECT_GT(items[0].depth, 0.0);
+    EXPECT_LT(items[0].depth, 1.0);
+    EXPECT_EQ(items[picks.count - 1].kind, 30);
+    bool lineSeen = false;
+    for (int i = 0; i < picks.count; ++i) {
+        EXPECT_NE(items[i].object, aside);
+        lineSeen = lineSeen || (items[i].kind == 12 && items[i].object == pb);
+    }
+    EXPECT_TRUE(lineSeen);
+    // The ray of the pass runs through the pointer, away from the viewer.
+    ASSERT_TRUE(picks.hasRay);
+    expectVector(picks.rayOrigin, 0, 0, 49);
+    expectVector(picks.rayDirection, 0, 0, -1);
+
+    // Nothing under the pointer, and a list of more than 256 entries (a
+    // selection buffer of its own).
+    std::vector<DEPickInfo> many(300);
+    picks.capacity = 300;
+    picks.items = many.data();
+    ASSERT_TRUE(de::pickGView3(view, &info, {aside}, &rv));
+    ASSERT_EQ(picks.count, 1);
+    EXPECT_EQ(many[0].kind, 30);
+}
+
+}  // namespace
