@@ -1,0 +1,115 @@
+// The example and the default template that ship with the program: read with
+// the real modules, their 3D view has its projection, clipping and lens, and
+// the workspace walk draws the example's points in it.
+#include <GL/gl.h>
+#include <gtest/gtest.h>
+#include <ovxbase/DELayoutTree.h>
+#include <ovxde/DEObjectTree.h>
+#include <ovxde/DETreeRep.h>
+#include <ovxde/DEXml.h>
+#include <ovxinterface/DEDocuments.h>
+#include <ovxinterface/DERendering.h>
+#include <ovxinterface/DEViews.h>
+
+#include <string>
+#include <vector>
+
+#include "GLContext.h"
+#include "InterfaceFixture.h"
+
+#ifndef OVX_SOURCE_DIR
+#error "OVX_SOURCE_DIR must name the source tree"
+#endif
+
+namespace {
+
+constexpr int kWidth = 400;
+constexpr int kHeight = 500;
+
+class ShippedDocuments : public iftest::InterfaceTest {
+protected:
+    void TearDown() override {
+        if (layout.root != nullptr) DEDestroyBoxHierarchy(layout.root);
+        if (document != nullptr) DEDestroyObject(document);
+        iftest::InterfaceTest::TearDown();
+    }
+
+    // Reads the file as the program opens a document.
+    void open(const std::string& relative) {
+        const std::string path = std::string(OVX_SOURCE_DIR) + "/" + relative;
+        const std::u16string wide(path.begin(), path.end());
+        sDETreeRep* tree = DEParseTreeRepFromLocalFile(wide.c_str());
+        ASSERT_NE(tree, nullptr) << path;
+        int problems = 0;
+        document = DEParseObjectChecked(tree, application, nullptr, &problems);
+        DEDestroyTreeRep(tree);
+        ASSERT_NE(document, nullptr) << path;
+        EXPECT_EQ(problems, 0) << path;
+        DECreateObject(DE_ID_DOCUMENT_WINDOW, document, nullptr);
+        // What the program does once the window exists: links, activity and
+        // a first computation of every member.
+        DEProcessMessage(document, DE_ID_QUEUE_DOCUMENT_TASKS, nullptr);
+        DEProcessTasks(0);
+    }
+
+    sDEObject* firstView() {
+        std::vector<sDEObject*> views;
+        DEObjectEnumerator collect{[](void* user, void* item) {
+                                       static_cast<std::vector<sDEObject*>*>(user)->push_back(
+                                           static_cast<sDEObject*>(item));
+                                   },
+                                   &views};
+        DEGetMembersMatchingClass(document, DE_ID_GVIEW3, &collect);
+        return views.empty() ? nullptr : views.front();
+    }
+
+    sDEObject* document = nullptr;
+    DEDocumentWorkspaceLayoutInfo layout{};
+};
+
+TEST_F(ShippedDocuments, TheirViewHasEverythingItProjectsThrough) {
+    for (const char* file : {"etc/examples/points-and-line.ovx", "etc/templates/default.ovx"}) {
+        SCOPED_TRACE(file);
+        open(file);
+        sDEObject* view = firstView();
+        ASSERT_NE(view, nullptr);
+        DEGView3Info info{};
+        EXPECT_EQ(DEProcessMessage(view, DE_ID_GET_GVIEW3_INFO, &info), 1);
+        EXPECT_GE(info.view.attributes.nLayers, 1);
+        DEDestroyObject(document);
+        document = nullptr;
+    }
+}
+
+TEST_F(ShippedDocuments, TheExampleDrawsItsFigure) {
+    ovxtest::GLTestContext context;
+    ASSERT_TRUE(context.makeCurrent());
+    ASSERT_TRUE(context.makeFramebuffer(kWidth, kHeight));
+    open("etc/examples/points-and-line.ovx");
+    layout = DEDocumentWorkspaceLayoutInfo{1, 20.0, 20.0, kWidth, kHeight, 0, 0, 1.0, 0.5, nullptr, nullptr, nullptr};
+    ASSERT_EQ(DEProcessMessage(document, DE_ID_GET_DOCUMENT_WORKSPACE_LAYOUT, &layout), 0);
+    ASSERT_NE(layout.root, nullptr);
+    DEGlrenderDocumentWorkspaceInfo workspace{layout.root, 1.0, 0, 0, 0, 0, 0, 0, kWidth, kHeight, kHeight, nullptr, 0};
+    ASSERT_EQ(DEProcessMessage(document, DE_ID_GLRENDER_DOCUMENT_WORKSPACE, &workspace), 0);
+
+    // The view's box is cleared to its white background; the figure leaves
+    // pixels of other colours in it.
+    DEBoxHierarchy* page = layout.root->children;
+    ASSERT_NE(page, nullptr);
+    DEBoxHierarchy* viewBox = page->children;
+    ASSERT_NE(viewBox, nullptr);
+    const int x0 = layout.root->x + page->x + viewBox->x;
+    const int y0 = layout.root->y + page->y + viewBox->y;
+    int white = 0, figure = 0;
+    for (int y = y0 + 2; y < y0 + viewBox->height - 2 && y < kHeight; y += 2) {
+        for (int x = x0 + 2; x < x0 + viewBox->width - 2 && x < kWidth; x += 2) {
+            const std::vector<unsigned char> p = context.pixel(x, kHeight - 1 - y);
+            if (p[0] == 255 && p[1] == 255 && p[2] == 255) ++white;
+            else ++figure;
+        }
+    }
+    EXPECT_GT(white, figure);
+    EXPECT_GT(figure, 20);
+}
+
+}  // namespace
