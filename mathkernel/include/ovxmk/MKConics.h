@@ -1,5 +1,5 @@
-// Conics of space and circle-arc parameters: values, the point test,
-// picking, clipping and drawing of conic subsets.
+// Conics of space and of the plane, and circle-arc parameters: values, the
+// point test, picking, clipping and drawing of conic subsets.
 //
 // Results follow the kernel's conventions: -1 for a handle of the wrong kind
 // or a missing record (ray, device), creators null on failure.
@@ -137,5 +137,56 @@ MK_API int MKGetParameterFromCircleArcPoint3(sMKConic3* conic, sMKConicSubset3* 
 MK_API int MKGetPointFromCircleArcParameter3(sMKCircleArcParameter3* parameter, sMKConic3* conic,
                                              sMKConicSubset3* subset, sMKPoint3* first, sMKPoint3* second,
                                              sMKPoint3* third, sMKPoint3* result);
+
+// ---- Plane conics ----
+//
+// A new plane conic has no value yet: no point lies on it, it has no chart,
+// and every polar, pick and intersection of it fails.
+
+MK_API sMKConic2* MKCreateConic2();
+MK_API int MKDestroyConic2(sMKConic2* conic);
+MK_API int MKCopyConic2(sMKConic2* source, sMKConic2* destination);
+// 1 when the point lies on the conic (on the line of a double line).
+MK_API int MKIsPointOnConic2(sMKPoint2* point, sMKConic2* conic);
+// The ray's origin is the pick position (x, y): 1 with the chart and
+// parameter of the hit, the ray taking its distance; 0 when nothing is hit.
+MK_API int MKPickPointOnConic2(sMKConic2* conic, struct MKPickRay* ray, sMKConicParameter2* parameter);
+// 0, or -1: the subset keeps what the transformation maps into the view
+// square.
+MK_API int MKClipConicSubset2(sMKConicSubset2* subset, sMKConic2* conic, sMKTransfo2* transfo);
+// Every interval of the subset as groups of cubic pieces (primitive kind 6,
+// four vertices per piece), or as line pieces for line pairs and double
+// lines; 0, or -1 (also for a NULL device).
+MK_API int MKDiscretizeGraphicConic2(sMKConicSubset2* subset, sMKConic2* conic,
+                                     struct MKGraphicDevice* device);
+
+// Constructions: 1 built, 0 degenerate input, -1 wrong handle; the result
+// is written only on 1.
+
+// The conic through five points (a line pair when three are collinear; 0
+// for four collinear or two coincident points).
+MK_API int MKGetConicByFivePoints2(sMKPoint2* p0, sMKPoint2* p1, sMKPoint2* p2, sMKPoint2* p3, sMKPoint2* p4,
+                                   sMKConic2* result);
+// The conic tangent to five lines.
+MK_API int MKGetConicByFiveLines2(sMKLine2* l0, sMKLine2* l1, sMKLine2* l2, sMKLine2* l3, sMKLine2* l4,
+                                  sMKConic2* result);
+// The circle through three finite points; three collinear points give the
+// double line through the first two (0 when those two coincide).
+MK_API int MKGetCircleByThreePoints2(sMKPoint2* first, sMKPoint2* second, sMKPoint2* third,
+                                     sMKConic2* result);
+// The circle of that centre through the point (0 for the point at the
+// centre).
+MK_API int MKGetCircleByCenterAndPoint2(sMKPoint2* centre, sMKPoint2* point, sMKConic2* result);
+// Polar line and pole with respect to a proper conic; 0 for other kinds.
+MK_API int MKGetPolarLineByPointAndConic2(sMKPoint2* point, sMKConic2* conic, sMKLine2* result);
+MK_API int MKGetPolarPointByLineAndConic2(sMKLine2* line, sMKConic2* conic, sMKPoint2* result);
+
+// The common points of a line and a proper conic in increasing (chart, t)
+// along the line: 2, 1 (a tangency) or 0; -1 for a wrong handle, a line
+// pair, a double line or a failed computation.
+MK_API int MKGetPointsByLineAndConic2(sMKLine2* line, sMKConic2* conic, sMKPoint2* first, sMKPoint2* second);
+// 1 with the point of the parameter's chart and t; 0 for a chart the
+// conic does not have.
+MK_API int MKGetPointFromConicParameter2(sMKConicParameter2* parameter, sMKConic2* conic, sMKPoint2* result);
 
 #endif

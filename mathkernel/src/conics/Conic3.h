@@ -25,6 +25,19 @@ enum ConicAffineKind {
     kCircle = 7,
 };
 
+// What the picks of a conic read of it besides its frame: the plane vector,
+// and for a proper conic its plane and affine kind with the centre. Found
+// once, it serves several picks of one unchanged conic.
+struct ConicPickView {
+    bool hasPlane = false;
+    double n[4] = {};
+    bool planeSet = false;
+    LinearSystems::Plane3 plane;
+    int affine = -1;
+    double centre[4] = {};
+    bool hasCentre = false;
+};
+
 class Conic3 final : public Object, public Curve {
 public:
     Conic3() = default;
@@ -74,6 +87,14 @@ public:
     void clip(const double* transform, CurveClipper* clipper, int bits) const override;
     bool discretizeGraphic(int chart, const double* t0, const double* t1, MKGraphicDevice* device,
                            int bits) const override;
+
+    // The pick view of the conic as it stands, and the pick and the point to
+    // parameter conversion through one (the same answers as the operations
+    // above, which build a new view for each call).
+    ConicPickView pickView(int bits) const;
+    bool pickParameterIn(const ConicPickView& view, MKPickRay* ray, int* chart, double* t, int bits) const;
+    bool parameterFromPointIn(const ConicPickView& view, const double* point, int* chart, double* t,
+                              int bits) const;
 
     double frame[3][4] = {};  // E0, E1, E2
     double matrix[9] = {};    // M by columns

@@ -128,27 +128,39 @@ bool Conic3::chartLine(int line, Line3& result, int bits) const {
     return result.update(kLineFromBasis, bits);
 }
 
+ConicPickView Conic3::pickView(int bits) const {
+    ConicPickView view;
+    view.hasPlane = planeVector(view.n, bits);
+    if (kind != 0 || !view.hasPlane) return view;
+    view.planeSet = view.plane.setCoordinates(view.n, bits);
+    if (view.planeSet) view.affine = affineKindAndCentre(view.centre, &view.hasCentre, bits);
+    return view;
+}
+
 bool Conic3::pickParameter(MKPickRay* ray, int* chart, double* t, int bits) const {
     if (ray == nullptr || ray->origin == nullptr || ray->direction == nullptr) return false;
+    // Only a proper conic's pick reads the view.
+    return pickParameterIn(kind == 0 ? pickView(bits) : ConicPickView{}, ray, chart, t, bits);
+}
+
+bool Conic3::pickParameterIn(const ConicPickView& view, MKPickRay* ray, int* chart, double* t,
+                             int bits) const {
+    if (ray == nullptr || ray->origin == nullptr || ray->direction == nullptr) return false;
     if (kind == 0) {
-        double n[4];
-        if (!planeVector(n, bits)) return false;
-        Plane3 plane;
-        if (!plane.setCoordinates(n, bits)) return false;
+        if (!view.hasPlane || !view.planeSet) return false;
+        const Plane3& plane = view.plane;
         double w[3];
         if (!pickPlane3(plane, ray, w, bits)) return false;
         double h[4];
         for (int i = 0; i < 4; ++i)
             h[i] = w[0] * plane.basis[0][i] + w[1] * plane.basis[1][i] + w[2] * plane.basis[2][i];
         if (!dehomogenize(4, h, 1, bits)) return false;
-        double centre[4];
-        bool hasCentre = false;
-        const int affine = affineKindAndCentre(centre, &hasCentre, bits);
+        const int affine = view.affine;
         int c = 0;
         double s = 0.0;
         const bool found = affine != kEllipse && affine != kCircle
                                ? pickConicByAxisCrossings(chartRecord(false), h, &c, &s, ray, bits)
-                               : hasCentre && pickEllipse(*this, plane, centre, h, &c, &s, bits);
+                               : view.hasCentre && pickEllipse(*this, plane, view.centre, h, &c, &s, bits);
         double x[4];
         if (!found || !pointFromParameter(c, &s, x, bits) || !dehomogenize(4, x, 1, bits)) return false;
         // The record takes the hit's distance to the ray and its depth.
@@ -194,16 +206,20 @@ bool Conic3::pickParameter(MKPickRay* ray, int* chart, double* t, int bits) cons
 }
 
 bool Conic3::parameterFromPoint(const double* point, int* chart, double* t, int bits) const {
-    double n[4];
-    if (!planeVector(n, bits)) return false;
-    double direction[3] = {n[0], n[1], n[2]};
+    return parameterFromPointIn(pickView(bits), point, chart, t, bits);
+}
+
+bool Conic3::parameterFromPointIn(const ConicPickView& view, const double* point, int* chart, double* t,
+                                  int bits) const {
+    if (!view.hasPlane) return false;
+    double direction[3] = {view.n[0], view.n[1], view.n[2]};
     if (!normalizeVector(3, direction, 1, bits)) return false;
     double p[4];
     std::copy(point, point + 4, p);
     if (!dehomogenize(4, p, 1, bits)) return false;
     const double origin[3] = {p[0] - direction[0], p[1] - direction[1], p[2] - direction[2]};
     MKPickRay ray{origin, direction, 0.0, 0.0};
-    return pickParameter(&ray, chart, t, bits);
+    return pickParameterIn(view, &ray, chart, t, bits);
 }
 
 void Conic3::clip(const double* transform, CurveClipper* clipper, int bits) const {

@@ -194,8 +194,9 @@ MK_API int MKGetCircleArcByThreePoints3(sMKPoint3* first, sMKPoint3* second, sMK
         if (!circleByThreePoints(p[0]->coords, p[1]->coords, p[2]->coords, reference, work, kBits)) return 0;
         int charts[3];
         double t[3];
+        const QuadraticSystems::ConicPickView view = work.pickView(kBits);
         for (int i = 0; i < 3; ++i)
-            if (!work.parameterFromPoint(p[i]->coords, &charts[i], &t[i], kBits)) return 0;
+            if (!work.parameterFromPointIn(view, p[i]->coords, &charts[i], &t[i], kBits)) return 0;
         conic = work;
         QuadraticSystems::fillCircleArc(subset, charts, t, kBits);
         return 1;
@@ -234,7 +235,8 @@ MK_API int MKGetCircleOnPlaneByCenterAndRadius3(sMKPlane3* plane, sMKPoint3* cen
         const Point3& centrePoint = checked<Point3>(centre);
         const double r = checked<Real>(radius).value;
         Conic3& conic = checked<Conic3>(result);
-        if (!allFinite(4, pl.coefficients) || !allFinite(4, centrePoint.coords) || !std::isfinite(r)) return 0;
+        if (!allFinite(4, pl.coefficients) || !allFinite(4, centrePoint.coords) || !std::isfinite(r))
+            return 0;
         if (toleranceSign(kBits, dotProduct(4, pl.coefficients, 1, centrePoint.coords, 1)) != 0) return 0;
         if (toleranceSign(kBits, r) <= 0) return 0;
         double n[3], c[4];

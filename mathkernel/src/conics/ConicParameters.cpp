@@ -18,6 +18,7 @@
 using namespace mk;
 using mk::LinearSystems::Point3;
 using mk::QuadraticSystems::Conic3;
+using mk::QuadraticSystems::ConicPickView;
 using mk::QuadraticSystems::PointOnCircleArcRep;
 
 namespace {
@@ -123,10 +124,14 @@ double turnAngle(const double* u, const double* v, const double* n) {
 
 // The length of the arc of the circle from A to X through M (affine points
 // of the circle).
-bool arcThrough(const Conic3& conic, const double* a, const double* x, const double* m, double* length,
-                int bits) {
+bool arcThrough(const Conic3& conic, const ConicPickView& view, const double* a, const double* x,
+                const double* m, double* length, int bits) {
     double o[4], n[3], u[3], v[3], w[3];
-    if (!conic.centre(o, bits) || !affineCopy(o, o, bits)) return false;
+    if (view.hasCentre)
+        copyVector(4, view.centre, 1, o, 1);
+    else if (!conic.centre(o, bits))
+        return false;
+    if (!affineCopy(o, o, bits)) return false;
     copyVector(3, conic.normal, 1, n, 1);
     if (!normalizeVector(3, n, 1, bits)) return false;
     for (int i = 0; i < 3; ++i) {
@@ -144,7 +149,10 @@ int relativePosition(const Conic3& conic, const CurveSubset& subset, const doubl
                      int bits) {
     int cX = 0;
     double tX = 0.0, x[4];
-    if (!allFinite(4, point) || !conic.parameterFromPoint(point, &cX, &tX, bits)) return 0;
+    if (!allFinite(4, point)) return 0;
+    // One view of the conic serves the three points it locates.
+    const ConicPickView view = conic.pickView(bits);
+    if (!conic.parameterFromPointIn(view, point, &cX, &tX, bits)) return 0;
     if (!pointAt(conic, cX, tX, x, bits)) return 0;
     EndpointsProcessor ends(conic, bits, 4);
     subset.forEachInterval(ends);
@@ -176,14 +184,15 @@ int relativePosition(const Conic3& conic, const CurveSubset& subset, const doubl
     if (!arcLength(conic, subset, &lambda, bits)) return 0;
     int cA = 0, cB = 0;
     double tA = 0.0, tB = 0.0, tM = 0.0, m[4];
-    if (!conic.parameterFromPoint(a, &cA, &tA, bits) || !conic.parameterFromPoint(b, &cB, &tB, bits))
+    if (!conic.parameterFromPointIn(view, a, &cA, &tA, bits) ||
+        !conic.parameterFromPointIn(view, b, &cB, &tB, bits))
         return 0;
     if (!middleParameter(cA, tA, cB, tB, cX, tX, &tM)) return 0;
     if (!pointAt(conic, cA, tM, m, bits)) return 0;
     // The length of the arc from A to X that contains M, measured on the
     // circle itself: r times the turn from A to X in the sense that meets M.
     double ell = 0.0;
-    if (!arcThrough(conic, a, x, m, &ell, bits)) return 0;
+    if (!arcThrough(conic, view, a, x, m, &ell, bits)) return 0;
     *s = toleranceSign(bits, lambda) == 0 ? 0.0 : ell / lambda;
     return 1;
 }

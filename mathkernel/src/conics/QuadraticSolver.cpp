@@ -18,6 +18,50 @@ void setRoot(double* root, double lambda, double mu) {
     root[1] = mu;
 }
 
+// How far above rounding a spread must lie for the quick test to trust it.
+constexpr double kClearSpread = 0x1p-16;
+
+double squaredNorm4(const double* x) {
+    return x[0] * x[0] + x[1] * x[1] + x[2] * x[2] + x[3] * x[3];
+}
+
+// True when three points of 4 coordinates are plainly independent: each
+// lies far from the span of the ones before it, relative to their size and
+// to the threshold. Then the null-space routine finds rank 3 too (its
+// rounding moves those distances by far less), so its result is known
+// without running it. False means only that the quick test cannot tell.
+bool clearlyIndependent(const double* p, const double* q, const double* r, int bits) {
+    double size = std::sqrt(std::fmax(squaredNorm4(p), std::fmax(squaredNorm4(q), squaredNorm4(r))));
+    if (!(size < 0x1p500) || !(size > 0x1p-500)) return false;
+    // The 2 x 2 minors of p, q and the 3 x 3 minors of p, q, r.
+    double pq = 0.0;
+    for (int i = 0; i < 4; ++i)
+        for (int j = i + 1; j < 4; ++j) {
+            const double m = p[i] * q[j] - p[j] * q[i];
+            pq += m * m;
+        }
+    double pqr = 0.0;
+    for (int skip = 0; skip < 4; ++skip) {
+        int c[3], n = 0;
+        for (int i = 0; i < 4; ++i)
+            if (i != skip) c[n++] = i;
+        const double m = p[c[0]] * (q[c[1]] * r[c[2]] - q[c[2]] * r[c[1]]) -
+                         p[c[1]] * (q[c[0]] * r[c[2]] - q[c[2]] * r[c[0]]) +
+                         p[c[2]] * (q[c[0]] * r[c[1]] - q[c[1]] * r[c[0]]);
+        pqr += m * m;
+    }
+    const double d0 = std::sqrt(squaredNorm4(p));
+    const double area = std::sqrt(pq);     // d0 d1
+    const double volume = std::sqrt(pqr);  // d0 d1 d2
+    if (!(d0 >= kClearSpread * size) || !(area >= kClearSpread * size * size) ||
+        !(volume >= kClearSpread * size * size * size))
+        return false;
+    const double floor = std::ldexp(1.0, 16 - bits);
+    const double d1 = area / d0, d2 = volume / area;
+    return d0 >= floor && d1 >= floor && d2 >= floor && d1 >= kClearSpread * size &&
+           d2 >= kClearSpread * size;
+}
+
 }  // namespace
 
 bool scaleToUnitExponent(int n, double* x, int stride) {
@@ -107,6 +151,7 @@ int findCollinearTriple(const double* points, int n, int* i, int* j, int* k, int
     for (int p = 0; p < n; ++p) {
         for (int q = p + 1; q < n; ++q) {
             for (int r = q + 1; r < n; ++r) {
+                if (clearlyIndependent(points + 4 * p, points + 4 * q, points + 4 * r, bits)) continue;
                 double rows[12], nullVector[4], work[15];
                 copyVector(4, points + 4 * p, 1, rows, 1);
                 copyVector(4, points + 4 * q, 1, rows + 4, 1);

@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstddef>
 #include <cstdlib>
 #include <new>
 #include <type_traits>
@@ -80,34 +81,31 @@ void unlink(Record*& head, Record* r) {
 
 namespace {
 
-// A zero-filled record: a spare one when there is one, else the next one
-// of the last block (a new block of twice the size when it is full); null
-// when no memory is left.
+// A new record with every field at its start value: a spare one when there
+// is one, else the next one of the last block (a new block of twice the size
+// when it is full); null when no memory is left. Records own nothing, so a
+// block's storage is released without running anything on them.
 template <class Record>
 Record* takeRecord(Polyhedron::Pool<Record>& pool) {
+    static_assert(std::is_trivially_destructible<Record>::value, "records are released with their block");
+    static_assert(alignof(Record) <= alignof(std::max_align_t), "block storage is aligned for any record");
     if (pool.spare != nullptr) {
         Record* r = pool.spare;
         pool.spare = r->next;
-        Record fresh;
-        if constexpr (std::is_same<Record, Face>::value) {
-            // Keep the conflict list's storage for the next face.
-            fresh.conflicts.swap(r->conflicts);
-            fresh.conflicts.clear();
-        }
-        *r = std::move(fresh);
-        return r;
+        return new (r) Record{};
     }
     if (pool.used == pool.size) {
         const size_t size = pool.size == 0 ? 16 : std::min<size_t>(2 * pool.size, 1 << 14);
         try {
-            pool.blocks.push_back(std::make_unique<Record[]>(size));
+            pool.blocks.push_back(std::unique_ptr<unsigned char[]>(new unsigned char[size * sizeof(Record)]));
         } catch (...) {
             return nullptr;
         }
         pool.size = size;
         pool.used = 0;
     }
-    return &pool.blocks.back()[pool.used++];
+    void* storage = pool.blocks.back().get() + pool.used++ * sizeof(Record);
+    return new (storage) Record{};
 }
 
 template <class Record>
@@ -1068,6 +1066,7 @@ namespace {
 struct Pending {
     std::vector<int> order;                  // point indices in insertion order
     std::vector<ConvexHull3D::Face*> owner;  // per position
+    std::vector<int> next;                   // per position: the next one on its owner's list
 };
 
 // The planes of the faces pending points may wait on, copied together so
@@ -1095,7 +1094,8 @@ void assignTo(Pending& pend, int position, const double* p, const std::vector<Fa
         const double d = (p[0] - g.v[0]) * g.n[0] + (p[1] - g.v[1]) * g.n[1] + (p[2] - g.v[2]) * g.n[2];
         if (d >= least) {
             pend.owner[position] = g.face;
-            g.face->conflicts.push_back(position);
+            pend.next[position] = g.face->conflicts;
+            g.face->conflicts = position;
             return;
         }
     }
@@ -1134,6 +1134,7 @@ int ConvexHull3D::compute(ConvexHull3D& hull, int bits) {
         }
         const bool literal = hull.mode == Mode::kWholeStructure;
         pend.owner.assign(pend.order.size(), nullptr);
+        pend.next.assign(pend.order.size(), -1);
         Workspace w;
         bool active = false;
         std::vector<int> orphans;
@@ -1166,8 +1167,9 @@ int ConvexHull3D::compute(ConvexHull3D& hull, int bits) {
                 r = growRegion(w, p, bits, &anyInPlane);
                 if (r >= 0) {
                     orphans.clear();
+                    // Each pending point is on the list of its one owner.
                     for (Face* g : w.region)
-                        for (int j : g->conflicts)
+                        for (int j = g->conflicts; j >= 0; j = pend.next[j])
                             if (j > k) orphans.push_back(j);
                     r = replaceRegion(hull, w, p, anyInPlane, false, bits);
                     if (r == 1) {
@@ -1186,8 +1188,7 @@ int ConvexHull3D::compute(ConvexHull3D& hull, int bits) {
                 return -3;
             }
         }
-        for (Face* f = hull.polyhedron.faces; f != nullptr; f = f->next)
-            std::vector<int>().swap(f->conflicts);
+        for (Face* f = hull.polyhedron.faces; f != nullptr; f = f->next) f->conflicts = -1;
         release();
         return 1;
     } catch (...) {

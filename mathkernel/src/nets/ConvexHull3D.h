@@ -51,8 +51,11 @@ struct ConvexHull3D {
         unsigned char convex = 1;
         int state = 0;
         Face* previous = nullptr;
-        bool removed = false;        // in the region an insertion replaces
-        std::vector<int> conflicts;  // pending points that see this face strictly
+        bool removed = false;  // in the region an insertion replaces
+        // The first pending point (by its position in the insertion order)
+        // that waits on this face, seeing it strictly; -1 for none. The
+        // others follow through the computation's own links.
+        int conflicts = -1;
     };
 
     struct Polyhedron {
@@ -64,9 +67,11 @@ struct ConvexHull3D {
         int edgeCount = 0;          // bounds every walk along the records
         // Where the records live: blocks owned by the structure, freed
         // records kept for reuse (linked through `next`); clear releases all.
+        // A block is raw storage whose records are made as they are handed
+        // out, so memory the structure never uses is never touched.
         template <class Record>
         struct Pool {
-            std::vector<std::unique_ptr<Record[]>> blocks;
+            std::vector<std::unique_ptr<unsigned char[]>> blocks;
             size_t used = 0;
             size_t size = 0;
             Record* spare = nullptr;

@@ -111,6 +111,27 @@ TEST(KernelTable, ConicsAndQuadricsAreBoundWithoutQuadricTexts) {
     EXPECT_EQ(DETerminate(), 1);
 }
 
+TEST(KernelTable, PlaneConicsAreBoundWithoutAffineKind) {
+    ASSERT_EQ(DEInitialize(u"h64", nullptr), 1);
+    const MKFunctionTable* table = DEGetMathKernelInstance();
+    ASSERT_NE(table, nullptr);
+    void* library = table->slots[MK_SLOT_LIBRARY];
+    for (int slot :
+         {MK_SLOT_MKCreateConic2, MK_SLOT_MKGetConicByFivePoints2, MK_SLOT_MKGetPointsByLineAndConic2,
+          MK_SLOT_MKDiscretizeGraphicConic2, MK_SLOT_MKGetPointFromConicParameter2}) {
+        EXPECT_NE(dlsym(library, kSlots[slot].name), nullptr) << kSlots[slot].name;
+        EXPECT_EQ(table->slots[slot], dlsym(library, kSlots[slot].name)) << kSlots[slot].name;
+    }
+    auto create = DEMathKernelFunction<sMKConic2* (*)()>(table, MK_SLOT_MKCreateConic2);
+    auto destroy = DEMathKernelFunction<int (*)(sMKConic2*)>(table, MK_SLOT_MKDestroyConic2);
+    auto affineKind = DEMathKernelFunction<int (*)(sMKConic2*)>(table, MK_SLOT_MKGetAffineKindOfConic2);
+    sMKConic2* conic = create();
+    ASSERT_NE(conic, nullptr);
+    EXPECT_EQ(affineKind(conic), -2);
+    EXPECT_EQ(destroy(conic), 0);
+    EXPECT_EQ(DETerminate(), 1);
+}
+
 TEST(KernelTable, CreatesAndDestroysKernelValuesThroughTheTable) {
     ASSERT_EQ(DEInitialize(u"h64", nullptr), 1);
     const MKFunctionTable* table = DEGetMathKernelInstance();

@@ -2,10 +2,14 @@
 // construction, control vectors, affine kinds, perimeters and the point test.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
+#include <cstdlib>
 
 #include "ConicFixtures.h"
+#include "algebra/DenseAlgebra.h"
 #include "conics/QuadraticSolver.h"
+#include "reals/Tolerance.h"
 
 namespace {
 
@@ -37,6 +41,47 @@ TEST(QuadraticSolver, RootsOfTheTableCases) {
     // All zero: nothing; a missing output: -1.
     EXPECT_EQ(mk::solveHomogeneousQuadratic(0.0, 0.0, 0.0, r1, r2, kBits), 0);
     EXPECT_EQ(mk::solveHomogeneousQuadratic(1.0, 0.0, -1.0, nullptr, r2, kBits), -1);
+}
+
+// The collinear-triple search decides each triple as the null-space rank
+// test does, also for triples near the threshold and at every scale: a
+// third point moved off the line of the first two by 2^-k, k = 0 ... 60, at
+// sizes from 2^-30 to 2^30, unit-length or not.
+TEST(QuadraticSolver, CollinearTriplesAsTheRankTestDecides) {
+    std::srand(7);
+    const auto random = [] { return 2.0 * mk::randomUnit() - 1.0; };
+    int decided[2] = {0, 0};
+    for (int scale = -30; scale <= 30; scale += 10) {
+        for (int k = 0; k <= 60; ++k) {
+            for (int repeat = 0; repeat < 4; ++repeat) {
+                double points[12];
+                double* p = points;
+                double* q = points + 4;
+                double* r = points + 8;
+                for (int i = 0; i < 4; ++i) {
+                    p[i] = random();
+                    q[i] = random();
+                }
+                const double a = random(), off = std::ldexp(1.0, -k);
+                double away[4];
+                for (int i = 0; i < 4; ++i) away[i] = random();
+                for (int i = 0; i < 4; ++i) r[i] = a * p[i] + (1.0 - a) * q[i] + off * away[i];
+                for (double& v : points) v = std::ldexp(v, scale);
+                if (repeat % 2 == 1)
+                    for (int j = 0; j < 3; ++j) mk::normalizeVector(4, points + 4 * j, 1, kBits);
+                double rows[12], nullVector[4], work[15];
+                std::copy(points, points + 12, rows);
+                const bool collinear = mk::solveNullSpace(4, rows, 4, nullVector, 1, work, kBits) < 3;
+                int i = 0, j = 0, l = 0;
+                EXPECT_EQ(mk::findCollinearTriple(points, 3, &i, &j, &l, kBits), collinear ? 1 : 0)
+                    << scale << " " << k << " " << repeat;
+                ++decided[collinear ? 1 : 0];
+            }
+        }
+    }
+    // Both answers occur.
+    EXPECT_GT(decided[0], 0);
+    EXPECT_GT(decided[1], 0);
 }
 
 TEST(FivePoints, ProperConicContainsItsPoints) {
