@@ -4,20 +4,13 @@
 #ifndef OVX_APP_MESSAGEBOX_H
 #define OVX_APP_MESSAGEBOX_H
 
+#include <ovxinterfaceqt/DEDialogs.h>
+
 #include <QString>
 #include <functional>
 #include <vector>
 
 class QWidget;
-
-// Argument of run_message_box_dialog.
-struct DEMessageBoxDialogInfo {
-    int timeoutMs;           // plain boxes: closes itself after this time when > 0
-    unsigned buttons;        // 1 Ok, 2 Yes, 4 No, 8 Cancel
-    int kind;                // 1 question, 2 warning, 3 critical, 4 about, 6 rich text, else information
-    unsigned answer;         // out: the button that closed the box
-    const unsigned short* text;  // zero-terminated 16-bit text, or null
-};
 
 namespace app {
 

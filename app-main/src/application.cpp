@@ -6,6 +6,7 @@
 #include <ovxde/DEObjectTree.h>
 #include <ovxde/DETreeRep.h>
 #include <ovxde/DEXml.h>
+#include <ovxinterface/DEDocuments.h>
 #include <ovxinterface/DEMenus.h>
 #include <ovxinterface/DESettings.h>
 #include <ovxbase/BaseIds.h>
@@ -37,11 +38,6 @@ FileDialogRunner& fileDialogSlot() {
     return runner;
 }
 
-// The strings the last successful load of the string tables added.
-std::set<sDEObject*>& loadedStrings() {
-    static std::set<sDEObject*> strings;
-    return strings;
-}
 
 struct TextSink {
     std::u16string text;
@@ -127,8 +123,12 @@ bool formatDocumentString(QString* out, sDEObject* document) {
 }
 
 bool loadStringTables(sDEObject* application, const QString& code) {
-    for (sDEObject* s : loadedStrings()) DEDestroyObject(s);
-    loadedStrings().clear();
+    Application* app = applicationOf(application);
+    if (app == nullptr) return false;
+    std::set<sDEObject*>& loaded = app->loadedStrings();
+    const std::set<sDEObject*> previous = loaded;
+    loaded.clear();
+    for (sDEObject* s : previous) DEDestroyObject(s);
     const std::vector<sDEObject*> before = membersOf(application, DE_ID_STRING);
     const std::u16string main = wide(QStringLiteral("etc/strings_") + code);
     if (DEProcessMessage(application, DE_ID_PARSE_APPLICATION_FILE, const_cast<char16_t*>(main.c_str())) < 1)
@@ -137,7 +137,7 @@ bool loadStringTables(sDEObject* application, const QString& code) {
     DEProcessMessage(application, DE_ID_PARSE_APPLICATION_FILE, const_cast<char16_t*>(help.c_str()));
     const std::set<sDEObject*> old(before.begin(), before.end());
     for (sDEObject* s : membersOf(application, DE_ID_STRING))
-        if (old.count(s) == 0) loadedStrings().insert(s);
+        if (old.count(s) == 0) loaded.insert(s);
     return true;
 }
 
@@ -177,8 +177,8 @@ int Application::refreshActiveDocumentWindow() {
     if (activeDocument_ == nullptr) return 0;
     bool busy = false;
     for (int set : {0, 1, 4}) {
-        int s = set;
-        if (DEProcessMessage(activeDocument_, DE_ID_GET_DOCUMENT_SET_SIZE, &s) > 0) busy = true;
+        DEDocumentSetInfo info{set, 0, nullptr, nullptr};
+        if (DEProcessMessage(activeDocument_, DE_ID_GET_DOCUMENT_SET_SIZE, &info) > 0) busy = true;
     }
     DEProcessMessage(activeDocument_, DE_ID_REFRESH_WINDOW, nullptr);
     return busy ? 1 : 0;
@@ -422,33 +422,6 @@ void Application::activateDocument(sDEObject* document) {
     if (document != nullptr) DEProcessMessage(document, DE_ID_ACTIVATE_DOCUMENT, nullptr);
 }
 
-int Application::menuActivated(void* argument) {
-    auto* info = static_cast<DEMenuActivationInfo*>(argument);
-    if (info == nullptr || info->item == nullptr) return -1;
-    const QString name = QString::fromUtf16(DEGetString(DEGetID(info->item)) ? DEGetString(DEGetID(info->item)) : u"");
-    if (name == QLatin1String("file_new_menu")) {
-        int answer = 0;
-        const QString tmpl = settingsString(object_, QStringLiteral("app_settings/default_template"), &answer);
-        if (answer != 1 || tmpl.isEmpty()) return -1;
-        QFile file(applicationDir_ + QStringLiteral("/templates/") + tmpl + QStringLiteral(".ovx"));
-        if (!file.open(QIODevice::ReadOnly)) return -1;
-        const QByteArray text = file.readAll();
-        return openDocument(file.fileName(), true, &text) ? 1 : -1;
-    }
-    if (name == QLatin1String("file_open_menu")) {
-        const QString path = runFileDialog(1, QString(), settingsString(object_, QStringLiteral("app_settings/recent_directory")));
-        if (path.isEmpty()) return 0;
-        const std::u16string p = wide(path);
-        return processMessage(DE_ID_LOAD_DOCUMENT, const_cast<char16_t*>(p.c_str()));
-    }
-    if (name == QLatin1String("file_save_menu")) return activeDocument_ ? saveDocument(activeDocument_, false) : 0;
-    if (name == QLatin1String("file_saveas_menu")) return activeDocument_ ? saveDocument(activeDocument_, true) : 0;
-    if (name == QLatin1String("file_close_menu")) return activeDocument_ ? closeDocument(activeDocument_) : 0;
-    if (name == QLatin1String("file_exit_menu")) return closeApplication();
-    if (name.startsWith(QLatin1String("window_")) || name.startsWith(QLatin1String("recent_"))) return 0;
-    return forward(DE_ID_NOTIFY_MENU_ACTIVATED, argument);
-}
-
 int Application::processMessage(int message, void* argument) {
     switch (message) {
         case DE_ID_QUERY_ACCEPT_MEMBER: {
@@ -468,6 +441,11 @@ int Application::processMessage(int message, void* argument) {
             auto* member = static_cast<sDEObject*>(argument);
             if (member == nullptr) return -1;
             if (member == mainWindow_) mainWindow_ = nullptr;
+            loadedStrings_.erase(member);
+            recentItems_.erase(member);
+            windowItems_.erase(member);
+            for (auto it = windowItems_.begin(); it != windowItems_.end();)
+                it = it->second == member ? windowItems_.erase(it) : std::next(it);
             if (member == activeDocument_) activeDocument_ = nullptr;
             documents_.erase(std::remove(documents_.begin(), documents_.end(), member), documents_.end());
             break;
@@ -492,11 +470,13 @@ int Application::processMessage(int message, void* argument) {
         case DE_ID_SET_WINDOW_MENU:
             if (mainWindow_ == nullptr) return 0;
             if (argument == nullptr) {
-                sDEObject* menu = memberNamed(object_, QStringLiteral("application_menu"));
+                sDEObject* menu = updateWindowMenus();
                 if (menu == nullptr) return 0;
                 return DEProcessMessage(mainWindow_, DE_ID_SET_WINDOW_MENU, menu) >= 0 ? 1 : -1;
             }
             return DEProcessMessage(mainWindow_, DE_ID_SET_WINDOW_MENU, nullptr);
+        case DE_ID_GET_MENU_VALUE:
+            return menuValue(argument);
         case DE_ID_SET_WINDOW_TITLE: {
             if (mainWindow_ == nullptr) return 0;
             bool found = false;
@@ -542,9 +522,9 @@ int Application::processMessage(int message, void* argument) {
             const QString path = QString::fromUtf16(static_cast<const char16_t*>(argument));
             send(mainWindow_, DE_ID_SHOW_WINDOW, nullptr);
             if (openDocument(path, false, nullptr)) return 1;
-            QString shown = path;
             const QString recent = settingsString(object_, QStringLiteral("app_settings/recent_directory"));
-            if (!recent.isEmpty() && shown.startsWith(recent + QLatin1Char('/'))) shown = shown.mid(recent.size() + 1);
+            // A message box shows "&" as it is.
+            const QString shown = makeRecentFileMenuLabel(path, recent).replace(QLatin1String("&&"), QLatin1String("&"));
             askBox(QStringLiteral("open_document_error_string"), shown, 1, 3);
             return 0;
         }

@@ -6,7 +6,10 @@
 
 #include <QString>
 #include <QStringList>
+#include <cstdint>
 #include <functional>
+#include <map>
+#include <set>
 #include <vector>
 
 typedef struct sDEObject sDEObject;
@@ -39,9 +42,36 @@ public:
     const QString& applicationDir() const { return applicationDir_; }
     int untitledCounter() const { return untitledCounter_; }
 
+    // The strings the last load of the string tables added.
+    std::set<sDEObject*>& loadedStrings() { return loadedStrings_; }
+
+    // Menu commands and item states.
+    int menuValue(void* argument);
+    // Rebuilds the recent-files and window-list menus; the "application_menu"
+    // item, or null.
+    sDEObject* updateWindowMenus();
+    // The recent file or the document a dynamic item stands for.
+    QString recentFileOf(sDEObject* item) const;
+    sDEObject* documentOf(sDEObject* item) const;
+    // The about box's text and the update page's address.
+    QString aboutText();
+    QString updateAddress();
+
 private:
     int forward(int message, void* argument);
     int menuActivated(void* argument);
+    int runMenuCommand(const QString& name, sDEObject* item, void* argument);
+    int itemState(const QString& name, sDEObject* item, int* state);
+    bool hasModalDialog();
+    int setDisplayScale(double scale);
+    int fitDocument(bool page);
+    int setPagesLayout(int flags);
+    int switchDocumentToolbar(bool full);
+    int undoRedo(int stack);
+    int togglePalette(int classId);
+    int openAddress(const QString& address);
+    int runDialog(int classId, void* record, sDEObject* creationArgument);
+    void destroyDynamicItems(sDEObject* parent);
     int refreshActiveDocumentWindow();
     int askBox(const QString& key, const QString& argument, unsigned buttons, int kind);
     void refreshPalettes();
@@ -53,6 +83,9 @@ private:
     sDEObject* activeDocument_ = nullptr;
     std::vector<sDEObject*> documents_;
     int untitledCounter_ = 1;
+    std::set<sDEObject*> loadedStrings_;
+    std::map<sDEObject*, QString> recentItems_;
+    std::map<sDEObject*, sDEObject*> windowItems_;
 };
 
 // Registers the class on base `settings`; true when registered.
@@ -72,6 +105,15 @@ QString setStringArg(QString text, const QString& argument);
 // The display name of a document; true for an untitled one.
 bool formatDocumentString(QString* out, sDEObject* document);
 QString objectLabel(sDEObject* object);
+
+// The label of a recent file (also of the window list and of the open-error
+// message): a file directly in folder by its name alone, a long path cut in
+// its middle, "&" doubled.
+QString makeRecentFileMenuLabel(const QString& path, const QString& folder);
+// The label of the window list's item for the number'th document.
+QString windowMenuLabel(int number, const QString& name);
+// The program's version text.
+QString versionText(bool withBuild);
 
 // Chooses a file: mode 1 open, 2 save; the path or empty when cancelled.
 using FileDialogRunner = std::function<QString(int mode, const QString& proposed)>;
