@@ -8,6 +8,8 @@
 #include <ovxde/DEModule.h>
 #include <ovxde/DEObject.h>
 #include <ovxinterface/DEMenus.h>
+#include <ovxinterface/DETools.h>
+#include <ovxbase/DEBitmaps.h>
 #include <ovxinterface/InterfaceIds.h>
 
 #include <QCoreApplication>
@@ -15,6 +17,7 @@
 #include <QFile>
 #include <QRegularExpression>
 #include <cstdlib>
+#include <vector>
 
 #include "MessageBox.h"
 #include "application.h"
@@ -100,6 +103,55 @@ TEST_F(ApplicationClass, OnlyOneMainWindowIsAccepted) {
     EXPECT_EQ(DEProcessMessage(application, DE_ID_QUERY_ACCEPT_MEMBER, &document), 1);
     DEMessageBoxDialogInfo* none = nullptr;
     EXPECT_EQ(DEProcessMessage(application, DE_ID_RUN_MESSAGE_BOX_DIALOG, none), -1);
+}
+
+}  // namespace
+
+namespace {
+
+TEST_F(ApplicationClass, EveryToolOfTheDefaultToolBarHasATextAPictureAndHelp) {
+    for (const char16_t* name : {u"etc/tools", u"etc/bitmaps_48", u"etc/images"}) ASSERT_EQ(parse(name), 1);
+    ASSERT_TRUE(app::loadStringTables(application, QStringLiteral("fr_fr")));
+    sDEObject* toolbar = DEGetMemberByID(application, DEGetStringIndex(u"default_document_toolbar", 0));
+    ASSERT_NE(toolbar, nullptr);
+    int tools = 0;
+    for (int i = 0, n = DEGetAttributeSize(toolbar, DE_ID_TOOLSETS); i < n; ++i) {
+        sDEObject* toolset = DEGetAttributeElement(toolbar, DE_ID_TOOLSETS, i);
+        ASSERT_NE(toolset, nullptr);
+        for (int j = 0, m = DEGetAttributeSize(toolset, DE_ID_TOOLS); j < m; ++j) {
+            sDEObject* tool = DEGetAttributeElement(toolset, DE_ID_TOOLS, j);
+            ASSERT_NE(tool, nullptr);
+            DEToolInfo info{};
+            ASSERT_GE(DEProcessMessage(tool, DE_ID_GET_TOOL_INFO, &info), 0);
+            const QString name = QString::fromUtf16(DEGetString(DEGetID(tool)));
+            EXPECT_NE(info.text, nullptr) << name.toStdString();
+            DEBitmapInfo bitmap{};
+            EXPECT_EQ(DEProcessMessage(info.bitmap, DE_ID_GET_BITMAP_INFO, &bitmap), 1) << name.toStdString();
+            EXPECT_EQ(bitmap.width, 48) << name.toStdString();
+            bool found = false;
+            app::lookupString(application, name + QStringLiteral("_help_string"), &found);
+            EXPECT_TRUE(found) << name.toStdString();
+            ++tools;
+        }
+    }
+    EXPECT_GE(tools, 4);
+
+    // A document's tool bar is a copy of the default one that is never saved.
+    sDEObject* document = DECreateObject(DE_ID_DOCUMENT, application, nullptr);
+    EXPECT_EQ(DEProcessMessage(document, DE_ID_SET_DOCUMENT_TOOLBAR, nullptr), 1);
+    std::vector<sDEObject*> bars;
+    DEObjectEnumerator e{[](void* user, void* item) { static_cast<std::vector<sDEObject*>*>(user)->push_back(static_cast<sDEObject*>(item)); },
+                         &bars};
+    DEGetMembersMatchingClass(document, DE_ID_TOOLBAR, &e);
+    ASSERT_EQ(bars.size(), 1u);
+    EXPECT_NE(bars[0], toolbar);
+    EXPECT_EQ(DEGetAttributeSize(bars[0], DE_ID_TOOLSETS), DEGetAttributeSize(toolbar, DE_ID_TOOLSETS));
+    EXPECT_GT(DEGetObjectStateBits(bars[0], DE_STATE_NO_SERIALIZE), 0);
+    // Asking again replaces it.
+    EXPECT_EQ(DEProcessMessage(document, DE_ID_SET_DOCUMENT_TOOLBAR, nullptr), 1);
+    bars.clear();
+    DEGetMembersMatchingClass(document, DE_ID_TOOLBAR, &e);
+    EXPECT_EQ(bars.size(), 1u);
 }
 
 }  // namespace
