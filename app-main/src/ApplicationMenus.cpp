@@ -389,7 +389,7 @@ int Application::runMenuCommand(const QString& name, sDEObject* item, void* argu
         return openDocument(file.fileName(), true, &text) ? 1 : -1;
     }
     if (name == QLatin1String("file_open_menu")) {
-        const QString path = runFileDialog(1, QString(), settingsString(object_, QStringLiteral("app_settings/recent_directory")));
+        const QString path = runFileDialog(object_, 1, QString());
         if (path.isEmpty()) return 0;
         const std::u16string p = wide(path);
         return processMessage(DE_ID_LOAD_DOCUMENT, const_cast<char16_t*>(p.c_str()));

@@ -8,6 +8,7 @@
 #include <ovxinterface/DEMenus.h>
 #include <ovxbase/BaseIds.h>
 #include <ovxinterface/InterfaceIds.h>
+#include <ovxinterfaceqt/DEDialogs.h>
 #include <ovxinterfaceqt/DEWindows.h>
 
 #include <QSocketNotifier>
@@ -22,7 +23,6 @@
 
 #include "AppUtils.h"
 #include "MainApplication.h"
-#include "MessageBox.h"
 #include "SingleInstance.h"
 #include "application.h"
 

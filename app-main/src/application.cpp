@@ -11,18 +11,17 @@
 #include <ovxinterface/DESettings.h>
 #include <ovxbase/BaseIds.h>
 #include <ovxinterface/InterfaceIds.h>
+#include <ovxinterfaceqt/DEDialogs.h>
 #include <ovxinterfaceqt/DEWindows.h>
 
 #include <QApplication>
 #include <QDir>
-#include <QFileDialog>
 #include <QStandardPaths>
 #include <algorithm>
 #include <cstdlib>
 #include <ctime>
 #include <set>
 
-#include "MessageBox.h"
 
 namespace app {
 
@@ -35,6 +34,11 @@ DEMessageProc& settingsProc() {
 
 FileDialogRunner& fileDialogSlot() {
     static FileDialogRunner runner;
+    return runner;
+}
+
+MessageBoxRunner& messageBoxSlot() {
+    static MessageBoxRunner runner;
     return runner;
 }
 
@@ -142,17 +146,23 @@ bool loadStringTables(sDEObject* application, const QString& code) {
 }
 
 void setFileDialogRunner(FileDialogRunner runner) { fileDialogSlot() = std::move(runner); }
+void setMessageBoxRunner(MessageBoxRunner runner) { messageBoxSlot() = std::move(runner); }
 
-QString runFileDialog(int mode, const QString& proposed, const QString& directory) {
+QString runFileDialog(sDEObject* application, int mode, const QString& proposed) {
     if (fileDialogSlot()) return fileDialogSlot()(mode, proposed);
-    const QString filter = QStringLiteral("Orvel 3D (*.ovx)");
-    QWidget* parent = QApplication::activeWindow();
-    if (mode == 1) return QFileDialog::getOpenFileName(parent, QString(), directory, filter);
-    QString start = proposed;
-    if (!start.contains(QLatin1Char('/')) && !directory.isEmpty()) start = directory + QLatin1Char('/') + start;
-    QString path = QFileDialog::getSaveFileName(parent, QString(), start, filter);
-    if (!path.isEmpty() && !path.endsWith(QLatin1String(".ovx"), Qt::CaseInsensitive)) path += QLatin1String(".ovx");
-    return path;
+    Application* app = applicationOf(application);
+    if (app == nullptr || app->mainWindow() == nullptr) return QString();
+    sDEObject* dialog = DECreateObject(DE_ID_FILE_DIALOG, application, app->mainWindow());
+    if (DEFailsHere(dialog != nullptr, u"application.cpp", __LINE__, u"fileDialog != 0")) return QString();
+    TextSink path;
+    sDEOutStream out{&TextSink::write, &path};
+    const std::u16string initial = wide(proposed);
+    DEFileDialogInfo info{mode, proposed.isEmpty() ? nullptr : reinterpret_cast<const unsigned short*>(initial.c_str()), &out,
+                          nullptr, false, false};
+    const int status = DEProcessMessage(dialog, DE_ID_RUN_MODAL_DIALOG, &info);
+    DEDestroyObject(dialog);
+    DEFailsHere(status >= 0, u"application.cpp", __LINE__, u"status >= 0");
+    return status > 0 ? QString::fromStdU16String(path.text) : QString();
 }
 
 Application::Application(sDEObject* object) : object_(object) { srand(static_cast<unsigned>(time(nullptr))); }
@@ -339,7 +349,7 @@ int Application::saveDocumentAs(sDEObject* document) {
     QString proposed;
     formatDocumentString(&proposed, document);
     for (;;) {
-        const QString path = runFileDialog(2, proposed, settingsString(object_, QStringLiteral("app_settings/recent_directory")));
+        const QString path = runFileDialog(object_, 2, proposed);
         if (path.isEmpty()) return 0;
         bool taken = false;
         for (sDEObject* doc : documents_)
@@ -489,10 +499,14 @@ int Application::processMessage(int message, void* argument) {
             auto* info = static_cast<DEMessageBoxDialogInfo*>(argument);
             if (info == nullptr || mainWindow_ == nullptr) return -1;
             DEProcessMessage(mainWindow_, DE_ID_CLOSE_SPLASH_SCREEN, nullptr);
-            bool found = false;
-            QString caption = lookupString(object_, QStringLiteral("application_name"), &found);
-            if (!found) caption = QStringLiteral("Orvel 3D");
-            runMessageBox(*info, caption, QApplication::activeWindow());
+            if (messageBoxSlot()) {
+                info->answer = messageBoxSlot()(*info);
+            } else {
+                sDEObject* box = DECreateObject(DE_ID_MESSAGE_BOX_DIALOG, object_, mainWindow_);
+                if (DEFailsHere(box != nullptr, u"application.cpp", __LINE__, u"messageBox != 0")) return -1;
+                DEProcessMessage(box, DE_ID_RUN_MODAL_DIALOG, info);
+                DEDestroyObject(box);
+            }
             DEProcessTasks(0);
             return static_cast<int>(info->answer);
         }

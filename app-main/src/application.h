@@ -4,6 +4,8 @@
 #ifndef OVX_APP_APPLICATION_H
 #define OVX_APP_APPLICATION_H
 
+#include <ovxinterfaceqt/DEDialogs.h>
+
 #include <QString>
 #include <QStringList>
 #include <cstdint>
@@ -115,10 +117,15 @@ QString windowMenuLabel(int number, const QString& name);
 // The program's version text.
 QString versionText(bool withBuild);
 
-// Chooses a file: mode 1 open, 2 save; the path or empty when cancelled.
+// Chooses a file through a file_dialog: mode 1 open, 2 save; the path, or
+// empty when cancelled. Tests replace the dialog with a runner.
 using FileDialogRunner = std::function<QString(int mode, const QString& proposed)>;
-void setFileDialogRunner(FileDialogRunner runner);  // empty: Qt's file dialog
-QString runFileDialog(int mode, const QString& proposed, const QString& directory);
+void setFileDialogRunner(FileDialogRunner runner);  // empty: the file_dialog class
+QString runFileDialog(sDEObject* application, int mode, const QString& proposed);
+// Answers run_message_box_dialog in place of a message_box_dialog: the
+// answer for the record. Tests replace the boxes with it.
+using MessageBoxRunner = std::function<unsigned(const DEMessageBoxDialogInfo& info)>;
+void setMessageBoxRunner(MessageBoxRunner runner);  // empty: the message_box_dialog class
 
 }  // namespace app
 

@@ -19,7 +19,7 @@
 #include <cstdlib>
 #include <vector>
 
-#include "MessageBox.h"
+#include <ovxinterfaceqt/DEDialogs.h>
 #include "application.h"
 
 namespace {
