@@ -57,6 +57,11 @@ struct StderrConsole {
     }
 };
 
+std::function<void(sDEObject*)>& startedHook() {
+    static std::function<void(sDEObject*)> hook;
+    return hook;
+}
+
 StderrConsole& stderrConsole() {
     static StderrConsole console;
     return console;
@@ -84,6 +89,8 @@ void onSignal(int) {
 }
 
 }  // namespace
+
+void setStartedHook(std::function<void(sDEObject*)> hook) { startedHook() = std::move(hook); }
 
 QStringList argumentList(int argc, char** argv) {
     QStringList list;
@@ -263,6 +270,7 @@ int runProgram(int& argc, char** argv) {
             std::signal(SIGTERM, onSignal);
         }
         QObject::connect(qtApp.get(), &QGuiApplication::lastWindowClosed, qtApp.get(), &QCoreApplication::quit);
+        if (startedHook()) startedHook()(application);
         qtApp->run(application);
         std::signal(SIGINT, SIG_DFL);
         std::signal(SIGTERM, SIG_DFL);

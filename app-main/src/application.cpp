@@ -497,11 +497,12 @@ int Application::processMessage(int message, void* argument) {
         }
         case DE_ID_RUN_MESSAGE_BOX_DIALOG: {
             auto* info = static_cast<DEMessageBoxDialogInfo*>(argument);
-            if (info == nullptr || mainWindow_ == nullptr) return -1;
-            DEProcessMessage(mainWindow_, DE_ID_CLOSE_SPLASH_SCREEN, nullptr);
+            if (info == nullptr) return -1;
             if (messageBoxSlot()) {
                 info->answer = messageBoxSlot()(*info);
             } else {
+                if (mainWindow_ == nullptr) return -1;
+                DEProcessMessage(mainWindow_, DE_ID_CLOSE_SPLASH_SCREEN, nullptr);
                 sDEObject* box = DECreateObject(DE_ID_MESSAGE_BOX_DIALOG, object_, mainWindow_);
                 if (DEFailsHere(box != nullptr, u"application.cpp", __LINE__, u"messageBox != 0")) return -1;
                 DEProcessMessage(box, DE_ID_RUN_MODAL_DIALOG, info);

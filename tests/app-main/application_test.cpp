@@ -16,7 +16,15 @@
 #include <QDir>
 #include <QFile>
 #include <QRegularExpression>
+#include <QTemporaryDir>
+#include <csignal>
 #include <cstdlib>
+#include <ovxde/DEObjectTree.h>
+#include <ovxde/DETreeRep.h>
+#include <ovxde/DEXml.h>
+#include <sys/resource.h>
+#include <sys/wait.h>
+#include <unistd.h>
 #include <vector>
 
 #include <ovxinterfaceqt/DEDialogs.h>
@@ -152,6 +160,78 @@ TEST_F(ApplicationClass, EveryToolOfTheDefaultToolBarHasATextAPictureAndHelp) {
     bars.clear();
     DEGetMembersMatchingClass(document, DE_ID_TOOLBAR, &e);
     EXPECT_EQ(bars.size(), 1u);
+}
+
+}  // namespace
+
+namespace {
+
+// A document read from the example, labelled with a file path.
+sDEObject* readExample(sDEObject* application, const QString& label) {
+    QFile file(QStringLiteral(OVX_BUILD_DIR "/examples/points-and-line.ovx"));
+    if (!file.open(QIODevice::ReadOnly)) return nullptr;
+    const QByteArray text = file.readAll();
+    sDETreeRep* tree = DEParseTreeRepFromString(text.constData(), static_cast<int>(text.size()));
+    if (tree == nullptr) return nullptr;
+    int problems = 0;
+    sDEObject* document = DEParseObjectChecked(tree, application, nullptr, &problems);
+    DEDestroyTreeRep(tree);
+    const std::u16string l = label.toStdU16String();
+    if (document != nullptr) DEProcessMessage(document, DE_ID_SET_OBJECT_LABEL, const_cast<char16_t*>(l.c_str()));
+    return document;
+}
+
+QByteArray bytesOf(const QString& path) {
+    QFile file(path);
+    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+}
+
+TEST_F(ApplicationClass, AFailedSaveKeepsTheOldFileTheLabelAndTheDirtyFlagAndAsksToRetry) {
+    ASSERT_TRUE(app::loadStringTables(application, QStringLiteral("en_us")));
+    QTemporaryDir dir;
+    const QString path = dir.filePath(QStringLiteral("figure.ovx"));
+    const QByteArray old("<?xml version=\"1.0\"?><document/>\n");
+    {
+        QFile file(path);
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+        file.write(old);
+    }
+    sDEObject* document = readExample(application, path);
+    ASSERT_NE(document, nullptr);
+    DEProcessMessage(document, DE_ID_SET_DOCUMENT_DIRTY, reinterpret_cast<void*>(1));
+    // The file size limit holds for root as well: the save runs in a child
+    // that may write no more than 16 bytes.
+    const pid_t child = fork();
+    ASSERT_GE(child, 0);
+    if (child == 0) {
+        signal(SIGXFSZ, SIG_IGN);
+        struct rlimit limit{16, 16};
+        if (setrlimit(RLIMIT_FSIZE, &limit) != 0) _exit(10);
+        std::vector<QString> asked;
+        app::setMessageBoxRunner([&](const DEMessageBoxDialogInfo& info) {
+            asked.push_back(QString::fromUtf16(reinterpret_cast<const char16_t*>(info.text)));
+            return 8u;  // Cancel
+        });
+        const int answer = app::applicationOf(application)->saveDocument(document, false);
+        int code = 0;
+        if (answer != 0) code |= 1;
+        if (bytesOf(path) != old) code |= 2;
+        if (app::objectLabel(document) != path) code |= 4;
+        if (DEProcessMessage(document, DE_ID_IS_DOCUMENT_DIRTY, nullptr) != 1) code |= 8;
+        if (asked.size() != 1 || !asked[0].contains(QStringLiteral("could not be saved")) ||
+            !asked[0].contains(path))
+            code |= 16;
+        if (QDir(dir.path()).entryList(QDir::Files).size() != 1) code |= 32;  // no temporary file left
+        _exit(code);
+    }
+    int status = 0;
+    ASSERT_EQ(waitpid(child, &status, 0), child);
+    ASSERT_TRUE(WIFEXITED(status));
+    EXPECT_EQ(WEXITSTATUS(status), 0) << "1 answer, 2 old file, 4 label, 8 dirty flag, 16 question, 32 stray file";
+    // Without the limit the same save succeeds and clears the flag.
+    EXPECT_EQ(app::applicationOf(application)->saveDocument(document, false), 1);
+    EXPECT_NE(bytesOf(path), old);
+    EXPECT_EQ(DEProcessMessage(document, DE_ID_IS_DOCUMENT_DIRTY, nullptr), 0);
 }
 
 }  // namespace
