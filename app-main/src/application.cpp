@@ -22,6 +22,8 @@
 #include <ctime>
 #include <set>
 
+#include "ConvertOldDocument.h"
+
 
 namespace app {
 
@@ -301,6 +303,7 @@ bool Application::openDocument(const QString& path, bool untitled, const QByteAr
     }
     DEProcessMessage(document, DE_ID_SET_WINDOW_TITLE, nullptr);
     DEProcessMessage(document, DE_ID_SET_WINDOW_TOOLBAR, nullptr);
+    convertOldDocument(document);
     DEProcessMessage(document, DE_ID_MARK_DOCUMENT_RECOVERY_STATE, nullptr);
     DEProcessMessage(document, DE_ID_LOAD_WINDOW_INFO, nullptr);
     DEShowWindowInfo show{2, true};
