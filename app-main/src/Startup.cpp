@@ -11,7 +11,9 @@
 #include <ovxinterfaceqt/DEDialogs.h>
 #include <ovxinterfaceqt/DEWindows.h>
 
+#include <QOpenGLWidget>
 #include <QSocketNotifier>
+#include <QTimer>
 #include <QWidget>
 #include <cerrno>
 #include <csignal>
@@ -271,6 +273,23 @@ int runProgram(int& argc, char** argv) {
         }
         QObject::connect(qtApp.get(), &QGuiApplication::lastWindowClosed, qtApp.get(), &QCoreApplication::quit);
         if (startedHook()) startedHook()(application);
+        // OVX_EXIT_AFTER_FIRST_FRAME=1: the program ends normally once the
+        // first document area has shown a frame (timing of a cold start).
+        if (qgetenv("OVX_EXIT_AFTER_FIRST_FRAME") == "1") {
+            auto done = std::make_shared<bool>(false);
+            auto close = [application, done] {
+                if (*done) return;
+                *done = true;
+                if (DEProcessMessage(application, DE_ID_CLOSE_APPLICATION, nullptr) == 0) QCoreApplication::quit();
+            };
+            bool watched = false;
+            for (QWidget* w : QApplication::allWidgets())
+                if (auto* area = qobject_cast<QOpenGLWidget*>(w)) {
+                    QObject::connect(area, &QOpenGLWidget::frameSwapped, qtApp.get(), close, Qt::QueuedConnection);
+                    watched = true;
+                }
+            if (!watched) QTimer::singleShot(0, qtApp.get(), close);
+        }
         qtApp->run(application);
         std::signal(SIGINT, SIG_DFL);
         std::signal(SIGTERM, SIG_DFL);
