@@ -8,9 +8,12 @@
 #include <ovxinterface/DEMenus.h>
 #include <ovxbase/BaseIds.h>
 #include <ovxinterface/InterfaceIds.h>
+#include <ovxinterfaceqt/DEDialogs.h>
 #include <ovxinterfaceqt/DEWindows.h>
 
+#include <QOpenGLWidget>
 #include <QSocketNotifier>
+#include <QTimer>
 #include <QWidget>
 #include <cerrno>
 #include <csignal>
@@ -22,7 +25,6 @@
 
 #include "AppUtils.h"
 #include "MainApplication.h"
-#include "MessageBox.h"
 #include "SingleInstance.h"
 #include "application.h"
 
@@ -57,6 +59,11 @@ struct StderrConsole {
     }
 };
 
+std::function<void(sDEObject*)>& startedHook() {
+    static std::function<void(sDEObject*)> hook;
+    return hook;
+}
+
 StderrConsole& stderrConsole() {
     static StderrConsole console;
     return console;
@@ -84,6 +91,8 @@ void onSignal(int) {
 }
 
 }  // namespace
+
+void setStartedHook(std::function<void(sDEObject*)> hook) { startedHook() = std::move(hook); }
 
 QStringList argumentList(int argc, char** argv) {
     QStringList list;
@@ -263,6 +272,24 @@ int runProgram(int& argc, char** argv) {
             std::signal(SIGTERM, onSignal);
         }
         QObject::connect(qtApp.get(), &QGuiApplication::lastWindowClosed, qtApp.get(), &QCoreApplication::quit);
+        if (startedHook()) startedHook()(application);
+        // OVX_EXIT_AFTER_FIRST_FRAME=1: the program ends normally once the
+        // first document area has shown a frame (timing of a cold start).
+        if (qgetenv("OVX_EXIT_AFTER_FIRST_FRAME") == "1") {
+            auto done = std::make_shared<bool>(false);
+            auto close = [application, done] {
+                if (*done) return;
+                *done = true;
+                if (DEProcessMessage(application, DE_ID_CLOSE_APPLICATION, nullptr) == 0) QCoreApplication::quit();
+            };
+            bool watched = false;
+            for (QWidget* w : QApplication::allWidgets())
+                if (auto* area = qobject_cast<QOpenGLWidget*>(w)) {
+                    QObject::connect(area, &QOpenGLWidget::frameSwapped, qtApp.get(), close, Qt::QueuedConnection);
+                    watched = true;
+                }
+            if (!watched) QTimer::singleShot(0, qtApp.get(), close);
+        }
         qtApp->run(application);
         std::signal(SIGINT, SIG_DFL);
         std::signal(SIGTERM, SIG_DFL);

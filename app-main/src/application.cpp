@@ -6,22 +6,24 @@
 #include <ovxde/DEObjectTree.h>
 #include <ovxde/DETreeRep.h>
 #include <ovxde/DEXml.h>
+#include <ovxinterface/DEDocuments.h>
 #include <ovxinterface/DEMenus.h>
 #include <ovxinterface/DESettings.h>
 #include <ovxbase/BaseIds.h>
 #include <ovxinterface/InterfaceIds.h>
+#include <ovxinterfaceqt/DEDialogs.h>
 #include <ovxinterfaceqt/DEWindows.h>
 
 #include <QApplication>
 #include <QDir>
-#include <QFileDialog>
 #include <QStandardPaths>
 #include <algorithm>
 #include <cstdlib>
 #include <ctime>
 #include <set>
 
-#include "MessageBox.h"
+#include "ConvertOldDocument.h"
+
 
 namespace app {
 
@@ -37,11 +39,11 @@ FileDialogRunner& fileDialogSlot() {
     return runner;
 }
 
-// The strings the last successful load of the string tables added.
-std::set<sDEObject*>& loadedStrings() {
-    static std::set<sDEObject*> strings;
-    return strings;
+MessageBoxRunner& messageBoxSlot() {
+    static MessageBoxRunner runner;
+    return runner;
 }
+
 
 struct TextSink {
     std::u16string text;
@@ -127,8 +129,12 @@ bool formatDocumentString(QString* out, sDEObject* document) {
 }
 
 bool loadStringTables(sDEObject* application, const QString& code) {
-    for (sDEObject* s : loadedStrings()) DEDestroyObject(s);
-    loadedStrings().clear();
+    Application* app = applicationOf(application);
+    if (app == nullptr) return false;
+    std::set<sDEObject*>& loaded = app->loadedStrings();
+    const std::set<sDEObject*> previous = loaded;
+    loaded.clear();
+    for (sDEObject* s : previous) DEDestroyObject(s);
     const std::vector<sDEObject*> before = membersOf(application, DE_ID_STRING);
     const std::u16string main = wide(QStringLiteral("etc/strings_") + code);
     if (DEProcessMessage(application, DE_ID_PARSE_APPLICATION_FILE, const_cast<char16_t*>(main.c_str())) < 1)
@@ -137,22 +143,28 @@ bool loadStringTables(sDEObject* application, const QString& code) {
     DEProcessMessage(application, DE_ID_PARSE_APPLICATION_FILE, const_cast<char16_t*>(help.c_str()));
     const std::set<sDEObject*> old(before.begin(), before.end());
     for (sDEObject* s : membersOf(application, DE_ID_STRING))
-        if (old.count(s) == 0) loadedStrings().insert(s);
+        if (old.count(s) == 0) loaded.insert(s);
     return true;
 }
 
 void setFileDialogRunner(FileDialogRunner runner) { fileDialogSlot() = std::move(runner); }
+void setMessageBoxRunner(MessageBoxRunner runner) { messageBoxSlot() = std::move(runner); }
 
-QString runFileDialog(int mode, const QString& proposed, const QString& directory) {
+QString runFileDialog(sDEObject* application, int mode, const QString& proposed) {
     if (fileDialogSlot()) return fileDialogSlot()(mode, proposed);
-    const QString filter = QStringLiteral("Orvel 3D (*.ovx)");
-    QWidget* parent = QApplication::activeWindow();
-    if (mode == 1) return QFileDialog::getOpenFileName(parent, QString(), directory, filter);
-    QString start = proposed;
-    if (!start.contains(QLatin1Char('/')) && !directory.isEmpty()) start = directory + QLatin1Char('/') + start;
-    QString path = QFileDialog::getSaveFileName(parent, QString(), start, filter);
-    if (!path.isEmpty() && !path.endsWith(QLatin1String(".ovx"), Qt::CaseInsensitive)) path += QLatin1String(".ovx");
-    return path;
+    Application* app = applicationOf(application);
+    if (app == nullptr || app->mainWindow() == nullptr) return QString();
+    sDEObject* dialog = DECreateObject(DE_ID_FILE_DIALOG, application, app->mainWindow());
+    if (DEFailsHere(dialog != nullptr, u"application.cpp", __LINE__, u"fileDialog != 0")) return QString();
+    TextSink path;
+    sDEOutStream out{&TextSink::write, &path};
+    const std::u16string initial = wide(proposed);
+    DEFileDialogInfo info{mode, proposed.isEmpty() ? nullptr : reinterpret_cast<const unsigned short*>(initial.c_str()), &out,
+                          nullptr, false, false};
+    const int status = DEProcessMessage(dialog, DE_ID_RUN_MODAL_DIALOG, &info);
+    DEDestroyObject(dialog);
+    DEFailsHere(status >= 0, u"application.cpp", __LINE__, u"status >= 0");
+    return status > 0 ? QString::fromStdU16String(path.text) : QString();
 }
 
 Application::Application(sDEObject* object) : object_(object) { srand(static_cast<unsigned>(time(nullptr))); }
@@ -177,8 +189,8 @@ int Application::refreshActiveDocumentWindow() {
     if (activeDocument_ == nullptr) return 0;
     bool busy = false;
     for (int set : {0, 1, 4}) {
-        int s = set;
-        if (DEProcessMessage(activeDocument_, DE_ID_GET_DOCUMENT_SET_SIZE, &s) > 0) busy = true;
+        DEDocumentSetInfo info{set, 0, nullptr, nullptr};
+        if (DEProcessMessage(activeDocument_, DE_ID_GET_DOCUMENT_SET_SIZE, &info) > 0) busy = true;
     }
     DEProcessMessage(activeDocument_, DE_ID_REFRESH_WINDOW, nullptr);
     return busy ? 1 : 0;
@@ -291,6 +303,7 @@ bool Application::openDocument(const QString& path, bool untitled, const QByteAr
     }
     DEProcessMessage(document, DE_ID_SET_WINDOW_TITLE, nullptr);
     DEProcessMessage(document, DE_ID_SET_WINDOW_TOOLBAR, nullptr);
+    convertOldDocument(document);
     DEProcessMessage(document, DE_ID_MARK_DOCUMENT_RECOVERY_STATE, nullptr);
     DEProcessMessage(document, DE_ID_LOAD_WINDOW_INFO, nullptr);
     DEShowWindowInfo show{2, true};
@@ -339,7 +352,7 @@ int Application::saveDocumentAs(sDEObject* document) {
     QString proposed;
     formatDocumentString(&proposed, document);
     for (;;) {
-        const QString path = runFileDialog(2, proposed, settingsString(object_, QStringLiteral("app_settings/recent_directory")));
+        const QString path = runFileDialog(object_, 2, proposed);
         if (path.isEmpty()) return 0;
         bool taken = false;
         for (sDEObject* doc : documents_)
@@ -422,33 +435,6 @@ void Application::activateDocument(sDEObject* document) {
     if (document != nullptr) DEProcessMessage(document, DE_ID_ACTIVATE_DOCUMENT, nullptr);
 }
 
-int Application::menuActivated(void* argument) {
-    auto* info = static_cast<DEMenuActivationInfo*>(argument);
-    if (info == nullptr || info->item == nullptr) return -1;
-    const QString name = QString::fromUtf16(DEGetString(DEGetID(info->item)) ? DEGetString(DEGetID(info->item)) : u"");
-    if (name == QLatin1String("file_new_menu")) {
-        int answer = 0;
-        const QString tmpl = settingsString(object_, QStringLiteral("app_settings/default_template"), &answer);
-        if (answer != 1 || tmpl.isEmpty()) return -1;
-        QFile file(applicationDir_ + QStringLiteral("/templates/") + tmpl + QStringLiteral(".ovx"));
-        if (!file.open(QIODevice::ReadOnly)) return -1;
-        const QByteArray text = file.readAll();
-        return openDocument(file.fileName(), true, &text) ? 1 : -1;
-    }
-    if (name == QLatin1String("file_open_menu")) {
-        const QString path = runFileDialog(1, QString(), settingsString(object_, QStringLiteral("app_settings/recent_directory")));
-        if (path.isEmpty()) return 0;
-        const std::u16string p = wide(path);
-        return processMessage(DE_ID_LOAD_DOCUMENT, const_cast<char16_t*>(p.c_str()));
-    }
-    if (name == QLatin1String("file_save_menu")) return activeDocument_ ? saveDocument(activeDocument_, false) : 0;
-    if (name == QLatin1String("file_saveas_menu")) return activeDocument_ ? saveDocument(activeDocument_, true) : 0;
-    if (name == QLatin1String("file_close_menu")) return activeDocument_ ? closeDocument(activeDocument_) : 0;
-    if (name == QLatin1String("file_exit_menu")) return closeApplication();
-    if (name.startsWith(QLatin1String("window_")) || name.startsWith(QLatin1String("recent_"))) return 0;
-    return forward(DE_ID_NOTIFY_MENU_ACTIVATED, argument);
-}
-
 int Application::processMessage(int message, void* argument) {
     switch (message) {
         case DE_ID_QUERY_ACCEPT_MEMBER: {
@@ -468,6 +454,11 @@ int Application::processMessage(int message, void* argument) {
             auto* member = static_cast<sDEObject*>(argument);
             if (member == nullptr) return -1;
             if (member == mainWindow_) mainWindow_ = nullptr;
+            loadedStrings_.erase(member);
+            recentItems_.erase(member);
+            windowItems_.erase(member);
+            for (auto it = windowItems_.begin(); it != windowItems_.end();)
+                it = it->second == member ? windowItems_.erase(it) : std::next(it);
             if (member == activeDocument_) activeDocument_ = nullptr;
             documents_.erase(std::remove(documents_.begin(), documents_.end(), member), documents_.end());
             break;
@@ -492,11 +483,13 @@ int Application::processMessage(int message, void* argument) {
         case DE_ID_SET_WINDOW_MENU:
             if (mainWindow_ == nullptr) return 0;
             if (argument == nullptr) {
-                sDEObject* menu = memberNamed(object_, QStringLiteral("application_menu"));
+                sDEObject* menu = updateWindowMenus();
                 if (menu == nullptr) return 0;
                 return DEProcessMessage(mainWindow_, DE_ID_SET_WINDOW_MENU, menu) >= 0 ? 1 : -1;
             }
             return DEProcessMessage(mainWindow_, DE_ID_SET_WINDOW_MENU, nullptr);
+        case DE_ID_GET_MENU_VALUE:
+            return menuValue(argument);
         case DE_ID_SET_WINDOW_TITLE: {
             if (mainWindow_ == nullptr) return 0;
             bool found = false;
@@ -507,12 +500,17 @@ int Application::processMessage(int message, void* argument) {
         }
         case DE_ID_RUN_MESSAGE_BOX_DIALOG: {
             auto* info = static_cast<DEMessageBoxDialogInfo*>(argument);
-            if (info == nullptr || mainWindow_ == nullptr) return -1;
-            DEProcessMessage(mainWindow_, DE_ID_CLOSE_SPLASH_SCREEN, nullptr);
-            bool found = false;
-            QString caption = lookupString(object_, QStringLiteral("application_name"), &found);
-            if (!found) caption = QStringLiteral("Orvel 3D");
-            runMessageBox(*info, caption, QApplication::activeWindow());
+            if (info == nullptr) return -1;
+            if (messageBoxSlot()) {
+                info->answer = messageBoxSlot()(*info);
+            } else {
+                if (mainWindow_ == nullptr) return -1;
+                DEProcessMessage(mainWindow_, DE_ID_CLOSE_SPLASH_SCREEN, nullptr);
+                sDEObject* box = DECreateObject(DE_ID_MESSAGE_BOX_DIALOG, object_, mainWindow_);
+                if (DEFailsHere(box != nullptr, u"application.cpp", __LINE__, u"messageBox != 0")) return -1;
+                DEProcessMessage(box, DE_ID_RUN_MODAL_DIALOG, info);
+                DEDestroyObject(box);
+            }
             DEProcessTasks(0);
             return static_cast<int>(info->answer);
         }
@@ -542,9 +540,9 @@ int Application::processMessage(int message, void* argument) {
             const QString path = QString::fromUtf16(static_cast<const char16_t*>(argument));
             send(mainWindow_, DE_ID_SHOW_WINDOW, nullptr);
             if (openDocument(path, false, nullptr)) return 1;
-            QString shown = path;
             const QString recent = settingsString(object_, QStringLiteral("app_settings/recent_directory"));
-            if (!recent.isEmpty() && shown.startsWith(recent + QLatin1Char('/'))) shown = shown.mid(recent.size() + 1);
+            // A message box shows "&" as it is.
+            const QString shown = makeRecentFileMenuLabel(path, recent).replace(QLatin1String("&&"), QLatin1String("&"));
             askBox(QStringLiteral("open_document_error_string"), shown, 1, 3);
             return 0;
         }

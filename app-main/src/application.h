@@ -4,9 +4,14 @@
 #ifndef OVX_APP_APPLICATION_H
 #define OVX_APP_APPLICATION_H
 
+#include <ovxinterfaceqt/DEDialogs.h>
+
 #include <QString>
 #include <QStringList>
+#include <cstdint>
 #include <functional>
+#include <map>
+#include <set>
 #include <vector>
 
 typedef struct sDEObject sDEObject;
@@ -39,9 +44,36 @@ public:
     const QString& applicationDir() const { return applicationDir_; }
     int untitledCounter() const { return untitledCounter_; }
 
+    // The strings the last load of the string tables added.
+    std::set<sDEObject*>& loadedStrings() { return loadedStrings_; }
+
+    // Menu commands and item states.
+    int menuValue(void* argument);
+    // Rebuilds the recent-files and window-list menus; the "application_menu"
+    // item, or null.
+    sDEObject* updateWindowMenus();
+    // The recent file or the document a dynamic item stands for.
+    QString recentFileOf(sDEObject* item) const;
+    sDEObject* documentOf(sDEObject* item) const;
+    // The about box's text and the update page's address.
+    QString aboutText();
+    QString updateAddress();
+
 private:
     int forward(int message, void* argument);
     int menuActivated(void* argument);
+    int runMenuCommand(const QString& name, sDEObject* item, void* argument);
+    int itemState(const QString& name, sDEObject* item, int* state);
+    bool hasModalDialog();
+    int setDisplayScale(double scale);
+    int fitDocument(bool page);
+    int setPagesLayout(int flags);
+    int switchDocumentToolbar(bool full);
+    int undoRedo(int stack);
+    int togglePalette(int classId);
+    int openAddress(const QString& address);
+    int runDialog(int classId, void* record, sDEObject* creationArgument);
+    void destroyDynamicItems(sDEObject* parent);
     int refreshActiveDocumentWindow();
     int askBox(const QString& key, const QString& argument, unsigned buttons, int kind);
     void refreshPalettes();
@@ -53,6 +85,9 @@ private:
     sDEObject* activeDocument_ = nullptr;
     std::vector<sDEObject*> documents_;
     int untitledCounter_ = 1;
+    std::set<sDEObject*> loadedStrings_;
+    std::map<sDEObject*, QString> recentItems_;
+    std::map<sDEObject*, sDEObject*> windowItems_;
 };
 
 // Registers the class on base `settings`; true when registered.
@@ -73,10 +108,24 @@ QString setStringArg(QString text, const QString& argument);
 bool formatDocumentString(QString* out, sDEObject* document);
 QString objectLabel(sDEObject* object);
 
-// Chooses a file: mode 1 open, 2 save; the path or empty when cancelled.
+// The label of a recent file (also of the window list and of the open-error
+// message): a file directly in folder by its name alone, a long path cut in
+// its middle, "&" doubled.
+QString makeRecentFileMenuLabel(const QString& path, const QString& folder);
+// The label of the window list's item for the number'th document.
+QString windowMenuLabel(int number, const QString& name);
+// The program's version text.
+QString versionText(bool withBuild);
+
+// Chooses a file through a file_dialog: mode 1 open, 2 save; the path, or
+// empty when cancelled. Tests replace the dialog with a runner.
 using FileDialogRunner = std::function<QString(int mode, const QString& proposed)>;
-void setFileDialogRunner(FileDialogRunner runner);  // empty: Qt's file dialog
-QString runFileDialog(int mode, const QString& proposed, const QString& directory);
+void setFileDialogRunner(FileDialogRunner runner);  // empty: the file_dialog class
+QString runFileDialog(sDEObject* application, int mode, const QString& proposed);
+// Answers run_message_box_dialog in place of a message_box_dialog: the
+// answer for the record. Tests replace the boxes with it.
+using MessageBoxRunner = std::function<unsigned(const DEMessageBoxDialogInfo& info)>;
+void setMessageBoxRunner(MessageBoxRunner runner);  // empty: the message_box_dialog class
 
 }  // namespace app
 

@@ -63,7 +63,9 @@ bool isOpenableUrl(const QString& address) {
     if (scheme != QLatin1String("file") || !url.isLocalFile()) return false;
     // Only the program's own documentation and tutorials.
     QString path = QDir::cleanPath(url.toLocalFile());
+    // The application folder: the program's folder cut at its last "/bin".
     QString folder = QDir::cleanPath(QCoreApplication::applicationDirPath());
+    if (folder.endsWith(QLatin1String("/bin"))) folder.chop(4);
     for (const char* allowed : {"/docs/", "/tutorials/"}) {
         QString prefix = folder + QLatin1String(allowed);
         if (path.startsWith(prefix) && path.size() > prefix.size()) return true;
@@ -184,7 +186,12 @@ int ApplicationWindow::processMessage(int message, void* argument) {
         case DE_ID_SET_WINDOW_MENU: {
             QMenuBar* mMenubar = menuBar();
             if (DEQT_FAILS(kSource, mMenubar != 0)) return -1;
-            delete mMenuHandler;
+            // The old handler may be running the command that rebuilds the
+            // menus: it goes once control is back in the event loop.
+            if (mMenuHandler) {
+                mMenuHandler->retire();
+                mMenuHandler->deleteLater();
+            }
             mMenuHandler = nullptr;
             mMenubar->clear();
             if (auto* menu = static_cast<sDEObject*>(argument)) {

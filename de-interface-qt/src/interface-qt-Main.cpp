@@ -13,6 +13,8 @@
 #include "application-window.h"
 #include "console-window.h"
 #include "document-window.h"
+#include "file-dialog.h"
+#include "message-box-dialog.h"
 #include "system-clipboard.h"
 #include "text-interface.h"
 #include "window.h"
@@ -49,10 +51,10 @@ bool registerClasses() {
         register_application_window,
         register_console_window,
         register_document_window,
-        [] { return registerLater<DE_ID_FILE_DIALOG>(DE_ID_WINDOW); },
+        register_file_dialog,
         [] { return registerLater<DE_ID_TEMPLATE_SELECTION_DIALOG>(DE_ID_WINDOW); },
         [] { return registerLater<DE_ID_PRINTER_INTERFACE>(DE_ID_WINDOW); },
-        [] { return registerLater<DE_ID_MESSAGE_BOX_DIALOG>(DE_ID_WINDOW); },
+        register_message_box_dialog,
         [] { return registerLater<DE_ID_STYLE_BOX>(DE_ID_WINDOW); },
         [] { return registerLater<DE_ID_VIEW_PALETTE>(DE_ID_WINDOW); },
         [] { return registerLater<DE_ID_ANIMATION_PALETTE>(DE_ID_WINDOW); },

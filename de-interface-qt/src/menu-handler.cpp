@@ -41,6 +41,17 @@ MenuHandler::~MenuHandler() {
     mMenus.clear();
 }
 
+void MenuHandler::retire() {
+    mApplication = nullptr;
+    mHighlighted = nullptr;
+    QWidget* window = mMenuBar ? mMenuBar->window() : nullptr;
+    for (auto it = mItems.begin(); it != mItems.end(); ++it) {
+        if (window) window->removeAction(it.key());
+        it.key()->setShortcuts({});
+    }
+    if (mMenuBar) disconnect(mMenuBar, nullptr, this, nullptr);
+}
+
 void MenuHandler::connectMenu(QMenu* menu) {
     connect(menu, &QMenu::triggered, this, &MenuHandler::menuActivated);
     connect(menu, &QMenu::hovered, this, &MenuHandler::menuHighlighted);

@@ -31,6 +31,10 @@ public:
     // The engine item of an action, or null.
     sDEObject* itemOf(QAction* action) const { return mItems.value(action, nullptr); }
     int shownMenus() const { return mShown; }
+    // Stops reporting to the application and takes the handler's shortcuts
+    // off the window, so that a replaced handler can be deleted later (it
+    // may be the one whose item is running).
+    void retire();
 
     friend MenuHandler* createMenuBarHandler(sDEObject* application, sDEObject* menu, QMenuBar* menuBar);
     friend MenuHandler* createPopupMenuHandler(sDEObject* application, sDEObject* menu, QWidget* parent);

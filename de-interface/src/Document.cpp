@@ -69,6 +69,32 @@ const DEWChar* animationStateText(int state) {
     }
 }
 
+// Clones the tool bar the document's "document_toolbar" reference names, or
+// else the application's default document tool bar, into the document as its
+// tool bar (never written with the document); 1, or 0 when there is none.
+int setDocumentToolbar(sDEObject* document, sDEObject* current) {
+    sDEObject* source = nullptr;
+    const int refId = DEGetStringIndex(u"document_toolbar", 0);
+    if (sDEObject* ref = refId > 0 ? DEGetMemberByID(document, refId) : nullptr) source = DEDereference(ref);
+    if (source == nullptr || DEIsA(source, DE_ID_TOOLBAR) <= 0) {
+        const int defaultId = DEGetStringIndex(u"default_document_toolbar", 0);
+        source = defaultId > 0 ? DEGetMemberByID(document, defaultId) : nullptr;
+    }
+    if (source == nullptr || DEIsA(source, DE_ID_TOOLBAR) <= 0) return 0;
+    if (current != nullptr) DEDestroyObject(current);
+    sDEObjectSet* set = DECreateObjectSet();
+    sDECloneTable* table = DECreateCloneTable();
+    sDEObject* clone = nullptr;
+    if (set != nullptr && table != nullptr && DEInsertObjectInSet(set, source) >= 0 &&
+        DECloneObjects(set, table, document, 0) >= 0)
+        clone = DEGetClone(table, source);
+    if (table != nullptr) DEDestroyCloneTable(table);
+    if (set != nullptr) DEDestroyObjectSet(set);
+    if (clone == nullptr) return 0;
+    DESetObjectStateBits(clone, DE_STATE_NO_SERIALIZE, DE_STATE_NO_SERIALIZE);
+    return 1;
+}
+
 }  // namespace
 
 Document::Document(sDEObject* documentObject) : object(documentObject) {}
@@ -503,6 +529,8 @@ int Document::processMessage(int message, void* argument) {
             return forwardToWindow(message, argument, 0);
         case DE_ID_SET_WINDOW_TOOLBAR:
             return forwardToWindow(message, toolbar, 0);
+        case DE_ID_SET_DOCUMENT_TOOLBAR:
+            return setDocumentToolbar(object, toolbar);
         case DE_ID_GET_OBJECT_LAYOUT_IN_WINDOW:
         case DE_ID_GET_SCREEN_WINDOW:
         case DE_ID_MAP_PICKED_COORD_IN_WINDOW:

@@ -5,7 +5,6 @@
 #include <QCoreApplication>
 
 #include "AppUtils.h"
-#include "MessageBox.h"
 #include "Startup.h"
 
 namespace {
@@ -40,32 +39,6 @@ TEST(AppUtils, ArgumentListSkipsEmptyArguments) {
 TEST(AppUtils, OpeningNeedsAnApplicationAndItems) {
     EXPECT_EQ(app::openCommandLineDocuments(QStringList{"prog", "a.ovx"}, nullptr), 0);
     EXPECT_EQ(app::openCommandLineDocuments(QStringList{}, reinterpret_cast<sDEObject*>(1)), 0);
-}
-
-TEST(MessageBoxes, ButtonsComeInTheOrderYesNoOkCancel) {
-    EXPECT_EQ(app::orderedButtons(15), (std::vector<unsigned>{2, 4, 1, 8}));
-    EXPECT_EQ(app::orderedButtons(14), (std::vector<unsigned>{2, 4, 8}));
-    EXPECT_EQ(app::orderedButtons(9), (std::vector<unsigned>{1, 8}));
-    EXPECT_TRUE(app::orderedButtons(0).empty());
-}
-
-TEST(MessageBoxes, EscapeCloseBoxAndTimeOutAnswerCancel) {
-    EXPECT_EQ(app::answerOf(1), 1u);
-    EXPECT_EQ(app::answerOf(2), 2u);
-    EXPECT_EQ(app::answerOf(4), 4u);
-    EXPECT_EQ(app::answerOf(8), 8u);
-    EXPECT_EQ(app::answerOf(0), 8u);  // no button: Escape, the close box, a time-out
-}
-
-TEST(MessageBoxes, TheAboutBoxAlwaysAnswersOk) {
-    app::setMessageBoxRunner([](const DEMessageBoxDialogInfo&, const QString&, QWidget*) { return 0u; });
-    DEMessageBoxDialogInfo about{0, 6, 4, 0, nullptr};
-    EXPECT_EQ(app::runMessageBox(about, QStringLiteral("Orvel 3D"), nullptr), 1);
-    EXPECT_EQ(about.answer, 1u);
-    DEMessageBoxDialogInfo question{0, 14, 1, 0, nullptr};
-    app::runMessageBox(question, QStringLiteral("Orvel 3D"), nullptr);
-    EXPECT_EQ(question.answer, 8u);
-    app::setMessageBoxRunner({});
 }
 
 }  // namespace

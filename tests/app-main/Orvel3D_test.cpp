@@ -149,4 +149,12 @@ TEST_F(ProgramTree, ASecondStartIsHandedToTheRunningInstance) {
     EXPECT_NE(crashFlag().find("crash=0"), std::string::npos);
 }
 
+TEST_F(ProgramTree, AfterTheFirstFrameTheProgramEndsNormallyWhenAsked) {
+    setenv("OVX_EXIT_AFTER_FIRST_FRAME", "1", 1);
+    const pid_t pid = start({(root / "examples" / "points-and-line.ovx").string()}, "first-frame.log");
+    unsetenv("OVX_EXIT_AFTER_FIRST_FRAME");
+    EXPECT_EQ(wait(pid, 120), 0) << readFile(root / "first-frame.log");
+    EXPECT_NE(crashFlag().find("crash=0"), std::string::npos);  // a normal end
+}
+
 }  // namespace

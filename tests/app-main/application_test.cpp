@@ -8,15 +8,26 @@
 #include <ovxde/DEModule.h>
 #include <ovxde/DEObject.h>
 #include <ovxinterface/DEMenus.h>
+#include <ovxinterface/DETools.h>
+#include <ovxbase/DEBitmaps.h>
 #include <ovxinterface/InterfaceIds.h>
 
 #include <QCoreApplication>
 #include <QDir>
 #include <QFile>
 #include <QRegularExpression>
+#include <QTemporaryDir>
+#include <csignal>
 #include <cstdlib>
+#include <ovxde/DEObjectTree.h>
+#include <ovxde/DETreeRep.h>
+#include <ovxde/DEXml.h>
+#include <sys/resource.h>
+#include <sys/wait.h>
+#include <unistd.h>
+#include <vector>
 
-#include "MessageBox.h"
+#include <ovxinterfaceqt/DEDialogs.h>
 #include "application.h"
 
 namespace {
@@ -100,6 +111,127 @@ TEST_F(ApplicationClass, OnlyOneMainWindowIsAccepted) {
     EXPECT_EQ(DEProcessMessage(application, DE_ID_QUERY_ACCEPT_MEMBER, &document), 1);
     DEMessageBoxDialogInfo* none = nullptr;
     EXPECT_EQ(DEProcessMessage(application, DE_ID_RUN_MESSAGE_BOX_DIALOG, none), -1);
+}
+
+}  // namespace
+
+namespace {
+
+TEST_F(ApplicationClass, EveryToolOfTheDefaultToolBarHasATextAPictureAndHelp) {
+    for (const char16_t* name : {u"etc/tools", u"etc/bitmaps_48", u"etc/images"}) ASSERT_EQ(parse(name), 1);
+    ASSERT_TRUE(app::loadStringTables(application, QStringLiteral("fr_fr")));
+    sDEObject* toolbar = DEGetMemberByID(application, DEGetStringIndex(u"default_document_toolbar", 0));
+    ASSERT_NE(toolbar, nullptr);
+    int tools = 0;
+    for (int i = 0, n = DEGetAttributeSize(toolbar, DE_ID_TOOLSETS); i < n; ++i) {
+        sDEObject* toolset = DEGetAttributeElement(toolbar, DE_ID_TOOLSETS, i);
+        ASSERT_NE(toolset, nullptr);
+        for (int j = 0, m = DEGetAttributeSize(toolset, DE_ID_TOOLS); j < m; ++j) {
+            sDEObject* tool = DEGetAttributeElement(toolset, DE_ID_TOOLS, j);
+            ASSERT_NE(tool, nullptr);
+            DEToolInfo info{};
+            ASSERT_GE(DEProcessMessage(tool, DE_ID_GET_TOOL_INFO, &info), 0);
+            const QString name = QString::fromUtf16(DEGetString(DEGetID(tool)));
+            EXPECT_NE(info.text, nullptr) << name.toStdString();
+            DEBitmapInfo bitmap{};
+            EXPECT_EQ(DEProcessMessage(info.bitmap, DE_ID_GET_BITMAP_INFO, &bitmap), 1) << name.toStdString();
+            EXPECT_EQ(bitmap.width, 48) << name.toStdString();
+            bool found = false;
+            app::lookupString(application, name + QStringLiteral("_help_string"), &found);
+            EXPECT_TRUE(found) << name.toStdString();
+            ++tools;
+        }
+    }
+    EXPECT_GE(tools, 4);
+
+    // A document's tool bar is a copy of the default one that is never saved.
+    sDEObject* document = DECreateObject(DE_ID_DOCUMENT, application, nullptr);
+    EXPECT_EQ(DEProcessMessage(document, DE_ID_SET_DOCUMENT_TOOLBAR, nullptr), 1);
+    std::vector<sDEObject*> bars;
+    DEObjectEnumerator e{[](void* user, void* item) { static_cast<std::vector<sDEObject*>*>(user)->push_back(static_cast<sDEObject*>(item)); },
+                         &bars};
+    DEGetMembersMatchingClass(document, DE_ID_TOOLBAR, &e);
+    ASSERT_EQ(bars.size(), 1u);
+    EXPECT_NE(bars[0], toolbar);
+    EXPECT_EQ(DEGetAttributeSize(bars[0], DE_ID_TOOLSETS), DEGetAttributeSize(toolbar, DE_ID_TOOLSETS));
+    EXPECT_GT(DEGetObjectStateBits(bars[0], DE_STATE_NO_SERIALIZE), 0);
+    // Asking again replaces it.
+    EXPECT_EQ(DEProcessMessage(document, DE_ID_SET_DOCUMENT_TOOLBAR, nullptr), 1);
+    bars.clear();
+    DEGetMembersMatchingClass(document, DE_ID_TOOLBAR, &e);
+    EXPECT_EQ(bars.size(), 1u);
+}
+
+}  // namespace
+
+namespace {
+
+// A document read from the example, labelled with a file path.
+sDEObject* readExample(sDEObject* application, const QString& label) {
+    QFile file(QStringLiteral(OVX_BUILD_DIR "/examples/points-and-line.ovx"));
+    if (!file.open(QIODevice::ReadOnly)) return nullptr;
+    const QByteArray text = file.readAll();
+    sDETreeRep* tree = DEParseTreeRepFromString(text.constData(), static_cast<int>(text.size()));
+    if (tree == nullptr) return nullptr;
+    int problems = 0;
+    sDEObject* document = DEParseObjectChecked(tree, application, nullptr, &problems);
+    DEDestroyTreeRep(tree);
+    const std::u16string l = label.toStdU16String();
+    if (document != nullptr) DEProcessMessage(document, DE_ID_SET_OBJECT_LABEL, const_cast<char16_t*>(l.c_str()));
+    return document;
+}
+
+QByteArray bytesOf(const QString& path) {
+    QFile file(path);
+    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+}
+
+TEST_F(ApplicationClass, AFailedSaveKeepsTheOldFileTheLabelAndTheDirtyFlagAndAsksToRetry) {
+    ASSERT_TRUE(app::loadStringTables(application, QStringLiteral("en_us")));
+    QTemporaryDir dir;
+    const QString path = dir.filePath(QStringLiteral("figure.ovx"));
+    const QByteArray old("<?xml version=\"1.0\"?><document/>\n");
+    {
+        QFile file(path);
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+        file.write(old);
+    }
+    sDEObject* document = readExample(application, path);
+    ASSERT_NE(document, nullptr);
+    DEProcessMessage(document, DE_ID_SET_DOCUMENT_DIRTY, reinterpret_cast<void*>(1));
+    // The file size limit holds for root as well: the save runs in a child
+    // that may write no more than 16 bytes.
+    const pid_t child = fork();
+    ASSERT_GE(child, 0);
+    if (child == 0) {
+        signal(SIGXFSZ, SIG_IGN);
+        struct rlimit limit{16, 16};
+        if (setrlimit(RLIMIT_FSIZE, &limit) != 0) _exit(10);
+        std::vector<QString> asked;
+        app::setMessageBoxRunner([&](const DEMessageBoxDialogInfo& info) {
+            asked.push_back(QString::fromUtf16(reinterpret_cast<const char16_t*>(info.text)));
+            return 8u;  // Cancel
+        });
+        const int answer = app::applicationOf(application)->saveDocument(document, false);
+        int code = 0;
+        if (answer != 0) code |= 1;
+        if (bytesOf(path) != old) code |= 2;
+        if (app::objectLabel(document) != path) code |= 4;
+        if (DEProcessMessage(document, DE_ID_IS_DOCUMENT_DIRTY, nullptr) != 1) code |= 8;
+        if (asked.size() != 1 || !asked[0].contains(QStringLiteral("could not be saved")) ||
+            !asked[0].contains(path))
+            code |= 16;
+        if (QDir(dir.path()).entryList(QDir::Files).size() != 1) code |= 32;  // no temporary file left
+        _exit(code);
+    }
+    int status = 0;
+    ASSERT_EQ(waitpid(child, &status, 0), child);
+    ASSERT_TRUE(WIFEXITED(status));
+    EXPECT_EQ(WEXITSTATUS(status), 0) << "1 answer, 2 old file, 4 label, 8 dirty flag, 16 question, 32 stray file";
+    // Without the limit the same save succeeds and clears the flag.
+    EXPECT_EQ(app::applicationOf(application)->saveDocument(document, false), 1);
+    EXPECT_NE(bytesOf(path), old);
+    EXPECT_EQ(DEProcessMessage(document, DE_ID_IS_DOCUMENT_DIRTY, nullptr), 0);
 }
 
 }  // namespace

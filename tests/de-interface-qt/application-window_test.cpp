@@ -150,7 +150,9 @@ TEST_F(ApplicationWindowTest, OnlyWebAddressesAndTheProgramsOwnDocumentsOpen) {
     QTemporaryDir dir;
     QString log = dir.filePath("urls.log");
     qputenv("OVX_OPEN_URL_LOG", log.toLocal8Bit());
-    QString docs = QCoreApplication::applicationDirPath() + "/docs/index.html";
+    // The application folder is the program's folder without its "/bin".
+    QString folder = QDir::cleanPath(QCoreApplication::applicationDirPath() + "/..");
+    QString docs = folder + "/docs/index.html";
     struct Case {
         QString url;
         int answer;
@@ -159,8 +161,9 @@ TEST_F(ApplicationWindowTest, OnlyWebAddressesAndTheProgramsOwnDocumentsOpen) {
         {"https://example.org/help", 1},
         {"http://example.org/", 1},
         {QUrl::fromLocalFile(docs).toString(), 1},
-        {QUrl::fromLocalFile(QCoreApplication::applicationDirPath() + "/docs/../../etc/passwd").toString(),
-         0},
+        {QUrl::fromLocalFile(folder + "/tutorials/index.html").toString(), 1},
+        {QUrl::fromLocalFile(QCoreApplication::applicationDirPath() + "/docs/index.html").toString(), 0},
+        {QUrl::fromLocalFile(folder + "/docs/../../etc/passwd").toString(), 0},
         {"file:///etc/passwd", 0},
         {"ftp://example.org/x", 0},
         {"javascript:alert(1)", 0},
@@ -177,7 +180,7 @@ TEST_F(ApplicationWindowTest, OnlyWebAddressesAndTheProgramsOwnDocumentsOpen) {
     QFile file(log);
     ASSERT_TRUE(file.open(QIODevice::ReadOnly));
     QList<QByteArray> lines = file.readAll().split('\n');
-    EXPECT_EQ(lines.size(), 4);  // three addresses and the final empty piece
+    EXPECT_EQ(lines.size(), 5);  // four addresses and the final empty piece
     EXPECT_EQ(DEProcessClassMessage(DE_ID_APPLICATION_WINDOW, DE_ID_OPEN_URL_IN_DEFAULT_BROWSER, nullptr), 0);
 }
 

@@ -32,22 +32,22 @@ TEST_F(WindowTest, SavesItsGeometryUnderItsNameOrClass) {
     widget->setGeometry(100, 120, 300, 200);
     widget->show();
     ovxtest::pump(50);
-    sDEObject* w = window(DE_ID_FILE_DIALOG, widget.get());
+    sDEObject* w = window(DE_ID_STYLE_BOX, widget.get());
     ASSERT_EQ(DEProcessMessage(w, DE_ID_SAVE_WINDOW_INFO, application), 1);
     double x = 0, y = 0, width = 0, height = 0, state = 0, hidden = -1, dock = 0;
-    ASSERT_TRUE(setting(u"app_settings/file_dialog/x", &x));
-    ASSERT_TRUE(setting(u"app_settings/file_dialog/y", &y));
-    ASSERT_TRUE(setting(u"app_settings/file_dialog/width", &width));
-    ASSERT_TRUE(setting(u"app_settings/file_dialog/height", &height));
-    ASSERT_TRUE(setting(u"app_settings/file_dialog/state", &state));
-    ASSERT_TRUE(setting(u"app_settings/file_dialog/hidden", &hidden));
-    EXPECT_FALSE(setting(u"app_settings/file_dialog/dockinfo", &dock));
+    ASSERT_TRUE(setting(u"app_settings/style_box/x", &x));
+    ASSERT_TRUE(setting(u"app_settings/style_box/y", &y));
+    ASSERT_TRUE(setting(u"app_settings/style_box/width", &width));
+    ASSERT_TRUE(setting(u"app_settings/style_box/height", &height));
+    ASSERT_TRUE(setting(u"app_settings/style_box/state", &state));
+    ASSERT_TRUE(setting(u"app_settings/style_box/hidden", &hidden));
+    EXPECT_FALSE(setting(u"app_settings/style_box/dockinfo", &dock));
     EXPECT_EQ(QRect(x, y, width, height), widget->frameGeometry());
     EXPECT_EQ(state, 1);
     EXPECT_EQ(hidden, 0);
 
     // A named window is stored under its name.
-    sDEObject* named = window(DE_ID_FILE_DIALOG, widget.get());
+    sDEObject* named = window(DE_ID_STYLE_BOX, widget.get());
     name(named, u"console");
     ASSERT_EQ(DEProcessMessage(named, DE_ID_SAVE_WINDOW_INFO, application), 1);
     EXPECT_TRUE(setting(u"app_settings/console/x", &x));
@@ -134,7 +134,7 @@ TEST_F(WindowTest, StoredGeometryOutsideTheScreenIsBroughtBack) {
 }
 
 TEST_F(WindowTest, MissingArgumentsAndWidgetsAreRefused) {
-    sDEObject* empty = window(DE_ID_FILE_DIALOG, nullptr);
+    sDEObject* empty = window(DE_ID_STYLE_BOX, nullptr);
     DEWindowInfo info{};
     EXPECT_EQ(DEProcessMessage(empty, DE_ID_GET_WINDOW_INFO, nullptr), -1);
     EXPECT_EQ(DEProcessMessage(empty, DE_ID_GET_WINDOW_INFO, &info), 0);
@@ -146,7 +146,7 @@ TEST_F(WindowTest, MissingArgumentsAndWidgetsAreRefused) {
     EXPECT_EQ(DEProcessClassMessage(DE_ID_WINDOW, DE_ID_SHOW_WINDOW, nullptr), -1);
 
     auto widget = std::make_unique<QWidget>();
-    sDEObject* w = window(DE_ID_FILE_DIALOG, widget.get());
+    sDEObject* w = window(DE_ID_STYLE_BOX, widget.get());
     EXPECT_EQ(DEProcessMessage(w, DE_ID_IS_WINDOW_SHOWN, nullptr), 0);
     EXPECT_EQ(DEProcessMessage(w, DE_ID_SHOW_WINDOW, nullptr), 1);
     EXPECT_EQ(DEProcessMessage(w, DE_ID_IS_WINDOW_SHOWN, nullptr), 1);

@@ -1,0 +1,41 @@
+// Records of the dialogs every part of the system may run: message boxes
+// and the file dialog. Qt-free.
+#ifndef OVXINTERFACEQT_DEDIALOGS_H
+#define OVXINTERFACEQT_DEDIALOGS_H
+
+#include <ovxde/DEConsole.h>
+
+// Buttons of a message box, also its answers.
+#define DE_MB_OK 1u
+#define DE_MB_YES 2u
+#define DE_MB_NO 4u
+#define DE_MB_CANCEL 8u
+
+// Kinds of a message box; other kinds are information boxes.
+#define DE_MB_QUESTION 1
+#define DE_MB_WARNING 2
+#define DE_MB_CRITICAL 3
+#define DE_MB_ABOUT 4
+#define DE_MB_RICH_TEXT 6
+
+// run_message_box_dialog to the application; run_modal_dialog to a
+// message_box_dialog.
+struct DEMessageBoxDialogInfo {
+    int timeoutMs;               // plain boxes: closes itself after this time when > 0
+    unsigned buttons;            // DE_MB_OK, DE_MB_YES, DE_MB_NO, DE_MB_CANCEL
+    int kind;                    // DE_MB_QUESTION ... DE_MB_RICH_TEXT, else information
+    unsigned answer;             // out: the button that closed the box (Cancel when none)
+    const unsigned short* text;  // zero-terminated 16-bit text, or null
+};
+
+// run_modal_dialog to a file_dialog.
+struct DEFileDialogInfo {
+    int mode;                            // 1 open a document, 3 export, other: save a document
+    const unsigned short* initialPath;   // proposed path or name, or null
+    sDEOutStream* outputPath;            // required: receives the chosen path in one write
+    sDEOutStream* outputFilter;          // or null: the selected filter's text
+    bool htmlFilter;                     // export: offer the HTML filter
+    bool pngFilters;                     // export: offer the two PNG filters
+};
+
+#endif

@@ -1,0 +1,86 @@
+// Conversion of older documents: the proportionality test of homogeneous
+// coordinates, the writing build read from the version text, and a document
+// of the current build that recomputes to its stored positions.
+#include <gtest/gtest.h>
+#include <ovxbase/BaseIds.h>
+#include <ovxde/DEConsole.h>
+#include <ovxde/DEEngine.h>
+#include <ovxde/DEModule.h>
+#include <ovxde/DEObject.h>
+#include <ovxde/DEObjectTree.h>
+#include <ovxde/DETreeRep.h>
+#include <ovxde/DEXml.h>
+#include <ovxinterface/InterfaceIds.h>
+
+#include <QFile>
+#include <string>
+
+#include "ConvertOldDocument.h"
+#include "application.h"
+
+namespace {
+
+TEST(ConvertOldDocument, ProportionalVectors) {
+    const double a[4] = {1, 2, 3, 1}, twice[4] = {2, 4, 6, 2}, near[4] = {1, 2, 3 + 1e-9, 1}, other[4] = {1, 2, 4, 1};
+    const double zero[4] = {0, 0, 0, 0};
+    EXPECT_EQ(app::areVectorsProportional(4, a, 1, twice, 1, 20), 1);
+    EXPECT_EQ(app::areVectorsProportional(4, a, 1, near, 1, 20), 1);   // mean minor below 2^-20
+    EXPECT_EQ(app::areVectorsProportional(4, a, 1, near, 1, 40), 0);   // not below 2^-40
+    EXPECT_EQ(app::areVectorsProportional(4, a, 1, other, 1, 20), 0);
+    EXPECT_EQ(app::areVectorsProportional(4, a, 1, zero, 1, 20), 1);
+    // Strides pick every other value.
+    const double interleaved[8] = {1, 9, 2, 9, 3, 9, 1, 9};
+    EXPECT_EQ(app::areVectorsProportional(4, interleaved, 2, twice, 1, 20), 1);
+}
+
+TEST(ConvertOldDocument, WritingBuildFromTheVersionText) {
+    const struct {
+        const char16_t* version;
+        int answer;
+        int build;
+    } cases[] = {
+        {u"2.1.2 (318)", 1, 318}, {u"2.0.1 (241)", 1, 241}, {u"2.1 (300) beta", 1, 300}, {u"1.0", 1, 318},
+        {u"2.1 (x)", 1, 318},     {u"", 1, 241},            {nullptr, 1, 241},          {u"2.1.2 (100)", 0, 318},
+    };
+    for (const auto& c : cases) EXPECT_EQ(app::writingBuild(c.version, c.answer), c.build) << c.answer;
+}
+
+class Conversion : public ::testing::Test {
+protected:
+    static void SetUpTestSuite() {
+        ASSERT_GE(DEInitialize(u"h64", nullptr), 0);
+        for (const char16_t* module : {u"base", u"geometry3", u"interface"}) ASSERT_GE(DELoadModule(module, nullptr, nullptr), 0);
+        ASSERT_TRUE(app::register_application());
+    }
+    static void TearDownTestSuite() { DETerminate(); }
+    void SetUp() override { application = DECreateObject(DE_ID_APPLICATION, nullptr, nullptr); }
+    void TearDown() override { DEDestroyObject(application); }
+    static std::string xmlOf(sDEObject* object) {
+        sDETreeRep* tree = DESerializeObject(object);
+        std::u16string text;
+        sDEOutStream out{[](void* u, const DEWChar* t, int n) { static_cast<std::u16string*>(u)->append(t, n); }, &text};
+        DESerializeTreeRep(tree, &out);
+        DEDestroyTreeRep(tree);
+        return QString::fromStdU16String(text).toStdString();
+    }
+    sDEObject* application = nullptr;
+};
+
+TEST_F(Conversion, ADocumentThatRecomputesToItsStoredPositionsIsLeftUnchanged) {
+    EXPECT_EQ(app::convertOldDocument(nullptr), -1);
+    QFile file(QStringLiteral(OVX_BUILD_DIR "/examples/points-and-line.ovx"));
+    ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+    const QByteArray text = file.readAll();
+    sDETreeRep* tree = DEParseTreeRepFromString(text.constData(), static_cast<int>(text.size()));
+    ASSERT_NE(tree, nullptr);
+    sDEObject* document = DEParseObject(tree, application, nullptr);
+    DEDestroyTreeRep(tree);
+    ASSERT_NE(document, nullptr);
+    DEProcessMessage(document, DE_ID_QUEUE_DOCUMENT_TASKS, nullptr);
+    DEProcessTasks(1000);
+    const std::string before = xmlOf(document);
+    EXPECT_EQ(app::convertOldDocument(document), 1);
+    EXPECT_EQ(xmlOf(document), before);
+}
+
+}  // namespace
