@@ -296,6 +296,20 @@ TEST_F(Picking, OverCapacityTriplesGoFirstThenSurfacePairLinesThenTheTail) {
     nullItems.capacity = 5;
     de::mapSelectionHits(records.words.data(), records.words.size(), objects, records.count, &nullItems);
     EXPECT_EQ(nullItems.count, 0);
+
+    // A curve among the surfaces adds its own entries and 9 pair entries
+    // but makes no triple: 54 entries with the one triple of the surfaces.
+    probe(2);
+    records.hit(250, 450, {3});
+    PickBuffer withCurve(54);
+    map(records, withCurve);
+    EXPECT_EQ(withCurve.list.count, 54);
+    EXPECT_EQ(count(withCurve, 6), 1);
+    PickBuffer oneShort(53);
+    map(records, oneShort);
+    EXPECT_EQ(oneShort.list.count, 53);
+    EXPECT_EQ(count(oneShort, 6), 0);
+    EXPECT_EQ(count(oneShort, 18), 3);
 }
 
 TEST_F(Picking, DuplicateRecordsCountOnceAndBadRecordsAreSkipped) {
