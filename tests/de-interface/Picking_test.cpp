@@ -507,6 +507,25 @@ TEST_F(PickRay, TheRandomRayIsSeededAndScaledByTheViewSize) {
     }
 }
 
+// The line through two points of a document, made by its relation.
+sDEObject* lineThrough(sDEObject* document, sDEObject* from, sDEObject* to) {
+    sDEObject* relation = DECreateObject(DE_ID_LINE_BY_TWO_POINTS3, document, nullptr);
+    sDEObject* result = DECreateObject(DE_ID_LINE3, document, nullptr);
+    sDEObject* ends[2] = {from, to};
+    DESetAttribute(relation, DE_ID_IN_POINTS, 2, ends);
+    DESetAttribute(relation, DE_ID_OUT_LINE, 1, &result);
+    DEProcessMessage(relation, DE_ID_CREATE_LINKS, nullptr);
+    EXPECT_GE(DEProcessMessage(relation, DE_ID_OPERATE, nullptr), 0);
+    DEAssignID(relation);
+    DEAssignID(result);
+    return result;
+}
+
+int memberCount(sDEObject* document, int classId) {
+    DEObjectEnumerator none{[](void*, void*) {}, nullptr};
+    return DEGetMembersMatchingClass(document, classId, &none);
+}
+
 // A document whose workspace pass lists what the test says lies under the
 // pointer; every other message goes to the document class.
 constexpr int kPassDocument = 9172;
@@ -611,26 +630,11 @@ protected:
         DEAssignID(object);
         return object;
     }
-    sDEObject* line(sDEObject* from, sDEObject* to) {
-        sDEObject* relation = DECreateObject(DE_ID_LINE_BY_TWO_POINTS3, document, nullptr);
-        sDEObject* result = DECreateObject(DE_ID_LINE3, document, nullptr);
-        sDEObject* ends[2] = {from, to};
-        DESetAttribute(relation, DE_ID_IN_POINTS, 2, ends);
-        DESetAttribute(relation, DE_ID_OUT_LINE, 1, &result);
-        DEProcessMessage(relation, DE_ID_CREATE_LINKS, nullptr);
-        EXPECT_GE(DEProcessMessage(relation, DE_ID_OPERATE, nullptr), 0);
-        DEAssignID(relation);
-        DEAssignID(result);
-        return result;
-    }
-    int members(int classId) {
-        DEObjectEnumerator none{[](void*, void*) {}, nullptr};
-        return DEGetMembersMatchingClass(document, classId, &none);
-    }
+    sDEObject* line(sDEObject* from, sDEObject* to) { return lineThrough(document, from, to); }
+    int members(int classId) { return memberCount(document, classId); }
 
-    // Picks of the crossing of two lines and of nothing, the first prepared
-    // by the lines, then given the kind asked for.
-    void prepare(sDEObject* first, sDEObject* second, int kind = 7) {
+    // Picks of the crossing of two lines and of nothing.
+    void crossingPicks(sDEObject* first, sDEObject* second) {
         items.assign(2, DEPickInfo{});
         items[0].kind = 7;
         items[0].object = first;
@@ -640,6 +644,10 @@ protected:
         picks.count = 2;
         picks.capacity = 2;
         picks.items = items.data();
+    }
+    // The same, the first prepared by the lines, then given the kind asked for.
+    void prepare(sDEObject* first, sDEObject* second, int kind = 7) {
+        crossingPicks(first, second);
         ASSERT_TRUE(de::createImplicitObjectsForPick(0, *state, &picks, 0x781, 0));
         ASSERT_TRUE(DEIsA(items[0].implicit[0], DE_ID_POINT3) > 0);
         ASSERT_TRUE(DEIsA(items[0].implicit[1], DE_ID_POINT_BY_TWO_COPLANAR_LINES3) > 0);
@@ -802,15 +810,7 @@ TEST_F(SecondPickPass, AClickOnTheCrossingOfTwoLinesThroughAPointTakesThatPoint)
     sDEObject* tool = DECreateObject(DE_ID_CONSTRUCTION_TOOL, document, nullptr);
     ASSERT_NE(DECreateObject(DE_ID_LINE_BY_TWO_POINTS3, tool, nullptr), nullptr);
     state->activeTool = tool;
-    items.assign(2, DEPickInfo{});
-    items[0].kind = 7;
-    items[0].object = pa;
-    items[0].object2 = pb;
-    items[1].kind = 30;
-    picks = DEPickList{};
-    picks.count = 2;
-    picks.capacity = 2;
-    picks.items = items.data();
+    crossingPicks(pa, pb);
     pass.underPointer = [this] { return std::vector<sDEObject*>{items[0].implicit[0]}; };
     const int points = members(DE_ID_POINT3);
 
@@ -968,20 +968,8 @@ protected:
         DEProcessMessage(relation, DE_ID_OPERATE, nullptr);
         return point;
     }
-    sDEObject* line(sDEObject* from, sDEObject* to) {
-        sDEObject* relation = DECreateObject(DE_ID_LINE_BY_TWO_POINTS3, document, nullptr);
-        sDEObject* result = DECreateObject(DE_ID_LINE3, document, nullptr);
-        sDEObject* ends[2] = {from, to};
-        DESetAttribute(relation, DE_ID_IN_POINTS, 2, ends);
-        DESetAttribute(relation, DE_ID_OUT_LINE, 1, &result);
-        DEProcessMessage(relation, DE_ID_CREATE_LINKS, nullptr);
-        DEProcessMessage(relation, DE_ID_OPERATE, nullptr);
-        return result;
-    }
-    int members(int classId) {
-        DEObjectEnumerator none{[](void*, void*) {}, nullptr};
-        return DEGetMembersMatchingClass(document, classId, &none);
-    }
+    sDEObject* line(sDEObject* from, sDEObject* to) { return lineThrough(document, from, to); }
+    int members(int classId) { return memberCount(document, classId); }
 
     // Window pixel (y downwards) of view coordinates (the figure's x and y).
     int px(double x) const { return static_cast<int>(std::lround(bx + (x / 10 + 0.5) * viewBox->width)); }
