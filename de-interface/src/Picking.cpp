@@ -88,7 +88,11 @@ public:
         if (kind == kKindTriple) ++triples_;
     }
 
-    void copyTo(DEPickList* picks) {
+    std::size_t size() const { return entries_.size(); }
+
+    // Sorts and copies what fits; pendingTriples triple entries were counted
+    // but not made, since they could not all be kept.
+    void copyTo(DEPickList* picks, std::size_t pendingTriples) {
         std::stable_sort(entries_.begin(), entries_.end(), [](const Entry& a, const Entry& b) {
             const int ca = sortClass(a.info.kind);
             const int cb = sortClass(b.info.kind);
@@ -100,8 +104,9 @@ public:
         const int capacity = picks->items != nullptr ? picks->capacity : 0;
         if (capacity <= 0) return;
         const std::size_t room = static_cast<std::size_t>(capacity);
-        const bool dropTriples = entries_.size() > room;
-        const bool dropPairLines = dropTriples && entries_.size() - triples_ > room;
+        const std::size_t withoutTriples = entries_.size() - triples_;
+        const bool dropTriples = withoutTriples + triples_ + pendingTriples > room;
+        const bool dropPairLines = dropTriples && withoutTriples > room;
         for (const Entry& entry : entries_) {
             if (picks->count >= capacity) break;
             const int kind = entry.info.kind;
@@ -211,11 +216,26 @@ void addLabelEntries(EntryList& entries, const Hit& h) {
     }
 }
 
-// The entries of pairs (and triples) of h with the hits behind it whose depth
-// range starts before h's ends.
-void addPairEntries(EntryList& entries, const std::vector<Hit>& hits, std::size_t hi) {
+// The hits after h whose depth range starts before h's ends: from hi + 1 up to
+// the index returned.
+std::size_t overlapEnd(const std::vector<Hit>& hits, std::size_t hi) {
+    std::size_t end = hi + 1;
+    while (end < hits.size() && hits[end].zmin <= hits[hi].zmax) ++end;
+    return end;
+}
+
+// The entries of pairs of h with the hits behind it whose depth range starts
+// before h's ends. Three surfaces meet in points: a surface pair with a
+// later surface t starting before h ends makes a triple entry; triples are
+// only counted here (surfacesBefore[i]: surfaces among hits before i), since
+// their number grows with the cube of the hits and all of them are dropped
+// when they do not all fit.
+std::size_t addPairEntries(EntryList& entries, const std::vector<Hit>& hits, std::size_t hi,
+                           const std::vector<std::size_t>& surfacesBefore) {
     const Hit& h = hits[hi];
-    for (std::size_t si = hi + 1; si < hits.size() && hits[si].zmin <= h.zmax; ++si) {
+    const std::size_t end = overlapEnd(hits, hi);
+    std::size_t triples = 0;
+    for (std::size_t si = hi + 1; si < end; ++si) {
         const Hit& s = hits[si];
         const int l = s.dimension;
         if (l <= 0 || l == 1) continue;
@@ -239,11 +259,20 @@ void addPairEntries(EntryList& entries, const std::vector<Hit>& hits, std::size_
         entries.add(h.zmin, 10, h.object, s.object);
         entries.add(h.zmin, 19, h.object, s.object);
         entries.add(h.zmin, 18, h.object, s.object);
-        if (h.dimension != 3 || l != 3) continue;
-        // Three surfaces meet in points: the third hit must be a surface too.
-        for (std::size_t ti = si + 1; ti < hits.size() && hits[ti].zmin <= h.zmax; ++ti)
+        if (h.dimension == 3 && l == 3) triples += surfacesBefore[end] - surfacesBefore[si + 1];
+    }
+    return triples;
+}
+
+void addTripleEntries(EntryList& entries, const std::vector<Hit>& hits, std::size_t hi) {
+    const Hit& h = hits[hi];
+    if (h.dimension != 3) return;
+    const std::size_t end = overlapEnd(hits, hi);
+    for (std::size_t si = hi + 1; si < end; ++si) {
+        if (hits[si].dimension != 3) continue;
+        for (std::size_t ti = si + 1; ti < end; ++ti)
             if (hits[ti].dimension == 3)
-                entries.add(h.zmin, kKindTriple, h.object, s.object, hits[ti].object);
+                entries.add(h.zmin, kKindTriple, h.object, hits[si].object, hits[ti].object);
     }
 }
 
@@ -338,9 +367,14 @@ void mapSelectionHits(const std::uint32_t* buffer, std::size_t bufferWords,
                       const std::vector<sDEObject*>& pickedObjects, int hitCount, DEPickList* picks) {
     if (picks == nullptr) return;
     const std::vector<Hit> hits = readHits(buffer, bufferWords, pickedObjects, hitCount);
+    std::vector<std::size_t> surfacesBefore(hits.size() + 1, 0);
+    for (std::size_t i = 0; i < hits.size(); ++i)
+        surfacesBefore[i + 1] = surfacesBefore[i] + (hits[i].dimension == 3 ? 1 : 0);
     EntryList entries;
     entries.add(0, kKindNothing, nullptr);
     std::uint32_t opaqueLimit = std::numeric_limits<std::uint32_t>::max();
+    std::vector<std::size_t> pairing;  // hits that make pairs
+    std::size_t triples = 0;
     for (std::size_t hi = 0; hi < hits.size(); ++hi) {
         const Hit& h = hits[hi];
         const int d = h.dimension;
@@ -368,9 +402,16 @@ void mapSelectionHits(const std::uint32_t* buffer, std::size_t bufferWords,
             default:
                 break;
         }
-        if (d != 1) addPairEntries(entries, hits, hi);
+        if (d == 1) continue;
+        triples += addPairEntries(entries, hits, hi, surfacesBefore);
+        pairing.push_back(hi);
     }
-    entries.copyTo(picks);
+    const int capacity = picks->items != nullptr ? picks->capacity : 0;
+    if (triples > 0 && capacity > 0 && entries.size() + triples <= static_cast<std::size_t>(capacity)) {
+        for (std::size_t hi : pairing) addTripleEntries(entries, hits, hi);
+        triples = 0;
+    }
+    entries.copyTo(picks, triples);
 }
 
 void computePickRay(const DEGlrenderViewInfo* rv) {

@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 #include <ovxbase/BaseIds.h>
 #include <ovxbase/DEGraphicObject.h>
+#include <ovxbase/DELayoutTree.h>
 #include <ovxde/DEMathKernel.h>
 #include <ovxgeometry3/DEConstructions3.h>
 #include <ovxgeometry3/Geometry3Ids.h>
@@ -21,10 +22,12 @@
 #include <utility>
 #include <vector>
 
+#include "BaseObjects.h"
 #include "Document.h"
 #include "GLContext.h"
 #include "InterfaceFixture.h"
 #include "SharedGLData.h"
+#include "View3Scene.h"
 
 namespace {
 
@@ -293,6 +296,20 @@ TEST_F(Picking, OverCapacityTriplesGoFirstThenSurfacePairLinesThenTheTail) {
     nullItems.capacity = 5;
     de::mapSelectionHits(records.words.data(), records.words.size(), objects, records.count, &nullItems);
     EXPECT_EQ(nullItems.count, 0);
+
+    // A curve among the surfaces adds its own entries and 9 pair entries
+    // but makes no triple: 54 entries with the one triple of the surfaces.
+    probe(2);
+    records.hit(250, 450, {3});
+    PickBuffer withCurve(54);
+    map(records, withCurve);
+    EXPECT_EQ(withCurve.list.count, 54);
+    EXPECT_EQ(count(withCurve, 6), 1);
+    PickBuffer oneShort(53);
+    map(records, oneShort);
+    EXPECT_EQ(oneShort.list.count, 53);
+    EXPECT_EQ(count(oneShort, 6), 0);
+    EXPECT_EQ(count(oneShort, 18), 3);
 }
 
 TEST_F(Picking, DuplicateRecordsCountOnceAndBadRecordsAreSkipped) {
@@ -490,6 +507,25 @@ TEST_F(PickRay, TheRandomRayIsSeededAndScaledByTheViewSize) {
     }
 }
 
+// The line through two points of a document, made by its relation.
+sDEObject* lineThrough(sDEObject* document, sDEObject* from, sDEObject* to) {
+    sDEObject* relation = DECreateObject(DE_ID_LINE_BY_TWO_POINTS3, document, nullptr);
+    sDEObject* result = DECreateObject(DE_ID_LINE3, document, nullptr);
+    sDEObject* ends[2] = {from, to};
+    DESetAttribute(relation, DE_ID_IN_POINTS, 2, ends);
+    DESetAttribute(relation, DE_ID_OUT_LINE, 1, &result);
+    DEProcessMessage(relation, DE_ID_CREATE_LINKS, nullptr);
+    EXPECT_GE(DEProcessMessage(relation, DE_ID_OPERATE, nullptr), 0);
+    DEAssignID(relation);
+    DEAssignID(result);
+    return result;
+}
+
+int memberCount(sDEObject* document, int classId) {
+    DEObjectEnumerator none{[](void*, void*) {}, nullptr};
+    return DEGetMembersMatchingClass(document, classId, &none);
+}
+
 // A document whose workspace pass lists what the test says lies under the
 // pointer; every other message goes to the document class.
 constexpr int kPassDocument = 9172;
@@ -594,26 +630,11 @@ protected:
         DEAssignID(object);
         return object;
     }
-    sDEObject* line(sDEObject* from, sDEObject* to) {
-        sDEObject* relation = DECreateObject(DE_ID_LINE_BY_TWO_POINTS3, document, nullptr);
-        sDEObject* result = DECreateObject(DE_ID_LINE3, document, nullptr);
-        sDEObject* ends[2] = {from, to};
-        DESetAttribute(relation, DE_ID_IN_POINTS, 2, ends);
-        DESetAttribute(relation, DE_ID_OUT_LINE, 1, &result);
-        DEProcessMessage(relation, DE_ID_CREATE_LINKS, nullptr);
-        EXPECT_GE(DEProcessMessage(relation, DE_ID_OPERATE, nullptr), 0);
-        DEAssignID(relation);
-        DEAssignID(result);
-        return result;
-    }
-    int members(int classId) {
-        DEObjectEnumerator none{[](void*, void*) {}, nullptr};
-        return DEGetMembersMatchingClass(document, classId, &none);
-    }
+    sDEObject* line(sDEObject* from, sDEObject* to) { return lineThrough(document, from, to); }
+    int members(int classId) { return memberCount(document, classId); }
 
-    // Picks of the crossing of two lines and of nothing, the first prepared
-    // by the lines, then given the kind asked for.
-    void prepare(sDEObject* first, sDEObject* second, int kind = 7) {
+    // Picks of the crossing of two lines and of nothing.
+    void crossingPicks(sDEObject* first, sDEObject* second) {
         items.assign(2, DEPickInfo{});
         items[0].kind = 7;
         items[0].object = first;
@@ -623,6 +644,10 @@ protected:
         picks.count = 2;
         picks.capacity = 2;
         picks.items = items.data();
+    }
+    // The same, the first prepared by the lines, then given the kind asked for.
+    void prepare(sDEObject* first, sDEObject* second, int kind = 7) {
+        crossingPicks(first, second);
         ASSERT_TRUE(de::createImplicitObjectsForPick(0, *state, &picks, 0x781, 0));
         ASSERT_TRUE(DEIsA(items[0].implicit[0], DE_ID_POINT3) > 0);
         ASSERT_TRUE(DEIsA(items[0].implicit[1], DE_ID_POINT_BY_TWO_COPLANAR_LINES3) > 0);
@@ -785,15 +810,7 @@ TEST_F(SecondPickPass, AClickOnTheCrossingOfTwoLinesThroughAPointTakesThatPoint)
     sDEObject* tool = DECreateObject(DE_ID_CONSTRUCTION_TOOL, document, nullptr);
     ASSERT_NE(DECreateObject(DE_ID_LINE_BY_TWO_POINTS3, tool, nullptr), nullptr);
     state->activeTool = tool;
-    items.assign(2, DEPickInfo{});
-    items[0].kind = 7;
-    items[0].object = pa;
-    items[0].object2 = pb;
-    items[1].kind = 30;
-    picks = DEPickList{};
-    picks.count = 2;
-    picks.capacity = 2;
-    picks.items = items.data();
+    crossingPicks(pa, pb);
     pass.underPointer = [this] { return std::vector<sDEObject*>{items[0].implicit[0]}; };
     const int points = members(DE_ID_POINT3);
 
@@ -878,6 +895,215 @@ TEST_F(SelectionPass, APointUnderThePointerComesFirst) {
     ASSERT_TRUE(de::pickGView3(view, &info, {aside}, &rv));
     ASSERT_EQ(picks.count, 1);
     EXPECT_EQ(many[0].kind, 30);
+}
+
+// A document laid out at 10 pixels a centimetre: a 16 x 12 cm page with a
+// 10 x 8 cm 3D view at (3, 2) on it, with free points and lines of the
+// geometry module. Events are sent as the rendering area sends them: a
+// pick pass over a 5 x 5 pixel square around the pointer, then the event
+// with the picks and the pass's workspace record, the context current.
+class PickedEvents : public iftest::InterfaceTest {
+protected:
+    static constexpr int kWidth = 200;
+    static constexpr int kHeight = 160;
+
+    void SetUp() override {
+        iftest::InterfaceTest::SetUp();
+        ASSERT_TRUE(v3test::registerStandIns());
+        context = std::make_unique<GLTestContext>();
+        ASSERT_TRUE(context->makeCurrent());
+        ASSERT_TRUE(context->makeFramebuffer(kWidth, kHeight));
+        document = makeDocument();
+        ASSERT_NE(document, nullptr);
+        state = de::documentOf(document);
+        scene = v3test::makeView3(document, 10, 8, v3test::identity(), v3test::diagonal(1, 1, -1.0 / 30));
+        v3test::setOne(scene.view, DE_ID_LAYERS, ovxtest::makeInt(document, 1));
+        crystalBall =
+            v3test::makeController(v3test::kCrystalBall, DE_ID_PROJECTION, document, scene.projection);
+        sDEObject* page = DECreateObject(DE_ID_PAGE, document, nullptr);
+        DEPageInfo pageInfo{16, 12, -1, nullptr, nullptr};
+        DEProcessMessage(page, DE_ID_SET_PAGE_INFO, &pageInfo);
+        DEViewValuesInfo values{10, 8, 3, 2, true};
+        DEProcessMessage(scene.view, DE_ID_SET_VIEW_VALUES, &values);
+        v3test::setOne(page, DE_ID_VIEWS, scene.view);
+        layout = DEDocumentWorkspaceLayoutInfo{0, 10.0, 10.0, kWidth,  kHeight, 0,
+                                               0, 1.0,  1.0,  nullptr, nullptr, nullptr};
+        ASSERT_EQ(DEProcessMessage(document, DE_ID_GET_DOCUMENT_WORKSPACE_LAYOUT, &layout), 0);
+        ASSERT_NE(layout.root, nullptr);
+        DEBoxHierarchy* pageBox = layout.root->children;
+        ASSERT_NE(pageBox, nullptr);
+        viewBox = pageBox->children;
+        ASSERT_NE(viewBox, nullptr);
+        ASSERT_EQ(viewBox->object, scene.view);
+        bx = layout.root->x + pageBox->x + viewBox->x;
+        by = layout.root->y + pageBox->y + viewBox->y;
+
+        p = freePoint(0, 0, 0);
+        a = freePoint(3, 0, 0);
+        b = freePoint(0, 3, 0);
+        pa = line(p, a);
+        pb = line(p, b);
+        DEAssignIDToMembers(document);
+        DEProcessTasks(1000);
+        tool = DECreateObject(DE_ID_CONSTRUCTION_TOOL, document, nullptr);
+        ASSERT_NE(DECreateObject(DE_ID_LINE_BY_TWO_POINTS3, tool, nullptr), nullptr);
+        state->activeTool = tool;
+        ASSERT_GE(DEProcessMessage(document, DE_ID_MARK_DOCUMENT_RECOVERY_STATE, nullptr), 0);
+    }
+    void TearDown() override {
+        if (layout.root != nullptr) DEDestroyBoxHierarchy(layout.root);
+        if (document != nullptr) DEDestroyObject(document);
+        de::releaseSharedGLData(de::sharedGLDataCache());
+        context.reset();
+        iftest::InterfaceTest::TearDown();
+    }
+
+    sDEObject* freePoint(double x, double y, double z) {
+        const double place[4] = {x, y, z, 1};
+        sDEObject* point = DECreateObject(DE_ID_POINT3, document, nullptr);
+        sDEObject* relation =
+            DECreateObject(DE_ID_FREE_POINT_IN_SPACE3, document, const_cast<double*>(place));
+        DESetAttribute(relation, DE_ID_OUT_POINT, 1, &point);
+        DEProcessMessage(relation, DE_ID_CREATE_LINKS, nullptr);
+        DEProcessMessage(relation, DE_ID_OPERATE, nullptr);
+        return point;
+    }
+    sDEObject* line(sDEObject* from, sDEObject* to) { return lineThrough(document, from, to); }
+    int members(int classId) { return memberCount(document, classId); }
+
+    // Window pixel (y downwards) of view coordinates (the figure's x and y).
+    int px(double x) const { return static_cast<int>(std::lround(bx + (x / 10 + 0.5) * viewBox->width)); }
+    int py(double y) const { return static_cast<int>(std::lround(by + (0.5 - y / 8) * viewBox->height)); }
+
+    // One event over the view at figure place (x, y).
+    int send(int type, double x, double y, int flags = 0) {
+        items.assign(200, DEPickInfo{});
+        picks = DEPickList{};
+        picks.capacity = 200;
+        picks.items = items.data();
+        picks.pickX = px(x);
+        picks.pickY = py(y);
+        alone = *viewBox;
+        alone.next = alone.children = alone.parent = nullptr;
+        alone.x = static_cast<int>(bx);
+        alone.y = static_cast<int>(by);
+        workspace = DEGlrenderDocumentWorkspaceInfo{
+            &alone, 1.0, 0, 0, 0, 0, picks.pickX - 2, picks.pickY - 2, 5, 5, kHeight, &picks, 0};
+        passAnswer = DEProcessMessage(document, DE_ID_GLRENDER_DOCUMENT_WORKSPACE, &workspace);
+        firstPass.assign(items.begin(), items.begin() + picks.count);
+        event = DEProcessInputEventInfo{};
+        event.type = type;
+        event.x = picks.pickX;
+        event.y = picks.pickY;
+        event.boxX = event.x - static_cast<int>(bx);
+        event.boxY = event.y - static_cast<int>(by);
+        event.box = viewBox;
+        event.pixelSize = 0.1;
+        event.zoom = 1.0;
+        event.flags = flags;
+        event.keyKind = -1;
+        event.picks = &picks;
+        event.workspaceInfo = &workspace;
+        return DEProcessMessage(document, DE_ID_PROCESS_INPUT_EVENT, &event);
+    }
+
+    std::unique_ptr<GLTestContext> context;
+    sDEObject* document = nullptr;
+    de::Document* state = nullptr;
+    v3test::View3 scene;
+    sDEObject* crystalBall = nullptr;
+    sDEObject* tool = nullptr;
+    DEDocumentWorkspaceLayoutInfo layout{};
+    DEBoxHierarchy* viewBox = nullptr;
+    double bx = 0;
+    double by = 0;
+    sDEObject *p = nullptr, *a = nullptr, *b = nullptr, *pa = nullptr, *pb = nullptr;
+
+    std::vector<DEPickInfo> items;
+    std::vector<DEPickInfo> firstPass;
+    DEPickList picks{};
+    DEBoxHierarchy alone{};
+    DEGlrenderDocumentWorkspaceInfo workspace{};
+    DEProcessInputEventInfo event{};
+    int passAnswer = -9;
+};
+
+TEST_F(PickedEvents, TwoClicksOnAPointAndInEmptySpaceMakeALineThroughThePoint) {
+    const int points = members(DE_ID_POINT3);
+    const int lines = members(DE_ID_LINE3);
+    EXPECT_EQ(send(1, 3, 0), 1);
+    EXPECT_EQ(passAnswer, 0);
+    ASSERT_FALSE(firstPass.empty());
+    EXPECT_EQ(firstPass[0].kind, 1);
+    EXPECT_EQ(firstPass[0].object, a);
+    EXPECT_EQ(firstPass.back().kind, 30);
+    ASSERT_EQ(state->acceptedInputs.size(), 1u);
+    EXPECT_EQ(state->acceptedInputs[0], a);
+
+    EXPECT_EQ(send(1, -2, 3), 2);
+    EXPECT_EQ(firstPass.size(), 1u);
+    EXPECT_TRUE(state->acceptedInputs.empty());
+    EXPECT_EQ(members(DE_ID_POINT3), points + 1);
+    EXPECT_EQ(members(DE_ID_LINE3), lines + 1);
+    DEOperateDocumentStackInfo size{1, 0};
+    EXPECT_EQ(DEProcessMessage(document, DE_ID_GET_DOCUMENT_STACK_SIZE, &size), 1);
+}
+
+TEST_F(PickedEvents, TheCrossingOfTwoLinesThroughAnExistingPointIsThatPoint) {
+    const int points = members(DE_ID_POINT3);
+    EXPECT_EQ(send(1, 0, 0), 1);
+    // The pass under the pointer: the point, the crossing of its two lines.
+    int crossing = -1;
+    for (std::size_t i = 0; i < firstPass.size(); ++i)
+        if (firstPass[i].kind == 7) crossing = static_cast<int>(i);
+    ASSERT_GE(crossing, 0);
+    EXPECT_EQ(firstPass[0].kind, 1);
+    EXPECT_EQ(firstPass[0].object, p);
+    // The implicit crossing point was found under the pointer by the second
+    // pass and replaced by the existing point.
+    EXPECT_EQ(items[crossing].kind, 29);
+    EXPECT_EQ(items[crossing].object, p);
+    EXPECT_EQ(members(DE_ID_POINT_BY_TWO_COPLANAR_LINES3), 0);
+    EXPECT_EQ(members(DE_ID_POINT3), points);
+    ASSERT_EQ(state->acceptedInputs.size(), 1u);
+    EXPECT_EQ(state->acceptedInputs[0], p);
+}
+
+TEST_F(PickedEvents, AHoverOverALineOffersAFreePointOnItUnderThePointer) {
+    const int points = members(DE_ID_POINT3);
+    EXPECT_EQ(send(3, 1.5, 0), 1);
+    bool onLine = false;
+    for (const DEPickInfo& entry : firstPass) onLine = onLine || (entry.kind == 16 && entry.object == pa);
+    EXPECT_TRUE(onLine);
+    // The hover's free point on the line stays until the next event.
+    EXPECT_EQ(members(DE_ID_POINT3), points + 1);
+    EXPECT_EQ(send(0, 1.5, 0), 0);
+    EXPECT_EQ(members(DE_ID_POINT3), points);
+}
+
+TEST_F(PickedEvents, ADragTurnsTheFigureOnlyWithTheAlternateButton) {
+    v3test::relationLog() = v3test::RelationLog{};
+    v3test::relationLog().moveAnswer[0] = 1;
+    // A plain drag: no receiver takes it (the arrow tool does not move
+    // points yet); nothing changes.
+    EXPECT_EQ(send(4, 3, 0), 0);
+    EXPECT_EQ(send(5, 2, 1), 0);
+    EXPECT_EQ(send(6, 2, 1), 0);
+    EXPECT_TRUE(v3test::relationLog().events.empty());
+    // With the alternate button the view hands the drag to the relation
+    // turning its projection; the drag end is one undo step.
+    const int flags = DE_EVENT_FLAG_ALTERNATE;
+    EXPECT_GE(send(4, 3, 0, flags), 0);
+    EXPECT_GE(send(5, 2, 1, flags), 0);
+    EXPECT_EQ(send(6, 2, 1, flags), 4);
+    std::vector<int> types;
+    for (const auto& e : v3test::relationLog().events)
+        if (e.relation == crystalBall) types.push_back(e.type);
+    EXPECT_EQ(types, (std::vector<int>{4, 5, 6}));
+    EXPECT_EQ(v3test::relationLog().liveData, 0);
+    DEOperateDocumentStackInfo size{1, 0};
+    EXPECT_EQ(DEProcessMessage(document, DE_ID_GET_DOCUMENT_STACK_SIZE, &size), 1);
+    EXPECT_EQ(DEProcessMessage(document, DE_ID_IS_DOCUMENT_DIRTY, nullptr), 0);
 }
 
 }  // namespace
