@@ -44,21 +44,41 @@ Scene& scene(int entries) {
     return found->second;
 }
 
+// A changed option changes the text, so that every round rebuilds it.
+bool rebuild(Scene& s) {
+    DEHistoryValuesInfo values{};
+    DEProcessMessage(s.history, DE_ID_GET_HISTORY_VALUES, &values);
+    values.wordwrap = 1 - values.wordwrap;
+    DEProcessMessage(s.history, DE_ID_SET_HISTORY_VALUES, &values);
+    return DEProcessMessage(s.history, DE_ID_UPDATE_HISTORY_DATA, nullptr) == 1;
+}
+
+// The history text alone, without the display conversion and layout.
+void BM_HistoryText(benchmark::State& state) {
+    Scene& s = scene(static_cast<int>(state.range(0)));
+    if (s.text == nullptr) {
+        state.SkipWithError("no engine");
+        return;
+    }
+    for (auto _ : state) {
+        if (!rebuild(s)) {
+            state.SkipWithError("history unchanged");
+            return;
+        }
+    }
+    state.SetComplexityN(state.range(0));
+}
+
+BENCHMARK(BM_HistoryText)->Arg(100)->Arg(1000)->Arg(5000)->Unit(benchmark::kMillisecond)->Complexity();
+
 void BM_HistoryRefresh(benchmark::State& state) {
     Scene& s = scene(static_cast<int>(state.range(0)));
     if (s.text == nullptr || s.device == nullptr) {
         state.SkipWithError("no engine");
         return;
     }
-    int wrap = 0;
     for (auto _ : state) {
-        // A changed option changes the text, so that every round rebuilds it.
-        DEHistoryValuesInfo values{};
-        DEProcessMessage(s.history, DE_ID_GET_HISTORY_VALUES, &values);
-        values.wordwrap = wrap;
-        wrap = 1 - wrap;
-        DEProcessMessage(s.history, DE_ID_SET_HISTORY_VALUES, &values);
-        if (DEProcessMessage(s.history, DE_ID_UPDATE_HISTORY_DATA, nullptr) != 1) {
+        if (!rebuild(s)) {
             state.SkipWithError("history unchanged");
             return;
         }
