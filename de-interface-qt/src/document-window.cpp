@@ -22,6 +22,7 @@
 
 #include "ModuleIds.h"
 #include "QtUtils.h"
+#include "document-history.h"
 #include "document-rendering-area.h"
 #include "document-toolbar.h"
 #include "menu-handler.h"
@@ -69,6 +70,7 @@ DocumentWindow::DocumentWindow(sDEObject* object, QWidget* parent) : QMainWindow
                                   Qt::BottomDockWidgetArea);
     mHistoryDock->setFixedWidth(220);
     addDockWidget(Qt::LeftDockWidgetArea, mHistoryDock);
+    mHistoryDock->setWidget(new DocumentHistory(mHistoryDock));
     mHistoryDock->hide();
 
     setFocusProxy(mArea);
@@ -133,6 +135,8 @@ void DocumentWindow::applyAntialias() {
 void DocumentWindow::attachDocument(sDEObject* document) {
     mDocument = document;
     mArea->attachDocument(document);
+    if (auto* history = qobject_cast<DocumentHistory*>(mHistoryDock->widget()))
+        history->setDocument(document);
     if (!document) return;
     if (sDEObject* icon = namedMember(mObject, QStringLiteral("app_icon32_bitmap"))) {
         setWindowIcon(iconSetFromBitmap(icon, nullptr));
@@ -404,6 +408,8 @@ int DocumentWindow::processMessage(int message, void* argument) {
             auto* settings = static_cast<sDEObject*>(argument);
             if (DEQT_FAILS(kSource, settings != 0)) return -1;
             window_proc(mObject, message, argument);
+            if (auto* history = qobject_cast<DocumentHistory*>(mHistoryDock->widget()))
+                history->loadWindowInfo(settings);
             int x = 0, y = 0;
             if (getSettingsInt(settings, QStringLiteral("doc_settings/window_x_offset"), &x)) {
                 mHorizontalBar->setValue(x);
@@ -417,6 +423,8 @@ int DocumentWindow::processMessage(int message, void* argument) {
             auto* settings = static_cast<sDEObject*>(argument);
             if (DEQT_FAILS(kSource, settings != 0)) return -1;
             window_proc(mObject, message, argument);
+            if (auto* history = qobject_cast<DocumentHistory*>(mHistoryDock->widget()))
+                history->saveWindowInfo(settings);
             setSettingsInt(settings, QStringLiteral("doc_settings/window_x_offset"), mArea->xOffset());
             setSettingsInt(settings, QStringLiteral("doc_settings/window_y_offset"), mArea->yOffset());
             return 1;
@@ -439,6 +447,7 @@ int DocumentWindow::processMessage(int message, void* argument) {
             return printToBitmap(argument);
         case DE_ID_REFRESH_WINDOW:
             mArea->update();
+            if (auto* history = qobject_cast<DocumentHistory*>(mHistoryDock->widget())) history->refresh();
             return 0;
         case DE_ID_REQUEST_MOUSE_MOVE_EVENT:
             return mArea->resendLastPointerEvent() ? 1 : 0;

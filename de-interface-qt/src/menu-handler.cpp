@@ -12,6 +12,7 @@
 
 #include "ModuleIds.h"
 #include "QtUtils.h"
+#include "color-picker.h"
 #include "interface-qt-Main.h"
 
 namespace deqt {
@@ -95,8 +96,21 @@ bool MenuHandler::addMenu(sDEObject* menu, QMenu* target) {
         for (int i = 0; i < n; ++i) {
             sDEObject* element = DEGetAttributeElement(menu, DE_ID_SUBMENUS, i);
             if (!element || DEIsA(element, DE_ID_MENU) < 1) continue;
-            // The colour picker comes with the colour palettes; until then the
-            // colour menu is a plain submenu.
+            if (popup && isNamed(element, u"color_popup_menu")) {
+                // The menu becomes a colour picker of the element's palette.
+                sDEObject* palette = namedMember(element, QStringLiteral("default_palette"));
+                if (DEQT_FAILS(kSource, palette != nullptr)) return false;
+                auto* current = reinterpret_cast<sDEObject*>(info.value);
+                mMenus.removeAll(popup);
+                delete popup;
+                auto* picker = new ColorPicker(palette, current, mPopupParent);
+                popup = picker;
+                mMenus.append(popup);
+                connectMenu(popup);
+                if (picker->boxAction()) mItems.insert(picker->boxAction(), menu);
+                pixmap = squareColorSwatch(current, 12);
+                break;
+            }
             bool ok = addMenu(element, group ? target : popup);
             if (DEQT_FAILS(kSource, ok)) return false;
         }
@@ -152,6 +166,8 @@ void MenuHandler::menuActivated(QAction* action) {
     sDEObject* item = mItems.value(action, nullptr);
     if (!item || action->menu()) return;
     DEMenuActivationInfo info{item, 0};
+    if (auto* picker = qobject_cast<ColorPicker*>(from))
+        info.value = reinterpret_cast<std::intptr_t>(picker->currentColor());
     bool wait = isNamed(item, u"edit_undo_menu") || isNamed(item, u"edit_redo_menu");
     if (wait) QApplication::setOverrideCursor(Qt::WaitCursor);
     DEProcessMessage(mApplication, DE_ID_NOTIFY_MENU_ACTIVATED, &info);
@@ -161,19 +177,28 @@ void MenuHandler::menuActivated(QAction* action) {
 void MenuHandler::menuHighlighted(QAction* action) {
     if (!mApplication) return;
     sDEObject* item = mItems.value(action, nullptr);
-    if (item == mHighlighted) return;
+    std::intptr_t value = 0;
+    if (auto* picker = qobject_cast<ColorPicker*>(sender()))
+        value = reinterpret_cast<std::intptr_t>(picker->currentColor());
+    if (item == mHighlighted && value == mHighlightedValue) return;
     dehighlight();
     if (!item) return;
-    DEMenuActivationInfo info{item, 0};
+    DEMenuActivationInfo info{item, value};
     DEProcessMessage(mApplication, DE_ID_NOTIFY_MENU_HIGHLIGHTED, &info);
     mHighlighted = item;
-    mHighlightedValue = 0;
+    mHighlightedValue = value;
 }
 
 void MenuHandler::menuAboutToShow() {
     ++mShown;
     auto* menu = qobject_cast<QMenu*>(sender());
     if (!menu || !mApplication) return;
+    if (auto* picker = qobject_cast<ColorPicker*>(menu)) {
+        DEMenuValueInfo value{mItems.value(picker->boxAction(), nullptr), 0, 1};
+        if (value.item && DEProcessMessage(mApplication, DE_ID_GET_MENU_VALUE, &value) > 0)
+            picker->setCurrentColor(reinterpret_cast<sDEObject*>(value.value));
+        return;
+    }
     // Item states come from the engine; a separator shows only after a
     // visible item of its section.
     bool visibleSinceSeparator = false;

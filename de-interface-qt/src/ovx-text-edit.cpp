@@ -14,6 +14,7 @@
 #include <QTextDocumentFragment>
 
 #include "QtUtils.h"
+#include "color-picker.h"
 #include "text-layout.h"
 
 namespace deqt {
@@ -168,6 +169,14 @@ void OvxTextEdit::keyPressEvent(QKeyEvent* event) {
 
 QMenu* OvxTextEdit::createPopupMenu(const QPoint& position) {
     QMenu* menu = createStandardContextMenu(position);
+    if (!(flags_ & NoColorEntry) && topOwner) {
+        if (sDEObject* palette = namedMember(topOwner, QStringLiteral("default_palette"))) {
+            auto* picker = new ColorPicker(palette, nullptr, menu);
+            picker->setTitle(tr("te_color_menu_string"));
+            connect(picker, &ColorPicker::picked, this, &OvxTextEdit::slotColor);
+            menu->addMenu(picker);
+        }
+    }
     if (!(flags_ & NoFontEntry)) menu->addAction(tr("te_font_menu_string"), this, &OvxTextEdit::slotFont);
     QMenu* vertical = menu->addMenu(tr("te_valign_menu_string"));
     vertical->addAction(tr("te_valign_normal_menu_string"), this, &OvxTextEdit::slotAlignNormal);

@@ -156,9 +156,19 @@ TextLayout::~TextLayout() = default;
 void TextLayout::applyText() {
     const QString html = displayMarkupToHtml(text_, styleSheet_->listIndent());
     document_->setDefaultStyleSheet(styleSheet_->css());
-    document_->setHtml(html);
+    // The names come with the runs below: Qt files formats that differ only
+    // in their anchor names under one hash, so naming each anchor while the
+    // HTML is read would make reading slow down with the square of their
+    // number.
+    static const QRegularExpression named(QStringLiteral("<a name=\"[^\"]*\">"));
+    QString unnamed = html;
+    unnamed.replace(named, QStringLiteral("<a>"));
+    document_->setHtml(unnamed);
     markAnchorRuns(document_.get(), html, styleSheet_->css());
 }
+
+// The anchor's name as text, beside Qt's list of names.
+constexpr int kAnchorRunProperty = QTextFormat::UserProperty + 1;
 
 // Qt gives a named anchor's name to its first character only. The runs of the
 // anchors are found in a copy whose anchors also link to their names (links
@@ -168,7 +178,7 @@ void markAnchorRuns(QTextDocument* document, const QString& html, const QString&
     if (!html.contains(QLatin1String("<a name=\""))) return;
     static const QRegularExpression named(QStringLiteral("<a name=\"([^\"]*)\">"));
     QString linked = html;
-    linked.replace(named, QStringLiteral("<a name=\"\\1\" href=\"\\1\">"));
+    linked.replace(named, QStringLiteral("<a href=\"\\1\">"));
     TextDocument copy(nullptr);
     copy.setDefaultStyleSheet(css);
     copy.setHtml(linked);
@@ -191,14 +201,19 @@ void markAnchorRuns(QTextDocument* document, const QString& html, const QString&
         }
     }
     QTextCursor cursor(document);
+    // One edit for all runs: the layout follows once, not after every run.
+    cursor.beginEditBlock();
     for (const Run& run : runs) {
         QTextCharFormat format;
         format.setAnchor(true);
         format.setAnchorNames(QStringList(run.name));
+        // A text property gives every anchor's format its own hash.
+        format.setProperty(kAnchorRunProperty, run.name);
         cursor.setPosition(run.from);
         cursor.setPosition(run.to, QTextCursor::KeepAnchor);
         cursor.mergeCharFormat(format);
     }
+    cursor.endEditBlock();
 }
 
 void TextLayout::setText(const QString& displayMarkup) {
