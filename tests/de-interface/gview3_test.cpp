@@ -353,17 +353,22 @@ TEST_F(GView3Test, MakeLensScalable) {
     v3test::makeController(v3test::kCrystalBall, DE_ID_PROJECTION, document, scene.lens);
     EXPECT_EQ(send(DE_ID_MAKE_LENS_SCALABLE), 0);
 
-    // A lens shared from another owner: the view would get its own copy,
-    // driven by a new free lens. The free lens refuses its out_lens until the
-    // geometry module builds it: the view keeps the shared lens and nothing
-    // is left behind.
+    // A lens shared from another owner: the view gets its own copy of the
+    // lens in its owner, driven by a new free lens.
     sDEObject* other = makeDocument();
     sDEObject* shared = v3test::makeMatrixObject(v3test::kLens, other, diagonal(3, 3, 1));
     v3test::setOne(scene.view, DE_ID_OPTICS, shared);
     const int members = memberCount(document);
-    EXPECT_EQ(send(DE_ID_MAKE_LENS_SCALABLE), -1);
-    EXPECT_EQ(DEGetAttributeElement(scene.view, DE_ID_OPTICS, 0), shared);
-    EXPECT_EQ(memberCount(document), members);
+    EXPECT_EQ(send(DE_ID_MAKE_LENS_SCALABLE), 1);
+    sDEObject* own = DEGetAttributeElement(scene.view, DE_ID_OPTICS, 0);
+    ASSERT_NE(own, nullptr);
+    EXPECT_NE(own, shared);
+    EXPECT_EQ(DEGetOwner(own), document);
+    DEProcessTasks(0);  // the new relation's links
+    sDEObject* driver = DEGetControllingRelation(own);
+    ASSERT_NE(driver, nullptr);
+    EXPECT_EQ(DEIsA(driver, DE_ID_FREE_LENS), 1);
+    EXPECT_EQ(memberCount(document), members + 2);
 
     DEClearAttribute(scene.view, DE_ID_OPTICS);
     EXPECT_EQ(send(DE_ID_MAKE_LENS_SCALABLE), 0);

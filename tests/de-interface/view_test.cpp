@@ -121,6 +121,9 @@ TEST_F(ViewInput, ARightClickOpensTheMenuUnlessTheClickBelongsToAnObjectOrStopsT
 TEST_F(ViewInput, DraggingMovesTheViewByThePointersWayOnTheGridUnlessControlIsHeld) {
     DESettingsDoubleValueInfo grid{u"app_settings/layout_grid_size", 0.5};
     ASSERT_EQ(DEProcessMessage(application, DE_ID_SET_SETTINGS_DOUBLE_VALUE, &grid), 1);
+    // A 3D view moves on its page only while selected; otherwise its drags
+    // turn its figure.
+    DESetObjectStateBits(shown, DE_STATE_SELECTED, DE_STATE_SELECTED);
     Manipulation m;
     prepare(m, document, 3, viewBox);
     EXPECT_EQ(send(m), 1);
