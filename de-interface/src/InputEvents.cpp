@@ -198,7 +198,7 @@ int processDocumentInputEvent(Document& document, DEProcessInputEventInfo* event
     rollbackConstructionStep(document);
     EventReceiver choice;
     if (!findEventReceiver(*event, document, choice)) return 0;
-    if (choice.kind == 2 && event->picks != nullptr && event->picks->items != nullptr) {
+    if (event->picks != nullptr && event->picks->items != nullptr) {
         const int count = event->picks->count < event->picks->capacity ? event->picks->count : event->picks->capacity;
         for (int i = 0; i < count; ++i) createImplicitObjectsForPick(i, document, event->picks, choice.mask, event->flags);
         replaceImplicitDoubles(event->workspaceInfo, document, event->picks);
