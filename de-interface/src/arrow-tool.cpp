@@ -23,7 +23,9 @@ constexpr int kDragCursor = 17;
 // Answers of process_manipulator_input.
 constexpr int kNothingDone = 0;
 constexpr int kHandled = 1;
-constexpr int kDragEnded = 4;
+// A drag that moved objects of the figure ends with an undo step that also
+// marks the document changed, so that closing it asks to save the move.
+constexpr int kDragEndedChanged = 2;
 
 DEMessageProc baseProc = nullptr;
 
@@ -234,7 +236,7 @@ int dragEnd(DEProcessManipulatorInputInfo* pmi) {
     delete record;
     pmi->manipulationData = nullptr;
     pmi->event->cursor = kFingerCursor;
-    return kDragEnded;
+    return kDragEndedChanged;
 }
 
 int manipulatorInput(sDEObject* tool, DEProcessManipulatorInputInfo* pmi) {

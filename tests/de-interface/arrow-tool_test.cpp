@@ -223,7 +223,10 @@ TEST_F(ArrowTool, ADraggedFreePointMovesItsLineFollowsAndUndoPutsThemBack) {
     EXPECT_GE(send(DE_EVENT_DRAG_MOVE, 2, 1), 1);
     // The point's hint and its two arrows are the drag's feedback.
     EXPECT_EQ(state->temporaries.size(), 3u);
-    EXPECT_EQ(send(DE_EVENT_DRAG_END, 2, 1), 4);
+    EXPECT_NE(DEProcessMessage(document, DE_ID_IS_DOCUMENT_DIRTY, nullptr), 1);
+    EXPECT_EQ(send(DE_EVENT_DRAG_END, 2, 1), 2);
+    // The move is a change of the document: closing it asks to save.
+    EXPECT_EQ(DEProcessMessage(document, DE_ID_IS_DOCUMENT_DIRTY, nullptr), 1);
     EXPECT_EQ(state->dragObject, nullptr);
     DEProcessTasks(1000);
 
