@@ -19,6 +19,7 @@
 #include <new>
 
 #include "DEGraphicDeviceToGL.h"
+#include "Matrix4.h"
 #include "RenderPasses.h"
 
 namespace de {
@@ -274,16 +275,6 @@ void addTripleEntries(EntryList& entries, const std::vector<Hit>& hits, std::siz
             if (hits[ti].dimension == 3)
                 entries.add(h.zmin, kKindTriple, h.object, hits[si].object, hits[ti].object);
     }
-}
-
-// Column-major 4x4 product a * b.
-void multiply(const double a[16], const double b[16], double out[16]) {
-    for (int c = 0; c < 4; ++c)
-        for (int r = 0; r < 4; ++r) {
-            double sum = 0;
-            for (int k = 0; k < 4; ++k) sum += a[k * 4 + r] * b[c * 4 + k];
-            out[c * 4 + r] = sum;
-        }
 }
 
 // LU factors of a column-major 4x4 matrix with partial pivoting.

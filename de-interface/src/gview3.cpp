@@ -18,6 +18,7 @@
 #include <string>
 
 #include "InterfaceClasses.h"
+#include "Matrix4.h"
 #include "RenderPasses.h"
 
 namespace de {
@@ -101,21 +102,6 @@ int getGView3Info(sDEObject* view, DEGView3Info* info) {
             return -1;
     }
     return 1;
-}
-
-// Column-major 4x4 products.
-void multiply(const double a[16], const double b[16], double out[16]) {
-    for (int column = 0; column < 4; ++column)
-        for (int row = 0; row < 4; ++row) {
-            double sum = 0;
-            for (int k = 0; k < 4; ++k) sum += a[4 * k + row] * b[4 * column + k];
-            out[4 * column + row] = sum;
-        }
-}
-
-void transform(const double m[16], const double v[4], double out[4]) {
-    for (int row = 0; row < 4; ++row)
-        out[row] = m[row] * v[0] + m[4 + row] * v[1] + m[8 + row] * v[2] + m[12 + row] * v[3];
 }
 
 // Solves a·x = b by LU decomposition with partial pivoting; false when a is
