@@ -10,6 +10,7 @@
 #include <ovxinterface/DEMenus.h>
 #include <ovxinterface/DESettings.h>
 #include <ovxbase/BaseIds.h>
+#include <ovxbase/DEHelpers.h>
 #include <ovxinterface/InterfaceIds.h>
 #include <ovxinterfaceqt/DEDialogs.h>
 #include <ovxinterfaceqt/DEWindows.h>
@@ -562,7 +563,7 @@ int Application::processMessage(int message, void* argument) {
             if (tool == nullptr) {
                 sDEObject* ref = memberNamed(object_, QStringLiteral("default_document_tool"));
                 if (ref == nullptr || DEIsA(ref, DE_ID_REF) <= 0) return 0;
-                tool = DEGetAttributeElement(ref, DE_ID_REF, 0);
+                tool = DEDereference(ref);
                 if (tool == nullptr) return 0;
             }
             DEProcessMessage(activeDocument_, DE_ID_ACTIVATE_TOOL, tool);
