@@ -3,6 +3,7 @@
 #include <ovxde/DEConsole.h>
 #include <ovxde/DEIdentifiers.h>
 #include <ovxde/DEObject.h>
+#include <ovxinterface/DEClipboard.h>
 #include <ovxinterface/DEMenus.h>
 #include <ovxbase/BaseIds.h>
 #include <ovxinterface/InterfaceIds.h>
@@ -76,6 +77,11 @@ void consoleMessage(int marker, const QString& text) {
     if (console.marker) console.marker(console.user, marker);
     if (console.write) console.write(console.user, t.c_str(), static_cast<int>(t.size()));
     if (console.marker) console.marker(console.user, DEEnd);
+}
+
+bool hasClipboardData(sDEObject* clipboard, int format) {
+    DEClipboardData data{format, nullptr};
+    return clipboard != nullptr && DEProcessMessage(clipboard, DE_ID_HAS_CLIPBOARD_DATA, &data) == 1;
 }
 
 }  // namespace app

@@ -32,6 +32,9 @@ bool checkCrashFlag();  // true when the previous run did not end normally
 void setCrashFlag();
 void clearCrashFlag();
 
+// Whether a clipboard object holds data of the format.
+bool hasClipboardData(sDEObject* clipboard, int format);
+
 // Writes a console message (marker, text, end) through the engine console.
 void consoleMessage(int marker, const QString& text);
 

@@ -86,11 +86,6 @@ void updateLayout(sDEObject* document) {
     DEProcessMessage(document, DE_ID_UPDATE_WORKSPACE_LAYOUT, &info);
 }
 
-bool hasClipboardData(sDEObject* clipboard, int format) {
-    DEClipboardData data{format, nullptr};
-    return clipboard != nullptr && DEProcessMessage(clipboard, DE_ID_HAS_CLIPBOARD_DATA, &data) == 1;
-}
-
 // Fixed display scales of the scale menu.
 struct ScaleItem {
     const char* name;

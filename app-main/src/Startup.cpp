@@ -90,6 +90,16 @@ void onSignal(int) {
     errno = saved;
 }
 
+// Shows, raises and activates the main window.
+void bringMainWindowForward() {
+    for (QWidget* w : QApplication::topLevelWidgets())
+        if (w->inherits("deqt::ApplicationWindow")) {
+            w->show();
+            w->raise();
+            w->activateWindow();
+        }
+}
+
 }  // namespace
 
 void setStartedHook(std::function<void(sDEObject*)> hook) { startedHook() = std::move(hook); }
@@ -115,12 +125,7 @@ int runProgram(int& argc, char** argv) {
     }
     QObject::connect(&instance, &SingleInstance::messageReceived, qtApp.get(), [&qtApp](const QStringList& list) {
         qtApp->handleArguments(list);
-        for (QWidget* w : QApplication::topLevelWidgets())
-            if (w->inherits("deqt::ApplicationWindow")) {
-                w->show();
-                w->raise();
-                w->activateWindow();
-            }
+        bringMainWindowForward();
     });
     instance.listen();
 
@@ -237,6 +242,10 @@ int runProgram(int& argc, char** argv) {
     if (status) {
         DEProcessMessage(mainWindow, DE_ID_LOAD_WINDOW_INFO, application);
         DEProcessMessage(mainWindow, DE_ID_SHOW_WINDOW, nullptr);
+        // A program just started takes the keyboard and the mouse: the
+        // document areas take input only in the active window, and without
+        // a window manager (a virtual display) nobody else would activate it.
+        QTimer::singleShot(0, bringMainWindowForward);
         if (checkCrashFlag()) {
             bool found = false;
             const std::u16string text = lookupString(application, QStringLiteral("last_session_crash_string"), &found).toStdU16String();

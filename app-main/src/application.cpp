@@ -6,7 +6,9 @@
 #include <ovxde/DEObjectTree.h>
 #include <ovxde/DETreeRep.h>
 #include <ovxde/DEXml.h>
+#include <ovxinterface/DEClipboard.h>
 #include <ovxinterface/DEDocuments.h>
+#include <ovxinterface/DEInputEvents.h>
 #include <ovxinterface/DEMenus.h>
 #include <ovxinterface/DESettings.h>
 #include <ovxbase/BaseIds.h>
@@ -23,6 +25,7 @@
 #include <ctime>
 #include <set>
 
+#include "AppUtils.h"
 #include "ConvertOldDocument.h"
 
 
@@ -311,6 +314,9 @@ bool Application::openDocument(const QString& path, bool untitled, const QByteAr
     DEProcessMessage(document, DE_ID_SHOW_WINDOW, &show);
     DEProcessTasks(250);
     processMessage(DE_ID_SET_WINDOW_MENU, nullptr);
+    // The new document is not yet the active one here (its window becomes
+    // active later), so its default tool goes to it directly.
+    if (sDEObject* tool = defaultDocumentTool()) DEProcessMessage(document, DE_ID_ACTIVATE_TOOL, tool);
     DEProcessMessage(document, DE_ID_ACTIVATE_DOCUMENT, nullptr);
     DEProcessTasks(250);
     if (replaced != nullptr) {
@@ -419,6 +425,62 @@ int Application::closeApplication() {
         DEDestroyObject(window);
     }
     return 0;
+}
+
+// The local file names a dragged object carries ("a;b" in UTF-8); empty when
+// it carries none.
+namespace {
+QStringList droppedFileNames(sDEObject* data) {
+    DEClipboardData files{DE_CLIPBOARD_LOCAL_FILES, nullptr};
+    if (DEProcessMessage(data, DE_ID_GET_CLIPBOARD_DATA, &files) != 1 || files.data == nullptr) return {};
+    return splitString(QString::fromUtf8(files.data), QLatin1Char(';'));
+}
+}  // namespace
+
+// Files and documents dragged over the main window or dropped on it:
+// ".ovx" files open, a document copied from a window opens untitled. The
+// answer is 1 when the drag is taken (its object is then cleared).
+int Application::processInputEvent(DEProcessInputEventInfo* event) {
+    if (DEFailsHere(event != nullptr, u"application.cpp", __LINE__, u"event != 0")) return -1;
+    if (event->type != DE_EVENT_DRAG_OVER && event->type != DE_EVENT_DROP) return 0;
+    sDEObject* data = event->dragObject;
+    if (data == nullptr) return 0;
+    const QStringList names = droppedFileNames(data);
+    if (event->type == DE_EVENT_DRAG_OVER) {
+        const bool allDocuments =
+            !names.isEmpty() && std::all_of(names.begin(), names.end(), [](const QString& name) {
+                return name.contains(QLatin1String(".ovx"));
+            });
+        if (allDocuments || (names.isEmpty() && event->dataFormat == 0 && hasClipboardData(data, DE_CLIPBOARD_DOCUMENT))) {
+            event->dragObject = nullptr;
+            return 1;
+        }
+        return 0;
+    }
+    if (!names.isEmpty()) {
+        event->dragObject = nullptr;
+        for (const QString& name : names) {
+            if (!name.contains(QLatin1String(".ovx"))) continue;
+            const std::u16string path = name.toStdU16String();
+            if (processMessage(DE_ID_LOAD_DOCUMENT, const_cast<char16_t*>(path.c_str())) < 1) return 0;
+        }
+        return 1;
+    }
+    if (event->dataFormat != 0) return 0;
+    DEClipboardData document{DE_CLIPBOARD_DOCUMENT, nullptr};
+    if (DEProcessMessage(data, DE_ID_GET_CLIPBOARD_DATA, &document) != 1 || document.data == nullptr) return 0;
+    event->dragObject = nullptr;
+    const QByteArray text(document.data);
+    openDocument(QStringLiteral("__clipboard"), true, &text);
+    return 1;
+}
+
+// The tool a document starts with: the target of the application's
+// "default_document_tool" reference.
+sDEObject* Application::defaultDocumentTool() {
+    sDEObject* ref = memberNamed(object_, QStringLiteral("default_document_tool"));
+    if (ref == nullptr || DEIsA(ref, DE_ID_REF) <= 0) return nullptr;
+    return DEDereference(ref);
 }
 
 void Application::activateDocument(sDEObject* document) {
@@ -559,16 +621,12 @@ int Application::processMessage(int message, void* argument) {
             return 0;
         case DE_ID_ACTIVATE_TOOL: {
             if (activeDocument_ == nullptr) return 0;
-            sDEObject* tool = static_cast<sDEObject*>(argument);
-            if (tool == nullptr) {
-                sDEObject* ref = memberNamed(object_, QStringLiteral("default_document_tool"));
-                if (ref == nullptr || DEIsA(ref, DE_ID_REF) <= 0) return 0;
-                tool = DEDereference(ref);
-                if (tool == nullptr) return 0;
-            }
-            DEProcessMessage(activeDocument_, DE_ID_ACTIVATE_TOOL, tool);
+            sDEObject* tool = argument != nullptr ? static_cast<sDEObject*>(argument) : defaultDocumentTool();
+            if (tool != nullptr) DEProcessMessage(activeDocument_, DE_ID_ACTIVATE_TOOL, tool);
             return 0;
         }
+        case DE_ID_PROCESS_INPUT_EVENT:
+            return processInputEvent(static_cast<DEProcessInputEventInfo*>(argument));
         case DE_ID_PERFORM_ANIMATION:
         case DE_ID_PERFORM_AUTO_ROTATE:
         case DE_ID_GET_DOCUMENT_REPLAY_CONSTRUCTION_INFO:

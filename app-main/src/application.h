@@ -15,6 +15,7 @@
 #include <vector>
 
 typedef struct sDEObject sDEObject;
+struct DEProcessInputEventInfo;
 
 namespace app {
 
@@ -36,6 +37,8 @@ public:
     int closeDocument(sDEObject* document);
     int closeApplication();
     void activateDocument(sDEObject* document);
+    sDEObject* defaultDocumentTool();
+    int processInputEvent(DEProcessInputEventInfo* event);
 
     sDEObject* object() const { return object_; }
     sDEObject* mainWindow() const { return mainWindow_; }

@@ -1,21 +1,38 @@
 // The whole program run in-process, driven from its start-up hook: a start
 // without arguments, closing with a modified document, saving and reading
-// back (also under a comma-decimal locale), and the question after a crash.
+// back (also under a comma-decimal locale), the question after a crash, and
+// the example dragged and turned with the mouse in its window.
 #include <gtest/gtest.h>
+#include <ovxmk/MKLinear.h>
+#include <ovxbase/BaseIds.h>
+#include <ovxde/DEMathKernel.h>
 #include <ovxde/DEIdentifiers.h>
 #include <ovxde/DEObject.h>
+#include <ovxgeometry3/Geometry3Ids.h>
+#include <ovxinterface/DEDocuments.h>
 #include <ovxinterface/DEMenus.h>
 #include <ovxinterface/InterfaceIds.h>
 
 #include <QApplication>
 #include <QDir>
 #include <QFile>
+#include <QDropEvent>
+#include <QImage>
+#include <QMimeData>
+#include <QMouseEvent>
+#include <QUrl>
+#include <QOpenGLWidget>
 #include <QTemporaryDir>
 #include <QTimer>
+#include <array>
 #include <clocale>
+#include <cmath>
 #include <cstdio>
 #include <cstdlib>
 #include <functional>
+#include <memory>
+#include <unistd.h>
+#include <vector>
 
 #include "AppUtils.h"
 #include "Startup.h"
@@ -63,6 +80,16 @@ protected:
         int argc = static_cast<int>(bytes.size());
         return app::runProgram(argc, argv.data());
     }
+    // A child's failures reach the parent only through its standard error.
+    static void reportFailuresOnStderr() {
+        const ::testing::TestResult* result = ::testing::UnitTest::GetInstance()->current_test_info()->result();
+        for (int i = 0; i < result->total_part_count(); ++i) {
+            const ::testing::TestPartResult& part = result->GetTestPartResult(i);
+            if (part.failed())
+                std::fprintf(stderr, "%s:%d: %s\n", part.file_name() ? part.file_name() : "?", part.line_number(),
+                             part.message());
+        }
+    }
     // The program runs once per process: each scenario runs in a child of
     // its own, which ends with the program's exit code, or 100 when a check
     // failed there.
@@ -71,6 +98,7 @@ protected:
         EXPECT_EXIT(
             {
                 const int code = scenario();
+                reportFailuresOnStderr();
                 std::fflush(nullptr);
                 std::_Exit(::testing::Test::HasFailure() ? 100 : code);
             },
@@ -182,6 +210,259 @@ TEST_F(Program, NoToTheCrashQuestionEndsWithThreeAndKeepsTheFlag) {
     }, 3);
     EXPECT_TRUE(app::checkCrashFlag());
     app::clearCrashFlag();
+}
+
+// What the example's window shows and how the mouse reaches it.
+struct Window {
+    QOpenGLWidget* area = nullptr;
+
+    Window() {
+        for (QWidget* widget : QApplication::allWidgets())
+            if (auto* gl = qobject_cast<QOpenGLWidget*>(widget); gl != nullptr && gl->isVisible()) area = gl;
+    }
+    QImage frame() const {
+        area->update();
+        QCoreApplication::processEvents();
+        return area->grabFramebuffer().convertToFormat(QImage::Format_RGB32);
+    }
+    void mouse(QEvent::Type type, QPoint at, Qt::MouseButton button, Qt::MouseButtons held) const {
+        QMouseEvent event(type, QPointF(at), QPointF(area->mapToGlobal(at)), button, held, Qt::NoModifier);
+        QApplication::sendEvent(area, &event);
+        QCoreApplication::processEvents();
+        DEProcessTasks(1000);
+    }
+    // A press, moves in steps far enough to start a drag, and the release.
+    void drag(QPoint from, QPoint to, Qt::MouseButton button) const {
+        mouse(QEvent::MouseButtonPress, from, button, button);
+        for (int step = 1; step <= 8; ++step)
+            mouse(QEvent::MouseMove, from + (to - from) * step / 8, Qt::NoButton, button);
+        mouse(QEvent::MouseButtonRelease, to, button, Qt::NoButton);
+    }
+    void hover(QPoint at) const { mouse(QEvent::MouseMove, at, Qt::NoButton, Qt::NoButton); }
+};
+
+bool isPointRed(QRgb c) { return qRed(c) > 120 && qGreen(c) < 60 && qBlue(c) < 60; }
+
+// The centres of the red blobs (the points) of a frame, found by flooding.
+std::vector<QPoint> redBlobs(const QImage& image) {
+    std::vector<QPoint> centres;
+    std::vector<char> seen(static_cast<size_t>(image.width()) * image.height(), 0);
+    for (int y = 0; y < image.height(); ++y)
+        for (int x = 0; x < image.width(); ++x) {
+            if (seen[y * image.width() + x] || !isPointRed(image.pixel(x, y))) continue;
+            std::vector<QPoint> stack{QPoint(x, y)};
+            seen[y * image.width() + x] = 1;
+            long sx = 0, sy = 0, n = 0;
+            while (!stack.empty()) {
+                const QPoint p = stack.back();
+                stack.pop_back();
+                sx += p.x(), sy += p.y(), ++n;
+                for (QPoint d : {QPoint(1, 0), QPoint(-1, 0), QPoint(0, 1), QPoint(0, -1)}) {
+                    const QPoint q = p + d;
+                    if (!image.rect().contains(q) || seen[q.y() * image.width() + q.x()] || !isPointRed(image.pixel(q)))
+                        continue;
+                    seen[q.y() * image.width() + q.x()] = 1;
+                    stack.push_back(q);
+                }
+            }
+            if (n >= 20) centres.emplace_back(static_cast<int>(sx / n), static_cast<int>(sy / n));
+        }
+    return centres;
+}
+
+std::vector<sDEObject*> membersOfClass(sDEObject* owner, int classId) {
+    std::vector<sDEObject*> members;
+    DEObjectEnumerator collect{
+        [](void* user, void* item) { static_cast<std::vector<sDEObject*>*>(user)->push_back(static_cast<sDEObject*>(item)); },
+        &members};
+    DEGetMembersMatchingClass(owner, classId, &collect);
+    return members;
+}
+
+std::array<double, 3> position(sDEObject* point) {
+    std::array<double, 3> xyz{NAN, NAN, NAN};
+    DEProcessMessage(point, DE_ID_GET_AFFINE_DOUBLE_COORDINATES, xyz.data());
+    return xyz;
+}
+
+// Whether the line runs through both places (its direction is theirs).
+bool runsThrough(sDEObject* line, const std::array<double, 3>& p, const std::array<double, 3>& q) {
+    sMKLine3* handle = nullptr;
+    if (DEProcessMessage(line, DE_ID_GET_MK_HANDLE, &handle) != 1) return false;
+    double c[6] = {0, 0, 0, 0, 0, 0};
+    DEMathKernelFunction<decltype(&::MKGetLineDoubleCoordinates3)>(DEGetMathKernelInstance(),
+                                                                    MK_SLOT_MKGetLineDoubleCoordinates3)(handle, c);
+    const std::array<double, 3> d{q[0] - p[0], q[1] - p[1], q[2] - p[2]};
+    const double cross = std::hypot(c[1] * d[2] - c[2] * d[1], c[2] * d[0] - c[0] * d[2], c[0] * d[1] - c[1] * d[0]);
+    return cross / (std::hypot(c[0], c[1], c[2]) * std::hypot(d[0], d[1], d[2])) < 1e-9;
+}
+
+bool near(const std::array<double, 3>& p, const std::array<double, 3>& q) {
+    return std::hypot(p[0] - q[0], p[1] - q[1], p[2] - q[2]) < 1e-9;
+}
+
+sDEObject* hovered(sDEObject* document) {
+    sDEObject* found = nullptr;
+    DEObjectEnumerator first{[](void* user, void* item) {
+                                 auto** slot = static_cast<sDEObject**>(user);
+                                 if (*slot == nullptr) *slot = static_cast<sDEObject*>(item);
+                             },
+                             &found};
+    DEDocumentSetInfo info{0, 0, nullptr, &first};
+    DEProcessMessage(document, DE_ID_GET_DOCUMENT_SET, &info);
+    return found;
+}
+
+void dropOnTheMainWindow(sDEObject* application);
+// Files dragged over the main window are taken only when every one is a
+// document; dropping them opens each, the first replacing the untouched
+// untitled document.
+TEST_F(Program, DocumentsDroppedOnTheMainWindowOpenAndOtherFilesAreRefused) {
+    inChild([this] {
+    bool ran = false;
+    const int code = run({}, [&](sDEObject* application) {
+        ran = true;
+        dropOnTheMainWindow(application);
+        quit(application);
+    });
+    EXPECT_TRUE(ran);
+    return code;
+    }, 0);
+}
+
+void dropOnTheMainWindow(sDEObject* application) {
+    app::Application* a = app::applicationOf(application);
+    QWidget* main = nullptr;
+    for (QWidget* w : QApplication::topLevelWidgets())
+        if (w->inherits("deqt::ApplicationWindow")) main = w;
+    ASSERT_NE(main, nullptr);
+    const QString example = QStringLiteral(OVX_BUILD_DIR "/examples/points-and-line.ovx");
+    const auto files = [](const QStringList& paths) {
+        auto* data = new QMimeData;
+        QList<QUrl> urls;
+        for (const QString& path : paths) urls << QUrl::fromLocalFile(path);
+        data->setUrls(urls);
+        return std::unique_ptr<QMimeData>(data);
+    };
+    const QPoint middle = main->rect().center();
+    struct Over {
+        QStringList paths;
+        bool taken;
+    };
+    const Over overs[] = {{{example}, true}, {{example, QStringLiteral("/tmp/picture.png")}, false}, {{}, false}};
+    // Qt hands moves and the drop to the widget that took the drag's entry.
+    for (const Over& over : overs) {
+        const auto data = files(over.paths);
+        QDragEnterEvent enter(middle, Qt::CopyAction, data.get(), Qt::LeftButton, Qt::NoModifier);
+        enter.ignore();
+        QApplication::sendEvent(main, &enter);
+        EXPECT_EQ(enter.isAccepted(), over.taken) << over.paths.join(QLatin1Char(';')).toStdString();
+    }
+    ASSERT_EQ(a->documents().size(), 1u);
+    const auto data = files({example});
+    QDragEnterEvent enter(middle, Qt::CopyAction, data.get(), Qt::LeftButton, Qt::NoModifier);
+    QApplication::sendEvent(main, &enter);
+    QDragMoveEvent move(middle + QPoint(5, 5), Qt::CopyAction, data.get(), Qt::LeftButton, Qt::NoModifier);
+    move.ignore();
+    QApplication::sendEvent(main, &move);
+    EXPECT_TRUE(move.isAccepted());
+    QDropEvent drop(QPointF(middle), Qt::CopyAction, data.get(), Qt::LeftButton, Qt::NoModifier);
+    drop.ignore();
+    QApplication::sendEvent(main, &drop);
+    EXPECT_TRUE(drop.isAccepted());
+    ASSERT_EQ(a->documents().size(), 1u);  // the example replaced the untitled document
+    EXPECT_EQ(app::objectLabel(a->documents().front()), example);
+}
+
+void dragAndTurnTheExample(sDEObject* application);
+
+// The example opens with the pointer chosen: dragging one of the line's
+// points in the window moves it, the line follows and the frame shows both
+// at the new place; a drag with the right button on empty space turns the
+// figure without moving any point.
+TEST_F(Program, TheExampleOpensWithThePointerADraggedPointTakesItsLineAndTheRightButtonTurnsTheView) {
+    inChild([this] {
+    bool ran = false;
+    const int code = run({QStringLiteral(OVX_BUILD_DIR "/examples/points-and-line.ovx")}, [&](sDEObject* application) {
+        ran = true;
+        dragAndTurnTheExample(application);
+        quit(application);
+    });
+    EXPECT_TRUE(ran);
+    return code;
+    }, 0);
+}
+
+void dragAndTurnTheExample(sDEObject* application) {
+        app::Application* a = app::applicationOf(application);
+        sDEObject* document = a->activeDocument();
+        ASSERT_NE(document, nullptr);
+        DEObjectResultInfo tool{nullptr};
+        EXPECT_EQ(DEProcessMessage(document, DE_ID_GET_ACTIVE_TOOL, &tool), 1);
+        ASSERT_NE(tool.object, nullptr);
+        EXPECT_GT(DEIsA(tool.object, DE_ID_ARROW_TOOL), 0);
+
+        const Window window;
+        ASSERT_NE(window.area, nullptr);
+        // The program's window becomes the active one (the areas take input only there).
+        for (int i = 0; i < 500 && !window.area->isActiveWindow(); ++i) {
+            QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
+            usleep(10000);
+        }
+        ASSERT_TRUE(window.area->isActiveWindow());
+        const std::vector<QPoint> blobs = redBlobs(window.frame());
+        ASSERT_EQ(blobs.size(), 3u);
+        const std::vector<sDEObject*> lines = membersOfClass(document, DE_ID_LINE3);
+        ASSERT_EQ(lines.size(), 1u);
+        // Find the point A (-2, 2, 0) by hovering over each blob.
+        sDEObject* pointA = nullptr;
+        sDEObject* pointB = nullptr;
+        QPoint at;
+        for (QPoint blob : blobs) {
+            window.hover(blob);
+            sDEObject* point = hovered(document);
+            if (point == nullptr) continue;
+            const std::array<double, 3> xyz = position(point);
+            if (near(xyz, {-2, 2, 0})) pointA = point, at = blob;
+            if (near(xyz, {2, -2, 1})) pointB = point;
+        }
+        ASSERT_NE(pointA, nullptr);
+        ASSERT_NE(pointB, nullptr);
+
+        const QPoint to = at + QPoint(60, -70);
+        window.drag(at, to, Qt::LeftButton);
+        const std::array<double, 3> moved = position(pointA);
+        EXPECT_NE(moved, (std::array<double, 3>{-2, 2, 0}));
+        EXPECT_EQ(position(pointB), (std::array<double, 3>{2, -2, 1}));
+        EXPECT_TRUE(runsThrough(lines[0], moved, position(pointB)));
+        EXPECT_EQ(DEProcessMessage(document, DE_ID_IS_DOCUMENT_DIRTY, nullptr), 1);
+        // The frame shows the point where it was dropped, on its line.
+        const QImage dragged = window.frame();
+        bool pointThere = false;
+        for (QPoint blob : redBlobs(dragged)) pointThere = pointThere || (blob - to).manhattanLength() <= 12;
+        EXPECT_TRUE(pointThere);
+        int lineNear = 0;
+        for (int dy = -30; dy <= 30; ++dy)
+            for (int dx = -30; dx <= 30; ++dx) {
+                const QPoint p = to + QPoint(dx, dy);
+                const QRgb c = dragged.pixel(p);
+                if (dragged.rect().contains(p) && qGreen(c) > qRed(c) + 15 && qGreen(c) > qBlue(c) + 15) ++lineNear;
+            }
+        EXPECT_GT(lineNear, 20);
+
+        // Turning: empty space in the view's lower part, dragged sideways.
+        const QPoint empty(window.area->width() / 3, window.area->height() * 2 / 3);
+        ASSERT_EQ(window.frame().pixel(empty), qRgb(255, 255, 255));
+        window.drag(empty, empty + QPoint(80, 0), Qt::RightButton);
+        std::vector<QPoint> turned = redBlobs(window.frame());
+        std::vector<QPoint> before = redBlobs(dragged);
+        ASSERT_EQ(turned.size(), 3u);
+        int unchanged = 0;
+        for (QPoint p : turned)
+            for (QPoint q : before) unchanged += (p - q).manhattanLength() <= 2 ? 1 : 0;
+        EXPECT_EQ(unchanged, 0);
+        EXPECT_EQ(position(pointA), moved);
+        EXPECT_EQ(position(pointB), (std::array<double, 3>{2, -2, 1}));
 }
 
 }  // namespace
