@@ -104,6 +104,20 @@ protected:
             },
             ::testing::ExitedWithCode(expected), "");
     }
+    // Runs the program in a child with the arguments, runs the checks once
+    // its loop turns, then closes it; the child must end normally.
+    void runAndQuit(const QStringList& arguments, void (*checks)(sDEObject*)) {
+        inChild([&] {
+        bool ran = false;
+        const int code = run(arguments, [&](sDEObject* application) {
+            ran = true;
+            checks(application);
+            quit(application);
+        });
+        EXPECT_TRUE(ran);
+        return code;
+        }, 0);
+    }
     // Closes the program as its close box would, answering No to a save question.
     static void quit(sDEObject* application) {
         app::setMessageBoxRunner([](const DEMessageBoxDialogInfo&) { return 4u; });
@@ -318,16 +332,7 @@ void dropOnTheMainWindow(sDEObject* application);
 // document; dropping them opens each, the first replacing the untouched
 // untitled document.
 TEST_F(Program, DocumentsDroppedOnTheMainWindowOpenAndOtherFilesAreRefused) {
-    inChild([this] {
-    bool ran = false;
-    const int code = run({}, [&](sDEObject* application) {
-        ran = true;
-        dropOnTheMainWindow(application);
-        quit(application);
-    });
-    EXPECT_TRUE(ran);
-    return code;
-    }, 0);
+    runAndQuit({}, dropOnTheMainWindow);
 }
 
 void dropOnTheMainWindow(sDEObject* application) {
@@ -381,16 +386,7 @@ void dragAndTurnTheExample(sDEObject* application);
 // at the new place; a drag with the right button on empty space turns the
 // figure without moving any point.
 TEST_F(Program, TheExampleOpensWithThePointerADraggedPointTakesItsLineAndTheRightButtonTurnsTheView) {
-    inChild([this] {
-    bool ran = false;
-    const int code = run({QStringLiteral(OVX_BUILD_DIR "/examples/points-and-line.ovx")}, [&](sDEObject* application) {
-        ran = true;
-        dragAndTurnTheExample(application);
-        quit(application);
-    });
-    EXPECT_TRUE(ran);
-    return code;
-    }, 0);
+    runAndQuit({QStringLiteral(OVX_BUILD_DIR "/examples/points-and-line.ovx")}, dragAndTurnTheExample);
 }
 
 void dragAndTurnTheExample(sDEObject* application) {
