@@ -9,6 +9,7 @@
 #include <QMainWindow>
 #include <QMenu>
 #include <QMouseEvent>
+#include <QTimer>
 #include <map>
 
 #include "SpyDocument.h"
@@ -183,6 +184,26 @@ TEST_F(ToolbarTest, AnOpenPopupFollowsThePointerAndTheArrowKeysToTheNeighbouring
     QApplication::sendEvent(groups[2], &enter);
     ovxtest::pump(50);
     EXPECT_EQ(openGroup(), -1);
+
+    // A pop-up opened by holding the button down follows the pointer too.
+    const QPoint pressAt = groups[0]->rect().center();
+    QMouseEvent press(QEvent::MouseButtonPress, QPointF(pressAt), QPointF(groups[0]->mapToGlobal(pressAt)),
+                      Qt::LeftButton, Qt::LeftButton, Qt::NoModifier);
+    int openWhileHeld = -2;
+    QTimer::singleShot(1000, [&] {
+        openWhileHeld = openGroup();
+        QMenu* held = groups[0]->popup();
+        QMouseEvent moveOver(QEvent::MouseMove, QPointF(held->mapFromGlobal(over)), QPointF(over),
+                             Qt::NoButton, Qt::LeftButton, Qt::NoModifier);
+        QApplication::sendEvent(held, &moveOver);
+    });
+    QApplication::sendEvent(groups[0], &press);
+    ovxtest::pump(1300);
+    EXPECT_EQ(openWhileHeld, 0);
+    EXPECT_EQ(openGroup(), 1);
+    EXPECT_TRUE(activated.empty());
+    if (QMenu* open = toolbar->openPopupGroup()) open->close();
+    ovxtest::pump(20);
 }
 
 TEST_F(ToolbarTest, TheDocumentWindowCarriesTheToolBarAndActivatesItsTools) {
