@@ -3,6 +3,7 @@
 
 #include <ovxinterface/DEClipboard.h>
 #include <ovxinterface/DEPicking.h>
+#include <ovxinterface/DEViews.h>
 
 #include <QApplication>
 #include <QDrag>
@@ -807,9 +808,13 @@ void DocumentRenderingArea::paintGL() {
     workspace.clipHeight = static_cast<int>(height() * ratio);
     workspace.windowHeight = static_cast<int>(height() * ratio);
     workspace.flags = mRenderFlags;
-    // Hover shows nothing while the document's delay runs (the tooltip view
-    // of the document comes with the interface module's view records).
-    if (mHoverDeadline > 0 && now() < mHoverDeadline) workspace.flags |= DE_RENDER_NO_HIGHLIGHT;
+    // Hover shows nothing while the document's delay runs, and after the
+    // pointer left until the next event.
+    bool hoverSuppressed = mHoverDeadline < 0;
+    if (mHoverDeadline > 0 && now() < mHoverDeadline) {
+        hoverSuppressed = true;
+        workspace.flags |= DE_RENDER_NO_HIGHLIGHT;
+    }
     if (!hasFocus() && !focusProxy()) {
         QWidget* focus = QApplication::focusWidget();
         bool palette = focus && focus->parentWidget() &&
@@ -817,7 +822,44 @@ void DocumentRenderingArea::paintGL() {
         if (!palette) workspace.flags |= DE_RENDER_NO_HIGHLIGHT | DE_RENDER_NO_SELECTION;
     }
     DEProcessMessage(mDocument, DE_ID_GLRENDER_DOCUMENT_WORKSPACE, &workspace);
+    if (!hoverSuppressed) drawTooltipView(workspace);
     drawFrameCounter();
+}
+
+QRect DocumentRenderingArea::tooltipRect(sDEObject* tooltip) const {
+    DEViewInfo info{};
+    if (!tooltip || DEProcessMessage(tooltip, DE_ID_GET_VIEW_INFO, &info) < 0) return QRect();
+    const DEViewValuesInfo& v = info.values;
+    if (!(v.width > 0 && v.height > 0) || !std::isfinite(v.x) || !std::isfinite(v.y)) return QRect();
+    // Pixels of the workspace, kept inside the visible part of the area:
+    // pushed back from the right and bottom edges first, so that a tooltip
+    // larger than the area shows its top left corner.
+    auto toPixels = [](double value) {
+        return static_cast<int>(std::clamp(value, -1e8, 1e8));
+    };
+    const int w = toPixels(v.width), h = toPixels(v.height);
+    if (w <= 0 || h <= 0) return QRect();
+    int x = toPixels(v.x), y = toPixels(v.y);
+    const int right = mXOffset + width(), bottom = mYOffset + height();
+    if (x + w > right) x -= x + w - right;
+    if (y + h > bottom) y -= y + h - bottom;
+    if (x < mXOffset) x = mXOffset;
+    if (y < mYOffset) y = mYOffset;
+    return QRect(x, y, w, h);
+}
+
+void DocumentRenderingArea::drawTooltipView(const DEGlrenderDocumentWorkspaceInfo& workspace) {
+    sDEObject* tooltip = namedMember(mDocument, QStringLiteral("tooltip_view"));
+    const QRect place = tooltipRect(tooltip);
+    if (place.isEmpty()) return;
+    DEBoxHierarchy* box =
+        DECreateBoxHierarchy(place.x(), place.y(), place.width(), place.height(), tooltip, nullptr);
+    if (!box) return;
+    DEGlrenderDocumentWorkspaceInfo record = workspace;
+    record.box = box;
+    record.scale = 1.0;
+    DEProcessMessage(mDocument, DE_ID_GLRENDER_DOCUMENT_WORKSPACE, &record);
+    DEDestroyBoxHierarchy(box);
 }
 
 }  // namespace deqt

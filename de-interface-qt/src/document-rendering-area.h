@@ -72,6 +72,9 @@ public:
     // The frame counter's text of the last frame, empty when it is off.
     const QString& frameCounterText() const { return mFrameCounterText; }
     static QString formatFrameCounter(int frames);
+    // Where the tooltip view is drawn, in workspace pixels: its own place
+    // moved inside the visible part of the area; empty when it has no size.
+    QRect tooltipRect(sDEObject* tooltip) const;
 
 public slots:
     void setXOffset(int x);
@@ -114,6 +117,7 @@ private:
     bool acceptsInput() const;
     void cancelEvent();
     void drawFrameCounter();
+    void drawTooltipView(const DEGlrenderDocumentWorkspaceInfo& workspace);
     sDEObject* settingsOwner() const;
 
     QList<double> mFrameTimes;

@@ -5,7 +5,9 @@
 
 #include <QApplication>
 #include <QMenu>
+#include <QKeyEvent>
 #include <QMouseEvent>
+#include <QTimer>
 
 #include "ModuleIds.h"
 #include "QtUtils.h"
@@ -77,11 +79,58 @@ void ToolGroup::mousePressEvent(QMouseEvent* event) {
     QToolButton::mousePressEvent(event);
 }
 
+void ToolGroup::enterEvent(QEnterEvent* event) {
+    QMenu* open = mBar->openPopupGroup();
+    if (open && open != mPopup) moveOpenPopupTo(this);
+    QToolButton::enterEvent(event);
+}
+
+void ToolGroup::moveOpenPopupTo(ToolGroup* group) {
+    if (QMenu* open = mBar->openPopupGroup()) open->close();
+    QTimer::singleShot(1, group, &ToolGroup::delayedOpenPopup);
+}
+
+void ToolGroup::delayedOpenPopup() {
+    if (QApplication::activePopupWidget() || QApplication::activeModalWidget()) return;
+    mHighlighted = nullptr;
+    highlighItem(mCurrent);
+    setDown(true);
+    mPopup->popup(mapToGlobal(QPoint(0, height())));
+}
+
 bool ToolGroup::eventFilter(QObject* watched, QEvent* event) {
-    if (watched == mPopup && event->type() == QEvent::Hide) {
-        mHighlighted = nullptr;
-        highlighItem(mCurrent);
-        emit mBar->toolHighlighted(mBar->currentTool());
+    if (watched != mPopup) return QToolButton::eventFilter(watched, event);
+    switch (event->type()) {
+        case QEvent::MouseMove: {
+            // The open pop-up holds the pointer, so the other buttons of the
+            // bar see no enter event: the pointer over one of them moves the
+            // pop-up there.
+            const QPoint global = static_cast<QMouseEvent*>(event)->globalPosition().toPoint();
+            if (mPopup->geometry().contains(global)) break;
+            for (ToolGroup* group : mBar->groups()) {
+                if (group == this || !group->isVisible()) continue;
+                if (group->rect().contains(group->mapFromGlobal(global))) {
+                    moveOpenPopupTo(group);
+                    return true;
+                }
+            }
+            break;
+        }
+        case QEvent::KeyPress: {
+            const int key = static_cast<QKeyEvent*>(event)->key();
+            if (key != Qt::Key_Left && key != Qt::Key_Right) break;
+            ToolGroup* next = mBar->neighbourGroup(this, key == Qt::Key_Left ? -1 : 1);
+            if (next && next != this) moveOpenPopupTo(next);
+            return true;
+        }
+        case QEvent::Hide:
+            setDown(false);
+            mHighlighted = nullptr;
+            highlighItem(mCurrent);
+            emit mBar->toolHighlighted(mBar->currentTool());
+            break;
+        default:
+            break;
     }
     return QToolButton::eventFilter(watched, event);
 }
@@ -93,6 +142,22 @@ DocumentToolBar::DocumentToolBar(QWidget* parent) : QToolBar(QString(), parent) 
 
 QList<ToolGroup*> DocumentToolBar::groups() const {
     return findChildren<ToolGroup*>(QString(), Qt::FindDirectChildrenOnly);
+}
+
+QList<ToolGroup*> DocumentToolBar::groupsInOrder() const {
+    QList<ToolGroup*> all;
+    for (QAction* action : actions()) {
+        if (auto* group = qobject_cast<ToolGroup*>(widgetForAction(action))) all.append(group);
+    }
+    return all;
+}
+
+ToolGroup* DocumentToolBar::neighbourGroup(ToolGroup* group, int step) const {
+    QList<ToolGroup*> all = groupsInOrder();
+    int index = static_cast<int>(all.indexOf(group));
+    if (index < 0) return nullptr;
+    int n = static_cast<int>(all.size());
+    return all[((index + step) % n + n) % n];
 }
 
 ToolGroup* DocumentToolBar::activeGroup() const {
@@ -194,10 +259,7 @@ QMenu* DocumentToolBar::openPopupGroup() const {
 }
 
 void DocumentToolBar::selectGroup(int step) {
-    QList<ToolGroup*> all;
-    for (QAction* action : actions()) {
-        if (auto* group = qobject_cast<ToolGroup*>(widgetForAction(action))) all.append(group);
-    }
+    QList<ToolGroup*> all = groupsInOrder();
     if (all.isEmpty()) return;
     int index = static_cast<int>(all.indexOf(activeGroup()));
     int n = static_cast<int>(all.size());

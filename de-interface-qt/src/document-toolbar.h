@@ -36,9 +36,15 @@ public slots:
 
 protected:
     void mousePressEvent(QMouseEvent* event) override;
+    void enterEvent(QEnterEvent* event) override;
     bool eventFilter(QObject* watched, QEvent* event) override;
 
+private slots:
+    void delayedOpenPopup();
+
 private:
+    void moveOpenPopupTo(ToolGroup* group);
+
     QAction* mCurrent = nullptr;
     QAction* mHighlighted = nullptr;
     QMenu* mPopup;
@@ -61,6 +67,10 @@ public:
     void activateTool(sDEObject* tool);
     QMenu* openPopupGroup() const;
     QList<ToolGroup*> groups() const;
+    // The groups in their order on the bar.
+    QList<ToolGroup*> groupsInOrder() const;
+    // The group next to one on the bar, step groups on, around the row.
+    ToolGroup* neighbourGroup(ToolGroup* group, int step) const;
     ToolGroup* activeGroup() const;
     void selectPreviousGroup() { selectGroup(-1); }
     void selectNextGroup() { selectGroup(1); }

@@ -2,6 +2,8 @@
 // keys, picking, layout offsets, drops, the frame counter and painting.
 #include "document-rendering-area.h"
 
+#include <ovxinterface/DEViews.h>
+
 #include <QApplication>
 #include <QCursor>
 #include <QDropEvent>
@@ -272,6 +274,100 @@ TEST_F(AreaTest, PaintingDrawsTheWorkspaceAndTheFrameCounter) {
               QRect(0, 0, 400, 300));
     EXPECT_EQ(paint.record.windowHeight, 300);
     EXPECT_TRUE(area->frameCounterText().endsWith(" FPS"));
+}
+
+// A stand-in for the document's tooltip view: a view of the given pixel
+// place and size.
+DEViewValuesInfo& tooltipPlace() {
+    static DEViewValuesInfo place{};
+    return place;
+}
+
+int tooltipProc(sDEObject* o, int message, void* argument) {
+    if (message == DE_ID_GET_VIEW_INFO) {
+        static_cast<DEViewInfo*>(argument)->values = tooltipPlace();
+        return 1;
+    }
+    return object_proc(o, message, argument);
+}
+
+sDEObject* addTooltipView(sDEObject* document) {
+    constexpr int kTooltipView = 9481;
+    DERegisterClass(kTooltipView, DE_ID_VIEW, 0, tooltipProc);
+    sDEObject* tooltip = DECreateObject(kTooltipView, document, nullptr);
+    DEAssignSpecificID(tooltip, DEGetStringIndex(u"tooltip_view", 1));
+    return tooltip;
+}
+
+TEST_F(AreaTest, TheTooltipViewIsKeptInsideTheArea) {
+    sDEObject* tooltip = addTooltipView(document);
+    struct Case {
+        QRectF place;  // x, y, width, height as the view answers them
+        QPoint offsets;
+        QRect shown;  // workspace pixels
+    };
+    const Case cases[] = {
+        {{100, 100, 80, 40}, {0, 0}, {100, 100, 80, 40}},
+        {{380, 290, 80, 40}, {0, 0}, {320, 260, 80, 40}},    // past the right and bottom edges
+        {{-30, -20, 80, 40}, {0, 0}, {0, 0, 80, 40}},        // past the left and top edges
+        {{10, 10, 500, 400}, {0, 0}, {0, 0, 500, 400}},      // larger: its top left corner shows
+        {{10, 10, 80, 40}, {50, 20}, {50, 20, 80, 40}},      // scrolled: the visible part
+        {{500, 400, 80, 40}, {150, 120}, {470, 380, 80, 40}},
+        {{100, 100, 0, 40}, {0, 0}, {}},                     // no size: not drawn
+        {{100, 100, 80, -1}, {0, 0}, {}},
+    };
+    for (const Case& c : cases) {
+        tooltipPlace() = DEViewValuesInfo{c.place.width(), c.place.height(), c.place.x(), c.place.y(), false};
+        area->setXOffset(c.offsets.x());
+        area->setYOffset(c.offsets.y());
+        EXPECT_EQ(area->tooltipRect(tooltip), c.shown) << c.place.x() << ", " << c.place.y();
+    }
+    EXPECT_EQ(area->tooltipRect(nullptr), QRect());
+}
+
+TEST_F(AreaTest, PaintingDrawsTheTooltipViewUnlessHoverIsSuppressed) {
+    sDEObject* tooltip = addTooltipView(document);
+    tooltipPlace() = DEViewValuesInfo{80, 40, 380, 20, false};
+    auto tooltipRenders = [&] {
+        std::vector<SpyDocument::Render> found;
+        for (const SpyDocument::Render& r : spy().renders)
+            if (r.box.object == tooltip) found.push_back(r);
+        return found;
+    };
+    area->update();
+    ovxtest::pump(100);
+    std::vector<SpyDocument::Render> drawn = tooltipRenders();
+    ASSERT_EQ(drawn.size(), 1u);
+    EXPECT_EQ(QRect(drawn[0].box.x, drawn[0].box.y, drawn[0].box.width, drawn[0].box.height),
+              QRect(320, 20, 80, 40));
+    EXPECT_EQ(drawn[0].box.next, nullptr);
+    EXPECT_EQ(drawn[0].box.children, nullptr);
+    EXPECT_DOUBLE_EQ(drawn[0].record.scale, 1.0);
+    EXPECT_EQ(drawn[0].pickCapacity, 0);
+    EXPECT_EQ(QRect(drawn[0].record.clipX, drawn[0].record.clipY, drawn[0].record.clipWidth,
+                    drawn[0].record.clipHeight),
+              QRect(0, 0, 400, 300));
+    // The workspace itself is drawn first.
+    EXPECT_EQ(spy().renders.front().box.object, spy().pageObject);
+
+    // While the document's delay runs, and after the pointer left the area,
+    // no tooltip.
+    spy().delay = 5000;
+    move(QPoint(150, 150));
+    spy().renders.clear();
+    area->update();
+    ovxtest::pump(100);
+    EXPECT_FALSE(spy().renders.empty());
+    EXPECT_TRUE(tooltipRenders().empty());
+    spy().delay = 0;
+    move(QPoint(150, 150));
+    QEvent leave(QEvent::Leave);
+    QApplication::sendEvent(area.get(), &leave);
+    spy().renders.clear();
+    area->update();
+    ovxtest::pump(100);
+    EXPECT_FALSE(spy().renders.empty());
+    EXPECT_TRUE(tooltipRenders().empty());
 }
 
 TEST_F(AreaTest, ADelayedDocumentHidesHoverAndGetsTheMoveAgain) {

@@ -4,7 +4,12 @@
 #include <ovxinterface/DETools.h>
 
 #include <QAction>
+#include <QApplication>
+#include <QKeyEvent>
+#include <QMainWindow>
 #include <QMenu>
+#include <QMouseEvent>
+#include <QTimer>
 #include <map>
 
 #include "SpyDocument.h"
@@ -112,6 +117,93 @@ TEST_F(ToolbarTest, SeparatorsAndThePopupArrowFollowTheToolSets) {
     EXPECT_TRUE(groups[0]->isChecked());
     toolbar.selectPreviousGroup();  // wraps to the last group
     EXPECT_TRUE(groups[2]->isChecked());
+}
+
+TEST_F(ToolbarTest, AnOpenPopupFollowsThePointerAndTheArrowKeysToTheNeighbouringGroups) {
+    sDEObject* a1 = tool(u"Arrow");
+    sDEObject* b1 = tool(u"Point");
+    sDEObject* c1 = tool(u"Line");
+    toolsets({toolset({a1, tool(u"Text")}), toolset({b1, tool(u"Midpoint")}),
+              toolset({c1, tool(u"Segment")})});
+    QMainWindow window;
+    auto* toolbar = new deqt::DocumentToolBar(&window);
+    window.addToolBar(toolbar);
+    ASSERT_TRUE(toolbar->setToolbar(bar));
+    window.show();
+    ovxtest::pump(50);
+    QList<deqt::ToolGroup*> groups = toolbar->groupsInOrder();
+    ASSERT_EQ(groups.size(), 3);
+    std::vector<void*> activated;
+    QObject::connect(toolbar, &deqt::DocumentToolBar::toolActivated,
+                     [&activated](void* t) { activated.push_back(t); });
+    auto openGroup = [&]() -> int {
+        QMenu* open = toolbar->openPopupGroup();
+        for (int i = 0; i < groups.size(); ++i)
+            if (groups[i]->popup() == open) return i;
+        return -1;
+    };
+
+    QMetaObject::invokeMethod(groups[0], "delayedOpenPopup");
+    ovxtest::pump(50);
+    ASSERT_EQ(openGroup(), 0);
+    EXPECT_TRUE(groups[0]->isDown());
+    // The pointer, held by the pop-up, reaches the next button.
+    const QPoint over = groups[1]->mapToGlobal(groups[1]->rect().center());
+    QMenu* popup = groups[0]->popup();
+    QMouseEvent move(QEvent::MouseMove, QPointF(popup->mapFromGlobal(over)), QPointF(over), Qt::NoButton,
+                     Qt::NoButton, Qt::NoModifier);
+    QApplication::sendEvent(popup, &move);
+    ovxtest::pump(50);
+    EXPECT_EQ(openGroup(), 1);
+    EXPECT_FALSE(groups[0]->isDown());
+    EXPECT_TRUE(groups[1]->isDown());
+    // Right and Left move it on, around the row.
+    struct Step {
+        int key;
+        int opens;
+    };
+    for (const Step& step : {Step{Qt::Key_Right, 2}, Step{Qt::Key_Right, 0}, Step{Qt::Key_Left, 2}}) {
+        QMenu* current = toolbar->openPopupGroup();
+        ASSERT_NE(current, nullptr);
+        QKeyEvent key(QEvent::KeyPress, step.key, Qt::NoModifier);
+        QApplication::sendEvent(current, &key);
+        ovxtest::pump(50);
+        EXPECT_EQ(openGroup(), step.opens) << step.key;
+    }
+    // Entering another button while a pop-up is open moves it there too.
+    QEnterEvent enter(QPointF(2, 2), QPointF(2, 2), QPointF(groups[1]->mapToGlobal(QPoint(2, 2))));
+    QApplication::sendEvent(groups[1], &enter);
+    ovxtest::pump(50);
+    EXPECT_EQ(openGroup(), 1);
+    // None of this chose a tool.
+    EXPECT_TRUE(activated.empty());
+    toolbar->openPopupGroup()->close();
+    ovxtest::pump(20);
+    EXPECT_EQ(openGroup(), -1);
+    // Without an open pop-up, entering a button opens nothing.
+    QApplication::sendEvent(groups[2], &enter);
+    ovxtest::pump(50);
+    EXPECT_EQ(openGroup(), -1);
+
+    // A pop-up opened by holding the button down follows the pointer too.
+    const QPoint pressAt = groups[0]->rect().center();
+    QMouseEvent press(QEvent::MouseButtonPress, QPointF(pressAt), QPointF(groups[0]->mapToGlobal(pressAt)),
+                      Qt::LeftButton, Qt::LeftButton, Qt::NoModifier);
+    int openWhileHeld = -2;
+    QTimer::singleShot(1000, [&] {
+        openWhileHeld = openGroup();
+        QMenu* held = groups[0]->popup();
+        QMouseEvent moveOver(QEvent::MouseMove, QPointF(held->mapFromGlobal(over)), QPointF(over),
+                             Qt::NoButton, Qt::LeftButton, Qt::NoModifier);
+        QApplication::sendEvent(held, &moveOver);
+    });
+    QApplication::sendEvent(groups[0], &press);
+    ovxtest::pump(1300);
+    EXPECT_EQ(openWhileHeld, 0);
+    EXPECT_EQ(openGroup(), 1);
+    EXPECT_TRUE(activated.empty());
+    if (QMenu* open = toolbar->openPopupGroup()) open->close();
+    ovxtest::pump(20);
 }
 
 TEST_F(ToolbarTest, TheDocumentWindowCarriesTheToolBarAndActivatesItsTools) {
