@@ -281,17 +281,23 @@ void drawSegment(DEGraphicDeviceToGL& device, const ResolvedLook& look) {
     segmentFrame(d, frameLength, r, p0, m);
     glPushMatrix();
     glMultMatrixd(m);
-    // The shared unit cylinder with its texture coordinate s mapped to
-    // (t1 - t0)(s + t0): given with the vertices rather than through the
-    // texture matrix, which stays as the pattern set it (a 1D pattern halves
-    // s, so the coordinates are doubled).
-    const double t0 = device.mVertices[0].parameters[0];
-    const double t1 = device.mVertices[1].parameters[0];
-    const double halving = look.pattern >= 0 && look.pattern <= 6 ? 2.0 : 1.0;
-    const double unitEnd[3] = {1, 0, 0};
-    const double origin[3] = {0, 0, 0};
-    glDrawCylinder(4, 1, true, true, 1.0, halving * (t1 - t0) * t0, halving * (t1 - t0) * (1 + t0), unitEnd,
-                   origin);
+    // Drawing: the shared unit cylinder's geometry with its texture
+    // coordinate s mapped to (t1 - t0)(s + t0), given with the vertices
+    // rather than through the texture matrix, which stays as the pattern set
+    // it (a 1D pattern halves s, so the coordinates are doubled).
+    // Selection keeps the hits of the geometry alone, so it calls the shared
+    // cylinder as it is.
+    if (hasBit(device.mFlags, GL_DEVICE_SELECTION)) {
+        glCallList(device.mSharedData->listBase + 8);
+    } else {
+        const double t0 = device.mVertices[0].parameters[0];
+        const double t1 = device.mVertices[1].parameters[0];
+        const double halving = look.pattern >= 0 && look.pattern <= 6 ? 2.0 : 1.0;
+        const double unitEnd[3] = {1, 0, 0};
+        const double origin[3] = {0, 0, 0};
+        glDrawCylinder(4, 1, true, true, 1.0, halving * (t1 - t0) * t0, halving * (t1 - t0) * (1 + t0),
+                       unitEnd, origin);
+    }
     glPopMatrix();
 }
 
