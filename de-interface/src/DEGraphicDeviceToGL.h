@@ -54,6 +54,10 @@ public:
     double mPhase = 0.0;
     double mWobbleX = 0.0;
     double mWobbleY = 0.0;
+    // The pattern texture left bound after the last primitive, so that a
+    // run of primitives in one pattern binds it once; -1 none, -2 bound but
+    // its texture matrix moved (bound again before the next use).
+    int mBoundPattern = -1;
     DEGraphicAttributesValuesInfo mDefaults{};
     std::vector<int> mLayers;
 };
@@ -61,6 +65,9 @@ public:
 void glDeviceDrawText(void* user, const DEGraphicTextInfo* text);
 void glDeviceIgnore(void* user, const DEGraphicTextInfo* text);
 unsigned char glDeviceDrawPrimitive(void* user, const MKGraphicCommand* command);
+// Ends the pattern a primitive left bound; drawing without a pattern and the
+// end of a pass call it.
+void glDeviceEndPattern(DEGraphicDeviceToGL& device);
 
 // tri(frac(4 k phase)) in [0, 1]: k cycles per second.
 double glDevicePulse(const DEGraphicDeviceToGL& device, double k);

@@ -477,6 +477,7 @@ bool pickGView3(sDEObject* view, const DEGView3Info* info, const std::vector<sDE
         }
         initRenderVisitor(&visitor, DE_ID_RENDER_GRAPHIC3, &adapter.mDevice, true);
         for (sDEObject* object : renderOrder) renderObjectCallback(&visitor, object);
+        glDeviceEndPattern(adapter);
     }
     const GLint hits = glRenderMode(GL_RENDER);
     mapSelectionHits(buffer, words, visitor.pickedObjects, hits, rv->picks);

@@ -110,6 +110,24 @@ void transform(const double m[16], const double v[4], double out[4]) {
     for (int r = 0; r < 4; ++r) out[r] = m[r] * v[0] + m[4 + r] * v[1] + m[8 + r] * v[2] + m[12 + r] * v[3];
 }
 
+// Binds the primitive's pattern unless it is still bound from the primitive
+// before: every texture or texture-matrix change costs the rasterizer a new
+// copy of its state, so runs of one pattern keep it. A highlighted primitive
+// moves the texture matrix, so the next one binds again.
+bool usePattern(DEGraphicDeviceToGL& device, const ResolvedLook& look, bool wobble) {
+    if (device.mSharedData == nullptr) return false;
+    if (device.mBoundPattern != look.pattern || look.pattern < 0) {
+        glDeviceEndPattern(device);
+        bindPatternTexture(*device.mSharedData, look.pattern);
+        device.mBoundPattern = look.pattern;
+    }
+    if (wobble && hasBit(device.mDevice.stateBits, DE_STATE_HIGHLIGHTED)) {
+        glDeviceWobbleTexture(device, device.mDevice.stateBits);
+        device.mBoundPattern = -2;
+    }
+    return true;
+}
+
 // The padlock of a locked point: a quad for picking in selection mode, its
 // pixels beside the point otherwise.
 void drawPadlock(const DEGraphicDeviceToGL& device, const double p[4]) {
@@ -190,6 +208,7 @@ void drawPoint(DEGraphicDeviceToGL& device, const ResolvedLook& look) {
     double p[4];
     std::memcpy(p, device.mVertices[0].position, sizeof p);
     if (!dehomogenise(p) || device.mSharedData == nullptr) return;
+    glDeviceEndPattern(device);
     const unsigned offset = look.style == 2 ? 0 : (look.style == 3 ? 2 : 1);
     glPushMatrix();
     glTranslated(p[0], p[1], p[2]);
@@ -238,6 +257,7 @@ void drawSegment(DEGraphicDeviceToGL& device, const ResolvedLook& look) {
     const double r = look.size;
     const int arrows = device.mVertices[1].flag & 3;
     if (arrows != 0 && !hasBit(device.mFlags, GL_DEVICE_HIDDEN_PARTS) && !zeroAtBits(length, 40)) {
+        glDeviceEndPattern(device);
         double u[3] = {d[0] / length, d[1] / length, d[2] / length};
         if ((arrows & 2) != 0) {
             glDrawCone(12, true, 3 * r, 6 * r, u, p1);
@@ -256,41 +276,30 @@ void drawSegment(DEGraphicDeviceToGL& device, const ResolvedLook& look) {
     // The frame needs the length of the moved ends.
     const double frameLength = std::sqrt(d[0] * d[0] + d[1] * d[1] + d[2] * d[2]);
     if (!(frameLength > 0)) return;
-    bindPatternTexture(*device.mSharedData, look.pattern);
+    usePattern(device, look, false);
     double m[16];
     segmentFrame(d, frameLength, r, p0, m);
     glPushMatrix();
     glMultMatrixd(m);
-    const double t0 = device.mVertices[0].parameters[0];
-    const double t1 = device.mVertices[1].parameters[0];
-    glMatrixMode(GL_TEXTURE);
-    glPushMatrix();
-    glLoadIdentity();
-    glScaled(t1 - t0, 1, 1);
-    glTranslated(t0, 0, 0);
-    glCallList(device.mSharedData->listBase + 8);
+    // Drawing: the shared unit cylinder's geometry with its texture
+    // coordinate s mapped to (t1 - t0)(s + t0), given with the vertices
+    // rather than through the texture matrix, which stays as the pattern set
+    // it (a 1D pattern halves s, so the coordinates are doubled).
+    // Selection keeps the hits of the geometry alone, so it calls the shared
+    // cylinder as it is.
+    if (hasBit(device.mFlags, GL_DEVICE_SELECTION)) {
+        glCallList(device.mSharedData->listBase + 8);
+    } else {
+        const double t0 = device.mVertices[0].parameters[0];
+        const double t1 = device.mVertices[1].parameters[0];
+        const double halving = look.pattern >= 0 && look.pattern <= 6 ? 2.0 : 1.0;
+        const double unitEnd[3] = {1, 0, 0};
+        const double origin[3] = {0, 0, 0};
+        glDrawCylinder(4, 1, true, true, 1.0, halving * (t1 - t0) * t0, halving * (t1 - t0) * (1 + t0),
+                       unitEnd, origin);
+    }
     glPopMatrix();
-    glMatrixMode(GL_MODELVIEW);
-    glPopMatrix();
-    endPatternTexture();
 }
-
-// The pattern of a primitive bound for the scope of its drawing.
-class BoundPattern {
-public:
-    BoundPattern(const DEGraphicDeviceToGL& device, const ResolvedLook& look)
-        : bound_(device.mSharedData != nullptr) {
-        if (bound_) bindPatternTexture(*device.mSharedData, look.pattern);
-    }
-    ~BoundPattern() {
-        if (bound_) endPatternTexture();
-    }
-    BoundPattern(const BoundPattern&) = delete;
-    BoundPattern& operator=(const BoundPattern&) = delete;
-
-private:
-    bool bound_;
-};
 
 // Copies the first count vertex positions, dehomogenised; false when one of
 // them lies at infinity.
@@ -305,8 +314,7 @@ bool finitePositions(const DEGraphicDeviceToGL& device, int count, double (*poin
 void drawTriangle(DEGraphicDeviceToGL& device, const ResolvedLook& look) {
     double p[3][4];
     if (!finitePositions(device, 3, p)) return;
-    BoundPattern pattern(device, look);
-    glDeviceWobbleTexture(device, device.mDevice.stateBits);
+    usePattern(device, look, true);
     glDrawThickTriangle(p[0], p[1], p[2], true, true, device.mVertices[0].parameters,
                         device.mVertices[1].parameters, device.mVertices[2].parameters, look.size);
 }
@@ -316,7 +324,7 @@ void drawCubic(DEGraphicDeviceToGL& device, const ResolvedLook& look) {
     if (!finitePositions(device, 4, p)) return;
     double control[12];
     for (int i = 0; i < 4; ++i) std::memcpy(control + 3 * i, p[i], 3 * sizeof(double));
-    BoundPattern pattern(device, look);
+    usePattern(device, look, false);
     glDrawCubicTube(control, 3, true, true, &device.mTextureOffset, look.size);
 }
 
@@ -326,8 +334,7 @@ void drawSphere(DEGraphicDeviceToGL& device, const ResolvedLook& look) {
     const double* bound = device.mVertices[1].position;
     const double r = sphere[3];
     if (!(r > 0) || !std::isfinite(r)) return;
-    BoundPattern pattern(device, look);
-    glDeviceWobbleTexture(device, device.mDevice.stateBits);
+    usePattern(device, look, true);
     const bool culling = glIsEnabled(GL_CULL_FACE) == GL_TRUE;
     glDisable(GL_CULL_FACE);
     const bool drawn = glDrawSphereInSphere(bound, sphere, 40, 24, true, true, r, bound[3]);
@@ -361,8 +368,7 @@ void drawConicBatch(DEGraphicDeviceToGL& device, const ResolvedLook& look, const
     const double* arcs = batch.point;
     const double* parameters = batch.attributes;
     if (count <= 0 || arcs == nullptr) return;
-    BoundPattern pattern(device, look);
-    if (kind != 10) glDeviceWobbleTexture(device, device.mDevice.stateBits);
+    usePattern(device, look, kind != 10);
     if (!finiteValues(arcs, 9)) return;
     Vector3 t = Vector3(arcs + 3) - Vector3(arcs);
     Vector3 u = Vector3(arcs + 6) - Vector3(arcs + 3);
@@ -456,6 +462,12 @@ void drawCompletedPrimitive(DEGraphicDeviceToGL& device, const MKGraphicCommand&
 }
 
 }  // namespace
+
+void glDeviceEndPattern(DEGraphicDeviceToGL& device) {
+    if (device.mBoundPattern == -1) return;
+    endPatternTexture();
+    device.mBoundPattern = -1;
+}
 
 double padlockZoom(int viewportWidth, double projection0) {
     const double z = viewportWidth * projection0 / 2 * 0.026458333333333334;

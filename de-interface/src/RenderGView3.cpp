@@ -159,6 +159,7 @@ void drawPass(DEGraphicDeviceToGL& device, DERenderVisitor& visitor, const std::
     device.mDevice.mkDevice.acceptedKinds = primitiveClasses;
     visitor.styleModifier = styleModifier;
     for (sDEObject* object : order) renderObjectCallback(&visitor, object);
+    glDeviceEndPattern(device);
 }
 
 }  // namespace

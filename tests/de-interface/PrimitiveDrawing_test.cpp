@@ -184,6 +184,84 @@ TEST_F(PrimitiveDrawingTest, ASegmentCoversItsAxisInItsColour) {
     EXPECT_EQ(rgb(155, 100), (std::vector<int>{255, 255, 255}));
 }
 
+TEST_F(PrimitiveDrawingTest, DashedSegmentsKeepTheirDashesAndLeaveNoPatternOnWhatFollows) {
+    // Dashed (pattern 2), radius 0.05, parameters 0.25 to 3 along (-0.8, 0, 0) to (0.8, 0, 0).
+    DEGraphicAttributesValuesInfo& attributes = device->mDevice.graphicAttributes;
+    attributes.mask = 0x8 | 0x10 | 0x20;
+    attributes.curveStyle = 2;
+    attributes.curveRadius = 0.05;
+    const unsigned char green[4] = {0, 200, 0, 255};
+    std::memcpy(&attributes.curveColors1[0], green, 4);
+    const double t0 = 0.25;
+    const double t1 = 3;
+    auto axisRow = [&] {
+        glFinish();
+        std::vector<unsigned char> row(4 * 200);
+        glReadPixels(0, 100, 200, 1, GL_RGBA, GL_UNSIGNED_BYTE, row.data());
+        glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
+        return row;
+    };
+    // The shared unit cylinder under a texture matrix mapping s to
+    // (t1 - t0)(s + t0): the dashes the segment must show.
+    const de::SharedGLData& shared = *device->mSharedData;
+    de::bindPatternTexture(shared, 2);
+    glColor4ubv(green);
+    glPushMatrix();
+    glTranslated(-0.8, 0, 0);
+    glScaled(1.6, 0.05, 0.05);
+    glMatrixMode(GL_TEXTURE);
+    glLoadIdentity();
+    glScaled(t1 - t0, 1, 1);
+    glTranslated(t0, 0, 0);
+    glCallList(shared.listBase + 8);
+    glMatrixMode(GL_MODELVIEW);
+    glPopMatrix();
+    de::endPatternTexture();
+    const std::vector<unsigned char> expected = axisRow();
+
+    // Two runs: the second finds the pattern still bound.
+    for (int run = 0; run < 2; ++run) {
+        const double a[4] = {-0.8, 0, 0, 1};
+        const double b[4] = {0.8, 0, 0, 1};
+        send(MK_GRAPHIC_BEGIN, MK_PRIMITIVE_LINE_PIECES);
+        send(MK_GRAPHIC_VERTEX, 0, 0, a, &t0);
+        send(MK_GRAPHIC_VERTEX, 0, 0, b, &t1);
+        send(MK_GRAPHIC_END);
+        const std::vector<unsigned char> drawn = axisRow();
+        int gaps = 0;
+        for (int x = 0; x < 200; ++x) gaps += drawn[4 * x] == 255 ? 1 : 0;
+        EXPECT_GT(gaps, 40) << run;  // dashed, and beyond its ends
+        int differing = 0;
+        for (int x = 0; x < 200; ++x) differing += drawn[4 * x] != expected[4 * x] ? 1 : 0;
+        EXPECT_LE(differing, 1) << run;
+    }
+
+    // A point after the dashed segment is drawn whole, untextured.
+    send(MK_GRAPHIC_BEGIN, MK_PRIMITIVE_LINE_PIECES);
+    const double a[4] = {-0.8, 0.5, 0, 1};
+    const double b[4] = {0.8, 0.5, 0, 1};
+    send(MK_GRAPHIC_VERTEX, 0, 0, a, &t0);
+    send(MK_GRAPHIC_VERTEX, 0, 0, b, &t1);
+    send(MK_GRAPHIC_END);
+    attributes = DEGraphicAttributesValuesInfo{};
+    glTexCoord1d(0.75);  // a gap of the dashes, were they still on
+    const double at[4] = {0, 0, 0, 1};
+    send(MK_GRAPHIC_BEGIN, MK_PRIMITIVE_POINTS);
+    send(MK_GRAPHIC_VERTEX, 0, 0, at);
+    send(MK_GRAPHIC_END);
+    glFinish();
+    for (int x : {92, 96, 100, 104, 108}) EXPECT_EQ(rgb(x, 100), (std::vector<int>{204, 0, 0})) << x;
+
+    // The end of a pass ends the pattern.
+    send(MK_GRAPHIC_BEGIN, MK_PRIMITIVE_LINE_PIECES);
+    send(MK_GRAPHIC_VERTEX, 0, 0, a, &t0);
+    send(MK_GRAPHIC_VERTEX, 0, 0, b, &t1);
+    send(MK_GRAPHIC_END);
+    de::glDeviceEndPattern(*device);
+    EXPECT_EQ(glIsEnabled(GL_TEXTURE_1D), GL_FALSE);
+    EXPECT_EQ(glIsEnabled(GL_ALPHA_TEST), GL_FALSE);
+}
+
 // Surfaces draw only with a surface style; style 1 is the plain pattern.
 void giveSurfaceStyle(DEGraphicAttributesValuesInfo& attributes, double thickness) {
     attributes.mask |= 0x80 | 0x100;

@@ -2,6 +2,7 @@
 #ifndef OVXINTERFACE_DEVIEWS_H
 #define OVXINTERFACE_DEVIEWS_H
 
+#include <ovxbase/DEHelpers.h>
 #include <ovxde/DEObject.h>
 
 struct DEBoxHierarchy;
@@ -88,6 +89,14 @@ struct DEGView3Info {
     double clippingMatrix[16];
     double surfaceClippingMatrix[16];
     double lensMatrix[16];
+};
+
+// Answer of get_tview_info (zeroed by the asker): the view's info, its text
+// (null when it has none) and its font, whose family the view owns.
+struct DETViewInfo {
+    DEViewInfo view;
+    sDEObject* inText;
+    DEFontInfo font;
 };
 
 #endif
