@@ -10,6 +10,7 @@
 #include <cstdlib>
 #include <filesystem>
 #include <string>
+#include <sys/resource.h>
 #include <sys/wait.h>
 #include <thread>
 #include <unistd.h>
@@ -64,8 +65,9 @@ Session& session() {
 }
 
 // Runs the program on one document until its first frame; answers its exit
-// code (-1: it did not end within two minutes and was killed).
-int runToFirstFrame(const fs::path& program, const fs::path& document) {
+// code (-1: it did not end within two minutes and was killed) and adds the
+// processor time of its threads to cpuMs.
+int runToFirstFrame(const fs::path& program, const fs::path& document, double& cpuMs) {
     const pid_t pid = fork();
     if (pid == 0) {
         const fs::path& root = session().root();
@@ -86,7 +88,8 @@ int runToFirstFrame(const fs::path& program, const fs::path& document) {
     if (pid < 0) return -1;
     const auto deadline = std::chrono::steady_clock::now() + std::chrono::minutes(2);
     int status = 0;
-    while (waitpid(pid, &status, WNOHANG) == 0) {
+    struct rusage usage {};
+    while (wait4(pid, &status, WNOHANG, &usage) == 0) {
         if (std::chrono::steady_clock::now() > deadline) {
             kill(pid, SIGKILL);
             waitpid(pid, &status, 0);
@@ -94,6 +97,8 @@ int runToFirstFrame(const fs::path& program, const fs::path& document) {
         }
         std::this_thread::sleep_for(std::chrono::microseconds(500));
     }
+    auto ms = [](const timeval& t) { return t.tv_sec * 1e3 + t.tv_usec / 1e3; };
+    cpuMs += ms(usage.ru_utime) + ms(usage.ru_stime);
     return WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
 }
 
@@ -102,8 +107,11 @@ void startToFirstFrame(benchmark::State& state, const fs::path& document) {
     if (!fs::exists(program)) return state.SkipWithError("Orvel3D is not built beside the benchmark");
     if (session().root().empty() || document.empty() || !fs::exists(document))
         return state.SkipWithError("no temporary folder or document");
+    // The program's processor time (all its threads, llvmpipe's among them):
+    // it shows how much of the time is the machine's load.
+    double cpuMs = 0;
     for (auto _ : state) {
-        const int code = runToFirstFrame(program, document);
+        const int code = runToFirstFrame(program, document, cpuMs);
         if (code != 0) {
             state.SkipWithError(("the program ended with " + std::to_string(code) + ", see " +
                                  (session().root() / "program.log").string())
@@ -111,6 +119,7 @@ void startToFirstFrame(benchmark::State& state, const fs::path& document) {
             break;
         }
     }
+    state.counters["program_cpu_ms"] = benchmark::Counter(cpuMs, benchmark::Counter::kAvgIterations);
 }
 
 // The example of the program's folder: its page, 3D view, three points and a line.

@@ -79,6 +79,16 @@ bool waitForFrame(QOpenGLWidget* area, int timeoutMs = 30000) {
     return swapped;
 }
 
+// Counts the paint events an area receives.
+class PaintCounter : public QObject {
+public:
+    int paints = 0;
+    bool eventFilter(QObject*, QEvent* event) override {
+        if (event->type() == QEvent::Paint) ++paints;
+        return false;
+    }
+};
+
 // Loads the document; answers the new document's area, or null.
 QOpenGLWidget* loadDocument(const fs::path& path) {
     const std::vector<QOpenGLWidget*> before = documentAreas();
@@ -103,11 +113,16 @@ void closeActiveDocument() {
 void BM_OpenGeneratedToFirstFrame(benchmark::State& state) {
     const fs::path path = generatedDocument(static_cast<int>(state.range(0)));
     if (path.empty()) return state.SkipWithError("the document could not be written");
+    // The paints of the area before its first frame: each draws the whole
+    // document.
+    PaintCounter counter;
     for (auto _ : state) {
         const auto start = std::chrono::steady_clock::now();
         QOpenGLWidget* area = loadDocument(path);
+        if (area != nullptr) area->installEventFilter(&counter);
         const bool shown = area != nullptr && waitForFrame(area);
         const auto end = std::chrono::steady_clock::now();
+        if (area != nullptr) area->removeEventFilter(&counter);
         state.SetIterationTime(std::chrono::duration<double>(end - start).count());
         closeActiveDocument();
         if (!shown) {
@@ -116,6 +131,7 @@ void BM_OpenGeneratedToFirstFrame(benchmark::State& state) {
         }
     }
     state.counters["objects"] = static_cast<double>(state.range(0));
+    state.counters["paints_to_frame"] = benchmark::Counter(counter.paints, benchmark::Counter::kAvgIterations);
 }
 BENCHMARK(BM_OpenGeneratedToFirstFrame)
     ->Arg(1000)
@@ -253,6 +269,11 @@ void BM_DragStep(benchmark::State& state) {
         return state.SkipWithError("the point at the view's centre could not be dragged");
     }
 
+    // Every frame the area shows while the steps run: more than one a step
+    // would be a wasted repaint.
+    int frames = 0;
+    const QMetaObject::Connection counting =
+        QObject::connect(area, &QOpenGLWidget::frameSwapped, [&frames] { ++frames; });
     std::vector<double> steps;
     int i = 0;
     for (auto _ : state) {
@@ -270,6 +291,10 @@ void BM_DragStep(benchmark::State& state) {
             break;
         }
     }
+    QObject::disconnect(counting);
+    state.counters["frames_per_step"] = static_cast<double>(frames) / std::max<size_t>(steps.size(), 1);
+    state.counters["area_width"] = area->width();
+    state.counters["area_height"] = area->height();
     sendMouse(area, QEvent::MouseButtonRelease, grabbed + QPoint(40, 0), Qt::LeftButton, Qt::NoButton);
     QCoreApplication::processEvents();
     closeActiveDocument();  // the question to save is answered No
