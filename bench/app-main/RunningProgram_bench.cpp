@@ -305,7 +305,7 @@ void BM_DragStep(benchmark::State& state) {
     }
     state.counters["objects"] = static_cast<double>(state.range(0));
 }
-BENCHMARK(BM_DragStep)->Arg(1000)->Unit(benchmark::kMillisecond)->UseManualTime()->Iterations(200)->Repetitions(3);
+BENCHMARK(BM_DragStep)->Arg(1000)->Unit(benchmark::kMillisecond)->UseManualTime()->Iterations(100)->Repetitions(3);
 
 // Temporary user folders for the program (one instance per user), removed
 // at the end.
