@@ -76,7 +76,7 @@ int runToFirstFrame(const fs::path& program, const fs::path& document, double& c
         setenv("OVX_EXIT_AFTER_FIRST_FRAME", "1", 1);
         setenv("LIBGL_ALWAYS_SOFTWARE", "1", 1);
         setenv("DBUS_SESSION_BUS_ADDRESS", "disabled:", 1);
-        setenv("QT_QPA_PLATFORM", getenv("DISPLAY") != nullptr ? "xcb" : "offscreen", 1);
+        setenv("QT_QPA_PLATFORM", "xcb", 1);
         if (!freopen("/dev/null", "w", stdout)) _exit(120);
         const std::string log = (root / "program.log").string();
         if (!freopen(log.c_str(), "a", stderr)) _exit(120);
@@ -103,6 +103,8 @@ int runToFirstFrame(const fs::path& program, const fs::path& document, double& c
 }
 
 void startToFirstFrame(benchmark::State& state, const fs::path& document) {
+    // Without a display the document area shows no frame.
+    if (getenv("DISPLAY") == nullptr) return state.SkipWithError("needs a display: run it under xvfb-run -a");
     const fs::path program = buildFolder() / "bin" / "Orvel3D";
     if (!fs::exists(program)) return state.SkipWithError("Orvel3D is not built beside the benchmark");
     if (session().root().empty() || document.empty() || !fs::exists(document))

@@ -23,6 +23,7 @@
 #include <array>
 #include <chrono>
 #include <cmath>
+#include <cstdio>
 #include <cstdlib>
 #include <filesystem>
 #include <set>
@@ -338,12 +339,17 @@ private:
 int main(int argc, char** argv) {
     benchmark::Initialize(&argc, argv);
     if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
+    // Without a display the document areas show no frame.
+    if (getenv("DISPLAY") == nullptr) {
+        std::fprintf(stderr, "RunningProgram_bench needs a display: run it under xvfb-run -a\n");
+        return 0;
+    }
     UserFolders folders;
     if (folders.root().empty()) return 1;
     program().root = folders.root();
     setenv("LIBGL_ALWAYS_SOFTWARE", "1", 1);
     setenv("DBUS_SESSION_BUS_ADDRESS", "disabled:", 1);
-    setenv("QT_QPA_PLATFORM", getenv("DISPLAY") != nullptr ? "xcb" : "offscreen", 1);
+    setenv("QT_QPA_PLATFORM", "xcb", 1);
 
     QSurfaceFormat format;
     format.setRenderableType(QSurfaceFormat::OpenGL);
