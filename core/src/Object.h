@@ -48,18 +48,20 @@ public:
 
     // What a recomputation reads comes first, so that an operate touches
     // as few cache lines of its objects as it can: the class, value and
-    // state, the task queue's bookkeeping (the operate node first), the
-    // attributes, then the links, whose first entries lie in the object.
+    // state with the observers (read when a value is notified), then what a
+    // relation reads when it operates: its attributes and subjects, and the
+    // task queue's bookkeeping (the operate node first). The first links of
+    // each side lie in the object.
     std::shared_ptr<ClassRecord> classRecord;
     std::unique_ptr<unsigned char[]> data;  // zero-filled, classRecord->dataEnd bytes
     uint32_t state = 0;
     unsigned char outOfDate = 0;
     unsigned runEpoch = 0;
     unsigned operatesInRun = 0;
-    TaskNode tasks[kTaskKinds];
-    AttributeMap attributes;
-    LinkSet subjectLinks;   // links in which this object observes
     LinkSet observerLinks;  // links in which this object is observed
+    AttributeMap attributes;
+    LinkSet subjectLinks;  // links in which this object observes
+    TaskNode tasks[kTaskKinds];
 
     std::u16string label;
     Object* owner = nullptr;

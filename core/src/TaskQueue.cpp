@@ -117,7 +117,7 @@ constexpr int kFarTask = 3;
 
 void prefetchObject(const Object* object) {
     const char* bytes = reinterpret_cast<const char*>(object);
-    const char* end = reinterpret_cast<const char*>(&object->observerLinks + 1);
+    const char* end = reinterpret_cast<const char*>(&object->tasks[kTaskOperate] + 1);
     for (; bytes < end; bytes += 64) __builtin_prefetch(bytes);
 }
 
@@ -141,8 +141,7 @@ void prefetchNeighbours(const Object* object) {
     for (auto it = object->subjectLinks.begin(); it != object->subjectLinks.end() && n < kPrefetchedLinks;
          ++it, ++n) {
         __builtin_prefetch(it->target);
-        __builtin_prefetch(&it->target->observerLinks);
-        __builtin_prefetch(&it->target->observerLinks + 1);
+        __builtin_prefetch(reinterpret_cast<const char*>(it->target) + 64);
     }
 }
 
