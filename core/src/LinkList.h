@@ -4,6 +4,10 @@
 
 #include <algorithm>
 #include <cstddef>
+#include <cstdint>
+#include <cstring>
+#include <new>
+#include <type_traits>
 #include <functional>
 #include <utility>
 #include <vector>
@@ -14,16 +18,13 @@ class Object;
 
 // One side of a link. Stored in the observer's subject links (target: the
 // subject) and in the subject's observer links (target: the observer).
-class LinkInfo {
-public:
+struct LinkInfo {
+    LinkInfo() = default;
     LinkInfo(Object* target, int event, int action) : target(target), event(event), action(action) {}
-    virtual ~LinkInfo() = default;
-    LinkInfo(const LinkInfo&) = default;
-    LinkInfo& operator=(const LinkInfo&) = default;
 
-    Object* target;
-    int event;
-    int action;
+    Object* target = nullptr;
+    int event = 0;
+    int action = 0;
 };
 
 // Links ordered by target address, then event, then action.
@@ -38,7 +39,10 @@ struct LinkOrder {
 // The links of one side, in link order, each triple once: a sorted array
 // with the operations of an ordered set. Objects have few links each, and
 // the hot walks (notification, the input and output scans of the task
-// queue) read them in order, so one array beats a tree of nodes.
+// queue) read them in order, so one array beats a tree of nodes. The first
+// few links are kept inside the list itself (inside its object), so that a
+// relation's links and a point's observers are read without another cache
+// line; longer lists move to the heap.
 //
 // A walk that performs actions while the list may change under it (a
 // notification) reads the array in place through a Walk; the first change
@@ -47,75 +51,105 @@ struct LinkOrder {
 class LinkList {
 public:
     using value_type = LinkInfo;
-    using const_iterator = std::vector<LinkInfo>::const_iterator;
+    using const_iterator = const LinkInfo*;
     using iterator = const_iterator;
 
     class Walk;
 
     LinkList() = default;
-    LinkList(const LinkList& other) : items_(other.items_) {}
+    LinkList(const LinkList& other) { assign(other.begin(), other.size()); }
     LinkList& operator=(const LinkList& other) {
         if (this != &other) {
             willChange();
-            items_ = other.items_;
+            size_ = 0;
+            assign(other.begin(), other.size());
         }
         return *this;
     }
     ~LinkList();
 
-    const_iterator begin() const { return items_.begin(); }
-    const_iterator end() const { return items_.end(); }
-    size_t size() const { return items_.size(); }
-    bool empty() const { return items_.empty(); }
+    const_iterator begin() const { return data_; }
+    const_iterator end() const { return data_ + size_; }
+    size_t size() const { return size_; }
+    bool empty() const { return size_ == 0; }
 
-    const_iterator lower_bound(const LinkInfo& key) const {
-        return std::lower_bound(items_.begin(), items_.end(), key, LinkOrder());
-    }
+    const_iterator lower_bound(const LinkInfo& key) const { return std::lower_bound(begin(), end(), key, LinkOrder()); }
     const_iterator find(const LinkInfo& key) const {
         const_iterator it = lower_bound(key);
-        return it != items_.end() && !LinkOrder()(key, *it) ? it : items_.end();
+        return it != end() && !LinkOrder()(key, *it) ? it : end();
     }
-    size_t count(const LinkInfo& key) const { return find(key) != items_.end() ? 1 : 0; }
+    size_t count(const LinkInfo& key) const { return find(key) != end() ? 1 : 0; }
 
     std::pair<const_iterator, bool> insert(const LinkInfo& link) {
         // Links mostly arrive in address order: try the end first.
-        if (items_.empty() || LinkOrder()(items_.back(), link)) {
+        if (size_ == 0 || LinkOrder()(data_[size_ - 1], link)) {
             willChange();
-            items_.push_back(link);
-            return {items_.end() - 1, true};
+            reserveOneMore();
+            data_[size_] = link;
+            ++size_;
+            return {end() - 1, true};
         }
         const_iterator it = lower_bound(link);
-        if (it != items_.end() && !LinkOrder()(link, *it)) return {it, false};
+        if (it != end() && !LinkOrder()(link, *it)) return {it, false};
         willChange();
-        return {items_.insert(it, link), true};
+        const size_t at = static_cast<size_t>(it - data_);
+        reserveOneMore();
+        std::memmove(data_ + at + 1, data_ + at, (size_ - at) * sizeof(LinkInfo));
+        data_[at] = link;
+        ++size_;
+        return {data_ + at, true};
     }
     size_t erase(const LinkInfo& key) {
         const_iterator it = find(key);
-        if (it == items_.end()) return 0;
+        if (it == end()) return 0;
         erase(it);
         return 1;
     }
-    const_iterator erase(const_iterator it) {
-        willChange();
-        return items_.erase(it);
-    }
+    const_iterator erase(const_iterator it) { return erase(it, it + 1); }
     const_iterator erase(const_iterator first, const_iterator last) {
         if (first == last) return first;
         willChange();
-        return items_.erase(first, last);
+        const size_t at = static_cast<size_t>(first - data_);
+        const size_t gone = static_cast<size_t>(last - first);
+        std::memmove(data_ + at, data_ + at + gone, (size_ - at - gone) * sizeof(LinkInfo));
+        size_ -= static_cast<uint32_t>(gone);
+        return data_ + at;
     }
     void clear() {
-        if (items_.empty()) return;
+        if (size_ == 0) return;
         willChange();
-        items_.clear();
+        size_ = 0;
     }
 
 private:
+    static constexpr uint32_t kInline = 4;
+
+    bool onHeap() const { return data_ != inline_; }
+    void reserveOneMore() {
+        if (size_ < capacity_) return;
+        grow(static_cast<size_t>(capacity_) * 2);
+    }
+    void grow(size_t capacity) {
+        auto* bigger = static_cast<LinkInfo*>(::operator new(capacity * sizeof(LinkInfo)));
+        std::memcpy(bigger, data_, size_ * sizeof(LinkInfo));
+        if (onHeap()) ::operator delete(data_);
+        data_ = bigger;
+        capacity_ = static_cast<uint32_t>(capacity);
+    }
+    void assign(const LinkInfo* links, size_t count) {
+        if (count > capacity_) grow(count);
+        std::memcpy(data_, links, count * sizeof(LinkInfo));
+        size_ = static_cast<uint32_t>(count);
+    }
     void willChange();
 
-    std::vector<LinkInfo> items_;
+    LinkInfo* data_ = inline_;
+    uint32_t size_ = 0;
+    uint32_t capacity_ = kInline;
     Walk* walks_ = nullptr;
+    LinkInfo inline_[kInline];
 };
+static_assert(std::is_trivially_copyable<LinkInfo>::value, "links are moved as bytes");
 
 // A walk over a list's links as they were when the walk began.
 class LinkList::Walk {
@@ -134,7 +168,13 @@ public:
     Walk& operator=(const Walk&) = delete;
 
     // The links the walk began with.
-    const std::vector<LinkInfo>& items() const { return copied_ ? copy_ : list_->items_; }
+    struct Items {
+        const LinkInfo* data;
+        size_t count;
+        size_t size() const { return count; }
+        const LinkInfo& operator[](size_t i) const { return data[i]; }
+    };
+    Items items() const { return copied_ ? Items{copy_.data(), copy_.size()} : Items{list_->data_, list_->size_}; }
     // The list has changed since the walk began (or is gone).
     bool changed() const { return copied_; }
 
@@ -149,12 +189,13 @@ private:
 inline void LinkList::willChange() {
     for (Walk* w = walks_; w != nullptr; w = w->next_) {
         if (w->copied_) continue;
-        w->copy_ = items_;
+        w->copy_.assign(begin(), end());
         w->copied_ = true;
     }
 }
 
 inline LinkList::~LinkList() {
+    if (onHeap()) ::operator delete(data_);
     for (Walk* w = walks_; w != nullptr;) {
         Walk* next = w->next_;
         // The walk ends with its object; it reads nothing more.

@@ -257,10 +257,15 @@ DE_API int DENotifyObservers(sDEObject* subject, int event) {
         const de::ObjectWatch watch(s);
         const de::LinkList::Walk walk(s->observerLinks);
         for (size_t i = 0;; ++i) {
-            const std::vector<de::LinkInfo>& links = walk.items();
+            const de::LinkList::Walk::Items links = walk.items();
             if (i >= links.size()) break;
-            // The observers' task nodes are spread over the heap.
-            if (i + 8 < links.size()) __builtin_prefetch(&links[i + 8].target->tasks[0]);
+            // The observers are spread over the heap: scheduling one reads
+            // its state and its task node.
+            if (i + 8 < links.size()) {
+                const de::Object* ahead = links[i + 8].target;
+                __builtin_prefetch(ahead);
+                __builtin_prefetch(&ahead->tasks[de::kTaskOperate]);
+            }
             if (links[i].event != event) continue;
             const de::LinkInfo link = links[i];
             if (watch.get() == nullptr) break;

@@ -13,6 +13,9 @@ namespace de {
 namespace {
 
 constexpr size_t kBufferSize = 1u << 16;
+// Written bytes are handed to the disk in steps of this size while the file
+// is being written, so that the closing fsync waits only for the last step.
+constexpr size_t kWritebackStep = 1u << 20;
 
 // The permissions a newly created file would get.
 mode_t newFileMode() {
@@ -84,6 +87,13 @@ bool LocalFileWriter::writeAll(const unsigned char* data, size_t count) {
             return false;
         }
         done += static_cast<size_t>(n);
+    }
+    written_ += count;
+    if (written_ - writtenBack_ >= kWritebackStep) {
+        // Only starts the writing; a failure shows at the fsync.
+        ::sync_file_range(fd_, static_cast<off_t>(writtenBack_), static_cast<off_t>(written_ - writtenBack_),
+                          SYNC_FILE_RANGE_WRITE);
+        writtenBack_ = written_;
     }
     return true;
 }

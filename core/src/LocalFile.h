@@ -34,6 +34,8 @@ private:
     std::string tempPath_;
     std::string targetPath_;
     std::vector<unsigned char> buffer_;
+    size_t written_ = 0;      // bytes in the file
+    size_t writtenBack_ = 0;  // bytes whose writing to the disk has begun
     bool failed_ = false;
 };
 

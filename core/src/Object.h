@@ -47,19 +47,21 @@ public:
     bool hasState(uint32_t bits) const { return (state & bits) != 0; }
 
     // What a recomputation reads comes first, so that an operate touches
-    // as few cache lines of its objects as it can.
+    // as few cache lines of its objects as it can: the class, value and
+    // state with the observers (read when a value is notified), then what a
+    // relation reads when it operates: its attributes and subjects, and the
+    // task queue's bookkeeping (the operate node first). The first links of
+    // each side lie in the object.
     std::shared_ptr<ClassRecord> classRecord;
     std::unique_ptr<unsigned char[]> data;  // zero-filled, classRecord->dataEnd bytes
     uint32_t state = 0;
     unsigned char outOfDate = 0;
-    AttributeMap attributes;
-    LinkSet subjectLinks;   // links in which this object observes
-    LinkSet observerLinks;  // links in which this object is observed
-
-    // Task queue bookkeeping.
-    TaskNode tasks[kTaskKinds];
     unsigned runEpoch = 0;
     unsigned operatesInRun = 0;
+    LinkSet observerLinks;  // links in which this object is observed
+    AttributeMap attributes;
+    LinkSet subjectLinks;  // links in which this object observes
+    TaskNode tasks[kTaskKinds];
 
     std::u16string label;
     Object* owner = nullptr;

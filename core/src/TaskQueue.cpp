@@ -105,23 +105,59 @@ bool TaskQueue::admitOperate(Object* object) {
 namespace {
 
 // Asks for the memory the next turns of the loop read, since a long queue
-// of relations is spread over the heap: the task three ahead, the object of
-// the task two ahead, the link and attribute arrays of the next task's
-// object. Each stage reads only what the stage before asked for.
+// of relations is spread over the heap. Each stage reads only what an
+// earlier stage asked for, a few tasks before: the object of a far task;
+// the attribute array of a nearer one and the objects it is linked with (its
+// inputs and outputs); then the attribute elements of a near task and the
+// values and observer links of its inputs and outputs.
+constexpr int kPrefetchedLinks = 4;
+constexpr int kNearTask = 1;
+constexpr int kMiddleTask = 2;
+constexpr int kFarTask = 3;
+
+void prefetchObject(const Object* object) {
+    const char* bytes = reinterpret_cast<const char*>(object);
+    const char* end = reinterpret_cast<const char*>(&object->tasks[kTaskOperate] + 1);
+    for (; bytes < end; bytes += 64) __builtin_prefetch(bytes);
+}
+
+void prefetchElements(const Object* object) {
+    __builtin_prefetch(object->data.get());
+    int n = 0;
+    for (auto it = object->attributes.begin(); it != object->attributes.end() && n < kPrefetchedLinks; ++it, ++n)
+        __builtin_prefetch(it->second.data());
+    n = 0;
+    for (auto it = object->subjectLinks.begin(); it != object->subjectLinks.end() && n < kPrefetchedLinks;
+         ++it, ++n) {
+        __builtin_prefetch(it->target->data.get());
+        __builtin_prefetch(it->target->observerLinks.begin());
+    }
+}
+
+void prefetchNeighbours(const Object* object) {
+    __builtin_prefetch(object->attributes.begin().base());
+    __builtin_prefetch(object->subjectLinks.begin());
+    int n = 0;
+    for (auto it = object->subjectLinks.begin(); it != object->subjectLinks.end() && n < kPrefetchedLinks;
+         ++it, ++n) {
+        __builtin_prefetch(it->target);
+        __builtin_prefetch(reinterpret_cast<const char*>(it->target) + 64);
+    }
+}
+
 void prefetchAhead(const TaskNode* head) {
-    const TaskNode* first = head->next;
-    if (first == head) return;
-    const Object* next = first->object;
-    __builtin_prefetch(next->subjectLinks.begin().base());
-    __builtin_prefetch(next->attributes.begin().base());
-    __builtin_prefetch(next->data.get());
-    const TaskNode* second = first->next;
-    if (second == head) return;
-    const char* object = reinterpret_cast<const char*>(second->object);
-    __builtin_prefetch(object);
-    __builtin_prefetch(object + 64);
-    __builtin_prefetch(object + 128);
-    __builtin_prefetch(second->next);
+    const TaskNode* node = head->next;
+    for (int ahead = 1; node != head; ++ahead, node = node->next) {
+        if (ahead == kNearTask) {
+            prefetchElements(node->object);
+        } else if (ahead == kMiddleTask) {
+            prefetchNeighbours(node->object);
+        } else if (ahead == kFarTask) {
+            prefetchObject(node->object);
+            __builtin_prefetch(node->next);
+            return;
+        }
+    }
 }
 
 }  // namespace

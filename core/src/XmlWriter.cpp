@@ -46,9 +46,10 @@ bool isPlain(char16_t c) { return c < 128 && kAscii.plain[c]; }
 
 // A fixed buffer of code units, handed to Emit whenever it is full and when
 // the sink is finished. Emit(const Unit*, size_t) is never called empty.
-template <class Unit, class Emit>
+template <class UnitType, class Emit>
 class BufferedSink {
 public:
+    using Unit = UnitType;
     BufferedSink(size_t capacity, Emit emit)
         : buffer_(new Unit[capacity]), capacity_(capacity), emit_(std::move(emit)) {}
 
@@ -104,6 +105,20 @@ public:
         if (used_ > 0) emit_(buffer_.get(), used_);
         used_ = 0;
     }
+    // Room for count units at the end of the buffer, flushing it first when
+    // needed; null when the buffer is smaller than count. The units are
+    // written through the pointer, then kept with advance.
+    Unit* take(size_t count) {
+        if (capacity_ - used_ < count) {
+            flush();
+            if (capacity_ < count) return nullptr;
+        }
+        return buffer_.get() + used_;
+    }
+    // The free end of the buffer, without flushing, and its size.
+    Unit* cursor() { return buffer_.get() + used_; }
+    size_t room() const { return capacity_ - used_; }
+    void advance(size_t count) { used_ += count; }
 
 private:
     std::unique_ptr<Unit[]> buffer_;
@@ -268,6 +283,84 @@ void writeEscapedText(Sink& out, std::u16string_view text) {
     else writeCdata(out, text);
 }
 
+// What writeEntities writes for a character below 128 that is not plain:
+// the entity of a special or of a carriage return, nothing for a character
+// XML cannot hold.
+struct AsciiEscapes {
+    char text[128][8] = {};
+    unsigned char size[128] = {};
+    bool special[128] = {};
+    constexpr void set(char16_t c, const char* entity) {
+        unsigned char n = 0;
+        for (; entity[n] != 0; ++n) text[c][n] = entity[n];
+        size[c] = n;
+    }
+    constexpr AsciiEscapes() {
+        set(u'"', "&quot;");
+        set(u'&', "&amp;");
+        set(u'\'', "&apos;");
+        set(u'<', "&lt;");
+        set(u'>', "&gt;");
+        set(u'\r', "&#13;");
+        for (char16_t c = 0; c < 128; ++c) special[c] = isSpecial(c);
+    }
+};
+constexpr AsciiEscapes kEscapes;
+
+// The most units one character of a text becomes: "&#1114111;".
+constexpr size_t kMaxEscapedUnits = 10;
+
+// A zero-terminated text written as writeEscapedText writes it with
+// entities, in one pass straight into the sink's buffer. Answers false,
+// having kept nothing, when the text needs a CDATA section (seven specials
+// or more) or more room than the buffer has left: the text then takes the
+// general way.
+template <class Sink>
+bool writeEntitiesInPlace(Sink& out, const char16_t* text) {
+    using Unit = typename Sink::Unit;
+    Unit* const begin = out.cursor();
+    Unit* p = begin;
+    Unit* const end = begin + out.room();
+    size_t specials = 0;
+    for (const char16_t* s = text;;) {
+        if (static_cast<size_t>(end - p) < kMaxEscapedUnits) return false;
+        char32_t c = *s++;
+        if (c < 128) {
+            if (kAscii.plain[c]) {
+                *p++ = static_cast<Unit>(c);
+                continue;
+            }
+            if (c == 0) break;
+            specials += kEscapes.special[c];
+            if (specials > 6) return false;
+            for (unsigned char k = 0; k < kEscapes.size[c]; ++k) *p++ = static_cast<Unit>(kEscapes.text[c][k]);
+            continue;
+        }
+        // As codePointAt reads it: a pair, or a lone surrogate as U+FFFD.
+        if (c >= 0xD800 && c <= 0xDFFF) {
+            if (c <= 0xDBFF && *s >= 0xDC00 && *s <= 0xDFFF) {
+                c = 0x10000 + ((c - 0xD800) << 10) + (*s - 0xDC00);
+                ++s;
+            } else {
+                c = 0xFFFD;
+            }
+        }
+        if (isUnwritableXmlChar(c)) continue;
+        char digits[8];
+        char* d = digits + sizeof digits;
+        do {
+            *--d = static_cast<char>('0' + c % 10);
+            c /= 10;
+        } while (c != 0);
+        *p++ = static_cast<Unit>('&');
+        *p++ = static_cast<Unit>('#');
+        while (d < digits + sizeof digits) *p++ = static_cast<Unit>(*d++);
+        *p++ = static_cast<Unit>(';');
+    }
+    out.advance(static_cast<size_t>(p - begin));
+    return true;
+}
+
 // The registered name of an element id; null when it has none.
 const DEWChar* registeredName(int elementId) {
     const DEWChar* name = DEGetString(elementId);
@@ -324,6 +417,58 @@ void writeClosingTag(Sink& out, const typename Sink::Text& name, int elementId) 
     out.ascii(">\n");
 }
 
+// Copies a short piece without a call.
+template <class Unit>
+Unit* copyUnits(Unit* p, const Unit* from, size_t count) {
+    for (size_t i = 0; i < count; ++i) p[i] = from[i];
+    return p + count;
+}
+template <class Unit>
+Unit* fillSpaces(Unit* p, size_t count) {
+    for (size_t i = 0; i < count; ++i) p[i] = static_cast<Unit>(' ');
+    return p + count;
+}
+
+// The indented opening tag "<name>" of a named element.
+template <class Sink>
+void writeOpeningLine(Sink& out, size_t indent, const typename Sink::Text& name, int elementId) {
+    using Unit = typename Sink::Unit;
+    if (!name.empty()) {
+        if (Unit* const begin = out.take(indent + name.size() + 2)) {
+            Unit* p = fillSpaces(begin, indent);
+            *p++ = static_cast<Unit>('<');
+            p = copyUnits(p, name.data(), name.size());
+            *p++ = static_cast<Unit>('>');
+            out.advance(static_cast<size_t>(p - begin));
+            return;
+        }
+    }
+    out.repeat(' ', indent);
+    out.unit('<');
+    writeElementName(out, name, elementId);
+    out.unit('>');
+}
+
+// The indented closing tag "</name>" of a named element and its line end.
+template <class Sink>
+void writeClosingLine(Sink& out, size_t indent, const typename Sink::Text& name, int elementId) {
+    using Unit = typename Sink::Unit;
+    if (!name.empty()) {
+        if (Unit* const begin = out.take(indent + name.size() + 4)) {
+            Unit* p = fillSpaces(begin, indent);
+            *p++ = static_cast<Unit>('<');
+            *p++ = static_cast<Unit>('/');
+            p = copyUnits(p, name.data(), name.size());
+            *p++ = static_cast<Unit>('>');
+            *p++ = static_cast<Unit>('\n');
+            out.advance(static_cast<size_t>(p - begin));
+            return;
+        }
+    }
+    out.repeat(' ', indent);
+    writeClosingTag(out, name, elementId);
+}
+
 // The XML text of the sibling list (no declaration), with an explicit stack
 // of the open elements whose children are being written.
 template <class Sink>
@@ -335,23 +480,25 @@ void writeTree(Sink& out, const sDETreeRep* tree) {
         while (node == nullptr) {
             if (open.empty()) return;
             const sDETreeRep* closing = open.back();
-            out.repeat(' ', (open.size() - 1) * kIndentStep);
-            writeClosingTag(out, names(closing->elementId), closing->elementId);
+            writeClosingLine(out, (open.size() - 1) * kIndentStep, names(closing->elementId), closing->elementId);
             node = closing->next;
             open.pop_back();
         }
-        out.repeat(' ', open.size() * kIndentStep);
-        out.unit('<');
-        writeElementName(out, names(node->elementId), node->elementId);
-        out.unit('>');
+        // The nodes and texts of a tree are spread over the heap.
+        __builtin_prefetch(node->next);
+        __builtin_prefetch(node->child);
+        __builtin_prefetch(node->text);
+        const typename Sink::Text& name = names(node->elementId);
+        writeOpeningLine(out, open.size() * kIndentStep, name, node->elementId);
         if (node->child != nullptr) {
             out.unit('\n');
             open.push_back(node);
             node = node->child;
             continue;
         }
-        if (node->text != nullptr) writeEscapedText(out, std::u16string_view(node->text, textLength(node->text)));
-        writeClosingTag(out, names(node->elementId), node->elementId);
+        if (node->text != nullptr && !writeEntitiesInPlace(out, node->text))
+            writeEscapedText(out, std::u16string_view(node->text, textLength(node->text)));
+        writeClosingLine(out, 0, name, node->elementId);
         node = node->next;
     }
 }

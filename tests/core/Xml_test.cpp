@@ -142,6 +142,25 @@ TEST_F(XmlTest, EscapingTable) {
     }
 }
 
+// The tree writer escapes element texts in place, in one pass: it gives the
+// escaping table's text, also where the choice of a CDATA section turns on
+// the last special, at surrogates ending a text, and at long texts.
+TEST_F(XmlTest, TreeTextsAreWrittenAsTheEscapingTableWritesThem) {
+    const std::u16string high(1, char16_t(0xD800));
+    const std::u16string low(1, char16_t(0xDC00));
+    const std::u16string texts[] = {
+        u"<<<<<<", u"<<<<<<<", u"a&b'c\"d<e>f", u"a&b'c\"d<e>f>", u"\r\r\r\r\r\r\r\r",
+        u"x" + high, high, low + u"x", high + low, u"\U0010FFFF\uFFFE\uFFFF\uFFFD", u"\x7f\x80\u07ff\u0800",
+        u"\x01\x08\x0b\x0c\x1f", std::u16string(70000, u'\u00e9'), std::u16string(40000, u'a') + u"<<<<<<<",
+    };
+    for (const std::u16string& text : texts) {
+        TreeRepPtr tree(node(u"label", text.c_str()));
+        std::u16string escaped;
+        de::appendEscapedText(escaped, text);
+        EXPECT_TRUE(xml(tree.get()) == u"<label>" + escaped + u"</label>\n") << u8(text.substr(0, 20));
+    }
+}
+
 TEST_F(XmlTest, TextsRoundTripThroughFiles) {
     const std::u16string texts[] = {
         u"A & B",
