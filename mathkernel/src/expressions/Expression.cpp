@@ -23,7 +23,7 @@ int Expression::initialize(std::u16string_view text) {
     const int code = parseFormula(text_, root_, variables_);
     if (code != kSuccess) return code;
     try {
-        program_.compile(*root_);
+        program_.compile(*root_, variables_.size());
     } catch (const std::bad_alloc&) {
         root_.reset();
         variables_.clear();
