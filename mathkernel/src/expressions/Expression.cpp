@@ -46,13 +46,5 @@ const Value& Expression::variableValue(int index) const {
     return variables_.at(static_cast<std::size_t>(index)).value;
 }
 
-void Expression::setVariableValue(int index, const Value& value) {
-    variables_.at(static_cast<std::size_t>(index)).value = value;
-}
-
-int Expression::evaluate(Value& result) const {
-    return Expressions::evaluate(program_, variables_, result);
-}
-
 }  // namespace Expressions
 }  // namespace mk

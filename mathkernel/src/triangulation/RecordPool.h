@@ -86,17 +86,19 @@ private:
         return sizeof(Record) * static_cast<std::size_t>(blockSize(k));
     }
 
-    // Blocks of at least this size are mapped from the system on their own,
-    // aligned to and advised for large pages: the records of a large
-    // triangulation then cost a page fault per 2 MiB instead of per 4 KiB
-    // when they are first written.
+    // Blocks of at least kMappedBlock bytes are mapped from the system on
+    // their own, in whole large pages, aligned to and advised for them: the
+    // records of a large triangulation then cost a page fault per 2 MiB
+    // instead of per 4 KiB when they are first written (at the price of the
+    // rest of the first such block's large page).
     static constexpr std::size_t kLargePage = std::size_t(2) << 20;
+    static constexpr std::size_t kMappedBlock = std::size_t(512) << 10;
     static std::size_t mappedBytes(std::size_t bytes) {
         return (bytes + kLargePage - 1) / kLargePage * kLargePage;
     }
 
     static void* allocateBlock(std::size_t bytes) {
-        if (bytes < kLargePage) return std::malloc(bytes);
+        if (bytes < kMappedBlock) return std::malloc(bytes);
         const std::size_t size = mappedBytes(bytes);
         // Map one large page more and cut the unaligned ends off.
         void* mapped = mmap(nullptr, size + kLargePage, PROT_READ | PROT_WRITE,
@@ -114,7 +116,7 @@ private:
 
     static void freeBlock(void* block, std::size_t bytes) {
         if (block == nullptr) return;
-        if (bytes < kLargePage) std::free(block);
+        if (bytes < kMappedBlock) std::free(block);
         else munmap(block, mappedBytes(bytes));
     }
 
