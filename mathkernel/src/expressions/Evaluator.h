@@ -58,40 +58,43 @@ int applyFunction(int function, const Value& argument, Value& result);
 int applyOperator(char16_t op, const Value& left, const Value& right, Value& result);
 
 // A parse tree flattened into postfix order, so that evaluating it is one
-// loop over its instructions with a small stack of values.
+// loop over a compact array of instructions with a small stack of values.
+// Each operator instruction names where its operands come from (the stack,
+// a variable or a constant), so that leaves are read in place instead of
+// being pushed; variable indices are checked once, when compiling.
 class Program {
 public:
-    // Replaces the instructions by those of the tree.
+    // Replaces the instructions by those of the tree. A variable index
+    // outside a table of variableCount entries fails where it is read; the
+    // form without a count takes every index as valid, and evaluation then
+    // refuses a table too small for them.
     void compile(const Node& root);
+    void compile(const Node& root, std::size_t variableCount);
     void clear();
     bool empty() const { return code_.empty(); }
 
-private:
-    // What an instruction does. An operator whose right operand is a
-    // constant or a variable takes it from the instruction (the "With"
-    // forms) instead of from the stack.
-    enum class Step : unsigned char {
-        PushConstant,
-        PushVariable,
-        Function,
-        Operator,
-        OperatorWithConstant,
-        OperatorWithVariable,
-    };
+    // Where an operand comes from.
+    enum Source : unsigned char { kFromStack = 0, kFromVariable = 1, kFromConstant = 2 };
 
+private:
     struct Instruction {
-        Step step = Step::PushConstant;
-        char16_t op = 0;
-        int function = 0;
-        int variable = -1;
-        Value constant;
+        unsigned char code = 0;  // an Opcode, or a binary code from binaryCode()
+        int left = 0;   // operand index, function number or failure code
+        int right = 0;  // operand index
     };
 
     void append(const Node& node, std::size_t depth);
+    Source sourceOf(const Node& node) const;
+    int operandOf(const Node& node, Source source);
+    void emit(unsigned char code, int left, int right);
+    void reach(std::size_t depth);
 
     friend int evaluate(const Program& program, const VariableTable& variables, Value& result);
 
     std::vector<Instruction> code_;
+    std::vector<Value> constants_;
+    std::size_t variableLimit_ = 0;  // indices at or above it fail
+    std::size_t variableCount_ = 0;  // entries the valid indices need
     mutable std::vector<Value> stack_;
 };
 

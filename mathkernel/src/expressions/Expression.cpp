@@ -23,7 +23,7 @@ int Expression::initialize(std::u16string_view text) {
     const int code = parseFormula(text_, root_, variables_);
     if (code != kSuccess) return code;
     try {
-        program_.compile(*root_);
+        program_.compile(*root_, variables_.size());
     } catch (const std::bad_alloc&) {
         root_.reset();
         variables_.clear();
@@ -44,14 +44,6 @@ const std::u16string& Expression::variableName(int index) const {
 
 const Value& Expression::variableValue(int index) const {
     return variables_.at(static_cast<std::size_t>(index)).value;
-}
-
-void Expression::setVariableValue(int index, const Value& value) {
-    variables_.at(static_cast<std::size_t>(index)).value = value;
-}
-
-int Expression::evaluate(Value& result) const {
-    return Expressions::evaluate(program_, variables_, result);
 }
 
 }  // namespace Expressions

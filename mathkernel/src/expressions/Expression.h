@@ -33,11 +33,13 @@ public:
     int variableIndex(std::u16string_view name) const;
     const std::u16string& variableName(int index) const;
     const Value& variableValue(int index) const;
-    void setVariableValue(int index, const Value& value);
+    void setVariableValue(int index, const Value& value) {
+        variables_.at(static_cast<std::size_t>(index)).value = value;
+    }
 
     // kSuccess with the value, kNoTree without a tree, or the evaluator's
     // negative code.
-    int evaluate(Value& result) const;
+    int evaluate(Value& result) const { return Expressions::evaluate(program_, variables_, result); }
 
 private:
     bool hasText_ = false;

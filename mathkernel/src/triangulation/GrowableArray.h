@@ -3,6 +3,7 @@
 #ifndef OVXMK_NETS_GROWABLEARRAY_H
 #define OVXMK_NETS_GROWABLEARRAY_H
 
+#include <climits>
 #include <cstdlib>
 #include <type_traits>
 
@@ -18,9 +19,11 @@ public:
     GrowableArray(const GrowableArray&) = delete;
     GrowableArray& operator=(const GrowableArray&) = delete;
 
-    // False when the array cannot grow (the contents stay).
+    // False when the array cannot grow (the contents stay). The capacity
+    // grows by the given step at first and by half of itself once that is
+    // more, so that filling a large array copies it a few times only.
     bool push(const T& value) {
-        if (count_ == capacity_ && !reserve(capacity_ + growth_)) return false;
+        if (count_ == capacity_ && !reserve(nextCapacity())) return false;
         data_[count_++] = value;
         return true;
     }
@@ -51,6 +54,12 @@ public:
     }
 
 private:
+    int nextCapacity() const {
+        const int half = capacity_ / 2;
+        const int step = half > growth_ ? half : growth_;
+        return capacity_ <= INT_MAX - step ? capacity_ + step : INT_MAX;
+    }
+
     T* data_ = nullptr;
     int count_ = 0;
     int capacity_ = 0;

@@ -5,6 +5,10 @@
 #ifndef OVXMK_NETS_RECORDPOOL_H
 #define OVXMK_NETS_RECORDPOOL_H
 
+#include <sys/mman.h>
+
+#include <cstddef>
+#include <cstdint>
 #include <cstdlib>
 #include <cstring>
 #include <type_traits>
@@ -49,7 +53,7 @@ public:
     }
 
     void release() {
-        for (long k = 0; k < blockCount_; ++k) std::free(blocks_[k]);
+        for (long k = 0; k < blockCount_; ++k) freeBlock(blocks_[k], blockBytes(k));
         std::free(blocks_);
         blocks_ = nullptr;
         blockCount_ = blockSlots_ = 0;
@@ -71,13 +75,50 @@ public:
 
 private:
     // Blocks double from kFirstBlock records up to kLargestBlock, then stay
-    // at that size: small triangulations take little, and no block is so
-    // large that the allocator maps it from the system afresh each time.
+    // at that size: small triangulations take little, and a large one takes
+    // its memory in few large blocks.
     static constexpr long kFirstBlock = 32;
-    static constexpr int kDoublingBlocks = 5;
+    static constexpr int kDoublingBlocks = 16;
     static constexpr long kLargestBlock = kFirstBlock << kDoublingBlocks;
     static constexpr long kDoublingRecords = kFirstBlock * ((1L << kDoublingBlocks) - 1);
     static long blockSize(long k) { return k < kDoublingBlocks ? kFirstBlock << k : kLargestBlock; }
+    static std::size_t blockBytes(long k) {
+        return sizeof(Record) * static_cast<std::size_t>(blockSize(k));
+    }
+
+    // Blocks of at least kMappedBlock bytes are mapped from the system on
+    // their own, in whole large pages, aligned to and advised for them: the
+    // records of a large triangulation then cost a page fault per 2 MiB
+    // instead of per 4 KiB when they are first written (at the price of the
+    // rest of the first such block's large page).
+    static constexpr std::size_t kLargePage = std::size_t(2) << 20;
+    static constexpr std::size_t kMappedBlock = std::size_t(512) << 10;
+    static std::size_t mappedBytes(std::size_t bytes) {
+        return (bytes + kLargePage - 1) / kLargePage * kLargePage;
+    }
+
+    static void* allocateBlock(std::size_t bytes) {
+        if (bytes < kMappedBlock) return std::malloc(bytes);
+        const std::size_t size = mappedBytes(bytes);
+        // Map one large page more and cut the unaligned ends off.
+        void* mapped = mmap(nullptr, size + kLargePage, PROT_READ | PROT_WRITE,
+                            MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
+        if (mapped == MAP_FAILED) return nullptr;
+        const auto start = reinterpret_cast<std::uintptr_t>(mapped);
+        const std::uintptr_t aligned = (start + kLargePage - 1) / kLargePage * kLargePage;
+        if (aligned > start) munmap(mapped, aligned - start);
+        const std::size_t tail = start + kLargePage - aligned;
+        if (tail > 0) munmap(reinterpret_cast<void*>(aligned + size), tail);
+        void* block = reinterpret_cast<void*>(aligned);
+        madvise(block, size, MADV_HUGEPAGE);  // advice only: ignored where unsupported
+        return block;
+    }
+
+    static void freeBlock(void* block, std::size_t bytes) {
+        if (block == nullptr) return;
+        if (bytes < kMappedBlock) std::free(block);
+        else munmap(block, mappedBytes(bytes));
+    }
 
     bool grow() {
         if (blockCount_ == blockSlots_) {
@@ -87,11 +128,11 @@ private:
             blocks_ = static_cast<Record**>(grown);
             blockSlots_ = slots;
         }
-        const long count = blockSize(blockCount_);
-        void* block = std::malloc(sizeof(Record) * static_cast<std::size_t>(count));
+        void* block = allocateBlock(blockBytes(blockCount_));
         if (block == nullptr) return false;
-        blocks_[blockCount_++] = static_cast<Record*>(block);
-        capacity_ += count;
+        blocks_[blockCount_] = static_cast<Record*>(block);
+        capacity_ += blockSize(blockCount_);
+        ++blockCount_;
         return true;
     }
 

@@ -167,8 +167,16 @@ public:
 
     static int locateElement(double x, double y, const Triangulation* tri, Element* out,
                              int bits);
+    // locateElement with the walk starting at a vertex known to lie few
+    // triangles away along the line to the point (the other end of a
+    // constraint edge); null starts where locateElement does.
+    static int locateElementFrom(double x, double y, const Triangulation* tri,
+                                 const Vertex* start, Element* out, int bits);
     static int locatePoint(int bits, const Triangulation* tri, double x, double y, int out[2]);
     static int insertPoint(Triangulation* tri, double x, double y, Vertex** out, int bits);
+    // insertPoint with the location starting at a vertex (locateElementFrom).
+    static int insertPointFrom(Triangulation* tri, double x, double y, const Vertex* start,
+                               Vertex** out, int bits);
     // insertPoint where the location has been made already.
     static int insertLocatedPoint(Triangulation* tri, const Element& element, double x, double y,
                                   Vertex** out, int bits);

@@ -105,8 +105,11 @@ int Triangulation::insertConstraint(Triangulation* tri, double px, double py, do
     if (a == nullptr) return -30;
     a->flags |= kVertexPolygon;
     stampIndex(a, triple, 0);
+    // The walk to the other end follows the constraint from its first end:
+    // it crosses the triangles the constraint crosses, however far a start
+    // chosen by distance would lie from it in triangles.
     Vertex* b = nullptr;
-    answer = insertPoint(tri, qx, qy, &b, bits);
+    answer = insertPointFrom(tri, qx, qy, a, &b, bits);
     if (answer != 1) return answer;
     if (b == nullptr) return -30;
     b->flags |= kVertexPolygon;

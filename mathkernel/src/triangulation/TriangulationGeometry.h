@@ -88,6 +88,10 @@ inline bool plainScale(double square, double unit2, double* scale) {
 // against the tolerance, when the plain form can tell; else 2.
 inline int plainDirectionSign(double product, double a2, double b2, int bits) {
     if (bits < 1 || bits > kPlainBitsMax) return 2;
+    // A direction of length zero stays as it is in the scaling form, so its
+    // product with a finite direction is zero (the walks meet it whenever a
+    // direction is taken from a vertex to itself).
+    if ((a2 == 0.0 && b2 <= kPlainSquareMax) || (b2 == 0.0 && a2 <= kPlainSquareMax)) return 0;
     const double unit = powerOfTwo(-bits);
     double sa = 0.0, sb = 0.0;
     if (!plainScale(a2, unit * unit, &sa) || !plainScale(b2, unit * unit, &sb)) return 2;

@@ -202,6 +202,11 @@ bool flippable(const Edge* edge) {
 
 int Triangulation::locateElement(double x, double y, const Triangulation* tri, Element* out,
                                  int bits) {
+    return locateElementFrom(x, y, tri, nullptr, out, bits);
+}
+
+int Triangulation::locateElementFrom(double x, double y, const Triangulation* tri,
+                                     const Vertex* start, Element* out, int bits) {
     if (out == nullptr) return -3;
     out->kind = 0;
     out->element = nullptr;
@@ -210,8 +215,9 @@ int Triangulation::locateElement(double x, double y, const Triangulation* tri, E
     if (!std::isfinite(x) || !std::isfinite(y)) return 1;
     // The walk follows the line from the start corner to the point, so it
     // visits the triangles that line crosses, however thin.
-    const Vertex* from = nullptr;
-    Triangle* triangle = walkStart(tri, x, y, &from);
+    const Vertex* from = start;
+    Triangle* triangle = start != nullptr ? faceAt(start) : nullptr;
+    if (triangle == nullptr) triangle = walkStart(tri, x, y, &from);
     if (from != nullptr) triangle = turnTowards(tri, from, x, y, triangle);
     // A walk of a sound structure visits no triangle twice: past the usual
     // cap it may take as many steps as there are triangles.
@@ -376,9 +382,14 @@ int Triangulation::locatePoint(int bits, const Triangulation* tri, double x, dou
 
 int Triangulation::insertPoint(Triangulation* tri, double x, double y, Vertex** out,
                                int bits) {
+    return insertPointFrom(tri, x, y, nullptr, out, bits);
+}
+
+int Triangulation::insertPointFrom(Triangulation* tri, double x, double y, const Vertex* start,
+                                   Vertex** out, int bits) {
     if (out != nullptr) *out = nullptr;
     Element element;
-    if (locateElement(x, y, tri, &element, bits) != 1) return -1;
+    if (locateElementFrom(x, y, tri, start, &element, bits) != 1) return -1;
     return insertLocatedPoint(tri, element, x, y, out, bits);
 }
 

@@ -411,3 +411,74 @@ TEST(FormulaLanguage, WordsThatLookLikeCSpecialNumbersAreVariables) {
         EXPECT_EQ(f.evaluate().value, 4.5) << word;
     }
 }
+
+// Variables with lengths, times and angles through every operator, each
+// operand read from a variable in place or from the stack (a double sign
+// change keeps the value and its units): the four readings agree with the
+// operator rule applied to the two values, and a few results are spelled
+// out, times included.
+TEST(FormulaLanguage, OperandsInPlaceOrOnTheStackGiveTheSameUnits) {
+    using mk::Expressions::Value;
+    const MKExpressionUnits units[] = {
+        kNone, kDegrees, kRadians, kLength1, kLength2, {0, 0, 1}, {0, 1, -1}, {0, -2, 3},
+    };
+    const double numbers[] = {1.5, -2.25, 0.0};
+    for (const char op : std::string("+-*/^")) {
+        const std::string forms[] = {
+            std::string("a") + op + "b",
+            std::string("-(-a)") + op + "b",
+            std::string("a") + op + "-(-b)",
+            std::string("-(-a)") + op + "-(-b)",
+        };
+        for (const MKExpressionUnits& ua : units) {
+            for (const MKExpressionUnits& ub : units) {
+                for (double x : numbers) {
+                    Value l, r, want;
+                    l.number = 3.0;
+                    l.units = ua;
+                    r.number = x;
+                    r.units = ub;
+                    const int code = mk::Expressions::applyOperator(op, l, r, want);
+                    for (const std::string& form : forms) {
+                        Formula f;
+                        ASSERT_EQ(f.initialize(form), 1) << form;
+                        f.set("a", l.number, ua);
+                        f.set("b", r.number, ub);
+                        const auto got = f.evaluate();
+                        ASSERT_EQ(got.code, code == 1 ? 1 : -1) << form << " with b = " << x;
+                        if (code != 1) continue;
+                        EXPECT_EQ(got.units, want.units) << form << " with b = " << x;
+                        if (std::isnan(want.number)) EXPECT_TRUE(std::isnan(got.value)) << form;
+                        else EXPECT_EQ(got.value, want.number) << form << " with b = " << x;
+                    }
+                }
+            }
+        }
+    }
+
+    const struct {
+        const char* text;
+        MKExpressionUnits a, b;
+        double value;
+        MKExpressionUnits units;
+    } spelled[] = {
+        {"a*b", {0, 0, 1}, {0, 0, 1}, 6, {0, 0, 2}},
+        {"a*b", {0, 1, -1}, {0, 0, 1}, 6, kLength1},
+        {"a/b", {0, 1, 1}, {0, 0, 1}, 1.5, kLength1},
+        {"a+b", kLength1, {0, 0, 1}, 5, kNone},
+        {"a-b", {0, 1, -1}, {0, 1, -1}, 1, {0, 1, -1}},
+        {"a*b", kDegrees, {0, 0, 1}, 3 * kDeg * 2, {0, 0, 1}},
+        {"a/b", kNone, {0, 0, 1}, 1.5, {0, 0, -1}},
+        {"sqrt(a)*b", {0, 2, -2}, kNone, std::sqrt(3.0) * 2, {0, 1, -1}},
+    };
+    for (const auto& c : spelled) {
+        Formula f;
+        ASSERT_EQ(f.initialize(c.text), 1) << c.text;
+        f.set("a", 3, c.a);
+        f.set("b", 2, c.b);
+        const auto got = f.evaluate();
+        ASSERT_EQ(got.code, 1) << c.text;
+        EXPECT_EQ(got.value, c.value) << c.text;
+        EXPECT_EQ(got.units, c.units) << c.text;
+    }
+}

@@ -63,6 +63,37 @@ TEST(TriangulationGeometry, DirectionSignsAtTheTolerance) {
     }
 }
 
+// A direction of length zero (a vertex seen from itself) against any other:
+// the sign helpers answer what the normalising form answers, for finite,
+// tiny, huge and undefined partners, either side, at the usual tolerance
+// and at tolerances the plain form leaves to the normalising one.
+TEST(TriangulationGeometry, DirectionsOfLengthZero) {
+    using mk::triangulation::crossOfDirections;
+    using mk::triangulation::dotOfDirections;
+    using mk::triangulation::signBeyondTolerance;
+    const double inf = HUGE_VAL;
+    const double partners[][2] = {
+        {1.0, 2.0}, {-3.0, 0.5}, {1e-300, 0.0}, {0.0, 1e-13}, {3e200, 1.0}, {1e160, -1e160},
+        {inf, 0.0}, {std::nan(""), 1.0}, {0.0, 0.0}, {-0.0, 0.0},
+    };
+    for (const int bits : {kBits, 1, 200, 201, 1100}) {
+        for (const double zero : {0.0, -0.0}) {
+            for (const auto& p : partners) {
+                for (int first = 0; first < 2; ++first) {
+                    const double ax = first ? zero : p[0], ay = first ? zero : p[1];
+                    const double bx = first ? p[0] : zero, by = first ? p[1] : -zero;
+                    EXPECT_EQ(directionCrossSign(ax, ay, bx, by, bits),
+                              signBeyondTolerance(bits, crossOfDirections(ax, ay, bx, by, bits)))
+                        << bits << " " << p[0] << " " << p[1] << " " << first;
+                    EXPECT_EQ(directionDotSign(ax, ay, bx, by, bits),
+                              signBeyondTolerance(bits, dotOfDirections(ax, ay, bx, by, bits)))
+                        << bits << " " << p[0] << " " << p[1] << " " << first;
+                }
+            }
+        }
+    }
+}
+
 // Four points on a circle of radius s about (o, o), the last one moved out
 // (positive) or in (negative) by a relative amount; inside only when the
 // point is inside beyond rounding and beyond the tolerance.
