@@ -2,6 +2,8 @@
 // point insertion with its coplanar merge, and the planar fall-back.
 #include "nets/ConvexHull3D.h"
 
+#include <sys/mman.h>
+
 #include <algorithm>
 #include <cmath>
 #include <cstddef>
@@ -77,14 +79,62 @@ void unlink(Record*& head, Record* r) {
 
 }  // namespace
 
+// ---- Storage ----
+
+namespace {
+
+// Runs from 1 MiB up are mapped on their own, rounded up to whole huge
+// pages (2 MiB), at an address that is a multiple of one.
+constexpr size_t kMappedFrom = size_t{1} << 20;
+constexpr size_t kHugePage = size_t{2} << 20;
+
+size_t mappedLength(size_t bytes) {
+    return (bytes + kHugePage - 1) / kHugePage * kHugePage;
+}
+
+}  // namespace
+
+unsigned char* ConvexHull3D::acquireStorage(size_t bytes) {
+    if (bytes == 0) bytes = 1;
+    if (bytes < kMappedFrom) return static_cast<unsigned char*>(std::malloc(bytes));
+    if (bytes > static_cast<size_t>(-1) - 2 * kHugePage) return nullptr;
+    const size_t length = mappedLength(bytes);
+    // Map one huge page more than needed and give back the ends around the
+    // first aligned address.
+    void* raw = mmap(nullptr, length + kHugePage, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
+    if (raw == MAP_FAILED) return nullptr;
+    auto* start = static_cast<unsigned char*>(raw);
+    const auto address = reinterpret_cast<std::uintptr_t>(start);
+    const size_t head = (kHugePage - address % kHugePage) % kHugePage;
+    if (head > 0) munmap(start, head);
+    if (kHugePage - head > 0) munmap(start + head + length, kHugePage - head);
+    unsigned char* data = start + head;
+#ifdef MADV_HUGEPAGE
+    // Only advice: without huge pages the run works the same.
+    madvise(data, length, MADV_HUGEPAGE);
+#endif
+    return data;
+}
+
+void ConvexHull3D::releaseStorage(unsigned char* data, size_t bytes) {
+    if (data == nullptr) return;
+    if (bytes == 0) bytes = 1;
+    if (bytes < kMappedFrom) {
+        std::free(data);
+        return;
+    }
+    munmap(data, mappedLength(bytes));
+}
+
 // ---- Records ----
 
 namespace {
 
-// A new record with every field at its start value: a spare one when there
-// is one, else the next one of the last block (a new block of twice the size
-// when it is full); null when no memory is left. Records own nothing, so a
-// block's storage is released without running anything on them.
+// A new record with every field at its start value: the last freed one when
+// there is one, else the next one of the last block (when it is full, a new
+// block of the wanted size, or of twice the size); null when no memory is
+// left. Records own nothing, so a block's storage is released without
+// running anything on them.
 template <class Record>
 Record* takeRecord(Polyhedron::Pool<Record>& pool) {
     static_assert(std::is_trivially_destructible<Record>::value, "records are released with their block");
@@ -95,17 +145,36 @@ Record* takeRecord(Polyhedron::Pool<Record>& pool) {
         return new (r) Record{};
     }
     if (pool.used == pool.size) {
-        const size_t size = pool.size == 0 ? 16 : std::min<size_t>(2 * pool.size, 1 << 14);
+        const size_t grown = pool.size == 0 ? 16 : std::min<size_t>(2 * pool.size, 1 << 14);
         try {
-            pool.blocks.push_back(std::unique_ptr<unsigned char[]>(new unsigned char[size * sizeof(Record)]));
+            pool.blocks.reserve(pool.blocks.size() + 1);
         } catch (...) {
             return nullptr;
         }
+        size_t size = pool.wanted > grown ? pool.wanted : grown;
+        pool.wanted = 0;
+        ConvexHull3D::Storage block(size * sizeof(Record));
+        if (block.data() == nullptr && size != grown) {
+            // Too much at once: grow as without a reservation.
+            size = grown;
+            block = ConvexHull3D::Storage(size * sizeof(Record));
+        }
+        if (block.data() == nullptr) return nullptr;
+        pool.blocks.push_back(std::move(block));
         pool.size = size;
         pool.used = 0;
     }
-    void* storage = pool.blocks.back().get() + pool.used++ * sizeof(Record);
+    void* storage = pool.blocks.back().data() + pool.used++ * sizeof(Record);
     return new (storage) Record{};
+}
+
+template <class Record>
+void reservePool(Polyhedron::Pool<Record>& pool, size_t count) {
+    // Only what the current block cannot hold; and never past what a size
+    // can count.
+    const size_t left = pool.size - pool.used;
+    const size_t most = static_cast<size_t>(-1) / (2 * sizeof(Record));
+    pool.wanted = count <= left ? 0 : std::min(count - left, most);
 }
 
 template <class Record>
@@ -117,7 +186,7 @@ void spareRecord(Polyhedron::Pool<Record>& pool, Record* r) {
 template <class Record>
 void releasePool(Polyhedron::Pool<Record>& pool) {
     pool.blocks.clear();
-    pool.used = pool.size = 0;
+    pool.used = pool.size = pool.wanted = 0;
     pool.spare = nullptr;
 }
 
@@ -172,6 +241,16 @@ void ConvexHull3D::clear(Polyhedron& ph) {
     releasePool(ph.edgePool);
     releasePool(ph.vertexPool);
     ph.edgeCount = 0;
+}
+
+void ConvexHull3D::reserveRecords(Polyhedron& ph, int points) {
+    if (points < 4) return;
+    // The slack covers the cone an insertion builds before it frees the
+    // region it replaces.
+    const size_t n = static_cast<size_t>(points);
+    reservePool(ph.vertexPool, n + 8);
+    reservePool(ph.edgePool, 3 * n + 64);
+    reservePool(ph.facePool, 2 * n + 64);
 }
 
 int ConvexHull3D::isUnmarked(int kind, const void* record, int value) {
@@ -339,7 +418,7 @@ int ConvexHull3D::isPolyhedronCoplanar(const Polyhedron& ph, int bits) {
 }
 
 void ConvexHull3D::destroy(ConvexHull3D& hull) {
-    std::vector<double>().swap(hull.points);
+    LargeVector<double>().swap(hull.points);
     clear(hull.polyhedron);
     hull.count = hull.capacity = 0;
     hull.flat = 0;
@@ -1064,9 +1143,9 @@ namespace {
 
 // Conflict lists: each pending point waits on one face it sees strictly.
 struct Pending {
-    std::vector<int> order;                  // point indices in insertion order
-    std::vector<ConvexHull3D::Face*> owner;  // per position
-    std::vector<int> next;                   // per position: the next one on its owner's list
+    ConvexHull3D::LargeVector<int> order;                  // point indices in insertion order
+    ConvexHull3D::LargeVector<ConvexHull3D::Face*> owner;  // per position
+    ConvexHull3D::LargeVector<int> next;                   // per position: the next one on its owner's list
 };
 
 // The planes of the faces pending points may wait on, copied together so
@@ -1105,7 +1184,7 @@ void assignTo(Pending& pend, int position, const double* p, const std::vector<Fa
 
 int ConvexHull3D::compute(ConvexHull3D& hull, int bits) {
     auto release = [&] {
-        std::vector<double>().swap(hull.points);
+        LargeVector<double>().swap(hull.points);
         hull.count = hull.capacity = 0;
     };
     try {
@@ -1127,9 +1206,12 @@ int ConvexHull3D::compute(ConvexHull3D& hull, int bits) {
                 return -2;
             }
             start = r;
+            reserveRecords(hull.polyhedron, hull.count);
+            pend.order.reserve(static_cast<size_t>(hull.count - start) + lost.size());
             for (int i = start; i < hull.count; ++i) pend.order.push_back(i);
             pend.order.insert(pend.order.end(), lost.begin(), lost.end());
         } else {
+            pend.order.reserve(static_cast<size_t>(hull.count));
             for (int i = 0; i < hull.count; ++i) pend.order.push_back(i);
         }
         const bool literal = hull.mode == Mode::kWholeStructure;
