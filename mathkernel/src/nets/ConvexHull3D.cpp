@@ -1142,10 +1142,12 @@ int ConvexHull3D::CH2_computeConvexHull2D(int n, const double (*points)[2], int 
 namespace {
 
 // Conflict lists: each pending point waits on one face it sees strictly.
-struct Pending {
-    ConvexHull3D::LargeVector<int> order;                  // point indices in insertion order
-    ConvexHull3D::LargeVector<ConvexHull3D::Face*> owner;  // per position
-    ConvexHull3D::LargeVector<int> next;                   // per position: the next one on its owner's list
+// A point's place in the insertion order holds its coordinates with its
+// list links, so re-testing it touches one record.
+struct Waiting {
+    double xyz[3];
+    ConvexHull3D::Face* owner;
+    int next;  // the next place on its owner's list, -1 for none
 };
 
 // The planes of the faces pending points may wait on, copied together so
@@ -1166,14 +1168,16 @@ void preparePlanes(const std::vector<Face*>& faces, std::vector<FacePlane>& plan
 
 // The point waits on the first face that sees it strictly: (P - V) . N at
 // least 2^-bits, the kernel's zero test of sideOfPlane.
-void assignTo(Pending& pend, int position, const double* p, const std::vector<FacePlane>& planes,
+void assignTo(ConvexHull3D::LargeVector<Waiting>& pending, int position, const std::vector<FacePlane>& planes,
               double least) {
-    pend.owner[position] = nullptr;
+    Waiting& w = pending[static_cast<size_t>(position)];
+    const double* p = w.xyz;
+    w.owner = nullptr;
     for (const FacePlane& g : planes) {
         const double d = (p[0] - g.v[0]) * g.n[0] + (p[1] - g.v[1]) * g.n[1] + (p[2] - g.v[2]) * g.n[2];
         if (d >= least) {
-            pend.owner[position] = g.face;
-            pend.next[position] = g.face->conflicts;
+            w.owner = g.face;
+            w.next = g.face->conflicts;
             g.face->conflicts = position;
             return;
         }
@@ -1188,8 +1192,9 @@ int ConvexHull3D::compute(ConvexHull3D& hull, int bits) {
         hull.count = hull.capacity = 0;
     };
     try {
-        Pending pend;
-        int start = 0;
+        // The points in insertion order: after the first triangle's, then
+        // those its scan lost.
+        std::vector<int> order;
         if (hull.polyhedron.faces == nullptr) {
             std::vector<int> lost;
             const int r = initTriangle(hull, bits, &lost);
@@ -1205,26 +1210,29 @@ int ConvexHull3D::compute(ConvexHull3D& hull, int bits) {
                 release();
                 return -2;
             }
-            start = r;
             reserveRecords(hull.polyhedron, hull.count);
-            pend.order.reserve(static_cast<size_t>(hull.count - start) + lost.size());
-            for (int i = start; i < hull.count; ++i) pend.order.push_back(i);
-            pend.order.insert(pend.order.end(), lost.begin(), lost.end());
+            order.reserve(static_cast<size_t>(hull.count - r) + lost.size());
+            for (int i = r; i < hull.count; ++i) order.push_back(i);
+            order.insert(order.end(), lost.begin(), lost.end());
         } else {
-            pend.order.reserve(static_cast<size_t>(hull.count));
-            for (int i = 0; i < hull.count; ++i) pend.order.push_back(i);
+            order.reserve(static_cast<size_t>(hull.count));
+            for (int i = 0; i < hull.count; ++i) order.push_back(i);
         }
         const bool literal = hull.mode == Mode::kWholeStructure;
-        pend.owner.assign(pend.order.size(), nullptr);
-        pend.next.assign(pend.order.size(), -1);
+        LargeVector<Waiting> pending(order.size());
+        for (size_t j = 0; j < order.size(); ++j) {
+            const double* q = &hull.points[3 * static_cast<size_t>(order[j])];
+            pending[j] = Waiting{{q[0], q[1], q[2]}, nullptr, -1};
+        }
+        std::vector<int>().swap(order);
         Workspace w;
         bool active = false;
         std::vector<int> orphans;
         std::vector<FacePlane> planes;
         const double least = std::ldexp(1.0, -bits);
-        const int total = static_cast<int>(pend.order.size());
+        const int total = static_cast<int>(pending.size());
         for (int k = 0; k < total; ++k) {
-            const double* p = &hull.points[3 * static_cast<size_t>(pend.order[k])];
+            const double* p = pending[static_cast<size_t>(k)].xyz;
             int r;
             if (literal || !active) {
                 r = insertLiteral(hull, w, p, bits);
@@ -1234,12 +1242,10 @@ int ConvexHull3D::compute(ConvexHull3D& hull, int bits) {
                     std::vector<Face*> faces;
                     for (Face* f = hull.polyhedron.faces; f != nullptr; f = f->next) faces.push_back(f);
                     preparePlanes(faces, planes);
-                    for (int j = k + 1; j < total; ++j)
-                        assignTo(pend, j, &hull.points[3 * static_cast<size_t>(pend.order[j])], planes,
-                                 least);
+                    for (int j = k + 1; j < total; ++j) assignTo(pending, j, planes, least);
                 }
             } else {
-                Face* f = pend.owner[k];
+                Face* f = pending[static_cast<size_t>(k)].owner;
                 if (f == nullptr) continue;
                 w.region.clear();
                 w.tested.clear();
@@ -1251,15 +1257,14 @@ int ConvexHull3D::compute(ConvexHull3D& hull, int bits) {
                     orphans.clear();
                     // Each pending point is on the list of its one owner.
                     for (Face* g : w.region)
-                        for (int j = g->conflicts; j >= 0; j = pend.next[j])
+                        for (int j = g->conflicts; j >= 0; j = pending[static_cast<size_t>(j)].next)
                             if (j > k) orphans.push_back(j);
                     r = replaceRegion(hull, w, p, anyInPlane, false, bits);
                     if (r == 1) {
-                        std::sort(orphans.begin(), orphans.end());
+                        // A point's new owner depends on the cone's order
+                        // only, not on the order the orphans come in.
                         preparePlanes(w.cone, planes);
-                        for (int j : orphans)
-                            assignTo(pend, j, &hull.points[3 * static_cast<size_t>(pend.order[j])], planes,
-                                     least);
+                        for (int j : orphans) assignTo(pending, j, planes, least);
                     }
                 }
             }
