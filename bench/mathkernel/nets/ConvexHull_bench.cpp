@@ -216,10 +216,13 @@ public:
                     if (k > 0.0 && k0 > 0.0) std::snprintf(growthK, sizeof growthK, "%.1fx", k / k0);
                     if (q > 0.0 && q0 > 0.0) std::snprintf(growthQ, sizeof growthQ, "%.1fx", q / q0);
                 }
-                char ratio[16] = "";
+                char ratio[16] = "-", kernel[16] = "-", qhull[16] = "-", hullExport[16] = "-";
                 if (k > 0.0 && q > 0.0) std::snprintf(ratio, sizeof ratio, "%.2f", k / q);
-                std::printf("%-7s %7d %10.3f %10.3f %8s %10.3f %8s %8s\n", kind == 0 ? "ball" : "sphere", n,
-                            k, q, ratio, e, growthK, growthQ);
+                if (k > 0.0) std::snprintf(kernel, sizeof kernel, "%.3f", k);
+                if (q > 0.0) std::snprintf(qhull, sizeof qhull, "%.3f", q);
+                if (e > 0.0) std::snprintf(hullExport, sizeof hullExport, "%.3f", e);
+                std::printf("%-7s %7d %10s %10s %8s %10s %8s %8s\n", kind == 0 ? "ball" : "sphere", n, kernel,
+                            qhull, ratio, hullExport, growthK, growthQ);
             }
         }
         std::printf(

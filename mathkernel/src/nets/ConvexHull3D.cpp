@@ -1141,15 +1141,6 @@ int ConvexHull3D::CH2_computeConvexHull2D(int n, const double (*points)[2], int 
 
 namespace {
 
-// Conflict lists: each pending point waits on one face it sees strictly.
-// A point's place in the insertion order holds its coordinates with its
-// list links, so re-testing it touches one record.
-struct Waiting {
-    double xyz[3];
-    ConvexHull3D::Face* owner;
-    int next;  // the next place on its owner's list, -1 for none
-};
-
 // The planes of the faces pending points may wait on, copied together so
 // that testing many points against them stays in the cache.
 struct FacePlane {
@@ -1166,23 +1157,106 @@ void preparePlanes(const std::vector<Face*>& faces, std::vector<FacePlane>& plan
     }
 }
 
-// The point waits on the first face that sees it strictly: (P - V) . N at
-// least 2^-bits, the kernel's zero test of sideOfPlane.
-void assignTo(ConvexHull3D::LargeVector<Waiting>& pending, int position, const std::vector<FacePlane>& planes,
-              double least) {
-    Waiting& w = pending[static_cast<size_t>(position)];
-    const double* p = w.xyz;
-    w.owner = nullptr;
-    for (const FacePlane& g : planes) {
-        const double d = (p[0] - g.v[0]) * g.n[0] + (p[1] - g.v[1]) * g.n[1] + (p[2] - g.v[2]) * g.n[2];
-        if (d >= least) {
-            w.owner = g.face;
-            w.next = g.face->conflicts;
-            g.face->conflicts = position;
-            return;
+// Conflict lists: each pending point waits on one face it sees strictly.
+// A point's place in the insertion order holds its coordinates with its
+// owner; a face's points are one run of places in a common store, so that
+// the points of the faces an insertion removes are read in sequence and
+// fetched side by side rather than one after another along links.
+struct Waiting {
+    double xyz[3];
+    ConvexHull3D::Face* owner;
+};
+
+class ConflictLists {
+public:
+    explicit ConflictLists(ConvexHull3D::LargeVector<Waiting>& pending) : pending_(pending) {
+        // Runs of removed faces stay behind as garbage until the store
+        // passes its limit; then the other store takes the live runs only
+        // (at most one entry per pending point). Both are sized once, so
+        // neither grows nor is made anew.
+        const long long total = static_cast<long long>(pending.size());
+        limit_ = static_cast<size_t>(std::min<long long>(3 * total + 1024, 0x7fffffff));
+        runs_.reserve(limit_);
+        kept_.reserve(limit_);
+    }
+
+    const double* point(int position) const { return pending_[static_cast<size_t>(position)].xyz; }
+    Face* owner(int position) const { return pending_[static_cast<size_t>(position)].owner; }
+
+    // The places after `current` that wait on the faces of the region.
+    void collect(const std::vector<Face*>& region, int current, std::vector<int>& out) const {
+        out.clear();
+        for (const Face* g : region) {
+            const int* run = runs_.data() + g->conflicts;
+            for (int i = 0; i < g->conflictCount; ++i) {
+                const int j = run[i];
+                if (j <= current) continue;
+                out.push_back(j);
+                __builtin_prefetch(&pending_[static_cast<size_t>(j)]);
+            }
         }
     }
-}
+
+    // Each place waits on the first of the planes' faces that sees its
+    // point strictly: (P - V) . N at least 2^-bits, the kernel's zero test
+    // of sideOfPlane; on none when no face does. The faces' runs are new.
+    void assign(const std::vector<int>& places, const std::vector<FacePlane>& planes, double least,
+                Face* const* faces) {
+        slot_.resize(places.size());
+        counts_.assign(planes.size() + 1, 0);
+        for (size_t i = 0; i < places.size(); ++i) {
+            Waiting& w = pending_[static_cast<size_t>(places[i])];
+            const double* p = w.xyz;
+            int found = -1;
+            for (size_t g = 0; g < planes.size(); ++g) {
+                const FacePlane& f = planes[g];
+                const double d =
+                    (p[0] - f.v[0]) * f.n[0] + (p[1] - f.v[1]) * f.n[1] + (p[2] - f.v[2]) * f.n[2];
+                if (d >= least) {
+                    found = static_cast<int>(g);
+                    break;
+                }
+            }
+            w.owner = found >= 0 ? planes[static_cast<size_t>(found)].face : nullptr;
+            slot_[i] = found;
+            if (found >= 0) ++counts_[static_cast<size_t>(found) + 1];
+        }
+        const size_t added = places.size();
+        if (runs_.size() + added > limit_) compact(faces);
+        size_t at = runs_.size();
+        for (size_t g = 0; g < planes.size(); ++g) {
+            Face* f = planes[g].face;
+            f->conflicts = static_cast<int>(at);
+            f->conflictCount = counts_[g + 1];
+            const size_t count = static_cast<size_t>(counts_[g + 1]);
+            counts_[g + 1] = static_cast<int>(at);  // where the next entry goes
+            at += count;
+        }
+        runs_.resize(at);
+        for (size_t i = 0; i < places.size(); ++i)
+            if (slot_[i] >= 0)
+                runs_[static_cast<size_t>(counts_[static_cast<size_t>(slot_[i]) + 1]++)] = places[i];
+    }
+
+private:
+    // Keeps the runs of the faces in the list from `faces` on.
+    void compact(Face* const* faces) {
+        kept_.clear();
+        for (Face* f = *faces; f != nullptr; f = f->next) {
+            const int from = f->conflicts;
+            f->conflicts = static_cast<int>(kept_.size());
+            kept_.insert(kept_.end(), runs_.begin() + from, runs_.begin() + from + f->conflictCount);
+        }
+        runs_.swap(kept_);
+    }
+
+    ConvexHull3D::LargeVector<Waiting>& pending_;
+    ConvexHull3D::LargeVector<int> runs_;
+    ConvexHull3D::LargeVector<int> kept_;  // the other store, for compacting
+    size_t limit_ = 0;
+    std::vector<int> slot_;
+    std::vector<int> counts_;
+};
 
 }  // namespace
 
@@ -1222,17 +1296,18 @@ int ConvexHull3D::compute(ConvexHull3D& hull, int bits) {
         LargeVector<Waiting> pending(order.size());
         for (size_t j = 0; j < order.size(); ++j) {
             const double* q = &hull.points[3 * static_cast<size_t>(order[j])];
-            pending[j] = Waiting{{q[0], q[1], q[2]}, nullptr, -1};
+            pending[j] = Waiting{{q[0], q[1], q[2]}, nullptr};
         }
         std::vector<int>().swap(order);
         Workspace w;
         bool active = false;
+        ConflictLists lists(pending);
         std::vector<int> orphans;
         std::vector<FacePlane> planes;
         const double least = std::ldexp(1.0, -bits);
         const int total = static_cast<int>(pending.size());
         for (int k = 0; k < total; ++k) {
-            const double* p = pending[static_cast<size_t>(k)].xyz;
+            const double* p = lists.point(k);
             int r;
             if (literal || !active) {
                 r = insertLiteral(hull, w, p, bits);
@@ -1242,10 +1317,12 @@ int ConvexHull3D::compute(ConvexHull3D& hull, int bits) {
                     std::vector<Face*> faces;
                     for (Face* f = hull.polyhedron.faces; f != nullptr; f = f->next) faces.push_back(f);
                     preparePlanes(faces, planes);
-                    for (int j = k + 1; j < total; ++j) assignTo(pending, j, planes, least);
+                    orphans.clear();
+                    for (int j = k + 1; j < total; ++j) orphans.push_back(j);
+                    lists.assign(orphans, planes, least, &hull.polyhedron.faces);
                 }
             } else {
-                Face* f = pending[static_cast<size_t>(k)].owner;
+                Face* f = lists.owner(k);
                 if (f == nullptr) continue;
                 w.region.clear();
                 w.tested.clear();
@@ -1254,17 +1331,14 @@ int ConvexHull3D::compute(ConvexHull3D& hull, int bits) {
                 bool anyInPlane = false;
                 r = growRegion(w, p, bits, &anyInPlane);
                 if (r >= 0) {
-                    orphans.clear();
                     // Each pending point is on the list of its one owner.
-                    for (Face* g : w.region)
-                        for (int j = g->conflicts; j >= 0; j = pending[static_cast<size_t>(j)].next)
-                            if (j > k) orphans.push_back(j);
+                    lists.collect(w.region, k, orphans);
                     r = replaceRegion(hull, w, p, anyInPlane, false, bits);
                     if (r == 1) {
                         // A point's new owner depends on the cone's order
                         // only, not on the order the orphans come in.
                         preparePlanes(w.cone, planes);
-                        for (int j : orphans) assignTo(pending, j, planes, least);
+                        lists.assign(orphans, planes, least, &hull.polyhedron.faces);
                     }
                 }
             }
@@ -1275,7 +1349,7 @@ int ConvexHull3D::compute(ConvexHull3D& hull, int bits) {
                 return -3;
             }
         }
-        for (Face* f = hull.polyhedron.faces; f != nullptr; f = f->next) f->conflicts = -1;
+        for (Face* f = hull.polyhedron.faces; f != nullptr; f = f->next) f->conflicts = f->conflictCount = 0;
         release();
         return 1;
     } catch (...) {

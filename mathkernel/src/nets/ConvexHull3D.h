@@ -117,13 +117,15 @@ struct ConvexHull3D {
         Edge* edge = nullptr;
         double normal[3] = {0.0, 0.0, 0.0};
         unsigned char convex = 1;
+        bool removed = false;  // in the region an insertion replaces
         int state = 0;
         Face* previous = nullptr;
-        bool removed = false;  // in the region an insertion replaces
-        // The first pending point (by its position in the insertion order)
-        // that waits on this face, seeing it strictly; -1 for none. The
-        // others follow through the computation's own links.
-        int conflicts = -1;
+        // The pending points (by their positions in the insertion order)
+        // that wait on this face, seeing it strictly: a run of
+        // `conflictCount` entries from `conflicts` in the computation's own
+        // store.
+        int conflicts = 0;
+        int conflictCount = 0;
     };
 
     struct Polyhedron {
