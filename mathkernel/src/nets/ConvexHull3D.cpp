@@ -1312,8 +1312,10 @@ int ConvexHull3D::compute(ConvexHull3D& hull, int bits) {
             if (literal || !active) {
                 r = insertLiteral(hull, w, p, bits);
                 if (r == 1 && !literal && hull.flat == 0) {
-                    // The hull has volume: the points still to come wait on faces.
+                    // The hull has volume: the points still to come wait on
+                    // faces. (A cloud that began flat rebuilt its records.)
                     active = true;
+                    reserveRecords(hull.polyhedron, hull.count);
                     std::vector<Face*> faces;
                     for (Face* f = hull.polyhedron.faces; f != nullptr; f = f->next) faces.push_back(f);
                     preparePlanes(faces, planes);
