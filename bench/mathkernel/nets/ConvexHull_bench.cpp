@@ -1,6 +1,12 @@
 // The 3D convex hull beside Qhull on the same arrays (uniform in the unit
 // ball and on the unit sphere, fixed seeds), the hull export whole, and
 // prisms and pyramids over regular n-gons.
+//
+// Every case runs several times, the repetitions of all cases shuffled
+// together, so that the load of the machine falls on both columns alike;
+// the figures are medians, and the closing table gives the ratios to Qhull
+// and the growth from 10^3 to 10^4 and from 10^4 to 10^5 points, all from
+// the medians of this one run.
 #include <benchmark/benchmark.h>
 #include <ovxmk/MKLinear.h>
 #include <ovxmk/MKNets.h>
@@ -9,8 +15,10 @@
 
 #include <cmath>
 #include <cstdio>
+#include <cstring>
 #include <map>
 #include <random>
+#include <string>
 #include <vector>
 
 extern "C" {
@@ -75,14 +83,15 @@ void BM_Qhull(benchmark::State& state) {
     }
 }
 
-void hullArguments(benchmark::internal::Benchmark* b) {
-    for (int kind : {0, 1})
-        for (int n : {1000, 10000, 100000}) b->Args({kind, n});
-    b->ArgNames({"sphere", "n"})->Unit(benchmark::kMillisecond);
-}
+constexpr int kRepetitions = 5;
 
-BENCHMARK(BM_KernelHull)->Apply(hullArguments);
-BENCHMARK(BM_Qhull)->Apply(hullArguments);
+void hullCase(benchmark::internal::Benchmark* b, int kind, int n) {
+    b->Args({kind, n})
+        ->ArgNames({"sphere", "n"})
+        ->Unit(benchmark::kMillisecond)
+        ->Repetitions(kRepetitions)
+        ->ReportAggregatesOnly(true);
+}
 
 struct Handles {
     std::vector<sMKPoint3*> points;
@@ -109,7 +118,6 @@ void BM_HullExport(benchmark::State& state) {
     }
     MKDestroyNet3(net);
 }
-BENCHMARK(BM_HullExport)->Apply(hullArguments);
 
 // Regular n-gon in the plane z = 0.
 void regularPolygon(Handles& h, int n) {
@@ -150,9 +158,99 @@ void BM_Pyramid(benchmark::State& state) {
     MKDestroyNet3(net);
 }
 
-BENCHMARK(BM_Prism)->Arg(10)->Arg(100)->Arg(1000)->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_Pyramid)->Arg(10)->Arg(100)->Arg(1000)->Unit(benchmark::kMillisecond);
+// The kernel and Qhull side by side on each cloud and size, then the export.
+void registerHullCases() {
+    for (int kind : {0, 1})
+        for (int n : {1000, 10000, 100000}) {
+            hullCase(benchmark::RegisterBenchmark("BM_KernelHull", BM_KernelHull), kind, n);
+            hullCase(benchmark::RegisterBenchmark("BM_Qhull", BM_Qhull), kind, n);
+        }
+    for (int kind : {0, 1})
+        for (int n : {1000, 10000, 100000})
+            hullCase(benchmark::RegisterBenchmark("BM_HullExport", BM_HullExport), kind, n);
+    for (auto* fn : {BM_Prism, BM_Pyramid}) {
+        const char* name = fn == BM_Prism ? "BM_Prism" : "BM_Pyramid";
+        for (int n : {10, 100, 1000})
+            benchmark::RegisterBenchmark(name, fn)
+                ->Arg(n)
+                ->Unit(benchmark::kMillisecond)
+                ->Repetitions(kRepetitions)
+                ->ReportAggregatesOnly(true);
+    }
+}
+
+// The console output, keeping the medians of the hull cases for the closing
+// table.
+class MedianReporter : public benchmark::ConsoleReporter {
+public:
+    MedianReporter() : benchmark::ConsoleReporter(OO_Tabular) {}
+    void ReportRuns(const std::vector<Run>& reports) override {
+        for (const Run& run : reports)
+            if (run.run_type == Run::RT_Aggregate && run.aggregate_name == "median" && !run.error_occurred)
+                medians_[run.run_name.function_name + "/" + run.run_name.args] = run.GetAdjustedRealTime();
+        benchmark::ConsoleReporter::ReportRuns(reports);
+    }
+
+    // Medians in ms; negative when the case did not run.
+    double median(const char* function, int kind, int n) const {
+        const std::string key =
+            std::string(function) + "/sphere:" + std::to_string(kind) + "/n:" + std::to_string(n);
+        const auto it = medians_.find(key);
+        return it == medians_.end() ? -1.0 : it->second;
+    }
+
+    void printSummary() const {
+        std::printf("\nMedians of %d repetitions (ms), ratios and growth from this run\n", kRepetitions);
+        std::printf("%-7s %7s %10s %10s %8s %10s %8s %8s\n", "cloud", "n", "kernel", "Qhull", "k/Q", "export",
+                    "growth k", "growth Q");
+        for (int kind : {0, 1}) {
+            for (int n : {1000, 10000, 100000}) {
+                const double k = median("BM_KernelHull", kind, n);
+                const double q = median("BM_Qhull", kind, n);
+                const double e = median("BM_HullExport", kind, n);
+                if (k < 0.0 && q < 0.0 && e < 0.0) continue;
+                char growthK[16] = "", growthQ[16] = "";
+                if (n > 1000) {
+                    const double k0 = median("BM_KernelHull", kind, n / 10);
+                    const double q0 = median("BM_Qhull", kind, n / 10);
+                    if (k > 0.0 && k0 > 0.0) std::snprintf(growthK, sizeof growthK, "%.1fx", k / k0);
+                    if (q > 0.0 && q0 > 0.0) std::snprintf(growthQ, sizeof growthQ, "%.1fx", q / q0);
+                }
+                char ratio[16] = "-", kernel[16] = "-", qhull[16] = "-", hullExport[16] = "-";
+                if (k > 0.0 && q > 0.0) std::snprintf(ratio, sizeof ratio, "%.2f", k / q);
+                if (k > 0.0) std::snprintf(kernel, sizeof kernel, "%.3f", k);
+                if (q > 0.0) std::snprintf(qhull, sizeof qhull, "%.3f", q);
+                if (e > 0.0) std::snprintf(hullExport, sizeof hullExport, "%.3f", e);
+                std::printf("%-7s %7d %10s %10s %8s %10s %8s %8s\n", kind == 0 ? "ball" : "sphere", n, kernel,
+                            qhull, ratio, hullExport, growthK, growthQ);
+            }
+        }
+        std::printf(
+            "Targets: kernel/Qhull at most 2; growth 10^4 -> 10^5 at most 13x, or Qhull's if larger.\n");
+    }
+
+private:
+    std::map<std::string, double> medians_;
+};
 
 }  // namespace
 
-BENCHMARK_MAIN();
+int main(int argc, char** argv) {
+    // Repetitions of different cases interleave unless asked otherwise.
+    std::vector<char*> args(argv, argv + argc);
+    static char interleave[] = "--benchmark_enable_random_interleaving=true";
+    bool given = false;
+    for (int i = 1; i < argc; ++i)
+        given = given || std::strncmp(argv[i], "--benchmark_enable_random_interleaving", 38) == 0;
+    if (!given) args.insert(args.begin() + 1, interleave);
+    int count = static_cast<int>(args.size());
+    args.push_back(nullptr);
+    benchmark::Initialize(&count, args.data());
+    if (benchmark::ReportUnrecognizedArguments(count, args.data())) return 1;
+    registerHullCases();
+    MedianReporter reporter;
+    benchmark::RunSpecifiedBenchmarks(&reporter);
+    reporter.printSummary();
+    benchmark::Shutdown();
+    return 0;
+}

@@ -2,6 +2,8 @@
 // point insertion with its coplanar merge, and the planar fall-back.
 #include "nets/ConvexHull3D.h"
 
+#include <sys/mman.h>
+
 #include <algorithm>
 #include <cmath>
 #include <cstddef>
@@ -77,14 +79,62 @@ void unlink(Record*& head, Record* r) {
 
 }  // namespace
 
+// ---- Storage ----
+
+namespace {
+
+// Runs from 1 MiB up are mapped on their own, rounded up to whole huge
+// pages (2 MiB), at an address that is a multiple of one.
+constexpr size_t kMappedFrom = size_t{1} << 20;
+constexpr size_t kHugePage = size_t{2} << 20;
+
+size_t mappedLength(size_t bytes) {
+    return (bytes + kHugePage - 1) / kHugePage * kHugePage;
+}
+
+}  // namespace
+
+unsigned char* ConvexHull3D::acquireStorage(size_t bytes) {
+    if (bytes == 0) bytes = 1;
+    if (bytes < kMappedFrom) return static_cast<unsigned char*>(std::malloc(bytes));
+    if (bytes > static_cast<size_t>(-1) - 2 * kHugePage) return nullptr;
+    const size_t length = mappedLength(bytes);
+    // Map one huge page more than needed and give back the ends around the
+    // first aligned address.
+    void* raw = mmap(nullptr, length + kHugePage, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
+    if (raw == MAP_FAILED) return nullptr;
+    auto* start = static_cast<unsigned char*>(raw);
+    const auto address = reinterpret_cast<std::uintptr_t>(start);
+    const size_t head = (kHugePage - address % kHugePage) % kHugePage;
+    if (head > 0) munmap(start, head);
+    if (kHugePage - head > 0) munmap(start + head + length, kHugePage - head);
+    unsigned char* data = start + head;
+#ifdef MADV_HUGEPAGE
+    // Only advice: without huge pages the run works the same.
+    madvise(data, length, MADV_HUGEPAGE);
+#endif
+    return data;
+}
+
+void ConvexHull3D::releaseStorage(unsigned char* data, size_t bytes) {
+    if (data == nullptr) return;
+    if (bytes == 0) bytes = 1;
+    if (bytes < kMappedFrom) {
+        std::free(data);
+        return;
+    }
+    munmap(data, mappedLength(bytes));
+}
+
 // ---- Records ----
 
 namespace {
 
-// A new record with every field at its start value: a spare one when there
-// is one, else the next one of the last block (a new block of twice the size
-// when it is full); null when no memory is left. Records own nothing, so a
-// block's storage is released without running anything on them.
+// A new record with every field at its start value: the last freed one when
+// there is one, else the next one of the last block (when it is full, a new
+// block of the wanted size, or of twice the size); null when no memory is
+// left. Records own nothing, so a block's storage is released without
+// running anything on them.
 template <class Record>
 Record* takeRecord(Polyhedron::Pool<Record>& pool) {
     static_assert(std::is_trivially_destructible<Record>::value, "records are released with their block");
@@ -95,17 +145,36 @@ Record* takeRecord(Polyhedron::Pool<Record>& pool) {
         return new (r) Record{};
     }
     if (pool.used == pool.size) {
-        const size_t size = pool.size == 0 ? 16 : std::min<size_t>(2 * pool.size, 1 << 14);
+        const size_t grown = pool.size == 0 ? 16 : std::min<size_t>(2 * pool.size, 1 << 14);
         try {
-            pool.blocks.push_back(std::unique_ptr<unsigned char[]>(new unsigned char[size * sizeof(Record)]));
+            pool.blocks.reserve(pool.blocks.size() + 1);
         } catch (...) {
             return nullptr;
         }
+        size_t size = pool.wanted > grown ? pool.wanted : grown;
+        pool.wanted = 0;
+        ConvexHull3D::Storage block(size * sizeof(Record));
+        if (block.data() == nullptr && size != grown) {
+            // Too much at once: grow as without a reservation.
+            size = grown;
+            block = ConvexHull3D::Storage(size * sizeof(Record));
+        }
+        if (block.data() == nullptr) return nullptr;
+        pool.blocks.push_back(std::move(block));
         pool.size = size;
         pool.used = 0;
     }
-    void* storage = pool.blocks.back().get() + pool.used++ * sizeof(Record);
+    void* storage = pool.blocks.back().data() + pool.used++ * sizeof(Record);
     return new (storage) Record{};
+}
+
+template <class Record>
+void reservePool(Polyhedron::Pool<Record>& pool, size_t count) {
+    // Only what the current block cannot hold; and never past what a size
+    // can count.
+    const size_t left = pool.size - pool.used;
+    const size_t most = static_cast<size_t>(-1) / (2 * sizeof(Record));
+    pool.wanted = count <= left ? 0 : std::min(count - left, most);
 }
 
 template <class Record>
@@ -117,7 +186,7 @@ void spareRecord(Polyhedron::Pool<Record>& pool, Record* r) {
 template <class Record>
 void releasePool(Polyhedron::Pool<Record>& pool) {
     pool.blocks.clear();
-    pool.used = pool.size = 0;
+    pool.used = pool.size = pool.wanted = 0;
     pool.spare = nullptr;
 }
 
@@ -172,6 +241,16 @@ void ConvexHull3D::clear(Polyhedron& ph) {
     releasePool(ph.edgePool);
     releasePool(ph.vertexPool);
     ph.edgeCount = 0;
+}
+
+void ConvexHull3D::reserveRecords(Polyhedron& ph, int points) {
+    if (points < 4) return;
+    // The slack covers the cone an insertion builds before it frees the
+    // region it replaces.
+    const size_t n = static_cast<size_t>(points);
+    reservePool(ph.vertexPool, n + 8);
+    reservePool(ph.edgePool, 3 * n + 64);
+    reservePool(ph.facePool, 2 * n + 64);
 }
 
 int ConvexHull3D::isUnmarked(int kind, const void* record, int value) {
@@ -339,7 +418,7 @@ int ConvexHull3D::isPolyhedronCoplanar(const Polyhedron& ph, int bits) {
 }
 
 void ConvexHull3D::destroy(ConvexHull3D& hull) {
-    std::vector<double>().swap(hull.points);
+    LargeVector<double>().swap(hull.points);
     clear(hull.polyhedron);
     hull.count = hull.capacity = 0;
     hull.flat = 0;
@@ -1062,13 +1141,6 @@ int ConvexHull3D::CH2_computeConvexHull2D(int n, const double (*points)[2], int 
 
 namespace {
 
-// Conflict lists: each pending point waits on one face it sees strictly.
-struct Pending {
-    std::vector<int> order;                  // point indices in insertion order
-    std::vector<ConvexHull3D::Face*> owner;  // per position
-    std::vector<int> next;                   // per position: the next one on its owner's list
-};
-
 // The planes of the faces pending points may wait on, copied together so
 // that testing many points against them stays in the cache.
 struct FacePlane {
@@ -1085,32 +1157,118 @@ void preparePlanes(const std::vector<Face*>& faces, std::vector<FacePlane>& plan
     }
 }
 
-// The point waits on the first face that sees it strictly: (P - V) . N at
-// least 2^-bits, the kernel's zero test of sideOfPlane.
-void assignTo(Pending& pend, int position, const double* p, const std::vector<FacePlane>& planes,
-              double least) {
-    pend.owner[position] = nullptr;
-    for (const FacePlane& g : planes) {
-        const double d = (p[0] - g.v[0]) * g.n[0] + (p[1] - g.v[1]) * g.n[1] + (p[2] - g.v[2]) * g.n[2];
-        if (d >= least) {
-            pend.owner[position] = g.face;
-            pend.next[position] = g.face->conflicts;
-            g.face->conflicts = position;
-            return;
+// Conflict lists: each pending point waits on one face it sees strictly.
+// A point's place in the insertion order holds its coordinates with its
+// owner; a face's points are one run of places in a common store, so that
+// the points of the faces an insertion removes are read in sequence and
+// fetched side by side rather than one after another along links.
+struct Waiting {
+    double xyz[3];
+    ConvexHull3D::Face* owner;
+};
+
+class ConflictLists {
+public:
+    explicit ConflictLists(ConvexHull3D::LargeVector<Waiting>& pending) : pending_(pending) {
+        // Runs of removed faces stay behind as garbage until the store
+        // passes its limit; then the other store takes the live runs only
+        // (at most one entry per pending point). Both are sized once, so
+        // neither grows nor is made anew.
+        const long long total = static_cast<long long>(pending.size());
+        limit_ = static_cast<size_t>(std::min<long long>(3 * total + 1024, 0x7fffffff));
+        runs_.reserve(limit_);
+        kept_.reserve(limit_);
+    }
+
+    const double* point(int position) const { return pending_[static_cast<size_t>(position)].xyz; }
+    Face* owner(int position) const { return pending_[static_cast<size_t>(position)].owner; }
+
+    // The places after `current` that wait on the faces of the region.
+    void collect(const std::vector<Face*>& region, int current, std::vector<int>& out) const {
+        out.clear();
+        for (const Face* g : region) {
+            const int* run = runs_.data() + g->conflicts;
+            for (int i = 0; i < g->conflictCount; ++i) {
+                const int j = run[i];
+                if (j <= current) continue;
+                out.push_back(j);
+                __builtin_prefetch(&pending_[static_cast<size_t>(j)]);
+            }
         }
     }
-}
+
+    // Each place waits on the first of the planes' faces that sees its
+    // point strictly: (P - V) . N at least 2^-bits, the kernel's zero test
+    // of sideOfPlane; on none when no face does. The faces' runs are new.
+    void assign(const std::vector<int>& places, const std::vector<FacePlane>& planes, double least,
+                Face* const* faces) {
+        slot_.resize(places.size());
+        counts_.assign(planes.size() + 1, 0);
+        for (size_t i = 0; i < places.size(); ++i) {
+            Waiting& w = pending_[static_cast<size_t>(places[i])];
+            const double* p = w.xyz;
+            int found = -1;
+            for (size_t g = 0; g < planes.size(); ++g) {
+                const FacePlane& f = planes[g];
+                const double d =
+                    (p[0] - f.v[0]) * f.n[0] + (p[1] - f.v[1]) * f.n[1] + (p[2] - f.v[2]) * f.n[2];
+                if (d >= least) {
+                    found = static_cast<int>(g);
+                    break;
+                }
+            }
+            w.owner = found >= 0 ? planes[static_cast<size_t>(found)].face : nullptr;
+            slot_[i] = found;
+            if (found >= 0) ++counts_[static_cast<size_t>(found) + 1];
+        }
+        const size_t added = places.size();
+        if (runs_.size() + added > limit_) compact(faces);
+        size_t at = runs_.size();
+        for (size_t g = 0; g < planes.size(); ++g) {
+            Face* f = planes[g].face;
+            f->conflicts = static_cast<int>(at);
+            f->conflictCount = counts_[g + 1];
+            const size_t count = static_cast<size_t>(counts_[g + 1]);
+            counts_[g + 1] = static_cast<int>(at);  // where the next entry goes
+            at += count;
+        }
+        runs_.resize(at);
+        for (size_t i = 0; i < places.size(); ++i)
+            if (slot_[i] >= 0)
+                runs_[static_cast<size_t>(counts_[static_cast<size_t>(slot_[i]) + 1]++)] = places[i];
+    }
+
+private:
+    // Keeps the runs of the faces in the list from `faces` on.
+    void compact(Face* const* faces) {
+        kept_.clear();
+        for (Face* f = *faces; f != nullptr; f = f->next) {
+            const int from = f->conflicts;
+            f->conflicts = static_cast<int>(kept_.size());
+            kept_.insert(kept_.end(), runs_.begin() + from, runs_.begin() + from + f->conflictCount);
+        }
+        runs_.swap(kept_);
+    }
+
+    ConvexHull3D::LargeVector<Waiting>& pending_;
+    ConvexHull3D::LargeVector<int> runs_;
+    ConvexHull3D::LargeVector<int> kept_;  // the other store, for compacting
+    size_t limit_ = 0;
+    std::vector<int> slot_;
+    std::vector<int> counts_;
+};
 
 }  // namespace
 
 int ConvexHull3D::compute(ConvexHull3D& hull, int bits) {
     auto release = [&] {
-        std::vector<double>().swap(hull.points);
+        LargeVector<double>().swap(hull.points);
         hull.count = hull.capacity = 0;
     };
     try {
-        Pending pend;
-        int start = 0;
+        // The points in insertion order: after the first triangle's, then
+        // those its scan lost.
+        std::vector<int> order;
         if (hull.polyhedron.faces == nullptr) {
             std::vector<int> lost;
             const int r = initTriangle(hull, bits, &lost);
@@ -1126,38 +1284,47 @@ int ConvexHull3D::compute(ConvexHull3D& hull, int bits) {
                 release();
                 return -2;
             }
-            start = r;
-            for (int i = start; i < hull.count; ++i) pend.order.push_back(i);
-            pend.order.insert(pend.order.end(), lost.begin(), lost.end());
+            reserveRecords(hull.polyhedron, hull.count);
+            order.reserve(static_cast<size_t>(hull.count - r) + lost.size());
+            for (int i = r; i < hull.count; ++i) order.push_back(i);
+            order.insert(order.end(), lost.begin(), lost.end());
         } else {
-            for (int i = 0; i < hull.count; ++i) pend.order.push_back(i);
+            order.reserve(static_cast<size_t>(hull.count));
+            for (int i = 0; i < hull.count; ++i) order.push_back(i);
         }
         const bool literal = hull.mode == Mode::kWholeStructure;
-        pend.owner.assign(pend.order.size(), nullptr);
-        pend.next.assign(pend.order.size(), -1);
+        LargeVector<Waiting> pending(order.size());
+        for (size_t j = 0; j < order.size(); ++j) {
+            const double* q = &hull.points[3 * static_cast<size_t>(order[j])];
+            pending[j] = Waiting{{q[0], q[1], q[2]}, nullptr};
+        }
+        std::vector<int>().swap(order);
         Workspace w;
         bool active = false;
+        ConflictLists lists(pending);
         std::vector<int> orphans;
         std::vector<FacePlane> planes;
         const double least = std::ldexp(1.0, -bits);
-        const int total = static_cast<int>(pend.order.size());
+        const int total = static_cast<int>(pending.size());
         for (int k = 0; k < total; ++k) {
-            const double* p = &hull.points[3 * static_cast<size_t>(pend.order[k])];
+            const double* p = lists.point(k);
             int r;
             if (literal || !active) {
                 r = insertLiteral(hull, w, p, bits);
                 if (r == 1 && !literal && hull.flat == 0) {
-                    // The hull has volume: the points still to come wait on faces.
+                    // The hull has volume: the points still to come wait on
+                    // faces. (A cloud that began flat rebuilt its records.)
                     active = true;
+                    reserveRecords(hull.polyhedron, hull.count);
                     std::vector<Face*> faces;
                     for (Face* f = hull.polyhedron.faces; f != nullptr; f = f->next) faces.push_back(f);
                     preparePlanes(faces, planes);
-                    for (int j = k + 1; j < total; ++j)
-                        assignTo(pend, j, &hull.points[3 * static_cast<size_t>(pend.order[j])], planes,
-                                 least);
+                    orphans.clear();
+                    for (int j = k + 1; j < total; ++j) orphans.push_back(j);
+                    lists.assign(orphans, planes, least, &hull.polyhedron.faces);
                 }
             } else {
-                Face* f = pend.owner[k];
+                Face* f = lists.owner(k);
                 if (f == nullptr) continue;
                 w.region.clear();
                 w.tested.clear();
@@ -1166,18 +1333,14 @@ int ConvexHull3D::compute(ConvexHull3D& hull, int bits) {
                 bool anyInPlane = false;
                 r = growRegion(w, p, bits, &anyInPlane);
                 if (r >= 0) {
-                    orphans.clear();
                     // Each pending point is on the list of its one owner.
-                    for (Face* g : w.region)
-                        for (int j = g->conflicts; j >= 0; j = pend.next[j])
-                            if (j > k) orphans.push_back(j);
+                    lists.collect(w.region, k, orphans);
                     r = replaceRegion(hull, w, p, anyInPlane, false, bits);
                     if (r == 1) {
-                        std::sort(orphans.begin(), orphans.end());
+                        // A point's new owner depends on the cone's order
+                        // only, not on the order the orphans come in.
                         preparePlanes(w.cone, planes);
-                        for (int j : orphans)
-                            assignTo(pend, j, &hull.points[3 * static_cast<size_t>(pend.order[j])], planes,
-                                     least);
+                        lists.assign(orphans, planes, least, &hull.polyhedron.faces);
                     }
                 }
             }
@@ -1188,7 +1351,7 @@ int ConvexHull3D::compute(ConvexHull3D& hull, int bits) {
                 return -3;
             }
         }
-        for (Face* f = hull.polyhedron.faces; f != nullptr; f = f->next) f->conflicts = -1;
+        for (Face* f = hull.polyhedron.faces; f != nullptr; f = f->next) f->conflicts = f->conflictCount = 0;
         release();
         return 1;
     } catch (...) {

@@ -8,7 +8,7 @@
 
 #include <cstddef>
 #include <cstdint>
-#include <memory>
+#include <new>
 #include <vector>
 
 namespace mk {
@@ -20,6 +20,74 @@ class Net;
 struct ConvexHull3D {
     struct Edge;
     struct Face;
+
+    // Raw storage for records and for the arrays that grow with the point
+    // count. Large runs are mapped on their own, on huge-page boundaries,
+    // and offered to the system's transparent huge pages: a hull of many
+    // points then takes a few page faults instead of one per 4 KiB, and its
+    // walks over the records miss the address cache far less. Whether a run
+    // is mapped follows from its size alone, so it is released by its size.
+    static unsigned char* acquireStorage(size_t bytes);  // null when no memory is left
+    static void releaseStorage(unsigned char* data, size_t bytes);
+
+    // One run, owned (empty when no memory is left).
+    class Storage {
+    public:
+        Storage() = default;
+        explicit Storage(size_t bytes) : data_(acquireStorage(bytes)), size_(data_ != nullptr ? bytes : 0) {}
+        Storage(Storage&& other) noexcept : data_(other.data_), size_(other.size_) {
+            other.data_ = nullptr;
+            other.size_ = 0;
+        }
+        Storage& operator=(Storage&& other) noexcept {
+            if (this != &other) {
+                releaseStorage(data_, size_);
+                data_ = other.data_;
+                size_ = other.size_;
+                other.data_ = nullptr;
+                other.size_ = 0;
+            }
+            return *this;
+        }
+        Storage(const Storage&) = delete;
+        Storage& operator=(const Storage&) = delete;
+        ~Storage() { releaseStorage(data_, size_); }
+        unsigned char* data() const { return data_; }
+        size_t size() const { return size_; }
+
+    private:
+        unsigned char* data_ = nullptr;
+        size_t size_ = 0;
+    };
+
+    // The standard allocator interface on that storage, for the arrays that
+    // grow with the point count.
+    template <class T>
+    struct LargeAllocator {
+        using value_type = T;
+        LargeAllocator() = default;
+        template <class U>
+        LargeAllocator(const LargeAllocator<U>&) {}
+        T* allocate(size_t n) {
+            if (n > static_cast<size_t>(-1) / sizeof(T)) throw std::bad_alloc();
+            unsigned char* data = acquireStorage(n * sizeof(T));
+            if (data == nullptr) throw std::bad_alloc();
+            return reinterpret_cast<T*>(data);
+        }
+        void deallocate(T* p, size_t n) {
+            releaseStorage(reinterpret_cast<unsigned char*>(p), n * sizeof(T));
+        }
+        template <class U>
+        bool operator==(const LargeAllocator<U>&) const {
+            return true;
+        }
+        template <class U>
+        bool operator!=(const LargeAllocator<U>&) const {
+            return false;
+        }
+    };
+    template <class T>
+    using LargeVector = std::vector<T, LargeAllocator<T>>;
 
     struct Vertex {
         Vertex* next = nullptr;
@@ -49,13 +117,15 @@ struct ConvexHull3D {
         Edge* edge = nullptr;
         double normal[3] = {0.0, 0.0, 0.0};
         unsigned char convex = 1;
+        bool removed = false;  // in the region an insertion replaces
         int state = 0;
         Face* previous = nullptr;
-        bool removed = false;  // in the region an insertion replaces
-        // The first pending point (by its position in the insertion order)
-        // that waits on this face, seeing it strictly; -1 for none. The
-        // others follow through the computation's own links.
-        int conflicts = -1;
+        // The pending points (by their positions in the insertion order)
+        // that wait on this face, seeing it strictly: a run of
+        // `conflictCount` entries from `conflicts` in the computation's own
+        // store.
+        int conflicts = 0;
+        int conflictCount = 0;
     };
 
     struct Polyhedron {
@@ -66,14 +136,18 @@ struct ConvexHull3D {
         std::uint64_t stamps = 0;   // the last vertex walk stamp
         int edgeCount = 0;          // bounds every walk along the records
         // Where the records live: blocks owned by the structure, freed
-        // records kept for reuse (linked through `next`); clear releases all.
-        // A block is raw storage whose records are made as they are handed
-        // out, so memory the structure never uses is never touched.
+        // records kept for reuse (linked through `next`, the last freed
+        // first, so that reuse finds it still in the cache); clear releases
+        // all. A block is raw storage whose records are made as they are
+        // handed out, so memory the structure never uses is never touched.
+        // `wanted` sizes the next block when the number of records to come
+        // is known (see reserveRecords).
         template <class Record>
         struct Pool {
-            std::vector<std::unique_ptr<unsigned char[]>> blocks;
+            std::vector<Storage> blocks;
             size_t used = 0;
             size_t size = 0;
+            size_t wanted = 0;
             Record* spare = nullptr;
         };
         Pool<Vertex> vertexPool;
@@ -89,7 +163,7 @@ struct ConvexHull3D {
 
     int count = 0;
     int capacity = 0;
-    std::vector<double> points;  // 3 per point
+    LargeVector<double> points;  // 3 per point
     Polyhedron polyhedron;
     int flat = 0;
     Mode mode = Mode::kConflictLists;
@@ -110,6 +184,10 @@ struct ConvexHull3D {
     // ---- Records ----
 
     static void clear(Polyhedron& polyhedron);
+    // Sizes the next block of each pool for the hull of `points` points
+    // (at most 2n - 4 faces and 3n - 6 edges, and the few records an
+    // insertion holds before it frees the ones it replaces).
+    static void reserveRecords(Polyhedron& polyhedron, int points);
     using RecordTest = int (*)(int kind, const void* record, int value);
     static void deleteRecords(Polyhedron& polyhedron, RecordTest test, int value);
     static int isUnmarked(int kind, const void* record, int value);

@@ -1,7 +1,9 @@
 // The incremental hull: first triangle and list order, insertion, coplanar
 // merge, the planar fall-back, points the first scan passes by, the planar
 // hull, and properties of hulls of many clouds in both insertion modes.
+#include <climits>
 #include <cmath>
+#include <cstdint>
 #include <cstdlib>
 
 #include "HullChecks.h"
@@ -161,6 +163,33 @@ TEST(ConvexHull3D, PointsTheFirstScanPassesByStillReachTheHull) {
     // B ends as (3, 0, 0): the replaced (-1, 0, 0) and the skipped nearer
     // (-0.5, 0, 0) lie beyond A.
     EXPECT_EQ(lost, (std::vector<int>{2, 3}));
+}
+
+TEST(ConvexHull3D, StorageOfAnySizeAndReservationsPastMemory) {
+    // Runs from 1 MiB up are mapped on huge-page boundaries; every run is
+    // writable to its last byte and released by its size.
+    for (size_t bytes :
+         {size_t{1}, size_t{4096}, (size_t{1} << 20) - 1, size_t{1} << 20, (size_t{3} << 20) + 5}) {
+        unsigned char* p = ConvexHull3D::acquireStorage(bytes);
+        ASSERT_NE(p, nullptr) << bytes;
+        p[0] = 1;
+        p[bytes - 1] = 2;
+        if (bytes >= size_t{1} << 20) {
+            EXPECT_EQ(reinterpret_cast<std::uintptr_t>(p) % (size_t{2} << 20), 0u);
+        }
+        ConvexHull3D::releaseStorage(p, bytes);
+    }
+    EXPECT_EQ(ConvexHull3D::acquireStorage(SIZE_MAX), nullptr);
+    // A reservation no memory can hold falls back to the usual blocks.
+    ConvexHull3D::Polyhedron ph;
+    ConvexHull3D::reserveRecords(ph, INT_MAX);
+    for (int i = 0; i < 100; ++i) {
+        ASSERT_NE(ConvexHull3D::newVertex(ph), nullptr);
+        ASSERT_NE(ConvexHull3D::newEdge(ph), nullptr);
+        ASSERT_NE(ConvexHull3D::newFace(ph), nullptr);
+    }
+    EXPECT_EQ(ConvexHull3D::countRecords(ph, nullptr, nullptr, nullptr), 100);
+    ConvexHull3D::clear(ph);
 }
 
 TEST(ConvexHull3D, MergeAcrossEdgeRefusesBrokenInput) {
