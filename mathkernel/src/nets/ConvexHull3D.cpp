@@ -2,7 +2,6 @@
 // point insertion with its coplanar merge, and the planar fall-back.
 #include "nets/ConvexHull3D.h"
 
-#include <sys/mman.h>
 
 #include <algorithm>
 #include <cmath>
@@ -13,6 +12,7 @@
 
 #include "algebra/DenseAlgebra.h"
 #include "algebra/GeometricFits.h"
+#include "library/LargePages.h"
 #include "reals/Tolerance.h"
 
 namespace mk {
@@ -83,37 +83,15 @@ void unlink(Record*& head, Record* r) {
 
 namespace {
 
-// Runs from 1 MiB up are mapped on their own, rounded up to whole huge
-// pages (2 MiB), at an address that is a multiple of one.
+// Runs from 1 MiB up are mapped on their own in whole large pages.
 constexpr size_t kMappedFrom = size_t{1} << 20;
-constexpr size_t kHugePage = size_t{2} << 20;
-
-size_t mappedLength(size_t bytes) {
-    return (bytes + kHugePage - 1) / kHugePage * kHugePage;
-}
 
 }  // namespace
 
 unsigned char* ConvexHull3D::acquireStorage(size_t bytes) {
     if (bytes == 0) bytes = 1;
     if (bytes < kMappedFrom) return static_cast<unsigned char*>(std::malloc(bytes));
-    if (bytes > static_cast<size_t>(-1) - 2 * kHugePage) return nullptr;
-    const size_t length = mappedLength(bytes);
-    // Map one huge page more than needed and give back the ends around the
-    // first aligned address.
-    void* raw = mmap(nullptr, length + kHugePage, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
-    if (raw == MAP_FAILED) return nullptr;
-    auto* start = static_cast<unsigned char*>(raw);
-    const auto address = reinterpret_cast<std::uintptr_t>(start);
-    const size_t head = (kHugePage - address % kHugePage) % kHugePage;
-    if (head > 0) munmap(start, head);
-    if (kHugePage - head > 0) munmap(start + head + length, kHugePage - head);
-    unsigned char* data = start + head;
-#ifdef MADV_HUGEPAGE
-    // Only advice: without huge pages the run works the same.
-    madvise(data, length, MADV_HUGEPAGE);
-#endif
-    return data;
+    return static_cast<unsigned char*>(mapLargePages(bytes));
 }
 
 void ConvexHull3D::releaseStorage(unsigned char* data, size_t bytes) {
@@ -123,7 +101,7 @@ void ConvexHull3D::releaseStorage(unsigned char* data, size_t bytes) {
         std::free(data);
         return;
     }
-    munmap(data, mappedLength(bytes));
+    unmapLargePages(data, bytes);
 }
 
 // ---- Records ----

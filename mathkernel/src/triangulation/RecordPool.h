@@ -5,13 +5,14 @@
 #ifndef OVXMK_NETS_RECORDPOOL_H
 #define OVXMK_NETS_RECORDPOOL_H
 
-#include <sys/mman.h>
 
 #include <cstddef>
 #include <cstdint>
 #include <cstdlib>
 #include <cstring>
 #include <type_traits>
+
+#include "library/LargePages.h"
 
 namespace mk {
 
@@ -87,37 +88,18 @@ private:
     }
 
     // Blocks of at least kMappedBlock bytes are mapped from the system on
-    // their own, in whole large pages, aligned to and advised for them: the
-    // records of a large triangulation then cost a page fault per 2 MiB
-    // instead of per 4 KiB when they are first written (at the price of the
-    // rest of the first such block's large page).
-    static constexpr std::size_t kLargePage = std::size_t(2) << 20;
+    // their own, in whole large pages (at the price of the rest of the first
+    // such block's large page).
     static constexpr std::size_t kMappedBlock = std::size_t(512) << 10;
-    static std::size_t mappedBytes(std::size_t bytes) {
-        return (bytes + kLargePage - 1) / kLargePage * kLargePage;
-    }
 
     static void* allocateBlock(std::size_t bytes) {
-        if (bytes < kMappedBlock) return std::malloc(bytes);
-        const std::size_t size = mappedBytes(bytes);
-        // Map one large page more and cut the unaligned ends off.
-        void* mapped = mmap(nullptr, size + kLargePage, PROT_READ | PROT_WRITE,
-                            MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
-        if (mapped == MAP_FAILED) return nullptr;
-        const auto start = reinterpret_cast<std::uintptr_t>(mapped);
-        const std::uintptr_t aligned = (start + kLargePage - 1) / kLargePage * kLargePage;
-        if (aligned > start) munmap(mapped, aligned - start);
-        const std::size_t tail = start + kLargePage - aligned;
-        if (tail > 0) munmap(reinterpret_cast<void*>(aligned + size), tail);
-        void* block = reinterpret_cast<void*>(aligned);
-        madvise(block, size, MADV_HUGEPAGE);  // advice only: ignored where unsupported
-        return block;
+        return bytes < kMappedBlock ? std::malloc(bytes) : mapLargePages(bytes);
     }
 
     static void freeBlock(void* block, std::size_t bytes) {
         if (block == nullptr) return;
         if (bytes < kMappedBlock) std::free(block);
-        else munmap(block, mappedBytes(bytes));
+        else unmapLargePages(block, bytes);
     }
 
     bool grow() {
