@@ -345,23 +345,13 @@ protected:
         RenderGView3Test::SetUp();
         figure = makeFigure(document);
         clipSurfacesToSmallBox(scene.surfaceClipping);
-        sDEObject* page = DECreateObject(DE_ID_PAGE, document, nullptr);
-        DEPageInfo pageInfo{16, 12, -1, nullptr, nullptr};
-        DEProcessMessage(page, DE_ID_SET_PAGE_INFO, &pageInfo);
-        DEViewValuesInfo values{10, 8, 3, 2, true};
-        DEProcessMessage(scene.view, DE_ID_SET_VIEW_VALUES, &values);
-        v3test::setOne(page, DE_ID_VIEWS, scene.view);
-        layout = DEDocumentWorkspaceLayoutInfo{0, 10.0, 10.0, kWidth,  kHeight, 0,
-                                               0, 1.0,  1.0,  nullptr, nullptr, nullptr};
-        ASSERT_EQ(DEProcessMessage(document, DE_ID_GET_DOCUMENT_WORKSPACE_LAYOUT, &layout), 0);
-        ASSERT_NE(layout.root, nullptr);
-        DEBoxHierarchy* pageBox = layout.root->children;
-        ASSERT_NE(pageBox, nullptr);
-        viewBox = pageBox->children;
-        ASSERT_NE(viewBox, nullptr);
-        ASSERT_EQ(viewBox->object, scene.view);
-        bx = layout.root->x + pageBox->x + viewBox->x;
-        by = layout.root->y + pageBox->y + viewBox->y;
+        v3test::PagedView placed;
+        const bool laidOut = v3test::placeOnPage(document, scene.view, kWidth, kHeight, &placed);
+        layout = placed.layout;
+        ASSERT_TRUE(laidOut);
+        viewBox = placed.viewBox;
+        bx = placed.x;
+        by = placed.y;
     }
     void TearDown() override {
         if (layout.root != nullptr) DEDestroyBoxHierarchy(layout.root);

@@ -8,8 +8,10 @@
 
 #include <ovxbase/BaseIds.h>
 #include <ovxbase/DELabels.h>
+#include <ovxbase/DELayoutTree.h>
 #include <ovxde/DEObject.h>
 #include <ovxgeometry3/Geometry3Ids.h>
+#include <ovxinterface/DEDocuments.h>
 #include <ovxinterface/DEInputEvents.h>
 #include <ovxinterface/DEViews.h>
 #include <ovxinterface/InterfaceIds.h>
@@ -208,6 +210,34 @@ inline View3 makeView3(sDEObject* document, double width, double height, const M
     DEViewValuesInfo values{width, height, 1, 1, true};
     DEProcessMessage(v.view, DE_ID_SET_VIEW_VALUES, &values);
     return v;
+}
+
+// A 16 x 12 cm page holding the view, 10 x 8 cm at (3, 2), laid out at 10
+// pixels a centimetre in a window of the given size: the layout (the caller
+// frees its root), the view's box and the window place of the box's corner.
+struct PagedView {
+    DEDocumentWorkspaceLayoutInfo layout{};
+    DEBoxHierarchy* viewBox = nullptr;
+    double x = 0;
+    double y = 0;
+};
+
+inline bool placeOnPage(sDEObject* document, sDEObject* view, int width, int height, PagedView* placed) {
+    sDEObject* page = DECreateObject(DE_ID_PAGE, document, nullptr);
+    DEPageInfo pageInfo{16, 12, -1, nullptr, nullptr};
+    DEProcessMessage(page, DE_ID_SET_PAGE_INFO, &pageInfo);
+    DEViewValuesInfo values{10, 8, 3, 2, true};
+    DEProcessMessage(view, DE_ID_SET_VIEW_VALUES, &values);
+    setOne(page, DE_ID_VIEWS, view);
+    placed->layout = DEDocumentWorkspaceLayoutInfo{0, 10.0, 10.0, width, height, 0, 0, 1.0, 1.0, nullptr, nullptr, nullptr};
+    if (DEProcessMessage(document, DE_ID_GET_DOCUMENT_WORKSPACE_LAYOUT, &placed->layout) != 0) return false;
+    DEBoxHierarchy* root = placed->layout.root;
+    DEBoxHierarchy* pageBox = root != nullptr ? root->children : nullptr;
+    placed->viewBox = pageBox != nullptr ? pageBox->children : nullptr;
+    if (placed->viewBox == nullptr || placed->viewBox->object != view) return false;
+    placed->x = root->x + pageBox->x + placed->viewBox->x;
+    placed->y = root->y + pageBox->y + placed->viewBox->y;
+    return true;
 }
 
 }  // namespace v3test
