@@ -920,13 +920,7 @@ protected:
         v3test::setOne(scene.view, DE_ID_LAYERS, ovxtest::makeInt(document, 1));
         crystalBall =
             v3test::makeController(v3test::kCrystalBall, DE_ID_PROJECTION, document, scene.projection);
-        v3test::PagedView placed;
-        const bool laidOut = v3test::placeOnPage(document, scene.view, kWidth, kHeight, &placed);
-        layout = placed.layout;
-        ASSERT_TRUE(laidOut);
-        viewBox = placed.viewBox;
-        bx = placed.x;
-        by = placed.y;
+        ASSERT_TRUE(v3test::placeOnPage(document, scene.view, kWidth, kHeight, layout, viewBox, bx, by));
 
         p = freePoint(0, 0, 0);
         a = freePoint(3, 0, 0);

@@ -345,13 +345,7 @@ protected:
         RenderGView3Test::SetUp();
         figure = makeFigure(document);
         clipSurfacesToSmallBox(scene.surfaceClipping);
-        v3test::PagedView placed;
-        const bool laidOut = v3test::placeOnPage(document, scene.view, kWidth, kHeight, &placed);
-        layout = placed.layout;
-        ASSERT_TRUE(laidOut);
-        viewBox = placed.viewBox;
-        bx = placed.x;
-        by = placed.y;
+        ASSERT_TRUE(v3test::placeOnPage(document, scene.view, kWidth, kHeight, layout, viewBox, bx, by));
     }
     void TearDown() override {
         if (layout.root != nullptr) DEDestroyBoxHierarchy(layout.root);

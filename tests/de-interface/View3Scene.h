@@ -214,29 +214,24 @@ inline View3 makeView3(sDEObject* document, double width, double height, const M
 
 // A 16 x 12 cm page holding the view, 10 x 8 cm at (3, 2), laid out at 10
 // pixels a centimetre in a window of the given size: the layout (the caller
-// frees its root), the view's box and the window place of the box's corner.
-struct PagedView {
-    DEDocumentWorkspaceLayoutInfo layout{};
-    DEBoxHierarchy* viewBox = nullptr;
-    double x = 0;
-    double y = 0;
-};
-
-inline bool placeOnPage(sDEObject* document, sDEObject* view, int width, int height, PagedView* placed) {
+// frees its root, also after a failure), the view's box and the window place
+// (x, y) of the box's corner.
+inline bool placeOnPage(sDEObject* document, sDEObject* view, int width, int height,
+                        DEDocumentWorkspaceLayoutInfo& layout, DEBoxHierarchy*& viewBox, double& x, double& y) {
     sDEObject* page = DECreateObject(DE_ID_PAGE, document, nullptr);
     DEPageInfo pageInfo{16, 12, -1, nullptr, nullptr};
     DEProcessMessage(page, DE_ID_SET_PAGE_INFO, &pageInfo);
     DEViewValuesInfo values{10, 8, 3, 2, true};
     DEProcessMessage(view, DE_ID_SET_VIEW_VALUES, &values);
     setOne(page, DE_ID_VIEWS, view);
-    placed->layout = DEDocumentWorkspaceLayoutInfo{0, 10.0, 10.0, width, height, 0, 0, 1.0, 1.0, nullptr, nullptr, nullptr};
-    if (DEProcessMessage(document, DE_ID_GET_DOCUMENT_WORKSPACE_LAYOUT, &placed->layout) != 0) return false;
-    DEBoxHierarchy* root = placed->layout.root;
+    layout = DEDocumentWorkspaceLayoutInfo{0, 10.0, 10.0, width, height, 0, 0, 1.0, 1.0, nullptr, nullptr, nullptr};
+    if (DEProcessMessage(document, DE_ID_GET_DOCUMENT_WORKSPACE_LAYOUT, &layout) != 0) return false;
+    DEBoxHierarchy* root = layout.root;
     DEBoxHierarchy* pageBox = root != nullptr ? root->children : nullptr;
-    placed->viewBox = pageBox != nullptr ? pageBox->children : nullptr;
-    if (placed->viewBox == nullptr || placed->viewBox->object != view) return false;
-    placed->x = root->x + pageBox->x + placed->viewBox->x;
-    placed->y = root->y + pageBox->y + placed->viewBox->y;
+    viewBox = pageBox != nullptr ? pageBox->children : nullptr;
+    if (viewBox == nullptr || viewBox->object != view) return false;
+    x = root->x + pageBox->x + viewBox->x;
+    y = root->y + pageBox->y + viewBox->y;
     return true;
 }
 

@@ -49,13 +49,7 @@ protected:
         state = de::documentOf(document);
         scene = v3test::makeView3(document, 10, 8, v3test::identity(), v3test::diagonal(1, 1, -1.0 / 30));
         v3test::setOne(scene.view, DE_ID_LAYERS, ovxtest::makeInt(document, 1));
-        v3test::PagedView placed;
-        const bool laidOut = v3test::placeOnPage(document, scene.view, kWidth, kHeight, &placed);
-        layout = placed.layout;
-        ASSERT_TRUE(laidOut);
-        viewBox = placed.viewBox;
-        bx = placed.x;
-        by = placed.y;
+        ASSERT_TRUE(v3test::placeOnPage(document, scene.view, kWidth, kHeight, layout, viewBox, bx, by));
 
         p = freePoint(0, 0, 0);
         a = freePoint(3, 0, 0);
