@@ -17,14 +17,21 @@ namespace deqt {
 namespace {
 
 const DEWChar* const kSource = u"document-toolbar";
+constexpr int kHoldDelay = 200;  // ms
 
 }  // namespace
 
 ToolGroup::ToolGroup(DocumentToolBar* bar) : QToolButton(bar), mBar(bar) {
     setCheckable(true);
+    // The pop-up is opened here after the button has been held for 200 ms
+    // (Qt's own delayed pop-up waits for its style's delay, and blocks).
     mPopup = new QMenu(this);
-    setMenu(mPopup);
-    setPopupMode(QToolButton::DelayedPopup);
+    mHoldTimer = new QTimer(this);
+    mHoldTimer->setSingleShot(true);
+    mHoldTimer->setInterval(kHoldDelay);
+    connect(mHoldTimer, &QTimer::timeout, this, [this] {
+        if (isDown()) delayedOpenPopup();
+    });
     connect(this, &QToolButton::clicked, this, &ToolGroup::buttonClicked);
     connect(this, &QToolButton::pressed, this, &ToolGroup::buttonPressed);
     connect(mPopup, &QMenu::triggered, this, &ToolGroup::activateItem);
@@ -77,6 +84,12 @@ void ToolGroup::mousePressEvent(QMouseEvent* event) {
     // The right button (or Alt) reaches the tool bar's context menu.
     if (event->button() == Qt::RightButton || (event->modifiers() & Qt::AltModifier)) return event->ignore();
     QToolButton::mousePressEvent(event);
+    if (event->button() == Qt::LeftButton && isDown()) mHoldTimer->start();
+}
+
+void ToolGroup::mouseReleaseEvent(QMouseEvent* event) {
+    mHoldTimer->stop();
+    QToolButton::mouseReleaseEvent(event);
 }
 
 void ToolGroup::enterEvent(QEnterEvent* event) {

@@ -12,6 +12,8 @@
 
 class QMenu;
 
+class QTimer;
+
 namespace deqt {
 
 class DocumentToolBar;
@@ -36,6 +38,7 @@ public slots:
 
 protected:
     void mousePressEvent(QMouseEvent* event) override;
+    void mouseReleaseEvent(QMouseEvent* event) override;
     void enterEvent(QEnterEvent* event) override;
     bool eventFilter(QObject* watched, QEvent* event) override;
 
@@ -48,6 +51,7 @@ private:
     QAction* mCurrent = nullptr;
     QAction* mHighlighted = nullptr;
     QMenu* mPopup;
+    QTimer* mHoldTimer;  // a button held this long opens its pop-up
     DocumentToolBar* mBar;
     QHash<QAction*, QIcon> mIcons;
     bool mPendingSeparator = false;

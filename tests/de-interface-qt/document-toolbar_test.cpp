@@ -206,6 +206,42 @@ TEST_F(ToolbarTest, AnOpenPopupFollowsThePointerAndTheArrowKeysToTheNeighbouring
     ovxtest::pump(20);
 }
 
+TEST_F(ToolbarTest, AHeldButtonOpensItsPopupAfter200MsAndAClickChoosesItsTool) {
+    sDEObject* a1 = tool(u"Arrow");
+    toolsets({toolset({a1, tool(u"Text")})});
+    QMainWindow window;
+    auto* toolbar = new deqt::DocumentToolBar(&window);
+    window.addToolBar(toolbar);
+    ASSERT_TRUE(toolbar->setToolbar(bar));
+    window.show();
+    ovxtest::pump(50);
+    deqt::ToolGroup* group = toolbar->groupsInOrder().value(0);
+    ASSERT_NE(group, nullptr);
+    std::vector<void*> activated;
+    QObject::connect(toolbar, &deqt::DocumentToolBar::toolActivated,
+                     [&activated](void* t) { activated.push_back(t); });
+    const QPoint at = group->rect().center();
+    const auto mouse = [&](QEvent::Type type, Qt::MouseButtons held) {
+        QMouseEvent event(type, QPointF(at), QPointF(group->mapToGlobal(at)), Qt::LeftButton, held, Qt::NoModifier);
+        QApplication::sendEvent(group, &event);
+    };
+    // A click: no pop-up, the group's tool is chosen.
+    mouse(QEvent::MouseButtonPress, Qt::LeftButton);
+    ovxtest::pump(50);
+    mouse(QEvent::MouseButtonRelease, Qt::NoButton);
+    ovxtest::pump(300);
+    EXPECT_EQ(toolbar->openPopupGroup(), nullptr);
+    EXPECT_EQ(activated, (std::vector<void*>{a1}));
+    // Held: the pop-up is open well before Qt's own delay (600 ms), and nothing is chosen.
+    activated.clear();
+    mouse(QEvent::MouseButtonPress, Qt::LeftButton);
+    ovxtest::pump(350);
+    EXPECT_EQ(toolbar->openPopupGroup(), group->popup());
+    EXPECT_TRUE(activated.empty());
+    if (QMenu* open = toolbar->openPopupGroup()) open->close();
+    ovxtest::pump(20);
+}
+
 TEST_F(ToolbarTest, TheDocumentWindowCarriesTheToolBarAndActivatesItsTools) {
     sDEObject* document = ovxtest::createSpyDocument(application);
     sDEObject* a = tool(u"Arrow");
