@@ -104,8 +104,10 @@ TextDocument::TextDocument(sDEObject* context, QObject* parent) : QTextDocument(
 QVariant TextDocument::loadResource(int type, const QUrl& name) { return loadTextResource(context_, type, name); }
 
 QString displayMarkupToHtml(const QString& markup, int listIndent) {
-    static const QString serif = QStringLiteral("<span style=\"font-family:serif\">");
-    static const QString italic = QStringLiteral("<span style=\"font-family:serif; font-style:italic\">");
+    // Fonts by element attributes, not by style declarations: Qt parses every
+    // style attribute as a style sheet of its own.
+    static const QString serif = QStringLiteral("<font face=\"serif\">");
+    static const QString italic = QStringLiteral("<i><font face=\"serif\">");
     const QString line = QStringLiteral("<p style=\"margin-top:0px; margin-bottom:0px; margin-left:%1px; "
                                         "text-indent:-%1px\">")
                              .arg(listIndent);
@@ -114,9 +116,9 @@ QString displayMarkupToHtml(const QString& markup, int listIndent) {
         QString to;
     };
     const Rule rules[] = {
-        {QStringLiteral("<rxmvar>"), italic},        {QStringLiteral("</rxmvar>"), QStringLiteral("</span>")},
-        {QStringLiteral("<rxmnum>"), serif},         {QStringLiteral("</rxmnum>"), QStringLiteral("</span>")},
-        {QStringLiteral("<rxmnor>"), serif},         {QStringLiteral("</rxmnor>"), QStringLiteral("</span>")},
+        {QStringLiteral("<rxmvar>"), italic},        {QStringLiteral("</rxmvar>"), QStringLiteral("</font></i>")},
+        {QStringLiteral("<rxmnum>"), serif},         {QStringLiteral("</rxmnum>"), QStringLiteral("</font>")},
+        {QStringLiteral("<rxmnor>"), serif},         {QStringLiteral("</rxmnor>"), QStringLiteral("</font>")},
         {QStringLiteral("<rxmexp>"), QStringLiteral("<sup>")}, {QStringLiteral("</rxmexp>"), QStringLiteral("</sup>")},
         {QStringLiteral("<rxmind>"), QStringLiteral("<sub>")}, {QStringLiteral("</rxmind>"), QStringLiteral("</sub>")},
         {QStringLiteral("<rxmli>"), line},           {QStringLiteral("</rxmli>"), QStringLiteral("</p>")},
@@ -156,19 +158,79 @@ TextLayout::~TextLayout() = default;
 void TextLayout::applyText() {
     const QString html = displayMarkupToHtml(text_, styleSheet_->listIndent());
     document_->setDefaultStyleSheet(styleSheet_->css());
-    // The names come with the runs below: Qt files formats that differ only
-    // in their anchor names under one hash, so naming each anchor while the
-    // HTML is read would make reading slow down with the square of their
-    // number.
-    static const QRegularExpression named(QStringLiteral("<a name=\"[^\"]*\">"));
-    QString unnamed = html;
-    unnamed.replace(named, QStringLiteral("<a>"));
-    document_->setHtml(unnamed);
-    markAnchorRuns(document_.get(), html, styleSheet_->css());
+    // Nothing is laid out while the text is read and its anchors named: a
+    // null page size makes the document skip its layout until the width
+    // comes back.
+    const QSizeF page = document_->pageSize();
+    document_->setPageSize(QSizeF(0, 0));
+    setHtmlWithAnchorRuns(document_.get(), html);
+    document_->setPageSize(page);
 }
 
 // The anchor's name as text, beside Qt's list of names.
 constexpr int kAnchorRunProperty = QTextFormat::UserProperty + 1;
+
+namespace {
+
+// While the HTML is read, an anchor's name travels as a title with this
+// prefix: Qt gives a title to every character of its element, a name to the
+// first character only.
+const QString kAnchorTitle = QStringLiteral("ovx-anchor-run:");
+
+// The anchor's format: named, and with the name as a text property, which
+// gives every anchor's format its own hash (Qt files formats that differ only
+// in their anchor names under one hash).
+void nameAnchor(QTextCharFormat* format, const QString& name) {
+    format->setAnchor(true);
+    format->setAnchorNames(QStringList(name));
+    format->setProperty(kAnchorRunProperty, name);
+}
+
+}  // namespace
+
+void setHtmlWithAnchorRuns(QTextDocument* document, const QString& html) {
+    if (!html.contains(QLatin1String("<a name=\""))) {
+        document->setHtml(html);
+        return;
+    }
+    static const QRegularExpression named(QStringLiteral("<a name=\"([^\"]*)\">"));
+    QString titled = html;
+    titled.replace(named, QStringLiteral("<a title=\"") + kAnchorTitle + QStringLiteral("\\1\">"));
+    document->setHtml(titled);
+    struct Run {
+        int from;
+        int to;
+        QTextCharFormat format;
+    };
+    QVector<Run> runs;
+    for (QTextBlock block = document->begin(); block.isValid(); block = block.next()) {
+        for (auto it = block.begin(); !it.atEnd(); ++it) {
+            const QTextFragment fragment = it.fragment();
+            if (!fragment.isValid()) continue;
+            QTextCharFormat format = fragment.charFormat();
+            const QString title = format.toolTip();
+            // A link is named after its target, as anchors always were.
+            QString name = format.anchorHref();
+            if (title.startsWith(kAnchorTitle)) {
+                format.clearProperty(QTextFormat::TextToolTip);
+                name = title.mid(kAnchorTitle.size());
+            } else if (name.isEmpty()) {
+                continue;
+            }
+            if (!name.isEmpty()) nameAnchor(&format, name);
+            runs.append({fragment.position(), fragment.position() + fragment.length(), format});
+        }
+    }
+    QTextCursor cursor(document);
+    // One edit for all runs: the layout follows once, not after every run.
+    cursor.beginEditBlock();
+    for (const Run& run : runs) {
+        cursor.setPosition(run.from);
+        cursor.setPosition(run.to, QTextCursor::KeepAnchor);
+        cursor.setCharFormat(run.format);
+    }
+    cursor.endEditBlock();
+}
 
 // Qt gives a named anchor's name to its first character only. The runs of the
 // anchors are found in a copy whose anchors also link to their names (links
@@ -205,10 +267,7 @@ void markAnchorRuns(QTextDocument* document, const QString& html, const QString&
     cursor.beginEditBlock();
     for (const Run& run : runs) {
         QTextCharFormat format;
-        format.setAnchor(true);
-        format.setAnchorNames(QStringList(run.name));
-        // A text property gives every anchor's format its own hash.
-        format.setProperty(kAnchorRunProperty, run.name);
+        nameAnchor(&format, run.name);
         cursor.setPosition(run.from);
         cursor.setPosition(run.to, QTextCursor::KeepAnchor);
         cursor.mergeCharFormat(format);
@@ -247,8 +306,8 @@ void TextLayout::layoutAt(QPainter* painter, int width) {
     bool printer = device && isPrinter(device);
     document_->documentLayout()->setPaintDevice(printer ? device : nullptr);
     printer_ = printer ? device : nullptr;
+    // A new width, even the same one, drops every block's layout.
     document_->setTextWidth(width);
-    document_->markContentsDirty(0, document_->characterCount());
     document_->size();  // lays the document out now
     ++layoutCount_;
     if (painter) painter->restore();

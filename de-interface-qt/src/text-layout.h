@@ -46,6 +46,10 @@ QVariant loadTextResource(sDEObject* context, int type, const QUrl& name);
 // The display markup rewritten into the HTML that Qt's text document reads.
 QString displayMarkupToHtml(const QString& markup, int listIndent);
 
+// Sets the document from that HTML, every character of each named anchor
+// with the anchor's name (Qt names only the first), reading the HTML once.
+void setHtmlWithAnchorRuns(QTextDocument* document, const QString& html);
+
 // Gives every character of each named anchor of the document (set from that
 // HTML) the anchor's name; Qt names only the first.
 void markAnchorRuns(QTextDocument* document, const QString& html, const QString& css);

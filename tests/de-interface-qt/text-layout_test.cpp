@@ -4,6 +4,7 @@
 #include <QBuffer>
 #include <QImage>
 #include <QPdfWriter>
+#include <QRegularExpression>
 #include <QTextBlock>
 #include <QTextCursor>
 #include <QTextFragment>
@@ -189,6 +190,52 @@ TEST_F(TextKitTest, FormulaElementsBecomeQtFormats) {
     QTextBlock line = layout.document()->findBlockByNumber(1);
     EXPECT_GT(line.blockFormat().leftMargin(), 0);
     EXPECT_LT(line.blockFormat().textIndent(), 0);
+}
+
+// Every fragment with its text and its whole character format, and every
+// block format: two documents that agree here show and pick the same.
+QString fragmentsAndFormats(const QTextDocument& document) {
+    QString out;
+    for (QTextBlock block = document.begin(); block.isValid(); block = block.next()) {
+        out += QString("\n{%1}").arg(QVariant(block.blockFormat()).toString());
+        for (auto it = block.begin(); !it.atEnd(); ++it) {
+            const QTextFragment fragment = it.fragment();
+            out += "[" + fragment.text() + "]";
+            const auto properties = fragment.charFormat().properties();
+            for (auto p = properties.begin(); p != properties.end(); ++p)
+                out += QString::number(p.key()) + "=" + p.value().toString() + p.value().toStringList().join('|') + ";";
+        }
+    }
+    return out;
+}
+
+TEST_F(TextKitTest, AnchorNamesReadInOnePassMatchTheLinkedCopy) {
+    const QString css = deqt::OVXStyleSheet().css();
+    const QString history = deqt::displayMarkupToHtml(
+        "<rxmli><nobr><rxmnor>&#x25CF; </rxmnor><s><a name=\"qvid=1  index=-1 facet=desc\"><i>point3<rxmind>1</rxmind>"
+        "</i></a></s></nobr></rxmli><rxmli><rxmnor>&#x25CF; </rxmnor><a name=\"qvid=2 index=-2 facet=desc\">B</a> "
+        "on <a name=\"qvid=3 index=4 facet=parents\">line <b>1</b> and <rxmvar>x</rxmvar></a>&lt;&amp;</rxmli>",
+        15);
+    const QString markups[] = {
+        history,
+        "ab <a name=\"qvid=1 index=0 facet=x edit=3\">val</a> cd<br>second",
+        "<a name=\"qvid=1\">one</a><a name=\"qvid=2\">two</a><a name=\"qvid=1\">one again</a>",
+        "<a name=\"x &amp; y\">outer <a name=\"inner\">in</a> tail</a> <span title=\"own tip\">tip</span>",
+        "<a name=\"\">empty name</a> and <a href=\"link\">a link</a>",
+        "no anchors at all",
+    };
+    static const QRegularExpression named("<a name=\"[^\"]*\">");
+    for (const QString& html : markups) {
+        deqt::TextDocument linked(nullptr);
+        linked.setDefaultStyleSheet(css);
+        QString unnamed = html;
+        linked.setHtml(unnamed.replace(named, "<a>"));
+        deqt::markAnchorRuns(&linked, html, css);
+        deqt::TextDocument once(nullptr);
+        once.setDefaultStyleSheet(css);
+        deqt::setHtmlWithAnchorRuns(&once, html);
+        EXPECT_EQ(fragmentsAndFormats(once).toStdString(), fragmentsAndFormats(linked).toStdString()) << html.toStdString();
+    }
 }
 
 TEST_F(TextKitTest, SetFontTwiceKeepsTheLayout) {
