@@ -165,6 +165,7 @@ void TextLayout::applyText() {
     document_->setPageSize(QSizeF(0, 0));
     setHtmlWithAnchorRuns(document_.get(), html);
     document_->setPageSize(page);
+    freshText_ = true;
 }
 
 // The anchor's name as text, beside Qt's list of names.
@@ -304,10 +305,15 @@ void TextLayout::layoutAt(QPainter* painter, int width) {
     if (painter) painter->save();
     QPaintDevice* device = painter ? painter->device() : nullptr;
     bool printer = device && isPrinter(device);
-    document_->documentLayout()->setPaintDevice(printer ? device : nullptr);
-    printer_ = printer ? device : nullptr;
-    // A new width, even the same one, drops every block's layout.
-    document_->setTextWidth(width);
+    QPaintDevice* target = printer ? device : nullptr;
+    const bool sameDevice = document_->documentLayout()->paintDevice() == target;
+    document_->documentLayout()->setPaintDevice(target);
+    printer_ = target;
+    // A new width, even the same one, drops every block's layout. A text read
+    // since the last layout is already being laid out for the screen at the
+    // width it kept, so that width alone does not start it again.
+    if (!freshText_ || printer || !sameDevice || document_->textWidth() != width) document_->setTextWidth(width);
+    freshText_ = false;
     document_->size();  // lays the document out now
     ++layoutCount_;
     if (painter) painter->restore();

@@ -101,6 +101,7 @@ private:
     int selectionEnd_ = -1;
     int cachedWidth_ = -1;
     int layoutCount_ = 0;
+    bool freshText_ = false;  // read since the last layout
     QPaintDevice* printer_ = nullptr;
 };
 
