@@ -16,6 +16,8 @@
 #include <QTextLayout>
 #include <QUrl>
 #include <cmath>
+#include <cstring>
+#include <initializer_list>
 #include <set>
 
 #include "QtUtils.h"
@@ -103,14 +105,22 @@ TextDocument::TextDocument(sDEObject* context, QObject* parent) : QTextDocument(
 
 QVariant TextDocument::loadResource(int type, const QUrl& name) { return loadTextResource(context_, type, name); }
 
+namespace {
+
+// The paragraph a list line (rxmli) opens with.
+QString listLineTag(int listIndent) {
+    return QStringLiteral("<p style=\"margin-top:0px; margin-bottom:0px; margin-left:%1px; text-indent:-%1px\">")
+        .arg(listIndent);
+}
+
+}  // namespace
+
 QString displayMarkupToHtml(const QString& markup, int listIndent) {
     // Fonts by element attributes, not by style declarations: Qt parses every
     // style attribute as a style sheet of its own.
     static const QString serif = QStringLiteral("<font face=\"serif\">");
     static const QString italic = QStringLiteral("<i><font face=\"serif\">");
-    const QString line = QStringLiteral("<p style=\"margin-top:0px; margin-bottom:0px; margin-left:%1px; "
-                                        "text-indent:-%1px\">")
-                             .arg(listIndent);
+    const QString line = listLineTag(listIndent);
     struct Rule {
         QString from;
         QString to;
@@ -157,15 +167,86 @@ TextLayout::~TextLayout() = default;
 
 void TextLayout::applyText() {
     const QString html = displayMarkupToHtml(text_, styleSheet_->listIndent());
-    document_->setDefaultStyleSheet(styleSheet_->css());
     // Nothing is laid out while the text is read and its anchors named: a
     // null page size makes the document skip its layout until the width
     // comes back.
     const QSizeF page = document_->pageSize();
     document_->setPageSize(QSizeF(0, 0));
-    setHtmlWithAnchorRuns(document_.get(), html);
+    readDisplayHtml(document_.get(), html, styleSheet_->css(), styleSheet_->listIndent());
     document_->setPageSize(page);
     freshText_ = true;
+}
+
+namespace {
+
+// An element's name in lower case ASCII; empty when longer than any the
+// checks below know.
+struct ElementName {
+    char text[12] = {};
+    explicit ElementName(QStringView name) {
+        if (name.size() >= static_cast<qsizetype>(sizeof text)) return;
+        for (qsizetype i = 0; i < name.size(); ++i) {
+            const char16_t c = name[i].unicode();
+            text[i] = static_cast<char>(c >= u'A' && c <= u'Z' ? c - u'A' + u'a' : (c < 0x80 ? c : '?'));
+        }
+    }
+    bool in(std::initializer_list<const char*> names) const {
+        for (const char* name : names)
+            if (std::strcmp(text, name) == 0) return true;
+        return false;
+    }
+};
+
+// The elements the style sheet gives margins to, and those that bring
+// style sheets of their own.
+bool styledBySheet(const ElementName& name) {
+    return name.in({"h1", "h2", "h3", "h4", "h5", "p", "ul", "ol", "pre", "blockquote", "dl", "dd", "style", "link"});
+}
+
+// Elements that set a text decoration of their own.
+bool decorates(const ElementName& name) { return name.in({"s", "u", "strike", "del", "ins"}); }
+
+}  // namespace
+
+bool readsWithoutStyleSheet(const QString& html, int listIndent) {
+    const QString listLine = listLineTag(listIndent);
+    int anchors = 0;  // depth of named anchors around the position
+    for (int p = html.indexOf(QLatin1Char('<')); p >= 0; p = html.indexOf(QLatin1Char('<'), p + 1)) {
+        const QStringView rest = QStringView(html).mid(p);
+        const bool closing = rest.size() > 1 && rest[1] == QLatin1Char('/');
+        int nameStart = closing ? 2 : 1, nameEnd = nameStart;
+        while (nameEnd < rest.size() && rest[nameEnd].isLetterOrNumber()) ++nameEnd;
+        if (nameEnd == nameStart) continue;
+        const ElementName name(rest.mid(nameStart, nameEnd - nameStart));
+        // Up to the next element: a quoted ">" does not end the search.
+        const qsizetype next = rest.indexOf(QLatin1Char('<'), 1);
+        const QStringView tag = next < 0 ? rest : rest.left(next);
+        if (name.in({"a"})) {
+            if (closing) {
+                if (anchors > 0) --anchors;
+                continue;
+            }
+            // Only the named anchors of the display markup, never nested:
+            // their runs are known after reading.
+            if (anchors > 0 || !rest.startsWith(QLatin1String("<a name=\""))) return false;
+            ++anchors;
+            continue;
+        }
+        if (closing) continue;
+        if (name.in({"p"}) && rest.startsWith(listLine)) continue;
+        if (styledBySheet(name)) return false;
+        if (anchors > 0 && (decorates(name) || tag.contains(QLatin1String("style"), Qt::CaseInsensitive)))
+            return false;
+    }
+    return true;
+}
+
+void readDisplayHtml(QTextDocument* document, const QString& html, const QString& css, int listIndent) {
+    const bool plain = readsWithoutStyleSheet(html, listIndent);
+    const QString sheet = plain ? QString() : css;
+    // Setting a style sheet parses it: only a changed one is set.
+    if (document->defaultStyleSheet() != sheet) document->setDefaultStyleSheet(sheet);
+    setHtmlWithAnchorRuns(document, html, plain);
 }
 
 // The anchor's name as text, beside Qt's list of names.
@@ -189,7 +270,7 @@ void nameAnchor(QTextCharFormat* format, const QString& name) {
 
 }  // namespace
 
-void setHtmlWithAnchorRuns(QTextDocument* document, const QString& html) {
+void setHtmlWithAnchorRuns(QTextDocument* document, const QString& html, bool undecorateAnchors) {
     if (!html.contains(QLatin1String("<a name=\""))) {
         document->setHtml(html);
         return;
@@ -219,6 +300,12 @@ void setHtmlWithAnchorRuns(QTextDocument* document, const QString& html) {
                 continue;
             }
             if (!name.isEmpty()) nameAnchor(&format, name);
+            if (undecorateAnchors) {
+                format.setFontUnderline(false);
+                format.setProperty(QTextFormat::FontUnderline, false);
+                format.setFontOverline(false);
+                format.setFontStrikeOut(false);
+            }
             runs.append({fragment.position(), fragment.position() + fragment.length(), format});
         }
     }

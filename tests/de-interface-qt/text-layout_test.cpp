@@ -238,6 +238,65 @@ TEST_F(TextKitTest, AnchorNamesReadInOnePassMatchTheLinkedCopy) {
     }
 }
 
+// A text that reads the same without the style sheet is read without it;
+// any other keeps the sheet. Both give the formats of a reading under the
+// sheet, at the sheet's first scale and at another.
+TEST_F(TextKitTest, TextsReadWithoutTheStyleSheetMatchTheSheetsFormats) {
+    struct Case {
+        QString markup;
+        bool withoutSheet;
+    };
+    const Case cases[] = {
+        {"<rxmli><rxmnor>&#x25CF; </rxmnor><a name=\"qvid=1 index=-1 facet=desc\">point3<rxmind>1</rxmind></a>"
+         "</rxmli><rxmli><nobr><rxmnor>&#x25CF; </rxmnor><a name=\"qvid=2 index=-2 facet=desc\"><i>B</i></a> on "
+         "<a name=\"qvid=3 index=4 facet=parents\">line <b>1</b> and <rxmvar>x</rxmvar></a>&lt;&amp;</nobr></rxmli>",
+         true},
+        // Struck out around the anchor: the anchor rule takes the stroke off.
+        {"<rxmli><rxmnor>&#x25CF; </rxmnor><s><a name=\"qvid=1 index=-1 facet=desc\">A</a> tail</s></rxmli>", true},
+        {"<u>under <a name=\"qvid=1\">named</a></u> <span style=\"text-decoration:overline\"><a "
+         "name=\"qvid=2\">o</a></span><br>two",
+         true},
+        {"<a name=\"\">empty name</a> plain text", true},
+        {"no anchors at all", true},
+        {"", true},
+        // Decorated inside the anchor, links, nested anchors, margins of the sheet.
+        {"<rxmli><a name=\"qvid=1\"><s>struck</s> in</a></rxmli>", false},
+        {"<a name=\"qvid=1\"><span style=\"text-decoration:underline\">u</span></a>", false},
+        {"<a name=\"qvid=1\"><U>u</U></a>", false},
+        {"<a name=\"x &amp; y\">outer <a name=\"inner\">in</a> tail</a>", false},
+        {"<a href=\"link\">a link</a>", false},
+        {"<a>bare</a>", false},
+        {"<p>para</p><rxmli>line</rxmli>", false},
+        {"<H1>head</H1>", false},
+        {"<ul><li>one</li></ul>", false},
+        {"<blockquote>q</blockquote>", false},
+    };
+    for (double scale : {1.0, 2.0}) {
+        deqt::OVXStyleSheet sheet;
+        sheet.scaleFonts(scale, QFont("serif", 12));
+        const QString css = sheet.css();
+        const int indent = sheet.listIndent();
+        for (const Case& c : cases) {
+            const QString html = deqt::displayMarkupToHtml(c.markup, indent);
+            EXPECT_EQ(deqt::readsWithoutStyleSheet(html, indent), c.withoutSheet) << html.toStdString();
+            deqt::TextDocument styled(nullptr);
+            styled.setDefaultStyleSheet(css);
+            deqt::setHtmlWithAnchorRuns(&styled, html);
+            deqt::TextDocument read(nullptr);
+            deqt::readDisplayHtml(&read, html, css, indent);
+            EXPECT_EQ(fragmentsAndFormats(read).toStdString(), fragmentsAndFormats(styled).toStdString())
+                << scale << " " << html.toStdString();
+        }
+    }
+    // A text that needs the sheet after one that did not gets it back.
+    deqt::TextDocument document(nullptr);
+    const QString css = deqt::OVXStyleSheet().css();
+    deqt::readDisplayHtml(&document, "plain", css, 15);
+    EXPECT_TRUE(document.defaultStyleSheet().isEmpty());
+    deqt::readDisplayHtml(&document, "<p>para</p>", css, 15);
+    EXPECT_EQ(document.defaultStyleSheet(), css);
+}
+
 TEST_F(TextKitTest, SetFontTwiceKeepsTheLayout) {
     deqt::TextLayout layout(owner);
     layout.setText("<a name=\"qvid=1 index=0\">v</a>");
