@@ -16,6 +16,8 @@
 #include <QTextLayout>
 #include <QUrl>
 #include <cmath>
+#include <cstring>
+#include <initializer_list>
 #include <set>
 
 #include "QtUtils.h"
@@ -103,20 +105,30 @@ TextDocument::TextDocument(sDEObject* context, QObject* parent) : QTextDocument(
 
 QVariant TextDocument::loadResource(int type, const QUrl& name) { return loadTextResource(context_, type, name); }
 
+namespace {
+
+// The paragraph a list line (rxmli) opens with.
+QString listLineTag(int listIndent) {
+    return QStringLiteral("<p style=\"margin-top:0px; margin-bottom:0px; margin-left:%1px; text-indent:-%1px\">")
+        .arg(listIndent);
+}
+
+}  // namespace
+
 QString displayMarkupToHtml(const QString& markup, int listIndent) {
-    static const QString serif = QStringLiteral("<span style=\"font-family:serif\">");
-    static const QString italic = QStringLiteral("<span style=\"font-family:serif; font-style:italic\">");
-    const QString line = QStringLiteral("<p style=\"margin-top:0px; margin-bottom:0px; margin-left:%1px; "
-                                        "text-indent:-%1px\">")
-                             .arg(listIndent);
+    // Fonts by element attributes, not by style declarations: Qt parses every
+    // style attribute as a style sheet of its own.
+    static const QString serif = QStringLiteral("<font face=\"serif\">");
+    static const QString italic = QStringLiteral("<i><font face=\"serif\">");
+    const QString line = listLineTag(listIndent);
     struct Rule {
         QString from;
         QString to;
     };
     const Rule rules[] = {
-        {QStringLiteral("<rxmvar>"), italic},        {QStringLiteral("</rxmvar>"), QStringLiteral("</span>")},
-        {QStringLiteral("<rxmnum>"), serif},         {QStringLiteral("</rxmnum>"), QStringLiteral("</span>")},
-        {QStringLiteral("<rxmnor>"), serif},         {QStringLiteral("</rxmnor>"), QStringLiteral("</span>")},
+        {QStringLiteral("<rxmvar>"), italic},        {QStringLiteral("</rxmvar>"), QStringLiteral("</font></i>")},
+        {QStringLiteral("<rxmnum>"), serif},         {QStringLiteral("</rxmnum>"), QStringLiteral("</font>")},
+        {QStringLiteral("<rxmnor>"), serif},         {QStringLiteral("</rxmnor>"), QStringLiteral("</font>")},
         {QStringLiteral("<rxmexp>"), QStringLiteral("<sup>")}, {QStringLiteral("</rxmexp>"), QStringLiteral("</sup>")},
         {QStringLiteral("<rxmind>"), QStringLiteral("<sub>")}, {QStringLiteral("</rxmind>"), QStringLiteral("</sub>")},
         {QStringLiteral("<rxmli>"), line},           {QStringLiteral("</rxmli>"), QStringLiteral("</p>")},
@@ -155,20 +167,158 @@ TextLayout::~TextLayout() = default;
 
 void TextLayout::applyText() {
     const QString html = displayMarkupToHtml(text_, styleSheet_->listIndent());
-    document_->setDefaultStyleSheet(styleSheet_->css());
-    // The names come with the runs below: Qt files formats that differ only
-    // in their anchor names under one hash, so naming each anchor while the
-    // HTML is read would make reading slow down with the square of their
-    // number.
-    static const QRegularExpression named(QStringLiteral("<a name=\"[^\"]*\">"));
-    QString unnamed = html;
-    unnamed.replace(named, QStringLiteral("<a>"));
-    document_->setHtml(unnamed);
-    markAnchorRuns(document_.get(), html, styleSheet_->css());
+    // Nothing is laid out while the text is read and its anchors named: a
+    // null page size makes the document skip its layout until the width
+    // comes back.
+    const QSizeF page = document_->pageSize();
+    document_->setPageSize(QSizeF(0, 0));
+    readDisplayHtml(document_.get(), html, styleSheet_->css(), styleSheet_->listIndent());
+    document_->setPageSize(page);
+    freshText_ = true;
+}
+
+namespace {
+
+// An element's name in lower case ASCII; empty when longer than any the
+// checks below know.
+struct ElementName {
+    char text[12] = {};
+    explicit ElementName(QStringView name) {
+        if (name.size() >= static_cast<qsizetype>(sizeof text)) return;
+        for (qsizetype i = 0; i < name.size(); ++i) {
+            const char16_t c = name[i].unicode();
+            text[i] = static_cast<char>(c >= u'A' && c <= u'Z' ? c - u'A' + u'a' : (c < 0x80 ? c : '?'));
+        }
+    }
+    bool in(std::initializer_list<const char*> names) const {
+        for (const char* name : names)
+            if (std::strcmp(text, name) == 0) return true;
+        return false;
+    }
+};
+
+// The elements the style sheet gives margins to, and those that bring
+// style sheets of their own.
+bool styledBySheet(const ElementName& name) {
+    return name.in({"h1", "h2", "h3", "h4", "h5", "p", "ul", "ol", "pre", "blockquote", "dl", "dd", "style", "link"});
+}
+
+// Elements that set a text decoration of their own.
+bool decorates(const ElementName& name) { return name.in({"s", "u", "strike", "del", "ins"}); }
+
+}  // namespace
+
+bool readsWithoutStyleSheet(const QString& html, int listIndent) {
+    const QString listLine = listLineTag(listIndent);
+    int anchors = 0;  // depth of named anchors around the position
+    for (int p = html.indexOf(QLatin1Char('<')); p >= 0; p = html.indexOf(QLatin1Char('<'), p + 1)) {
+        const QStringView rest = QStringView(html).mid(p);
+        const bool closing = rest.size() > 1 && rest[1] == QLatin1Char('/');
+        int nameStart = closing ? 2 : 1, nameEnd = nameStart;
+        while (nameEnd < rest.size() && rest[nameEnd].isLetterOrNumber()) ++nameEnd;
+        if (nameEnd == nameStart) continue;
+        const ElementName name(rest.mid(nameStart, nameEnd - nameStart));
+        // Up to the next element: a quoted ">" does not end the search.
+        const qsizetype next = rest.indexOf(QLatin1Char('<'), 1);
+        const QStringView tag = next < 0 ? rest : rest.left(next);
+        if (name.in({"a"})) {
+            if (closing) {
+                if (anchors > 0) --anchors;
+                continue;
+            }
+            // Only the named anchors of the display markup, never nested:
+            // their runs are known after reading.
+            if (anchors > 0 || !rest.startsWith(QLatin1String("<a name=\""))) return false;
+            ++anchors;
+            continue;
+        }
+        if (closing) continue;
+        if (name.in({"p"}) && rest.startsWith(listLine)) continue;
+        if (styledBySheet(name)) return false;
+        if (anchors > 0 && (decorates(name) || tag.contains(QLatin1String("style"), Qt::CaseInsensitive)))
+            return false;
+    }
+    return true;
+}
+
+void readDisplayHtml(QTextDocument* document, const QString& html, const QString& css, int listIndent) {
+    const bool plain = readsWithoutStyleSheet(html, listIndent);
+    const QString sheet = plain ? QString() : css;
+    // Setting a style sheet parses it: only a changed one is set.
+    if (document->defaultStyleSheet() != sheet) document->setDefaultStyleSheet(sheet);
+    setHtmlWithAnchorRuns(document, html, plain);
 }
 
 // The anchor's name as text, beside Qt's list of names.
 constexpr int kAnchorRunProperty = QTextFormat::UserProperty + 1;
+
+namespace {
+
+// While the HTML is read, an anchor's name travels as a title with this
+// prefix: Qt gives a title to every character of its element, a name to the
+// first character only.
+const QString kAnchorTitle = QStringLiteral("ovx-anchor-run:");
+
+// The anchor's format: named, and with the name as a text property, which
+// gives every anchor's format its own hash (Qt files formats that differ only
+// in their anchor names under one hash).
+void nameAnchor(QTextCharFormat* format, const QString& name) {
+    format->setAnchor(true);
+    format->setAnchorNames(QStringList(name));
+    format->setProperty(kAnchorRunProperty, name);
+}
+
+}  // namespace
+
+void setHtmlWithAnchorRuns(QTextDocument* document, const QString& html, bool undecorateAnchors) {
+    if (!html.contains(QLatin1String("<a name=\""))) {
+        document->setHtml(html);
+        return;
+    }
+    static const QRegularExpression named(QStringLiteral("<a name=\"([^\"]*)\">"));
+    QString titled = html;
+    titled.replace(named, QStringLiteral("<a title=\"") + kAnchorTitle + QStringLiteral("\\1\">"));
+    document->setHtml(titled);
+    struct Run {
+        int from;
+        int to;
+        QTextCharFormat format;
+    };
+    QVector<Run> runs;
+    for (QTextBlock block = document->begin(); block.isValid(); block = block.next()) {
+        for (auto it = block.begin(); !it.atEnd(); ++it) {
+            const QTextFragment fragment = it.fragment();
+            if (!fragment.isValid()) continue;
+            QTextCharFormat format = fragment.charFormat();
+            const QString title = format.toolTip();
+            // A link is named after its target, as anchors always were.
+            QString name = format.anchorHref();
+            if (title.startsWith(kAnchorTitle)) {
+                format.clearProperty(QTextFormat::TextToolTip);
+                name = title.mid(kAnchorTitle.size());
+            } else if (name.isEmpty()) {
+                continue;
+            }
+            if (!name.isEmpty()) nameAnchor(&format, name);
+            if (undecorateAnchors) {
+                format.setFontUnderline(false);
+                format.setProperty(QTextFormat::FontUnderline, false);
+                format.setFontOverline(false);
+                format.setFontStrikeOut(false);
+            }
+            runs.append({fragment.position(), fragment.position() + fragment.length(), format});
+        }
+    }
+    QTextCursor cursor(document);
+    // One edit for all runs: the layout follows once, not after every run.
+    cursor.beginEditBlock();
+    for (const Run& run : runs) {
+        cursor.setPosition(run.from);
+        cursor.setPosition(run.to, QTextCursor::KeepAnchor);
+        cursor.setCharFormat(run.format);
+    }
+    cursor.endEditBlock();
+}
 
 // Qt gives a named anchor's name to its first character only. The runs of the
 // anchors are found in a copy whose anchors also link to their names (links
@@ -205,10 +355,7 @@ void markAnchorRuns(QTextDocument* document, const QString& html, const QString&
     cursor.beginEditBlock();
     for (const Run& run : runs) {
         QTextCharFormat format;
-        format.setAnchor(true);
-        format.setAnchorNames(QStringList(run.name));
-        // A text property gives every anchor's format its own hash.
-        format.setProperty(kAnchorRunProperty, run.name);
+        nameAnchor(&format, run.name);
         cursor.setPosition(run.from);
         cursor.setPosition(run.to, QTextCursor::KeepAnchor);
         cursor.mergeCharFormat(format);
@@ -245,10 +392,15 @@ void TextLayout::layoutAt(QPainter* painter, int width) {
     if (painter) painter->save();
     QPaintDevice* device = painter ? painter->device() : nullptr;
     bool printer = device && isPrinter(device);
-    document_->documentLayout()->setPaintDevice(printer ? device : nullptr);
-    printer_ = printer ? device : nullptr;
-    document_->setTextWidth(width);
-    document_->markContentsDirty(0, document_->characterCount());
+    QPaintDevice* target = printer ? device : nullptr;
+    const bool sameDevice = document_->documentLayout()->paintDevice() == target;
+    document_->documentLayout()->setPaintDevice(target);
+    printer_ = target;
+    // A new width, even the same one, drops every block's layout. A text read
+    // since the last layout is already being laid out for the screen at the
+    // width it kept, so that width alone does not start it again.
+    if (!freshText_ || printer || !sameDevice || document_->textWidth() != width) document_->setTextWidth(width);
+    freshText_ = false;
     document_->size();  // lays the document out now
     ++layoutCount_;
     if (painter) painter->restore();

@@ -46,6 +46,24 @@ QVariant loadTextResource(sDEObject* context, int type, const QUrl& name);
 // The display markup rewritten into the HTML that Qt's text document reads.
 QString displayMarkupToHtml(const QString& markup, int listIndent);
 
+// Sets the document from that HTML, every character of each named anchor
+// with the anchor's name (Qt names only the first), reading the HTML once.
+// undecorateAnchors clears the anchors' underline, overline and strike-out,
+// as the style sheet's anchor rule does.
+void setHtmlWithAnchorRuns(QTextDocument* document, const QString& html, bool undecorateAnchors = false);
+
+// Whether that HTML (display markup with list lines of that indent) reads
+// the same without the style sheet once its anchors are undecorated: no
+// element the sheet gives margins to but the list lines, only named anchors,
+// none nested, and nothing inside them that decorates text. Qt matches the
+// style sheet's rules for every element it reads, which is most of the
+// reading time of a long text such as the history.
+bool readsWithoutStyleSheet(const QString& html, int listIndent);
+
+// Sets the document from that HTML as setHtmlWithAnchorRuns does under the
+// style sheet css, without the style sheet where the text reads the same.
+void readDisplayHtml(QTextDocument* document, const QString& html, const QString& css, int listIndent);
+
 // Gives every character of each named anchor of the document (set from that
 // HTML) the anchor's name; Qt names only the first.
 void markAnchorRuns(QTextDocument* document, const QString& html, const QString& css);
@@ -97,6 +115,7 @@ private:
     int selectionEnd_ = -1;
     int cachedWidth_ = -1;
     int layoutCount_ = 0;
+    bool freshText_ = false;  // read since the last layout
     QPaintDevice* printer_ = nullptr;
 };
 

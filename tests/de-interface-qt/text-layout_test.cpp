@@ -4,6 +4,7 @@
 #include <QBuffer>
 #include <QImage>
 #include <QPdfWriter>
+#include <QRegularExpression>
 #include <QTextBlock>
 #include <QTextCursor>
 #include <QTextFragment>
@@ -189,6 +190,111 @@ TEST_F(TextKitTest, FormulaElementsBecomeQtFormats) {
     QTextBlock line = layout.document()->findBlockByNumber(1);
     EXPECT_GT(line.blockFormat().leftMargin(), 0);
     EXPECT_LT(line.blockFormat().textIndent(), 0);
+}
+
+// Every fragment with its text and its whole character format, and every
+// block format: two documents that agree here show and pick the same.
+QString fragmentsAndFormats(const QTextDocument& document) {
+    QString out;
+    for (QTextBlock block = document.begin(); block.isValid(); block = block.next()) {
+        out += QString("\n{%1}").arg(QVariant(block.blockFormat()).toString());
+        for (auto it = block.begin(); !it.atEnd(); ++it) {
+            const QTextFragment fragment = it.fragment();
+            out += "[" + fragment.text() + "]";
+            const auto properties = fragment.charFormat().properties();
+            for (auto p = properties.begin(); p != properties.end(); ++p)
+                out += QString::number(p.key()) + "=" + p.value().toString() + p.value().toStringList().join('|') + ";";
+        }
+    }
+    return out;
+}
+
+TEST_F(TextKitTest, AnchorNamesReadInOnePassMatchTheLinkedCopy) {
+    const QString css = deqt::OVXStyleSheet().css();
+    const QString history = deqt::displayMarkupToHtml(
+        "<rxmli><nobr><rxmnor>&#x25CF; </rxmnor><s><a name=\"qvid=1  index=-1 facet=desc\"><i>point3<rxmind>1</rxmind>"
+        "</i></a></s></nobr></rxmli><rxmli><rxmnor>&#x25CF; </rxmnor><a name=\"qvid=2 index=-2 facet=desc\">B</a> "
+        "on <a name=\"qvid=3 index=4 facet=parents\">line <b>1</b> and <rxmvar>x</rxmvar></a>&lt;&amp;</rxmli>",
+        15);
+    const QString markups[] = {
+        history,
+        "ab <a name=\"qvid=1 index=0 facet=x edit=3\">val</a> cd<br>second",
+        "<a name=\"qvid=1\">one</a><a name=\"qvid=2\">two</a><a name=\"qvid=1\">one again</a>",
+        "<a name=\"x &amp; y\">outer <a name=\"inner\">in</a> tail</a> <span title=\"own tip\">tip</span>",
+        "<a name=\"\">empty name</a> and <a href=\"link\">a link</a>",
+        "no anchors at all",
+    };
+    static const QRegularExpression named("<a name=\"[^\"]*\">");
+    for (const QString& html : markups) {
+        deqt::TextDocument linked(nullptr);
+        linked.setDefaultStyleSheet(css);
+        QString unnamed = html;
+        linked.setHtml(unnamed.replace(named, "<a>"));
+        deqt::markAnchorRuns(&linked, html, css);
+        deqt::TextDocument once(nullptr);
+        once.setDefaultStyleSheet(css);
+        deqt::setHtmlWithAnchorRuns(&once, html);
+        EXPECT_EQ(fragmentsAndFormats(once).toStdString(), fragmentsAndFormats(linked).toStdString()) << html.toStdString();
+    }
+}
+
+// A text that reads the same without the style sheet is read without it;
+// any other keeps the sheet. Both give the formats of a reading under the
+// sheet, at the sheet's first scale and at another.
+TEST_F(TextKitTest, TextsReadWithoutTheStyleSheetMatchTheSheetsFormats) {
+    struct Case {
+        QString markup;
+        bool withoutSheet;
+    };
+    const Case cases[] = {
+        {"<rxmli><rxmnor>&#x25CF; </rxmnor><a name=\"qvid=1 index=-1 facet=desc\">point3<rxmind>1</rxmind></a>"
+         "</rxmli><rxmli><nobr><rxmnor>&#x25CF; </rxmnor><a name=\"qvid=2 index=-2 facet=desc\"><i>B</i></a> on "
+         "<a name=\"qvid=3 index=4 facet=parents\">line <b>1</b> and <rxmvar>x</rxmvar></a>&lt;&amp;</nobr></rxmli>",
+         true},
+        // Struck out around the anchor: the anchor rule takes the stroke off.
+        {"<rxmli><rxmnor>&#x25CF; </rxmnor><s><a name=\"qvid=1 index=-1 facet=desc\">A</a> tail</s></rxmli>", true},
+        {"<u>under <a name=\"qvid=1\">named</a></u> <span style=\"text-decoration:overline\"><a "
+         "name=\"qvid=2\">o</a></span><br>two",
+         true},
+        {"<a name=\"\">empty name</a> plain text", true},
+        {"no anchors at all", true},
+        {"", true},
+        // Decorated inside the anchor, links, nested anchors, margins of the sheet.
+        {"<rxmli><a name=\"qvid=1\"><s>struck</s> in</a></rxmli>", false},
+        {"<a name=\"qvid=1\"><span style=\"text-decoration:underline\">u</span></a>", false},
+        {"<a name=\"qvid=1\"><U>u</U></a>", false},
+        {"<a name=\"x &amp; y\">outer <a name=\"inner\">in</a> tail</a>", false},
+        {"<a href=\"link\">a link</a>", false},
+        {"<a>bare</a>", false},
+        {"<p>para</p><rxmli>line</rxmli>", false},
+        {"<H1>head</H1>", false},
+        {"<ul><li>one</li></ul>", false},
+        {"<blockquote>q</blockquote>", false},
+    };
+    for (double scale : {1.0, 2.0}) {
+        deqt::OVXStyleSheet sheet;
+        sheet.scaleFonts(scale, QFont("serif", 12));
+        const QString css = sheet.css();
+        const int indent = sheet.listIndent();
+        for (const Case& c : cases) {
+            const QString html = deqt::displayMarkupToHtml(c.markup, indent);
+            EXPECT_EQ(deqt::readsWithoutStyleSheet(html, indent), c.withoutSheet) << html.toStdString();
+            deqt::TextDocument styled(nullptr);
+            styled.setDefaultStyleSheet(css);
+            deqt::setHtmlWithAnchorRuns(&styled, html);
+            deqt::TextDocument read(nullptr);
+            deqt::readDisplayHtml(&read, html, css, indent);
+            EXPECT_EQ(fragmentsAndFormats(read).toStdString(), fragmentsAndFormats(styled).toStdString())
+                << scale << " " << html.toStdString();
+        }
+    }
+    // A text that needs the sheet after one that did not gets it back.
+    deqt::TextDocument document(nullptr);
+    const QString css = deqt::OVXStyleSheet().css();
+    deqt::readDisplayHtml(&document, "plain", css, 15);
+    EXPECT_TRUE(document.defaultStyleSheet().isEmpty());
+    deqt::readDisplayHtml(&document, "<p>para</p>", css, 15);
+    EXPECT_EQ(document.defaultStyleSheet(), css);
 }
 
 TEST_F(TextKitTest, SetFontTwiceKeepsTheLayout) {
