@@ -67,6 +67,31 @@ inline int notifyValueChanged(sDEObject* object) {
     return DENotifyObservers(object, DE_EVENT_VALUE_CHANGED);
 }
 
+// The messages of a class standing for the object of its target attribute:
+// create_links observes that object, a value change of it reaches the class's
+// own observers, an activity change updates its primitive activity. True when
+// the message is answered here (with answer); false when it goes on.
+inline bool handleTargetLinks(sDEObject* object, int message, void* argument, int& answer) {
+    switch (message) {
+        case DE_ID_CREATE_LINKS:
+            if (sDEObject* target = DEGetAttributeElement(object, DE_ID_TARGET, 0))
+                DERegisterObserverInSubject(object, target, DE_EVENT_VALUE_CHANGED, DE_ACTION_NOTIFY);
+            return false;
+        case DE_ID_NOTIFY_SUBJECT_VALUE_CHANGED:
+            if (argument == nullptr || argument != DEGetAttributeElement(object, DE_ID_TARGET, 0))
+                return false;
+            notifyValueChanged(object);
+            answer = 0;
+            return true;
+        case DE_ID_NOTIFY_ACTIVITY_CHANGED:
+            if (sDEObject* target = DEGetAttributeElement(object, DE_ID_TARGET, 0))
+                DEUpdatePrimitiveActivity(target);
+            return false;
+        default:
+            return false;
+    }
+}
+
 // Writes the whole text to a stream in one write (nothing for an empty text).
 inline void writeText(sDEOutStream* out, const std::u16string& text) {
     if (out != nullptr && out->write != nullptr && !text.empty())

@@ -37,6 +37,30 @@ inline int acceptsAttribute(const void* argument, std::initializer_list<Accepted
     return -1;
 }
 
+// The messages of a relation with one output attribute: create_links links
+// the output and then the inputs in order, query_accept_attribute answers for
+// the accepted attributes, operate runs operate; every other message, and an
+// attribute not accepted here, goes to the base procedure.
+inline int relationProc(DEMessageProc baseProc, sDEObject* object, int message, void* argument, int output,
+                        std::initializer_list<int> inputs, std::initializer_list<AcceptedAttribute> accepted,
+                        int (*operate)(sDEObject* relation)) {
+    if (object == nullptr) return baseProc(object, message, argument);
+    switch (message) {
+        case DE_ID_CREATE_LINKS:
+            DELinkOutputAttribute(object, output);
+            for (int input : inputs) DELinkInputAttribute(object, input);
+            return baseProc(object, message, argument);
+        case DE_ID_QUERY_ACCEPT_ATTRIBUTE: {
+            const int answer = acceptsAttribute(argument, accepted);
+            return answer >= 0 ? answer : baseProc(object, message, argument);
+        }
+        case DE_ID_OPERATE:
+            return operate(object);
+        default:
+            return baseProc(object, message, argument);
+    }
+}
+
 // The element of an attribute, dereferenced, with no condition.
 inline sDEObject* attributeObject(sDEObject* object, int attribute, int index = 0) {
     return DEDereference(DEGetAttributeElement(object, attribute, index));

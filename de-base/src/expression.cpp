@@ -5,6 +5,7 @@
 
 #include "BaseClasses.h"
 #include "BaseSupport.h"
+#include "GuardedProc.h"
 
 namespace {
 
@@ -162,13 +163,7 @@ int handleMessage(sDEObject* object, ExpressionRep* rep, int message, void* argu
 }
 
 int expression_proc(sDEObject* object, int message, void* argument) {
-    ExpressionRep* rep = object != nullptr ? repOf(object) : nullptr;
-    if (rep == nullptr) return baseProc(object, message, argument);
-    try {
-        return handleMessage(object, rep, message, argument);
-    } catch (...) {
-        return -1;
-    }
+    return de::guardedRepProc<ExpressionRep, &repOf, &handleMessage, &baseProc>(object, message, argument);
 }
 
 }  // namespace

@@ -28,28 +28,15 @@ int operate(sDEObject* relation) {
 }
 
 int if_proc(sDEObject* object, int message, void* argument) {
-    if (object == nullptr) return baseProc(object, message, argument);
-    switch (message) {
-        case DE_ID_CREATE_LINKS:
-            DELinkOutputAttribute(object, DE_ID_OUT_REF);
-            DELinkInputAttribute(object, DE_ID_IN_CONDITION);
-            DELinkInputAttribute(object, DE_ID_IN_TRUE_OBJECT);
-            DELinkInputAttribute(object, DE_ID_IN_FALSE_OBJECT);
-            DELinkInputAttribute(object, DE_ID_IN_UNDEF_OBJECT);
-            return baseProc(object, message, argument);
-        case DE_ID_QUERY_ACCEPT_ATTRIBUTE: {
-            const int answer = acceptsAttribute(argument, {{DE_ID_IN_CONDITION, 1},
-                                                           {DE_ID_IN_TRUE_OBJECT, 1},
-                                                           {DE_ID_IN_FALSE_OBJECT, 1},
-                                                           {DE_ID_IN_UNDEF_OBJECT, 1},
-                                                           {DE_ID_OUT_REF, 1}});
-            return answer >= 0 ? answer : baseProc(object, message, argument);
-        }
-        case DE_ID_OPERATE:
-            return operate(object);
-        default:
-            return baseProc(object, message, argument);
-    }
+    return relationProc(
+        baseProc, object, message, argument, DE_ID_OUT_REF,
+        {DE_ID_IN_CONDITION, DE_ID_IN_TRUE_OBJECT, DE_ID_IN_FALSE_OBJECT, DE_ID_IN_UNDEF_OBJECT},
+        {{DE_ID_IN_CONDITION, 1},
+         {DE_ID_IN_TRUE_OBJECT, 1},
+         {DE_ID_IN_FALSE_OBJECT, 1},
+         {DE_ID_IN_UNDEF_OBJECT, 1},
+         {DE_ID_OUT_REF, 1}},
+        &operate);
 }
 
 }  // namespace

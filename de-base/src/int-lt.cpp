@@ -32,21 +32,8 @@ int operate(sDEObject* relation) {
 }
 
 int int_lt_proc(sDEObject* object, int message, void* argument) {
-    if (object == nullptr) return baseProc(object, message, argument);
-    switch (message) {
-        case DE_ID_CREATE_LINKS:
-            DELinkOutputAttribute(object, DE_ID_OUT_BOOL);
-            DELinkInputAttribute(object, DE_ID_IN_INTS);
-            return baseProc(object, message, argument);
-        case DE_ID_QUERY_ACCEPT_ATTRIBUTE: {
-            const int answer = acceptsAttribute(argument, {{DE_ID_IN_INTS, 2}, {DE_ID_OUT_BOOL, 1}});
-            return answer >= 0 ? answer : baseProc(object, message, argument);
-        }
-        case DE_ID_OPERATE:
-            return operate(object);
-        default:
-            return baseProc(object, message, argument);
-    }
+    return relationProc(baseProc, object, message, argument, DE_ID_OUT_BOOL, {DE_ID_IN_INTS},
+                        {{DE_ID_IN_INTS, 2}, {DE_ID_OUT_BOOL, 1}}, &operate);
 }
 
 }  // namespace

@@ -48,23 +48,9 @@ int operate(sDEObject* relation) {
 }
 
 int int_sum_proc(sDEObject* object, int message, void* argument) {
-    if (object == nullptr) return baseProc(object, message, argument);
-    switch (message) {
-        case DE_ID_CREATE_LINKS:
-            DELinkOutputAttribute(object, DE_ID_OUT_INT);
-            DELinkInputAttribute(object, DE_ID_IN_POS_INTS);
-            DELinkInputAttribute(object, DE_ID_IN_NEG_INTS);
-            return baseProc(object, message, argument);
-        case DE_ID_QUERY_ACCEPT_ATTRIBUTE: {
-            const int answer = acceptsAttribute(
-                argument, {{DE_ID_IN_POS_INTS, -1}, {DE_ID_IN_NEG_INTS, -1}, {DE_ID_OUT_INT, 1}});
-            return answer >= 0 ? answer : baseProc(object, message, argument);
-        }
-        case DE_ID_OPERATE:
-            return operate(object);
-        default:
-            return baseProc(object, message, argument);
-    }
+    return relationProc(baseProc, object, message, argument, DE_ID_OUT_INT,
+                        {DE_ID_IN_POS_INTS, DE_ID_IN_NEG_INTS},
+                        {{DE_ID_IN_POS_INTS, -1}, {DE_ID_IN_NEG_INTS, -1}, {DE_ID_OUT_INT, 1}}, &operate);
 }
 
 }  // namespace

@@ -10,6 +10,7 @@
 
 #include "BaseClasses.h"
 #include "BaseSupport.h"
+#include "GuardedProc.h"
 
 namespace {
 
@@ -346,13 +347,7 @@ int handleMessage(sDEObject* object, RealRep* rep, int message, void* argument) 
 }
 
 int real_proc(sDEObject* object, int message, void* argument) {
-    RealRep* rep = object != nullptr ? repOf(object) : nullptr;
-    if (rep == nullptr) return baseProc(object, message, argument);
-    try {
-        return handleMessage(object, rep, message, argument);
-    } catch (...) {
-        return -1;
-    }
+    return de::guardedRepProc<RealRep, &repOf, &handleMessage, &baseProc>(object, message, argument);
 }
 
 }  // namespace

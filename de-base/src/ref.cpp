@@ -4,6 +4,7 @@
 
 #include "BaseClasses.h"
 #include "BaseSupport.h"
+#include "GuardedProc.h"
 
 namespace {
 
@@ -11,6 +12,8 @@ DEMessageProc baseProc = nullptr;
 
 int dispatch(sDEObject* object, int message, void* argument) {
     if (object == nullptr) return baseProc(object, message, argument);
+    int answer = 0;
+    if (de::handleTargetLinks(object, message, argument, answer)) return answer;
     switch (message) {
         case DE_ID_GET_TARGET: {
             if (argument == nullptr) return -1;
@@ -18,20 +21,6 @@ int dispatch(sDEObject* object, int message, void* argument) {
             *static_cast<sDEObject**>(argument) = target;
             return target != nullptr ? 1 : 0;
         }
-        case DE_ID_CREATE_LINKS:
-            if (sDEObject* target = DEGetAttributeElement(object, DE_ID_TARGET, 0))
-                DERegisterObserverInSubject(object, target, DE_EVENT_VALUE_CHANGED, DE_ACTION_NOTIFY);
-            break;
-        case DE_ID_NOTIFY_SUBJECT_VALUE_CHANGED:
-            if (argument != nullptr && argument == DEGetAttributeElement(object, DE_ID_TARGET, 0)) {
-                de::notifyValueChanged(object);
-                return 0;
-            }
-            break;
-        case DE_ID_NOTIFY_ACTIVITY_CHANGED:
-            if (sDEObject* target = DEGetAttributeElement(object, DE_ID_TARGET, 0))
-                DEUpdatePrimitiveActivity(target);
-            break;
         case DE_ID_QUERY_ACCEPT_ATTRIBUTE: {
             auto* info = static_cast<const DEQueryAcceptAttributeInfo*>(argument);
             if (info != nullptr && info->attributeId == DE_ID_TARGET) return info->size == 1 ? 1 : 0;
@@ -43,16 +32,8 @@ int dispatch(sDEObject* object, int message, void* argument) {
     return baseProc(object, message, argument);
 }
 
-int ref_proc(sDEObject* object, int message, void* argument) {
-    try {
-        return dispatch(object, message, argument);
-    } catch (...) {
-        return -1;
-    }
-}
-
 }  // namespace
 
 int de::registerRefClass() {
-    return registerBaseClass(DE_ID_REF, DE_ID_OBJECT, 0, &ref_proc, &baseProc);
+    return registerBaseClass(DE_ID_REF, DE_ID_OBJECT, 0, &de::guardedProc<dispatch>, &baseProc);
 }

@@ -5,6 +5,7 @@
 
 #include "BaseClasses.h"
 #include "BaseSupport.h"
+#include "GuardedProc.h"
 
 namespace {
 
@@ -30,24 +31,12 @@ int getTarget(sDEObject* object, sDEObject** result) {
 
 int dispatch(sDEObject* object, int message, void* argument) {
     if (object == nullptr) return baseProc(object, message, argument);
+    int answer = 0;
+    if (de::handleTargetLinks(object, message, argument, answer)) return answer;
     switch (message) {
         case DE_ID_GET_TARGET:
             if (argument == nullptr) return -1;
             return getTarget(object, static_cast<sDEObject**>(argument));
-        case DE_ID_CREATE_LINKS:
-            if (sDEObject* target = DEGetAttributeElement(object, DE_ID_TARGET, 0))
-                DERegisterObserverInSubject(object, target, DE_EVENT_VALUE_CHANGED, DE_ACTION_NOTIFY);
-            break;
-        case DE_ID_NOTIFY_SUBJECT_VALUE_CHANGED:
-            if (argument != nullptr && argument == DEGetAttributeElement(object, DE_ID_TARGET, 0)) {
-                de::notifyValueChanged(object);
-                return 0;
-            }
-            break;
-        case DE_ID_NOTIFY_ACTIVITY_CHANGED:
-            if (sDEObject* target = DEGetAttributeElement(object, DE_ID_TARGET, 0))
-                DEUpdatePrimitiveActivity(target);
-            break;
         case DE_ID_QUERY_ACCEPT_ATTRIBUTE: {
             auto* info = static_cast<const DEQueryAcceptAttributeInfo*>(argument);
             if (info != nullptr && (info->attributeId == DE_ID_TARGET || info->attributeId == DE_ID_INDEX))
@@ -60,16 +49,8 @@ int dispatch(sDEObject* object, int message, void* argument) {
     return baseProc(object, message, argument);
 }
 
-int seq_element_proc(sDEObject* object, int message, void* argument) {
-    try {
-        return dispatch(object, message, argument);
-    } catch (...) {
-        return -1;
-    }
-}
-
 }  // namespace
 
 int de::registerSeqElementClass() {
-    return registerBaseClass(DE_ID_SEQ_ELEMENT, DE_ID_OBJECT, 0, &seq_element_proc, &baseProc);
+    return registerBaseClass(DE_ID_SEQ_ELEMENT, DE_ID_OBJECT, 0, &de::guardedProc<dispatch>, &baseProc);
 }

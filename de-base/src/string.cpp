@@ -2,6 +2,7 @@
 // string is not saved at all.
 #include "BaseClasses.h"
 #include "BaseSupport.h"
+#include "GuardedProc.h"
 
 namespace {
 
@@ -76,13 +77,7 @@ int handleMessage(sDEObject* object, StringRep* rep, int message, void* argument
 }
 
 int string_proc(sDEObject* object, int message, void* argument) {
-    StringRep* rep = object != nullptr ? repOf(object) : nullptr;
-    if (rep == nullptr) return baseProc(object, message, argument);
-    try {
-        return handleMessage(object, rep, message, argument);
-    } catch (...) {
-        return -1;
-    }
+    return de::guardedRepProc<StringRep, &repOf, &handleMessage, &baseProc>(object, message, argument);
 }
 
 }  // namespace

@@ -7,6 +7,7 @@
 
 #include "BaseClasses.h"
 #include "BaseSupport.h"
+#include "GuardedProc.h"
 
 namespace {
 
@@ -142,13 +143,7 @@ int handleMessage(sDEObject* object, TextRep* rep, int message, void* argument) 
 }
 
 int text_proc(sDEObject* object, int message, void* argument) {
-    TextRep* rep = object != nullptr ? repOf(object) : nullptr;
-    if (rep == nullptr) return baseProc(object, message, argument);
-    try {
-        return handleMessage(object, rep, message, argument);
-    } catch (...) {
-        return -1;
-    }
+    return de::guardedRepProc<TextRep, &repOf, &handleMessage, &baseProc>(object, message, argument);
 }
 
 }  // namespace

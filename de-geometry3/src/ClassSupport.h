@@ -35,6 +35,17 @@ inline Rep* repOf(sDEObject* object, int classId) {
     return static_cast<Rep*>(DEGetRep(object, classId));
 }
 
+// copy_value for a class whose data part is a plain value: the source
+// object's data part over rep; false when either data part is missing.
+template <class Rep>
+inline bool copyRepFrom(Rep* rep, void* source, int classId) {
+    auto* object = static_cast<sDEObject*>(source);
+    auto* sourceRep = object != nullptr ? repOf<Rep>(object, classId) : nullptr;
+    if (G3_FAILS(rep != 0) || G3_FAILS(sourceRep != 0)) return false;
+    *rep = *sourceRep;
+    return true;
+}
+
 }  // namespace de
 
 #endif

@@ -111,6 +111,15 @@ bool passesPlaneSubset(const MKFunctionTable* mk, sMKPoint3* point, const DESubp
 void report(DEGetObjectsOnInfo* os, sDEObject* object);
 void report(DEObjectEnumerator* enumerator, sDEObject* object);
 bool isOneOf(sDEObject* object, std::initializer_list<sDEObject*> candidates);
+// The output's handle made by a kernel function of the first two inputs'
+// point handles; false when a handle is missing or the kernel answers 0 or less.
+template <class Out>
+bool makeFromTwoPoints(ConstructionInputs& in, int (*make)(sMKPoint3*, sMKPoint3*, Out*)) {
+    auto* out = static_cast<Out*>(handleOf(in.output));
+    auto* p = static_cast<sMKPoint3*>(handleOf(in.objects[0]));
+    auto* q = static_cast<sMKPoint3*>(handleOf(in.objects[1]));
+    return out && p && q && make(p, q, out) > 0;
+}
 
 }  // namespace construction
 

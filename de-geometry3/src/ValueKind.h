@@ -31,6 +31,18 @@
 
 namespace de {
 
+// A kind's handle() giving up on a message (a missing argument record, a
+// step that failed): the answer -1, and the message counts as handled.
+inline bool answerFailed(int& answer) {
+    answer = -1;
+    return true;
+}
+
+// True when a facet name (possibly null) is the given one.
+inline bool isFacet(const DEWChar* facet, const DEWChar* name) {
+    return facet != nullptr && std::u16string(facet) == name;
+}
+
 template <class Kind>
 class ValueKindClass {
 public:
@@ -260,12 +272,8 @@ struct CarrierMessages {
         switch (message) {
             case DE_ID_GET_TEXT_FACET: {
                 auto* gtf = static_cast<DEGetTextFacetInfo*>(argument);
-                if (G3_FAILS(gtf != 0)) {
-                    answer = -1;
-                    return true;
-                }
-                if (gtf->facet == nullptr || std::u16string(gtf->facet) != Kind::kCoordinatesFacet)
-                    return false;
+                if (G3_FAILS(gtf != 0)) return answerFailed(answer);
+                if (!isFacet(gtf->facet, Kind::kCoordinatesFacet)) return false;
                 answer = equationText(object, *rep, gtf);
                 return true;
             }
@@ -274,10 +282,7 @@ struct CarrierMessages {
                 return true;
             case Kind::kSubsetInfoMessage: {
                 auto* info = static_cast<typename Kind::SubsetInfo*>(argument);
-                if (G3_FAILS(info != 0)) {
-                    answer = -1;
-                    return true;
-                }
+                if (G3_FAILS(info != 0)) return answerFailed(answer);
                 Kind::describeWhole(*rep, *info);
                 answer = 1;
                 return true;

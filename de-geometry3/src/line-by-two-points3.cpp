@@ -10,10 +10,7 @@ namespace {
 using namespace construction;
 
 bool compute(ConstructionInputs& in) {
-    auto* line = static_cast<sMKLine3*>(handleOf(in.output));
-    auto* p = static_cast<sMKPoint3*>(handleOf(in.objects[0]));
-    auto* q = static_cast<sMKPoint3*>(handleOf(in.objects[1]));
-    return line && p && q && MK(in.mk, MKGetLineByTwoPoints3)(p, q, line) > 0;
+    return makeFromTwoPoints(in, MK(in.mk, MKGetLineByTwoPoints3));
 }
 
 // Two distinct points at distinct places.

@@ -33,13 +33,9 @@ int parallel_lens_proc(sDEObject* object, int message, void* argument) {
             rep->vanishingScale = 1.0;
             setDefined(object, true);
             break;
-        case DE_ID_COPY_VALUE: {
-            auto* source = static_cast<sDEObject*>(argument);
-            auto* sourceRep = source != nullptr ? repOf<ParallelLensRep>(source, DE_ID_PARALLEL_LENS) : nullptr;
-            if (G3_FAILS(rep != 0) || G3_FAILS(sourceRep != 0)) return -1;
-            *rep = *sourceRep;
+        case DE_ID_COPY_VALUE:
+            if (!copyRepFrom(rep, argument, DE_ID_PARALLEL_LENS)) return -1;
             break;
-        }
         case DE_ID_PARSE_VALUE_ELEMENT: {
             auto* element = static_cast<sDETreeRep*>(argument);
             if (G3_FAILS(element != 0) || G3_FAILS(rep != 0)) return -1;
@@ -60,14 +56,11 @@ int parallel_lens_proc(sDEObject* object, int message, void* argument) {
                 return -1;
             break;
         }
-        case DE_ID_GET_LENS_MATRIX: {
-            auto* matrix = static_cast<double*>(argument);
-            double scale = 0.0;
-            if (G3_FAILS(matrix != 0) || G3_FAILS(rep != 0)) return -1;
-            if (base(object, DE_ID_GET_LENS_SCALE, &scale) < 0) return -1;
-            parallelLensMatrix(scale, rep->vanishingAngle, rep->vanishingScale, matrix);
-            return 0;
-        }
+        case DE_ID_GET_LENS_MATRIX:
+            if (G3_FAILS(rep != 0)) return -1;
+            return answerLensMatrix(baseProc, object, argument, [rep](double scale, double* matrix) {
+                parallelLensMatrix(scale, rep->vanishingAngle, rep->vanishingScale, matrix);
+            });
         default:
             break;
     }
@@ -77,8 +70,8 @@ int parallel_lens_proc(sDEObject* object, int message, void* argument) {
 }  // namespace
 
 bool register_parallel_lens() {
-    return registerClassWithBase(DE_ID_PARALLEL_LENS, DE_ID_LENS, sizeof(ParallelLensRep), &parallel_lens_proc,
-                                 &baseProc);
+    return registerClassWithBase(DE_ID_PARALLEL_LENS, DE_ID_LENS, sizeof(ParallelLensRep),
+                                 &parallel_lens_proc, &baseProc);
 }
 
 }  // namespace de

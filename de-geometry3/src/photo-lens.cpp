@@ -30,13 +30,9 @@ int photo_lens_proc(sDEObject* object, int message, void* argument) {
             rep->perspectiveCoefficient = 0.0;
             setDefined(object, true);
             break;
-        case DE_ID_COPY_VALUE: {
-            auto* source = static_cast<sDEObject*>(argument);
-            auto* sourceRep = source != nullptr ? repOf<PhotoLensRep>(source, DE_ID_PHOTO_LENS) : nullptr;
-            if (G3_FAILS(rep != 0) || G3_FAILS(sourceRep != 0)) return -1;
-            *rep = *sourceRep;
+        case DE_ID_COPY_VALUE:
+            if (!copyRepFrom(rep, argument, DE_ID_PHOTO_LENS)) return -1;
             break;
-        }
         case DE_ID_PARSE_VALUE_ELEMENT: {
             auto* element = static_cast<sDETreeRep*>(argument);
             if (G3_FAILS(element != 0) || G3_FAILS(rep != 0)) return -1;
@@ -53,14 +49,11 @@ int photo_lens_proc(sDEObject* object, int message, void* argument) {
                 return -1;
             break;
         }
-        case DE_ID_GET_LENS_MATRIX: {
-            auto* matrix = static_cast<double*>(argument);
-            double scale = 0.0;
-            if (G3_FAILS(matrix != 0) || G3_FAILS(rep != 0)) return -1;
-            if (base(object, DE_ID_GET_LENS_SCALE, &scale) < 0) return -1;
-            photoLensMatrix(scale, rep->perspectiveCoefficient, matrix);
-            return 0;
-        }
+        case DE_ID_GET_LENS_MATRIX:
+            if (G3_FAILS(rep != 0)) return -1;
+            return answerLensMatrix(baseProc, object, argument, [rep](double scale, double* matrix) {
+                photoLensMatrix(scale, rep->perspectiveCoefficient, matrix);
+            });
         default:
             break;
     }
@@ -70,7 +63,8 @@ int photo_lens_proc(sDEObject* object, int message, void* argument) {
 }  // namespace
 
 bool register_photo_lens() {
-    return registerClassWithBase(DE_ID_PHOTO_LENS, DE_ID_LENS, sizeof(PhotoLensRep), &photo_lens_proc, &baseProc);
+    return registerClassWithBase(DE_ID_PHOTO_LENS, DE_ID_LENS, sizeof(PhotoLensRep), &photo_lens_proc,
+                                 &baseProc);
 }
 
 }  // namespace de

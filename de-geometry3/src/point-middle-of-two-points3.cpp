@@ -11,10 +11,7 @@ namespace {
 using namespace construction;
 
 bool compute(ConstructionInputs& in) {
-    auto* point = static_cast<sMKPoint3*>(handleOf(in.output));
-    auto* p = static_cast<sMKPoint3*>(handleOf(in.objects[0]));
-    auto* q = static_cast<sMKPoint3*>(handleOf(in.objects[1]));
-    return point && p && q && MK(in.mk, MKGetMiddleOfTwoPoints3)(p, q, point) > 0;
+    return makeFromTwoPoints(in, MK(in.mk, MKGetMiddleOfTwoPoints3));
 }
 
 bool pickTest(const ConstructionInputs& in) {

@@ -282,29 +282,20 @@ struct Point3Kind
                 return true;
             case DE_ID_GET_TEXT_FACET: {
                 auto* gtf = static_cast<DEGetTextFacetInfo*>(argument);
-                if (G3_FAILS(gtf != 0)) {
-                    answer = -1;
-                    return true;
-                }
-                if (gtf->facet == nullptr || std::u16string(gtf->facet) != u"coords") return false;
+                if (G3_FAILS(gtf != 0)) return answerFailed(answer);
+                if (!isFacet(gtf->facet, u"coords")) return false;
                 answer = coordinatesText(object, *rep, gtf);
                 return true;
             }
             case DE_ID_SET_TEXT_FACET: {
                 auto* stf = static_cast<DESetTextFacetInfo*>(argument);
-                if (G3_FAILS(stf != 0)) {
-                    answer = -1;
-                    return true;
-                }
+                if (G3_FAILS(stf != 0)) return answerFailed(answer);
                 answer = setCoordinateText(object, *rep, stf);
                 return true;
             }
             case DE_ID_GET_REAL_FACET: {
                 auto* grf = static_cast<DEGetRealFacetInfo*>(argument);
-                if (G3_FAILS(grf != 0)) {
-                    answer = -1;
-                    return true;
-                }
+                if (G3_FAILS(grf != 0)) return answerFailed(answer);
                 answer = realFacet(object, *rep, grf);
                 return true;
             }
@@ -318,10 +309,7 @@ struct Point3Kind
                 answer = doesBelongTo(object, *rep, static_cast<sDEObject*>(argument));
                 return true;
             case DE_ID_GET_AFFINE_DOUBLE_COORDINATES: {
-                if (G3_FAILS(argument != 0)) {
-                    answer = -1;
-                    return true;
-                }
+                if (G3_FAILS(argument != 0)) return answerFailed(answer);
                 answer = affine(object, *rep, static_cast<double*>(argument)) ? 1 : -1;
                 return true;
             }
@@ -337,10 +325,7 @@ struct Point3Kind
                 answer = settableTarget(object);
                 return true;
             case DE_ID_QUERY_SET_AFFINE_DOUBLE_COORDINATES_VALUES: {
-                if (G3_FAILS(argument != 0)) {
-                    answer = -1;
-                    return true;
-                }
+                if (G3_FAILS(argument != 0)) return answerFailed(answer);
                 const double* xyz = static_cast<const double*>(argument);
                 answer = 1;
                 for (int i = 0; i < 3; ++i)
@@ -348,10 +333,7 @@ struct Point3Kind
                 return true;
             }
             case DE_ID_CONSTRUCT_FREE_RELATION: {
-                if (G3_FAILS(argument != 0)) {
-                    answer = -1;
-                    return true;
-                }
+                if (G3_FAILS(argument != 0)) return answerFailed(answer);
                 const MKFunctionTable* mk = DEGetMathKernelInstance();
                 double p[4];
                 if (!isDefined(object) || mk == nullptr ||
@@ -360,10 +342,7 @@ struct Point3Kind
                     return true;
                 }
                 sDEObject* relation = DECreateObject(DE_ID_FREE_POINT_IN_SPACE3, nullptr, p);
-                if (G3_FAILS(relation != 0)) {
-                    answer = -1;
-                    return true;
-                }
+                if (G3_FAILS(relation != 0)) return answerFailed(answer);
                 *static_cast<sDEObject**>(argument) = relation;
                 DESetAttribute(relation, DE_ID_OUT_POINT, 1, &object);
                 answer = 1;
@@ -374,10 +353,7 @@ struct Point3Kind
                 return true;
             case DE_ID_APPLY_INVERSION3: {
                 auto* ai = static_cast<DEApplyInversion3Info*>(argument);
-                if (G3_FAILS(ai != 0)) {
-                    answer = -1;
-                    return true;
-                }
+                if (G3_FAILS(ai != 0)) return answerFailed(answer);
                 if (DEIsA(ai->destination, DE_ID_POINT3) != 1) {
                     answer = 0;
                     return true;

@@ -1,12 +1,6 @@
 // pointhint3: feedback showing where a point in space is: the ground grid
 // around its foot, the drop line and dots at integer heights.
-#include <ovxinterface/DEGraphicDevice.h>
-
-#include <cstring>
-
-#include "ClassSupport.h"
-#include "Geometry3Classes.h"
-#include "Geometry3Utils.h"
+#include "HintClass.h"
 #include "HintGlyphs.h"
 
 namespace de {
@@ -15,40 +9,13 @@ namespace {
 
 DEMessageProc baseProc = nullptr;
 
+const HintClassRow<DEPointhintInfo> kRow{
+    DE_ID_POINTHINT3, DEPointhintInfo{0.0, 0.0, 0.0, 5.0}, 0x1903F, DE_ID_SET_POINTHINT_INFO, &drawPointHint,
+    nullptr,
+};
+
 int pointhint3_proc(sDEObject* object, int message, void* argument) {
-    auto* rep = object != nullptr ? repOf<DEPointhintInfo>(object, DE_ID_POINTHINT3) : nullptr;
-    switch (message) {
-        case DE_ID_NOTIFY_CREATION: {
-            if (G3_FAILS(rep != 0)) return -1;
-            *rep = DEPointhintInfo{0.0, 0.0, 0.0, 5.0};
-            setDefined(object, true);
-            unsigned mask = 0x1903F;
-            return passOn(baseProc, object, message, &mask);
-        }
-        case DE_ID_COPY_VALUE: {
-            auto* source = static_cast<sDEObject*>(argument);
-            auto* srcRep = source != nullptr ? repOf<DEPointhintInfo>(source, DE_ID_POINTHINT3) : nullptr;
-            if (G3_FAILS(rep != 0) || G3_FAILS(srcRep != 0)) return -1;
-            *rep = *srcRep;
-            break;
-        }
-        case DE_ID_GET_PRIMITIVE_DIMENSION:
-            return 3;
-        case DE_ID_RENDER_GRAPHIC3: {
-            auto* dev = static_cast<DEGraphicDevice*>(argument);
-            if (G3_FAILS(dev != 0) || G3_FAILS(rep != 0)) return -1;
-            if (isDefined(object)) drawPointHint(*rep, dev->mkDevice);
-            return 0;
-        }
-        case DE_ID_SET_POINTHINT_INFO: {
-            if (G3_FAILS(argument != 0) || G3_FAILS(rep != 0)) return -1;
-            std::memcpy(rep, argument, sizeof(DEPointhintInfo));
-            return 1;
-        }
-        default:
-            break;
-    }
-    return passOn(baseProc, object, message, argument);
+    return hintProc(kRow, baseProc, object, message, argument);
 }
 
 }  // namespace

@@ -1,6 +1,7 @@
 // polar_point_by_line_and_conic3: the pole of a line with respect to a conic.
 #include "Construction.h"
 #include "Geometry3Classes.h"
+#include "PointConstructions.h"
 
 namespace de {
 
@@ -9,12 +10,8 @@ namespace {
 using namespace construction;
 
 bool compute(ConstructionInputs& in) {
-    auto* point = static_cast<sMKPoint3*>(handleOf(in.output));
-    sMKLine3* line = nullptr;
-    DEConic3Info conic{};
-    return point != nullptr && DEProcessMessage(in.objects[0], DE_ID_GET_MK_HANDLE, &line) >= 0 &&
-           line != nullptr && DEProcessMessage(in.objects[1], DE_ID_GET_CONIC3_INFO, &conic) >= 0 &&
-           conic.conic != nullptr && MKX(in.mk, MKGetPolarPointByLineAndConic3)(line, conic.conic, point) > 0;
+    return makePolarPoint(in, DE_ID_GET_CONIC3_INFO, &DEConic3Info::conic,
+                          MKX(in.mk, MKGetPolarPointByLineAndConic3));
 }
 
 const ConstructionRow kRow{

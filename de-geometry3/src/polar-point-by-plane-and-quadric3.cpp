@@ -2,6 +2,7 @@
 // quadric.
 #include "Construction.h"
 #include "Geometry3Classes.h"
+#include "PointConstructions.h"
 
 namespace de {
 
@@ -10,13 +11,8 @@ namespace {
 using namespace construction;
 
 bool compute(ConstructionInputs& in) {
-    auto* point = static_cast<sMKPoint3*>(handleOf(in.output));
-    sMKPlane3* plane = nullptr;
-    DEQuadric3Info quadric{};
-    return point != nullptr && DEProcessMessage(in.objects[0], DE_ID_GET_MK_HANDLE, &plane) >= 0 &&
-           plane != nullptr && DEProcessMessage(in.objects[1], DE_ID_GET_QUADRIC3_INFO, &quadric) >= 0 &&
-           quadric.quadric != nullptr &&
-           MKX(in.mk, MKGetPolarPointByPlaneAndQuadric3)(plane, quadric.quadric, point) > 0;
+    return makePolarPoint(in, DE_ID_GET_QUADRIC3_INFO, &DEQuadric3Info::quadric,
+                          MKX(in.mk, MKGetPolarPointByPlaneAndQuadric3));
 }
 
 const ConstructionRow kRow{

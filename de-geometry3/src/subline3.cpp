@@ -182,10 +182,7 @@ struct Subline3Kind {
             }
             case DE_ID_CHECK_SUBTYPE: {
                 auto* cs = static_cast<DECheckSubtypeInfo*>(argument);
-                if (G3_FAILS(cs != 0)) {
-                    answer = -1;
-                    return true;
-                }
+                if (G3_FAILS(cs != 0)) return answerFailed(answer);
                 auto* other = cs->object != nullptr ? repOf<Rep>(cs->object, kClassId) : nullptr;
                 // A type outside 0..31 (a failed segment) is never allowed.
                 answer = other != nullptr && other->type >= 0 && other->type < 32
@@ -195,31 +192,22 @@ struct Subline3Kind {
             }
             case DE_ID_GET_TEXT_FACET: {
                 auto* gtf = static_cast<DEGetTextFacetInfo*>(argument);
-                if (G3_FAILS(gtf != 0)) {
-                    answer = -1;
-                    return true;
-                }
-                if (gtf->facet == nullptr || std::u16string(gtf->facet) != u"type") return false;
+                if (G3_FAILS(gtf != 0)) return answerFailed(answer);
+                if (!isFacet(gtf->facet, u"type")) return false;
                 writeToOutStream(gtf->out, typeFacet(rep->type));
                 answer = 1;
                 return true;
             }
             case DE_ID_GET_SUBLINE3_INFO: {
                 auto* info = static_cast<DESubline3Info*>(argument);
-                if (G3_FAILS(info != 0)) {
-                    answer = -1;
-                    return true;
-                }
+                if (G3_FAILS(info != 0)) return answerFailed(answer);
                 *info = *rep;
                 answer = 1;
                 return true;
             }
             case DE_ID_SET_SUBLINE3_INFO: {
                 auto* info = static_cast<DESubline3Info*>(argument);
-                if (G3_FAILS(info != 0) || G3_FAILS(mk != 0)) {
-                    answer = -1;
-                    return true;
-                }
+                if (G3_FAILS(info != 0) || G3_FAILS(mk != 0)) return answerFailed(answer);
                 rep->type = info->type;
                 answer =
                     copyVertexArray(mk, rep->vertexCount, rep->vertices, info->vertexCount, info->vertices)
@@ -229,10 +217,7 @@ struct Subline3Kind {
             }
             case DE_ID_COMPUTE_DISTANCE3: {
                 auto* acd = static_cast<DEComputeDistance3Info*>(argument);
-                if (G3_FAILS(acd != 0)) {
-                    answer = -1;
-                    return true;
-                }
+                if (G3_FAILS(acd != 0)) return answerFailed(answer);
                 DESubline3Info self{}, other{};
                 answer = mk != nullptr && acd->anchor0 && acd->anchor1 && acd->distance &&
                                  getSubline3Info(&self, object) && getSubline3Info(&other, acd->other)
@@ -244,10 +229,7 @@ struct Subline3Kind {
             }
             case DE_ID_COMPUTE_LENGTH3: {
                 auto* acl = static_cast<DEComputeLength3Info*>(argument);
-                if (G3_FAILS(acl != 0) || G3_FAILS(mk != 0)) {
-                    answer = -1;
-                    return true;
-                }
+                if (G3_FAILS(acl != 0) || G3_FAILS(mk != 0)) return answerFailed(answer);
                 answer = acl->length != nullptr ? length(mk, *rep, acl->length) : -1;
                 return true;
             }
@@ -273,10 +255,7 @@ struct Subline3Kind {
                 return true;
             }
             case DE_ID_GET_DILATION_FACTOR:
-                if (G3_FAILS(mk != 0)) {
-                    answer = -1;
-                    return true;
-                }
+                if (G3_FAILS(mk != 0)) return answerFailed(answer);
                 answer = dilationFactor(mk, *rep, static_cast<DEGetDilationFactorInfo*>(argument));
                 return true;
             case DE_ID_CREATE_IMPLICIT_OBJECTS: {

@@ -9,6 +9,7 @@
 #include <QFileDialog>
 #include <QFileInfo>
 
+#include "DialogSupport.h"
 #include "ModuleIds.h"
 #include "QtUtils.h"
 
@@ -20,11 +21,6 @@ const DEWChar* const kSource = u"file-dialog";
 
 DEMessageProc baseProc = nullptr;
 
-FileDialogRunner& runnerSlot() {
-    static FileDialogRunner runner;
-    return runner;
-}
-
 struct FileDialog {
     FileDialog(sDEObject* o, QWidget* p) : object(o), parent(p) {}
     virtual ~FileDialog() = default;
@@ -32,14 +28,10 @@ struct FileDialog {
     QWidget* parent;
 };
 
-struct Rep {
-    FileDialog* dialog;
-};
-
 QString keyText(const char* context, const char* key) { return QCoreApplication::translate(context, key); }
 
 QString runQtDialog(const FileDialogRequest& request, QString* selectedFilter) {
-    if (runnerSlot()) return runnerSlot()(request, selectedFilter);
+    if (runnerSlot<FileDialogRunner>()) return runnerSlot<FileDialogRunner>()(request, selectedFilter);
     if (request.open)
         return QFileDialog::getOpenFileName(request.parent, request.caption, request.startPath, request.filters);
     return QFileDialog::getSaveFileName(request.parent, request.caption, request.startPath, request.filters, selectedFilter);
@@ -133,47 +125,28 @@ int runModal(FileDialog* dialog, DEFileDialogInfo* info) {
     return 1;
 }
 
+FileDialog* makeDialog(sDEObject* object, QWidget* parent) { return new FileDialog{object, parent}; }
+
+// A run needs the buffer of the chosen path.
+int runWithPath(FileDialog* dialog, DEFileDialogInfo* info) {
+    if (DEQT_FAILS(kSource, info->outputPath != 0)) return -1;
+    return runModal(dialog, info);
+}
+
+const DialogClass<FileDialog, DEFileDialogInfo> kDialogClass{kSource, DE_ID_FILE_DIALOG, &makeDialog, &runWithPath};
+
 }  // namespace
 
-void setFileDialogRunner(FileDialogRunner runner) { runnerSlot() = std::move(runner); }
+void setFileDialogRunner(FileDialogRunner runner) { runnerSlot<FileDialogRunner>() = std::move(runner); }
 
 int file_dialog_proc(sDEObject* object, int message, void* argument) {
-    if (object == nullptr) return baseProc(object, message, argument);
-    auto* rep = static_cast<Rep*>(DEGetRep(object, DE_ID_FILE_DIALOG));
-    if (DEQT_FAILS(kSource, rep != 0)) return -1;
-    switch (message) {
-        case DE_ID_NOTIFY_CREATION: {
-            rep->dialog = nullptr;
-            auto* parentWindow = static_cast<sDEObject*>(argument);
-            if (DEQT_FAILS(kSource, parentWindow != 0)) return -1;
-            DEChildWindowCreationData data{};
-            const int status = DEProcessMessage(parentWindow, DE_ID_GET_CHILD_WINDOW_CREATION_DATA, &data);
-            if (DEQT_FAILS(kSource, status >= 0)) return -1;
-            rep->dialog = new FileDialog{object, data.parent != nullptr ? data.parent->window() : nullptr};
-            return baseProc(object, message, nullptr);
-        }
-        case DE_ID_RUN_MODAL_DIALOG: {
-            if (DEQT_FAILS(kSource, rep->dialog != 0)) return -1;
-            auto* info = static_cast<DEFileDialogInfo*>(argument);
-            if (DEQT_FAILS(kSource, info != 0)) return -1;
-            if (DEQT_FAILS(kSource, info->outputPath != 0)) return -1;
-            return runModal(rep->dialog, info);
-        }
-        case DE_ID_NOTIFY_DESTRUCTION: {
-            const int answer = baseProc(object, message, argument);
-            delete rep->dialog;
-            rep->dialog = nullptr;
-            return answer;
-        }
-        default:
-            return baseProc(object, message, argument);
-    }
+    return dialogProc(kDialogClass, baseProc, object, message, argument);
 }
 
 bool register_file_dialog() {
     baseProc = DEGetClassMessageProc(DE_ID_WINDOW);
     if (DEQT_FAILS(kSource, baseProc != 0)) return false;
-    return DERegisterClass(DE_ID_FILE_DIALOG, DE_ID_WINDOW, sizeof(Rep), file_dialog_proc) > 0;
+    return DERegisterClass(DE_ID_FILE_DIALOG, DE_ID_WINDOW, sizeof(DialogRep<FileDialog>), file_dialog_proc) > 0;
 }
 
 }  // namespace deqt

@@ -16,6 +16,7 @@
 #include <QTimer>
 #include <QVBoxLayout>
 
+#include "DialogSupport.h"
 #include "ModuleIds.h"
 #include "QtUtils.h"
 
@@ -27,21 +28,12 @@ const DEWChar* const kSource = u"message-box-dialog";
 
 DEMessageProc baseProc = nullptr;
 
-MessageBoxRunner& runnerSlot() {
-    static MessageBoxRunner runner;
-    return runner;
-}
-
 // The data part's object.
 struct MessageBoxDialog {
     MessageBoxDialog(sDEObject* o, QWidget* p) : object(o), parent(p) {}
     virtual ~MessageBoxDialog() = default;
     sDEObject* object;
     QWidget* parent;
-};
-
-struct Rep {
-    MessageBoxDialog* dialog;
 };
 
 QString keyText(const char* context, const char* key) { return QCoreApplication::translate(context, key); }
@@ -132,13 +124,22 @@ unsigned runAboutBox(sDEObject* object, const QString& text, QWidget* parent) {
 int runModal(MessageBoxDialog* box, DEMessageBoxDialogInfo* info) {
     const QString text = info->text != nullptr ? QString::fromUtf16(reinterpret_cast<const char16_t*>(info->text)) : QString();
     unsigned clicked = 0;
-    if (runnerSlot()) clicked = runnerSlot()(*info, box->parent);
+    if (runnerSlot<MessageBoxRunner>()) clicked = runnerSlot<MessageBoxRunner>()(*info, box->parent);
     else if (info->kind == DE_MB_ABOUT) clicked = runAboutBox(box->object, text, box->parent);
     else if (info->kind == DE_MB_RICH_TEXT) clicked = runRichBox(*info, text, box->parent);
     else clicked = runPlainBox(*info, text, box->parent);
     info->answer = info->kind == DE_MB_ABOUT ? DE_MB_OK : answerOf(clicked);
     return 1;
 }
+
+// A box opens over the modal widget on screen, when there is one.
+MessageBoxDialog* makeDialog(sDEObject* object, QWidget* parent) {
+    if (QWidget* modal = QApplication::activeModalWidget()) parent = modal->window();
+    return new MessageBoxDialog{object, parent};
+}
+
+const DialogClass<MessageBoxDialog, DEMessageBoxDialogInfo> kDialogClass{kSource, DE_ID_MESSAGE_BOX_DIALOG,
+                                                                         &makeDialog, &runModal};
 
 }  // namespace
 
@@ -153,7 +154,7 @@ unsigned answerOf(unsigned clicked) {
     return clicked == DE_MB_OK || clicked == DE_MB_YES || clicked == DE_MB_NO ? clicked : DE_MB_CANCEL;
 }
 
-void setMessageBoxRunner(MessageBoxRunner runner) { runnerSlot() = std::move(runner); }
+void setMessageBoxRunner(MessageBoxRunner runner) { runnerSlot<MessageBoxRunner>() = std::move(runner); }
 
 AboutDialogText::AboutDialogText(QWidget* parent) : QTextBrowser(parent) {
     setOpenLinks(false);
@@ -319,43 +320,13 @@ void HtmlMsgBoxDialog::buttonClicked() {
 }
 
 int message_box_dialog_proc(sDEObject* object, int message, void* argument) {
-    if (object == nullptr) return baseProc(object, message, argument);
-    auto* rep = static_cast<Rep*>(DEGetRep(object, DE_ID_MESSAGE_BOX_DIALOG));
-    if (DEQT_FAILS(kSource, rep != 0)) return -1;
-    switch (message) {
-        case DE_ID_NOTIFY_CREATION: {
-            rep->dialog = nullptr;
-            auto* parentWindow = static_cast<sDEObject*>(argument);
-            if (DEQT_FAILS(kSource, parentWindow != 0)) return -1;
-            DEChildWindowCreationData data{};
-            const int status = DEProcessMessage(parentWindow, DE_ID_GET_CHILD_WINDOW_CREATION_DATA, &data);
-            if (DEQT_FAILS(kSource, status >= 0)) return -1;
-            QWidget* parent = data.parent != nullptr ? data.parent->window() : nullptr;
-            if (QWidget* modal = QApplication::activeModalWidget()) parent = modal->window();
-            rep->dialog = new MessageBoxDialog{object, parent};
-            return baseProc(object, message, nullptr);
-        }
-        case DE_ID_RUN_MODAL_DIALOG: {
-            if (DEQT_FAILS(kSource, rep->dialog != 0)) return -1;
-            auto* info = static_cast<DEMessageBoxDialogInfo*>(argument);
-            if (DEQT_FAILS(kSource, info != 0)) return -1;
-            return runModal(rep->dialog, info);
-        }
-        case DE_ID_NOTIFY_DESTRUCTION: {
-            const int answer = baseProc(object, message, argument);
-            delete rep->dialog;
-            rep->dialog = nullptr;
-            return answer;
-        }
-        default:
-            return baseProc(object, message, argument);
-    }
+    return dialogProc(kDialogClass, baseProc, object, message, argument);
 }
 
 bool register_message_box_dialog() {
     baseProc = DEGetClassMessageProc(DE_ID_WINDOW);
     if (DEQT_FAILS(kSource, baseProc != 0)) return false;
-    return DERegisterClass(DE_ID_MESSAGE_BOX_DIALOG, DE_ID_WINDOW, sizeof(Rep), message_box_dialog_proc) > 0;
+    return DERegisterClass(DE_ID_MESSAGE_BOX_DIALOG, DE_ID_WINDOW, sizeof(DialogRep<MessageBoxDialog>), message_box_dialog_proc) > 0;
 }
 
 }  // namespace deqt

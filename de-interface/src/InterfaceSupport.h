@@ -36,6 +36,55 @@ inline bool insertValueElement(sDETreeRep* element, int id, const std::u16string
     return true;
 }
 
+// What a class with a plain data part kept in value elements (a page, a
+// view) tells the shared messages.
+template <class Info>
+struct ValueElementsClass {
+    Info* (*dataOf)(sDEObject* object);
+    int linkedAttribute;  // the input attribute create_links links
+    Info initial;         // the data part of a new object
+    int (*parse)(sDEObject* object, Info* info, const sDETreeRep* element);
+    int (*serialize)(sDEObject* object, Info* info, sDETreeRep* element);
+};
+
+// copy_value copies the source's data part, create_links links the input
+// attribute, notify_creation sets the initial data part and marks the object
+// defined, and the value elements are parsed and serialized by the class's
+// functions. True when the message is answered here (with answer); false
+// when it goes on to the class's own messages and the base class.
+template <class Info>
+bool handleValueElements(const ValueElementsClass<Info>& c, sDEObject* object, Info* info, int message,
+                         void* argument, int& answer) {
+    switch (message) {
+        case DE_ID_COPY_VALUE: {
+            auto* source = static_cast<sDEObject*>(argument);
+            if (DEFailsHere(source != nullptr, u"" __FILE__, __LINE__, u"xobject != 0")) {
+                answer = -1;
+                return true;
+            }
+            if (Info* from = c.dataOf(source)) *info = *from;
+            return false;
+        }
+        case DE_ID_CREATE_LINKS:
+            DELinkInputAttribute(object, c.linkedAttribute);
+            return false;
+        case DE_ID_NOTIFY_CREATION:
+            *info = c.initial;
+            DESetObjectStateBits(object, DE_STATE_DEFINED, DE_STATE_DEFINED);
+            return false;
+        case DE_ID_PARSE_VALUE_ELEMENT:
+            answer = DEFailsHere(argument != nullptr, u"" __FILE__, __LINE__, u"element != 0")
+                         ? -1
+                         : c.parse(object, info, static_cast<const sDETreeRep*>(argument));
+            return true;
+        case DE_ID_SERIALIZE_VALUE_ELEMENTS:
+            answer = argument == nullptr ? -1 : c.serialize(object, info, static_cast<sDETreeRep*>(argument));
+            return true;
+        default:
+            return false;
+    }
+}
+
 // The member of owner named name, searched up the owner chain.
 inline sDEObject* memberNamed(sDEObject* owner, const DEWChar* name) {
     const int id = DEGetStringIndex(name, 0);

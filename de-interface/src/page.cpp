@@ -200,35 +200,21 @@ int manipulate(sDEObject* page, DEProcessManipulatorInputInfo* pmi) {
     }
 }
 
+const ValueElementsClass<DEPageInfo> kValueElements{
+    &infoOf, DE_ID_VIEWS, DEPageInfo{21.0, 29.7, -1, nullptr, nullptr}, &parseValue, &serializeValues};
+
 int dispatch(sDEObject* page, int message, void* argument) {
     DEPageInfo* info = page != nullptr ? infoOf(page) : nullptr;
     if (info == nullptr) return baseProc(page, message, argument);
+    int answer = 0;
+    if (handleValueElements(kValueElements, page, info, message, argument, answer)) return answer;
     switch (message) {
-        case DE_ID_COPY_VALUE: {
-            auto* source = static_cast<sDEObject*>(argument);
-            if (DEFailsHere(source != nullptr, u"page.cpp", __LINE__, u"xobject != 0")) return -1;
-            if (DEPageInfo* from = infoOf(source)) *info = *from;
-            break;
-        }
-        case DE_ID_CREATE_LINKS:
-            DELinkInputAttribute(page, DE_ID_VIEWS);
-            break;
-        case DE_ID_NOTIFY_CREATION:
-            *info = DEPageInfo{21.0, 29.7, -1, nullptr, nullptr};
-            DESetObjectStateBits(page, DE_STATE_DEFINED, DE_STATE_DEFINED);
-            break;
         case DE_ID_OPERATE:
             if (sDEObject* document = DEGetOwner(page)) {
                 DEUpdateWorkspaceLayoutInfo request{};
                 DEProcessMessage(document, DE_ID_UPDATE_WORKSPACE_LAYOUT, &request);
             }
             break;
-        case DE_ID_PARSE_VALUE_ELEMENT:
-            if (DEFailsHere(argument != nullptr, u"page.cpp", __LINE__, u"element != 0")) return -1;
-            return parseValue(page, info, static_cast<const sDETreeRep*>(argument));
-        case DE_ID_SERIALIZE_VALUE_ELEMENTS:
-            if (argument == nullptr) return -1;
-            return serializeValues(page, info, static_cast<sDETreeRep*>(argument));
         case DE_ID_QUERY_ACCEPT_ATTRIBUTE: {
             auto* query = static_cast<const DEQueryAcceptAttributeInfo*>(argument);
             if (DEFailsHere(query != nullptr, u"page.cpp", __LINE__, u"qaa != 0")) return -1;

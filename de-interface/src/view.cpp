@@ -324,29 +324,15 @@ int manipulate(sDEObject* view, DEViewValuesInfo* values, DEProcessManipulatorIn
     }
 }
 
+const ValueElementsClass<DEViewValuesInfo> kValueElements{&valuesOf, DE_ID_LAYERS, DEViewValuesInfo{},
+                                                          &parseValue, &serializeValues};
+
 int dispatch(sDEObject* view, int message, void* argument) {
     DEViewValuesInfo* values = view != nullptr ? valuesOf(view) : nullptr;
     if (values == nullptr) return baseProc(view, message, argument);
+    int answer = 0;
+    if (handleValueElements(kValueElements, view, values, message, argument, answer)) return answer;
     switch (message) {
-        case DE_ID_COPY_VALUE: {
-            auto* source = static_cast<sDEObject*>(argument);
-            if (DEFailsHere(source != nullptr, u"view.cpp", __LINE__, u"xobject != 0")) return -1;
-            if (DEViewValuesInfo* from = valuesOf(source)) *values = *from;
-            break;
-        }
-        case DE_ID_CREATE_LINKS:
-            DELinkInputAttribute(view, DE_ID_LAYERS);
-            break;
-        case DE_ID_NOTIFY_CREATION:
-            *values = DEViewValuesInfo{};
-            DESetObjectStateBits(view, DE_STATE_DEFINED, DE_STATE_DEFINED);
-            break;
-        case DE_ID_PARSE_VALUE_ELEMENT:
-            if (DEFailsHere(argument != nullptr, u"view.cpp", __LINE__, u"element != 0")) return -1;
-            return parseValue(view, values, static_cast<const sDETreeRep*>(argument));
-        case DE_ID_SERIALIZE_VALUE_ELEMENTS:
-            if (argument == nullptr) return -1;
-            return serializeValues(view, values, static_cast<sDETreeRep*>(argument));
         case DE_ID_QUERY_ACCEPT_ATTRIBUTE: {
             auto* info = static_cast<const DEQueryAcceptAttributeInfo*>(argument);
             if (DEFailsHere(info != nullptr, u"view.cpp", __LINE__, u"qaa != 0")) return -1;

@@ -1,0 +1,76 @@
+// What the modal dialog classes (the file dialog, the message box) share: the
+// slot of the runner a test puts in place of the Qt dialog, and the class
+// procedure that makes, runs and deletes the dialog object.
+#ifndef OVX_INTERFACEQT_DIALOGSUPPORT_H
+#define OVX_INTERFACEQT_DIALOGSUPPORT_H
+
+#include <ovxinterfaceqt/DEWindows.h>
+
+#include <QWidget>
+
+#include "ModuleIds.h"
+
+namespace deqt {
+
+// The runner in place of the Qt dialog; empty until a test sets one.
+template <class Runner>
+Runner& runnerSlot() {
+    static Runner runner;
+    return runner;
+}
+
+// The data part of a dialog class: its dialog object, made on creation.
+template <class Dialog>
+struct DialogRep {
+    Dialog* dialog;
+};
+
+// What a dialog class tells the shared procedure.
+template <class Dialog, class Info>
+struct DialogClass {
+    const DEWChar* source;  // the failure reports' source
+    int classId;
+    // The dialog object over the top-level widget of the parent window (null
+    // when it has none).
+    Dialog* (*make)(sDEObject* object, QWidget* parent);
+    // run_modal_dialog with a present dialog and record.
+    int (*run)(Dialog* dialog, Info* info);
+};
+
+template <class Dialog, class Info>
+int dialogProc(const DialogClass<Dialog, Info>& c, DEMessageProc baseProc, sDEObject* object, int message,
+               void* argument) {
+    if (object == nullptr) return baseProc(object, message, argument);
+    auto* rep = static_cast<DialogRep<Dialog>*>(DEGetRep(object, c.classId));
+    if (DEQT_FAILS(c.source, rep != 0)) return -1;
+    switch (message) {
+        case DE_ID_NOTIFY_CREATION: {
+            rep->dialog = nullptr;
+            auto* parentWindow = static_cast<sDEObject*>(argument);
+            if (DEQT_FAILS(c.source, parentWindow != 0)) return -1;
+            DEChildWindowCreationData data{};
+            const int status = DEProcessMessage(parentWindow, DE_ID_GET_CHILD_WINDOW_CREATION_DATA, &data);
+            if (DEQT_FAILS(c.source, status >= 0)) return -1;
+            rep->dialog = c.make(object, data.parent != nullptr ? data.parent->window() : nullptr);
+            return baseProc(object, message, nullptr);
+        }
+        case DE_ID_RUN_MODAL_DIALOG: {
+            if (DEQT_FAILS(c.source, rep->dialog != 0)) return -1;
+            auto* info = static_cast<Info*>(argument);
+            if (DEQT_FAILS(c.source, info != 0)) return -1;
+            return c.run(rep->dialog, info);
+        }
+        case DE_ID_NOTIFY_DESTRUCTION: {
+            const int answer = baseProc(object, message, argument);
+            delete rep->dialog;
+            rep->dialog = nullptr;
+            return answer;
+        }
+        default:
+            return baseProc(object, message, argument);
+    }
+}
+
+}  // namespace deqt
+
+#endif
