@@ -234,6 +234,21 @@ struct Window {
         for (QWidget* widget : QApplication::allWidgets())
             if (auto* gl = qobject_cast<QOpenGLWidget*>(widget); gl != nullptr && gl->isVisible()) area = gl;
     }
+    // Waits until the window has taken its final size (it is shown, then
+    // maximised, and a loaded machine may take a while) and has been drawn
+    // at it, so that pixels found in a frame are where the mouse will go.
+    void settle() const {
+        QSize last;
+        for (int stable = 0, i = 0; stable < 5 && i < 300; ++i) {
+            QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
+            usleep(20000);
+            stable = area->size() == last ? stable + 1 : 0;
+            last = area->size();
+        }
+        frame();
+        QCoreApplication::processEvents();
+        DEProcessTasks(1000);
+    }
     QImage frame() const {
         area->update();
         QCoreApplication::processEvents();
@@ -406,6 +421,7 @@ void dragAndTurnTheExample(sDEObject* application) {
             usleep(10000);
         }
         ASSERT_TRUE(window.area->isActiveWindow());
+        window.settle();
         const std::vector<QPoint> blobs = redBlobs(window.frame());
         ASSERT_EQ(blobs.size(), 3u);
         const std::vector<sDEObject*> lines = membersOfClass(document, DE_ID_LINE3);

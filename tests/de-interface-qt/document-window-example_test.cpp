@@ -106,6 +106,16 @@ protected:
         ASSERT_TRUE(area->isActiveWindow());
         area->setFocus(Qt::MouseFocusReason);
         ovxtest::pump(100);
+        // The area keeps its final size and is drawn at it before any place
+        // is computed or pointed at (a loaded machine may lay it out late).
+        QSize last;
+        for (int stable = 0, i = 0; stable < 5 && i < 300; ++i) {
+            ovxtest::pump(20);
+            stable = area->size() == last ? stable + 1 : 0;
+            last = area->size();
+        }
+        area->grabFramebuffer();
+        ovxtest::pump(50);
 
         for (sDEObject* point : membersOf(document, DE_ID_POINT3)) {
             if (DECheckObjectStateBits(point, DE_STATE_NO_DISPLAY, DE_STATE_NO_DISPLAY)) continue;
