@@ -24,6 +24,7 @@
 #include "GLContext.h"
 #include "InterfaceFixture.h"
 #include "SharedGLData.h"
+#include "FigureBuilders.h"
 #include "View3Scene.h"
 
 namespace {
@@ -71,26 +72,8 @@ protected:
         iftest::InterfaceTest::TearDown();
     }
 
-    sDEObject* freePoint(double x, double y, double z) {
-        const double place[4] = {x, y, z, 1};
-        sDEObject* point = DECreateObject(DE_ID_POINT3, document, nullptr);
-        sDEObject* relation =
-            DECreateObject(DE_ID_FREE_POINT_IN_SPACE3, document, const_cast<double*>(place));
-        DESetAttribute(relation, DE_ID_OUT_POINT, 1, &point);
-        DEProcessMessage(relation, DE_ID_CREATE_LINKS, nullptr);
-        DEProcessMessage(relation, DE_ID_OPERATE, nullptr);
-        return point;
-    }
-    sDEObject* lineThrough(sDEObject* from, sDEObject* to) {
-        sDEObject* relation = DECreateObject(DE_ID_LINE_BY_TWO_POINTS3, document, nullptr);
-        sDEObject* result = DECreateObject(DE_ID_LINE3, document, nullptr);
-        sDEObject* ends[2] = {from, to};
-        DESetAttribute(relation, DE_ID_IN_POINTS, 2, ends);
-        DESetAttribute(relation, DE_ID_OUT_LINE, 1, &result);
-        DEProcessMessage(relation, DE_ID_CREATE_LINKS, nullptr);
-        EXPECT_GE(DEProcessMessage(relation, DE_ID_OPERATE, nullptr), 0);
-        return result;
-    }
+    sDEObject* freePoint(double x, double y, double z) { return iftest::freePoint(document, x, y, z); }
+    sDEObject* lineThrough(sDEObject* from, sDEObject* to) { return iftest::lineThrough(document, from, to); }
 
     static std::array<double, 3> position(sDEObject* point) {
         std::array<double, 3> xyz{NAN, NAN, NAN};

@@ -1,0 +1,39 @@
+// Figures of the geometry module built in a document the way constructions
+// build them: a free point in space made by its relation, and the line
+// through two points made by its relation.
+#ifndef OVX_TESTS_FIGUREBUILDERS_H
+#define OVX_TESTS_FIGUREBUILDERS_H
+
+#include <gtest/gtest.h>
+#include <ovxbase/BaseIds.h>
+#include <ovxde/DEObject.h>
+#include <ovxgeometry3/Geometry3Ids.h>
+
+namespace iftest {
+
+inline sDEObject* freePoint(sDEObject* document, double x, double y, double z) {
+    const double place[4] = {x, y, z, 1};
+    sDEObject* point = DECreateObject(DE_ID_POINT3, document, nullptr);
+    sDEObject* relation = DECreateObject(DE_ID_FREE_POINT_IN_SPACE3, document, const_cast<double*>(place));
+    DESetAttribute(relation, DE_ID_OUT_POINT, 1, &point);
+    DEProcessMessage(relation, DE_ID_CREATE_LINKS, nullptr);
+    DEProcessMessage(relation, DE_ID_OPERATE, nullptr);
+    return point;
+}
+
+inline sDEObject* lineThrough(sDEObject* document, sDEObject* from, sDEObject* to) {
+    sDEObject* relation = DECreateObject(DE_ID_LINE_BY_TWO_POINTS3, document, nullptr);
+    sDEObject* result = DECreateObject(DE_ID_LINE3, document, nullptr);
+    sDEObject* ends[2] = {from, to};
+    DESetAttribute(relation, DE_ID_IN_POINTS, 2, ends);
+    DESetAttribute(relation, DE_ID_OUT_LINE, 1, &result);
+    DEProcessMessage(relation, DE_ID_CREATE_LINKS, nullptr);
+    EXPECT_GE(DEProcessMessage(relation, DE_ID_OPERATE, nullptr), 0);
+    DEAssignID(relation);
+    DEAssignID(result);
+    return result;
+}
+
+}  // namespace iftest
+
+#endif
