@@ -84,22 +84,6 @@ struct TextDevice {
     TextDevice& operator=(const TextDevice&) = delete;
 };
 
-void identityMatrices() {
-    glMatrixMode(GL_PROJECTION);
-    glPushMatrix();
-    glLoadIdentity();
-    glMatrixMode(GL_MODELVIEW);
-    glPushMatrix();
-    glLoadIdentity();
-}
-
-void popMatrices() {
-    glMatrixMode(GL_PROJECTION);
-    glPopMatrix();
-    glMatrixMode(GL_MODELVIEW);
-    glPopMatrix();
-}
-
 }  // namespace
 
 RenderClock& renderClock() {
@@ -271,7 +255,7 @@ void glDeviceDrawText(void* user, const DEGraphicTextInfo* text) {
     double dy = 2.0 * h / H;
 
     if (selection) {
-        identityMatrices();
+        pushIdentityMatrices();
         glBegin(GL_QUADS);
         glVertex3d(x0, y0, z0);
         glVertex3d(x0 + dx, y0, z0);
@@ -289,7 +273,7 @@ void glDeviceDrawText(void* user, const DEGraphicTextInfo* text) {
     }
 
     // Frame and leader.
-    identityMatrices();
+    pushIdentityMatrices();
     x0 -= 4.0 / W;
     y0 -= 4.0 / H;
     dx += 8.0 / W;

@@ -3,6 +3,7 @@
 #ifndef OVXINTERFACE_SRC_DEGRAPHICDEVICETOGL_H
 #define OVXINTERFACE_SRC_DEGRAPHICDEVICETOGL_H
 
+#include <GL/gl.h>
 #include <ovxinterface/DEGraphicDevice.h>
 
 #include <vector>
@@ -80,6 +81,25 @@ bool clipRectToArea(int areaWidth, int areaHeight, int& width, int& x, int& y, i
 
 // 2x up to 1/2, then 2 - 2x.
 double triangleWave(double x);
+
+// Draws in window coordinates for a while: pushes an identity projection
+// and model-view (the model-view is current afterwards); popMatrices puts
+// both back.
+inline void pushIdentityMatrices() {
+    glMatrixMode(GL_PROJECTION);
+    glPushMatrix();
+    glLoadIdentity();
+    glMatrixMode(GL_MODELVIEW);
+    glPushMatrix();
+    glLoadIdentity();
+}
+
+inline void popMatrices() {
+    glMatrixMode(GL_PROJECTION);
+    glPopMatrix();
+    glMatrixMode(GL_MODELVIEW);
+    glPopMatrix();
+}
 
 }  // namespace de
 

@@ -159,22 +159,14 @@ void drawPadlock(const DEGraphicDeviceToGL& device, const double p[4]) {
         const double left = right - bw * z * toX;
         const double bottom = n[1] + 2 * z * toY;
         const double top = bottom + bh * z * toY;
-        glMatrixMode(GL_PROJECTION);
-        glPushMatrix();
-        glLoadIdentity();
-        glMatrixMode(GL_MODELVIEW);
-        glPushMatrix();
-        glLoadIdentity();
+        pushIdentityMatrices();
         glBegin(GL_QUADS);
         glVertex3d(left, bottom, n[2]);
         glVertex3d(right, bottom, n[2]);
         glVertex3d(right, top, n[2]);
         glVertex3d(left, top, n[2]);
         glEnd();
-        glMatrixMode(GL_PROJECTION);
-        glPopMatrix();
-        glMatrixMode(GL_MODELVIEW);
-        glPopMatrix();
+        popMatrices();
         return;
     }
     glRasterPos3d(p[0], p[1], p[2]);

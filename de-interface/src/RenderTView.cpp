@@ -14,6 +14,7 @@
 #include <algorithm>
 #include <cmath>
 
+#include "DEGraphicDeviceToGL.h"
 #include "RenderPasses.h"
 
 namespace de {
@@ -104,17 +105,9 @@ bool pickText(sDEObject* view, sDEObject* text, sTKHandle* handle, const ViewMap
 
 // The raster position at the viewport's centre.
 void rasterAtViewportCentre() {
-    glMatrixMode(GL_PROJECTION);
-    glPushMatrix();
-    glLoadIdentity();
-    glMatrixMode(GL_MODELVIEW);
-    glPushMatrix();
-    glLoadIdentity();
+    pushIdentityMatrices();
     glRasterPos3d(0, 0, 0);
-    glPopMatrix();
-    glMatrixMode(GL_PROJECTION);
-    glPopMatrix();
-    glMatrixMode(GL_MODELVIEW);
+    popMatrices();
 }
 
 // The bitmap's rows (bottom row first) along the viewport's top-left corner.
