@@ -58,7 +58,7 @@ protected:
         setenv("LIBGL_ALWAYS_SOFTWARE", "1", 1);
         setenv("DBUS_SESSION_BUS_ADDRESS", "disabled:", 1);
         // A rendering area needs a real display; the suite runs in a virtual one.
-        if (getenv("DISPLAY") != nullptr) setenv("QT_QPA_PLATFORM", "xcb", 1);
+        setenv("QT_QPA_PLATFORM", getenv("DISPLAY") != nullptr ? "xcb" : "offscreen", 1);
     }
     void TearDown() override {
         app::setStartedHook({});
