@@ -114,8 +114,9 @@ void closeActiveDocument() {
 void BM_OpenGeneratedToFirstFrame(benchmark::State& state) {
     const fs::path path = generatedDocument(static_cast<int>(state.range(0)));
     if (path.empty()) return state.SkipWithError("the document could not be written");
-    // The paints of the area before its first frame: each draws the whole
-    // document.
+    // The times the area drew the whole document up to its first frame,
+    // and the paint events it received (the ones it skipped included).
+    int drawn = 0;
     PaintCounter counter;
     for (auto _ : state) {
         const auto start = std::chrono::steady_clock::now();
@@ -123,7 +124,10 @@ void BM_OpenGeneratedToFirstFrame(benchmark::State& state) {
         if (area != nullptr) area->installEventFilter(&counter);
         const bool shown = area != nullptr && waitForFrame(area);
         const auto end = std::chrono::steady_clock::now();
-        if (area != nullptr) area->removeEventFilter(&counter);
+        if (area != nullptr) {
+            area->removeEventFilter(&counter);
+            drawn += area->property("drawnFrames").toInt();
+        }
         state.SetIterationTime(std::chrono::duration<double>(end - start).count());
         closeActiveDocument();
         if (!shown) {
@@ -132,7 +136,8 @@ void BM_OpenGeneratedToFirstFrame(benchmark::State& state) {
         }
     }
     state.counters["objects"] = static_cast<double>(state.range(0));
-    state.counters["paints_to_frame"] = benchmark::Counter(counter.paints, benchmark::Counter::kAvgIterations);
+    state.counters["drawn_to_frame"] = benchmark::Counter(drawn, benchmark::Counter::kAvgIterations);
+    state.counters["paint_events"] = benchmark::Counter(counter.paints, benchmark::Counter::kAvgIterations);
 }
 BENCHMARK(BM_OpenGeneratedToFirstFrame)
     ->Arg(1000)

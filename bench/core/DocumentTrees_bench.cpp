@@ -131,7 +131,9 @@ bool plainWrite(const std::string& bytes, const std::string& path) {
 }
 
 // Writing the document against a plain write of its bytes, interleaved in one
-// loop; the counters give the ratio's minimum and median over the iterations.
+// loop, each going first every other iteration (a write pays for the disk
+// work the one before it left behind); the counters give the ratio's minimum
+// and median over the iterations, and the ratio of the median times.
 void BM_WriteXmlFileVersusPlainWrite(benchmark::State& state) {
     setUpEngine();
     de::TreeRepPtr tree(makeDocument(static_cast<size_t>(9.6 * (1 << 20))));
@@ -143,14 +145,27 @@ void BM_WriteXmlFileVersusPlainWrite(benchmark::State& state) {
     const std::string bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
     std::vector<double> ratios, projectMs, plainMs;
     using Clock = std::chrono::steady_clock;
-    for (auto _ : state) {
+    auto project = [&] {
         const auto t0 = Clock::now();
-        if (DESerializeTreeRepToLocalFile(tree.get(), widePath.c_str()) != 1) state.SkipWithError("write failed");
-        const auto t1 = Clock::now();
+        if (DESerializeTreeRepToLocalFile(tree.get(), widePath.c_str()) != 1)
+            state.SkipWithError("write failed");
+        projectMs.push_back(std::chrono::duration<double, std::milli>(Clock::now() - t0).count());
+    };
+    auto plain = [&] {
+        const auto t0 = Clock::now();
         if (!plainWrite(bytes, plainPath)) state.SkipWithError("plain write failed");
-        const auto t2 = Clock::now();
-        projectMs.push_back(std::chrono::duration<double, std::milli>(t1 - t0).count());
-        plainMs.push_back(std::chrono::duration<double, std::milli>(t2 - t1).count());
+        plainMs.push_back(std::chrono::duration<double, std::milli>(Clock::now() - t0).count());
+    };
+    bool projectFirst = true;
+    for (auto _ : state) {
+        if (projectFirst) {
+            project();
+            plain();
+        } else {
+            plain();
+            project();
+        }
+        projectFirst = !projectFirst;
         ratios.push_back(projectMs.back() / plainMs.back());
     }
     for (auto* series : {&ratios, &projectMs, &plainMs}) std::sort(series->begin(), series->end());
@@ -159,12 +174,13 @@ void BM_WriteXmlFileVersusPlainWrite(benchmark::State& state) {
         state.counters["ratio_median"] = ratios[ratios.size() / 2];
         state.counters["write_ms_median"] = projectMs[projectMs.size() / 2];
         state.counters["plain_ms_median"] = plainMs[plainMs.size() / 2];
+        state.counters["ratio_of_medians"] = projectMs[projectMs.size() / 2] / plainMs[plainMs.size() / 2];
     }
     state.counters["file_MB"] = static_cast<double>(bytes.size()) / (1 << 20);
     std::remove(path.c_str());
     std::remove(plainPath.c_str());
 }
-BENCHMARK(BM_WriteXmlFileVersusPlainWrite)->Unit(benchmark::kMillisecond)->Iterations(15);
+BENCHMARK(BM_WriteXmlFileVersusPlainWrite)->Unit(benchmark::kMillisecond)->Iterations(21);
 
 void BM_ParseXmlFile10MB(benchmark::State& state) {
     setUpEngine();

@@ -16,6 +16,7 @@
 #include <QOpenGLFunctions_1_1>
 #include <QOpenGLVersionFunctionsFactory>
 #include <QPainter>
+#include <QScopedValueRollback>
 #include <QScreen>
 #include <QTimer>
 #include <QUrl>
@@ -784,7 +785,36 @@ void DocumentRenderingArea::drawFrameCounter() {
     painter.drawText(0, 10, mFrameCounterText);
 }
 
+// QOpenGLWidget paints at once whenever it makes a new framebuffer: on each
+// resize, and when it is put in a window or shown. While a window is shown
+// and maximised that happens several times before anything is composed on
+// screen. Those paints are skipped; the area asks for an ordinary update
+// instead, and the window paints it once, at its final size, before
+// composing the next frame.
+bool DocumentRenderingArea::event(QEvent* event) {
+    if (event->type() != QEvent::WindowChangeInternal && event->type() != QEvent::Show)
+        return QOpenGLWidget::event(event);
+    const QScopedValueRollback<bool> skip(mSkipPaint, true);
+    const bool result = QOpenGLWidget::event(event);
+    update();
+    return result;
+}
+
+void DocumentRenderingArea::resizeEvent(QResizeEvent* event) {
+    {
+        const QScopedValueRollback<bool> skip(mSkipPaint, true);
+        QOpenGLWidget::resizeEvent(event);
+    }
+    update();
+}
+
+void DocumentRenderingArea::paintEvent(QPaintEvent* event) {
+    if (mSkipPaint) return;
+    QOpenGLWidget::paintEvent(event);
+}
+
 void DocumentRenderingArea::paintGL() {
+    ++mDrawnFrames;
     QOpenGLFunctions* gl = context()->functions();
     if (auto* legacy = QOpenGLVersionFunctionsFactory::get<QOpenGLFunctions_1_1>(context())) {
         legacy->glMatrixMode(GL_MODELVIEW);

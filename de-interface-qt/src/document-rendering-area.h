@@ -37,6 +37,8 @@ struct PointerSpeedTracker {
 
 class DocumentRenderingArea : public QOpenGLWidget {
     Q_OBJECT
+    // How many times the area has drawn its document.
+    Q_PROPERTY(int drawnFrames READ drawnFrames)
 public:
     DocumentRenderingArea(QWidget* parent, bool multisample);
     ~DocumentRenderingArea() override;
@@ -72,6 +74,7 @@ public:
     // The frame counter's text of the last frame, empty when it is off.
     const QString& frameCounterText() const { return mFrameCounterText; }
     static QString formatFrameCounter(int frames);
+    int drawnFrames() const { return mDrawnFrames; }
     // Where the tooltip view is drawn, in workspace pixels: its own place
     // moved inside the visible part of the area; empty when it has no size.
     QRect tooltipRect(sDEObject* tooltip) const;
@@ -89,6 +92,9 @@ protected slots:
 protected:
     void initializeGL() override;
     void paintGL() override;
+    void paintEvent(QPaintEvent* event) override;
+    void resizeEvent(QResizeEvent* event) override;
+    bool event(QEvent* event) override;
     void mousePressEvent(QMouseEvent* event) override;
     void mouseReleaseEvent(QMouseEvent* event) override;
     void mouseDoubleClickEvent(QMouseEvent* event) override;
@@ -148,6 +154,8 @@ private:
     QStringList* mPendingDrop = nullptr;
     bool mMultisample;
     QString mFrameCounterText;
+    int mDrawnFrames = 0;
+    bool mSkipPaint = false;
 };
 
 }  // namespace deqt

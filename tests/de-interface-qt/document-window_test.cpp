@@ -9,8 +9,10 @@
 #include <QDockWidget>
 #include <QMdiArea>
 #include <QMdiSubWindow>
+#include <QOpenGLWidget>
 #include <QPointer>
 #include <QScrollBar>
+#include <vector>
 
 #include "SpyDocument.h"
 #include "application-window.h"
@@ -145,6 +147,68 @@ TEST_F(DocumentWindowTest, ARefusedCloseKeepsTheWindowAndAnAcceptedOneFreesIt) {
     EXPECT_TRUE(w.isNull());
     EXPECT_TRUE(mdi->subWindowList().isEmpty());
     document = nullptr;
+}
+
+// Shown maximised as a new document is (shown, resized, maximised), the
+// area draws its document once, at its final size, before the first frame
+// is composed on screen; later updates draw one frame each.
+TEST_F(DocumentWindowTest, AWindowShownMaximisedDrawsOnceBeforeItsFirstFrame) {
+    sDEObject* mainWindow = DECreateObject(DE_ID_APPLICATION_WINDOW, application, application);
+    DEChildWindowCreationData data{};
+    ASSERT_EQ(DEProcessMessage(mainWindow, DE_ID_GET_CHILD_WINDOW_CREATION_DATA, &data), 0);
+    auto* mdi = qobject_cast<QMdiArea*>(data.parent);
+    ASSERT_NE(mdi, nullptr);
+    mdi->window()->resize(900, 700);
+    mdi->window()->show();
+    ovxtest::pump(50);
+
+    sDEObject* window = DECreateObject(DE_ID_DOCUMENT_WINDOW, document, mainWindow);
+    deqt::DocumentWindow* widget = widgetOf(window);
+    ASSERT_NE(widget, nullptr);
+    deqt::DocumentRenderingArea* area = widget->area();
+    auto drawings = [] {
+        int n = 0;
+        for (const SpyDocument::Render& r : SpyDocument::get().renders) n += r.pickCapacity == 0 ? 1 : 0;
+        return n;
+    };
+    // What each composed frame followed: the drawing passes the document
+    // saw, the area's own count, the area's size and the last pass's clip.
+    struct Frame {
+        int drawings;
+        int drawnFrames;
+        QSize size;
+        QSize clip;
+    };
+    std::vector<Frame> frames;
+    QObject::connect(area, &QOpenGLWidget::frameSwapped, [&] {
+        const std::vector<SpyDocument::Render>& renders = SpyDocument::get().renders;
+        const QSize clip =
+            renders.empty() ? QSize() : QSize(renders.back().record.clipWidth, renders.back().record.clipHeight);
+        frames.push_back({drawings(), area->drawnFrames(), area->size(), clip});
+    });
+    DEShowWindowInfo show{2, true};
+    ASSERT_EQ(DEProcessMessage(window, DE_ID_SHOW_WINDOW, &show), 1);
+    for (int i = 0; i < 500 && frames.empty(); ++i) ovxtest::pump(10);
+    ASSERT_FALSE(frames.empty());
+    ovxtest::pump(200);
+    EXPECT_EQ(frames[0].drawings, 1);
+    EXPECT_EQ(frames[0].drawnFrames, 1);
+    EXPECT_TRUE(widget->parentWidget()->isMaximized());
+    EXPECT_EQ(frames[0].size, area->size());
+    EXPECT_EQ(frames[0].clip, area->size());
+    const QSize maximised = area->size();
+
+    // Shown normal again: drawn once more, at the new size, before the
+    // next frame.
+    const int before = area->drawnFrames();
+    frames.clear();
+    widget->parentWidget()->showNormal();
+    for (int i = 0; i < 500 && frames.empty(); ++i) ovxtest::pump(10);
+    ASSERT_FALSE(frames.empty());
+    EXPECT_EQ(frames[0].drawnFrames - before, 1);
+    EXPECT_EQ(frames[0].size, area->size());
+    EXPECT_EQ(frames[0].clip, area->size());
+    EXPECT_NE(area->size(), maximised);
 }
 
 TEST_F(DocumentWindowTest, SizesInTheWorkspaceSurviveSaveLoadSave) {

@@ -597,8 +597,10 @@ void Program::append(const Node& node, std::size_t depth) {
 
 // One pass over the instructions, up to the end instruction, which leaves
 // the value of the formula alone on the stack. Every code a program holds
-// was made by compile(), so each indexes the table.
-int evaluate(const Program& program, const VariableTable& variables_, Value& result) {
+// was made by compile(), so each indexes the table. Nothing is written
+// unless evaluation succeeds.
+int evaluate(const Program& program, const VariableTable& variables_, double& number,
+             MKExpressionUnits& units) {
     static void* const labels[] = {
         &&end,           &&pushConstant,    &&pushVariable,     &&fail,
         &&applyFunction, &&squareRoot,      &&negate,           OVX_OPERATOR_LABELS(0),
@@ -618,7 +620,20 @@ int evaluate(const Program& program, const VariableTable& variables_, Value& res
     goto* labels[ip->code];
 
 end:
-    result = bottom[0];
+    // Field by field: the operators store the fields of their results one
+    // by one, and a load spanning two of those stores would wait until both
+    // have reached the cache. The empty asm keeps the compiler from merging
+    // the loads of the powers into wider ones.
+    {
+        int angle = bottom->units.angleDimension;
+        int length = bottom->units.lengthDimension;
+        int time = bottom->units.timeDimension;
+        asm("" : "+r"(angle), "+r"(length), "+r"(time));
+        number = bottom->number;
+        units.angleDimension = angle;
+        units.lengthDimension = length;
+        units.timeDimension = time;
+    }
     return kSuccess;
 pushConstant:
     *top++ = constants[ip->left];

@@ -89,7 +89,8 @@ private:
     void emit(unsigned char code, int left, int right);
     void reach(std::size_t depth);
 
-    friend int evaluate(const Program& program, const VariableTable& variables, Value& result);
+    friend int evaluate(const Program& program, const VariableTable& variables, double& number,
+                        MKExpressionUnits& units);
 
     std::vector<Instruction> code_;
     std::vector<Value> constants_;
@@ -99,8 +100,13 @@ private:
 };
 
 // Evaluates a formula with the values of the variable table: kSuccess,
-// kNoTree for an empty program, or a negative code.
-int evaluate(const Program& program, const VariableTable& variables, Value& result);
+// kNoTree for an empty program, or a negative code. The number and units
+// are written only on success.
+int evaluate(const Program& program, const VariableTable& variables, double& number,
+             MKExpressionUnits& units);
+inline int evaluate(const Program& program, const VariableTable& variables, Value& result) {
+    return evaluate(program, variables, result.number, result.units);
+}
 
 }  // namespace Expressions
 }  // namespace mk

@@ -36,10 +36,21 @@ public:
     void setVariableValue(int index, const Value& value) {
         variables_.at(static_cast<std::size_t>(index)).value = value;
     }
+    // The same for a valid index (0 <= index < variableCount()), field by
+    // field straight into the table, without a temporary value.
+    void setVariableValue(int index, double number, const MKExpressionUnits& units) {
+        Value& target = variables_[static_cast<std::size_t>(index)].value;
+        target.number = number;
+        target.units = units;
+    }
 
     // kSuccess with the value, kNoTree without a tree, or the evaluator's
     // negative code.
     int evaluate(Value& result) const { return Expressions::evaluate(program_, variables_, result); }
+    // The same, written straight into a number and units (only on success).
+    int evaluate(double& number, MKExpressionUnits& units) const {
+        return Expressions::evaluate(program_, variables_, number, units);
+    }
 
 private:
     bool hasText_ = false;

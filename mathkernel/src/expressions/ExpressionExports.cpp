@@ -39,10 +39,7 @@ int setVariable(Expression& formula, int index, sMKReal* value, const MKExpressi
     if (units == nullptr) return -1;
     const double number = realOf(value).value;
     if (index < 0 || index >= formula.variableCount()) return -1;
-    Value v;
-    v.number = number;
-    v.units = *units;
-    formula.setVariableValue(index, v);
+    formula.setVariableValue(index, number, *units);
     return 1;
 }
 
@@ -173,13 +170,11 @@ MK_API int MKEvaluateExpression(sMKExpression* formula, sMKReal* result, MKExpre
         const Expression& f = formulaOf(formula);
         mk::Scalar<double>& real = realOf(result);
         if (units == nullptr) return -1;
-        Value value;
-        if (f.evaluate(value) != mk::Expressions::kSuccess) {
+        // The result's number and units are written only on success.
+        if (f.evaluate(real.value, *units) != mk::Expressions::kSuccess) {
             *units = MKExpressionUnits{0, 0, 0};
             return -1;
         }
-        real.value = value.number;
-        *units = value.units;
         return 1;
     });
 }
