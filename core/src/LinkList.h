@@ -22,10 +22,26 @@ struct LinkInfo {
     LinkInfo() = default;
     LinkInfo(Object* target, int event, int action) : target(target), event(event), action(action) {}
 
+    // The link has this event and this action (one compare of both).
+    bool is(int wantedEvent, int wantedAction) const {
+        uint64_t have;
+        std::memcpy(&have, &event, sizeof have);
+        return have == pack(wantedEvent, wantedAction);
+    }
+
     Object* target = nullptr;
     int event = 0;
     int action = 0;
+
+private:
+    static uint64_t pack(int first, int second) {
+        const int pair[2] = {first, second};
+        uint64_t packed;
+        std::memcpy(&packed, pair, sizeof packed);
+        return packed;
+    }
 };
+static_assert(sizeof(LinkInfo) == 16, "a link is one pointer and two ints");
 
 // Links ordered by target address, then event, then action.
 struct LinkOrder {

@@ -13,31 +13,9 @@
 
 namespace de {
 
-TaskQueue& TaskQueue::instance() {
-    static TaskQueue queue;
-    return queue;
-}
-
-TaskQueue::TaskQueue() {
-    head_.prev = &head_;
-    head_.next = &head_;
-}
-
-void TaskQueue::unlink(TaskNode* node) {
-    node->prev->next = node->next;
-    node->next->prev = node->prev;
-    node->prev = nullptr;
-    node->next = nullptr;
-}
-
-void TaskQueue::schedule(Object* object, int kind) {
-    TaskNode* node = &object->tasks[kind];
-    if (node->pending()) unlink(node);
-    node->prev = head_.prev;
-    node->next = &head_;
-    head_.prev->next = node;
-    head_.prev = node;
-}
+// The one queue of the engine, a list head set before any code runs (no
+// order of static construction to mind, nothing to destroy).
+TaskQueue TaskQueue::queue_;
 
 bool TaskQueue::pending(const Object* object, int kind) const {
     return object->tasks[kind].pending();
@@ -53,21 +31,6 @@ void TaskQueue::removeAll(Object* object) {
 
 void TaskQueue::clear() {
     while (!empty()) unlink(head_.next);
-}
-
-ObjectWatch::ObjectWatch(Object* object, Kind kind) : object_(object), kind_(kind) {
-    TaskQueue& queue = TaskQueue::instance();
-    next_ = queue.watches_;
-    if (next_ != nullptr) next_->previous_ = this;
-    queue.watches_ = this;
-}
-
-ObjectWatch::~ObjectWatch() {
-    if (previous_ != nullptr)
-        previous_->next_ = next_;
-    else
-        TaskQueue::instance().watches_ = next_;
-    if (next_ != nullptr) next_->previous_ = previous_;
 }
 
 void TaskQueue::forget(Object* object) {
@@ -240,8 +203,7 @@ using de::TaskQueue;
 DE_API int DEScheduleOperate(sDEObject* object) {
     return de::guarded<int>(-1, [&]() -> int {
         if (object == nullptr) return -1;
-        if (!fromHandle(object)->hasState(DE_STATE_NO_SCHEDULE))
-            TaskQueue::instance().schedule(fromHandle(object), de::kTaskOperate);
+        de::scheduleOperate(fromHandle(object));
         return 0;
     });
 }
