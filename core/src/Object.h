@@ -62,21 +62,22 @@ public:
     bool hasState(uint32_t bits) const { return (state & bits) != 0; }
 
     // What a recomputation reads comes first, so that an operate touches
-    // as few cache lines of its objects as it can. The first two lines hold
-    // what a value read or notified touches: the class, value, state and
-    // flags with the observers (the first links in the object). A relation
-    // then reads its attributes, its operate node (the third line) and its
-    // subjects. The data block lies right behind the object.
+    // as few cache lines of its objects as it can. The first line holds the
+    // class, value, state and flags and the attributes; the second the
+    // observers (a value notified reads the first three links there); then
+    // a relation's subjects and its operate node, in two more lines. The
+    // first links of each side lie in the object, the data block right
+    // behind it.
     std::shared_ptr<ClassRecord> classRecord;
     DataBlock data;  // zero-filled, classRecord->dataEnd bytes
     uint32_t state = 0;
     unsigned char outOfDate = 0;
     unsigned runEpoch = 0;
     unsigned operatesInRun = 0;
-    LinkSet observerLinks;  // links in which this object is observed
     AttributeMap attributes;
+    LinkSet observerLinks;  // links in which this object is observed
+    LinkSet subjectLinks;   // links in which this object observes
     TaskNode tasks[kTaskKinds];
-    LinkSet subjectLinks;  // links in which this object observes
 
     std::u16string label;
     Object* owner = nullptr;

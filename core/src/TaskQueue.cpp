@@ -78,10 +78,13 @@ constexpr int kNearTask = 1;
 constexpr int kMiddleTask = 2;
 constexpr int kFarTask = 3;
 
+// The lines of a relation the loop reads first: its class, state and
+// attributes, its operate node and its subjects.
 void prefetchObject(const Object* object) {
-    const char* bytes = reinterpret_cast<const char*>(object);
-    const char* end = reinterpret_cast<const char*>(&object->tasks[kTaskOperate] + 1);
-    for (; bytes < end; bytes += 64) __builtin_prefetch(bytes);
+    __builtin_prefetch(object);
+    __builtin_prefetch(&object->tasks[kTaskOperate]);
+    __builtin_prefetch(&object->subjectLinks);
+    __builtin_prefetch(reinterpret_cast<const char*>(&object->subjectLinks + 1) - 1);
 }
 
 void prefetchElements(const Object* object) {
