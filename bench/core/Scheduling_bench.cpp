@@ -4,11 +4,15 @@
 // while recomputing are counted through a replaced operator new and reported
 // per operate (the steady state should make none).
 //
+// Timings on a shared machine come in two or more modes: the recomputations
+// run in repetitions and are reported by their minimum and median.
+//
 //   cmake -S . -B build/bench -G Ninja -DCMAKE_BUILD_TYPE=Release -DOVX_BUILD_TESTS=OFF
 //   cmake --build build/bench --target Scheduling_bench && build/bench/bin/Scheduling_bench
 #include <benchmark/benchmark.h>
 #include <ovxde/DEObject.h>
 
+#include <algorithm>
 #include <cstdlib>
 #include <new>
 #include <stdexcept>
@@ -36,6 +40,12 @@ void operator delete(void* p, std::size_t) noexcept {
 }
 
 namespace {
+
+constexpr int kRepetitions = 9;
+
+double minimum(const std::vector<double>& values) {
+    return values.empty() ? 0.0 : *std::min_element(values.begin(), values.end());
+}
 
 constexpr int kValue = 8000;
 constexpr int kRelation = 8001;
@@ -120,7 +130,12 @@ void BM_FanOut(benchmark::State& state) {
     recompute(state, point, n);
     DEDestroyObject(figure);
 }
-BENCHMARK(BM_FanOut)->Arg(10000)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_FanOut)
+    ->Arg(10000)
+    ->Unit(benchmark::kMillisecond)
+    ->Repetitions(kRepetitions)
+    ->ComputeStatistics("min", minimum)
+    ->ReportAggregatesOnly(true);
 
 void BM_Chain(benchmark::State& state) {
     registerClasses();
@@ -137,7 +152,12 @@ void BM_Chain(benchmark::State& state) {
     recompute(state, point, n);
     DEDestroyObject(figure);
 }
-BENCHMARK(BM_Chain)->Arg(1000)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_Chain)
+    ->Arg(1000)
+    ->Unit(benchmark::kMillisecond)
+    ->Repetitions(kRepetitions)
+    ->ComputeStatistics("min", minimum)
+    ->ReportAggregatesOnly(true);
 
 // Scheduling alone: 10,000 pending operates, each scheduled again (moved to
 // the end of the queue).

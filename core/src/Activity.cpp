@@ -60,22 +60,43 @@ private:
     std::vector<Object*> spill_;
 };
 
+// Calls f with each output, not yet flagged, of the relations that
+// recompute from the object; stops at the first for which f answers false.
+template <typename F>
+void forUnflaggedDependents(const Object* object, F f) {
+    for (const LinkInfo& use : object->observerLinks) {
+        if (!use.is(DE_EVENT_VALUE_CHANGED, DE_ACTION_OPERATE)) continue;
+        for (const LinkInfo& output : use.target->subjectLinks) {
+            if (output.event == DE_EVENT_CONTROLLED_OUTPUT && output.target->outOfDate == 0 && !f(output.target))
+                return;
+        }
+    }
+}
+
 // Flags the object and everything computed from it. Iterative, so a long
-// chain of relations cannot exhaust the stack.
+// chain of relations cannot exhaust the stack. In a recomputation what is
+// computed from an output is mostly flagged already: that is found before
+// anything is set up.
 void flagOutOfDate(Object* start) {
+    if (start->outOfDate != 0) return;
+    start->outOfDate = 1;
+    bool unflagged = false;
+    forUnflaggedDependents(start, [&](Object*) {
+        unflagged = true;
+        return false;
+    });
+    if (!unflagged) return;
     ObjectStack pending;
-    pending.push(start);
+    const auto push = [&](Object* output) {
+        pending.push(output);
+        return true;
+    };
+    forUnflaggedDependents(start, push);
     while (!pending.empty()) {
         Object* object = pending.pop();
         if (object->outOfDate != 0) continue;
         object->outOfDate = 1;
-        for (const LinkInfo& use : object->observerLinks) {
-            if (use.event != DE_EVENT_VALUE_CHANGED || use.action != DE_ACTION_OPERATE) continue;
-            for (const LinkInfo& output : use.target->subjectLinks) {
-                if (output.event == DE_EVENT_CONTROLLED_OUTPUT && output.target->outOfDate == 0)
-                    pending.push(output.target);
-            }
-        }
+        forUnflaggedDependents(object, push);
     }
 }
 
@@ -111,9 +132,7 @@ int updateRelationActivity(Object* relation) {
 
 bool inputsUpToDate(const Object* relation) {
     for (const LinkInfo& link : relation->subjectLinks) {
-        if (link.event == DE_EVENT_VALUE_CHANGED && link.action == DE_ACTION_OPERATE &&
-            link.target->outOfDate != 0)
-            return false;
+        if (link.is(DE_EVENT_VALUE_CHANGED, DE_ACTION_OPERATE) && link.target->outOfDate != 0) return false;
     }
     return true;
 }

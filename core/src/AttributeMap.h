@@ -118,6 +118,17 @@ public:
         iterator it = lowerBound(id);
         return it != items_.end() && it->first == id ? it : items_.end();
     }
+    // The attribute with this id, or null.
+    Attribute* lookup(int id) {
+        if (items_.size() > kScanned) {
+            iterator it = find(id);
+            return it != items_.end() ? &it->second : nullptr;
+        }
+        for (value_type& entry : items_) {
+            if (entry.first >= id) return entry.first == id ? &entry.second : nullptr;
+        }
+        return nullptr;
+    }
     const_iterator find(int id) const { return const_cast<AttributeMap*>(this)->find(id); }
     size_t count(int id) const { return find(id) != end() ? 1 : 0; }
     Attribute& at(int id) {
@@ -141,6 +152,9 @@ public:
     void clear() { items_.clear(); }
 
 private:
+    // Up to this many attributes a scan beats the binary search.
+    static constexpr size_t kScanned = 8;
+
     iterator lowerBound(int id) {
         return std::lower_bound(items_.begin(), items_.end(), id,
                                 [](const value_type& entry, int key) { return entry.first < key; });

@@ -49,6 +49,15 @@ void storeAttribute(Object* holder, int attributeId, Attribute elements) {
     holder->attributes[attributeId] = std::move(elements);
 }
 
+namespace {
+
+// Kept out of line, so that reading a resolved element stays a leaf call.
+__attribute__((noinline)) sDEObject* resolveOnFirstUse(Object* holder, AttributeElement& element) noexcept {
+    return guarded<sDEObject*>(nullptr, [&]() -> sDEObject* { return toHandle(resolveElement(holder, element)); });
+}
+
+}  // namespace
+
 }  // namespace de
 
 using de::fromHandle;
@@ -101,15 +110,16 @@ DE_API int DEGetAttributeSize(sDEObject* object, int attributeId) {
     });
 }
 
+// Read by every operate: a resolved element is answered without a search
+// of its id (nothing on that path can throw).
 DE_API sDEObject* DEGetAttributeElement(sDEObject* object, int attributeId, int index) {
-    return de::guarded<sDEObject*>(nullptr, [&]() -> sDEObject* {
-        if (object == nullptr) return nullptr;
-        Object* holder = fromHandle(object);
-        auto it = holder->attributes.find(attributeId);
-        if (it == holder->attributes.end() || index < 0 || static_cast<size_t>(index) >= it->second.size())
-            return nullptr;
-        return toHandle(de::resolveElement(holder, it->second[index]));
-    });
+    if (object == nullptr) return nullptr;
+    Object* holder = fromHandle(object);
+    de::Attribute* attribute = holder->attributes.lookup(attributeId);
+    if (attribute == nullptr || index < 0 || static_cast<size_t>(index) >= attribute->size()) return nullptr;
+    de::AttributeElement& element = (*attribute)[static_cast<size_t>(index)];
+    if (element.object != nullptr) return toHandle(element.object);
+    return de::resolveOnFirstUse(holder, element);
 }
 
 DE_API sDEObject* DECheckAttribute(sDEObject* object, int requireDefined, int classId) {

@@ -22,10 +22,26 @@ struct LinkInfo {
     LinkInfo() = default;
     LinkInfo(Object* target, int event, int action) : target(target), event(event), action(action) {}
 
+    // The link has this event and this action (one compare of both).
+    bool is(int wantedEvent, int wantedAction) const {
+        uint64_t have;
+        std::memcpy(&have, &event, sizeof have);
+        return have == pack(wantedEvent, wantedAction);
+    }
+
     Object* target = nullptr;
     int event = 0;
     int action = 0;
+
+private:
+    static uint64_t pack(int first, int second) {
+        const int pair[2] = {first, second};
+        uint64_t packed;
+        std::memcpy(&packed, pair, sizeof packed);
+        return packed;
+    }
 };
+static_assert(sizeof(LinkInfo) == 16, "a link is one pointer and two ints");
 
 // Links ordered by target address, then event, then action.
 struct LinkOrder {
@@ -47,7 +63,9 @@ struct LinkOrder {
 // A walk that performs actions while the list may change under it (a
 // notification) reads the array in place through a Walk; the first change
 // while the walk lasts gives the walk its own copy of the array as it was,
-// so the walk goes on over the links it started with.
+// so the walk goes on over the links it started with. The walks under way
+// are kept in one list for all link lists (they nest as notifications do,
+// a few deep), so that a list itself is a pointer and two counts.
 class LinkList {
 public:
     using value_type = LinkInfo;
@@ -143,10 +161,12 @@ private:
     }
     void willChange();
 
+    // The walks under way, innermost first.
+    static inline Walk* walks_ = nullptr;
+
     LinkInfo* data_ = inline_;
     uint32_t size_ = 0;
     uint32_t capacity_ = kInline;
-    Walk* walks_ = nullptr;
     LinkInfo inline_[kInline];
 };
 static_assert(std::is_trivially_copyable<LinkInfo>::value, "links are moved as bytes");
@@ -154,10 +174,9 @@ static_assert(std::is_trivially_copyable<LinkInfo>::value, "links are moved as b
 // A walk over a list's links as they were when the walk began.
 class LinkList::Walk {
 public:
-    explicit Walk(LinkList& list) : list_(&list), next_(list.walks_) { list.walks_ = this; }
+    explicit Walk(LinkList& list) : list_(&list), next_(walks_) { walks_ = this; }
     ~Walk() {
-        if (list_ == nullptr) return;
-        for (Walk** w = &list_->walks_; *w != nullptr; w = &(*w)->next_) {
+        for (Walk** w = &walks_; *w != nullptr; w = &(*w)->next_) {
             if (*w == this) {
                 *w = next_;
                 break;
@@ -180,7 +199,7 @@ public:
 
 private:
     friend class LinkList;
-    LinkList* list_;
+    LinkList* list_;  // null once the list is gone
     Walk* next_;
     bool copied_ = false;
     std::vector<LinkInfo> copy_;
@@ -188,7 +207,7 @@ private:
 
 inline void LinkList::willChange() {
     for (Walk* w = walks_; w != nullptr; w = w->next_) {
-        if (w->copied_) continue;
+        if (w->list_ != this || w->copied_) continue;
         w->copy_.assign(begin(), end());
         w->copied_ = true;
     }
@@ -196,13 +215,11 @@ inline void LinkList::willChange() {
 
 inline LinkList::~LinkList() {
     if (onHeap()) ::operator delete(data_);
-    for (Walk* w = walks_; w != nullptr;) {
-        Walk* next = w->next_;
+    for (Walk* w = walks_; w != nullptr; w = w->next_) {
+        if (w->list_ != this) continue;
         // The walk ends with its object; it reads nothing more.
         w->copied_ = true;
         w->list_ = nullptr;
-        w->next_ = nullptr;
-        w = next;
     }
 }
 

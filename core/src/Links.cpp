@@ -36,7 +36,7 @@ void performAction(Object* observer, Object* subject, int event, int action) {
                 send(observer, kNotifySubjectActivityChanged, toHandle(subject));
             break;
         case DE_ACTION_OPERATE:
-            DEScheduleOperate(toHandle(observer));
+            scheduleOperate(observer);
             break;
         case DE_ACTION_UPDATE_ACTIVITY:
             DEScheduleUpdateActivity(toHandle(observer));
@@ -245,33 +245,59 @@ DE_API int DEUnregisterObserverInAllSubjects(sDEObject* object) {
     });
 }
 
+namespace de {
+namespace {
+
+// The observers are spread over the heap: scheduling one reads its state
+// and its task node.
+void prefetchObserver(const LinkInfo* links, size_t i, size_t count) {
+    if (i + 8 < count) {
+        const Object* ahead = links[i + 8].target;
+        __builtin_prefetch(ahead);
+        __builtin_prefetch(&ahead->tasks[kTaskOperate]);
+    }
+}
+
 // Performs the actions of the subject's links with this event, in link
 // order, over the links the subject had when the call began. An action may
 // change the links (a message, or a link update run at once) or even destroy
 // the subject, which ends the walk: once the links have changed, each link
 // is checked again before its action.
+//
+// Scheduling an operate sends no message and changes no link: up to the
+// first other action the links are read in place, with nothing set up.
+void notifyObservers(Object* subject, int event) {
+    const LinkInfo* links = subject->observerLinks.begin();
+    const size_t count = subject->observerLinks.size();
+    size_t i = 0;
+    for (; i < count; ++i) {
+        prefetchObserver(links, i, count);
+        if (links[i].event != event) continue;
+        if (links[i].action != DE_ACTION_OPERATE) break;
+        scheduleOperate(links[i].target);
+    }
+    if (i == count) return;
+    const ObjectWatch watch(subject);
+    const LinkList::Walk walk(subject->observerLinks);
+    for (;; ++i) {
+        const LinkList::Walk::Items items = walk.items();
+        if (i >= items.size()) break;
+        prefetchObserver(&items[0], i, items.size());
+        if (items[i].event != event) continue;
+        const LinkInfo link = items[i];
+        if (walk.changed() && subject->observerLinks.count(link) == 0) continue;
+        performAction(link.target, subject, link.event, link.action);
+        if (watch.get() == nullptr) break;
+    }
+}
+
+}  // namespace
+}  // namespace de
+
 DE_API int DENotifyObservers(sDEObject* subject, int event) {
     return de::guarded<int>(-1, [&]() -> int {
         if (subject == nullptr) return -1;
-        Object* s = fromHandle(subject);
-        const de::ObjectWatch watch(s);
-        const de::LinkList::Walk walk(s->observerLinks);
-        for (size_t i = 0;; ++i) {
-            const de::LinkList::Walk::Items links = walk.items();
-            if (i >= links.size()) break;
-            // The observers are spread over the heap: scheduling one reads
-            // its state and its task node.
-            if (i + 8 < links.size()) {
-                const de::Object* ahead = links[i + 8].target;
-                __builtin_prefetch(ahead);
-                __builtin_prefetch(&ahead->tasks[de::kTaskOperate]);
-            }
-            if (links[i].event != event) continue;
-            const de::LinkInfo link = links[i];
-            if (watch.get() == nullptr) break;
-            if (walk.changed() && s->observerLinks.count(link) == 0) continue;
-            de::performAction(link.target, s, link.event, link.action);
-        }
+        de::notifyObservers(fromHandle(subject), event);
         return 0;
     });
 }

@@ -5,12 +5,15 @@
 
 #include <algorithm>
 #include <climits>
+#include <cstring>
 #include <list>
+#include <new>
 #include <vector>
 
 #include "Attributes.h"
 #include "Guard.h"
 #include "Links.h"
+#include "ObjectPool.h"
 #include "Writers.h"
 
 namespace de {
@@ -22,16 +25,43 @@ const DEWChar* const kStateNames[kStateNameCount] = {
     u"macro_opt",  nullptr,   nullptr,       nullptr,         nullptr,       nullptr,
 };
 
-Object::Object(std::shared_ptr<ClassRecord> record) : classRecord(std::move(record)) {
+Object::Object(std::shared_ptr<ClassRecord> record, unsigned char* dataBlock) : classRecord(std::move(record)) {
     for (int kind = 0; kind < kTaskKinds; ++kind) {
         tasks[kind].object = this;
         tasks[kind].kind = kind;
     }
-    if (classRecord->dataEnd > 0) data.reset(new unsigned char[classRecord->dataEnd]());
+    if (classRecord->dataEnd > 0) {
+        data.bytes_ = dataBlock;
+        std::memset(dataBlock, 0, static_cast<std::size_t>(classRecord->dataEnd));
+    }
 }
 
 Object::~Object() {
     TaskQueue::instance().removeAll(this);
+}
+
+std::size_t Object::footprint(int dataEnd) {
+    return sizeof(Object) + static_cast<std::size_t>(dataEnd > 0 ? dataEnd : 0);
+}
+
+Object* Object::make(std::shared_ptr<ClassRecord> record) {
+    const std::size_t bytes = footprint(record->dataEnd);
+    ObjectPool* pool = ObjectPool::engine();
+    void* block = pool != nullptr ? pool->allocate(bytes)
+                                  : ::operator new(bytes, std::align_val_t{alignof(Object)});
+    unsigned char* dataBlock = static_cast<unsigned char*>(block) + sizeof(Object);
+    // Nothing below throws: the memory cannot be lost.
+    return new (block) Object(std::move(record), dataBlock);
+}
+
+void Object::destroy(Object* object) noexcept {
+    if (object == nullptr) return;
+    const std::size_t bytes = footprint(object->classRecord->dataEnd);
+    object->~Object();
+    if (ObjectPool* pool = ObjectPool::engine())
+        pool->release(object, bytes);
+    else
+        ::operator delete(object, std::align_val_t{alignof(Object)});
 }
 
 namespace {
@@ -80,7 +110,7 @@ Object* createObject(int classId, Object* owner, void* argument) {
     const ObjectWatch ownerWatch(owner);
     if (owner != nullptr && askToAcceptMember(owner, classId) == 0) return nullptr;
     if (owner != nullptr && ownerWatch.get() == nullptr) return nullptr;
-    Object* object = new Object(std::move(record));
+    Object* object = Object::make(std::move(record));
     send(object, kNotifyCreation, argument);
     if (ownerWatch.get() != nullptr) changeOwner(object, owner);
     return object;
@@ -221,7 +251,7 @@ void destroyObject(Object* object) {
     // 9. Last message.
     send(object, kNotifyDestruction, nullptr);
     // 10. Data block and containers.
-    delete object;
+    Object::destroy(object);
 }
 
 void describeObject(const DEConsole& console, Object* object) {

@@ -33,13 +33,28 @@ extern const DEWChar* const kStateNames[kStateNameCount];
 
 using LinkSet = LinkList;
 
+// An object's data block, which lies right behind the object in the same
+// memory (null when the class has no data).
+class DataBlock {
+public:
+    unsigned char* get() const { return bytes_; }
+    explicit operator bool() const { return bytes_ != nullptr; }
+
+private:
+    friend class Object;
+    unsigned char* bytes_ = nullptr;
+};
+
 // Objects ordered by address.
 using ObjectOrderedSet = std::set<Object*, std::less<Object*>>;
 
 class alignas(64) Object {
 public:
-    explicit Object(std::shared_ptr<ClassRecord> record);
-    virtual ~Object();
+    // Makes an object of the class, its data block zero-filled, in the
+    // engine's object memory; destroy gives the memory back.
+    static Object* make(std::shared_ptr<ClassRecord> record);
+    static void destroy(Object* object) noexcept;
+
     Object(const Object&) = delete;
     Object& operator=(const Object&) = delete;
 
@@ -47,20 +62,21 @@ public:
     bool hasState(uint32_t bits) const { return (state & bits) != 0; }
 
     // What a recomputation reads comes first, so that an operate touches
-    // as few cache lines of its objects as it can: the class, value and
-    // state with the observers (read when a value is notified), then what a
-    // relation reads when it operates: its attributes and subjects, and the
-    // task queue's bookkeeping (the operate node first). The first links of
-    // each side lie in the object.
+    // as few cache lines of its objects as it can. The first line holds the
+    // class, value, state and flags and the attributes; the second the
+    // observers (a value notified reads the first three links there); then
+    // a relation's subjects and its operate node, in two more lines. The
+    // first links of each side lie in the object, the data block right
+    // behind it.
     std::shared_ptr<ClassRecord> classRecord;
-    std::unique_ptr<unsigned char[]> data;  // zero-filled, classRecord->dataEnd bytes
+    DataBlock data;  // zero-filled, classRecord->dataEnd bytes
     uint32_t state = 0;
     unsigned char outOfDate = 0;
     unsigned runEpoch = 0;
     unsigned operatesInRun = 0;
-    LinkSet observerLinks;  // links in which this object is observed
     AttributeMap attributes;
-    LinkSet subjectLinks;  // links in which this object observes
+    LinkSet observerLinks;  // links in which this object is observed
+    LinkSet subjectLinks;   // links in which this object observes
     TaskNode tasks[kTaskKinds];
 
     std::u16string label;
@@ -70,7 +86,27 @@ public:
     std::map<Object*, int, std::less<Object*>> referrers;
     int id = 0;
     int replayId = 0;
+
+private:
+    Object(std::shared_ptr<ClassRecord> record, unsigned char* dataBlock);
+    ~Object();
+    // The bytes of the object with its data block.
+    static std::size_t footprint(int dataEnd);
 };
+
+void TaskQueue::schedule(Object* object, int kind) {
+    TaskNode* node = &object->tasks[kind];
+    if (node->pending()) unlink(node);
+    node->prev = head_.prev;
+    node->next = &head_;
+    head_.prev->next = node;
+    head_.prev = node;
+}
+
+// Schedules an operate of the object unless it takes no scheduled tasks.
+inline void scheduleOperate(Object* object) {
+    if (!object->hasState(DE_STATE_NO_SCHEDULE)) TaskQueue::instance().schedule(object, kTaskOperate);
+}
 
 inline Object* fromHandle(sDEObject* handle) {
     return reinterpret_cast<Object*>(handle);

@@ -13,31 +13,9 @@
 
 namespace de {
 
-TaskQueue& TaskQueue::instance() {
-    static TaskQueue queue;
-    return queue;
-}
-
-TaskQueue::TaskQueue() {
-    head_.prev = &head_;
-    head_.next = &head_;
-}
-
-void TaskQueue::unlink(TaskNode* node) {
-    node->prev->next = node->next;
-    node->next->prev = node->prev;
-    node->prev = nullptr;
-    node->next = nullptr;
-}
-
-void TaskQueue::schedule(Object* object, int kind) {
-    TaskNode* node = &object->tasks[kind];
-    if (node->pending()) unlink(node);
-    node->prev = head_.prev;
-    node->next = &head_;
-    head_.prev->next = node;
-    head_.prev = node;
-}
+// The one queue of the engine, a list head set before any code runs (no
+// order of static construction to mind, nothing to destroy).
+TaskQueue TaskQueue::queue_;
 
 bool TaskQueue::pending(const Object* object, int kind) const {
     return object->tasks[kind].pending();
@@ -53,21 +31,6 @@ void TaskQueue::removeAll(Object* object) {
 
 void TaskQueue::clear() {
     while (!empty()) unlink(head_.next);
-}
-
-ObjectWatch::ObjectWatch(Object* object, Kind kind) : object_(object), kind_(kind) {
-    TaskQueue& queue = TaskQueue::instance();
-    next_ = queue.watches_;
-    if (next_ != nullptr) next_->previous_ = this;
-    queue.watches_ = this;
-}
-
-ObjectWatch::~ObjectWatch() {
-    if (previous_ != nullptr)
-        previous_->next_ = next_;
-    else
-        TaskQueue::instance().watches_ = next_;
-    if (next_ != nullptr) next_->previous_ = previous_;
 }
 
 void TaskQueue::forget(Object* object) {
@@ -115,10 +78,13 @@ constexpr int kNearTask = 1;
 constexpr int kMiddleTask = 2;
 constexpr int kFarTask = 3;
 
+// The lines of a relation the loop reads first: its class, state and
+// attributes, its operate node and its subjects.
 void prefetchObject(const Object* object) {
-    const char* bytes = reinterpret_cast<const char*>(object);
-    const char* end = reinterpret_cast<const char*>(&object->tasks[kTaskOperate] + 1);
-    for (; bytes < end; bytes += 64) __builtin_prefetch(bytes);
+    __builtin_prefetch(object);
+    __builtin_prefetch(&object->tasks[kTaskOperate]);
+    __builtin_prefetch(&object->subjectLinks);
+    __builtin_prefetch(reinterpret_cast<const char*>(&object->subjectLinks + 1) - 1);
 }
 
 void prefetchElements(const Object* object) {
@@ -240,8 +206,7 @@ using de::TaskQueue;
 DE_API int DEScheduleOperate(sDEObject* object) {
     return de::guarded<int>(-1, [&]() -> int {
         if (object == nullptr) return -1;
-        if (!fromHandle(object)->hasState(DE_STATE_NO_SCHEDULE))
-            TaskQueue::instance().schedule(fromHandle(object), de::kTaskOperate);
+        de::scheduleOperate(fromHandle(object));
         return 0;
     });
 }

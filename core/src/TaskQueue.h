@@ -34,8 +34,8 @@ struct TaskNode {
 class ObjectWatch {
 public:
     enum Kind { kFollow, kDying };
-    explicit ObjectWatch(Object* object, Kind kind = kFollow);
-    ~ObjectWatch();
+    inline explicit ObjectWatch(Object* object, Kind kind = kFollow);
+    inline ~ObjectWatch();
     ObjectWatch(const ObjectWatch&) = delete;
     ObjectWatch& operator=(const ObjectWatch&) = delete;
 
@@ -55,14 +55,15 @@ public:
     // before its further operate tasks are taken for a cycle and dropped.
     static constexpr unsigned kMaxOperatesPerRun = 1000;
 
-    static TaskQueue& instance();
+    static TaskQueue& instance() { return queue_; }
 
-    TaskQueue();
+    // Built before any code runs: the queue is only a list head.
+    constexpr TaskQueue() : head_{&head_, &head_, nullptr, 0} {}
     TaskQueue(const TaskQueue&) = delete;
     TaskQueue& operator=(const TaskQueue&) = delete;
 
     // Removes a pending equal task, then appends the task.
-    void schedule(Object* object, int kind);
+    inline void schedule(Object* object, int kind);
     bool pending(const Object* object, int kind) const;
     void remove(Object* object, int kind);
     void removeAll(Object* object);
@@ -84,17 +85,39 @@ public:
 
 private:
     TaskNode* takeNext();
-    void unlink(TaskNode* node);
+    void unlink(TaskNode* node) {
+        node->prev->next = node->next;
+        node->next->prev = node->prev;
+        node->prev = nullptr;
+        node->next = nullptr;
+    }
     void run(TaskNode* node);
     bool admitOperate(Object* object);
 
     friend class ObjectWatch;
+
+    static TaskQueue queue_;
 
     TaskNode head_;
     ObjectWatch* watches_ = nullptr;
     unsigned runEpoch_ = 0;
     unsigned drainDepth_ = 0;
 };
+
+ObjectWatch::ObjectWatch(Object* object, Kind kind) : object_(object), kind_(kind) {
+    TaskQueue& queue = TaskQueue::instance();
+    next_ = queue.watches_;
+    if (next_ != nullptr) next_->previous_ = this;
+    queue.watches_ = this;
+}
+
+ObjectWatch::~ObjectWatch() {
+    if (previous_ != nullptr)
+        previous_->next_ = next_;
+    else
+        TaskQueue::instance().watches_ = next_;
+    if (next_ != nullptr) next_->previous_ = previous_;
+}
 
 // Milliseconds of the monotonic clock.
 double timeInMs();
