@@ -557,16 +557,45 @@ struct Workspace {
     std::vector<Edge*> coneEdges;  // edges made for the point
     std::vector<CycleWalk> walks;  // face cycles walked side by side
     std::vector<Face*> around;     // the faces found across them
+    const int* runs = nullptr;     // the conflict store, when there is one
 };
 
-// The face across an edge of f, fetched for its test, with the edge's ends
-// fetched for the replacement that follows.
+// Fetches what a face brings into the region: its edges and the run of its
+// waiting points.
+inline void prefetchJoining(const Workspace& w, const Face* f) {
+    __builtin_prefetch(f->edge);
+    if (f->others[0] != nullptr) __builtin_prefetch(f->others[0]);
+    if (f->others[1] != nullptr) __builtin_prefetch(f->others[1]);
+    if (w.runs != nullptr && f->conflictCount > 0) __builtin_prefetch(w.runs + f->conflicts);
+}
+
+// Fetches the faces around a triangle and the ends of its edges, once its
+// edges are at hand.
+inline void prefetchAround(const Face* f) {
+    for (const Edge* e : {f->edge, f->others[0], f->others[1]}) {
+        if (e == nullptr) return;
+        const Face* g = e->leftFace == f ? e->rightFace : e->leftFace;
+        if (g != nullptr) prefetchFace(g);
+        __builtin_prefetch(e->origin);
+        __builtin_prefetch(e->destination);
+    }
+}
+
+// Fetches a vertex's coordinates and walk stamp.
+inline void prefetchVertex(const Vertex* v) {
+    __builtin_prefetch(v);
+    __builtin_prefetch(&v->stamp);
+}
+
+// The face across an edge of f, fetched for its test, with what the
+// replacement that follows reads of the edge: its ends and its serial.
 inline Face* across(Edge* e, const Face* f, std::vector<Face*>& around) {
     Face* g = faceOn(e, 1 - sideOf(e, f));
     if (g == nullptr) return nullptr;
     prefetchFace(g);
-    __builtin_prefetch(e->origin);
-    __builtin_prefetch(e->destination);
+    __builtin_prefetch(&e->serial);
+    prefetchVertex(e->origin);
+    prefetchVertex(e->destination);
     around.push_back(g);
     return g;
 }
@@ -626,9 +655,7 @@ int growRegion(Workspace& w, const double* p, int bits, bool* anyInPlane) {
             }
             Edge* e = g->edge;
             if (e == nullptr) return -11;
-            __builtin_prefetch(e);
-            if (g->others[0] != nullptr) __builtin_prefetch(g->others[0]);
-            if (g->others[1] != nullptr) __builtin_prefetch(g->others[1]);
+            prefetchJoining(w, g);
             g->state = side == 0 ? 2 : 3;
             if (side == 0) *anyInPlane = true;
             g->removed = true;
@@ -656,8 +683,13 @@ int replaceRegion(ConvexHull3D& hull, Workspace& w, const double* p, bool anyInP
     w.inner.clear();
     w.cone.clear();
     w.coneEdges.clear();
-    // Horizon edges (state 4) and interior edges (state 5).
+    // Horizon edges (state 4) and interior edges (state 5). The neighbours
+    // in the lists of what will be freed are fetched for the unlinking.
     for (Face* f : w.region) {
+        if (!literal) {
+            __builtin_prefetch(f->next);
+            __builtin_prefetch(f->previous);
+        }
         Edge* e0 = f->edge;
         if (e0 == nullptr) return -11;
         Edge* e = e0;
@@ -671,7 +703,13 @@ int replaceRegion(ConvexHull3D& hull, Workspace& w, const double* p, bool anyInP
                 w.horizon.push_back(e);
             } else {
                 e->state = 5;
-                if (s == 0) w.interior.push_back(e);
+                if (s == 0) {
+                    w.interior.push_back(e);
+                    if (!literal) {
+                        __builtin_prefetch(e->next);
+                        __builtin_prefetch(e->previous);
+                    }
+                }
             }
             e = predecessorOn(e, s);
             if (e == nullptr) return -21;
@@ -1226,9 +1264,6 @@ void preparePlanes(const std::vector<Face*>& faces, std::vector<FacePlane>& plan
 // owner; a face's points are one run of places in a common store, so that
 // the points of the faces an insertion removes are read in sequence and
 // fetched side by side rather than one after another along links.
-// How many points ahead the conflict walk fetches the faces they wait on.
-constexpr int kAhead = 2;
-
 struct Waiting {
     double xyz[3];
     ConvexHull3D::Face* owner;
@@ -1248,6 +1283,7 @@ public:
     }
 
     const double* point(int position) const { return pending_[static_cast<size_t>(position)].xyz; }
+    const int* runs() const { return runs_.data(); }
     Face* owner(int position) const { return pending_[static_cast<size_t>(position)].owner; }
 
     // The places after `current` that wait on the faces of the region;
@@ -1396,12 +1432,22 @@ int ConvexHull3D::compute(ConvexHull3D& hull, int bits) {
                     lists.assign(orphans, planes, least, hull.polyhedron);
                 }
             } else {
-                // The faces of the next points are fetched while this one
-                // goes in (an owner may still change; a stale one costs a
-                // fetch only).
-                if (k + kAhead < total) {
-                    const Face* next = lists.owner(k + kAhead);
+                // While this point goes in, the next ones' faces are
+                // fetched in stages: the face three points ahead, the edges
+                // of the one two ahead, the faces around the next one (an
+                // owner may still change; a stale one costs fetches only).
+                w.runs = lists.runs();
+                if (k + 3 < total) {
+                    const Face* next = lists.owner(k + 3);
                     if (next != nullptr) prefetchFace(next);
+                }
+                if (k + 2 < total) {
+                    const Face* next = lists.owner(k + 2);
+                    if (next != nullptr) prefetchJoining(w, next);
+                }
+                if (k + 1 < total) {
+                    const Face* next = lists.owner(k + 1);
+                    if (next != nullptr) prefetchAround(next);
                 }
                 Face* f = lists.owner(k);
                 if (f == nullptr) continue;
