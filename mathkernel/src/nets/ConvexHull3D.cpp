@@ -600,6 +600,19 @@ inline Face* across(Edge* e, const Face* f, std::vector<Face*>& around) {
     return g;
 }
 
+// Whether a face's `others` with its `edge` make its whole cycle; checked on
+// the three edges read side by side, so the walk can trust them.
+inline bool isTriangleCycle(const Face* f) {
+    Edge* const cycle[3] = {f->edge, f->others[0], f->others[1]};
+    if (cycle[1] == nullptr || cycle[2] == nullptr) return false;
+    for (int i = 0; i < 3; ++i) {
+        const Edge* e = cycle[i];
+        if (e->leftFace != f && e->rightFace != f) return false;
+        if (predecessorOn(e, sideOf(e, f)) != cycle[(i + 1) % 3]) return false;
+    }
+    return true;
+}
+
 // Grows the region from the faces already in it across the faces that see
 // the point or hold it in their plane. Faces found behind get state 1.
 // The region found does not depend on the order of the walk, so it grows a
@@ -621,14 +634,12 @@ int growRegion(Workspace& w, const double* p, int bits, bool* anyInPlane) {
         size_t live = 0;
         for (const CycleWalk& k : walks) {
             Face* f = k.face;
-            if (f->others[0] == nullptr || f->others[1] == nullptr) {
+            if (!isTriangleCycle(f)) {
                 walks[live++] = k;
                 continue;
             }
-            for (Edge* e : {k.first, f->others[0], f->others[1]}) {
-                if (e->leftFace != f && e->rightFace != f) return -21;
+            for (Edge* e : {k.first, f->others[0], f->others[1]})
                 if (across(e, f, around) == nullptr) return -21;
-            }
         }
         while (live > 0) {
             size_t kept = 0;

@@ -124,8 +124,9 @@ struct ConvexHull3D {
         bool removed = false;  // in the region an insertion replaces
         int state = 0;
         // For a triangle made by an insertion, the two edges that follow
-        // `edge` along its cycle, so that its edges are found at once; null
-        // for any other face.
+        // `edge` along its cycle, so that its edges are found at once (and
+        // checked against each other before they are trusted); null for any
+        // other face.
         Edge* others[2] = {nullptr, nullptr};
         Face* next = nullptr;
         Face* previous = nullptr;
