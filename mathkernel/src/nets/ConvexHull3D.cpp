@@ -583,6 +583,7 @@ inline void prefetchAround(const Face* f) {
 
 // Fetches a vertex's coordinates and walk stamp.
 inline void prefetchVertex(const Vertex* v) {
+    if (v == nullptr) return;
     __builtin_prefetch(v);
     __builtin_prefetch(&v->stamp);
 }
@@ -1299,7 +1300,7 @@ public:
 
     // The places after `current` that wait on the faces of the region;
     // the region's runs are left behind as garbage.
-    void collect(const std::vector<Face*>& region, int current, std::vector<int>& out) const {
+    void collect(const std::vector<Face*>& region, int current, std::vector<int>& out) {
         out.clear();
         for (Face* g : region) {
             const int* run = runs_.data() + g->conflicts;
