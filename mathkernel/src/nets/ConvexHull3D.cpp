@@ -42,6 +42,22 @@ inline const double* xyz(const Vertex* v) {
     return &v->x;
 }
 
+// The face's plane passes through the origin of its edge: kept in the face,
+// so that a point's side reads the face record alone.
+inline void takePlanePoint(Face* f) {
+    const Vertex* o = f->edge != nullptr ? f->edge->origin : nullptr;
+    if (o == nullptr) return;
+    f->point[0] = o->x;
+    f->point[1] = o->y;
+    f->point[2] = o->z;
+}
+
+// Fetches the lines of a face's plane and marks ahead of their use.
+inline void prefetchFace(const Face* f) {
+    __builtin_prefetch(f);
+    __builtin_prefetch(reinterpret_cast<const char*>(f) + offsetof(Face, state));
+}
+
 // Side 0 of an edge is its left face, side 1 its right face.
 inline int sideOf(const Edge* e, const Face* f) {
     return e->leftFace == f ? 0 : 1;
@@ -159,6 +175,17 @@ template <class Record>
 void spareRecord(Polyhedron::Pool<Record>& pool, Record* r) {
     r->next = pool.spare;
     pool.spare = r;
+}
+
+// Every record a pool has made, live or kept for reuse, in the order they
+// lie in memory.
+template <class Record, class Visit>
+void forEachMadeRecord(Polyhedron::Pool<Record>& pool, Visit visit) {
+    for (size_t b = 0; b < pool.blocks.size(); ++b) {
+        auto* records = reinterpret_cast<Record*>(pool.blocks[b].data());
+        const size_t made = b + 1 == pool.blocks.size() ? pool.used : pool.blocks[b].size() / sizeof(Record);
+        for (size_t i = 0; i < made; ++i) visit(records[i]);
+    }
 }
 
 template <class Record>
@@ -306,6 +333,7 @@ int ConvexHull3D::computeFaceNormal(Face* face, int bits) {
             face->normal[0] = n[0];
             face->normal[1] = n[1];
             face->normal[2] = n[2];
+            takePlanePoint(face);
             return 1;
         }
         e = predecessorOn(e, s);
@@ -500,6 +528,8 @@ int ConvexHull3D::initTriangle(ConvexHull3D& hull, int bits, std::vector<int>* l
         f1->normal[k] = nn[k];
         f2->normal[k] = -nn[k];
     }
+    takePlanePoint(f1);
+    takePlanePoint(f2);
     hull.flat = 1;
     return c + 1;
 }
@@ -507,6 +537,14 @@ int ConvexHull3D::initTriangle(ConvexHull3D& hull, int bits, std::vector<int>* l
 // ---- Insertion ----
 
 namespace {
+
+// A walk along the edge cycle of a face.
+struct CycleWalk {
+    Face* face;
+    Edge* first;
+    Edge* edge;
+    int steps;
+};
 
 // The scratch lists of one insertion, kept between insertions.
 struct Workspace {
@@ -517,44 +555,125 @@ struct Workspace {
     std::vector<Vertex*> inner;    // vertices only the region touches
     std::vector<Face*> cone;       // faces made for the point
     std::vector<Edge*> coneEdges;  // edges made for the point
-    std::vector<Face*> stack;
+    std::vector<CycleWalk> walks;  // face cycles walked side by side
+    std::vector<Face*> around;     // the faces found across them
+    const int* runs = nullptr;     // the conflict store, when there is one
 };
+
+// Fetches what a face brings into the region: its edges and the run of its
+// waiting points.
+inline void prefetchJoining(const Workspace& w, const Face* f) {
+    __builtin_prefetch(f->edge);
+    if (f->others[0] != nullptr) __builtin_prefetch(f->others[0]);
+    if (f->others[1] != nullptr) __builtin_prefetch(f->others[1]);
+    if (w.runs != nullptr && f->conflictCount > 0) __builtin_prefetch(w.runs + f->conflicts);
+}
+
+// Fetches the faces around a triangle and the ends of its edges, once its
+// edges are at hand.
+inline void prefetchAround(const Face* f) {
+    for (const Edge* e : {f->edge, f->others[0], f->others[1]}) {
+        if (e == nullptr) return;
+        const Face* g = e->leftFace == f ? e->rightFace : e->leftFace;
+        if (g != nullptr) prefetchFace(g);
+        __builtin_prefetch(e->origin);
+        __builtin_prefetch(e->destination);
+    }
+}
+
+// Fetches a vertex's coordinates and walk stamp.
+inline void prefetchVertex(const Vertex* v) {
+    if (v == nullptr) return;
+    __builtin_prefetch(v);
+    __builtin_prefetch(&v->stamp);
+}
+
+// The face across an edge of f, fetched for its test, with what the
+// replacement that follows reads of the edge: its ends and its serial.
+inline Face* across(Edge* e, const Face* f, std::vector<Face*>& around) {
+    Face* g = faceOn(e, 1 - sideOf(e, f));
+    if (g == nullptr) return nullptr;
+    prefetchFace(g);
+    __builtin_prefetch(&e->serial);
+    prefetchVertex(e->origin);
+    prefetchVertex(e->destination);
+    around.push_back(g);
+    return g;
+}
+
+// Whether a face's `others` with its `edge` make its whole cycle; checked on
+// the three edges read side by side, so the walk can trust them.
+inline bool isTriangleCycle(const Face* f) {
+    Edge* const cycle[3] = {f->edge, f->others[0], f->others[1]};
+    if (cycle[1] == nullptr || cycle[2] == nullptr) return false;
+    for (int i = 0; i < 3; ++i) {
+        const Edge* e = cycle[i];
+        if (e->leftFace != f && e->rightFace != f) return false;
+        if (predecessorOn(e, sideOf(e, f)) != cycle[(i + 1) % 3]) return false;
+    }
+    return true;
+}
 
 // Grows the region from the faces already in it across the faces that see
 // the point or hold it in their plane. Faces found behind get state 1.
+// The region found does not depend on the order of the walk, so it grows a
+// generation at a time: the edges of all faces that joined last are read
+// side by side (a triangle's all at once, any other face's one step of its
+// cycle in turn), so that they are fetched together; the faces across them
+// are fetched as they are found and tested once every face is done.
 int growRegion(Workspace& w, const double* p, int bits, bool* anyInPlane) {
-    auto& stack = w.stack;
-    stack.assign(w.region.begin(), w.region.end());
-    for (Face* f : w.region) f->removed = true;
-    while (!stack.empty()) {
-        Face* f = stack.back();
-        stack.pop_back();
-        Edge* e0 = f->edge;
-        if (e0 == nullptr) return -11;
-        Edge* e = e0;
-        int steps = 0;
-        do {
-            const int s = sideOf(e, f);
-            Face* g = faceOn(e, 1 - s);
-            if (g == nullptr) return -21;
-            if (!g->removed && g->state != 1) {
-                if (g->edge == nullptr) return -11;
-                if (g->edge->origin == nullptr) return -12;
-                const int side = ConvexHull3D::sideOfPlane(p, xyz(g->edge->origin), g->normal, bits);
-                if (side < 0) {
-                    g->state = 1;
-                    w.tested.push_back(g);
-                } else {
-                    g->state = side == 0 ? 2 : 3;
-                    if (side == 0) *anyInPlane = true;
-                    g->removed = true;
-                    w.region.push_back(g);
-                    stack.push_back(g);
-                }
+    auto& walks = w.walks;
+    auto& around = w.around;
+    walks.clear();
+    for (Face* f : w.region) {
+        if (f->edge == nullptr) return -11;
+        f->removed = true;
+        walks.push_back({f, f->edge, f->edge, 0});
+    }
+    while (!walks.empty()) {
+        around.clear();
+        size_t live = 0;
+        for (const CycleWalk& k : walks) {
+            Face* f = k.face;
+            if (!isTriangleCycle(f)) {
+                walks[live++] = k;
+                continue;
             }
-            e = predecessorOn(e, s);
-            if (e == nullptr) return -21;
-        } while (e != e0 && ++steps < (1 << 30));
+            for (Edge* e : {k.first, f->others[0], f->others[1]})
+                if (across(e, f, around) == nullptr) return -21;
+        }
+        while (live > 0) {
+            size_t kept = 0;
+            for (size_t i = 0; i < live; ++i) {
+                CycleWalk k = walks[i];
+                if (across(k.edge, k.face, around) == nullptr) return -21;
+                Edge* e = predecessorOn(k.edge, sideOf(k.edge, k.face));
+                if (e == nullptr) return -21;
+                if (e == k.first || ++k.steps >= (1 << 30)) continue;
+                __builtin_prefetch(e);
+                k.edge = e;
+                walks[kept++] = k;
+            }
+            live = kept;
+        }
+        walks.clear();
+        for (Face* g : around) {
+            if (g->removed || g->state == 1) continue;
+            const int side = ConvexHull3D::sideOfPlane(p, g->point, g->normal, bits);
+            if (side < 0) {
+                g->state = 1;
+                w.tested.push_back(g);
+                continue;
+            }
+            Edge* e = g->edge;
+            if (e == nullptr) return -11;
+            prefetchJoining(w, g);
+            g->state = side == 0 ? 2 : 3;
+            if (side == 0) *anyInPlane = true;
+            g->removed = true;
+            w.region.push_back(g);
+            walks.push_back({g, e, e, 0});
+        }
     }
     return 1;
 }
@@ -576,8 +695,13 @@ int replaceRegion(ConvexHull3D& hull, Workspace& w, const double* p, bool anyInP
     w.inner.clear();
     w.cone.clear();
     w.coneEdges.clear();
-    // Horizon edges (state 4) and interior edges (state 5).
+    // Horizon edges (state 4) and interior edges (state 5). The neighbours
+    // in the lists of what will be freed are fetched for the unlinking.
     for (Face* f : w.region) {
+        if (!literal) {
+            __builtin_prefetch(f->next);
+            __builtin_prefetch(f->previous);
+        }
         Edge* e0 = f->edge;
         if (e0 == nullptr) return -11;
         Edge* e = e0;
@@ -591,7 +715,13 @@ int replaceRegion(ConvexHull3D& hull, Workspace& w, const double* p, bool anyInP
                 w.horizon.push_back(e);
             } else {
                 e->state = 5;
-                if (s == 0) w.interior.push_back(e);
+                if (s == 0) {
+                    w.interior.push_back(e);
+                    if (!literal) {
+                        __builtin_prefetch(e->next);
+                        __builtin_prefetch(e->previous);
+                    }
+                }
             }
             e = predecessorOn(e, s);
             if (e == nullptr) return -21;
@@ -699,6 +829,8 @@ int replaceRegion(ConvexHull3D& hull, Workspace& w, const double* p, bool anyInP
         g->leftPrev = h;
         g->leftFace = m;
         m->edge = g;
+        m->others[0] = h;
+        m->others[1] = t;
         if (r == 0) {
             h->leftPrev = t;
             h->leftFace = m;
@@ -791,7 +923,8 @@ int classifyAll(ConvexHull3D& hull, Workspace& w, const double* p, int bits, boo
     for (Face* f = hull.polyhedron.faces; f != nullptr; f = f->next) {
         if (f->edge == nullptr) return -11;
         if (f->edge->origin == nullptr) return -12;
-        const int s = ConvexHull3D::sideOfPlane(p, xyz(f->edge->origin), f->normal, bits);
+        takePlanePoint(f);
+        const int s = ConvexHull3D::sideOfPlane(p, f->point, f->normal, bits);
         f->state = s < 0 ? 1 : s == 0 ? 2 : 3;
         f->removed = false;
         if (s != 0) allInPlane = false;
@@ -897,7 +1030,12 @@ int ConvexHull3D::mergeFacesAcrossEdge(Edge* l) {
     }
     if (l->origin != nullptr && l->origin->edge == l) l->origin->edge = lp;
     if (l->destination != nullptr && l->destination->edge == l) l->destination->edge = rp;
-    if (q->edge == l) q->edge = rp;
+    if (q->edge == l) {
+        q->edge = rp;
+        takePlanePoint(q);
+    }
+    q->others[0] = q->others[1] = nullptr;
+    p->others[0] = p->others[1] = nullptr;
     p->edge = nullptr;
     l->origin = l->destination = nullptr;
     l->leftPrev = l->rightPrev = nullptr;
@@ -1129,10 +1267,8 @@ struct FacePlane {
 
 void preparePlanes(const std::vector<Face*>& faces, std::vector<FacePlane>& planes) {
     planes.clear();
-    for (Face* g : faces) {
-        const Vertex* o = g->edge->origin;
-        planes.push_back({{o->x, o->y, o->z}, {g->normal[0], g->normal[1], g->normal[2]}, g});
-    }
+    for (Face* g : faces)
+        planes.push_back({{g->point[0], g->point[1], g->point[2]}, {g->normal[0], g->normal[1], g->normal[2]}, g});
 }
 
 // Conflict lists: each pending point waits on one face it sees strictly.
@@ -1159,12 +1295,14 @@ public:
     }
 
     const double* point(int position) const { return pending_[static_cast<size_t>(position)].xyz; }
+    const int* runs() const { return runs_.data(); }
     Face* owner(int position) const { return pending_[static_cast<size_t>(position)].owner; }
 
-    // The places after `current` that wait on the faces of the region.
-    void collect(const std::vector<Face*>& region, int current, std::vector<int>& out) const {
+    // The places after `current` that wait on the faces of the region;
+    // the region's runs are left behind as garbage.
+    void collect(const std::vector<Face*>& region, int current, std::vector<int>& out) {
         out.clear();
-        for (const Face* g : region) {
+        for (Face* g : region) {
             const int* run = runs_.data() + g->conflicts;
             for (int i = 0; i < g->conflictCount; ++i) {
                 const int j = run[i];
@@ -1172,6 +1310,7 @@ public:
                 out.push_back(j);
                 __builtin_prefetch(&pending_[static_cast<size_t>(j)]);
             }
+            g->conflictCount = 0;
         }
     }
 
@@ -1179,7 +1318,7 @@ public:
     // point strictly: (P - V) . N at least 2^-bits, the kernel's zero test
     // of sideOfPlane; on none when no face does. The faces' runs are new.
     void assign(const std::vector<int>& places, const std::vector<FacePlane>& planes, double least,
-                Face* const* faces) {
+                Polyhedron& ph) {
         slot_.resize(places.size());
         counts_.assign(planes.size() + 1, 0);
         for (size_t i = 0; i < places.size(); ++i) {
@@ -1200,7 +1339,7 @@ public:
             if (found >= 0) ++counts_[static_cast<size_t>(found) + 1];
         }
         const size_t added = places.size();
-        if (runs_.size() + added > limit_) compact(faces);
+        if (runs_.size() + added > limit_) compact(ph);
         size_t at = runs_.size();
         for (size_t g = 0; g < planes.size(); ++g) {
             Face* f = planes[g].face;
@@ -1217,14 +1356,17 @@ public:
     }
 
 private:
-    // Keeps the runs of the faces in the list from `faces` on.
-    void compact(Face* const* faces) {
+    // Keeps the runs of the faces that have one: the faces of the hull, as
+    // a removed face's run was emptied when its points were collected. The
+    // faces are read in the order they lie in memory, not along their list.
+    void compact(Polyhedron& ph) {
         kept_.clear();
-        for (Face* f = *faces; f != nullptr; f = f->next) {
-            const int from = f->conflicts;
-            f->conflicts = static_cast<int>(kept_.size());
-            kept_.insert(kept_.end(), runs_.begin() + from, runs_.begin() + from + f->conflictCount);
-        }
+        forEachMadeRecord(ph.facePool, [&](Face& f) {
+            if (f.conflictCount <= 0) return;
+            const int from = f.conflicts;
+            f.conflicts = static_cast<int>(kept_.size());
+            kept_.insert(kept_.end(), runs_.begin() + from, runs_.begin() + from + f.conflictCount);
+        });
         runs_.swap(kept_);
     }
 
@@ -1299,9 +1441,26 @@ int ConvexHull3D::compute(ConvexHull3D& hull, int bits) {
                     preparePlanes(faces, planes);
                     orphans.clear();
                     for (int j = k + 1; j < total; ++j) orphans.push_back(j);
-                    lists.assign(orphans, planes, least, &hull.polyhedron.faces);
+                    lists.assign(orphans, planes, least, hull.polyhedron);
                 }
             } else {
+                // While this point goes in, the next ones' faces are
+                // fetched in stages: the face three points ahead, the edges
+                // of the one two ahead, the faces around the next one (an
+                // owner may still change; a stale one costs fetches only).
+                w.runs = lists.runs();
+                if (k + 3 < total) {
+                    const Face* next = lists.owner(k + 3);
+                    if (next != nullptr) prefetchFace(next);
+                }
+                if (k + 2 < total) {
+                    const Face* next = lists.owner(k + 2);
+                    if (next != nullptr) prefetchJoining(w, next);
+                }
+                if (k + 1 < total) {
+                    const Face* next = lists.owner(k + 1);
+                    if (next != nullptr) prefetchAround(next);
+                }
                 Face* f = lists.owner(k);
                 if (f == nullptr) continue;
                 w.region.clear();
@@ -1318,7 +1477,7 @@ int ConvexHull3D::compute(ConvexHull3D& hull, int bits) {
                         // A point's new owner depends on the cone's order
                         // only, not on the order the orphans come in.
                         preparePlanes(w.cone, planes);
-                        lists.assign(orphans, planes, least, &hull.polyhedron.faces);
+                        lists.assign(orphans, planes, least, hull.polyhedron);
                     }
                 }
             }
@@ -1329,7 +1488,7 @@ int ConvexHull3D::compute(ConvexHull3D& hull, int bits) {
                 return -3;
             }
         }
-        for (Face* f = hull.polyhedron.faces; f != nullptr; f = f->next) f->conflicts = f->conflictCount = 0;
+        forEachMadeRecord(hull.polyhedron.facePool, [](Face& f) { f.conflicts = f.conflictCount = 0; });
         release();
         return 1;
     } catch (...) {

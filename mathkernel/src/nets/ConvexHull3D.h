@@ -113,12 +113,22 @@ struct ConvexHull3D {
     };
 
     struct Face {
-        Face* next = nullptr;
+        // What testing a point against the face reads comes first, together:
+        // the plane (a point of it and the normal) and the marks.
         Edge* edge = nullptr;
         double normal[3] = {0.0, 0.0, 0.0};
+        // The origin of `edge` when the normal was set (and kept so when
+        // `edge` moves): a point's side of the face reads the face alone.
+        double point[3] = {0.0, 0.0, 0.0};
         unsigned char convex = 1;
         bool removed = false;  // in the region an insertion replaces
         int state = 0;
+        // For a triangle made by an insertion, the two edges that follow
+        // `edge` along its cycle, so that its edges are found at once (and
+        // checked against each other before they are trusted); null for any
+        // other face.
+        Edge* others[2] = {nullptr, nullptr};
+        Face* next = nullptr;
         Face* previous = nullptr;
         // The pending points (by their positions in the insertion order)
         // that wait on this face, seeing it strictly: a run of

@@ -295,4 +295,70 @@ TEST(ConvexHull3D, NearDuplicatesNeverBreakTheHull) {
     }
 }
 
+// A face's kept plane point is the origin of its edge, and its two further
+// edges, where it has them, are the rest of its cycle. Answers how many
+// faces have them.
+int expectFacesKeepTheirCycles(const ConvexHull3D::Polyhedron& ph) {
+    int triangles = 0;
+    for (auto* f = ph.faces; f != nullptr; f = f->next) {
+        if (f->edge == nullptr || f->edge->origin == nullptr) {
+            ADD_FAILURE() << "face without an edge or origin";
+            return triangles;
+        }
+        EXPECT_EQ(f->point[0], f->edge->origin->x);
+        EXPECT_EQ(f->point[1], f->edge->origin->y);
+        EXPECT_EQ(f->point[2], f->edge->origin->z);
+        if (f->others[0] == nullptr) continue;
+        ++triangles;
+        auto next = [f](const ConvexHull3D::Edge* e) { return e->leftFace == f ? e->leftPrev : e->rightPrev; };
+        EXPECT_EQ(next(f->edge), f->others[0]);
+        EXPECT_EQ(next(f->others[0]), f->others[1]);
+        EXPECT_EQ(next(f->others[1]), f->edge);
+    }
+    return triangles;
+}
+
+TEST(ConvexHull3D, FacesKeepTheirPlanePointsAndCycles) {
+    // Points on a sphere make triangles only; coplanar merges (integer
+    // sphere, grid) move a face's edge and end its triangle.
+    struct Case {
+        Cloud cloud;
+        bool triangles;
+    };
+    const Case cases[] = {{sphereCloud(2000, 5), true},
+                          {ballCloud(2000, 6), true},
+                          {integerSphere(), false},
+                          {repeatedShuffled(cubeSurfaceGrid(5), 8), false}};
+    for (const Case& c : cases) {
+        ConvexHull3D h;
+        ASSERT_EQ(computeCloud(h, c.cloud), 1);
+        const int triangles = expectFacesKeepTheirCycles(h.polyhedron);
+        if (c.triangles) {
+            EXPECT_EQ(triangles, counts(h.polyhedron).faces);
+        }
+    }
+}
+
+TEST(ConvexHull3D, StalePlanePointsAndCyclesOfAnEarlierHullChangeNothing) {
+    // A hull grown further starts from the records it has; what its faces
+    // keep of their planes and cycles is taken up again or checked, never
+    // trusted blindly.
+    const Cloud cloud = sphereCloud(1500, 12);
+    const Cloud first(cloud.begin(), cloud.begin() + 500);
+    const Cloud second(cloud.begin() + 500, cloud.end());
+    ConvexHull3D reference, scrambled;
+    for (ConvexHull3D* h : {&reference, &scrambled}) ASSERT_EQ(computeCloud(*h, first), 1);
+    // Each face takes the next face's further edges, and a point far off.
+    auto* head = scrambled.polyhedron.faces;
+    ConvexHull3D::Edge* const firstOthers[2] = {head->others[0], head->others[1]};
+    for (auto* f = head; f != nullptr; f = f->next) {
+        f->others[0] = f->next != nullptr ? f->next->others[0] : firstOthers[0];
+        f->others[1] = f->next != nullptr ? f->next->others[1] : firstOthers[1];
+        f->point[0] = f->point[1] = f->point[2] = 1e300;
+    }
+    for (ConvexHull3D* h : {&reference, &scrambled}) ASSERT_EQ(computeCloud(*h, second), 1);
+    EXPECT_EQ(snapshot(reference.polyhedron), snapshot(scrambled.polyhedron));
+    expectSoundHull(scrambled.polyhedron, cloud);
+}
+
 }  // namespace
