@@ -195,7 +195,8 @@ int nearerThickTriangleSheet(const double p0[3], const double p1[3], const doubl
     const ClipMapping mapping = currentClipMapping();
     double upper[3][3];
     double lower[3][3];
-    if (!sheetInDevice(mapping, t, thickness, upper) || !sheetInDevice(mapping, t, -thickness, lower)) return 0;
+    if (!sheetInDevice(mapping, t, thickness, upper) || !sheetInDevice(mapping, t, -thickness, lower))
+        return 0;
     // With the eye between the two planes of the sheets (the triangle seen
     // edge on), each sheet shows on its own side: both are drawn.
     const double upperWinding = windingInDevice(upper);

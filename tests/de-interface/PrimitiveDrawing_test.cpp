@@ -379,8 +379,7 @@ protected:
     // Pixels that differ, and pixels not of the white background in a.
     static int differing(const std::vector<unsigned char>& a, const std::vector<unsigned char>& b) {
         int count = 0;
-        for (size_t i = 0; i < a.size(); i += 4)
-            count += std::memcmp(&a[i], &b[i], 3) != 0 ? 1 : 0;
+        for (size_t i = 0; i < a.size(); i += 4) count += std::memcmp(&a[i], &b[i], 3) != 0 ? 1 : 0;
         return count;
     }
     static int covered(const std::vector<unsigned char>& a) {
@@ -399,10 +398,10 @@ TEST_F(LitViewDrawingTest, ASegmentDrawsAsTheSharedCylinderUnderItsFrameDid) {
         double from[3];
         double to[3];
     } segments[] = {
-        {{-1.5, 0.2, 0}, {1.5, -0.3, 0.4}},   // along x
-        {{1.2, -1, 0.5}, {-1.3, 1.1, -0.6}},  // against x
-        {{0.1, -1.4, 0.2}, {-0.2, 1.3, 0}},   // along y
-        {{0.3, 0.2, -1.5}, {-0.1, 0.3, 1.5}}, // along z, towards the eye
+        {{-1.5, 0.2, 0}, {1.5, -0.3, 0.4}},    // along x
+        {{1.2, -1, 0.5}, {-1.3, 1.1, -0.6}},   // against x
+        {{0.1, -1.4, 0.2}, {-0.2, 1.3, 0}},    // along y
+        {{0.3, 0.2, -1.5}, {-0.1, 0.3, 1.5}},  // along z, towards the eye
     };
     const double t0 = 0.25;
     const double t1 = 3;
@@ -459,8 +458,8 @@ TEST_F(LitViewDrawingTest, AThickTriangleDrawsItsNearerSheetFirstAndTheSamePictu
         double aboutX;
         double aboutY;
         bool mirrored;
-    } turns[] = {{0, 0, false}, {30, 20, false}, {150, 40, false}, {200, -30, false}, {30, 20, true},
-                 {190, 10, true}};
+    } turns[] = {{0, 0, false},     {30, 20, false}, {150, 40, false},
+                 {200, -30, false}, {30, 20, true},  {190, 10, true}};
     for (const auto& turn : turns) {
         turnFigure(turn.aboutX, turn.aboutY, turn.mirrored);
         const std::vector<unsigned char> bothSheets = picture([&] {
@@ -485,7 +484,8 @@ TEST_F(LitViewDrawingTest, AThickTriangleDrawsItsNearerSheetFirstAndTheSamePictu
         const std::string turned = std::to_string(turn.aboutX) + " " + std::to_string(turn.aboutY) +
                                    (turn.mirrored ? " mirrored" : "");
         ASSERT_EQ(sheets.size(), 2u) << turned;
-        EXPECT_LT(sheets[0][0].z + sheets[0][1].z + sheets[0][2].z, sheets[1][0].z + sheets[1][1].z + sheets[1][2].z)
+        EXPECT_LT(sheets[0][0].z + sheets[0][1].z + sheets[0][2].z,
+                  sheets[1][0].z + sheets[1][1].z + sheets[1][2].z)
             << turned;
         ASSERT_GT(covered(bothSheets), 2000);
         EXPECT_EQ(differing(bothSheets, nearerFirst), 0) << turned;

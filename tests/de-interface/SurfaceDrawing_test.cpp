@@ -141,8 +141,8 @@ TEST_F(SurfaceDrawingTest, TheNearerSheetIsTheOneOnTheEyesSide) {
     const double t[2] = {0, 0};
     lightFromFront();
     for (int side : {1, -1}) {
-        const std::vector<FeedbackPolygon> sheet =
-            feedbackPolygons([&] { de::glDrawThickTriangleSheet(f0, f1, f2, true, true, t, t, t, 0.5, side); });
+        const std::vector<FeedbackPolygon> sheet = feedbackPolygons(
+            [&] { de::glDrawThickTriangleSheet(f0, f1, f2, true, true, t, t, t, 0.5, side); });
         ASSERT_EQ(sheet.size(), 1u);
         for (const auto& v : sheet[0]) {
             EXPECT_NEAR(v.z, depthOf(0.5 * side), 1e-6);
