@@ -186,6 +186,8 @@ void glDeviceDrawText(void* user, const DEGraphicTextInfo* text) {
     auto* device = static_cast<DEGraphicDeviceToGL*>(user);
     if (DEFailsHere(device != nullptr, u"DEGraphicDeviceToGL.cpp", __LINE__, u"dev != 0")) return;
     if ((device->mFlags & GL_DEVICE_NO_LABELS) != 0 || text == nullptr || text->textHandle == nullptr) return;
+    if ((device->mFlags & GL_DEVICE_NOTHING_BEHIND) != 0) return;
+    ++device->mDrawnItems;
     glDeviceEndPattern(*device);
     sTKHandle* handle = text->textHandle;
     const DEGraphicAttributesValuesInfo& attributes = device->mDevice.graphicAttributes;

@@ -19,6 +19,13 @@ constexpr unsigned GL_DEVICE_NO_SURFACES = 4;
 constexpr unsigned GL_DEVICE_NO_LABELS = 8;
 constexpr unsigned GL_DEVICE_HIDDEN_PARTS = 16;
 constexpr unsigned GL_DEVICE_SELECTION = 32;
+// Thick triangles draw their sheet nearer to the eye first, so that the
+// depth test turns away most of the other one early.
+constexpr unsigned GL_DEVICE_NEARER_SHEETS = 64;
+// The surface pass drew nothing: the depth buffer is still clear, so
+// nothing lies behind a surface and the hidden-part pass sends nothing to
+// OpenGL.
+constexpr unsigned GL_DEVICE_NOTHING_BEHIND = 128;
 
 // The clock the animation of a pass samples, in milliseconds; the engine's
 // clock unless replaced (tests fix it).
@@ -59,6 +66,8 @@ public:
     // run of primitives in one pattern binds it once; -1 none, -2 bound but
     // its texture matrix moved (bound again before the next use).
     int mBoundPattern = -1;
+    // Primitives and labels sent to OpenGL since the pass that reset it.
+    int mDrawnItems = 0;
     DEGraphicAttributesValuesInfo mDefaults{};
     std::vector<int> mLayers;
 };

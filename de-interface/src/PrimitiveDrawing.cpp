@@ -12,8 +12,10 @@
 
 #include <cmath>
 #include <cstring>
+#include <vector>
 
 #include "DEGraphicDeviceToGL.h"
+#include "SharedGLData.h"
 #include "SurfaceDrawing.h"
 #include "TubeDrawing.h"
 #include "Vector3.h"
@@ -110,12 +112,25 @@ void transform(const double m[16], const double v[4], double out[4]) {
     for (int r = 0; r < 4; ++r) out[r] = m[r] * v[0] + m[4 + r] * v[1] + m[8 + r] * v[2] + m[12 + r] * v[3];
 }
 
+// The plain patterns (0 for curves, 7 for surfaces) are opaque white under
+// GL_MODULATE: the texture leaves the colour as it is, and the alpha test
+// passes every fragment whose colour has an alpha above 0. Such primitives
+// draw the same without a texture, and much cheaper on a software rasterizer
+// (no texel fetch per fragment, and depth tests before shading).
+bool drawsAsPlainColour(const ResolvedLook& look) {
+    return (look.pattern == 0 || look.pattern == 7) && look.colour[3] > 0;
+}
+
 // Binds the primitive's pattern unless it is still bound from the primitive
 // before: every texture or texture-matrix change costs the rasterizer a new
 // copy of its state, so runs of one pattern keep it. A highlighted primitive
 // moves the texture matrix, so the next one binds again.
 bool usePattern(DEGraphicDeviceToGL& device, const ResolvedLook& look, bool wobble) {
     if (device.mSharedData == nullptr) return false;
+    if (drawsAsPlainColour(look)) {
+        glDeviceEndPattern(device);
+        return true;
+    }
     if (device.mBoundPattern != look.pattern || look.pattern < 0) {
         glDeviceEndPattern(device);
         bindPatternTexture(*device.mSharedData, look.pattern);
@@ -210,7 +225,8 @@ void drawPoint(DEGraphicDeviceToGL& device, const ResolvedLook& look) {
     if (hasBit(device.mDevice.stateBits, DE_STATE_LOCKED)) drawPadlock(device, p);
 }
 
-// The frame taking the unit cylinder along x onto d with radius r at p0.
+}  // namespace
+
 void segmentFrame(const double d[3], double length, double r, const double p0[3], double m[16]) {
     const bool flipped = d[0] < 0;
     const double e[3] = {flipped ? -d[0] : d[0], flipped ? -d[1] : d[1], flipped ? -d[2] : d[2]};
@@ -235,6 +251,47 @@ void segmentFrame(const double d[3], double length, double r, const double p0[3]
                               1};
     std::memcpy(m, frame, sizeof frame);
 }
+
+// The frame goes into the vertices rather than onto the modelview: a matrix
+// change ends the rasterizer's batch of vertices, and a figure has hundreds
+// of segments. The frame's axes across the segment are orthogonal and of
+// one length, so the unit normals it takes are its own ring directions,
+// normalised.
+void glDrawFramedUnitCylinder(const double m[16], double s0, double s1) {
+    constexpr int kLevel = 4;
+    constexpr int kSides = 4 * kLevel;
+    const std::vector<double>& sine = sineTable(kLevel);
+    const Vector3 origin(m[12], m[13], m[14]);
+    const Vector3 along(m[0], m[1], m[2]);
+    const Vector3 first(m[4], m[5], m[6]);
+    const Vector3 second(m[8], m[9], m[10]);
+    // The unit cylinder's ring direction k is (0, -sin, cos).
+    auto ring = [&](int k) { return first * -sine[k % kSides] + second * sine[(k + kLevel) % kSides]; };
+    for (int k = 0; k < kSides; ++k) {
+        const Vector3 nk = ring(k);
+        const Vector3 nk1 = ring(k + 1);
+        Vector3 normalK = nk;
+        Vector3 normalK1 = nk1;
+        normalizeAtBits(normalK, 40);
+        normalizeAtBits(normalK1, 40);
+        glBegin(GL_QUAD_STRIP);
+        for (int i = 0; i <= 1; ++i) {
+            const double s = s0 + i * (s1 - s0);
+            const Vector3 centre = origin + along * static_cast<double>(i);
+            const Vector3 p = centre + nk;
+            const Vector3 q = centre + nk1;
+            glNormal3d(normalK.x, normalK.y, normalK.z);
+            glTexCoord2d(s, static_cast<double>(k) / kSides);
+            glVertex3d(p.x, p.y, p.z);
+            glNormal3d(normalK1.x, normalK1.y, normalK1.z);
+            glTexCoord2d(s, static_cast<double>(k + 1) / kSides);
+            glVertex3d(q.x, q.y, q.z);
+        }
+        glEnd();
+    }
+}
+
+namespace {
 
 void drawSegment(DEGraphicDeviceToGL& device, const ResolvedLook& look) {
     double p0[4];
@@ -271,26 +328,23 @@ void drawSegment(DEGraphicDeviceToGL& device, const ResolvedLook& look) {
     usePattern(device, look, false);
     double m[16];
     segmentFrame(d, frameLength, r, p0, m);
-    glPushMatrix();
-    glMultMatrixd(m);
+    // Selection keeps the hits of the geometry alone, so it calls the shared
+    // cylinder as it is.
+    if (hasBit(device.mFlags, GL_DEVICE_SELECTION)) {
+        glPushMatrix();
+        glMultMatrixd(m);
+        glCallList(device.mSharedData->listBase + 8);
+        glPopMatrix();
+        return;
+    }
     // Drawing: the shared unit cylinder's geometry with its texture
     // coordinate s mapped to (t1 - t0)(s + t0), given with the vertices
     // rather than through the texture matrix, which stays as the pattern set
     // it (a 1D pattern halves s, so the coordinates are doubled).
-    // Selection keeps the hits of the geometry alone, so it calls the shared
-    // cylinder as it is.
-    if (hasBit(device.mFlags, GL_DEVICE_SELECTION)) {
-        glCallList(device.mSharedData->listBase + 8);
-    } else {
-        const double t0 = device.mVertices[0].parameters[0];
-        const double t1 = device.mVertices[1].parameters[0];
-        const double halving = look.pattern >= 0 && look.pattern <= 6 ? 2.0 : 1.0;
-        const double unitEnd[3] = {1, 0, 0};
-        const double origin[3] = {0, 0, 0};
-        glDrawCylinder(4, 1, true, true, 1.0, halving * (t1 - t0) * t0, halving * (t1 - t0) * (1 + t0),
-                       unitEnd, origin);
-    }
-    glPopMatrix();
+    const double t0 = device.mVertices[0].parameters[0];
+    const double t1 = device.mVertices[1].parameters[0];
+    const double halving = look.pattern >= 0 && look.pattern <= 6 ? 2.0 : 1.0;
+    glDrawFramedUnitCylinder(m, halving * (t1 - t0) * t0, halving * (t1 - t0) * (1 + t0));
 }
 
 // Copies the first count vertex positions, dehomogenised; false when one of
@@ -307,8 +361,20 @@ void drawTriangle(DEGraphicDeviceToGL& device, const ResolvedLook& look) {
     double p[3][4];
     if (!finitePositions(device, 3, p)) return;
     usePattern(device, look, true);
-    glDrawThickTriangle(p[0], p[1], p[2], true, true, device.mVertices[0].parameters,
-                        device.mVertices[1].parameters, device.mVertices[2].parameters, look.size);
+    const double* t0 = device.mVertices[0].parameters;
+    const double* t1 = device.mVertices[1].parameters;
+    const double* t2 = device.mVertices[2].parameters;
+    const int side = hasBit(device.mFlags, GL_DEVICE_NEARER_SHEETS)
+                         ? nearerThickTriangleSheet(p[0], p[1], p[2], look.size)
+                         : 0;
+    if (side != 0) {
+        // The nearer sheet first: the depth test then turns away the other's
+        // fragments before they are shaded, except along the rim where it
+        // shows beside the nearer one.
+        glDrawThickTriangleSheet(p[0], p[1], p[2], true, true, t0, t1, t2, look.size, side);
+        glDrawThickTriangleSheet(p[0], p[1], p[2], true, true, t0, t1, t2, look.size, -side);
+    } else
+        glDrawThickTriangle(p[0], p[1], p[2], true, true, t0, t1, t2, look.size);
 }
 
 void drawCubic(DEGraphicDeviceToGL& device, const ResolvedLook& look) {
@@ -421,6 +487,8 @@ void drawCompletedPrimitive(DEGraphicDeviceToGL& device, const MKGraphicCommand&
         parameters == 0 ? POINT_CLASS : (parameters == 1 ? CURVE_CLASS : SURFACE_CLASS);
     ResolvedLook look;
     if (!resolveLook(device, attributeClass, look)) return;
+    if (hasBit(device.mFlags, GL_DEVICE_NOTHING_BEHIND)) return;
+    ++device.mDrawnItems;
     glColor4ub(look.colour[0], look.colour[1], look.colour[2], look.colour[3]);
     const unsigned state = device.mDevice.stateBits;
     if (attributeClass != SURFACE_CLASS) {

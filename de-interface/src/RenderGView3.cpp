@@ -207,7 +207,9 @@ bool renderGView3(sDEObject* view, const DEGlrenderViewInfo* rv) {
     // Surfaces, pushed back so that lines on them win the depth test.
     glEnable(GL_POLYGON_OFFSET_FILL);
     glPolygonOffset(0, 1);
-    drawPass(device, visitor, order, GL_DEVICE_NO_POINTS | GL_DEVICE_NO_CURVES | GL_DEVICE_NO_LABELS, 4, 0);
+    device.mDrawnItems = 0;
+    drawPass(device, visitor, order,
+             GL_DEVICE_NO_POINTS | GL_DEVICE_NO_CURVES | GL_DEVICE_NO_LABELS | GL_DEVICE_NEARER_SHEETS, 4, 0);
 
     // Hidden parts: only what lies behind the surfaces drawn.
     glDisable(GL_POLYGON_OFFSET_FILL);
@@ -217,7 +219,10 @@ bool renderGView3(sDEObject* view, const DEGlrenderViewInfo* rv) {
     glEnable(GL_CULL_FACE);
     glBlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
     glEnable(GL_BLEND);
-    drawPass(device, visitor, order, GL_DEVICE_NO_SURFACES | GL_DEVICE_HIDDEN_PARTS, 3, 2);
+    // With no surface drawn the depth buffer is still clear and nothing
+    // passes the test: the objects still see the pass, OpenGL gets nothing.
+    const unsigned nothingBehind = device.mDrawnItems == 0 ? GL_DEVICE_NOTHING_BEHIND : 0;
+    drawPass(device, visitor, order, GL_DEVICE_NO_SURFACES | GL_DEVICE_HIDDEN_PARTS | nothingBehind, 3, 2);
 
     // Visible points and lines.
     glDisable(GL_CULL_FACE);

@@ -95,34 +95,128 @@ void drawConeSheet(const ConeSheet& sheet, bool reversed, bool normals, bool tex
 
 }  // namespace
 
-void glDrawThickTriangle(const double p0[3], const double p1[3], const double p2[3], bool normals,
-                         bool texCoords, const double t0[2], const double t1[2], const double t2[2],
-                         double thickness) {
+namespace {
+
+struct TriangleCorners {
+    Vector3 a;
+    Vector3 b;
+    Vector3 c;
+    Vector3 n;  // the unit normal of a b c
+};
+
+TriangleCorners triangleCorners(const double p0[3], const double p1[3], const double p2[3]) {
     const Vector3 a(p0);
     const Vector3 b(p1);
     const Vector3 c(p2);
-    const Vector3 n = unitOrSelf((b - a).cross(c - a), 30);
-    auto corner = [&](const Vector3& p, const double* t, const Vector3& along) {
-        if (texCoords) glTexCoord2d(t[0], t[1]);
+    return {a, b, c, unitOrSelf((b - a).cross(c - a), 30)};
+}
+
+// One sheet of a thick triangle inside a glBegin(GL_TRIANGLES): side +1 the
+// sheet moved along the normal, wound to face it; -1 the one moved against
+// it, wound the other way; 0 the triangle itself.
+void emitSheet(const TriangleCorners& t, int side, bool normals, bool texCoords, const double t0[2],
+               const double t1[2], const double t2[2], double thickness) {
+    const Vector3 along = side == 0 ? Vector3() : t.n * (side * thickness);
+    auto corner = [&](const Vector3& p, const double* texture) {
+        if (texCoords) glTexCoord2d(texture[0], texture[1]);
         vertex(p + along);
     };
+    if (normals) normal(side < 0 ? -t.n : t.n);
+    corner(t.a, t0);
+    if (side < 0) {
+        corner(t.c, t2);
+        corner(t.b, t1);
+    } else {
+        corner(t.b, t1);
+        corner(t.c, t2);
+    }
+}
+
+// The current modelview and projection applied to p.
+struct ClipMapping {
+    double m[16];
+    void apply(const Vector3& p, double out[4]) const {
+        for (int r = 0; r < 4; ++r) out[r] = m[r] * p.x + m[4 + r] * p.y + m[8 + r] * p.z + m[12 + r];
+    }
+};
+
+ClipMapping currentClipMapping() {
+    double modelView[16];
+    double projection[16];
+    glGetDoublev(GL_MODELVIEW_MATRIX, modelView);
+    glGetDoublev(GL_PROJECTION_MATRIX, projection);
+    ClipMapping mapping{};
+    for (int c = 0; c < 4; ++c)
+        for (int r = 0; r < 4; ++r) {
+            double sum = 0;
+            for (int k = 0; k < 4; ++k) sum += projection[4 * k + r] * modelView[4 * c + k];
+            mapping.m[4 * c + r] = sum;
+        }
+    return mapping;
+}
+
+// The corners of one sheet in normalised device coordinates; false when one
+// of them is not in front of the eye.
+bool sheetInDevice(const ClipMapping& mapping, const TriangleCorners& t, double offset, double out[3][3]) {
+    const Vector3 along = t.n * offset;
+    const Vector3 corners[3] = {t.a + along, t.b + along, t.c + along};
+    for (int i = 0; i < 3; ++i) {
+        double clip[4];
+        mapping.apply(corners[i], clip);
+        if (!(clip[3] > 0) || !std::isfinite(clip[3])) return false;
+        for (int k = 0; k < 3; ++k) out[i][k] = clip[k] / clip[3];
+    }
+    return true;
+}
+
+double windingInDevice(const double q[3][3]) {
+    return (q[1][0] - q[0][0]) * (q[2][1] - q[0][1]) - (q[1][1] - q[0][1]) * (q[2][0] - q[0][0]);
+}
+
+}  // namespace
+
+void glDrawThickTriangle(const double p0[3], const double p1[3], const double p2[3], bool normals,
+                         bool texCoords, const double t0[2], const double t1[2], const double t2[2],
+                         double thickness) {
+    const TriangleCorners t = triangleCorners(p0, p1, p2);
     glBegin(GL_TRIANGLES);
     if (thickness > 0) {
-        const Vector3 up = n * thickness;
-        if (normals) normal(n);
-        corner(a, t0, up);
-        corner(b, t1, up);
-        corner(c, t2, up);
-        if (normals) normal(-n);
-        corner(a, t0, -up);
-        corner(c, t2, -up);
-        corner(b, t1, -up);
+        emitSheet(t, 1, normals, texCoords, t0, t1, t2, thickness);
+        emitSheet(t, -1, normals, texCoords, t0, t1, t2, thickness);
     } else {
-        if (normals) normal(n);
-        corner(a, t0, Vector3());
-        corner(b, t1, Vector3());
-        corner(c, t2, Vector3());
+        emitSheet(t, 0, normals, texCoords, t0, t1, t2, thickness);
     }
+    glEnd();
+}
+
+int nearerThickTriangleSheet(const double p0[3], const double p1[3], const double p2[3], double thickness) {
+    if (!(thickness > 0)) return 0;
+    const TriangleCorners t = triangleCorners(p0, p1, p2);
+    const ClipMapping mapping = currentClipMapping();
+    double upper[3][3];
+    double lower[3][3];
+    if (!sheetInDevice(mapping, t, thickness, upper) || !sheetInDevice(mapping, t, -thickness, lower))
+        return 0;
+    // With the eye between the two planes of the sheets (the triangle seen
+    // edge on), each sheet shows on its own side: both are drawn.
+    const double upperWinding = windingInDevice(upper);
+    const double lowerWinding = windingInDevice(lower);
+    if (!(upperWinding * lowerWinding > 0)) return 0;
+    // Parallel planes with the eye on one side: the sheet nearer at one
+    // point is nearer along every line of sight.
+    const double upperDepth = upper[0][2] + upper[1][2] + upper[2][2];
+    const double lowerDepth = lower[0][2] + lower[1][2] + lower[2][2];
+    if (upperDepth < lowerDepth) return 1;
+    if (lowerDepth < upperDepth) return -1;
+    return 0;
+}
+
+void glDrawThickTriangleSheet(const double p0[3], const double p1[3], const double p2[3], bool normals,
+                              bool texCoords, const double t0[2], const double t1[2], const double t2[2],
+                              double thickness, int side) {
+    const TriangleCorners t = triangleCorners(p0, p1, p2);
+    glBegin(GL_TRIANGLES);
+    emitSheet(t, side < 0 ? -1 : 1, normals, texCoords, t0, t1, t2, thickness);
     glEnd();
 }
 

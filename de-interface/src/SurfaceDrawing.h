@@ -13,6 +13,17 @@ void glDrawThickTriangle(const double p0[3], const double p1[3], const double p2
                          bool texCoords, const double t0[2], const double t1[2], const double t2[2],
                          double thickness);
 
+// The sheet of the thick triangle p0 p1 p2 that lies nearer to the eye under
+// the current modelview and projection: 1 the one moved along the normal,
+// -1 the other; 0 when both are to be drawn (no thickness, a corner not in
+// front of the eye, or the eye between the two sheets).
+int nearerThickTriangleSheet(const double p0[3], const double p1[3], const double p2[3], double thickness);
+
+// One sheet of glDrawThickTriangle: side 1 or -1 as above.
+void glDrawThickTriangleSheet(const double p0[3], const double p1[3], const double p2[3], bool normals,
+                              bool texCoords, const double t0[2], const double t1[2], const double t2[2],
+                              double thickness, int side);
+
 // Draws the part of the sphere (c2, r2) inside the bounding sphere (c1, r1)
 // and answers true, also when nothing of it is inside; false when the
 // caller is to draw the whole sphere (no bound, or the sphere lies inside).

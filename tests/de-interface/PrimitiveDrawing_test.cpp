@@ -8,8 +8,10 @@
 #include <ovxde/DEMathKernel.h>
 #include <ovxmk/MKGraphics.h>
 
+#include <cmath>
 #include <cstring>
 #include <memory>
+#include <string>
 #include <vector>
 
 #include "DEGraphicDeviceToGL.h"
@@ -319,6 +321,188 @@ TEST_F(PrimitiveDrawingTest, TrianglesTakeTheColourOfTheirTagAmongTheSurfaceColo
     send(MK_GRAPHIC_END);
     glFinish();
     EXPECT_EQ(rgb(100, 90), (std::vector<int>{255, 0, 0}));
+}
+
+// Drawing as a 3D view draws (a perspective lens, a turned figure, two-sided
+// lighting from a local viewer, fog, the depth test), compared pixel by pixel
+// with the drawing the same primitive had through the shared list, the
+// modelview and its pattern texture.
+class LitViewDrawingTest : public PrimitiveDrawingTest {
+protected:
+    void SetUp() override {
+        PrimitiveDrawingTest::SetUp();
+        glMatrixMode(GL_PROJECTION);
+        glFrustum(-1, 1, -1, 1, 2, 12);
+        glMatrixMode(GL_MODELVIEW);
+        glEnable(GL_DEPTH_TEST);
+        glDepthFunc(GL_LESS);
+        glEnable(GL_LIGHTING);
+        glEnable(GL_LIGHT0);
+        glEnable(GL_LIGHT1);
+        const GLfloat light0[4] = {1, 2, 3, 0};
+        const GLfloat grey[4] = {0.5f, 0.5f, 0.5f, 1};
+        glLightfv(GL_LIGHT0, GL_POSITION, light0);
+        glLightfv(GL_LIGHT1, GL_SPECULAR, grey);
+        glLightModeli(GL_LIGHT_MODEL_LOCAL_VIEWER, GL_TRUE);
+        glLightModeli(GL_LIGHT_MODEL_TWO_SIDE, GL_TRUE);
+        glMaterialfv(GL_FRONT_AND_BACK, GL_SPECULAR, grey);
+        glMaterialf(GL_FRONT_AND_BACK, GL_SHININESS, 70);
+        glColorMaterial(GL_FRONT_AND_BACK, GL_AMBIENT_AND_DIFFUSE);
+        glEnable(GL_COLOR_MATERIAL);
+        glEnable(GL_NORMALIZE);
+        glFogi(GL_FOG_MODE, GL_LINEAR);
+        glFogf(GL_FOG_START, 4);
+        glFogf(GL_FOG_END, 9);
+        glEnable(GL_FOG);
+    }
+
+    // The figure turned by the angles (degrees) about x and then y, 5 units
+    // in front of the eye; mirrored in x on request.
+    static void turnFigure(double aboutX, double aboutY, bool mirrored = false) {
+        glLoadIdentity();
+        glTranslated(0, 0, -5);
+        glRotated(aboutX, 1, 0, 0);
+        glRotated(aboutY, 0, 1, 0);
+        if (mirrored) glScaled(-1, 1, 1);
+    }
+
+    template <class F>
+    std::vector<unsigned char> picture(F draw) {
+        glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
+        draw();
+        glFinish();
+        std::vector<unsigned char> rgba(200 * 200 * 4);
+        glReadPixels(0, 0, 200, 200, GL_RGBA, GL_UNSIGNED_BYTE, rgba.data());
+        return rgba;
+    }
+
+    // Pixels that differ, and pixels not of the white background in a.
+    static int differing(const std::vector<unsigned char>& a, const std::vector<unsigned char>& b) {
+        int count = 0;
+        for (size_t i = 0; i < a.size(); i += 4) count += std::memcmp(&a[i], &b[i], 3) != 0 ? 1 : 0;
+        return count;
+    }
+    static int covered(const std::vector<unsigned char>& a) {
+        int count = 0;
+        for (size_t i = 0; i < a.size(); i += 4) count += a[i] != 255 || a[i + 1] != 255 || a[i + 2] != 255;
+        return count;
+    }
+};
+
+TEST_F(LitViewDrawingTest, ASegmentDrawsAsTheSharedCylinderUnderItsFrameDid) {
+    DEGraphicAttributesValuesInfo& attributes = device->mDevice.graphicAttributes;
+    attributes.mask = 0x8 | 0x10;
+    attributes.curveRadius = 0.08;
+    const unsigned char colour[4] = {153, 187, 153, 255};  // the default curve colour
+    const struct {
+        double from[3];
+        double to[3];
+    } segments[] = {
+        {{-1.5, 0.2, 0}, {1.5, -0.3, 0.4}},    // along x
+        {{1.2, -1, 0.5}, {-1.3, 1.1, -0.6}},   // against x
+        {{0.1, -1.4, 0.2}, {-0.2, 1.3, 0}},    // along y
+        {{0.3, 0.2, -1.5}, {-0.1, 0.3, 1.5}},  // along z, towards the eye
+    };
+    const double t0 = 0.25;
+    const double t1 = 3;
+    // Plain (style 1, pattern 0, now untextured) and dashed (style 2, pattern 2).
+    for (int style : {1, 2}) {
+        attributes.curveStyle = style;
+        const int pattern = style == 1 ? 0 : 2;
+        for (double aboutY : {0.0, 35.0, 80.0}) {
+            turnFigure(25, aboutY);
+            for (const auto& segment : segments) {
+                const std::vector<unsigned char> before = picture([&] {
+                    double d[3];
+                    for (int i = 0; i < 3; ++i) d[i] = segment.to[i] - segment.from[i];
+                    const double length = std::sqrt(d[0] * d[0] + d[1] * d[1] + d[2] * d[2]);
+                    double frame[16];
+                    de::segmentFrame(d, length, 0.08, segment.from, frame);
+                    de::bindPatternTexture(*device->mSharedData, pattern);
+                    glColor4ubv(colour);
+                    glPushMatrix();
+                    glMultMatrixd(frame);
+                    const double unitEnd[3] = {1, 0, 0};
+                    const double origin[3] = {0, 0, 0};
+                    de::glDrawCylinder(4, 1, true, true, 1.0, 2 * (t1 - t0) * t0, 2 * (t1 - t0) * (1 + t0),
+                                       unitEnd, origin);
+                    glPopMatrix();
+                    de::endPatternTexture();
+                });
+                const std::vector<unsigned char> after = picture([&] {
+                    const double a[4] = {segment.from[0], segment.from[1], segment.from[2], 1};
+                    const double b[4] = {segment.to[0], segment.to[1], segment.to[2], 1};
+                    send(MK_GRAPHIC_BEGIN, MK_PRIMITIVE_LINE_PIECES);
+                    send(MK_GRAPHIC_VERTEX, 0, 0, a, &t0);
+                    send(MK_GRAPHIC_VERTEX, 0, 0, b, &t1);
+                    send(MK_GRAPHIC_END);
+                    de::glDeviceEndPattern(*device);
+                });
+                ASSERT_GT(covered(before), 100);
+                // The same pixels in the same colours, but for an edge pixel
+                // or two: the frame now multiplies in double precision.
+                EXPECT_LE(differing(before, after), 2)
+                    << "style " << style << " turned " << aboutY << " from " << segment.from[0];
+            }
+        }
+    }
+}
+
+TEST_F(LitViewDrawingTest, AThickTriangleDrawsItsNearerSheetFirstAndTheSamePicture) {
+    DEGraphicAttributesValuesInfo& attributes = device->mDevice.graphicAttributes;
+    giveSurfaceStyle(attributes, 0.02);
+    const double corners[12] = {-1.4, -1.2, 0.3, 1, 1.5, -0.9, -0.2, 1, -0.1, 1.4, 0.1, 1};
+    const double textures[6] = {0, 0, 2.9, 0.3, 1.3, 2.6};
+    const unsigned char colour[4] = {102, 102, 204, 255};  // the default surface colour
+    const struct {
+        double aboutX;
+        double aboutY;
+        bool mirrored;
+    } turns[] = {{0, 0, false},     {30, 20, false}, {150, 40, false},
+                 {200, -30, false}, {30, 20, true},  {190, 10, true}};
+    for (const auto& turn : turns) {
+        turnFigure(turn.aboutX, turn.aboutY, turn.mirrored);
+        const std::vector<unsigned char> bothSheets = picture([&] {
+            de::bindPatternTexture(*device->mSharedData, 7);
+            glColor4ubv(colour);
+            de::glDrawThickTriangle(corners, corners + 4, corners + 8, true, true, textures, textures + 2,
+                                    textures + 4, 0.02);
+            de::endPatternTexture();
+        });
+        auto draw = [&] {
+            send(MK_GRAPHIC_BEGIN, MK_PRIMITIVE_TRIANGLES);
+            for (int k = 0; k < 3; ++k) send(MK_GRAPHIC_VERTEX, 0, 0, corners + 4 * k, textures + 2 * k);
+            send(MK_GRAPHIC_END);
+        };
+        device->mFlags = de::GL_DEVICE_NEARER_SHEETS;
+        const std::vector<ovxtest::FeedbackPolygon> sheets = ovxtest::feedbackPolygons(draw);
+        const std::vector<unsigned char> nearerFirst = picture([&] {
+            draw();
+            de::glDeviceEndPattern(*device);
+        });
+        device->mFlags = 0;
+        const std::string turned = std::to_string(turn.aboutX) + " " + std::to_string(turn.aboutY) +
+                                   (turn.mirrored ? " mirrored" : "");
+        ASSERT_EQ(sheets.size(), 2u) << turned;
+        EXPECT_LT(sheets[0][0].z + sheets[0][1].z + sheets[0][2].z,
+                  sheets[1][0].z + sheets[1][1].z + sheets[1][2].z)
+            << turned;
+        ASSERT_GT(covered(bothSheets), 2000);
+        EXPECT_EQ(differing(bothSheets, nearerFirst), 0) << turned;
+    }
+}
+
+TEST_F(PrimitiveDrawingTest, AfterASurfacePassThatDrewNothingTheHiddenPartPassSendsNothing) {
+    device->mDrawnItems = 0;
+    EXPECT_GT(polygons([&] { segment(0.5, 0); }), 0);
+    EXPECT_EQ(device->mDrawnItems, 1);
+    device->mFlags = de::GL_DEVICE_NO_SURFACES | de::GL_DEVICE_HIDDEN_PARTS | de::GL_DEVICE_NOTHING_BEHIND;
+    EXPECT_EQ(polygons([&] { segment(0.5, 0); }), 0);
+    EXPECT_EQ(device->mDrawnItems, 1);
+    // Excluded primitives are not counted.
+    device->mFlags = de::GL_DEVICE_NO_CURVES;
+    segment(0.5, 0);
+    EXPECT_EQ(device->mDrawnItems, 1);
 }
 
 TEST_F(PrimitiveDrawingTest, CubicPiecesOfOneBeginCarryTheTextureOffsetAndAVertexBeforeAnyBeginDrawsNothing) {

@@ -336,6 +336,38 @@ TEST_F(RenderGView3Test, GeometryObjectsAppearAtTheirProjectedPlaces) {
     EXPECT_TRUE(isBackground(at(3.5, 3.8)));
 }
 
+TEST_F(RenderGView3Test, ASegmentBehindAFilledPlaneShowsThroughItAndOneInFrontCoversIt) {
+    // The plane z = 0 filled over the whole view, a segment at y = 3 on
+    // either side of it; the plane's colour where the segment is not.
+    sDEObject* plane = DECreateObject(DE_ID_PLANE3, document, nullptr);
+    parseValue(plane, u"(0,0,1,0)");
+    sDEObject* filled = ovxtest::makeInt(document, 1);
+    DESetAttribute(plane, DE_ID_SURFACE_STYLE, 1, &filled);
+    sDEObject* segments[2];
+    const DEWChar* values[2] = {u"(-4,3,2,1)(-1,3,2,1)", u"(-4,3,-2,1)(-1,3,-2,1)"};
+    for (int i = 0; i < 2; ++i) {
+        segments[i] = DECreateObject(DE_ID_SUBLINE3, document, nullptr);
+        parseValue(segments[i], values[i]);
+    }
+    DEAssignIDToMembers(document);
+    DEProcessTasks(1000);
+    auto seen = [&](int shown) {
+        for (int i = 0; i < 2; ++i)
+            DESetObjectStateBits(segments[i], DE_STATE_NO_DISPLAY, i == shown ? 0 : DE_STATE_NO_DISPLAY);
+        EXPECT_EQ(render(), 0);
+        return at(-2.5, 3);
+    };
+    const std::vector<unsigned char> planeAlone = seen(-1);
+    EXPECT_FALSE(isBackground(planeAlone));
+    const std::vector<unsigned char> front = seen(0);
+    const std::vector<unsigned char> back = seen(1);
+    // One segment covers the plane, the other shows through it, tinted:
+    // neither is the plane's colour, nor are they alike.
+    EXPECT_NE(front, planeAlone);
+    EXPECT_NE(back, planeAlone);
+    EXPECT_NE(front, back);
+}
+
 // A document on a page of 16 x 12 cm laid out at 10 pixels a centimetre,
 // its view at (3, 2) on the page; px and py give the window pixel (y
 // downwards) of view coordinates.

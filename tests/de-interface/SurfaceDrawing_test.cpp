@@ -90,6 +90,68 @@ TEST_F(SurfaceDrawingTest, ATriangleIsOneSheetOrTwoSheetsFacingOutwards) {
     glDisable(GL_LIGHTING);
 }
 
+TEST_F(SurfaceDrawingTest, TheNearerSheetIsTheOneOnTheEyesSide) {
+    const double p0[3] = {-0.5, -0.5, -3};
+    const double p1[3] = {0.5, -0.5, -3};
+    const double p2[3] = {0, 0.5, -3};
+    // In the plane y = 0 through the eye, and with a corner behind the eye.
+    const double q0[3] = {-1, 0, -3};
+    const double q1[3] = {1, 0, -3};
+    const double q2[3] = {0, 0, -5};
+    const double behind[3] = {0, 0.5, 1};
+    enum Lens { Identity, Frustum };
+    const struct {
+        Lens lens;
+        double zScale;  // the modelview's scale of z
+        const double* corners[3];
+        double thickness;
+        int sheet;
+    } rows[] = {
+        // Under the identity lens depth grows with z: the sheet moved to -z.
+        {Identity, 0.1, {p0, p1, p2}, 0.02, -1},
+        {Identity, -0.1, {p0, p1, p2}, 0.02, 1},
+        // The eye at the origin looks down -z: the sheet moved to +z.
+        {Frustum, 1, {p0, p1, p2}, 0.02, 1},
+        {Frustum, 1, {p0, p2, p1}, 0.02, -1},  // the other way round
+        {Frustum, 1, {q0, q1, q2}, 0.02, 0},   // seen edge on
+        {Frustum, 1, {p0, p1, behind}, 0.02, 0},
+        {Frustum, 1, {p0, p1, p2}, 0, 0},  // one sheet only
+    };
+    for (const auto& row : rows) {
+        glMatrixMode(GL_PROJECTION);
+        glLoadIdentity();
+        if (row.lens == Frustum) glFrustum(-1, 1, -1, 1, 1, 10);
+        glMatrixMode(GL_MODELVIEW);
+        glLoadIdentity();
+        glScaled(1, 1, row.zScale);
+        EXPECT_EQ(de::nearerThickTriangleSheet(row.corners[0], row.corners[1], row.corners[2], row.thickness),
+                  row.sheet)
+            << &row - rows;
+    }
+    glMatrixMode(GL_PROJECTION);
+    glLoadIdentity();
+    glMatrixMode(GL_MODELVIEW);
+    glLoadIdentity();
+
+    // One sheet alone: the one moved along the normal, lit, or the other
+    // with the opposite normal, dark.
+    const double f0[3] = {-0.5, -0.5, 0};
+    const double f1[3] = {0.5, -0.5, 0};
+    const double f2[3] = {0, 0.5, 0};
+    const double t[2] = {0, 0};
+    lightFromFront();
+    for (int side : {1, -1}) {
+        const std::vector<FeedbackPolygon> sheet = feedbackPolygons(
+            [&] { de::glDrawThickTriangleSheet(f0, f1, f2, true, true, t, t, t, 0.5, side); });
+        ASSERT_EQ(sheet.size(), 1u);
+        for (const auto& v : sheet[0]) {
+            EXPECT_NEAR(v.z, depthOf(0.5 * side), 1e-6);
+            EXPECT_NEAR(v.colour[0], side > 0 ? 1 : 0, 1e-3);
+        }
+    }
+    glDisable(GL_LIGHTING);
+}
+
 TEST(SphereSphereCircle, InsideOutsideConcentricAndCut) {
     const double origin[3] = {0, 0, 0};
     const double right[3] = {1, 0, 0};
