@@ -120,6 +120,15 @@ void recompute(benchmark::State& state, sDEObject* point, long expected) {
         static_cast<double>(made) / static_cast<double>(expected * static_cast<long>(state.iterations()));
 }
 
+// Timings here are bimodal: every case runs several times and reports its
+// minimum beside the median.
+void repeatedWithMinimum(benchmark::internal::Benchmark* b) {
+    b->Unit(benchmark::kMillisecond)
+        ->Repetitions(kRepetitions)
+        ->ComputeStatistics("min", minimum)
+        ->ReportAggregatesOnly(true);
+}
+
 void BM_FanOut(benchmark::State& state) {
     registerClasses();
     const int n = static_cast<int>(state.range(0));
@@ -130,12 +139,7 @@ void BM_FanOut(benchmark::State& state) {
     recompute(state, point, n);
     DEDestroyObject(figure);
 }
-BENCHMARK(BM_FanOut)
-    ->Arg(10000)
-    ->Unit(benchmark::kMillisecond)
-    ->Repetitions(kRepetitions)
-    ->ComputeStatistics("min", minimum)
-    ->ReportAggregatesOnly(true);
+BENCHMARK(BM_FanOut)->Arg(10000)->Apply(repeatedWithMinimum);
 
 void BM_Chain(benchmark::State& state) {
     registerClasses();
@@ -152,12 +156,7 @@ void BM_Chain(benchmark::State& state) {
     recompute(state, point, n);
     DEDestroyObject(figure);
 }
-BENCHMARK(BM_Chain)
-    ->Arg(1000)
-    ->Unit(benchmark::kMillisecond)
-    ->Repetitions(kRepetitions)
-    ->ComputeStatistics("min", minimum)
-    ->ReportAggregatesOnly(true);
+BENCHMARK(BM_Chain)->Arg(1000)->Apply(repeatedWithMinimum);
 
 // Scheduling alone: 10,000 pending operates, each scheduled again (moved to
 // the end of the queue).

@@ -32,6 +32,19 @@ protected:
         auto* rep = static_cast<deqt::DocumentWindow**>(DEGetRep(window, DE_ID_DOCUMENT_WINDOW));
         return rep ? *rep : nullptr;
     }
+    // A main window of 900×700, shown; answers its MDI area (null on failure).
+    QMdiArea* shownMainWindow(sDEObject*& mainWindow) {
+        mainWindow = DECreateObject(DE_ID_APPLICATION_WINDOW, application, application);
+        DEChildWindowCreationData data{};
+        if (mainWindow == nullptr ||
+            DEProcessMessage(mainWindow, DE_ID_GET_CHILD_WINDOW_CREATION_DATA, &data) != 0)
+            return nullptr;
+        auto* mdi = qobject_cast<QMdiArea*>(data.parent);
+        if (mdi == nullptr) return nullptr;
+        mdi->window()->resize(900, 700);
+        mdi->window()->show();
+        return mdi;
+    }
     sDEObject* document = nullptr;
 };
 
@@ -107,14 +120,9 @@ TEST_F(DocumentWindowTest, ScrollBarsFollowTheWorkspaceSize) {
 }
 
 TEST_F(DocumentWindowTest, ARefusedCloseKeepsTheWindowAndAnAcceptedOneFreesIt) {
-    sDEObject* mainWindow = DECreateObject(DE_ID_APPLICATION_WINDOW, application, application);
-    ASSERT_NE(mainWindow, nullptr);
-    DEChildWindowCreationData data{};
-    ASSERT_EQ(DEProcessMessage(mainWindow, DE_ID_GET_CHILD_WINDOW_CREATION_DATA, &data), 0);
-    auto* mdi = qobject_cast<QMdiArea*>(data.parent);
+    sDEObject* mainWindow = nullptr;
+    QMdiArea* mdi = shownMainWindow(mainWindow);
     ASSERT_NE(mdi, nullptr);
-    mdi->window()->resize(900, 700);
-    mdi->window()->show();
 
     sDEObject* window = DECreateObject(DE_ID_DOCUMENT_WINDOW, document, mainWindow);
     QPointer<deqt::DocumentWindow> w = widgetOf(window);
@@ -153,13 +161,9 @@ TEST_F(DocumentWindowTest, ARefusedCloseKeepsTheWindowAndAnAcceptedOneFreesIt) {
 // area draws its document once, at its final size, before the first frame
 // is composed on screen; later updates draw one frame each.
 TEST_F(DocumentWindowTest, AWindowShownMaximisedDrawsOnceBeforeItsFirstFrame) {
-    sDEObject* mainWindow = DECreateObject(DE_ID_APPLICATION_WINDOW, application, application);
-    DEChildWindowCreationData data{};
-    ASSERT_EQ(DEProcessMessage(mainWindow, DE_ID_GET_CHILD_WINDOW_CREATION_DATA, &data), 0);
-    auto* mdi = qobject_cast<QMdiArea*>(data.parent);
+    sDEObject* mainWindow = nullptr;
+    QMdiArea* mdi = shownMainWindow(mainWindow);
     ASSERT_NE(mdi, nullptr);
-    mdi->window()->resize(900, 700);
-    mdi->window()->show();
     ovxtest::pump(50);
 
     sDEObject* window = DECreateObject(DE_ID_DOCUMENT_WINDOW, document, mainWindow);
@@ -182,8 +186,9 @@ TEST_F(DocumentWindowTest, AWindowShownMaximisedDrawsOnceBeforeItsFirstFrame) {
     std::vector<Frame> frames;
     QObject::connect(area, &QOpenGLWidget::frameSwapped, [&] {
         const std::vector<SpyDocument::Render>& renders = SpyDocument::get().renders;
-        const QSize clip =
-            renders.empty() ? QSize() : QSize(renders.back().record.clipWidth, renders.back().record.clipHeight);
+        const QSize clip = renders.empty()
+                               ? QSize()
+                               : QSize(renders.back().record.clipWidth, renders.back().record.clipHeight);
         frames.push_back({drawings(), area->drawnFrames(), area->size(), clip});
     });
     DEShowWindowInfo show{2, true};
@@ -212,13 +217,9 @@ TEST_F(DocumentWindowTest, AWindowShownMaximisedDrawsOnceBeforeItsFirstFrame) {
 }
 
 TEST_F(DocumentWindowTest, SizesInTheWorkspaceSurviveSaveLoadSave) {
-    sDEObject* mainWindow = DECreateObject(DE_ID_APPLICATION_WINDOW, application, application);
-    DEChildWindowCreationData data{};
-    DEProcessMessage(mainWindow, DE_ID_GET_CHILD_WINDOW_CREATION_DATA, &data);
-    auto* mdi = qobject_cast<QMdiArea*>(data.parent);
+    sDEObject* mainWindow = nullptr;
+    QMdiArea* mdi = shownMainWindow(mainWindow);
     ASSERT_NE(mdi, nullptr);
-    mdi->window()->resize(900, 700);
-    mdi->window()->show();
     sDEObject* window = DECreateObject(DE_ID_DOCUMENT_WINDOW, document, mainWindow);
     deqt::DocumentWindow* widget = widgetOf(window);
     QMdiSubWindow* frame = mdi->subWindowList().first();
