@@ -112,25 +112,12 @@ void transform(const double m[16], const double v[4], double out[4]) {
     for (int r = 0; r < 4; ++r) out[r] = m[r] * v[0] + m[4 + r] * v[1] + m[8 + r] * v[2] + m[12 + r] * v[3];
 }
 
-// The plain patterns (0 for curves, 7 for surfaces) are opaque white under
-// GL_MODULATE: the texture leaves the colour as it is, and the alpha test
-// passes every fragment whose colour has an alpha above 0. Such primitives
-// draw the same without a texture, and much cheaper on a software rasterizer
-// (no texel fetch per fragment, and depth tests before shading).
-bool drawsAsPlainColour(const ResolvedLook& look) {
-    return (look.pattern == 0 || look.pattern == 7) && look.colour[3] > 0;
-}
-
 // Binds the primitive's pattern unless it is still bound from the primitive
 // before: every texture or texture-matrix change costs the rasterizer a new
 // copy of its state, so runs of one pattern keep it. A highlighted primitive
 // moves the texture matrix, so the next one binds again.
 bool usePattern(DEGraphicDeviceToGL& device, const ResolvedLook& look, bool wobble) {
     if (device.mSharedData == nullptr) return false;
-    if (drawsAsPlainColour(look)) {
-        glDeviceEndPattern(device);
-        return true;
-    }
     if (device.mBoundPattern != look.pattern || look.pattern < 0) {
         glDeviceEndPattern(device);
         bindPatternTexture(*device.mSharedData, look.pattern);

@@ -405,7 +405,7 @@ TEST_F(LitViewDrawingTest, ASegmentDrawsAsTheSharedCylinderUnderItsFrameDid) {
     };
     const double t0 = 0.25;
     const double t1 = 3;
-    // Plain (style 1, pattern 0, now untextured) and dashed (style 2, pattern 2).
+    // Plain (style 1, pattern 0) and dashed (style 2, pattern 2).
     for (int style : {1, 2}) {
         attributes.curveStyle = style;
         const int pattern = style == 1 ? 0 : 2;
