@@ -12,6 +12,7 @@
 #include <ovxde/DEConsole.h>
 #include <ovxde/DEEngine.h>
 #include <ovxde/DEIdentifiers.h>
+#include <ovxde/DEModule.h>
 #include <ovxde/DEObject.h>
 #include <ovxinterface/DEMenus.h>
 #include <ovxinterface/DESettings.h>
@@ -25,6 +26,8 @@
 #include <map>
 #include <string>
 #include <vector>
+
+#include "WideText.h"
 
 extern "C" int InitModule(void* argument);
 
@@ -198,6 +201,27 @@ inline int applicationProc(sDEObject* o, int message, void* argument) {
     auto answer = s.applicationAnswers.find(message);
     if (answer != s.applicationAnswers.end()) return answer->second(o, argument);
     return object_proc(o, message, argument);
+}
+
+// Starts the engine with the real base, geometry and interface modules and
+// this module's classes, the settings class under the application. `started`
+// is set once the engine runs; stopRealModules ends what this began.
+inline void startRealModules(bool& started) {
+    qtApplication();
+    ASSERT_EQ(DEInitialize(u"h64", nullptr), 1);
+    started = true;
+    for (const char16_t* module : {u"base", u"geometry3", u"interface"})
+        ASSERT_EQ(DELoadModule(module, nullptr, nullptr), 1) << u8(module);
+    ASSERT_EQ(InitModule(nullptr), 0);
+    ASSERT_GT(DERegisterClass(DE_ID_APPLICATION, DE_ID_SETTINGS, 0, DEGetClassMessageProc(DE_ID_SETTINGS)),
+              0);
+}
+
+inline void stopRealModules() {
+    DEUnloadModule(u"interface");
+    DEUnloadModule(u"geometry3");
+    DEUnloadModule(u"base");
+    DETerminate();
 }
 
 class QtShellTest : public ::testing::Test {

@@ -68,14 +68,8 @@ int spyDocumentProc(sDEObject* o, int message, void* argument) {
 class HistoryPaneTest : public ::testing::Test {
 protected:
     void SetUp() override {
-        ovxtest::qtApplication();
-        ASSERT_EQ(DEInitialize(u"h64", nullptr), 1);
-        started = true;
-        for (const char16_t* module : {u"base", u"geometry3", u"interface"})
-            ASSERT_EQ(DELoadModule(module, nullptr, nullptr), 1) << ovxtest::u8(module);
-        ASSERT_EQ(InitModule(nullptr), 0);
-        ASSERT_GT(
-            DERegisterClass(DE_ID_APPLICATION, DE_ID_SETTINGS, 0, DEGetClassMessageProc(DE_ID_SETTINGS)), 0);
+        ovxtest::startRealModules(started);
+        if (HasFatalFailure()) return;
         ASSERT_GT(DERegisterClass(kSpyDocument, DE_ID_OBJECT, 0, spyDocumentProc), 0);
         DocumentLog::get() = DocumentLog();
         application = DECreateObject(DE_ID_APPLICATION, nullptr, nullptr);
@@ -92,12 +86,7 @@ protected:
         window.reset();
         QApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
         if (application) DEDestroyObject(application);
-        if (started) {
-            DEUnloadModule(u"interface");
-            DEUnloadModule(u"geometry3");
-            DEUnloadModule(u"base");
-            DETerminate();
-        }
+        if (started) ovxtest::stopRealModules();
     }
     sDEObject* addPoints(int count) {
         sDEObject* last = nullptr;

@@ -63,6 +63,15 @@ protected:
         DESetAttribute(bar, DE_ID_TOOLSETS, static_cast<int>(sets.size()), sets.data());
     }
     static QColor iconColour(const QIcon& icon) { return QColor(icon.pixmap(4, 4).toImage().pixel(1, 1)); }
+    // The tool bar of `bar` in a shown window; null when it refuses the bar.
+    deqt::DocumentToolBar* shownToolBar(QMainWindow& window) {
+        auto* toolbar = new deqt::DocumentToolBar(&window);
+        window.addToolBar(toolbar);
+        if (!toolbar->setToolbar(bar)) return nullptr;
+        window.show();
+        ovxtest::pump(50);
+        return toolbar;
+    }
 
     sDEObject* bar = nullptr;
     sDEObject* separatorSet = nullptr;
@@ -123,14 +132,11 @@ TEST_F(ToolbarTest, AnOpenPopupFollowsThePointerAndTheArrowKeysToTheNeighbouring
     sDEObject* a1 = tool(u"Arrow");
     sDEObject* b1 = tool(u"Point");
     sDEObject* c1 = tool(u"Line");
-    toolsets({toolset({a1, tool(u"Text")}), toolset({b1, tool(u"Midpoint")}),
-              toolset({c1, tool(u"Segment")})});
+    toolsets(
+        {toolset({a1, tool(u"Text")}), toolset({b1, tool(u"Midpoint")}), toolset({c1, tool(u"Segment")})});
     QMainWindow window;
-    auto* toolbar = new deqt::DocumentToolBar(&window);
-    window.addToolBar(toolbar);
-    ASSERT_TRUE(toolbar->setToolbar(bar));
-    window.show();
-    ovxtest::pump(50);
+    deqt::DocumentToolBar* toolbar = shownToolBar(window);
+    ASSERT_NE(toolbar, nullptr);
     QList<deqt::ToolGroup*> groups = toolbar->groupsInOrder();
     ASSERT_EQ(groups.size(), 3);
     std::vector<void*> activated;
@@ -210,11 +216,8 @@ TEST_F(ToolbarTest, AHeldButtonOpensItsPopupAfter200MsAndAClickChoosesItsTool) {
     sDEObject* a1 = tool(u"Arrow");
     toolsets({toolset({a1, tool(u"Text")})});
     QMainWindow window;
-    auto* toolbar = new deqt::DocumentToolBar(&window);
-    window.addToolBar(toolbar);
-    ASSERT_TRUE(toolbar->setToolbar(bar));
-    window.show();
-    ovxtest::pump(50);
+    deqt::DocumentToolBar* toolbar = shownToolBar(window);
+    ASSERT_NE(toolbar, nullptr);
     deqt::ToolGroup* group = toolbar->groupsInOrder().value(0);
     ASSERT_NE(group, nullptr);
     std::vector<void*> activated;
@@ -222,7 +225,8 @@ TEST_F(ToolbarTest, AHeldButtonOpensItsPopupAfter200MsAndAClickChoosesItsTool) {
                      [&activated](void* t) { activated.push_back(t); });
     const QPoint at = group->rect().center();
     const auto mouse = [&](QEvent::Type type, Qt::MouseButtons held) {
-        QMouseEvent event(type, QPointF(at), QPointF(group->mapToGlobal(at)), Qt::LeftButton, held, Qt::NoModifier);
+        QMouseEvent event(type, QPointF(at), QPointF(group->mapToGlobal(at)), Qt::LeftButton, held,
+                          Qt::NoModifier);
         QApplication::sendEvent(group, &event);
     };
     // A click: no pop-up, the group's tool is chosen.

@@ -62,14 +62,8 @@ bool differs(QRgb a, QRgb b) {
 class DocumentWindowExample : public ::testing::Test {
 protected:
     void SetUp() override {
-        ovxtest::qtApplication();
-        ASSERT_EQ(DEInitialize(u"h64", nullptr), 1);
-        started = true;
-        for (const char16_t* module : {u"base", u"geometry3", u"interface"})
-            ASSERT_EQ(DELoadModule(module, nullptr, nullptr), 1);
-        ASSERT_EQ(InitModule(nullptr), 0);
-        ASSERT_GT(
-            DERegisterClass(DE_ID_APPLICATION, DE_ID_SETTINGS, 0, DEGetClassMessageProc(DE_ID_SETTINGS)), 0);
+        ovxtest::startRealModules(started);
+        if (HasFatalFailure()) return;
         application = DECreateObject(DE_ID_APPLICATION, nullptr, nullptr);
         ASSERT_NE(application, nullptr);
 
@@ -133,12 +127,7 @@ protected:
         if (document) DEDestroyObject(document);
         QApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
         if (application) DEDestroyObject(application);
-        if (started) {
-            DEUnloadModule(u"interface");
-            DEUnloadModule(u"geometry3");
-            DEUnloadModule(u"base");
-            DETerminate();
-        }
+        if (started) ovxtest::stopRealModules();
     }
 
     // The point of the first three coordinates with the given values.
