@@ -60,46 +60,6 @@ private:
     std::vector<Object*> spill_;
 };
 
-// Calls f with each output, not yet flagged, of the relations that
-// recompute from the object; stops at the first for which f answers false.
-template <typename F>
-void forUnflaggedDependents(const Object* object, F f) {
-    for (const LinkInfo& use : object->observerLinks) {
-        if (!use.is(DE_EVENT_VALUE_CHANGED, DE_ACTION_OPERATE)) continue;
-        for (const LinkInfo& output : use.target->subjectLinks) {
-            if (output.event == DE_EVENT_CONTROLLED_OUTPUT && output.target->outOfDate == 0 && !f(output.target))
-                return;
-        }
-    }
-}
-
-// Flags the object and everything computed from it. Iterative, so a long
-// chain of relations cannot exhaust the stack. In a recomputation what is
-// computed from an output is mostly flagged already: that is found before
-// anything is set up.
-void flagOutOfDate(Object* start) {
-    if (start->outOfDate != 0) return;
-    start->outOfDate = 1;
-    bool unflagged = false;
-    forUnflaggedDependents(start, [&](Object*) {
-        unflagged = true;
-        return false;
-    });
-    if (!unflagged) return;
-    ObjectStack pending;
-    const auto push = [&](Object* output) {
-        pending.push(output);
-        return true;
-    };
-    forUnflaggedDependents(start, push);
-    while (!pending.empty()) {
-        Object* object = pending.pop();
-        if (object->outOfDate != 0) continue;
-        object->outOfDate = 1;
-        forUnflaggedDependents(object, push);
-    }
-}
-
 }  // namespace
 
 int updatePrimitiveActivity(Object* object) {
@@ -130,22 +90,27 @@ int updateRelationActivity(Object* relation) {
     return 1;
 }
 
-bool inputsUpToDate(const Object* relation) {
-    for (const LinkInfo& link : relation->subjectLinks) {
-        if (link.is(DE_EVENT_VALUE_CHANGED, DE_ACTION_OPERATE) && link.target->outOfDate != 0) return false;
-    }
-    return true;
-}
-
-// Flagging sends no message and changes no link, so the relation's links
-// are walked in place.
-void markOutputsSynchronized(Object* relation) {
-    for (const LinkInfo& link : relation->subjectLinks) {
-        if (link.event != DE_EVENT_CONTROLLED_OUTPUT) continue;
-        Object* output = link.target;
-        output->outOfDate = 0;
-        flagOutOfDate(output);
-        output->outOfDate = 0;
+// Iterative, so a long chain of relations cannot exhaust the stack. An
+// output is flagged when it is found, so each is taken once; the first found
+// from an object is walked next without going through the stack, as in a
+// chain of relations.
+void flagDependentsOutOfDate(Object* object) {
+    ObjectStack pending;
+    while (object != nullptr) {
+        Object* next = nullptr;
+        for (const LinkInfo& use : object->observerLinks) {
+            if (!use.is(DE_EVENT_VALUE_CHANGED, DE_ACTION_OPERATE)) continue;
+            for (const LinkInfo& link : use.target->subjectLinks) {
+                if (link.event != DE_EVENT_CONTROLLED_OUTPUT || link.target->outOfDate != 0) continue;
+                link.target->outOfDate = 1;
+                if (next == nullptr)
+                    next = link.target;
+                else
+                    pending.push(link.target);
+            }
+        }
+        if (next == nullptr && !pending.empty()) next = pending.pop();
+        object = next;
     }
 }
 

@@ -9,9 +9,43 @@ namespace de {
 int updatePrimitiveActivity(Object* object);
 int updateRelationActivity(Object* relation);
 // No input of the relation (event 1, action 2) is flagged out of date.
-bool inputsUpToDate(const Object* relation);
+inline bool inputsUpToDate(const Object* relation) {
+    for (const LinkInfo& link : relation->subjectLinks) {
+        if (link.is(DE_EVENT_VALUE_CHANGED, DE_ACTION_OPERATE) && link.target->outOfDate != 0) return false;
+    }
+    return true;
+}
+
+// Flags everything computed from the object (not the object itself), which
+// the caller has flagged meanwhile.
+void flagDependentsOutOfDate(Object* object);
+
+// A relation recomputes from the object, and one of its outputs is not
+// flagged yet.
+inline bool hasUnflaggedDependent(const Object* object) {
+    for (const LinkInfo& use : object->observerLinks) {
+        if (!use.is(DE_EVENT_VALUE_CHANGED, DE_ACTION_OPERATE)) continue;
+        for (const LinkInfo& output : use.target->subjectLinks) {
+            if (output.event == DE_EVENT_CONTROLLED_OUTPUT && output.target->outOfDate == 0) return true;
+        }
+    }
+    return false;
+}
+
 // The relation's outputs up to date, everything computed from them flagged.
-void markOutputsSynchronized(Object* relation);
+// Flagging sends no message and changes no link, so the relation's links
+// are walked in place. In a recomputation what is computed from an output is
+// mostly flagged already: that is found before anything is set up.
+inline void markOutputsSynchronized(Object* relation) {
+    for (const LinkInfo& link : relation->subjectLinks) {
+        if (link.event != DE_EVENT_CONTROLLED_OUTPUT) continue;
+        Object* output = link.target;
+        // Flagged while its dependents are, so that a cycle back to it ends.
+        output->outOfDate = 1;
+        if (hasUnflaggedDependent(output)) flagDependentsOutOfDate(output);
+        output->outOfDate = 0;
+    }
+}
 
 }  // namespace de
 

@@ -126,7 +126,7 @@ DE_API sDEObject* DECheckAttribute(sDEObject* object, int requireDefined, int cl
     return de::guarded<sDEObject*>(nullptr, [&]() -> sDEObject* {
         if (object == nullptr) return nullptr;
         if (requireDefined != 0 && !fromHandle(object)->hasState(DE_STATE_DEFINED)) return nullptr;
-        if (classId > 0 && DEIsA(object, classId) <= 0) return nullptr;
+        if (classId > 0 && !de::derivesFrom(fromHandle(object)->classRecord.get(), classId)) return nullptr;
         return object;
     });
 }

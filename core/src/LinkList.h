@@ -23,11 +23,14 @@ struct LinkInfo {
     LinkInfo(Object* target, int event, int action) : target(target), event(event), action(action) {}
 
     // The link has this event and this action (one compare of both).
-    bool is(int wantedEvent, int wantedAction) const {
+    bool is(int wantedEvent, int wantedAction) const { return key() == key(wantedEvent, wantedAction); }
+    // The event and the action as one value, to compare with key(event, action).
+    uint64_t key() const {
         uint64_t have;
         std::memcpy(&have, &event, sizeof have);
-        return have == pack(wantedEvent, wantedAction);
+        return have;
     }
+    static uint64_t key(int event, int action) { return pack(event, action); }
 
     Object* target = nullptr;
     int event = 0;

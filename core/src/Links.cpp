@@ -249,13 +249,16 @@ namespace de {
 namespace {
 
 // The observers are spread over the heap: scheduling one reads its state
-// and its task node.
+// and its task node, asked for this many links ahead.
+constexpr size_t kObserversAhead = 8;
+
+void prefetchObserver(const LinkInfo& link) {
+    __builtin_prefetch(link.target);
+    __builtin_prefetch(&link.target->tasks[kTaskOperate]);
+}
+
 void prefetchObserver(const LinkInfo* links, size_t i, size_t count) {
-    if (i + 8 < count) {
-        const Object* ahead = links[i + 8].target;
-        __builtin_prefetch(ahead);
-        __builtin_prefetch(&ahead->tasks[kTaskOperate]);
-    }
+    if (i + kObserversAhead < count) prefetchObserver(links[i + kObserversAhead]);
 }
 
 // Performs the actions of the subject's links with this event, in link
@@ -265,18 +268,35 @@ void prefetchObserver(const LinkInfo* links, size_t i, size_t count) {
 // is checked again before its action.
 //
 // Scheduling an operate sends no message and changes no link: up to the
-// first other action the links are read in place, with nothing set up.
-void notifyObservers(Object* subject, int event) {
+// first other action the links are read in place, with nothing set up. This
+// part answers the index of the first link with another action (the count
+// when there is none).
+inline size_t scheduleObserverOperates(Object* subject, int event) {
     const LinkInfo* links = subject->observerLinks.begin();
     const size_t count = subject->observerLinks.size();
+    const uint64_t operate = LinkInfo::key(event, DE_ACTION_OPERATE);
+    // False at the first link with this event and another action.
+    const auto schedule = [&](const LinkInfo& link) {
+        if (link.key() == operate) {
+            scheduleOperate(link.target);
+            return true;
+        }
+        return link.event != event;
+    };
     size_t i = 0;
-    for (; i < count; ++i) {
-        prefetchObserver(links, i, count);
-        if (links[i].event != event) continue;
-        if (links[i].action != DE_ACTION_OPERATE) break;
-        scheduleOperate(links[i].target);
+    // Long lists: the observers a few links ahead are asked for.
+    for (; i + kObserversAhead < count; ++i) {
+        prefetchObserver(links[i + kObserversAhead]);
+        if (!schedule(links[i])) return i;
     }
-    if (i == count) return;
+    for (; i < count; ++i) {
+        if (!schedule(links[i])) return i;
+    }
+    return i;
+}
+
+// The rest of the walk, from the first link with another action.
+__attribute__((noinline)) void performObserverActions(Object* subject, int event, size_t i) {
     const ObjectWatch watch(subject);
     const LinkList::Walk walk(subject->observerLinks);
     for (;; ++i) {
@@ -294,10 +314,14 @@ void notifyObservers(Object* subject, int event) {
 }  // namespace
 }  // namespace de
 
+// Scheduling cannot fail: only the other actions are guarded.
 DE_API int DENotifyObservers(sDEObject* subject, int event) {
+    if (subject == nullptr) return -1;
+    de::Object* s = fromHandle(subject);
+    const size_t first = de::scheduleObserverOperates(s, event);
+    if (first == s->observerLinks.size()) return 0;
     return de::guarded<int>(-1, [&]() -> int {
-        if (subject == nullptr) return -1;
-        de::notifyObservers(fromHandle(subject), event);
+        de::performObserverActions(s, event, first);
         return 0;
     });
 }

@@ -40,28 +40,32 @@ Object::~Object() {
     TaskQueue::instance().removeAll(this);
 }
 
-std::size_t Object::footprint(int dataEnd) {
-    return sizeof(Object) + static_cast<std::size_t>(dataEnd > 0 ? dataEnd : 0);
+std::size_t Object::dataSpan(int dataEnd) {
+    const std::size_t bytes = static_cast<std::size_t>(dataEnd > 0 ? dataEnd : 0);
+    return (bytes + alignof(Object) - 1) / alignof(Object) * alignof(Object);
 }
 
 Object* Object::make(std::shared_ptr<ClassRecord> record) {
-    const std::size_t bytes = footprint(record->dataEnd);
+    const std::size_t span = dataSpan(record->dataEnd);
+    const std::size_t bytes = span + sizeof(Object);
     ObjectPool* pool = ObjectPool::engine();
     void* block = pool != nullptr ? pool->allocate(bytes)
                                   : ::operator new(bytes, std::align_val_t{alignof(Object)});
-    unsigned char* dataBlock = static_cast<unsigned char*>(block) + sizeof(Object);
+    unsigned char* dataBlock = static_cast<unsigned char*>(block);
     // Nothing below throws: the memory cannot be lost.
-    return new (block) Object(std::move(record), dataBlock);
+    return new (dataBlock + span) Object(std::move(record), dataBlock);
 }
 
 void Object::destroy(Object* object) noexcept {
     if (object == nullptr) return;
-    const std::size_t bytes = footprint(object->classRecord->dataEnd);
+    const std::size_t span = dataSpan(object->classRecord->dataEnd);
+    const std::size_t bytes = span + sizeof(Object);
     object->~Object();
+    unsigned char* block = reinterpret_cast<unsigned char*>(object) - span;
     if (ObjectPool* pool = ObjectPool::engine())
-        pool->release(object, bytes);
+        pool->release(block, bytes);
     else
-        ::operator delete(object, std::align_val_t{alignof(Object)});
+        ::operator delete(block, std::align_val_t{alignof(Object)});
 }
 
 namespace {

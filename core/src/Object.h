@@ -33,8 +33,9 @@ extern const DEWChar* const kStateNames[kStateNameCount];
 
 using LinkSet = LinkList;
 
-// An object's data block, which lies right behind the object in the same
-// memory (null when the class has no data).
+// An object's data block, which lies right before the object in the same
+// memory, so that a value's data and its first line are neighbours (null
+// when the class has no data).
 class DataBlock {
 public:
     unsigned char* get() const { return bytes_; }
@@ -67,7 +68,7 @@ public:
     // observers (a value notified reads the first three links there); then
     // a relation's subjects and its operate node, in two more lines. The
     // first links of each side lie in the object, the data block right
-    // behind it.
+    // before it.
     std::shared_ptr<ClassRecord> classRecord;
     DataBlock data;  // zero-filled, classRecord->dataEnd bytes
     uint32_t state = 0;
@@ -90,8 +91,8 @@ public:
 private:
     Object(std::shared_ptr<ClassRecord> record, unsigned char* dataBlock);
     ~Object();
-    // The bytes of the object with its data block.
-    static std::size_t footprint(int dataEnd);
+    // The bytes of the data block in front of the object, in whole lines.
+    static std::size_t dataSpan(int dataEnd);
 };
 
 void TaskQueue::schedule(Object* object, int kind) {
@@ -101,6 +102,15 @@ void TaskQueue::schedule(Object* object, int kind) {
     node->next = &head_;
     head_.prev->next = node;
     head_.prev = node;
+}
+
+bool TaskQueue::admitOperate(Object* object) {
+    if (object->runEpoch != runEpoch_) {
+        object->runEpoch = runEpoch_;
+        object->operatesInRun = 1;
+        return true;
+    }
+    return ++object->operatesInRun <= kMaxOperatesPerRun || refuseOperate(object);
 }
 
 // Schedules an operate of the object unless it takes no scheduled tasks.

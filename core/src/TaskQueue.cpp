@@ -37,6 +37,9 @@ void TaskQueue::forget(Object* object) {
     for (ObjectWatch* watch = watches_; watch != nullptr; watch = watch->next_) {
         if (watch->object_ == object && watch->kind_ == ObjectWatch::kFollow) watch->object_ = nullptr;
     }
+    for (OperateWatch* watch = operating_; watch != nullptr; watch = watch->outer_) {
+        if (watch->object_ == object) watch->object_ = nullptr;
+    }
 }
 
 bool TaskQueue::dying(const Object* object) const {
@@ -49,12 +52,7 @@ bool TaskQueue::dying(const Object* object) const {
 // An object that keeps operating within one run belongs to a cycle of
 // relations (each operate notifies the next): its further operates are
 // dropped with a warning, which ends the cycle.
-bool TaskQueue::admitOperate(Object* object) {
-    if (object->runEpoch != runEpoch_) {
-        object->runEpoch = runEpoch_;
-        object->operatesInRun = 0;
-    }
-    if (++object->operatesInRun <= kMaxOperatesPerRun) return true;
+__attribute__((noinline, cold)) bool TaskQueue::refuseOperate(Object* object) {
     if (object->operatesInRun == kMaxOperatesPerRun + 1) {
         const DEConsole& console = de::console();
         console.marker(console.user, DEWarning);
@@ -65,91 +63,32 @@ bool TaskQueue::admitOperate(Object* object) {
     return false;
 }
 
-namespace {
-
-// Asks for the memory the next turns of the loop read, since a long queue
-// of relations is spread over the heap. Each stage reads only what an
-// earlier stage asked for, a few tasks before: the object of a far task;
-// the attribute array of a nearer one and the objects it is linked with (its
-// inputs and outputs); then the attribute elements of a near task and the
-// values and observer links of its inputs and outputs.
-constexpr int kPrefetchedLinks = 4;
-constexpr int kNearTask = 1;
-constexpr int kMiddleTask = 2;
-constexpr int kFarTask = 3;
-
-// The lines of a relation the loop reads first: its class, state and
-// attributes, its operate node and its subjects.
-void prefetchObject(const Object* object) {
-    __builtin_prefetch(object);
-    __builtin_prefetch(&object->tasks[kTaskOperate]);
-    __builtin_prefetch(&object->subjectLinks);
-    __builtin_prefetch(reinterpret_cast<const char*>(&object->subjectLinks + 1) - 1);
-}
-
-void prefetchElements(const Object* object) {
-    __builtin_prefetch(object->data.get());
-    int n = 0;
-    for (auto it = object->attributes.begin(); it != object->attributes.end() && n < kPrefetchedLinks; ++it, ++n)
-        __builtin_prefetch(it->second.data());
-    n = 0;
-    for (auto it = object->subjectLinks.begin(); it != object->subjectLinks.end() && n < kPrefetchedLinks;
-         ++it, ++n) {
-        __builtin_prefetch(it->target->data.get());
-        __builtin_prefetch(it->target->observerLinks.begin());
-    }
-}
-
-void prefetchNeighbours(const Object* object) {
-    __builtin_prefetch(object->attributes.begin().base());
-    __builtin_prefetch(object->subjectLinks.begin());
-    int n = 0;
-    for (auto it = object->subjectLinks.begin(); it != object->subjectLinks.end() && n < kPrefetchedLinks;
-         ++it, ++n) {
-        __builtin_prefetch(it->target);
-        __builtin_prefetch(reinterpret_cast<const char*>(it->target) + 64);
-    }
-}
-
-void prefetchAhead(const TaskNode* head) {
-    const TaskNode* node = head->next;
-    for (int ahead = 1; node != head; ++ahead, node = node->next) {
-        if (ahead == kNearTask) {
-            prefetchElements(node->object);
-        } else if (ahead == kMiddleTask) {
-            prefetchNeighbours(node->object);
-        } else if (ahead == kFarTask) {
-            prefetchObject(node->object);
-            __builtin_prefetch(node->next);
-            return;
-        }
-    }
-}
-
-}  // namespace
-
-TaskNode* TaskQueue::takeNext() {
+// Taken once per task: inlined into the processing loop.
+__attribute__((always_inline)) inline TaskNode* TaskQueue::takeNext() {
     while (!empty()) {
         TaskNode* node = head_.next;
         unlink(node);
-        prefetchAhead(&head_);
         if (node->kind != kTaskOperate) return node;
         if (inputsUpToDate(node->object) && admitOperate(node->object)) return node;
     }
     return nullptr;
 }
 
+// The relation recomputes its outputs, unless it is inactive or redefined.
+void TaskQueue::operate(Object* object) {
+    if ((object->state & (DE_STATE_ACTIVE | DE_STATE_NO_OPERATE)) != DE_STATE_ACTIVE) return;
+    OperateWatch watch(object);
+    send(object, kOperate, nullptr);
+    // The relation may have been destroyed while operating, also by tasks
+    // run from inside its operate.
+    if (watch.get() != nullptr) markOutputsSynchronized(object);
+}
+
 void TaskQueue::run(TaskNode* node) {
     Object* object = node->object;
     switch (node->kind) {
         case kTaskOperate:
-            if (object->hasState(DE_STATE_ACTIVE) && !object->hasState(DE_STATE_NO_OPERATE)) {
-                ObjectWatch watch(object);
-                send(object, kOperate, nullptr);
-                // The relation may have been destroyed while operating, also
-                // by tasks run from inside its operate.
-                if (watch.get() != nullptr) markOutputsSynchronized(object);
-            }
+            operate(object);
             break;
         case kTaskUpdateActivity:
             send(object, kUpdateActivity, nullptr);
@@ -179,7 +118,10 @@ int TaskQueue::process(double budgetMs, unsigned char* timedOut) {
     for (;;) {
         TaskNode* node = takeNext();
         if (node == nullptr) break;
-        run(node);
+        if (node->kind == kTaskOperate)
+            operate(node->object);
+        else
+            run(node);
         if (hasDeadline && timeInMs() >= deadline) {
             if (timedOut != nullptr) *timedOut = 1;
             break;

@@ -49,6 +49,24 @@ private:
     ObjectWatch* next_ = nullptr;
 };
 
+// The same for the relation of a running operate. Such a watch ends before
+// every watch made after it (it lives in the processing loop's frame), so the
+// running operates are kept as a stack, which costs less on every operate.
+class OperateWatch {
+public:
+    inline explicit OperateWatch(Object* object);
+    inline ~OperateWatch();
+    OperateWatch(const OperateWatch&) = delete;
+    OperateWatch& operator=(const OperateWatch&) = delete;
+
+    Object* get() const { return object_; }
+
+private:
+    friend class TaskQueue;
+    Object* object_;
+    OperateWatch* outer_;
+};
+
 class TaskQueue {
 public:
     // The number of times one object may operate within one processing call
@@ -92,14 +110,20 @@ private:
         node->next = nullptr;
     }
     void run(TaskNode* node);
-    bool admitOperate(Object* object);
+    inline void operate(Object* object);
+
+    // An object may operate at most kMaxOperatesPerRun times in one run.
+    inline bool admitOperate(Object* object);
+    bool refuseOperate(Object* object);
 
     friend class ObjectWatch;
+    friend class OperateWatch;
 
     static TaskQueue queue_;
 
     TaskNode head_;
     ObjectWatch* watches_ = nullptr;
+    OperateWatch* operating_ = nullptr;  // innermost first
     unsigned runEpoch_ = 0;
     unsigned drainDepth_ = 0;
 };
@@ -117,6 +141,16 @@ ObjectWatch::~ObjectWatch() {
     else
         TaskQueue::instance().watches_ = next_;
     if (next_ != nullptr) next_->previous_ = previous_;
+}
+
+OperateWatch::OperateWatch(Object* object) : object_(object) {
+    TaskQueue& queue = TaskQueue::instance();
+    outer_ = queue.operating_;
+    queue.operating_ = this;
+}
+
+OperateWatch::~OperateWatch() {
+    TaskQueue::instance().operating_ = outer_;
 }
 
 // Milliseconds of the monotonic clock.
