@@ -115,12 +115,6 @@ int polygonByPoints3(int n, const double* points, LinearSystems::Plane3& plane,
     } catch (const std::bad_alloc&) {
         return 0;
     }
-    {
-        // Coplanar, finite, not all on one line.
-        std::vector<double> fit(affine);
-        double fc[3], fu[3], fw[3];
-        if (!fitPlaneToPoints(n, fit.data(), 4, fc, fu, fw, bits)) return 0;
-    }
     for (int i = 0; i < n; ++i)
         if (!dehomogenize(4, &affine[4 * static_cast<size_t>(i)], 1, bits)) return 0;
     const auto p = [&](int i) { return &affine[4 * static_cast<size_t>(i)]; };
@@ -164,6 +158,12 @@ int polygonByPoints3(int n, const double* points, LinearSystems::Plane3& plane,
         vmin = i == 0 ? v : std::min(vmin, v);
         vmax = i == 0 ? v : std::max(vmax, v);
     }
+
+    // Coplanar, finite, not all on one line. The fit works in place on the
+    // points (dehomogenizing them again changes nothing): they are not
+    // needed any more.
+    double fc[3], fu[3], fw[3];
+    if (!fitPlaneToPoints(n, affine.data(), 4, fc, fu, fw, bits)) return 0;
 
     if (!setPolygonFrame(plane, e1, e2, c, bits)) return 0;
     double normal[3];

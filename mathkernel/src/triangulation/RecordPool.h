@@ -53,6 +53,10 @@ public:
         return blocks_[k] + (i - kFirstBlock * ((1L << k) - 1));
     }
 
+    // Forgets every record but keeps the blocks: the next records are made
+    // in memory the pool already holds (no fresh pages from the system).
+    void recycle() { size_ = 0; }
+
     void release() {
         for (long k = 0; k < blockCount_; ++k) freeBlock(blocks_[k], blockBytes(k));
         std::free(blocks_);

@@ -80,6 +80,20 @@ int Triangulation::clear(Triangulation* tri) {
     return 1;
 }
 
+int Triangulation::recycle(Triangulation* tri) {
+    if (tri == nullptr) return 1;
+    tri->vertexPool.recycle();
+    tri->edgePool.recycle();
+    tri->trianglePool.recycle();
+    tri->locateHint = nullptr;
+    tri->lastVertex = nullptr;
+    tri->vertices = nullptr;
+    tri->edges = nullptr;
+    tri->triangles = nullptr;
+    tri->boundaryEdge = nullptr;
+    return 1;
+}
+
 int Triangulation::reset(Triangulation* tri) {
     if (tri == nullptr) return 1;
     clear(tri);
@@ -90,13 +104,14 @@ int Triangulation::reset(Triangulation* tri) {
 
 int Triangulation::initBoundingBox(int bits, Triangulation* tri, double xmin, double ymin,
                                    double xmax, double ymax) {
-    clear(tri);
     // A rectangle with an infinite or undefined side covers nothing.
     if (!std::isfinite(xmin) || !std::isfinite(xmax) || !std::isfinite(ymin) ||
-        !std::isfinite(ymax))
+        !std::isfinite(ymax) || compareAbsolute(xmin, bits, xmax) >= 0 ||
+        compareAbsolute(ymin, bits, ymax) >= 0) {
+        clear(tri);
         return 0;
-    if (compareAbsolute(xmin, bits, xmax) >= 0 || compareAbsolute(ymin, bits, ymax) >= 0)
-        return 0;
+    }
+    recycle(tri);
 
     Triangle* t0 = newTriangle(tri);
     Triangle* t1 = newTriangle(tri);

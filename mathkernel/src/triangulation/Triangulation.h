@@ -249,6 +249,9 @@ public:
     static bool segmentToProcessor(const SegmentRecord* record, void* user);
     static int copyFrom(Triangulation* destination, Triangulation* source);
     static int clear(Triangulation* tri);
+    // clear, keeping the records' storage for the records to come: a chart
+    // built again and again reuses its memory.
+    static int recycle(Triangulation* tri);
     static int reset(Triangulation* tri);
 
     // ---- Links ----

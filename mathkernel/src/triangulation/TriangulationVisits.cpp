@@ -253,7 +253,7 @@ bool Triangulation::segmentToProcessor(const SegmentRecord* record, void* user) 
 int Triangulation::copyFrom(Triangulation* destination, Triangulation* source) {
     if (destination == nullptr || source == nullptr) return -2;
     if (destination == source) return 1;
-    clear(destination);
+    recycle(destination);
     destination->xmin = destination->xmax = destination->ymin = destination->ymax = 0.0;
     bool made = copyList(source->vertices, &destination->vertices, destination->vertexPool) &&
                 copyList(source->edges, &destination->edges, destination->edgePool) &&

@@ -281,3 +281,71 @@ TEST(TriangulationVisits, CopyVisitsTheSameTrianglesInTheSameOrder) {
     expectValid(copy);
     EXPECT_EQ(Tri::copyFrom(&copy, &copy), 1);
 }
+
+// A triangulation covered again (or copied into) keeps its records' storage
+// for the records to come: a chart built in place over a larger or a
+// smaller one answers exactly what a fresh one does.
+TEST(TriangulationVisits, StorageKeptForAnotherBuildChangesNothing) {
+    auto outline = [](int n, double dent) {
+        std::vector<std::pair<double, double>> points;
+        for (int k = 0; k < n; ++k) {
+            const double angle = 2 * 3.14159265358979323846 * k / n;
+            const double r = k % 2 == 1 ? 1.0 - dent : 1.0;
+            points.push_back({r * std::cos(angle), r * std::sin(angle)});
+        }
+        return points;
+    };
+    auto build = [&](Tri& tri, int n, double dent, int delaunay) {
+        tri.delaunay = delaunay;
+        ASSERT_EQ(Tri::initBoundingBox(39, &tri, -2, -2, 2, 2), 1);
+        ASSERT_EQ(insertOutline(tri, outline(n, dent)), 1);
+        ASSERT_EQ(Tri::classifyRegions(&tri), 1);
+    };
+    struct Case {
+        int before, n;  // outline sizes built before and after
+        int delaunay;
+    } cases[] = {{3000, 500, 0}, {3000, 500, 1}, {40, 2500, 0}, {2500, 2500, 1}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(testing::Message() << c.before << " then " << c.n << " (delaunay " << c.delaunay << ")");
+        Tri fresh;
+        build(fresh, c.n, 0.2, c.delaunay);
+        Recorder expected;
+        Tri::forEachTriangle(&expected, &fresh, 0);
+        ASSERT_FALSE(expected.records.empty());
+
+        Tri reused;
+        build(reused, c.before, 0.3, 1 - c.delaunay);
+        build(reused, c.n, 0.2, c.delaunay);
+        expectValid(reused);
+        EXPECT_EQ(reused.edgePool.size(), fresh.edgePool.size());
+        Recorder again;
+        Tri::forEachTriangle(&again, &reused, 0);
+        EXPECT_TRUE(sameRecords(expected.records, again.records));
+
+        Tri copy;
+        build(copy, c.before, 0.3, c.delaunay);
+        ASSERT_EQ(Tri::copyFrom(&copy, &fresh), 1);
+        expectValid(copy);
+        Recorder copied;
+        Tri::forEachTriangle(&copied, &copy, 0);
+        EXPECT_TRUE(sameRecords(expected.records, copied.records));
+        // The copy goes on like the original.
+        ASSERT_EQ(Tri::insertConstraint(&fresh, 0.1, 0.1, 0.3, -0.2, nullptr, 39), 1);
+        ASSERT_EQ(Tri::insertConstraint(&copy, 0.1, 0.1, 0.3, -0.2, nullptr, 39), 1);
+        Recorder freshOn, copyOn;
+        Tri::forEachTriangle(&freshOn, &fresh, 0);
+        Tri::forEachTriangle(&copyOn, &copy, 0);
+        EXPECT_TRUE(sameRecords(freshOn.records, copyOn.records));
+    }
+
+    // An empty rectangle leaves the triangulation empty, its storage given
+    // back.
+    Tri tri;
+    build(tri, 200, 0.2, 0);
+    EXPECT_EQ(Tri::initBoundingBox(39, &tri, 1, 1, 1, 2), 0);
+    EXPECT_EQ(tri.triangles, nullptr);
+    EXPECT_EQ(tri.edgePool.size(), 0);
+    ASSERT_EQ(Tri::initBoundingBox(39, &tri, 0, 0, 1, 1), 1);
+    expectValid(tri);
+    EXPECT_EQ(ovxtest::countTriangles(tri), 2);
+}
