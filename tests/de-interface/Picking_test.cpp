@@ -1182,11 +1182,8 @@ TEST_F(SelectionCulling, PrimitivesLeftOutAreExactlyThoseThatRecordNoHit) {
                         EXPECT_EQ(culled[0], 1u);
                     }
                     hitsSeen += all.empty() ? 0 : 1;
-                    leftOut += de::selectionMayHit(*device, kind, kind == 1   ? 0.05
-                                                                  : kind == 2 ? 0.02
-                                                                              : 0.03)
-                                   ? 0
-                                   : 1;
+                    const double size[4] = {0, 0.05, 0.02, 0.03};
+                    leftOut += de::selectionMayHit(*device, kind, size[kind]) ? 0 : 1;
                 }
             }
             EXPECT_GT(hitsSeen, 0) << kind;
