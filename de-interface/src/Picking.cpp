@@ -342,7 +342,101 @@ void clearRay(DEPickList* picks) {
     }
 }
 
+// How far the shape drawn for a primitive reaches beyond the convex hull of
+// its vertices, in units of its size: a point's mark is at most a box of
+// half-size 1 (corners at sqrt 3); a segment's arrow cones are 3 wide and 6
+// long and may pass the other end of a short segment; a thick triangle's
+// sheets lie 1 away from it. Negative for the kinds this does not bound.
+double reachPerSize(int kind) {
+    switch (kind) {
+        case 1:
+            return 2.0;
+        case 2:
+            return 7.0;
+        case 3:
+            return 1.5;
+        default:
+            return -1.0;
+    }
+}
+
+// The primitive's first count vertices, dehomogenised; false when one lies
+// at infinity or is not finite.
+bool finiteVertices(const DEGraphicDeviceToGL& device, int count, double (*points)[3]) {
+    for (int i = 0; i < count; ++i) {
+        const double* p = device.mVertices[i].position;
+        if (!std::isfinite(p[3]) || std::fabs(p[3]) < std::ldexp(1.0, -40)) return false;
+        for (int k = 0; k < 3; ++k) {
+            points[i][k] = p[k] / p[3];
+            if (!std::isfinite(points[i][k])) return false;
+        }
+    }
+    return true;
+}
+
+// Whether the drawing of the primitive stays within single precision (what
+// OpenGL computes in) and builds a finite frame from the vertices (a
+// segment's axis frame divides by its length): only then do the bounds
+// below hold.
+bool boundedShape(int kind, const double (*points)[3], double reach) {
+    constexpr double kLargest = 1e30;
+    if (!(reach < kLargest)) return false;
+    for (int i = 0; i < kind; ++i)
+        for (int k = 0; k < 3; ++k)
+            if (!(std::fabs(points[i][k]) < kLargest)) return false;
+    if (kind != 2) return true;
+    double u[3];
+    for (int k = 0; k < 3; ++k) u[k] = points[1][k] - points[0][k];
+    const double length = std::sqrt(u[0] * u[0] + u[1] * u[1] + u[2] * u[2]);
+    return std::isfinite(1.0 / (length * (length + std::fabs(u[0]))));
+}
+
 }  // namespace
+
+bool selectionMayHit(const DEGraphicDeviceToGL& device, int kind, double size) {
+    const double perSize = reachPerSize(kind);
+    if (perSize < 0) return true;
+    if (kind == 1 && (device.mDevice.stateBits & DE_STATE_LOCKED) != 0) return true;
+    const double reach = perSize * std::fabs(size);
+    if (!std::isfinite(reach)) return true;
+    const int count = kind;  // 1, 2 or 3 vertices
+    double points[3][3];
+    if (!finiteVertices(device, count, points)) return true;
+    if (!boundedShape(kind, points, reach)) return true;
+    double projection[16];
+    double modelView[16];
+    double clip[16];
+    glGetDoublev(GL_PROJECTION_MATRIX, projection);
+    glGetDoublev(GL_MODELVIEW_MATRIX, modelView);
+    multiply(projection, modelView, clip);
+    // The sides w + x, w - x, w + y, w - y of the clip volume as forms over
+    // model points; a point of the shape lies within reach of the hull, so
+    // a form takes there at most its hull maximum plus |gradient| * reach.
+    bool outside = false;
+    for (int axis = 0; axis < 2; ++axis) {
+        for (double sign : {1.0, -1.0}) {
+            double form[4];
+            for (int c = 0; c < 4; ++c) form[c] = clip[4 * c + 3] + sign * clip[4 * c + axis];
+            const double gradient = std::sqrt(form[0] * form[0] + form[1] * form[1] + form[2] * form[2]);
+            double highest = -std::numeric_limits<double>::infinity();
+            double scale = std::fabs(form[3]);
+            for (int i = 0; i < count; ++i) {
+                const double* p = points[i];
+                highest = std::max(highest, form[0] * p[0] + form[1] * p[1] + form[2] * p[2] + form[3]);
+                scale = std::max(scale, std::fabs(form[0] * p[0]) + std::fabs(form[1] * p[1]) +
+                                            std::fabs(form[2] * p[2]) + std::fabs(form[3]));
+            }
+            scale += gradient * reach;
+            // Clip coordinates beyond single precision: OpenGL's own test
+            // cannot be foreseen.
+            if (!(scale < 1e30)) return true;
+            // OpenGL works in single precision: a shape is left out only
+            // when it stays clear of the side by more than its rounding.
+            if (highest + gradient * reach < -1e-4 * scale) outside = true;
+        }
+    }
+    return !outside;
+}
 
 void setPickInfo(DEPickInfo* entry, std::uint32_t rawDepth, int kind, sDEObject* object, sDEObject* object2,
                  sDEObject* object3) {

@@ -12,6 +12,8 @@
 
 namespace de {
 
+class DEGraphicDeviceToGL;
+
 // The pick pass of a 3D view over its objects in render order; the 3D view
 // pass has set the projection matrix. True when the pass ran.
 bool pickGView3(sDEObject* view, const DEGView3Info* info, const std::vector<sDEObject*>& renderOrder,
@@ -27,6 +29,14 @@ void computePickRay(const DEGlrenderViewInfo* rv);
 
 // A ray through a random point near the view's centre; true when written.
 bool makeRandomPickRay(const DEGView3Info* info, DEPickList* picks, double radius);
+
+// Whether a completed primitive of a selection pass can leave a hit: false
+// only when the shape the drawing makes of it (kind 1 a point's mark, 2 a
+// segment with its arrows, 3 a thick triangle, of the given size) lies
+// wholly outside one side of the current clip volume, where OpenGL records
+// no hit for it either. Other kinds, points at infinity and locked points
+// (whose padlock is drawn beside them) always answer true.
+bool selectionMayHit(const DEGraphicDeviceToGL& device, int kind, double size);
 
 void setPickInfo(DEPickInfo* entry, std::uint32_t rawDepth, int kind, sDEObject* object, sDEObject* object2,
                  sDEObject* object3);

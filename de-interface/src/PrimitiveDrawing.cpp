@@ -15,6 +15,7 @@
 #include <vector>
 
 #include "DEGraphicDeviceToGL.h"
+#include "Picking.h"
 #include "SharedGLData.h"
 #include "SurfaceDrawing.h"
 #include "TubeDrawing.h"
@@ -475,6 +476,8 @@ void drawCompletedPrimitive(DEGraphicDeviceToGL& device, const MKGraphicCommand&
     ResolvedLook look;
     if (!resolveLook(device, attributeClass, look)) return;
     if (hasBit(device.mFlags, GL_DEVICE_NOTHING_BEHIND)) return;
+    // A selection pass leaves out what cannot reach the pick region.
+    if (hasBit(device.mFlags, GL_DEVICE_SELECTION) && !selectionMayHit(device, kind, look.size)) return;
     ++device.mDrawnItems;
     glColor4ub(look.colour[0], look.colour[1], look.colour[2], look.colour[3]);
     const unsigned state = device.mDevice.stateBits;

@@ -12,6 +12,7 @@
 #include <ovxinterface/DEInputEvents.h>
 #include <ovxmk/MKLinear.h>
 
+#include <array>
 #include <cmath>
 #include <cstdint>
 #include <cstdlib>
@@ -23,6 +24,7 @@
 #include <vector>
 
 #include "BaseObjects.h"
+#include "DEGraphicDeviceToGL.h"
 #include "Document.h"
 #include "GLContext.h"
 #include "InterfaceFixture.h"
@@ -1067,6 +1069,155 @@ TEST_F(PickedEvents, ADragTurnsTheFigureOnlyWithTheAlternateButton) {
     DEOperateDocumentStackInfo size{1, 0};
     EXPECT_EQ(DEProcessMessage(document, DE_ID_GET_DOCUMENT_STACK_SIZE, &size), 1);
     EXPECT_EQ(DEProcessMessage(document, DE_ID_IS_DOCUMENT_DIRTY, nullptr), 0);
+}
+
+}  // namespace
+
+namespace {
+
+// A selection pass leaves out the primitives that cannot reach the pick
+// region; what it still draws must give the same hits as drawing all.
+class SelectionCulling : public iftest::InterfaceTest {
+protected:
+    void SetUp() override {
+        iftest::InterfaceTest::SetUp();
+        context = std::make_unique<GLTestContext>();
+        ASSERT_TRUE(context->makeCurrent());
+        ASSERT_TRUE(context->makeFramebuffer(64, 64));
+        device = std::make_unique<de::DEGraphicDeviceToGL>(identity, identity, 0, nullptr, 0, 1.0);
+        ASSERT_TRUE(device->isValid());
+        DEGraphicAttributesValuesInfo& given = device->mDevice.graphicAttributes;
+        given.mask = 0x1 | 0x2 | 0x8 | 0x10 | 0x80 | 0x100;
+        given.pointStyle = 1;
+        given.pointSize = 0.05;
+        given.curveStyle = 1;
+        given.curveRadius = 0.02;
+        given.surfaceStyle = 1;
+        given.surfaceThickness = 0.03;
+    }
+    void TearDown() override {
+        device.reset();
+        de::releaseSharedGLData(de::sharedGLDataCache());
+        context.reset();
+        iftest::InterfaceTest::TearDown();
+    }
+
+    // A pick region 0.05 wide around the origin, seen straight or in
+    // perspective from 3 units away.
+    static void pickProjection(bool perspective) {
+        glMatrixMode(GL_PROJECTION);
+        glLoadIdentity();
+        glScaled(40, 40, 1);
+        if (perspective)
+            glFrustum(-1.0 / 3, 1.0 / 3, -1.0 / 3, 1.0 / 3, 1, 10);
+        else
+            glOrtho(-1, 1, -1, 1, -10, 10);
+        glMatrixMode(GL_MODELVIEW);
+        glLoadIdentity();
+        if (perspective) glTranslated(0, 0, -3);
+    }
+
+    void send(int command, int second = 0, int third = 0, const double* point = nullptr,
+              const double* attributes = nullptr) {
+        MKGraphicCommand c{command, second, third, point, attributes};
+        device->mDevice.mkDevice.callback(device->mDevice.mkDevice.user, &c);
+    }
+
+    // The primitive of a kind (1 point, 2 segment with both arrows, 3
+    // triangle) placed at (x, y), in a selection pass of the device with
+    // the given flags: its hit record, or an empty one.
+    std::vector<GLuint> hitOf(int kind, double x, double y, unsigned flags) {
+        device->mFlags = flags;
+        std::array<GLuint, 64> buffer{};
+        glSelectBuffer(static_cast<GLsizei>(buffer.size()), buffer.data());
+        glRenderMode(GL_SELECT);
+        glInitNames();
+        glPushName(7);
+        const double texture[2] = {0, 0};
+        if (kind == 1) {
+            const double p[4] = {x, y, 0.01, 1};
+            send(MK_GRAPHIC_BEGIN, MK_PRIMITIVE_POINTS);
+            send(MK_GRAPHIC_VERTEX, 0, 0, p);
+        } else if (kind == 2) {
+            // Short and tilted: the arrow heads pass its ends.
+            const double a[8] = {x, y, 0.02, 1, x + 0.06, y + 0.05, -0.03, 1};
+            send(MK_GRAPHIC_BEGIN, MK_PRIMITIVE_LINE_PIECES);
+            send(MK_GRAPHIC_VERTEX, 0, 0, a, texture);
+            send(MK_GRAPHIC_VERTEX, 3, 0, a + 4, texture + 1);
+        } else {
+            // Given in homogeneous coordinates with a weight of 2.
+            const double t[12] = {2 * x, 2 * y, 0, 2, 2 * x + 0.4, 2 * y, 0.1, 2, 2 * x, 2 * y + 0.3, 0, 2};
+            send(MK_GRAPHIC_BEGIN, MK_PRIMITIVE_TRIANGLES);
+            for (int i = 0; i < 3; ++i) send(MK_GRAPHIC_VERTEX, 0, 0, t + 4 * i, texture);
+        }
+        send(MK_GRAPHIC_END);
+        de::glDeviceEndPattern(*device);
+        const GLint hits = glRenderMode(GL_RENDER);
+        if (hits <= 0) return {};
+        return {buffer[0], buffer[1], buffer[2], buffer[3]};
+    }
+
+    std::unique_ptr<GLTestContext> context;
+    std::unique_ptr<de::DEGraphicDeviceToGL> device;
+    const double identity[16] = {1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1};
+};
+
+TEST_F(SelectionCulling, PrimitivesLeftOutAreExactlyThoseThatRecordNoHit) {
+    for (bool perspective : {false, true}) {
+        pickProjection(perspective);
+        for (int kind = 1; kind <= 3; ++kind) {
+            int hitsSeen = 0;
+            int leftOut = 0;
+            // Across the region's edges, from well away to over it.
+            for (int i = -24; i <= 24; ++i) {
+                for (int j = -3; j <= 3; ++j) {
+                    const double x = 0.02 * i - (kind == 3 ? 0.1 : 0.0);
+                    const double y = 0.011 * j - (kind == 3 ? 0.1 : 0.0);
+                    SCOPED_TRACE(testing::Message() << "kind " << kind << " at " << x << ", " << y
+                                                    << (perspective ? " in perspective" : ""));
+                    const std::vector<GLuint> all = hitOf(kind, x, y, 0);
+                    const std::vector<GLuint> culled = hitOf(kind, x, y, de::GL_DEVICE_SELECTION);
+                    EXPECT_EQ(all.empty(), culled.empty());
+                    if (!culled.empty()) {
+                        EXPECT_EQ(culled[0], 1u);
+                    }
+                    hitsSeen += all.empty() ? 0 : 1;
+                    const double size[4] = {0, 0.05, 0.02, 0.03};
+                    leftOut += de::selectionMayHit(*device, kind, size[kind]) ? 0 : 1;
+                }
+            }
+            EXPECT_GT(hitsSeen, 0) << kind;
+            EXPECT_GT(leftOut, 200) << kind;
+        }
+    }
+}
+
+TEST_F(SelectionCulling, LockedPointsPointsAtInfinityAndOtherKindsAreAlwaysDrawn) {
+    pickProjection(false);
+    const double far[4] = {5, 5, 0, 1};
+    const double infinite[4] = {1, 1, 0, 0};
+    device->mVertices[0] = {{far[0], far[1], far[2], far[3]}, {0, 0}, 0};
+    EXPECT_FALSE(de::selectionMayHit(*device, 1, 0.05));
+    EXPECT_FALSE(de::selectionMayHit(*device, 1, -0.05));
+    EXPECT_TRUE(de::selectionMayHit(*device, 1, std::nan("")));
+    EXPECT_TRUE(de::selectionMayHit(*device, 6, 0.05));
+    EXPECT_TRUE(de::selectionMayHit(*device, 9, 0.05));
+    device->mDevice.stateBits = DE_STATE_LOCKED;
+    EXPECT_TRUE(de::selectionMayHit(*device, 1, 0.05));
+    device->mDevice.stateBits = 0;
+    device->mVertices[0] = {{infinite[0], infinite[1], infinite[2], infinite[3]}, {0, 0}, 0};
+    EXPECT_TRUE(de::selectionMayHit(*device, 1, 0.05));
+    // Beyond single precision OpenGL's own clipping cannot be foreseen.
+    device->mVertices[0] = {{1e300, 5, 0, 1}, {0, 0}, 0};
+    device->mVertices[1] = {{-1e300, 5, 0, 1}, {0, 0}, 0};
+    EXPECT_TRUE(de::selectionMayHit(*device, 2, 0.05));
+    device->mVertices[0] = {{1, 5, 0, 1}, {0, 0}, 0};
+    device->mVertices[1] = {{-1, 5, 0, 1}, {0, 0}, 0};
+    EXPECT_FALSE(de::selectionMayHit(*device, 2, 0.05));
+    // Within reach of the region: an arrow head could still touch it.
+    device->mVertices[1] = {{-1, 0.025 + 6 * 0.05, 0, 1}, {0, 0}, 0};
+    device->mVertices[0] = {{1, 0.025 + 6 * 0.05, 0, 1}, {0, 0}, 0};
+    EXPECT_TRUE(de::selectionMayHit(*device, 2, 0.05));
 }
 
 }  // namespace
