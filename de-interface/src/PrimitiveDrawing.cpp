@@ -242,45 +242,20 @@ void segmentFrame(const double d[3], double length, double r, const double p0[3]
 namespace {
 
 constexpr int kCylinderSides = 16;
-constexpr int kCylinderVertices = 2 * (kCylinderSides + 1);
-constexpr int kCylinderIndices = 6 * kCylinderSides;
 
-// The framed unit cylinder's vertices: vertex 2 k + i lies on ring i (0 at
-// the start, 1 at the end) in direction k; direction 16 is direction 0 again,
-// with texture coordinate 1.
-struct CylinderVertices {
-    GLfloat position[kCylinderVertices][3];
-    GLfloat normal[kCylinderVertices][3];
-    GLfloat texture[kCylinderVertices][2];
+// One corner of the framed unit cylinder: on ring i (0 at the start, 1 at
+// the end) in direction k, with its normal and texture coordinates.
+struct CylinderCorner {
+    Vector3 position;
+    Vector3 normal;
+    double s;
+    double t;
 };
 
-// Side k is the quad of the directions k and k + 1, as the two triangles the
-// rasterizer makes of a quad strip through (k, 0), (k + 1, 0), (k, 1),
-// (k + 1, 1), their corners in the same order, so that the picture is the
-// quad strip's to the pixel.
-struct CylinderIndices {
-    GLubyte index[kCylinderIndices];
-    CylinderIndices() {
-        for (int k = 0; k < kCylinderSides; ++k) {
-            const int v0 = 2 * k;
-            const int v1 = 2 * (k + 1);
-            const int v2 = 2 * k + 1;
-            const int v3 = 2 * (k + 1) + 1;
-            const int corners[6] = {v0, v1, v3, v2, v0, v3};
-            for (int j = 0; j < 6; ++j) index[6 * k + j] = static_cast<GLubyte>(corners[j]);
-        }
-    }
-};
-
-const CylinderIndices& cylinderIndices() {
-    static const CylinderIndices indices;
-    return indices;
-}
-
-void storeFloats(GLfloat* out, double x, double y, double z) {
-    out[0] = static_cast<GLfloat>(x);
-    out[1] = static_cast<GLfloat>(y);
-    out[2] = static_cast<GLfloat>(z);
+void emitCorner(const CylinderCorner& c) {
+    glNormal3d(c.normal.x, c.normal.y, c.normal.z);
+    glTexCoord2d(c.s, c.t);
+    glVertex3d(c.position.x, c.position.y, c.position.z);
 }
 
 }  // namespace
@@ -289,10 +264,11 @@ void storeFloats(GLfloat* out, double x, double y, double z) {
 // change ends the rasterizer's batch of vertices, and a figure has hundreds
 // of segments. The frame's axes across the segment are orthogonal and of
 // one length, so the unit normals it takes are its own ring directions,
-// normalised. The cylinder goes to OpenGL as one indexed draw of its 34
-// vertices, each lit once, rather than as 16 quad strips of 4 vertices lit
-// at every side they border; the values (rounded to float as OpenGL rounds
-// immediate doubles) and the triangles are the strips' own.
+// normalised. All 16 sides go in one run of triangles, which OpenGL also
+// joins with the cylinders of the segments before and after: side k is the
+// two triangles the rasterizer makes of the quad strip through (k, 0),
+// (k + 1, 0), (k, 1), (k + 1, 1), their corners in the same order, so the
+// picture is the strips' own to the pixel.
 void glDrawFramedUnitCylinder(const double m[16], double s0, double s1) {
     constexpr int kLevel = kCylinderSides / 4;
     const std::vector<double>& sine = sineTable(kLevel);
@@ -304,31 +280,27 @@ void glDrawFramedUnitCylinder(const double m[16], double s0, double s1) {
     auto ring = [&](int k) {
         return first * -sine[k % kCylinderSides] + second * sine[(k + kLevel) % kCylinderSides];
     };
-    CylinderVertices vertices;
+    // corners[k][i]; direction 16 is direction 0 again, with t = 1.
+    CylinderCorner corners[kCylinderSides + 1][2];
     for (int k = 0; k <= kCylinderSides; ++k) {
         const Vector3 direction = ring(k);
         Vector3 normal = direction;
         normalizeAtBits(normal, 40);
-        const double t = static_cast<double>(k) / kCylinderSides;
         for (int i = 0; i <= 1; ++i) {
-            const int v = 2 * k + i;
-            const Vector3 p = origin + along * static_cast<double>(i) + direction;
-            storeFloats(vertices.position[v], p.x, p.y, p.z);
-            storeFloats(vertices.normal[v], normal.x, normal.y, normal.z);
-            vertices.texture[v][0] = static_cast<GLfloat>(s0 + i * (s1 - s0));
-            vertices.texture[v][1] = static_cast<GLfloat>(t);
+            const Vector3 centre = origin + along * static_cast<double>(i);
+            corners[k][i] = {centre + direction, normal, s0 + i * (s1 - s0),
+                             static_cast<double>(k) / kCylinderSides};
         }
     }
-    glEnableClientState(GL_VERTEX_ARRAY);
-    glEnableClientState(GL_NORMAL_ARRAY);
-    glEnableClientState(GL_TEXTURE_COORD_ARRAY);
-    glVertexPointer(3, GL_FLOAT, 0, vertices.position);
-    glNormalPointer(GL_FLOAT, 0, vertices.normal);
-    glTexCoordPointer(2, GL_FLOAT, 0, vertices.texture);
-    glDrawElements(GL_TRIANGLES, kCylinderIndices, GL_UNSIGNED_BYTE, cylinderIndices().index);
-    glDisableClientState(GL_VERTEX_ARRAY);
-    glDisableClientState(GL_NORMAL_ARRAY);
-    glDisableClientState(GL_TEXTURE_COORD_ARRAY);
+    glBegin(GL_TRIANGLES);
+    for (int k = 0; k < kCylinderSides; ++k) {
+        const CylinderCorner& v0 = corners[k][0];
+        const CylinderCorner& v1 = corners[k + 1][0];
+        const CylinderCorner& v2 = corners[k][1];
+        const CylinderCorner& v3 = corners[k + 1][1];
+        for (const CylinderCorner* c : {&v0, &v1, &v3, &v2, &v0, &v3}) emitCorner(*c);
+    }
+    glEnd();
 }
 
 namespace {

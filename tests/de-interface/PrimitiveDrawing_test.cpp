@@ -449,8 +449,8 @@ TEST_F(LitViewDrawingTest, ASegmentDrawsAsTheSharedCylinderUnderItsFrameDid) {
     }
 }
 
-// The framed unit cylinder as it was drawn before it became one indexed
-// draw: a quad strip per side, every vertex given as doubles.
+// The framed unit cylinder as it was drawn before its sides became one run
+// of triangles: a quad strip per side.
 void drawCylinderAsQuadStrips(const double m[16], double s0, double s1) {
     using de::Vector3;
     const std::vector<double>& sine = de::sineTable(4);
@@ -483,7 +483,7 @@ void drawCylinderAsQuadStrips(const double m[16], double s0, double s1) {
     }
 }
 
-TEST_F(LitViewDrawingTest, TheFramedCylinderAsOneIndexedDrawIsTheQuadStripsPicture) {
+TEST_F(LitViewDrawingTest, TheFramedCylinderAsOneRunOfTrianglesIsTheQuadStripsPicture) {
     const unsigned char colour[4] = {153, 187, 153, 255};
     const struct {
         double from[3];
@@ -513,17 +513,13 @@ TEST_F(LitViewDrawingTest, TheFramedCylinderAsOneIndexedDrawIsTheQuadStripsPictu
                     });
                 };
                 const std::vector<unsigned char> strips = draw(&drawCylinderAsQuadStrips);
-                const std::vector<unsigned char> indexed = draw(&de::glDrawFramedUnitCylinder);
+                const std::vector<unsigned char> triangles = draw(&de::glDrawFramedUnitCylinder);
                 ASSERT_GT(covered(strips), 100);
-                EXPECT_EQ(differing(strips, indexed), 0)
+                EXPECT_EQ(differing(strips, triangles), 0)
                     << "pattern " << pattern << " turned " << aboutY << " from " << segment.from[0];
             }
         }
     }
-    // The arrays are switched off again for whatever draws next.
-    EXPECT_EQ(glIsEnabled(GL_VERTEX_ARRAY), GL_FALSE);
-    EXPECT_EQ(glIsEnabled(GL_NORMAL_ARRAY), GL_FALSE);
-    EXPECT_EQ(glIsEnabled(GL_TEXTURE_COORD_ARRAY), GL_FALSE);
 }
 
 TEST_F(LitViewDrawingTest, AThickTriangleDrawsItsNearerSheetFirstAndTheSamePicture) {
