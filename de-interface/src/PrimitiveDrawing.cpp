@@ -240,43 +240,68 @@ void segmentFrame(const double d[3], double length, double r, const double p0[3]
     std::memcpy(m, frame, sizeof frame);
 }
 
+namespace {
+
+constexpr int kCylinderSides = 16;
+
+// One corner of the framed unit cylinder: on ring i (0 at the start, 1 at
+// the end) in direction k, with its normal and texture coordinates.
+struct CylinderCorner {
+    Vector3 position;
+    Vector3 normal;
+    double s;
+    double t;
+};
+
+void emitCorner(const CylinderCorner& c) {
+    glNormal3d(c.normal.x, c.normal.y, c.normal.z);
+    glTexCoord2d(c.s, c.t);
+    glVertex3d(c.position.x, c.position.y, c.position.z);
+}
+
+}  // namespace
+
 // The frame goes into the vertices rather than onto the modelview: a matrix
 // change ends the rasterizer's batch of vertices, and a figure has hundreds
 // of segments. The frame's axes across the segment are orthogonal and of
 // one length, so the unit normals it takes are its own ring directions,
-// normalised.
+// normalised. All 16 sides go in one run of triangles, which OpenGL also
+// joins with the cylinders of the segments before and after: side k is the
+// two triangles the rasterizer makes of the quad strip through (k, 0),
+// (k + 1, 0), (k, 1), (k + 1, 1), their corners in the same order, so the
+// picture is the strips' own to the pixel.
 void glDrawFramedUnitCylinder(const double m[16], double s0, double s1) {
-    constexpr int kLevel = 4;
-    constexpr int kSides = 4 * kLevel;
+    constexpr int kLevel = kCylinderSides / 4;
     const std::vector<double>& sine = sineTable(kLevel);
     const Vector3 origin(m[12], m[13], m[14]);
     const Vector3 along(m[0], m[1], m[2]);
     const Vector3 first(m[4], m[5], m[6]);
     const Vector3 second(m[8], m[9], m[10]);
     // The unit cylinder's ring direction k is (0, -sin, cos).
-    auto ring = [&](int k) { return first * -sine[k % kSides] + second * sine[(k + kLevel) % kSides]; };
-    for (int k = 0; k < kSides; ++k) {
-        const Vector3 nk = ring(k);
-        const Vector3 nk1 = ring(k + 1);
-        Vector3 normalK = nk;
-        Vector3 normalK1 = nk1;
-        normalizeAtBits(normalK, 40);
-        normalizeAtBits(normalK1, 40);
-        glBegin(GL_QUAD_STRIP);
+    auto ring = [&](int k) {
+        return first * -sine[k % kCylinderSides] + second * sine[(k + kLevel) % kCylinderSides];
+    };
+    // corners[k][i]; direction 16 is direction 0 again, with t = 1.
+    CylinderCorner corners[kCylinderSides + 1][2];
+    for (int k = 0; k <= kCylinderSides; ++k) {
+        const Vector3 direction = ring(k);
+        Vector3 normal = direction;
+        normalizeAtBits(normal, 40);
         for (int i = 0; i <= 1; ++i) {
-            const double s = s0 + i * (s1 - s0);
             const Vector3 centre = origin + along * static_cast<double>(i);
-            const Vector3 p = centre + nk;
-            const Vector3 q = centre + nk1;
-            glNormal3d(normalK.x, normalK.y, normalK.z);
-            glTexCoord2d(s, static_cast<double>(k) / kSides);
-            glVertex3d(p.x, p.y, p.z);
-            glNormal3d(normalK1.x, normalK1.y, normalK1.z);
-            glTexCoord2d(s, static_cast<double>(k + 1) / kSides);
-            glVertex3d(q.x, q.y, q.z);
+            corners[k][i] = {centre + direction, normal, s0 + i * (s1 - s0),
+                             static_cast<double>(k) / kCylinderSides};
         }
-        glEnd();
     }
+    glBegin(GL_TRIANGLES);
+    for (int k = 0; k < kCylinderSides; ++k) {
+        const CylinderCorner& v0 = corners[k][0];
+        const CylinderCorner& v1 = corners[k + 1][0];
+        const CylinderCorner& v2 = corners[k][1];
+        const CylinderCorner& v3 = corners[k + 1][1];
+        for (const CylinderCorner* c : {&v0, &v1, &v3, &v2, &v0, &v3}) emitCorner(*c);
+    }
+    glEnd();
 }
 
 namespace {

@@ -20,6 +20,7 @@
 #include "InterfaceFixture.h"
 #include "SurfaceDrawing.h"
 #include "TubeDrawing.h"
+#include "Vector3.h"
 
 namespace {
 
@@ -443,6 +444,79 @@ TEST_F(LitViewDrawingTest, ASegmentDrawsAsTheSharedCylinderUnderItsFrameDid) {
                 // or two: the frame now multiplies in double precision.
                 EXPECT_LE(differing(before, after), 2)
                     << "style " << style << " turned " << aboutY << " from " << segment.from[0];
+            }
+        }
+    }
+}
+
+// The framed unit cylinder as it was drawn before its sides became one run
+// of triangles: a quad strip per side.
+void drawCylinderAsQuadStrips(const double m[16], double s0, double s1) {
+    using de::Vector3;
+    const std::vector<double>& sine = de::sineTable(4);
+    const Vector3 origin(m[12], m[13], m[14]);
+    const Vector3 along(m[0], m[1], m[2]);
+    const Vector3 first(m[4], m[5], m[6]);
+    const Vector3 second(m[8], m[9], m[10]);
+    auto ring = [&](int k) { return first * -sine[k % 16] + second * sine[(k + 4) % 16]; };
+    for (int k = 0; k < 16; ++k) {
+        const Vector3 nk = ring(k);
+        const Vector3 nk1 = ring(k + 1);
+        Vector3 normalK = nk;
+        Vector3 normalK1 = nk1;
+        de::normalizeAtBits(normalK, 40);
+        de::normalizeAtBits(normalK1, 40);
+        glBegin(GL_QUAD_STRIP);
+        for (int i = 0; i <= 1; ++i) {
+            const double s = s0 + i * (s1 - s0);
+            const Vector3 centre = origin + along * static_cast<double>(i);
+            const Vector3 p = centre + nk;
+            const Vector3 q = centre + nk1;
+            glNormal3d(normalK.x, normalK.y, normalK.z);
+            glTexCoord2d(s, k / 16.0);
+            glVertex3d(p.x, p.y, p.z);
+            glNormal3d(normalK1.x, normalK1.y, normalK1.z);
+            glTexCoord2d(s, (k + 1) / 16.0);
+            glVertex3d(q.x, q.y, q.z);
+        }
+        glEnd();
+    }
+}
+
+TEST_F(LitViewDrawingTest, TheFramedCylinderAsOneRunOfTrianglesIsTheQuadStripsPicture) {
+    const unsigned char colour[4] = {153, 187, 153, 255};
+    const struct {
+        double from[3];
+        double to[3];
+        double radius;
+    } segments[] = {
+        {{-1.5, 0.2, 0}, {1.5, -0.3, 0.4}, 0.08},   // along x
+        {{1.2, -1, 0.5}, {-1.3, 1.1, -0.6}, 0.3},   // against x, thick
+        {{0.1, -1.4, 0.2}, {-0.2, 1.3, 0}, 0.05},   // along y
+        {{0.3, 0.2, -1.5}, {-0.1, 0.3, 2.5}, 0.2},  // along z, through the near plane
+    };
+    for (int pattern : {0, 2}) {
+        for (double aboutY : {0.0, 35.0, 80.0}) {
+            turnFigure(25, aboutY);
+            for (const auto& segment : segments) {
+                double d[3];
+                for (int i = 0; i < 3; ++i) d[i] = segment.to[i] - segment.from[i];
+                const double length = std::sqrt(d[0] * d[0] + d[1] * d[1] + d[2] * d[2]);
+                double frame[16];
+                de::segmentFrame(d, length, segment.radius, segment.from, frame);
+                auto draw = [&](void (*cylinder)(const double*, double, double)) {
+                    return picture([&] {
+                        de::bindPatternTexture(*device->mSharedData, pattern);
+                        glColor4ubv(colour);
+                        cylinder(frame, 0.5, 7.25);
+                        de::endPatternTexture();
+                    });
+                };
+                const std::vector<unsigned char> strips = draw(&drawCylinderAsQuadStrips);
+                const std::vector<unsigned char> triangles = draw(&de::glDrawFramedUnitCylinder);
+                ASSERT_GT(covered(strips), 100);
+                EXPECT_EQ(differing(strips, triangles), 0)
+                    << "pattern " << pattern << " turned " << aboutY << " from " << segment.from[0];
             }
         }
     }
