@@ -317,6 +317,36 @@ struct AsciiEscapes {
 template <class Unit>
 constexpr AsciiEscapes<Unit> kEscapes;
 
+// The references "&#128;" to "&#2047;" of the characters from 128 up to
+// 2047 (Latin, Greek, Cyrillic, Hebrew, Arabic letters), one block of
+// kEscapeUnits units each.
+constexpr char32_t kFirstTabledReference = 128;
+constexpr char32_t kEndTabledReferences = 0x800;
+
+template <class Unit>
+struct TabledReferences {
+    static constexpr size_t kCount = kEndTabledReferences - kFirstTabledReference;
+    Unit text[kCount][kEscapeUnits] = {};
+    unsigned char size[kCount] = {};
+    constexpr TabledReferences() {
+        for (char32_t c = kFirstTabledReference; c < kEndTabledReferences; ++c) {
+            char digits[4] = {};
+            size_t count = 0;
+            for (char32_t rest = c; rest != 0; rest /= 10) digits[count++] = static_cast<char>('0' + rest % 10);
+            Unit* p = text[c - kFirstTabledReference];
+            size_t n = 0;
+            p[n++] = static_cast<Unit>('&');
+            p[n++] = static_cast<Unit>('#');
+            while (count > 0) p[n++] = static_cast<Unit>(digits[--count]);
+            p[n++] = static_cast<Unit>(';');
+            size[c - kFirstTabledReference] = static_cast<unsigned char>(n);
+        }
+    }
+};
+
+template <class Unit>
+constexpr TabledReferences<Unit> kTabledReferences;
+
 // The most units one character of a text becomes: "&#1114111;".
 constexpr size_t kMaxEscapedUnits = 10;
 static_assert(kEscapeUnits <= kMaxEscapedUnits, "an entry is copied into the room kept for one character");
@@ -398,6 +428,12 @@ bool writeEntitiesInPlace(Sink& out, const char16_t* text) {
             std::memcpy(p, escapes.text[c], sizeof escapes.text[c]);
             p += escapes.size[c];
             specials += escapes.special[c];
+            continue;
+        }
+        if (c < kEndTabledReferences) {
+            constexpr const TabledReferences<Unit>& references = kTabledReferences<Unit>;
+            std::memcpy(p, references.text[c - kFirstTabledReference], sizeof references.text[0]);
+            p += references.size[c - kFirstTabledReference];
             continue;
         }
         // As codePointAt reads it: a pair, or a lone surrogate as U+FFFD.
