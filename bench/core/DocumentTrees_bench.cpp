@@ -147,8 +147,7 @@ void BM_WriteXmlFileVersusPlainWrite(benchmark::State& state) {
     using Clock = std::chrono::steady_clock;
     auto project = [&] {
         const auto t0 = Clock::now();
-        if (DESerializeTreeRepToLocalFile(tree.get(), widePath.c_str()) != 1)
-            state.SkipWithError("write failed");
+        if (DESerializeTreeRepToLocalFile(tree.get(), widePath.c_str()) != 1) state.SkipWithError("write failed");
         projectMs.push_back(std::chrono::duration<double, std::milli>(Clock::now() - t0).count());
     };
     auto plain = [&] {
@@ -181,6 +180,48 @@ void BM_WriteXmlFileVersusPlainWrite(benchmark::State& state) {
     std::remove(plainPath.c_str());
 }
 BENCHMARK(BM_WriteXmlFileVersusPlainWrite)->Unit(benchmark::kMillisecond)->Iterations(21);
+
+// The text generation apart from the disk: the same save into a folder held
+// in memory (no disk work behind the fsync), beside a plain write of the same
+// bytes there. Their difference is what making the text costs.
+void BM_WriteXmlFileInMemoryFolder(benchmark::State& state) {
+    setUpEngine();
+    struct stat info;
+    if (::stat("/dev/shm", &info) != 0 || !S_ISDIR(info.st_mode)) {
+        state.SkipWithError("no /dev/shm");
+        return;
+    }
+    de::TreeRepPtr tree(makeDocument(static_cast<size_t>(9.6 * (1 << 20))));
+    const std::string path = "/dev/shm/ovx-bench-" + std::to_string(::getpid()) + ".ovx";
+    const std::u16string widePath(path.begin(), path.end());
+    for (auto _ : state) {
+        if (DESerializeTreeRepToLocalFile(tree.get(), widePath.c_str()) != 1) state.SkipWithError("write failed");
+    }
+    const long size = fileSize(path);
+    state.SetBytesProcessed(static_cast<int64_t>(state.iterations()) * size);
+    std::remove(path.c_str());
+}
+BENCHMARK(BM_WriteXmlFileInMemoryFolder)->Unit(benchmark::kMillisecond)->Repetitions(5)->ReportAggregatesOnly(true);
+
+void BM_PlainWriteInMemoryFolder(benchmark::State& state) {
+    setUpEngine();
+    de::TreeRepPtr tree(makeDocument(static_cast<size_t>(9.6 * (1 << 20))));
+    const std::string path = "/dev/shm/ovx-bench-" + std::to_string(::getpid()) + ".ovx";
+    const std::u16string widePath(path.begin(), path.end());
+    if (DESerializeTreeRepToLocalFile(tree.get(), widePath.c_str()) != 1) {
+        state.SkipWithError("write failed");
+        return;
+    }
+    std::ifstream in(path, std::ios::binary);
+    const std::string bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    for (auto _ : state) {
+        if (!plainWrite(bytes, path)) state.SkipWithError("plain write failed");
+    }
+    state.SetBytesProcessed(static_cast<int64_t>(state.iterations() * bytes.size()));
+    std::remove(path.c_str());
+    std::remove((path + ".plain").c_str());
+}
+BENCHMARK(BM_PlainWriteInMemoryFolder)->Unit(benchmark::kMillisecond)->Repetitions(5)->ReportAggregatesOnly(true);
 
 void BM_ParseXmlFile10MB(benchmark::State& state) {
     setUpEngine();

@@ -12,9 +12,15 @@
 #include <ovxde/DEXml.h>
 
 #include <algorithm>
+#include <cstdint>
+#include <cstring>
 #include <memory>
 #include <string_view>
 #include <vector>
+
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
 
 namespace de {
 
@@ -105,17 +111,8 @@ public:
         if (used_ > 0) emit_(buffer_.get(), used_);
         used_ = 0;
     }
-    // Room for count units at the end of the buffer, flushing it first when
-    // needed; null when the buffer is smaller than count. The units are
-    // written through the pointer, then kept with advance.
-    Unit* take(size_t count) {
-        if (capacity_ - used_ < count) {
-            flush();
-            if (capacity_ < count) return nullptr;
-        }
-        return buffer_.get() + used_;
-    }
-    // The free end of the buffer, without flushing, and its size.
+    // The free end of the buffer, without flushing, and its size. Units
+    // are written through the pointer, then kept with advance.
     Unit* cursor() { return buffer_.get() + used_; }
     size_t room() const { return capacity_ - used_; }
     void advance(size_t count) { used_ += count; }
@@ -283,57 +280,160 @@ void writeEscapedText(Sink& out, std::u16string_view text) {
     else writeCdata(out, text);
 }
 
-// What writeEntities writes for a character below 128 that is not plain:
-// the entity of a special or of a carriage return, nothing for a character
-// XML cannot hold.
+// What writeEntities writes for each character below 128 but the zero, as
+// units of the sink: the character itself when it is plain, the entity of a
+// special or of a carriage return, nothing for a character XML cannot hold.
+// Every entry fills a block of kEscapeUnits units, so that it is copied
+// whole, whatever its length.
+constexpr size_t kEscapeUnits = 8;
+
+template <class Unit>
 struct AsciiEscapes {
-    char text[128][8] = {};
+    Unit text[128][kEscapeUnits] = {};
     unsigned char size[128] = {};
-    bool special[128] = {};
+    unsigned char special[128] = {};
     constexpr void set(char16_t c, const char* entity) {
         unsigned char n = 0;
-        for (; entity[n] != 0; ++n) text[c][n] = entity[n];
+        for (; entity[n] != 0; ++n) text[c][n] = static_cast<Unit>(entity[n]);
         size[c] = n;
     }
     constexpr AsciiEscapes() {
+        for (char16_t c = 0; c < 128; ++c) {
+            if (isPlainAscii(c)) {
+                text[c][0] = static_cast<Unit>(c);
+                size[c] = 1;
+            }
+            special[c] = isSpecial(c);
+        }
         set(u'"', "&quot;");
         set(u'&', "&amp;");
         set(u'\'', "&apos;");
         set(u'<', "&lt;");
         set(u'>', "&gt;");
         set(u'\r', "&#13;");
-        for (char16_t c = 0; c < 128; ++c) special[c] = isSpecial(c);
     }
 };
-constexpr AsciiEscapes kEscapes;
+
+template <class Unit>
+constexpr AsciiEscapes<Unit> kEscapes;
+
+// The references "&#128;" to "&#2047;" of the characters from 128 up to
+// 2047 (Latin, Greek, Cyrillic, Hebrew, Arabic letters), one block of
+// kEscapeUnits units each.
+constexpr char32_t kFirstTabledReference = 128;
+constexpr char32_t kEndTabledReferences = 0x800;
+
+template <class Unit>
+struct TabledReferences {
+    static constexpr size_t kCount = kEndTabledReferences - kFirstTabledReference;
+    Unit text[kCount][kEscapeUnits] = {};
+    unsigned char size[kCount] = {};
+    constexpr TabledReferences() {
+        for (char32_t c = kFirstTabledReference; c < kEndTabledReferences; ++c) {
+            char digits[4] = {};
+            size_t count = 0;
+            for (char32_t rest = c; rest != 0; rest /= 10) digits[count++] = static_cast<char>('0' + rest % 10);
+            Unit* p = text[c - kFirstTabledReference];
+            size_t n = 0;
+            p[n++] = static_cast<Unit>('&');
+            p[n++] = static_cast<Unit>('#');
+            while (count > 0) p[n++] = static_cast<Unit>(digits[--count]);
+            p[n++] = static_cast<Unit>(';');
+            size[c - kFirstTabledReference] = static_cast<unsigned char>(n);
+        }
+    }
+};
+
+template <class Unit>
+constexpr TabledReferences<Unit> kTabledReferences;
 
 // The most units one character of a text becomes: "&#1114111;".
 constexpr size_t kMaxEscapedUnits = 10;
+static_assert(kEscapeUnits <= kMaxEscapedUnits, "an entry is copied into the room kept for one character");
+
+#if defined(__SSE2__)
+constexpr size_t kBlockUnits = 8;  // text units read at once
+static_assert(kBlockUnits <= kMaxEscapedUnits, "a block is written into the room kept for one character");
+
+// Whether the kBlockUnits units from text lie within one page: reading them
+// can then not fault, even where the text ends before them.
+inline bool isBlockReadable(const char16_t* text) {
+    constexpr uintptr_t kPage = 4096;
+    return (reinterpret_cast<uintptr_t>(text) & (kPage - 1)) <= kPage - kBlockUnits * sizeof(char16_t);
+}
+
+// The kBlockUnits units from text. They may run past the text's end (on the
+// same page): the units past its zero are never used.
+__attribute__((no_sanitize_address)) inline __m128i readBlock(const char16_t* text) {
+    return _mm_loadu_si128(reinterpret_cast<const __m128i*>(text));
+}
+
+// How many units at the start of the block are plain printable characters
+// (tab and line feed, plain too, are left to the table).
+inline unsigned plainUnits(__m128i block) {
+    const __m128i ascii = _mm_cmpeq_epi16(_mm_and_si128(block, _mm_set1_epi16(-128)), _mm_setzero_si128());
+    const __m128i printable = _mm_cmpgt_epi16(block, _mm_set1_epi16(0x1F));
+    const __m128i special =
+        _mm_or_si128(_mm_or_si128(_mm_cmpeq_epi16(block, _mm_set1_epi16('"')),
+                                  _mm_cmpeq_epi16(block, _mm_set1_epi16('&'))),
+                     _mm_or_si128(_mm_or_si128(_mm_cmpeq_epi16(block, _mm_set1_epi16('\'')),
+                                               _mm_cmpeq_epi16(block, _mm_set1_epi16('<'))),
+                                  _mm_cmpeq_epi16(block, _mm_set1_epi16('>'))));
+    const __m128i plain = _mm_andnot_si128(special, _mm_and_si128(ascii, printable));
+    const unsigned others = ~static_cast<unsigned>(_mm_movemask_epi8(plain)) & 0xFFFFu;
+    return others == 0 ? kBlockUnits : static_cast<unsigned>(__builtin_ctz(others)) / 2;
+}
+
+// Writes the block's units as units of the sink (all of them, whatever
+// their values: only the plain ones at its start are kept).
+inline void storeBlock(char* out, __m128i block) {
+    _mm_storel_epi64(reinterpret_cast<__m128i*>(out), _mm_packus_epi16(block, block));
+}
+inline void storeBlock(char16_t* out, __m128i block) {
+    _mm_storeu_si128(reinterpret_cast<__m128i*>(out), block);
+}
+#endif
 
 // A zero-terminated text written as writeEscapedText writes it with
 // entities, in one pass straight into the sink's buffer. Answers false,
 // having kept nothing, when the text needs a CDATA section (seven specials
 // or more) or more room than the buffer has left: the text then takes the
-// general way.
+// general way. Runs of plain characters are copied a block at a time; any
+// other character below 128 costs no decision of its own: its entry of the
+// table is copied and the output moves on by its length.
 template <class Sink>
 bool writeEntitiesInPlace(Sink& out, const char16_t* text) {
     using Unit = typename Sink::Unit;
+    constexpr const AsciiEscapes<Unit>& escapes = kEscapes<Unit>;
     Unit* const begin = out.cursor();
     Unit* p = begin;
     Unit* const end = begin + out.room();
     size_t specials = 0;
     for (const char16_t* s = text;;) {
-        if (static_cast<size_t>(end - p) < kMaxEscapedUnits) return false;
+        if (__builtin_expect(static_cast<size_t>(end - p) < kMaxEscapedUnits, 0)) return false;
+#if defined(__SSE2__)
+        // A run of plain characters, a block at a time.
+        if (isBlockReadable(s)) {
+            const __m128i block = readBlock(s);
+            storeBlock(p, block);
+            const unsigned plain = plainUnits(block);
+            s += plain;
+            p += plain;
+            if (plain == kBlockUnits) continue;
+        }
+#endif
         char32_t c = *s++;
-        if (c < 128) {
-            if (kAscii.plain[c]) {
-                *p++ = static_cast<Unit>(c);
-                continue;
-            }
-            if (c == 0) break;
-            specials += kEscapes.special[c];
-            if (specials > 6) return false;
-            for (unsigned char k = 0; k < kEscapes.size[c]; ++k) *p++ = static_cast<Unit>(kEscapes.text[c][k]);
+        if (__builtin_expect(c < 128, 1)) {
+            if (__builtin_expect(c == 0, 0)) break;
+            std::memcpy(p, escapes.text[c], sizeof escapes.text[c]);
+            p += escapes.size[c];
+            specials += escapes.special[c];
+            continue;
+        }
+        if (c < kEndTabledReferences) {
+            constexpr const TabledReferences<Unit>& references = kTabledReferences<Unit>;
+            std::memcpy(p, references.text[c - kFirstTabledReference], sizeof references.text[0]);
+            p += references.size[c - kFirstTabledReference];
             continue;
         }
         // As codePointAt reads it: a pair, or a lone surrogate as U+FFFD.
@@ -357,6 +457,7 @@ bool writeEntitiesInPlace(Sink& out, const char16_t* text) {
         while (d < digits + sizeof digits) *p++ = static_cast<Unit>(*d++);
         *p++ = static_cast<Unit>(';');
     }
+    if (specials > 6) return false;
     out.advance(static_cast<size_t>(p - begin));
     return true;
 }
@@ -367,23 +468,57 @@ const DEWChar* registeredName(int elementId) {
     return name != nullptr && name[0] != 0 ? name : nullptr;
 }
 
-// The names of the element ids met in one write, looked up and encoded once:
-// a document uses a few dozen ids. Slots are direct-mapped; a collision only
-// costs another lookup.
+// The tags of a named element, each in a block of kTagUnits units that is
+// copied whole, whatever the tag's length.
+constexpr size_t kTagUnits = 32;
+
+template <class Sink>
+struct ElementTags {
+    using Unit = typename Sink::Unit;
+    typename Sink::Text name;    // encoded; empty when the id has no name
+    Unit open[kTagUnits] = {};   // "<name>"
+    Unit close[kTagUnits] = {};  // "</name>\n"
+    // The tags' lengths; zero when the element has no name or its tags do
+    // not fit in their blocks.
+    unsigned char openSize = 0;
+    unsigned char closeSize = 0;
+
+    void set(typename Sink::Text encoded) {
+        name = std::move(encoded);
+        openSize = closeSize = 0;
+        if (name.empty() || name.size() + 4 > kTagUnits) return;
+        Unit* p = open;
+        *p++ = static_cast<Unit>('<');
+        p = std::copy(name.begin(), name.end(), p);
+        *p++ = static_cast<Unit>('>');
+        openSize = static_cast<unsigned char>(p - open);
+        p = close;
+        *p++ = static_cast<Unit>('<');
+        *p++ = static_cast<Unit>('/');
+        p = std::copy(name.begin(), name.end(), p);
+        *p++ = static_cast<Unit>('>');
+        *p++ = static_cast<Unit>('\n');
+        closeSize = static_cast<unsigned char>(p - close);
+    }
+};
+
+// The names of the element ids met in one write, looked up and encoded once
+// with their tags: a document uses a few dozen ids. Slots are direct-mapped;
+// a collision only costs another lookup.
 template <class Sink>
 class ElementNames {
 public:
-    using Text = typename Sink::Text;
-    // The encoded registered name of elementId; empty when it has none.
-    const Text& operator()(int elementId) {
+    // The encoded registered name of elementId (empty when it has none) and
+    // its tags.
+    const ElementTags<Sink>& operator()(int elementId) {
         Slot& slot = slots_[(static_cast<unsigned>(elementId) * 2654435761u) >> (32 - kBits)];
         if (!slot.filled || slot.id != elementId) {
             const DEWChar* name = registeredName(elementId);
-            slot.text = name != nullptr ? Sink::encode(name) : Text();
+            slot.tags.set(name != nullptr ? Sink::encode(name) : typename Sink::Text());
             slot.id = elementId;
             slot.filled = true;
         }
-        return slot.text;
+        return slot.tags;
     }
 
 private:
@@ -391,7 +526,7 @@ private:
     struct Slot {
         int id = 0;
         bool filled = false;
-        Text text;
+        ElementTags<Sink> tags;
     };
     std::vector<Slot> slots_ = std::vector<Slot>(1u << kBits);
 };
@@ -417,57 +552,112 @@ void writeClosingTag(Sink& out, const typename Sink::Text& name, int elementId) 
     out.ascii(">\n");
 }
 
-// Copies a short piece without a call.
 template <class Unit>
-Unit* copyUnits(Unit* p, const Unit* from, size_t count) {
-    for (size_t i = 0; i < count; ++i) p[i] = from[i];
-    return p + count;
-}
+struct Spaces {
+    static constexpr size_t kUnits = 16;
+    Unit units[kUnits] = {};
+    constexpr Spaces() {
+        for (Unit& unit : units) unit = static_cast<Unit>(' ');
+    }
+};
+template <class Unit>
+constexpr Spaces<Unit> kSpaces;
+
+// Count spaces at p, written in whole blocks: the units up to the next
+// block's end are overwritten too.
 template <class Unit>
 Unit* fillSpaces(Unit* p, size_t count) {
-    for (size_t i = 0; i < count; ++i) p[i] = static_cast<Unit>(' ');
+    for (size_t i = 0; i < count; i += Spaces<Unit>::kUnits)
+        std::memcpy(p + i, kSpaces<Unit>.units, sizeof kSpaces<Unit>.units);
     return p + count;
 }
 
-// The indented opening tag "<name>" of a named element.
+// An indented line piece: the spaces, then a tag block of which size units
+// are kept. False, having written nothing, when the rest of the buffer
+// cannot hold them: the line is then written in pieces, which fill the
+// buffer up before it is handed on.
 template <class Sink>
-void writeOpeningLine(Sink& out, size_t indent, const typename Sink::Text& name, int elementId) {
+bool writeIndentedTag(Sink& out, size_t indent, const typename Sink::Unit (&tag)[kTagUnits], size_t size) {
     using Unit = typename Sink::Unit;
-    if (!name.empty()) {
-        if (Unit* const begin = out.take(indent + name.size() + 2)) {
-            Unit* p = fillSpaces(begin, indent);
-            *p++ = static_cast<Unit>('<');
-            p = copyUnits(p, name.data(), name.size());
-            *p++ = static_cast<Unit>('>');
-            out.advance(static_cast<size_t>(p - begin));
-            return;
-        }
-    }
+    // Room for the spaces and the whole block, which covers the spaces' last block.
+    static_assert(Spaces<Unit>::kUnits <= kTagUnits, "the spaces' blocks end within the tag's");
+    if (out.room() < indent + kTagUnits) return false;
+    Unit* const begin = out.cursor();
+    std::memcpy(fillSpaces(begin, indent), tag, sizeof tag);
+    out.advance(indent + size);
+    return true;
+}
+
+// The indented opening tag "<name>" of an element, written piece by piece.
+template <class Sink>
+__attribute__((noinline)) void writeOpeningLineInPieces(Sink& out, size_t indent,
+                                                        const ElementTags<Sink>& tags, int elementId) {
     out.repeat(' ', indent);
     out.unit('<');
-    writeElementName(out, name, elementId);
+    writeElementName(out, tags.name, elementId);
     out.unit('>');
 }
 
-// The indented closing tag "</name>" of a named element and its line end.
+// The indented closing tag "</name>" of an element and its line end, written
+// piece by piece.
 template <class Sink>
-void writeClosingLine(Sink& out, size_t indent, const typename Sink::Text& name, int elementId) {
-    using Unit = typename Sink::Unit;
-    if (!name.empty()) {
-        if (Unit* const begin = out.take(indent + name.size() + 4)) {
-            Unit* p = fillSpaces(begin, indent);
-            *p++ = static_cast<Unit>('<');
-            *p++ = static_cast<Unit>('/');
-            p = copyUnits(p, name.data(), name.size());
-            *p++ = static_cast<Unit>('>');
-            *p++ = static_cast<Unit>('\n');
-            out.advance(static_cast<size_t>(p - begin));
+__attribute__((noinline)) void writeClosingLineInPieces(Sink& out, size_t indent,
+                                                        const ElementTags<Sink>& tags, int elementId) {
+    out.repeat(' ', indent);
+    writeClosingTag(out, tags.name, elementId);
+}
+
+// The indented opening tag "<name>" of an element.
+template <class Sink>
+inline void writeOpeningLine(Sink& out, size_t indent, const ElementTags<Sink>& tags, int elementId) {
+    if (tags.openSize == 0 || !writeIndentedTag(out, indent, tags.open, tags.openSize))
+        writeOpeningLineInPieces(out, indent, tags, elementId);
+}
+
+// The indented closing tag "</name>" of an element and its line end.
+template <class Sink>
+inline void writeClosingLine(Sink& out, size_t indent, const ElementTags<Sink>& tags, int elementId) {
+    if (tags.closeSize == 0 || !writeIndentedTag(out, indent, tags.close, tags.closeSize))
+        writeClosingLineInPieces(out, indent, tags, elementId);
+}
+
+// Walks a tree in document order some nodes ahead of its writer, asking for
+// each node and its text before the writer reads them: the nodes and texts
+// of a tree are spread over the heap, and each node is found only through
+// the one before it.
+class NodePrefetcher {
+public:
+    static constexpr int kDistance = 8;  // nodes
+
+    explicit NodePrefetcher(const sDETreeRep* tree) : node_(tree) {
+        following_.reserve(64);
+        for (int i = 0; i < kDistance; ++i) step();
+    }
+    // One node further.
+    void step() {
+        const sDETreeRep* node = node_;
+        if (node == nullptr) return;
+        __builtin_prefetch(node->text);
+        if (node->child != nullptr) {
+            if (node->next != nullptr) following_.push_back(node->next);
+            node_ = node->child;
+        } else if (node->next != nullptr) {
+            node_ = node->next;
+        } else if (!following_.empty()) {
+            node_ = following_.back();
+            following_.pop_back();
+        } else {
+            node_ = nullptr;
             return;
         }
+        __builtin_prefetch(node_);
     }
-    out.repeat(' ', indent);
-    writeClosingTag(out, name, elementId);
-}
+
+private:
+    const sDETreeRep* node_;
+    // The next siblings of the nodes whose children are being walked.
+    std::vector<const sDETreeRep*> following_;
+};
 
 // The XML text of the sibling list (no declaration), with an explicit stack
 // of the open elements whose children are being written.
@@ -475,6 +665,7 @@ template <class Sink>
 void writeTree(Sink& out, const sDETreeRep* tree) {
     ElementNames<Sink> names;
     std::vector<const sDETreeRep*> open;
+    NodePrefetcher ahead(tree);
     const sDETreeRep* node = tree;
     for (;;) {
         while (node == nullptr) {
@@ -484,12 +675,9 @@ void writeTree(Sink& out, const sDETreeRep* tree) {
             node = closing->next;
             open.pop_back();
         }
-        // The nodes and texts of a tree are spread over the heap.
-        __builtin_prefetch(node->next);
-        __builtin_prefetch(node->child);
-        __builtin_prefetch(node->text);
-        const typename Sink::Text& name = names(node->elementId);
-        writeOpeningLine(out, open.size() * kIndentStep, name, node->elementId);
+        ahead.step();
+        const ElementTags<Sink>& tags = names(node->elementId);
+        writeOpeningLine(out, open.size() * kIndentStep, tags, node->elementId);
         if (node->child != nullptr) {
             out.unit('\n');
             open.push_back(node);
@@ -498,7 +686,7 @@ void writeTree(Sink& out, const sDETreeRep* tree) {
         }
         if (node->text != nullptr && !writeEntitiesInPlace(out, node->text))
             writeEscapedText(out, std::u16string_view(node->text, textLength(node->text)));
-        writeClosingLine(out, 0, name, node->elementId);
+        writeClosingLine(out, 0, tags, node->elementId);
         node = node->next;
     }
 }

@@ -19,6 +19,7 @@
 #include <fstream>
 #include <sstream>
 #include <string>
+#include <sys/mman.h>
 #include <sys/stat.h>
 #include <unistd.h>
 #include <vector>
@@ -159,6 +160,73 @@ TEST_F(XmlTest, TreeTextsAreWrittenAsTheEscapingTableWritesThem) {
         de::appendEscapedText(escaped, text);
         EXPECT_TRUE(xml(tree.get()) == u"<label>" + escaped + u"</label>\n") << u8(text.substr(0, 20));
     }
+}
+
+// Plain runs are copied in blocks: every kind of character that ends a run,
+// at every place before, inside and after the first two blocks, gives the
+// escaping table's text in the stream and its UTF-8 bytes in a file.
+TEST_F(XmlTest, TextsAroundCopiedBlocksAreWrittenAsTheEscapingTableWritesThem) {
+    const std::u16string enders[] = {
+        u"&",       u"<",       u">",      u"\"",          u"'",
+        u"\t",      u"\n",      u"\r",     u"\x01",        u"\x1f",
+        u" ",       u"\x7f",    u"\x80",   u"\u00e9",      u"\u20ac",
+        u"\uFFFE",  std::u16string(1, char16_t(0xD800)), std::u16string(1, char16_t(0xDC00)), u"\U0001F600",
+    };
+    TreeRepPtr doc(node(u"document"));
+    std::u16string expected = u"<document>\n";
+    std::vector<std::u16string> texts;
+    for (size_t length = 0; length <= 18; ++length) {
+        for (size_t at = 0; at <= length; ++at) {
+            for (const std::u16string& ender : enders) {
+                std::u16string text;
+                for (size_t i = 0; i < length; ++i) text += char16_t(u'a' + i % 26);
+                text.insert(at, ender);
+                texts.push_back(text);
+            }
+        }
+    }
+    // Inserted in front: the last text is written first.
+    for (auto text = texts.rbegin(); text != texts.rend(); ++text) {
+        std::u16string escaped;
+        de::appendEscapedText(escaped, *text);
+        expected += u"    <label>" + escaped + u"</label>\n";
+    }
+    for (const std::u16string& text : texts) de::insertTreeRepChild(doc.get(), node(u"label", text.c_str()));
+    expected += u"</document>\n";
+    EXPECT_TRUE(xml(doc.get()) == expected);
+    const std::string path = folder + "/blocks.ovx";
+    ASSERT_EQ(DESerializeTreeRepToLocalFile(doc.get(), u16(path).c_str()), 1);
+    EXPECT_TRUE(readFile(path) == "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n" + de::toUtf8(expected));
+}
+
+// A text ending just before a page that cannot be read is written whole,
+// without reading past its end.
+TEST_F(XmlTest, TextsEndingAtAPageEndAreReadWithinTheirPage) {
+    const size_t page = static_cast<size_t>(::sysconf(_SC_PAGESIZE));
+    void* pages = ::mmap(nullptr, 2 * page, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
+    ASSERT_NE(pages, MAP_FAILED);
+    ASSERT_EQ(::mprotect(static_cast<char*>(pages) + page, page, PROT_NONE), 0);
+    auto* end = reinterpret_cast<char16_t*>(static_cast<char*>(pages) + page);
+    for (size_t length = 0; length <= 20; ++length) {
+        for (const char16_t* ender : {u"", u"<", u"\u00e9"}) {
+            std::u16string text;
+            for (size_t i = 0; i < length; ++i) text += char16_t(u'a' + i % 26);
+            text += ender;
+            char16_t* begin = end - text.size() - 1;
+            std::copy(text.begin(), text.end(), begin);
+            end[-1] = 0;
+            sDETreeRep label{id(u"label"), begin, 0, DE_TREEREP_VALUE, 0, nullptr, nullptr};
+            std::u16string escaped;
+            de::appendEscapedText(escaped, text);
+            EXPECT_TRUE(xml(&label) == u"<label>" + escaped + u"</label>\n") << length;
+            const std::string path = folder + "/page.ovx";
+            ASSERT_EQ(DESerializeTreeRepToLocalFile(&label, u16(path).c_str()), 1);
+            EXPECT_TRUE(readFile(path) == "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<label>" +
+                                              de::toUtf8(escaped) + "</label>\n")
+                << length;
+        }
+    }
+    ::munmap(pages, 2 * page);
 }
 
 TEST_F(XmlTest, TextsRoundTripThroughFiles) {
