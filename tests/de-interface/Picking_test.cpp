@@ -388,7 +388,9 @@ TEST_F(Picking, LabelsOfNumbersExpressionsAndObjectsOfferWhatTheyShow) {
     }
 }
 
-class PickRay : public iftest::InterfaceTest {
+// The interface's test set-up with a current GL context drawing into a
+// 64×64 framebuffer.
+class GLFramebufferTest : public iftest::InterfaceTest {
 protected:
     void SetUp() override {
         iftest::InterfaceTest::SetUp();
@@ -403,6 +405,8 @@ protected:
 
     std::unique_ptr<GLTestContext> context;
 };
+
+class PickRay : public GLFramebufferTest {};
 
 // GL keeps its matrices in single precision.
 void expectVector(const double* v, double x, double y, double z, double tolerance = 1e-5) {
@@ -1077,13 +1081,11 @@ namespace {
 
 // A selection pass leaves out the primitives that cannot reach the pick
 // region; what it still draws must give the same hits as drawing all.
-class SelectionCulling : public iftest::InterfaceTest {
+class SelectionCulling : public GLFramebufferTest {
 protected:
     void SetUp() override {
-        iftest::InterfaceTest::SetUp();
-        context = std::make_unique<GLTestContext>();
-        ASSERT_TRUE(context->makeCurrent());
-        ASSERT_TRUE(context->makeFramebuffer(64, 64));
+        GLFramebufferTest::SetUp();
+        if (HasFatalFailure()) return;
         device = std::make_unique<de::DEGraphicDeviceToGL>(identity, identity, 0, nullptr, 0, 1.0);
         ASSERT_TRUE(device->isValid());
         DEGraphicAttributesValuesInfo& given = device->mDevice.graphicAttributes;
@@ -1098,8 +1100,7 @@ protected:
     void TearDown() override {
         device.reset();
         de::releaseSharedGLData(de::sharedGLDataCache());
-        context.reset();
-        iftest::InterfaceTest::TearDown();
+        GLFramebufferTest::TearDown();
     }
 
     // A pick region 0.05 wide around the origin, seen straight or in
@@ -1157,7 +1158,6 @@ protected:
         return {buffer[0], buffer[1], buffer[2], buffer[3]};
     }
 
-    std::unique_ptr<GLTestContext> context;
     std::unique_ptr<de::DEGraphicDeviceToGL> device;
     const double identity[16] = {1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1};
 };
