@@ -1,6 +1,7 @@
 // Tree representations.
 #include "TreeRep.h"
 
+#include <cstdint>
 #include <cstring>
 #include <new>
 #include <string>
@@ -10,30 +11,38 @@ namespace de {
 
 namespace {
 
-DEWChar* copyText(const DEWChar* text, size_t length) {
-    auto* copy = new (std::nothrow) DEWChar[length + 1];
-    if (copy == nullptr) return nullptr;
-    if (length > 0) std::memcpy(copy, text, length * sizeof(DEWChar));
-    copy[length] = 0;
-    return copy;
+// A node and its text are one block: the text follows the node, so that
+// reading a node brings its text along instead of another trip through the
+// heap.
+constexpr size_t kTextOffset = sizeof(sDETreeRep);
+static_assert(kTextOffset % alignof(DEWChar) == 0, "the text follows the node aligned");
+
+DEWChar* inlineText(sDETreeRep* node) {
+    return reinterpret_cast<DEWChar*>(reinterpret_cast<unsigned char*>(node) + kTextOffset);
 }
 
 void freeNode(sDETreeRep* node) {
-    delete[] node->text;
-    delete node;
+    // A text set apart from the block came from new[].
+    if (node->text != nullptr && node->text != inlineText(node)) delete[] node->text;
+    node->~sDETreeRep();
+    ::operator delete(static_cast<void*>(node));
 }
 
 }  // namespace
 
 sDETreeRep* createTreeRep(int elementId, std::u16string_view text, bool hasText) {
-    auto* node = new (std::nothrow) sDETreeRep{elementId, nullptr, 0, DE_TREEREP_VALUE, 0, nullptr, nullptr};
-    if (node == nullptr) return nullptr;
+    size_t bytes = kTextOffset;
     if (hasText) {
-        node->text = copyText(text.data(), text.size());
-        if (node->text == nullptr) {
-            delete node;
-            return nullptr;
-        }
+        if (text.size() > (SIZE_MAX - kTextOffset) / sizeof(DEWChar) - 1) return nullptr;
+        bytes += (text.size() + 1) * sizeof(DEWChar);
+    }
+    void* block = ::operator new(bytes, std::nothrow);
+    if (block == nullptr) return nullptr;
+    auto* node = new (block) sDETreeRep{elementId, nullptr, 0, DE_TREEREP_VALUE, 0, nullptr, nullptr};
+    if (hasText) {
+        node->text = inlineText(node);
+        if (!text.empty()) std::memcpy(node->text, text.data(), text.size() * sizeof(DEWChar));
+        node->text[text.size()] = 0;
     }
     return node;
 }

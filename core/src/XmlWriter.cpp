@@ -622,9 +622,11 @@ inline void writeClosingLine(Sink& out, size_t indent, const ElementTags<Sink>& 
 }
 
 // Walks a tree in document order some nodes ahead of its writer, asking for
-// each node and its text before the writer reads them: the nodes and texts
-// of a tree are spread over the heap, and each node is found only through
-// the one before it.
+// each node and its text before the writer reads them: the nodes of a tree
+// are spread over the heap, and each node is found only through the one
+// before it. The walk itself waits on that chain, so the next sibling of a
+// node with children is asked for as soon as the node is read: it is then
+// on its way while the children are walked.
 class NodePrefetcher {
 public:
     static constexpr int kDistance = 8;  // nodes
@@ -639,7 +641,12 @@ public:
         if (node == nullptr) return;
         __builtin_prefetch(node->text);
         if (node->child != nullptr) {
-            if (node->next != nullptr) following_.push_back(node->next);
+            // The next sibling is walked only after the children: asked
+            // for now, it arrives while they are.
+            if (node->next != nullptr) {
+                __builtin_prefetch(node->next);
+                following_.push_back(node->next);
+            }
             node_ = node->child;
         } else if (node->next != nullptr) {
             node_ = node->next;

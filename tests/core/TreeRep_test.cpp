@@ -5,6 +5,8 @@
 
 #include <gtest/gtest.h>
 
+#include <string>
+
 namespace {
 
 using de::TreeRepPtr;
@@ -31,6 +33,26 @@ TEST(TreeRep, NullAndEmptyTextsDiffer) {
     ASSERT_NE(empty->text, nullptr);
     EXPECT_EQ(empty->text[0], 0);
     EXPECT_EQ(DEAreTreeRepEqual(none.get(), empty.get()), 0);
+}
+
+// A node keeps its text in the same block; texts of any length read back
+// whole, and a text a caller put in place of it is freed with the node.
+TEST(TreeRep, TextsOfAnyLengthLiveWithTheirNode) {
+    for (size_t length : {size_t(1), size_t(3), size_t(4), size_t(31), size_t(32), size_t(100000)}) {
+        std::u16string text(length, u'a');
+        text.back() = u'\u00e9';
+        TreeRepPtr node(DECreateTreeRep(7, text.c_str()));
+        ASSERT_TRUE(node);
+        EXPECT_EQ(std::u16string(node->text), text) << length;
+        TreeRepPtr copy(de::copyTreeRep(node.get()));
+        ASSERT_TRUE(copy);
+        EXPECT_EQ(std::u16string(copy->text), text) << length;
+    }
+    TreeRepPtr node(DECreateTreeRep(7, u"own"));
+    ASSERT_TRUE(node);
+    node->text = new DEWChar[4]{u'n', u'e', u'w', 0};
+    TreeRepPtr copy(de::copyTreeRep(node.get()));
+    EXPECT_EQ(std::u16string(copy->text), u"new");
 }
 
 TEST(TreeRep, InsertedListsGoInFront) {
