@@ -38,7 +38,12 @@ public:
             }
         }
         if (count_ == kMostChunks) return nullptr;
-        const std::size_t size = length < kChunkBytes ? kChunkBytes : length;
+        // Each chunk twice the last: all of them together stay below twice
+        // the largest, and the allocator keeps that much free heap once it
+        // has given back a chunk of the largest size.
+        std::size_t size = kChunkBytes;
+        for (int i = 0; i < count_ && size <= static_cast<std::size_t>(-1) / 4; ++i) size *= 2;
+        if (size < length) size = length;
         auto* data = static_cast<unsigned char*>(std::malloc(size));
         if (data == nullptr) return nullptr;
         chunks_[count_++] = Chunk{data, size, length};
@@ -76,8 +81,8 @@ private:
 
     // Blocks start on cache lines relative to their chunk's start.
     static constexpr std::size_t kAlignment = 64;
-    // The pools' middle-sized blocks of a triangulation of up to some ten
-    // thousand edges fit in one chunk.
+    // The first chunk holds the middle-sized blocks of a triangulation of
+    // some thousand edges; larger ones take two or three chunks.
     static constexpr std::size_t kChunkBytes = std::size_t(2) << 20;
     static constexpr int kMostChunks = 8;
 

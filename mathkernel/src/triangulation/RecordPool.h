@@ -98,7 +98,7 @@ private:
     // Blocks of at least kMappedBlock bytes are mapped from the system on
     // their own, in whole large pages (at the price of the rest of the first
     // such block's large page).
-    static constexpr std::size_t kMappedBlock = std::size_t(512) << 10;
+    static constexpr std::size_t kMappedBlock = std::size_t(2) << 20;
 
     // Blocks from kArenaBlock bytes up to kMappedBlock come from the arena
     // (from the heap when it has none or no room): the small ones of small

@@ -13,7 +13,7 @@ TEST(RecordArena, CarvesBlocksOneAfterTheOtherAndKnowsThem) {
     int outside = 0;
     EXPECT_FALSE(arena.owns(&outside));
     // Blocks follow one another in a chunk, then in a new one when the next
-    // does not fit; one larger than a chunk has its own.
+    // does not fit.
     const std::size_t sizes[] = {100, 64 << 10, 1 << 20, 1 << 20, 3 << 20, 40};
     unsigned char* blocks[6];
     for (int i = 0; i < 6; ++i) {
@@ -26,6 +26,9 @@ TEST(RecordArena, CarvesBlocksOneAfterTheOtherAndKnowsThem) {
     }
     EXPECT_EQ(blocks[1], blocks[0] + 128);
     EXPECT_EQ(blocks[2], blocks[1] + (64 << 10));
+    // The second chunk is twice the first: the 3 MiB block follows the
+    // 1 MiB one.
+    EXPECT_EQ(blocks[4], blocks[3] + (1 << 20));
     // The blocks do not overlap: each still holds its own bytes.
     for (int i = 0; i < 6; ++i) {
         EXPECT_EQ(blocks[i][0], i + 1);
