@@ -13,6 +13,7 @@
 #include <type_traits>
 
 #include "library/LargePages.h"
+#include "triangulation/RecordArena.h"
 
 namespace mk {
 
@@ -21,7 +22,9 @@ class RecordPool {
     static_assert(std::is_trivially_copyable<Record>::value, "plain records only");
 
 public:
-    RecordPool() = default;
+    // arena: where the pool takes its middle-sized blocks (null: from the
+    // heap); it must outlive the pool's blocks.
+    explicit RecordPool(RecordArena* arena = nullptr) : arena_(arena) {}
     ~RecordPool() { release(); }
     RecordPool(const RecordPool&) = delete;
     RecordPool& operator=(const RecordPool&) = delete;
@@ -65,7 +68,8 @@ public:
         size_ = capacity_ = 0;
     }
 
-    // Takes over other's records; other is left empty.
+    // Takes over other's records; other is left empty. Blocks from other's
+    // arena stay valid only when this pool's arena takes over other's.
     void takeFrom(RecordPool& other) {
         release();
         blocks_ = other.blocks_;
@@ -94,16 +98,27 @@ private:
     // Blocks of at least kMappedBlock bytes are mapped from the system on
     // their own, in whole large pages (at the price of the rest of the first
     // such block's large page).
-    static constexpr std::size_t kMappedBlock = std::size_t(512) << 10;
+    static constexpr std::size_t kMappedBlock = std::size_t(2) << 20;
 
-    static void* allocateBlock(std::size_t bytes) {
-        return bytes < kMappedBlock ? std::malloc(bytes) : mapLargePages(bytes);
+    // Blocks from kArenaBlock bytes up to kMappedBlock come from the arena
+    // (from the heap when it has none or no room): the small ones of small
+    // triangulations stay in the heap, and a middle-sized triangulation does
+    // not grow the heap top only for it to be given back, and faulted in
+    // again page by page, at the next triangulation.
+    static constexpr std::size_t kArenaBlock = std::size_t(16) << 10;
+
+    void* allocateBlock(std::size_t bytes) {
+        if (bytes >= kMappedBlock) return mapLargePages(bytes);
+        if (arena_ != nullptr && bytes >= kArenaBlock) {
+            if (void* block = arena_->allocate(bytes)) return block;
+        }
+        return std::malloc(bytes);
     }
 
-    static void freeBlock(void* block, std::size_t bytes) {
+    void freeBlock(void* block, std::size_t bytes) {
         if (block == nullptr) return;
-        if (bytes < kMappedBlock) std::free(block);
-        else unmapLargePages(block, bytes);
+        if (bytes >= kMappedBlock) unmapLargePages(block, bytes);
+        else if (arena_ == nullptr || !arena_->owns(block)) std::free(block);
     }
 
     bool grow() {
@@ -122,6 +137,7 @@ private:
         return true;
     }
 
+    RecordArena* arena_ = nullptr;
     Record** blocks_ = nullptr;
     long blockCount_ = 0;
     long blockSlots_ = 0;

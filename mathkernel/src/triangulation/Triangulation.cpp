@@ -71,6 +71,7 @@ int Triangulation::clear(Triangulation* tri) {
     tri->vertexPool.release();
     tri->edgePool.release();
     tri->trianglePool.release();
+    tri->recordArena.release();
     tri->locateHint = nullptr;
     tri->lastVertex = nullptr;
     tri->vertices = nullptr;

@@ -121,12 +121,14 @@ public:
     int delaunay = 0;
     double xmin = 0.0, xmax = 0.0, ymin = 0.0, ymax = 0.0;
 
-    // The storage of the records, the triangle the last location ended in
+    // The storage of the records (the pools' middle-sized blocks lie in the
+    // arena, which outlives them), the triangle the last location ended in
     // and the vertex the last insertion found or made (where the next
     // location is likely to start near).
-    RecordPool<Vertex> vertexPool;
-    RecordPool<Edge> edgePool;
-    RecordPool<Triangle> trianglePool;
+    RecordArena recordArena;
+    RecordPool<Vertex> vertexPool{&recordArena};
+    RecordPool<Edge> edgePool{&recordArena};
+    RecordPool<Triangle> trianglePool{&recordArena};
     mutable Triangle* locateHint = nullptr;
     Vertex* lastVertex = nullptr;
 
@@ -334,6 +336,7 @@ private:
         vertexPool.takeFrom(other.vertexPool);
         edgePool.takeFrom(other.edgePool);
         trianglePool.takeFrom(other.trianglePool);
+        recordArena.takeFrom(other.recordArena);
         locateHint = other.locateHint;
         lastVertex = other.lastVertex;
         other.vertices = nullptr;

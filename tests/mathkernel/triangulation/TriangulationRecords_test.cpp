@@ -1,7 +1,10 @@
 // Covering the rectangle and the elementary operations on the links.
 #include "TriangulationChecks.h"
 
+#include <cmath>
 #include <limits>
+#include <utility>
+#include <vector>
 
 using mk::Triangulation;
 using ovxtest::expectValid;
@@ -144,4 +147,47 @@ TEST(TriangulationRecords, MovingKeepsTheRecordsAndClearFreesThem) {
     EXPECT_EQ(moved.xmax, 1.0);  // the rectangle stays
     Tri::reset(&moved);
     EXPECT_EQ(moved.xmax, 0.0);
+}
+
+// A triangulation of some thousand records keeps part of them in storage it
+// owns apart from the heap: moving, building again in place and copying
+// keep every record reachable and sound.
+TEST(TriangulationRecords, LargerTriangulationsSurviveMovesRebuildsAndCopies) {
+    const double kPi = 3.14159265358979323846;
+    const int n = 1500;
+    std::vector<std::pair<double, double>> outline;
+    for (int k = 0; k < n; ++k)
+        outline.push_back({std::cos(2 * kPi * k / n), std::sin(2 * kPi * k / n)});
+    const double area = 0.5 * n * std::sin(2 * kPi / n);
+    auto build = [&](Tri& tri) {
+        ASSERT_EQ(Tri::initBoundingBox(39, &tri, -2, -2, 2, 2), 1);
+        ASSERT_EQ(ovxtest::insertOutline(tri, outline), 1);
+        ASSERT_EQ(Tri::classifyRegions(&tri), 1);
+    };
+
+    Tri tri;
+    build(tri);
+    const int triangles = ovxtest::countTriangles(tri);
+    Tri moved(std::move(tri));
+    EXPECT_EQ(tri.triangles, nullptr);
+    expectValid(moved);
+    EXPECT_NEAR(ovxtest::insideArea(moved), area, 1e-9);
+
+    Tri assigned;
+    ASSERT_EQ(Tri::initBoundingBox(39, &assigned, 0, 0, 1, 1), 1);
+    assigned = std::move(moved);
+    expectValid(assigned);
+    EXPECT_EQ(ovxtest::countTriangles(assigned), triangles);
+
+    // Built again in the storage it holds, and once more after a move.
+    build(assigned);
+    expectValid(assigned);
+    EXPECT_EQ(ovxtest::countTriangles(assigned), triangles);
+    Tri copy;
+    ASSERT_EQ(Tri::copyFrom(&copy, &assigned), 1);
+    Tri::clear(&assigned);
+    expectValid(copy);
+    EXPECT_NEAR(ovxtest::insideArea(copy), area, 1e-9);
+    build(tri);
+    EXPECT_EQ(ovxtest::countTriangles(tri), triangles);
 }
