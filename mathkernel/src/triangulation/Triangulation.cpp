@@ -72,12 +72,7 @@ int Triangulation::clear(Triangulation* tri) {
     tri->edgePool.release();
     tri->trianglePool.release();
     tri->recordArena.release();
-    tri->locateHint = nullptr;
-    tri->lastVertex = nullptr;
-    tri->vertices = nullptr;
-    tri->edges = nullptr;
-    tri->triangles = nullptr;
-    tri->boundaryEdge = nullptr;
+    tri->forgetRecordLists();
     return 1;
 }
 
@@ -86,12 +81,7 @@ int Triangulation::recycle(Triangulation* tri) {
     tri->vertexPool.recycle();
     tri->edgePool.recycle();
     tri->trianglePool.recycle();
-    tri->locateHint = nullptr;
-    tri->lastVertex = nullptr;
-    tri->vertices = nullptr;
-    tri->edges = nullptr;
-    tri->triangles = nullptr;
-    tri->boundaryEdge = nullptr;
+    tri->forgetRecordLists();
     return 1;
 }
 

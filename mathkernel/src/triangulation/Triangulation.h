@@ -323,6 +323,16 @@ public:
     };
 
 private:
+    // Drops the lists and hints of the records (their storage is the
+    // pools' business).
+    void forgetRecordLists() {
+        locateHint = nullptr;
+        lastVertex = nullptr;
+        vertices = nullptr;
+        edges = nullptr;
+        triangles = nullptr;
+        boundaryEdge = nullptr;
+    }
     void takeFrom(Triangulation& other) {
         vertices = other.vertices;
         edges = other.edges;
