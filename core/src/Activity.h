@@ -23,6 +23,7 @@ void flagDependentsOutOfDate(Object* object);
 // A relation recomputes from the object, and one of its outputs is not
 // flagged yet.
 inline bool hasUnflaggedDependent(const Object* object) {
+    if (!mayBeObserved(object, DE_EVENT_VALUE_CHANGED)) return false;
     for (const LinkInfo& use : object->observerLinks) {
         if (!use.is(DE_EVENT_VALUE_CHANGED, DE_ACTION_OPERATE)) continue;
         for (const LinkInfo& output : use.target->subjectLinks) {

@@ -116,19 +116,23 @@ DE_API sDEObject* DEGetAttributeElement(sDEObject* object, int attributeId, int 
     if (object == nullptr) return nullptr;
     Object* holder = fromHandle(object);
     de::Attribute* attribute = holder->attributes.lookup(attributeId);
-    if (attribute == nullptr || index < 0 || static_cast<size_t>(index) >= attribute->size()) return nullptr;
+    // A negative index turns into a size beyond every attribute's.
+    if (attribute == nullptr || static_cast<size_t>(index) >= attribute->size()) return nullptr;
     de::AttributeElement& element = (*attribute)[static_cast<size_t>(index)];
     if (element.object != nullptr) return toHandle(element.object);
     return de::resolveOnFirstUse(holder, element);
 }
 
+// Read by every operate on its inputs: the object's own class is tried
+// before its bases (nothing on this path can throw).
 DE_API sDEObject* DECheckAttribute(sDEObject* object, int requireDefined, int classId) {
-    return de::guarded<sDEObject*>(nullptr, [&]() -> sDEObject* {
-        if (object == nullptr) return nullptr;
-        if (requireDefined != 0 && !fromHandle(object)->hasState(DE_STATE_DEFINED)) return nullptr;
-        if (classId > 0 && !de::derivesFrom(fromHandle(object)->classRecord.get(), classId)) return nullptr;
-        return object;
-    });
+    if (object == nullptr) return nullptr;
+    const Object* o = fromHandle(object);
+    if (requireDefined != 0 && !o->hasState(DE_STATE_DEFINED)) return nullptr;
+    if (classId <= 0) return object;
+    const de::ClassRecord* record = o->classRecord.get();
+    if (record->id == classId) return record->registered ? object : nullptr;
+    return de::derivesFrom(record->base.get(), classId) ? object : nullptr;
 }
 
 DE_API int DEGetAttributeNames(sDEObject* object, const DEObjectEnumerator* enumerator) {

@@ -18,6 +18,7 @@ namespace de {
 bool addLink(Object* observer, Object* subject, int event, int action) {
     bool added = observer->subjectLinks.insert(LinkInfo(subject, event, action)).second;
     subject->observerLinks.insert(LinkInfo(observer, event, action));
+    noteObserved(subject, event);
     return added;
 }
 
@@ -144,7 +145,9 @@ void redirectLinks(Object* from, Object* to, LinkSet Object::*ownSide, LinkSet O
         LinkSet& mirror = link.target->*otherSide;
         mirror.erase(LinkInfo(from, link.event, link.action));
         mirror.insert(LinkInfo(to, link.event, link.action));
+        if (otherSide == &Object::observerLinks) noteObserved(link.target, link.event);
         (to->*ownSide).insert(LinkInfo(link.target, link.event, link.action));
+        if (ownSide == &Object::observerLinks) noteObserved(to, link.event);
     }
     (from->*ownSide).clear();
 }
@@ -318,6 +321,7 @@ __attribute__((noinline)) void performObserverActions(Object* subject, int event
 DE_API int DENotifyObservers(sDEObject* subject, int event) {
     if (subject == nullptr) return -1;
     de::Object* s = fromHandle(subject);
+    if (!de::mayBeObserved(s, event)) return 0;
     const size_t first = de::scheduleObserverOperates(s, event);
     if (first == s->observerLinks.size()) return 0;
     return de::guarded<int>(-1, [&]() -> int {

@@ -73,6 +73,10 @@ public:
     DataBlock data;  // zero-filled, classRecord->dataEnd bytes
     uint32_t state = 0;
     unsigned char outOfDate = 0;
+    // Events for which the object has had observers (observedEventBit of
+    // each): a notification of an event without observers ends here. Bits
+    // are only ever set, so a bit may outlive its links.
+    unsigned char observedEvents = 0;
     unsigned runEpoch = 0;
     unsigned operatesInRun = 0;
     AttributeMap attributes;
@@ -116,6 +120,19 @@ bool TaskQueue::admitOperate(Object* object) {
 // Schedules an operate of the object unless it takes no scheduled tasks.
 inline void scheduleOperate(Object* object) {
     if (!object->hasState(DE_STATE_NO_SCHEDULE)) TaskQueue::instance().schedule(object, kTaskOperate);
+}
+
+// The bit of an event in Object::observedEvents; events 1 to 7 have one
+// each, every other event shares bit 0.
+inline unsigned observedEventBit(int event) {
+    return static_cast<unsigned>(event) < 8 ? 1u << event : 1u;
+}
+inline bool mayBeObserved(const Object* object, int event) {
+    return (object->observedEvents & observedEventBit(event)) != 0;
+}
+// Called on every link added to the object's observers.
+inline void noteObserved(Object* object, int event) {
+    object->observedEvents = static_cast<unsigned char>(object->observedEvents | observedEventBit(event));
 }
 
 inline Object* fromHandle(sDEObject* handle) {

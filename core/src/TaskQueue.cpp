@@ -78,7 +78,9 @@ __attribute__((always_inline)) inline TaskNode* TaskQueue::takeNext() {
 void TaskQueue::operate(Object* object) {
     if ((object->state & (DE_STATE_ACTIVE | DE_STATE_NO_OPERATE)) != DE_STATE_ACTIVE) return;
     OperateWatch watch(object);
-    send(object, kOperate, nullptr);
+    // Sent as send() does, without the call: the object is known here.
+    const ClassRecord* record = object->classRecord.get();
+    if (record->registered && record->procedure != nullptr) record->procedure(toHandle(object), kOperate, nullptr);
     // The relation may have been destroyed while operating, also by tasks
     // run from inside its operate.
     if (watch.get() != nullptr) markOutputsSynchronized(object);

@@ -209,6 +209,44 @@ TEST_F(LinksTest, NotificationPerformsEachActionInLinkOrder) {
     EXPECT_EQ(DENotifyObservers(nullptr, 1), -1);
 }
 
+// A notification skips subjects that never had an observer of its event;
+// events outside the usual ones and observers moved over by a redirection
+// are still reached.
+TEST_F(LinksTest, NotificationReachesObserversOfAnyEventAndRedirectedOnes) {
+    sDEObject* subject = make();
+    sDEObject* from = make();
+    sDEObject* to = make();
+    std::vector<sDEObject*> relations = byAddress({make(kRelation), make(kRelation), make(kRelation)});
+    for (sDEObject* r : relations) DESetObjectStateBits(r, DE_STATE_ACTIVE, DE_STATE_ACTIVE);
+    DERegisterObserverInSubject(relations[0], subject, 9, 2);
+    DERegisterObserverInSubject(relations[1], subject, -4, 2);
+    DERegisterObserverInSubject(relations[2], from, 1, 2);
+    DEProcessTasks(0);
+
+    const struct {
+        sDEObject* subject;
+        int event;
+        sDEObject* scheduled;  // null: none
+    } cases[] = {
+        {subject, 9, relations[0]}, {subject, -4, relations[1]}, {subject, 0, nullptr},
+        {subject, 1, nullptr},      {to, 1, nullptr},
+    };
+    for (const auto& c : cases) {
+        EXPECT_EQ(DENotifyObservers(c.subject, c.event), 0) << c.event;
+        for (sDEObject* r : relations) EXPECT_EQ(DEOperateScheduled(r), r == c.scheduled ? 1 : 0) << c.event;
+        DEProcessTasks(0);
+    }
+
+    DERedirectAllLinks(from, to);
+    DENotifyObservers(to, 1);
+    EXPECT_EQ(DEOperateScheduled(relations[2]), 1);
+    DEProcessTasks(0);
+    // Unregistered observers are no longer reached, whatever the subject had.
+    DEUnregisterObserverInSubject(relations[2], to);
+    DENotifyObservers(to, 1);
+    EXPECT_EQ(DEOperateScheduled(relations[2]), 0);
+}
+
 TEST_F(LinksTest, ALinkUpdateRunAtOnceDuringNotificationIsSafe) {
     sDEObject* subject = make();
     sDEObject* a = make();
