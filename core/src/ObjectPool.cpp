@@ -1,34 +1,11 @@
 // Object memory in large-page runs.
 #include "ObjectPool.h"
 
-#include <sys/mman.h>
-
-#include <cstdint>
 #include <new>
 
+#include "LargePages.h"
+
 namespace de {
-
-namespace {
-
-// A zero-filled run of kRunBytes aligned to its own size; null when the
-// system has no room. The large pages are advice only: without them the
-// mapping works the same.
-void* mapRun() {
-    constexpr std::size_t length = ObjectPool::kRunBytes;
-    void* raw = mmap(nullptr, 2 * length, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
-    if (raw == MAP_FAILED) return nullptr;
-    auto* start = static_cast<unsigned char*>(raw);
-    const std::size_t head = (length - reinterpret_cast<std::uintptr_t>(start) % length) % length;
-    if (head > 0) munmap(start, head);
-    munmap(start + head + length, length - head);
-    unsigned char* run = start + head;
-#ifdef MADV_HUGEPAGE
-    madvise(run, length, MADV_HUGEPAGE);
-#endif
-    return run;
-}
-
-}  // namespace
 
 ObjectPool* ObjectPool::engine() {
 #if defined(__SANITIZE_ADDRESS__)
@@ -45,13 +22,13 @@ ObjectPool* ObjectPool::engine() {
 }
 
 ObjectPool::~ObjectPool() {
-    for (void* run : runs_) munmap(run, kRunBytes);
+    for (void* run : runs_) ovx::unmapLargePages(run, kRunBytes);
 }
 
 void* ObjectPool::carve(std::size_t size) {
     if (static_cast<std::size_t>(end_ - next_) < size) {
         runs_.reserve(runs_.size() + 1);
-        void* run = mapRun();
+        void* run = ovx::mapLargePages(kRunBytes);
         if (run == nullptr) throw std::bad_alloc();
         runs_.push_back(run);
         // The rest of the previous run stays unused: runs are large and

@@ -86,12 +86,10 @@ void TaskQueue::operate(Object* object) {
     if (watch.get() != nullptr) markOutputsSynchronized(object);
 }
 
+// The tasks other than operates, which the processing loop runs itself.
 void TaskQueue::run(TaskNode* node) {
     Object* object = node->object;
     switch (node->kind) {
-        case kTaskOperate:
-            operate(object);
-            break;
         case kTaskUpdateActivity:
             send(object, kUpdateActivity, nullptr);
             break;

@@ -109,7 +109,7 @@ private:
         node->prev = nullptr;
         node->next = nullptr;
     }
-    void run(TaskNode* node);
+    void run(TaskNode* node);  // any task but an operate
     inline void operate(Object* object);
 
     // An object may operate at most kMaxOperatesPerRun times in one run.

@@ -12,7 +12,7 @@
 
 #include "algebra/DenseAlgebra.h"
 #include "algebra/GeometricFits.h"
-#include "library/LargePages.h"
+#include "LargePages.h"
 #include "reals/Tolerance.h"
 
 namespace mk {
@@ -107,7 +107,7 @@ constexpr size_t kMappedFrom = size_t{1} << 20;
 unsigned char* ConvexHull3D::acquireStorage(size_t bytes) {
     if (bytes == 0) bytes = 1;
     if (bytes < kMappedFrom) return static_cast<unsigned char*>(std::malloc(bytes));
-    return static_cast<unsigned char*>(mapLargePages(bytes));
+    return static_cast<unsigned char*>(ovx::mapLargePages(bytes));
 }
 
 void ConvexHull3D::releaseStorage(unsigned char* data, size_t bytes) {
@@ -117,7 +117,7 @@ void ConvexHull3D::releaseStorage(unsigned char* data, size_t bytes) {
         std::free(data);
         return;
     }
-    unmapLargePages(data, bytes);
+    ovx::unmapLargePages(data, bytes);
 }
 
 // ---- Records ----

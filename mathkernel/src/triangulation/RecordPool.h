@@ -12,7 +12,7 @@
 #include <cstring>
 #include <type_traits>
 
-#include "library/LargePages.h"
+#include "LargePages.h"
 #include "triangulation/RecordArena.h"
 
 namespace mk {
@@ -108,7 +108,7 @@ private:
     static constexpr std::size_t kArenaBlock = std::size_t(16) << 10;
 
     void* allocateBlock(std::size_t bytes) {
-        if (bytes >= kMappedBlock) return mapLargePages(bytes);
+        if (bytes >= kMappedBlock) return ovx::mapLargePages(bytes);
         if (arena_ != nullptr && bytes >= kArenaBlock) {
             if (void* block = arena_->allocate(bytes)) return block;
         }
@@ -117,7 +117,7 @@ private:
 
     void freeBlock(void* block, std::size_t bytes) {
         if (block == nullptr) return;
-        if (bytes >= kMappedBlock) unmapLargePages(block, bytes);
+        if (bytes >= kMappedBlock) ovx::unmapLargePages(block, bytes);
         else if (arena_ == nullptr || !arena_->owns(block)) std::free(block);
     }
 

@@ -1,17 +1,17 @@
-// Large storage of the kernel's big computations (hulls, triangulations)
-// mapped straight from the system in whole 2 MiB pages, aligned to them and
-// advised for them: first writes then fault once per large page instead of
-// once per 4 KiB page. Only advice: where the system has no large pages the
-// mapping works the same.
-#ifndef OVX_MK_LIBRARY_LARGEPAGES_H
-#define OVX_MK_LIBRARY_LARGEPAGES_H
+// Large storage of the engine's objects and of the kernel's big computations
+// (hulls, triangulations) mapped straight from the system in whole 2 MiB
+// pages, aligned to them and advised for them: first writes then fault once
+// per large page instead of once per 4 KiB page. Only advice: where the
+// system has no large pages the mapping works the same.
+#ifndef OVX_COMMON_LARGEPAGES_H
+#define OVX_COMMON_LARGEPAGES_H
 
 #include <sys/mman.h>
 
 #include <cstddef>
 #include <cstdint>
 
-namespace mk {
+namespace ovx {
 
 constexpr std::size_t kLargePage = std::size_t{2} << 20;
 
@@ -46,6 +46,6 @@ inline void unmapLargePages(void* data, std::size_t bytes) {
     if (data != nullptr) munmap(data, largePagesLength(bytes));
 }
 
-}  // namespace mk
+}  // namespace ovx
 
 #endif
