@@ -2,7 +2,10 @@
 // lines through two of them, 250 segments and 50 filled planes) into a
 // 1024 x 768 framebuffer on the software rasterizer: a full frame (the three
 // passes and glFinish) and one pick pass over 5 x 5 pixels, for all objects
-// and for each kind alone (the others hidden).
+// and for each kind alone (the others hidden). Beside them, the rasterizer's
+// own share: the same frame's OpenGL commands recorded once into a display
+// list and replayed, none of the figure's code running, the picture checked
+// to be the very one the full frame draws.
 #include <GL/gl.h>
 #include <benchmark/benchmark.h>
 #include <ovxbase/BaseIds.h>
@@ -180,6 +183,49 @@ void BM_FullFrame(benchmark::State& state) {
     state.counters["objects"] = static_cast<double>(s.objects[kind].size());
 }
 
+// The frame's pixels, read back from the framebuffer.
+std::vector<unsigned char> readFrame() {
+    std::vector<unsigned char> rgba(static_cast<size_t>(kWidth) * kHeight * 4);
+    glPixelStorei(GL_PACK_ALIGNMENT, 1);
+    glReadPixels(0, 0, kWidth, kHeight, GL_RGBA, GL_UNSIGNED_BYTE, rgba.data());
+    return rgba;
+}
+
+void BM_RecordedFrame(benchmark::State& state) {
+    Scene& s = scene();
+    if (!s.ready) {
+        state.SkipWithError("no scene or no OpenGL context");
+        return;
+    }
+    const int kind = static_cast<int>(state.range(0));
+    state.SetLabel(kKindNames[kind]);
+    show(s, kind);
+    for (int i = 0; i < 2; ++i) renderView(s, nullptr, 0, 0);
+    glFinish();
+    const std::vector<unsigned char> drawn = readFrame();
+    // Recorded while executed, so that what the drawing asks of OpenGL's
+    // state on the way is answered as in a normal frame.
+    const GLuint list = glGenLists(1);
+    glNewList(list, GL_COMPILE_AND_EXECUTE);
+    const int status = renderView(s, nullptr, 0, 0);
+    glEndList();
+    glClearColor(0, 0, 0, 0);
+    glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
+    glCallList(list);
+    glFinish();
+    if (status != 0 || readFrame() != drawn) {
+        state.SkipWithError("the recorded frame does not draw the same picture");
+        glDeleteLists(list, 1);
+        return;
+    }
+    for (auto _ : state) {
+        glCallList(list);
+        glFinish();
+    }
+    glDeleteLists(list, 1);
+    state.counters["objects"] = static_cast<double>(s.objects[kind].size());
+}
+
 void BM_PickPass(benchmark::State& state) {
     Scene& s = scene();
     if (!s.ready) {
@@ -207,6 +253,7 @@ void BM_PickPass(benchmark::State& state) {
 }
 
 BENCHMARK(BM_FullFrame)->DenseRange(kAll, kPlanes)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_RecordedFrame)->DenseRange(kAll, kPlanes)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_PickPass)->DenseRange(kAll, kPlanes)->Unit(benchmark::kMillisecond);
 
 }  // namespace
