@@ -161,18 +161,32 @@ int renderView(Scene& s, DEPickList* picks, int x, int y) {
     return DEProcessMessage(s.view.view, DE_ID_GLRENDER_VIEW, &rv);
 }
 
-void BM_FullFrame(benchmark::State& state) {
+// The scene with only the case's kind displayed; null, the case skipped,
+// when there is no scene.
+Scene* sceneShowing(benchmark::State& state) {
     Scene& s = scene();
     if (!s.ready) {
         state.SkipWithError("no scene or no OpenGL context");
-        return;
+        return nullptr;
     }
     const int kind = static_cast<int>(state.range(0));
     state.SetLabel(kKindNames[kind]);
     show(s, kind);
-    // The first frames compile the rasterizer's shaders for each state.
+    return &s;
+}
+
+// The first frames compile the rasterizer's shaders for each state.
+void warmUp(Scene& s) {
     for (int i = 0; i < 2; ++i) renderView(s, nullptr, 0, 0);
     glFinish();
+}
+
+void BM_FullFrame(benchmark::State& state) {
+    Scene* scene = sceneShowing(state);
+    if (scene == nullptr) return;
+    Scene& s = *scene;
+    const int kind = static_cast<int>(state.range(0));
+    warmUp(s);
     for (auto _ : state) {
         if (renderView(s, nullptr, 0, 0) != 0) {
             state.SkipWithError("the view did not draw");
@@ -192,16 +206,11 @@ std::vector<unsigned char> readFrame() {
 }
 
 void BM_RecordedFrame(benchmark::State& state) {
-    Scene& s = scene();
-    if (!s.ready) {
-        state.SkipWithError("no scene or no OpenGL context");
-        return;
-    }
+    Scene* scene = sceneShowing(state);
+    if (scene == nullptr) return;
+    Scene& s = *scene;
     const int kind = static_cast<int>(state.range(0));
-    state.SetLabel(kKindNames[kind]);
-    show(s, kind);
-    for (int i = 0; i < 2; ++i) renderView(s, nullptr, 0, 0);
-    glFinish();
+    warmUp(s);
     const std::vector<unsigned char> drawn = readFrame();
     // Recorded while executed, so that what the drawing asks of OpenGL's
     // state on the way is answered as in a normal frame.
@@ -227,14 +236,9 @@ void BM_RecordedFrame(benchmark::State& state) {
 }
 
 void BM_PickPass(benchmark::State& state) {
-    Scene& s = scene();
-    if (!s.ready) {
-        state.SkipWithError("no scene or no OpenGL context");
-        return;
-    }
-    const int kind = static_cast<int>(state.range(0));
-    state.SetLabel(kKindNames[kind]);
-    show(s, kind);
+    Scene* scene = sceneShowing(state);
+    if (scene == nullptr) return;
+    Scene& s = *scene;
     std::vector<DEPickInfo> items(200);
     DEPickList warm{};
     renderView(s, &warm, kWidth / 2, kHeight / 2);
