@@ -562,11 +562,11 @@ struct Workspace {
 
 // Fetches what a face brings into the region: its edges and the run of its
 // waiting points.
-inline void prefetchJoining(const Workspace& w, const Face* f) {
+inline void prefetchJoining(const int* runs, const Face* f) {
     __builtin_prefetch(f->edge);
     if (f->others[0] != nullptr) __builtin_prefetch(f->others[0]);
     if (f->others[1] != nullptr) __builtin_prefetch(f->others[1]);
-    if (w.runs != nullptr && f->conflictCount > 0) __builtin_prefetch(w.runs + f->conflicts);
+    if (runs != nullptr && f->conflictCount > 0) __builtin_prefetch(runs + f->conflicts);
 }
 
 // Fetches the faces around a triangle and the ends of its edges, once its
@@ -614,68 +614,127 @@ inline bool isTriangleCycle(const Face* f) {
     return true;
 }
 
+// How a region growth marks the faces it meets. The insertion's own growth
+// marks in `removed` and `state`, which the replacement reads; a growth run
+// ahead of its insertion marks in `probe` alone, with its own tag, and stops
+// where another growth run ahead has marked a face first.
+struct InsertionMarks {
+    bool foreign(const Face*) const { return false; }
+    bool seen(const Face* g) const { return g->removed || g->state == 1; }
+    void start(Face* f) const { f->removed = true; }
+    void behind(Face* g) const { g->state = 1; }
+    void join(Face* g, int side) const {
+        g->state = side == 0 ? 2 : 3;
+        g->removed = true;
+    }
+};
+
+struct AheadMarks {
+    static constexpr unsigned char kTag = 0x3f, kBehind = 0x40, kInPlane = 0x80, kSees = 0xc0;
+    unsigned char tag;  // 1 to kTag
+    bool foreign(const Face* g) const { return g->probe != 0 && (g->probe & kTag) != tag; }
+    bool seen(const Face* g) const { return g->probe != 0; }
+    void start(Face* f) const { f->probe = static_cast<unsigned char>(tag | kSees); }
+    void behind(Face* g) const { g->probe = static_cast<unsigned char>(tag | kBehind); }
+    void join(Face* g, int side) const {
+        g->probe = static_cast<unsigned char>(tag | (side == 0 ? kInPlane : kSees));
+    }
+};
+
+// The lists of one region growth.
+struct Growth {
+    std::vector<Face*>& region;
+    std::vector<Face*>& tested;
+    std::vector<CycleWalk>& walks;
+    std::vector<Face*>& around;
+    const int* runs;
+    bool anyInPlane;
+};
+
 // Grows the region from the faces already in it across the faces that see
-// the point or hold it in their plane. Faces found behind get state 1.
+// the point or hold it in their plane. Faces found behind are marked so.
 // The region found does not depend on the order of the walk, so it grows a
 // generation at a time: the edges of all faces that joined last are read
 // side by side (a triangle's all at once, any other face's one step of its
-// cycle in turn), so that they are fetched together; the faces across them
-// are fetched as they are found and tested once every face is done.
-int growRegion(Workspace& w, const double* p, int bits, bool* anyInPlane) {
-    auto& walks = w.walks;
-    auto& around = w.around;
-    walks.clear();
-    for (Face* f : w.region) {
+// cycle in turn), so that they are fetched together (readEdges); the faces
+// across them are fetched as they are found and tested once every face is
+// done (testAround). Growths that do not meet can so advance side by side.
+template <class Marks>
+int startGrowth(Growth& g, const Marks& marks) {
+    g.walks.clear();
+    for (Face* f : g.region) {
         if (f->edge == nullptr) return -11;
-        f->removed = true;
-        walks.push_back({f, f->edge, f->edge, 0});
-    }
-    while (!walks.empty()) {
-        around.clear();
-        size_t live = 0;
-        for (const CycleWalk& k : walks) {
-            Face* f = k.face;
-            if (!isTriangleCycle(f)) {
-                walks[live++] = k;
-                continue;
-            }
-            for (Edge* e : {k.first, f->others[0], f->others[1]})
-                if (across(e, f, around) == nullptr) return -21;
-        }
-        while (live > 0) {
-            size_t kept = 0;
-            for (size_t i = 0; i < live; ++i) {
-                CycleWalk k = walks[i];
-                if (across(k.edge, k.face, around) == nullptr) return -21;
-                Edge* e = predecessorOn(k.edge, sideOf(k.edge, k.face));
-                if (e == nullptr) return -21;
-                if (e == k.first || ++k.steps >= (1 << 30)) continue;
-                __builtin_prefetch(e);
-                k.edge = e;
-                walks[kept++] = k;
-            }
-            live = kept;
-        }
-        walks.clear();
-        for (Face* g : around) {
-            if (g->removed || g->state == 1) continue;
-            const int side = ConvexHull3D::sideOfPlane(p, g->point, g->normal, bits);
-            if (side < 0) {
-                g->state = 1;
-                w.tested.push_back(g);
-                continue;
-            }
-            Edge* e = g->edge;
-            if (e == nullptr) return -11;
-            prefetchJoining(w, g);
-            g->state = side == 0 ? 2 : 3;
-            if (side == 0) *anyInPlane = true;
-            g->removed = true;
-            w.region.push_back(g);
-            walks.push_back({g, e, e, 0});
-        }
+        marks.start(f);
+        g.walks.push_back({f, f->edge, f->edge, 0});
     }
     return 1;
+}
+
+inline __attribute__((always_inline)) int readEdges(Growth& g) {
+    auto& walks = g.walks;
+    auto& around = g.around;
+    around.clear();
+    size_t live = 0;
+    for (const CycleWalk& k : walks) {
+        Face* f = k.face;
+        if (!isTriangleCycle(f)) {
+            walks[live++] = k;
+            continue;
+        }
+        for (Edge* e : {k.first, f->others[0], f->others[1]})
+            if (across(e, f, around) == nullptr) return -21;
+    }
+    while (live > 0) {
+        size_t kept = 0;
+        for (size_t i = 0; i < live; ++i) {
+            CycleWalk k = walks[i];
+            if (across(k.edge, k.face, around) == nullptr) return -21;
+            Edge* e = predecessorOn(k.edge, sideOf(k.edge, k.face));
+            if (e == nullptr) return -21;
+            if (e == k.first || ++k.steps >= (1 << 30)) continue;
+            __builtin_prefetch(e);
+            k.edge = e;
+            walks[kept++] = k;
+        }
+        live = kept;
+    }
+    walks.clear();
+    return 1;
+}
+
+// 1, or 0 when a face another growth marked stops this one.
+template <class Marks>
+int testAround(Growth& w, const Marks& marks, const double* p, int bits) {
+    for (Face* g : w.around) {
+        if (marks.foreign(g)) return 0;
+        if (marks.seen(g)) continue;
+        const int side = ConvexHull3D::sideOfPlane(p, g->point, g->normal, bits);
+        if (side < 0) {
+            marks.behind(g);
+            w.tested.push_back(g);
+            continue;
+        }
+        Edge* e = g->edge;
+        if (e == nullptr) return -11;
+        prefetchJoining(w.runs, g);
+        marks.join(g, side);
+        if (side == 0) w.anyInPlane = true;
+        w.region.push_back(g);
+        w.walks.push_back({g, e, e, 0});
+    }
+    return 1;
+}
+
+int growRegion(Workspace& w, const double* p, int bits, bool* anyInPlane) {
+    Growth g{w.region, w.tested, w.walks, w.around, w.runs, *anyInPlane};
+    const InsertionMarks marks;
+    int r = startGrowth(g, marks);
+    while (r == 1 && !g.walks.empty()) {
+        r = readEdges(g);
+        if (r == 1) r = testAround(g, marks, p, bits);
+    }
+    *anyInPlane = g.anyInPlane;
+    return r;
 }
 
 }  // namespace
@@ -1378,6 +1437,89 @@ private:
     std::vector<int> counts_;
 };
 
+// Region growths run ahead: the regions of a group of points that follow
+// one another in the insertion order, grown side by side on the hull as it
+// stands before the first of them goes in, so that the fetches of their
+// records overlap instead of following one another. A point's insertion
+// takes its region grown ahead when the hull cannot have changed where it
+// lies: the growths of a group that meet stop one of them (it grows again
+// at its turn, as do all after it in the group), and growths that do not
+// meet share no face, so the insertions before a point's in the group
+// replaced nothing its growth saw (their replacements touch only their
+// regions and the faces around them, all marked by their growths). A
+// coplanar merge reaches further, so after one the rest of the group grows
+// again too.
+constexpr int kAheadGroup = 8;
+
+struct GrowthAhead {
+    int place = -1;      // in the insertion order; -1 when there is no point
+    bool grown = false;  // false when stopped by another growth, or failed
+    std::vector<Face*> region, tested, around;
+    std::vector<CycleWalk> walks;
+    Growth growth{region, tested, walks, around, nullptr, false};
+
+    GrowthAhead() = default;
+    GrowthAhead(const GrowthAhead&) = delete;
+    GrowthAhead& operator=(const GrowthAhead&) = delete;
+
+    // Clears the marks this growth made; with `take`, turns them into the
+    // insertion's own marks first and hands its region over.
+    void finish(bool take, Workspace& w) {
+        for (Face* g : region) {
+            if (take) {
+                g->removed = true;
+                g->state = (g->probe & AheadMarks::kSees) == AheadMarks::kInPlane ? 2 : 3;
+            }
+            g->probe = 0;
+        }
+        for (Face* g : tested) {
+            if (take) g->state = 1;
+            g->probe = 0;
+        }
+        if (take) {
+            w.region.swap(region);
+            w.tested.swap(tested);
+        }
+        region.clear();
+        tested.clear();
+        place = -1;
+        grown = false;
+    }
+};
+
+using AheadGroup = GrowthAhead[kAheadGroup];
+
+// Grows the regions of the points of places [first, last) side by side.
+void growAhead(const ConflictLists& lists, int first, int last, const int* runs, int bits,
+               AheadGroup& group) {
+    for (int i = 0; i < kAheadGroup; ++i) {
+        GrowthAhead& a = group[i];
+        a.place = first + i < last ? first + i : -1;
+        a.grown = false;
+        if (a.place < 0) continue;
+        Face* f = lists.owner(a.place);
+        // A face is where only one growth may start.
+        if (f == nullptr || f->probe != 0) continue;
+        a.growth.runs = runs;
+        a.growth.anyInPlane = false;
+        a.region.push_back(f);
+        a.grown = startGrowth(a.growth, AheadMarks{static_cast<unsigned char>(i + 1)}) == 1;
+    }
+    for (bool growing = true; growing;) {
+        growing = false;
+        for (GrowthAhead& a : group)
+            if (a.grown && !a.walks.empty()) a.grown = readEdges(a.growth) == 1;
+        for (int i = 0; i < kAheadGroup; ++i) {
+            GrowthAhead& a = group[i];
+            if (!a.grown || a.around.empty()) continue;
+            a.grown = testAround(a.growth, AheadMarks{static_cast<unsigned char>(i + 1)},
+                                 lists.point(a.place), bits) == 1;
+            a.around.clear();
+            if (a.grown && !a.walks.empty()) growing = true;
+        }
+    }
+}
+
 }  // namespace
 
 int ConvexHull3D::compute(ConvexHull3D& hull, int bits) {
@@ -1424,6 +1566,9 @@ int ConvexHull3D::compute(ConvexHull3D& hull, int bits) {
         ConflictLists lists(pending);
         std::vector<int> orphans;
         std::vector<FacePlane> planes;
+        AheadGroup ahead;
+        int aheadFirst = 0, aheadLast = 0;
+        bool aheadSound = false;
         const double least = std::ldexp(1.0, -bits);
         const int total = static_cast<int>(pending.size());
         for (int k = 0; k < total; ++k) {
@@ -1444,31 +1589,53 @@ int ConvexHull3D::compute(ConvexHull3D& hull, int bits) {
                     lists.assign(orphans, planes, least, hull.polyhedron);
                 }
             } else {
-                // While this point goes in, the next ones' faces are
-                // fetched in stages: the face three points ahead, the edges
-                // of the one two ahead, the faces around the next one (an
-                // owner may still change; a stale one costs fetches only).
                 w.runs = lists.runs();
-                if (k + 3 < total) {
-                    const Face* next = lists.owner(k + 3);
+                const bool grouped = hull.polyhedron.edgeCount >= hull.aheadFrom;
+                // While this point goes in, the faces of the ones whose
+                // regions grow next are fetched in stages: the face three
+                // points ahead, the edges of the one two ahead, the faces
+                // around the next one (an owner may still change; a stale
+                // one costs fetches only).
+                const int lead = grouped ? kAheadGroup : 0;
+                if (k + lead + 3 < total) {
+                    const Face* next = lists.owner(k + lead + 3);
                     if (next != nullptr) prefetchFace(next);
                 }
-                if (k + 2 < total) {
-                    const Face* next = lists.owner(k + 2);
-                    if (next != nullptr) prefetchJoining(w, next);
+                if (k + lead + 2 < total) {
+                    const Face* next = lists.owner(k + lead + 2);
+                    if (next != nullptr) prefetchJoining(w.runs, next);
                 }
-                if (k + 1 < total) {
-                    const Face* next = lists.owner(k + 1);
+                if (k + lead + 1 < total) {
+                    const Face* next = lists.owner(k + lead + 1);
                     if (next != nullptr) prefetchAround(next);
                 }
+                if (grouped && k >= aheadLast) {
+                    aheadFirst = k;
+                    aheadLast = std::min(total, k + kAheadGroup);
+                    aheadSound = true;
+                    growAhead(lists, aheadFirst, aheadLast, w.runs, bits, ahead);
+                }
                 Face* f = lists.owner(k);
-                if (f == nullptr) continue;
                 w.region.clear();
                 w.tested.clear();
-                w.region.push_back(f);
-                f->state = 3;
                 bool anyInPlane = false;
-                r = growRegion(w, p, bits, &anyInPlane);
+                bool taken = false;
+                if (k >= aheadFirst && k < aheadLast) {
+                    GrowthAhead& a = ahead[k - aheadFirst];
+                    taken = aheadSound && a.grown && f != nullptr && a.region.front() == f;
+                    if (taken) anyInPlane = a.growth.anyInPlane;
+                    a.finish(taken, w);
+                    if (!taken && f != nullptr) aheadSound = false;
+                }
+                if (f == nullptr) continue;
+                if (taken) {
+                    r = 1;
+                } else {
+                    w.region.push_back(f);
+                    f->state = 3;
+                    r = growRegion(w, p, bits, &anyInPlane);
+                }
+                if (anyInPlane) aheadSound = false;
                 if (r >= 0) {
                     // Each pending point is on the list of its one owner.
                     lists.collect(w.region, k, orphans);

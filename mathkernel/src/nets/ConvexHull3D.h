@@ -122,6 +122,9 @@ struct ConvexHull3D {
         double point[3] = {0.0, 0.0, 0.0};
         unsigned char convex = 1;
         bool removed = false;  // in the region an insertion replaces
+        // The mark of a region growth run ahead of its insertion (which
+        // walk met the face, and how); 0 outside such a walk.
+        unsigned char probe = 0;
         int state = 0;
         // For a triangle made by an insertion, the two edges that follow
         // `edge` along its cycle, so that its edges are found at once (and
@@ -177,6 +180,11 @@ struct ConvexHull3D {
     Polyhedron polyhedron;
     int flat = 0;
     Mode mode = Mode::kConflictLists;
+    // The edge count from which the regions of several points that follow
+    // one another are grown side by side (see compute): once the records
+    // outgrow the processor's caches, so that the fetches of the records
+    // overlap. Tests lower it; the hull is the same either way.
+    int aheadFrom = 1 << 15;
 
     ConvexHull3D() = default;
     ConvexHull3D(const ConvexHull3D&) = delete;

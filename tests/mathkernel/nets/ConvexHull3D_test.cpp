@@ -5,6 +5,8 @@
 #include <cmath>
 #include <cstdint>
 #include <cstdlib>
+#include <string>
+#include <vector>
 
 #include "HullChecks.h"
 
@@ -270,6 +272,42 @@ TEST(ConvexHull3D, HullsOfManyCloudsAreSoundAndBothModesAgree) {
     ConvexHull3D h;
     ASSERT_EQ(computeCloud(h, integerSphere()), 1);
     EXPECT_EQ(integerSphere().size(), 510u);
+}
+
+// On large hulls the regions of several points that follow one another grow
+// side by side before the first of them goes in; a region that another
+// insertion of its group may have changed grows again. Here that starts at
+// once, on every cloud of the property test and on clouds that make
+// growths meet: points in pairs 1e-13 apart (every pair shares its face) and
+// integer points near a sphere (coplanar faces and merges). Each gives the
+// hull of the insertions' own growths, face for face and in the same order.
+TEST(ConvexHull3D, RegionsGrownAheadGiveTheSameHull) {
+    struct Case {
+        std::string name;
+        Cloud cloud;
+    };
+    std::vector<Case> cases;
+    for (auto& c : propertyClouds())
+        if (c.cloud.size() <= 2000) cases.push_back({c.name, c.cloud});
+    Cloud pairs;
+    for (auto& p : sphereCloud(2500, 21)) {
+        pairs.push_back(p);
+        pairs.push_back({p[0] + 1e-13, p[1], p[2] - 1e-13});
+    }
+    cases.push_back({"close pairs", pairs});
+    Cloud rounded;
+    for (auto& p : sphereCloud(6000, 22))
+        rounded.push_back({std::round(p[0] * 90), std::round(p[1] * 90), std::round(p[2] * 90)});
+    cases.push_back({"rounded sphere", rounded});
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name + " of " + std::to_string(c.cloud.size()));
+        ConvexHull3D ahead, literal;
+        ahead.aheadFrom = 0;
+        ASSERT_EQ(computeCloud(ahead, c.cloud), 1);
+        ASSERT_EQ(computeCloud(literal, c.cloud, Mode::kWholeStructure), 1);
+        expectSoundHull(ahead.polyhedron, c.cloud);
+        EXPECT_EQ(snapshot(ahead.polyhedron), snapshot(literal.polyhedron));
+    }
 }
 
 TEST(ConvexHull3D, NearDuplicatesNeverBreakTheHull) {
