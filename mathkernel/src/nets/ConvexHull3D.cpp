@@ -1498,7 +1498,7 @@ void growAhead(const ConflictLists& lists, int first, int last, const int* runs,
         a.grown = false;
         if (a.place < 0) continue;
         Face* f = lists.owner(a.place);
-        // A face is where only one growth may start.
+        // Only one growth starts on a face.
         if (f == nullptr || f->probe != 0) continue;
         a.growth.runs = runs;
         a.growth.anyInPlane = false;
@@ -1591,11 +1591,11 @@ int ConvexHull3D::compute(ConvexHull3D& hull, int bits) {
             } else {
                 w.runs = lists.runs();
                 const bool grouped = hull.polyhedron.edgeCount >= hull.aheadFrom;
-                // While this point goes in, the faces of the ones whose
-                // regions grow next are fetched in stages: the face three
-                // points ahead, the edges of the one two ahead, the faces
-                // around the next one (an owner may still change; a stale
-                // one costs fetches only).
+                // While this point goes in, the faces of the points whose
+                // regions grow next (past the group's, when regions grow
+                // ahead) are fetched in stages: the face of the third, the
+                // edges of the second, the faces around the first (an owner
+                // may still change; a stale one costs fetches only).
                 const int lead = grouped ? kAheadGroup : 0;
                 if (k + lead + 3 < total) {
                     const Face* next = lists.owner(k + lead + 3);
