@@ -670,7 +670,7 @@ int startGrowth(Growth& g, const Marks& marks) {
     return 1;
 }
 
-inline __attribute__((always_inline)) int readEdges(Growth& g) {
+int readEdges(Growth& g) {
     auto& walks = g.walks;
     auto& around = g.around;
     around.clear();
@@ -1452,8 +1452,7 @@ private:
 constexpr int kAheadGroup = 8;
 
 struct GrowthAhead {
-    int place = -1;      // in the insertion order; -1 when there is no point
-    bool grown = false;  // false when stopped by another growth, or failed
+    bool grown = false;  // false when stopped by another growth, or failed, or no point
     std::vector<Face*> region, tested, around;
     std::vector<CycleWalk> walks;
     Growth growth{region, tested, walks, around, nullptr, false};
@@ -1482,7 +1481,6 @@ struct GrowthAhead {
         }
         region.clear();
         tested.clear();
-        place = -1;
         grown = false;
     }
 };
@@ -1494,10 +1492,9 @@ void growAhead(const ConflictLists& lists, int first, int last, const int* runs,
                AheadGroup& group) {
     for (int i = 0; i < kAheadGroup; ++i) {
         GrowthAhead& a = group[i];
-        a.place = first + i < last ? first + i : -1;
         a.grown = false;
-        if (a.place < 0) continue;
-        Face* f = lists.owner(a.place);
+        if (first + i >= last) continue;
+        Face* f = lists.owner(first + i);
         // Only one growth starts on a face.
         if (f == nullptr || f->probe != 0) continue;
         a.growth.runs = runs;
@@ -1513,7 +1510,7 @@ void growAhead(const ConflictLists& lists, int first, int last, const int* runs,
             GrowthAhead& a = group[i];
             if (!a.grown || a.around.empty()) continue;
             a.grown = testAround(a.growth, AheadMarks{static_cast<unsigned char>(i + 1)},
-                                 lists.point(a.place), bits) == 1;
+                                 lists.point(first + i), bits) == 1;
             a.around.clear();
             if (a.grown && !a.walks.empty()) growing = true;
         }
