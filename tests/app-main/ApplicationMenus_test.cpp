@@ -173,8 +173,11 @@ TEST_F(Menus, ItemStatesWithoutAndWithADocument) {
     EXPECT_EQ(state(u"help_about_menu", &answer), 0);
     EXPECT_EQ(answer, 0);  // nobody answers for it without a document
     document(QStringLiteral("/w/a.ovx"));
-    for (const auto& c : cases)
-        if (c.with >= 0) EXPECT_EQ(state(c.name), c.with) << QString::fromUtf16(c.name).toStdString();
+    for (const auto& c : cases) {
+        if (c.with >= 0) {
+            EXPECT_EQ(state(c.name), c.with) << QString::fromUtf16(c.name).toStdString();
+        }
+    }
 }
 
 TEST_F(Menus, TwoPagesEnableThePageLayoutsAndTheLayoutCommandLeavesTheDocumentClean) {
