@@ -180,8 +180,9 @@ bool PrintPreviewDialog::eventFilter(QObject* object, QEvent* event) {
         if (event->type() == QEvent::KeyPress) {
             const int key = static_cast<QKeyEvent*>(event)->key();
             if (key == Qt::Key_Return || key == Qt::Key_Enter) {
-                // The spin box takes the typed value as it loses the focus;
+                // The spin box takes the typed value and gives up the focus;
                 // the default button is not pressed.
+                scale->interpretText();
                 setFocus();
                 return true;
             }
