@@ -7,6 +7,7 @@
 #include <ovxbase/BaseIds.h>
 #include <ovxbase/DEBitmaps.h>
 #include <ovxbase/DEHelpers.h>
+#include <ovxde/DEIdentifiers.h>
 #include <ovxde/DEObject.h>
 #include <ovxde/DEValueText.h>
 #include <ovxinterface/DEClipboard.h>
@@ -31,6 +32,11 @@ constexpr char kPercentEncoded[] = "+<>#@\"&%$:,;?={}|^~[]'`\\ \n\t\r";
 ExportDialogRunner& exportDialogSlot() {
     static ExportDialogRunner runner;
     return runner;
+}
+
+int& exportClipboardClass() {
+    static int classId = 0;
+    return classId;
 }
 
 bool isHighSurrogate(char32_t u) { return u >= 0xD800 && u <= 0xDBFF; }
@@ -216,6 +222,7 @@ void appendUtf8AsWide(std::u16string& out, std::string_view bytes) {
 }
 
 void setExportDialogRunner(ExportDialogRunner runner) { exportDialogSlot() = std::move(runner); }
+void setExportClipboardClass(int classId) { exportClipboardClass() = classId; }
 
 int Application::getDocumentContext(DEPrintDialogInfo* pid) {
     if (DEFailsHere(pid != nullptr, u"ExportPicture.cpp", __LINE__, u"pid!=0")) return -1;
@@ -315,7 +322,8 @@ Application::ExportOutcome Application::exportHtmlFiles(sDEObject* document, con
     outcome.file = copyPath;
     outcome.reason = QStringLiteral("copy");
     {
-        ObjectHandle clipboard(DECreateObject(DE_ID_CLIPBOARD, nullptr, nullptr), &DEDestroyObject);
+        const int clipboardClass = exportClipboardClass() > 0 ? exportClipboardClass() : DE_ID_CLIPBOARD;
+        ObjectHandle clipboard(DECreateObject(clipboardClass, nullptr, nullptr), &DEDestroyObject);
         if (!clipboard) return outcome;
         DECopyToClipboardInfo copy{DE_CLIPBOARD_DOCUMENT, view, 0, clipboard.get()};
         DEClipboardData data{DE_CLIPBOARD_DOCUMENT, nullptr};

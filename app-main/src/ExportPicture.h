@@ -36,6 +36,9 @@ void appendUtf8AsWide(std::u16string& out, std::string_view bytes);
 // dialog with a runner; empty restores it.
 using ExportDialogRunner = std::function<QString(const QString& proposed, bool htmlFilter, QString* filter)>;
 void setExportDialogRunner(ExportDialogRunner runner);
+// The engine class the document's copy goes through: the clipboard. Tests
+// put a class of the same contract in its place; 0 restores the clipboard.
+void setExportClipboardClass(int classId);
 
 }  // namespace app
 

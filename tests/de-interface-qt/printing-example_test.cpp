@@ -16,14 +16,20 @@
 #include <QDir>
 #include <QFile>
 #include <QColor>
+#include <QCheckBox>
+#include <QComboBox>
 #include <QImage>
+#include <QKeyEvent>
 #include <QLabel>
+#include <QLineEdit>
 #include <QOpenGLContext>
 #include <QOpenGLFunctions>
 #include <QPageSize>
 #include <QPainter>
 #include <QPrinter>
 #include <QProcess>
+#include <QPushButton>
+#include <QSpinBox>
 #include <QTemporaryDir>
 #include <QTimer>
 #include <QTranslator>
@@ -36,6 +42,7 @@
 #include "QtShellTesting.h"
 #include "document-rendering-area.h"
 #include "document-window.h"
+#include "print-preview-dialog.h"
 #include "print-progress-dialog.h"
 #include "printer-interface.h"
 
@@ -503,8 +510,12 @@ TEST_F(Printing, PagesWithEqualOrUnreadableNumbers) {
         DEPageInfo info{21, 29.7, number, nullptr, nullptr};
         DEProcessMessage(made.back(), DE_ID_SET_PAGE_INFO, &info);
     }
-    const QList<sDEObject*> sorted = deqt::pagesByNumber(doc);
-    EXPECT_EQ(sorted, (QList<sDEObject*>{made[3], made[1], made[0], made[2]}));
+    // Unnumbered (-1) first, then 1, then the two pages numbered 2 in the
+    // order the document lists its members.
+    QList<sDEObject*> expected{made[3], made[1]};
+    for (sDEObject* member : membersOf(doc, DE_ID_PAGE))
+        if (member == made[0] || member == made[2]) expected.append(member);
+    EXPECT_EQ(deqt::pagesByNumber(doc), expected);
     DEDestroyObject(doc);
 }
 
@@ -550,6 +561,147 @@ TEST_F(Printing, TheExamplePrintsWhereTheScreenDrawsIt) {
     // Within two pixels of the screen.
     EXPECT_NEAR(onPaper.x(), onScreen.x(), 0.06);
     EXPECT_NEAR(onPaper.y(), onScreen.y(), 0.06);
+}
+
+}  // namespace
+
+namespace {
+
+TEST(PrintPreviewPicture, ThreeHundredPixelsAlongTheLongerSide) {
+    EXPECT_EQ(deqt::PrintPreviewDialog::pictureSize(11, 8.5), QSize(300, 231));
+    EXPECT_EQ(deqt::PrintPreviewDialog::pictureSize(8.5, 11), QSize(231, 300));
+    EXPECT_EQ(deqt::PrintPreviewDialog::pictureSize(8.27, 8.27), QSize(300, 300));
+    EXPECT_EQ(deqt::PrintPreviewDialog::pictureSize(0, 11), QSize(0, 0));
+}
+
+class PrintPreview : public Printing {
+protected:
+    // Opens the preview of the example's page; f runs once it shows, then
+    // the preview is closed unless f closed it.
+    void preview(const std::function<void(deqt::PrintPreviewDialog*)>& f) {
+        bool ran = false;
+        QTimer::singleShot(0, [&] {
+            auto* dialog = qobject_cast<deqt::PrintPreviewDialog*>(QApplication::activeModalWidget());
+            EXPECT_NE(dialog, nullptr);
+            ran = true;
+            if (!dialog) return;
+            f(dialog);
+            if (dialog->isVisible()) static_cast<QDialog*>(dialog)->reject();
+        });
+        DEPrintDialogInfo info{document, page, view};
+        EXPECT_EQ(DEProcessMessage(printerObject, DE_ID_RUN_PREVIEW_DIALOG, &info), 0);
+        EXPECT_TRUE(ran);
+    }
+    deqt::PrintSettings settings() const {
+        deqt::PrintSettings s{};
+        pi->getSettings(&s);
+        return s;
+    }
+};
+
+TEST_F(PrintPreview, OpensOnTheCurrentPageAtFullScale) {
+    preview([&](deqt::PrintPreviewDialog* d) {
+        EXPECT_EQ(d->scale->value(), 100);
+        EXPECT_TRUE(d->scale->isEnabled());
+        EXPECT_FALSE(d->AdjustToPaperCheckBox->isChecked());
+        EXPECT_EQ(d->comboBoxPrintWhat->count(), 3);
+        EXPECT_EQ(d->comboBoxPrintWhat->currentIndex(), 1);
+        EXPECT_EQ(d->comboPrintQuality->currentIndex(), 1);
+        EXPECT_EQ(settings().printWhat, deqt::PRINT_CURRENT_PAGE);
+        EXPECT_EQ(settings().scale, 1.0);
+        EXPECT_EQ(settings().quality, 150);
+        // A4 paper: the page in a 212 x 300 picture on white paper, framed in
+        // black on grey, with the figure in it.
+        const QImage shown = d->PreviewArea->pixmap().toImage().convertToFormat(QImage::Format_RGB32);
+        ASSERT_EQ(shown.size(), QSize(310, 310));
+        EXPECT_EQ(shown.pixel(1, 1), QColor(Qt::gray).rgb());
+        EXPECT_EQ(shown.pixel(4, 150), qRgb(0, 0, 0));
+        EXPECT_EQ(shown.pixel(218, 150), qRgb(0, 0, 0));
+        EXPECT_EQ(shown.pixel(219, 150), QColor(Qt::gray).rgb());
+        int red = 0;
+        for (int y = 5; y < 305; ++y)
+            for (int x = 5; x < 217; ++x)
+                if (qRed(shown.pixel(x, y)) > 120 && qGreen(shown.pixel(x, y)) < 60) ++red;
+        EXPECT_GT(red, 3);
+    });
+    EXPECT_EQ(dialogs, 0);
+}
+
+TEST_F(PrintPreview, FittingThePaperSetsAndLocksTheScale) {
+    // A page 24.5 cm wide fits A4 paper (21 cm) at 0.857: 85 %.
+    DEPageInfo wide{24.5, 10, -1, nullptr, nullptr};
+    DEProcessMessage(page, DE_ID_SET_PAGE_INFO, &wide);
+    preview([&](deqt::PrintPreviewDialog* d) {
+        d->AdjustToPaperCheckBox->setChecked(true);
+        EXPECT_EQ(d->scale->value(), 85);
+        EXPECT_FALSE(d->scale->isEnabled());
+        EXPECT_DOUBLE_EQ(settings().scale, 0.85);
+        d->AdjustToPaperCheckBox->setChecked(false);
+        EXPECT_EQ(d->scale->value(), 85);
+        EXPECT_TRUE(d->scale->isEnabled());
+    });
+}
+
+TEST_F(PrintPreview, ReturnInTheScaleTakesItWithoutPrinting) {
+    preview([&](deqt::PrintPreviewDialog* d) {
+        auto* editor = d->scale->findChild<QLineEdit*>();
+        ASSERT_NE(editor, nullptr);
+        editor->setText(QStringLiteral("250"));
+        QKeyEvent press(QEvent::KeyPress, Qt::Key_Return, Qt::NoModifier);
+        QApplication::sendEvent(editor, &press);
+        EXPECT_DOUBLE_EQ(settings().scale, 2.5);
+        EXPECT_TRUE(d->isVisible());
+    });
+    EXPECT_EQ(dialogs, 0);
+}
+
+TEST_F(PrintPreview, ChoicesChangeTheSettings) {
+    preview([&](deqt::PrintPreviewDialog* d) {
+        d->comboBoxPrintWhat->setCurrentIndex(0);
+        emit d->comboBoxPrintWhat->activated(0);
+        EXPECT_EQ(settings().printWhat, deqt::PRINT_CURRENT_VIEW);
+        emit d->comboBoxPrintWhat->activated(2);
+        EXPECT_EQ(settings().printWhat, deqt::PRINT_ALL_PAGES);
+        emit d->comboPrintQuality->activated(2);
+        EXPECT_EQ(settings().quality, 300);
+        // An entry whose number is missing gives 150.
+        d->qualityChoices[0].key = QStringLiteral("print_quality_unknown");
+        emit d->comboPrintQuality->activated(0);
+        EXPECT_EQ(settings().quality, 150);
+    });
+}
+
+TEST_F(PrintPreview, PrintingFromThePreviewClosesItOnlyWhenPrinted) {
+    preview([&](deqt::PrintPreviewDialog* d) {
+        acceptDialog = false;
+        d->pushButtonPrint->click();
+        EXPECT_TRUE(d->isVisible());
+        acceptDialog = true;
+        d->pushButtonPrint->click();
+        EXPECT_FALSE(d->isVisible());
+    });
+    EXPECT_EQ(dialogs, 2);
+    EXPECT_EQ(pdfPages(pdf), 1);
+}
+
+TEST_F(PrintPreview, ThePageSetUpCarriesOverToTheNextPrint) {
+    deqt::setPageSetupRunner([](QPrinter* printer, QWidget*) {
+        printer->setPageSize(QPageSize(QPageSize::Letter));
+        printer->setPageOrientation(QPageLayout::Landscape);
+        return true;
+    });
+    DEPrintDialogInfo info{document, page, view};
+    EXPECT_EQ(DEProcessMessage(printerObject, DE_ID_RUN_PAGE_SETUP_DIALOG, &info), 0);
+    double w = 0, h = 0;
+    pi->paperSizeInches(&w, &h);
+    EXPECT_NEAR(w, 11, 0.01);
+    EXPECT_NEAR(h, 8.5, 0.01);
+    // The preview shows the landscape paper: 300 x 231.
+    preview([&](deqt::PrintPreviewDialog* d) {
+        const QImage shown = d->PreviewArea->pixmap().toImage().convertToFormat(QImage::Format_RGB32);
+        EXPECT_EQ(shown.pixel(150, 4 + 231 + 2), qRgb(0, 0, 0));
+        EXPECT_EQ(shown.pixel(150, 4 + 231 + 3), QColor(Qt::gray).rgb());
+    });
 }
 
 }  // namespace
