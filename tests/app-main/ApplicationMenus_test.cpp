@@ -151,7 +151,7 @@ TEST_F(Menus, ItemStatesWithoutAndWithADocument) {
         {u"file_save_menu", DE_MENU_DISABLED, 0},
         {u"file_close_menu", DE_MENU_DISABLED, 0},
         {u"file_revert_to_save_menu", DE_MENU_DISABLED, DE_MENU_DISABLED},
-        {u"file_print_menu", DE_MENU_DISABLED, DE_MENU_DISABLED},
+        {u"file_print_menu", DE_MENU_DISABLED, 0},
         {u"file_export_menu", DE_MENU_DISABLED, DE_MENU_DISABLED},
         {u"edit_undo_menu", DE_MENU_DISABLED, DE_MENU_DISABLED},
         {u"edit_copy_menu", DE_MENU_DISABLED, DE_MENU_DISABLED},
