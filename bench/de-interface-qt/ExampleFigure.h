@@ -6,6 +6,7 @@
 #ifndef OVX_BENCH_EXAMPLEFIGURE_H
 #define OVX_BENCH_EXAMPLEFIGURE_H
 
+#include <benchmark/benchmark.h>
 #include <ovxbase/BaseIds.h>
 #include <ovxde/DEEngine.h>
 #include <ovxde/DEModule.h>
@@ -155,6 +156,15 @@ inline void setUpEnvironment(char** argv) {
     setenv("QT_QPA_PLATFORM", "xcb", 1);
     setenv("LIBGL_ALWAYS_SOFTWARE", "1", 1);
     setenv("DBUS_SESSION_BUS_ADDRESS", "disabled:", 1);
+}
+
+// The benchmarks' run; the answer of main.
+inline int runBenchmarks(int argc, char** argv) {
+    benchmark::Initialize(&argc, argv);
+    if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
+    benchmark::RunSpecifiedBenchmarks();
+    benchmark::Shutdown();
+    return 0;
 }
 
 }  // namespace benchfigure

@@ -80,10 +80,13 @@ bool build(Scene& s) {
     return s.printerObject != nullptr && s.context != nullptr;
 }
 
+bool sceneMade = false;
+
 Scene& scene() {
     static Scene s;
     static const bool built = build(s);
     s.ready = built;
+    sceneMade = true;
     return s;
 }
 
@@ -279,11 +282,8 @@ BENCHMARK(BM_ViewPng300)->Unit(benchmark::kMillisecond);
 
 int main(int argc, char** argv) {
     benchfigure::setUpEnvironment(argv);
-    benchmark::Initialize(&argc, argv);
-    if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
+    const int answer = benchfigure::runBenchmarks(argc, argv);
     // The context goes while Qt is still there.
-    scene().context.reset();
-    return 0;
+    if (sceneMade) scene().context.reset();
+    return answer;
 }

@@ -120,9 +120,6 @@ BENCHMARK(BM_AreaPointerMovePick)->Unit(benchmark::kMillisecond);
 
 int main(int argc, char** argv) {
     benchfigure::setUpEnvironment(argv);
-    benchmark::Initialize(&argc, argv);
-    if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    return 0;
+    const int answer = benchfigure::runBenchmarks(argc, argv);
+    return answer;
 }

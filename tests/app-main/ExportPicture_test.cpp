@@ -29,6 +29,7 @@
 #include <string>
 #include <vector>
 
+#include "AppDataFixture.h"
 #include "ExportPicture.h"
 #include "application.h"
 
@@ -140,31 +141,22 @@ int pngPixelsPerMetre(const QString& path) {
     return static_cast<int>(static_cast<unsigned>(p[0]) << 24 | p[1] << 16 | p[2] << 8 | p[3]);
 }
 
-class Export : public ::testing::Test {
+class Export : public apptest::AppDataTest {
 protected:
     static void SetUpTestSuite() {
-        ASSERT_GE(DEInitialize(u"h64", nullptr), 0);
-        for (const char16_t* module : {u"base", u"geometry3", u"interface"}) ASSERT_GE(DELoadModule(module, nullptr, nullptr), 0);
-        ASSERT_TRUE(app::register_application());
+        AppDataTest::SetUpTestSuite();
         ASSERT_GT(DERegisterClass(DE_ID_WINDOW, DE_ID_OBJECT, 0, &object_proc), 0);
         ASSERT_GT(DERegisterClass(DE_ID_DOCUMENT_WINDOW, DE_ID_WINDOW, 0, &windowProc), 0);
         ASSERT_GT(DERegisterClass(documentClass(), DE_ID_DOCUMENT, 0, &documentProc), 0);
         ASSERT_GT(DERegisterClass(DE_ID_PRINTER_INTERFACE, DE_ID_OBJECT, 0, &printerProc), 0);
         ASSERT_GT(DERegisterClass(clipboardClass(), DE_ID_OBJECT, 0, &clipboardProc), 0);
     }
-    static void TearDownTestSuite() { DETerminate(); }
     void SetUp() override {
         exportLog() = Log{};
         app::setExportClipboardClass(clipboardClass());
         ASSERT_TRUE(folder.isValid());
-        application = DECreateObject(DE_ID_APPLICATION, nullptr, nullptr);
-        ASSERT_NE(application, nullptr);
-        const std::u16string dir = QStringLiteral(OVX_BUILD_DIR).toStdU16String();
-        ASSERT_EQ(DEProcessMessage(application, DE_ID_SET_APPLICATION_DIR, const_cast<char16_t*>(dir.c_str())), 1);
-        for (const char16_t* name : {u"etc/settings", u"etc/menus"})
-            ASSERT_EQ(DEProcessMessage(application, DE_ID_PARSE_APPLICATION_FILE, const_cast<char16_t*>(name)), 1);
-        ASSERT_TRUE(app::loadStringTables(application, QStringLiteral("en_us")));
-        a = app::applicationOf(application);
+        AppDataTest::SetUp();
+        if (HasFatalFailure()) return;
         app::setMessageBoxRunner([](const DEMessageBoxDialogInfo& info) {
             exportLog().boxes.push_back(reinterpret_cast<const char16_t*>(info.text));
             exportLog().boxKinds.push_back(info.kind);
@@ -184,7 +176,7 @@ protected:
         app::setMessageBoxRunner({});
         app::setExportDialogRunner({});
         app::setExportClipboardClass(0);
-        DEDestroyObject(application);
+        AppDataTest::TearDown();
     }
     // The export command with the file dialog answering path and filter.
     int exportTo(const QString& path, const QString& filter = QString()) {
@@ -211,8 +203,6 @@ protected:
     }
 
     QTemporaryDir folder;
-    sDEObject* application = nullptr;
-    app::Application* a = nullptr;
     sDEObject* document = nullptr;
     sDEObject* view = nullptr;
 };

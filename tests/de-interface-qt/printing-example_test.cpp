@@ -39,16 +39,10 @@
 #include <vector>
 
 #include "BaseObjects.h"
-#include "QtShellTesting.h"
-#include "document-rendering-area.h"
-#include "document-window.h"
+#include "ExampleWindowFixture.h"
 #include "print-preview-dialog.h"
 #include "print-progress-dialog.h"
 #include "printer-interface.h"
-
-#ifndef OVX_SOURCE_DIR
-#error "OVX_SOURCE_DIR must name the source tree"
-#endif
 
 namespace {
 
@@ -79,35 +73,12 @@ deqt::PrintProgressDialog* shownProgressDialog() {
     return nullptr;
 }
 
-class PrintingExample : public ::testing::Test {
+class PrintingExample : public ovxtest::ExampleWindowTest {
 protected:
     void SetUp() override {
-        ovxtest::startRealModules(started);
+        ExampleWindowTest::SetUp();
         if (HasFatalFailure()) return;
-        application = DECreateObject(DE_ID_APPLICATION, nullptr, nullptr);
-        ASSERT_NE(application, nullptr);
-        const std::string path = std::string(OVX_SOURCE_DIR) + "/etc/examples/points-and-line.ovx";
-        const std::u16string wide(path.begin(), path.end());
-        sDETreeRep* tree = DEParseTreeRepFromLocalFile(wide.c_str());
-        ASSERT_NE(tree, nullptr);
-        int problems = 0;
-        document = DEParseObjectChecked(tree, application, nullptr, &problems);
-        DEDestroyTreeRep(tree);
-        ASSERT_NE(document, nullptr);
-        windowObject = DECreateObject(DE_ID_DOCUMENT_WINDOW, document, nullptr);
-        ASSERT_NE(windowObject, nullptr);
-        window = *static_cast<deqt::DocumentWindow**>(DEGetRep(windowObject, DE_ID_DOCUMENT_WINDOW));
-        ASSERT_NE(window, nullptr);
-        DEProcessMessage(document, DE_ID_QUEUE_DOCUMENT_TASKS, nullptr);
-        DEProcessTasks(0);
-        window->resize(700, 800);
-        window->show();
-        QSize last;
-        for (int stable = 0, i = 0; stable < 5 && i < 300; ++i) {
-            ovxtest::pump(20);
-            stable = window->area()->size() == last ? stable + 1 : 0;
-            last = window->area()->size();
-        }
+        showWindow(700, 800);
         const std::vector<sDEObject*> views = membersOf(document, DE_ID_GVIEW3);
         ASSERT_EQ(views.size(), 1u);
         view = views.front();
@@ -116,10 +87,7 @@ protected:
     void TearDown() override {
         deqt::setPrintDialogRunner({});
         deqt::setPageSetupRunner({});
-        if (document) DEDestroyObject(document);
-        QApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
-        if (application) DEDestroyObject(application);
-        if (started) ovxtest::stopRealModules();
+        ExampleWindowTest::TearDown();
     }
 
     // The view's picture through the document, as the export asks for it.
@@ -128,11 +96,6 @@ protected:
         return DEProcessMessage(document, DE_ID_PRINT_TO_BITMAP, &info);
     }
 
-    bool started = false;
-    sDEObject* application = nullptr;
-    sDEObject* document = nullptr;
-    sDEObject* windowObject = nullptr;
-    deqt::DocumentWindow* window = nullptr;
     sDEObject* view = nullptr;
     sDEObject* page = nullptr;
 };
@@ -522,7 +485,7 @@ TEST_F(Printing, PagesWithEqualOrUnreadableNumbers) {
 TEST_F(Printing, TheExamplePrintsWhereTheScreenDrawsIt) {
     deqt::DocumentRenderingArea* area = window->area();
     window->resize(1000, 900);
-    for (int i = 0; i < 50; ++i) ovxtest::pump(10);
+    waitForStableArea();
     area->setRenderFlags(0xF5);
     area->update();
     ovxtest::pump(50);
