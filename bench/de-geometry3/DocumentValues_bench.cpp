@@ -23,6 +23,7 @@
 #include <unistd.h>
 #include <vector>
 
+#include "Geometry3BenchEngine.h"
 #include "Geometry3Classes.h"
 #include "Geometry3Utils.h"
 #include "Kernel.h"
@@ -30,28 +31,10 @@
 
 namespace {
 
-constexpr int kFigureClass = 9002;
+using g3bench::Engine;
+using g3bench::kFigureClass;
+
 constexpr int kEach = 10000;
-
-int figureProc(sDEObject* object, int message, void* argument) {
-    if (message == DE_ID_QUERY_ACCEPT_MEMBER) return 1;
-    return object_proc(object, message, argument);
-}
-
-struct Engine {
-    Engine() {
-        if (DEInitialize(u"h64", nullptr) != 1 || DELoadModule(u"base", nullptr, nullptr) != 1 ||
-            !de::registerGeometry3Strings() || !de::registerGeometry3Classes() ||
-            DERegisterClass(kFigureClass, DE_ID_OBJECT, 0, &figureProc) != 1) {
-            std::fprintf(stderr, "the engine did not start\n");
-            std::exit(1);
-        }
-    }
-    ~Engine() {
-        DEUnloadModule(u"base");
-        DETerminate();
-    }
-};
 
 // The texts as they were: the stored numbers written as they are, and the
 // numbers read scaled to unit length by the kernel's coordinate setters.

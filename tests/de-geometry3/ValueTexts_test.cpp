@@ -6,9 +6,8 @@
 #include <ovxbase/BaseIds.h>
 #include <ovxbase/DEValues.h>
 #include <ovxde/DEIdentifiers.h>
-#include <ovxde/DEObjectTree.h>
-#include <ovxde/DEXml.h>
 
+#include <charconv>
 #include <clocale>
 #include <cmath>
 #include <cstring>
@@ -21,6 +20,7 @@
 
 namespace {
 
+using g3test::xml;
 using Values = std::vector<double>;
 using ValueOf = std::function<Values(sDEObject*)>;
 
@@ -175,10 +175,10 @@ protected:
     }
 };
 
+// The shortest text of x that reads back as x, whatever the locale.
 std::string number(double x) {
     char buffer[32];
-    std::snprintf(buffer, sizeof buffer, "%.17g", x);
-    return buffer;
+    return std::string(buffer, std::to_chars(buffer, buffer + sizeof buffer, x).ptr);
 }
 
 // The plane x = 1 as a document holds it reads back and saves as the same
@@ -311,14 +311,6 @@ TEST_F(ValueTexts, ADocumentOfEveryKindSavesReloadsAndSavesTheSameBytes) {
     DEProcessTasks(1000);
     ASSERT_TRUE(de::isDefined(m));
 
-    const auto xml = [](sDEObject* object) {
-        sDETreeRep* tree = DESerializeObject(object);
-        std::u16string text;
-        sDEOutStream out{&de::appendTextCallback, &text};
-        DESerializeTreeRep(tree, &out);
-        DEDestroyTreeRep(tree);
-        return ovxtest::u8(text);
-    };
     const auto reload = [](const std::string& bytes) {
         sDETreeRep* tree = DEParseTreeRepFromString(bytes.data(), static_cast<int>(bytes.size()));
         EXPECT_NE(tree, nullptr);
@@ -336,7 +328,6 @@ TEST_F(ValueTexts, ADocumentOfEveryKindSavesReloadsAndSavesTheSameBytes) {
         }
         const std::string first = xml(figure);
         if (reference.empty()) reference = first;
-        if (std::getenv("OVX_SHOW_DOCUMENT") != nullptr) std::printf("%s\n", first.c_str());
         EXPECT_EQ(first, reference) << locale;
         sDEObject* copy = reload(first);
         ASSERT_NE(copy, nullptr) << locale;
