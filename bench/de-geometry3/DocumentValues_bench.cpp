@@ -4,8 +4,10 @@
 // read before (the stored numbers, scaled again on reading), on the same
 // document in one run: the four kernel slots of the plane and line texts are
 // switched between the two for each round. The rounds alternate which of
-// the two goes first; the counters give the median times and their ratio.
+// the two goes first; the counters give the median times (of the thread's
+// processor time) and their ratio.
 #include <benchmark/benchmark.h>
+#include <ovxbase/BaseIds.h>
 #include <ovxde/DEEngine.h>
 #include <ovxde/DEModule.h>
 #include <ovxde/DEObject.h>
@@ -14,7 +16,7 @@
 #include <ovxgeometry3/Geometry3Ids.h>
 
 #include <algorithm>
-#include <chrono>
+#include <ctime>
 #include <cstdio>
 #include <cstdlib>
 #include <random>
@@ -111,10 +113,12 @@ std::string documentPath() {
     return (memory ? "/dev/shm" : "/tmp") + std::string("/ovx-bench-values-") + std::to_string(::getpid()) + ".ovx";
 }
 
-using Clock = std::chrono::steady_clock;
-
-double millisecondsSince(Clock::time_point start) {
-    return std::chrono::duration<double, std::milli>(Clock::now() - start).count();
+// The time this thread ran, in milliseconds: on a machine shared with other
+// work, the time the two texts take and not the time the others take.
+double threadMilliseconds() {
+    timespec now{};
+    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &now);
+    return static_cast<double>(now.tv_sec) * 1e3 + static_cast<double>(now.tv_nsec) * 1e-6;
 }
 
 double median(std::vector<double> values) {
@@ -124,34 +128,38 @@ double median(std::vector<double> values) {
 
 // Saving: the document as a tree, written as XML into a file.
 double save(sDEObject* figure, const std::u16string& path) {
-    const auto start = Clock::now();
+    const double start = threadMilliseconds();
     sDETreeRep* tree = DESerializeObject(figure);
     const bool ok = tree != nullptr && DESerializeTreeRepToLocalFile(tree, path.c_str()) == 1;
     DEDestroyTreeRep(tree);
-    return ok ? millisecondsSince(start) : -1.0;
+    return ok ? threadMilliseconds() - start : -1.0;
 }
 
 // Reading: the file parsed into a tree and the objects made from it; the
 // objects are destroyed after the clock stops.
 double load(const std::u16string& path) {
-    const auto start = Clock::now();
+    const double start = threadMilliseconds();
     sDETreeRep* tree = DEParseTreeRepFromLocalFile(path.c_str());
     sDEObject* copy = tree != nullptr ? DEParseObject(tree, nullptr, nullptr) : nullptr;
     DEDestroyTreeRep(tree);
-    const double ms = copy != nullptr ? millisecondsSince(start) : -1.0;
+    const double ms = copy != nullptr ? threadMilliseconds() - start : -1.0;
     DEDestroyObject(copy);
     return ms;
 }
 
 void report(benchmark::State& state, const std::vector<double>& now, const std::vector<double>& former) {
-    state.counters["ms_median"] = median(now);
-    state.counters["former_ms_median"] = median(former);
+    state.counters["cpu_ms_median"] = median(now);
+    state.counters["former_cpu_ms_median"] = median(former);
     state.counters["ratio_of_medians"] = median(now) / median(former);
+}
+
+void startEngine() {
+    static Engine engine;
 }
 
 template <class Step>
 void compare(benchmark::State& state, Step step) {
-    static Engine engine;
+    startEngine();
     kernel = *DEGetMathKernelInstance();
     sDEObject* figure = makeFigure();
     const std::string path = documentPath();
