@@ -243,7 +243,7 @@ int PrinterInterface::print(QWidget* parent) {
         return 0;
     }
     QWidget* modal = QApplication::activeModalWidget();
-    auto dialog = std::make_unique<PrintProgressDialog>(modal ? modal : mParent);
+    auto dialog = std::make_unique<PrintProgressDialog>(modal ? modal : mParent.data());
     dialog->setPage(1, to);
     dialog->show();
     bool ok = true;

@@ -11,6 +11,7 @@
 
 #include <QImage>
 #include <QList>
+#include <QPointer>
 #include <QString>
 #include <functional>
 
@@ -18,7 +19,6 @@
 
 class QPainter;
 class QPrinter;
-class QWidget;
 
 namespace deqt {
 
@@ -76,7 +76,7 @@ private:
     int printPage(DEDocumentWorkspaceLayoutInfo* request, QPainter* painter, PrintProgressDialog* dialog,
                   bool viewMode);
 
-    QWidget* mParent;
+    QPointer<QWidget> mParent;  // may go before the interface (the main window at exit)
     sDEObject* mObject;
     PrintSettings mCurrentSettings{PRINT_ALL_PAGES, 1.0, 150};
     sDEObject* mDocument = nullptr;
