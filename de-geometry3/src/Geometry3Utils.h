@@ -7,6 +7,7 @@
 #include <ovxde/DEConsole.h>
 #include <ovxde/DEMathKernel.h>
 #include <ovxde/DEObject.h>
+#include <ovxde/DETreeRep.h>
 #include <ovxgeometry3/DEConstructions3.h>
 #include <ovxgeometry3/DEValues3.h>
 
@@ -32,6 +33,34 @@ void appendTextCallback(void* user, const DEWChar* text, int count);
 // gives the very same value: saving a loaded file again writes it byte for
 // byte. False when the kernel fails.
 bool appendPointValueText(const MKFunctionTable* mk, sMKPoint3* point, WideString& text);
+// Value elements written one after the other and handed to an object's
+// element together, in order; freed when they are not handed over.
+class ValueElementList {
+public:
+    ValueElementList() = default;
+    ValueElementList(const ValueElementList&) = delete;
+    ValueElementList& operator=(const ValueElementList&) = delete;
+    ~ValueElementList() {
+        if (first_ != nullptr) DEDestroyTreeRep(first_);
+    }
+    // False when the node cannot be made.
+    bool add(int id, const WideString& text) {
+        sDETreeRep* node = DECreateTreeRep(id, text.c_str());
+        if (node == nullptr) return false;
+        (last_ != nullptr ? last_->next : first_) = node;
+        last_ = node;
+        return true;
+    }
+    void insertInto(sDETreeRep* parent) {
+        if (first_ != nullptr) DEInsertTreeRepChild(parent, first_);
+        first_ = last_ = nullptr;
+    }
+
+private:
+    sDETreeRep* first_ = nullptr;
+    sDETreeRep* last_ = nullptr;
+};
+
 // An enumerator callback appending each object to the std::vector<sDEObject*>
 // its user pointer designates.
 void appendObjectToList(void* user, void* object);
@@ -41,10 +70,18 @@ void appendObjectToList(void* user, void* object);
 sMKPoint3* getPointHandle(sDEObject* object);
 sMKLine3* getLineHandle(sDEObject* object);
 sMKPlane3* getPlaneHandle(sDEObject* object);
+// The conic of a conic3 or subconic3.
+sMKConic3* getConicHandle(sDEObject* object);
 bool getSubline3Info(DESubline3Info* out, sDEObject* object);
 bool getSubplane3Info(DESubplane3Info* out, sDEObject* object);
 bool isLineLike(sDEObject* object);
 bool isPlaneLike(sDEObject* object);
+
+// Types the conic an inversion wrote into the destination conic3: the
+// kernel's affine kind, a circle (7) or, for a source through the centre, a
+// line (6), and computes its plane. 1, or -1 for any other kind (the type
+// is then left as it was).
+int storeConicInversionImage(const MKFunctionTable* mk, sDEObject* destination, DEConic3Info& image);
 
 // 1 when both are point3 objects at the same place, 0 when not (or not
 // points), -1 on a kernel failure.

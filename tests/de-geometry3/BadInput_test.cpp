@@ -31,7 +31,7 @@ TEST_F(BadInput, HostileTextsCountsAndCyclesAreAnswered) {
         "FALSE yes",
         "1e999999",
     };
-    for (int target = 0; target < 8; ++target) {
+    for (int target = 0; target < g3fuzz::kTargetCount; ++target) {
         for (int count = 0; count < 6; ++count) {
             for (const std::string& text : texts) {
                 std::string bytes;
@@ -53,7 +53,10 @@ TEST_F(BadInput, ABadPositionKeepsThePointAndACountOtherThanTwoIsRefused) {
     sDEObject* segment = make(DE_ID_SUBLINE3);
     EXPECT_EQ(parseValue(segment, u"(1,2,3,1)(", DE_ID_VALUE), 0);
     EXPECT_FALSE(de::isDefined(segment));
-    EXPECT_EQ(parseValue(segment, u"bogus words", DE_ID_ALLOWED_SUBTYPES), 0);
+    // Names nobody knows allow nothing.
+    EXPECT_EQ(parseValue(segment, u"bogus words", DE_ID_ALLOWED_SUBTYPES), 1);
+    DECheckSubtypeInfo cs{segment};
+    EXPECT_EQ(DEProcessMessage(segment, DE_ID_CHECK_SUBTYPE, &cs), 0);
 }
 
 }  // namespace
