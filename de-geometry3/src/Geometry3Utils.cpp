@@ -91,6 +91,17 @@ sMKConic3* getConicHandle(sDEObject* object) {
     return DEProcessMessage(object, DE_ID_GET_SUBCONIC3_INFO, &info) >= 1 ? info.conic : nullptr;
 }
 
+int lineLikeDistance(sDEObject* object, DEComputeDistance3Info* acd) {
+    if (G3_FAILS(acd != 0)) return -1;
+    const MKFunctionTable* mk = DEGetMathKernelInstance();
+    DESubline3Info self{}, other{};
+    if (mk == nullptr || acd->anchor0 == nullptr || acd->anchor1 == nullptr || acd->distance == nullptr ||
+        !getSubline3Info(&self, object) || !getSubline3Info(&other, acd->other))
+        return -1;
+    return MK(mk, MKGetDistanceBetweenTwoLines3)(self.line, self.subset, other.line, other.subset,
+                                                 acd->anchor0, acd->anchor1, acd->distance);
+}
+
 int storeConicInversionImage(const MKFunctionTable* mk, sDEObject* destination, DEConic3Info& image) {
     const int kind = MK(mk, MKGetAffineKindOfConic3)(image.conic);
     if (kind != 7 && kind != 6) return -1;

@@ -83,6 +83,33 @@ bool isPlaneLike(sDEObject* object);
 // is then left as it was).
 int storeConicInversionImage(const MKFunctionTable* mk, sDEObject* destination, DEConic3Info& image);
 
+// compute_distance3 of a line-like object to another: the closest points
+// and the distance of the kernel; -1 when a record field is missing or an
+// object is not line-like.
+int lineLikeDistance(sDEObject* object, DEComputeDistance3Info* acd);
+
+// The ratio of two measures into factor: measure(real, i) writes the
+// receiver's measure (i = 0) or the other object's (i = 1) into the real and
+// answers whether it did. 1, 0 when a measure is zero, -1 on a failure.
+template <class Measure>
+int measureRatio(const MKFunctionTable* mk, Measure measure, sMKReal* factor);
+
+// The ratio of the lengths of two segments (records with a line and a
+// subset): as measureRatio.
+template <class Mine, class Other>
+int segmentLengthRatio(const MKFunctionTable* mk, const Mine& mine, const Other& other, sMKReal* factor) {
+    if (mk == nullptr) return -1;
+    auto length = DEMathKernelFunction<int (*)(sMKLine3*, sMKLineSubset3*, sMKReal*)>(
+        mk, MK_SLOT_MKGetLengthOfSubline3);
+    return measureRatio(
+        mk,
+        [&](sMKReal* real, int i) {
+            return (i == 0 ? length(mine.line, mine.subset, real) : length(other.line, other.subset, real)) ==
+                   1;
+        },
+        factor);
+}
+
 // 1 when both are point3 objects at the same place, 0 when not (or not
 // points), -1 on a kernel failure.
 int arePointsEqual(sDEObject* a, sDEObject* b);
@@ -106,6 +133,32 @@ void clearVertexArray(const MKFunctionTable* mk, int& count, sMKPoint3**& vertic
 bool resizeVertexArray(const MKFunctionTable* mk, int& count, sMKPoint3**& vertices, int n);
 bool copyVertexArray(const MKFunctionTable* mk, int& count, sMKPoint3**& vertices, int sourceCount,
                      sMKPoint3* const* source);
+
+template <class Measure>
+int measureRatio(const MKFunctionTable* mk, Measure measure, sMKReal* factor) {
+    if (mk == nullptr || factor == nullptr) return -1;
+    sMKReal* real = DEMathKernelFunction<sMKReal* (*)()>(mk, MK_SLOT_MKCreateReal)();
+    if (real == nullptr) return -1;
+    auto isZero = DEMathKernelFunction<int (*)(sMKReal*)>(mk, MK_SLOT_MKIsRealZero);
+    auto value = DEMathKernelFunction<int (*)(sMKReal*, double*)>(mk, MK_SLOT_MKGetRealDoubleValue);
+    double values[2] = {0.0, 0.0};
+    int answer = 1;
+    for (int i = 0; i < 2 && answer == 1; ++i) {
+        if (!measure(real, i))
+            answer = -1;
+        else if (isZero(real) == 1)
+            answer = 0;
+        else if (value(real, &values[i]) < 0)
+            answer = -1;
+    }
+    if (answer == 1)
+        answer = DEMathKernelFunction<int (*)(double, sMKReal*)>(mk, MK_SLOT_MKSetRealDoubleValue)(
+                     values[0] / values[1], factor) >= 0
+                     ? 1
+                     : -1;
+    DEMathKernelFunction<int (*)(sMKReal*)>(mk, MK_SLOT_MKDestroyReal)(real);
+    return answer;
+}
 
 }  // namespace de
 

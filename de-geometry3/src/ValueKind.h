@@ -37,6 +37,7 @@
 #include "BaseServices.h"
 #include "ClassSupport.h"
 #include "Geometry3Utils.h"
+#include "ImplicitObjects.h"
 #include "Kernel.h"
 
 namespace de {
@@ -46,6 +47,44 @@ namespace de {
 inline bool answerFailed(int& answer) {
     answer = -1;
     return true;
+}
+
+// The answer of query_trace3_source of the kinds a trace may follow: 1 for
+// a value a relation controls.
+inline bool answerTraceSource(sDEObject* object, int& answer) {
+    answer = DEGetControllingRelation(object) != nullptr ? 1 : 0;
+    return true;
+}
+
+// A kind's answer to create_implicit_objects from its maker; a pick the
+// maker does not handle goes on to the base (false).
+inline bool answerImplicit(int made, int& answer) {
+    if (made == implicit::kNotHandled) return false;
+    answer = made;
+    return true;
+}
+
+// Incidence of a free value with a carrier of class plane3 or line3 (those
+// classes exactly), by the kernel predicates of its handle on a plane and on
+// a line: 1, 0, -1 on a failure, kOtherCarrier for any other carrier.
+constexpr int kOtherCarrier = -100;
+template <class Handle>
+int carrierIncidence(sDEObject* carrier, Handle* handle, int (*onPlane)(Handle*, sMKPlane3*),
+                     int (*onLine)(Handle*, sMKLine3*)) {
+    const int carrierClass = DEGetClass(carrier);
+    int s = 0;
+    if (carrierClass == DE_ID_PLANE3) {
+        DESubplane3Info info{};
+        if (DEProcessMessage(carrier, DE_ID_GET_SUBPLANE3_INFO, &info) < 0) return -1;
+        s = onPlane(handle, info.plane);
+    } else if (carrierClass == DE_ID_LINE3) {
+        DESubline3Info info{};
+        if (DEProcessMessage(carrier, DE_ID_GET_SUBLINE3_INFO, &info) < 0) return -1;
+        s = onLine(handle, info.line);
+    } else {
+        return kOtherCarrier;
+    }
+    return s == 1 ? 1 : s == 0 ? 0 : -1;
 }
 
 // True when a facet name (possibly null) is the given one.
@@ -69,6 +108,9 @@ public:
 
     static int proc(sDEObject* object, int message, void* argument) {
         Rep* rep = object != nullptr ? repOf<Rep>(object, Kind::kClassId) : nullptr;
+        // Drawing, the most frequent message, is every kind's render().
+        if (message == DE_ID_RENDER_GRAPHIC3)
+            return render(object, rep, static_cast<DEGraphicDevice*>(argument));
         int answer = 0;
         if (rep != nullptr && Kind::handle(object, rep, message, argument, answer)) return answer;
         switch (message) {
@@ -82,8 +124,6 @@ public:
                 return serialize(object, rep, static_cast<sDETreeRep*>(argument));
             case DE_ID_PARSE_VALUE_ELEMENT:
                 return parse(object, rep, static_cast<sDETreeRep*>(argument));
-            case DE_ID_RENDER_GRAPHIC3:
-                return render(object, rep, static_cast<DEGraphicDevice*>(argument));
             case DE_ID_GET_PRIMITIVE_DIMENSION:
                 return Kind::kDimension;
             case DE_ID_GET_LABEL_RELATION_CLASS:
@@ -320,13 +360,10 @@ struct CarrierMessages {
             case DE_ID_APPLY_INVERSION3:
                 answer = applyInversion(*rep, static_cast<DEApplyInversion3Info*>(argument));
                 return true;
-            case DE_ID_CREATE_IMPLICIT_OBJECTS: {
-                const int made =
-                    Kind::createImplicitObjects(object, static_cast<DECreateImplicitObjects*>(argument));
-                if (made == -100) return false;
-                answer = made;
-                return true;
-            }
+            case DE_ID_CREATE_IMPLICIT_OBJECTS:
+                return answerImplicit(
+                    Kind::createImplicitObjects(object, static_cast<DECreateImplicitObjects*>(argument)),
+                    answer);
             case DE_ID_QUERY_INVERSION3_TARGET:
                 answer = Kind::kInversionTarget;
                 return true;

@@ -109,31 +109,18 @@ struct Conic3Kind {
         return MK(mk, MKGetCenterOfConic3)(rep.conic, point) >= 0 ? 1 : -1;
     }
 
-    // A circle's radius into the real: 1, 0 for a zero radius, -1.
-    static int radius(const MKFunctionTable* mk, sMKConic3* conic, sMKReal* real, double* value) {
-        if (MK(mk, MKGetRadiusOfCircle3)(conic, real) != 1) return -1;
-        if (MK(mk, MKIsRealZero)(real) == 1) return 0;
-        return MK(mk, MKGetRealDoubleValue)(real, value) == 0 ? 1 : -1;
-    }
-
     // The ratio of two circles' radii (circle constructions only).
     static int dilationFactor(const MKFunctionTable* mk, Rep& rep, DEGetDilationFactorInfo* gdf) {
         if (G3_FAILS(gdf != 0)) return -1;
         if (rep.type != kCircle) return 0;
-        sMKReal* real = MK(mk, MKCreateReal)();
-        if (G3_FAILS(real != 0)) return -1;
         DEConic3Info other{};
-        double mine = 0.0, theirs = 0.0;
-        int answer = DEProcessMessage(gdf->other, DE_ID_GET_CONIC3_INFO, &other) == 1
-                         ? radius(mk, rep.conic, real, &mine)
-                         : -1;
-        if (answer == 1) answer = radius(mk, other.conic, real, &theirs);
-        if (answer == 1)
-            answer = gdf->factor != nullptr && MK(mk, MKSetRealDoubleValue)(mine / theirs, gdf->factor) == 0
-                         ? 1
-                         : -1;
-        MK(mk, MKDestroyReal)(real);
-        return answer;
+        if (DEProcessMessage(gdf->other, DE_ID_GET_CONIC3_INFO, &other) != 1) return -1;
+        return measureRatio(
+            mk,
+            [&](sMKReal* real, int i) {
+                return MK(mk, MKGetRadiusOfCircle3)(i == 0 ? rep.conic : other.conic, real) == 1;
+            },
+            gdf->factor);
     }
 
     // The measure queries: types 1, 2 and 7, naming the quantity when asked.
@@ -213,14 +200,10 @@ struct Conic3Kind {
                 answer = rep->type == kCircle ? 1 : 0;
                 return true;
             case DE_ID_QUERY_TRACE3_SOURCE:
-                answer = DEGetControllingRelation(object) != nullptr ? 1 : 0;
-                return true;
-            case DE_ID_CREATE_IMPLICIT_OBJECTS: {
-                const int made = implicit::forConic(object, static_cast<DECreateImplicitObjects*>(argument));
-                if (made == implicit::kNotHandled) return false;
-                answer = made;
-                return true;
-            }
+                return answerTraceSource(object, answer);
+            case DE_ID_CREATE_IMPLICIT_OBJECTS:
+                return answerImplicit(
+                    implicit::forConic(object, static_cast<DECreateImplicitObjects*>(argument)), answer);
             default:
                 return false;
         }

@@ -36,19 +36,6 @@ struct Line3Kind : SingleHandleValue<sMKLine3, MK_SLOT_MKCreateLine3, MK_SLOT_MK
         return MK(mk, MKGetLineImage3)(transfo, source.handle, destination.handle);
     }
 
-    static int computeDistance(sDEObject* object, DEComputeDistance3Info* acd) {
-        if (G3_FAILS(acd != 0)) return -1;
-        if (acd->other == nullptr || acd->anchor0 == nullptr || acd->anchor1 == nullptr ||
-            acd->distance == nullptr)
-            return -1;
-        const MKFunctionTable* mk = DEGetMathKernelInstance();
-        DESubline3Info self{}, other{};
-        if (mk == nullptr || !getSubline3Info(&self, object) || !getSubline3Info(&other, acd->other))
-            return -1;
-        return MK(mk, MKGetDistanceBetweenTwoLines3)(self.line, self.subset, other.line, other.subset,
-                                                     acd->anchor0, acd->anchor1, acd->distance);
-    }
-
     // The carrier messages.
     static constexpr int kCoordinateCount = 6;
     static constexpr const DEWChar* kUndefinedEquationKey = u"undef_line_eqn_string";
@@ -87,7 +74,7 @@ struct Line3Kind : SingleHandleValue<sMKLine3, MK_SLOT_MKCreateLine3, MK_SLOT_MK
         if (CarrierMessages<Line3Kind>::handle(object, rep, message, argument, answer)) return true;
         switch (message) {
             case DE_ID_COMPUTE_DISTANCE3:
-                answer = computeDistance(object, static_cast<DEComputeDistance3Info*>(argument));
+                answer = lineLikeDistance(object, static_cast<DEComputeDistance3Info*>(argument));
                 return true;
             case DE_ID_QUERY_DISTANCE3_SOURCE:
                 answer = 1;
@@ -96,8 +83,7 @@ struct Line3Kind : SingleHandleValue<sMKLine3, MK_SLOT_MKCreateLine3, MK_SLOT_MK
                 answer = DEIsA(static_cast<sDEObject*>(argument), DE_ID_LINE3) == 1;
                 return true;
             case DE_ID_QUERY_TRACE3_SOURCE:
-                answer = DEGetControllingRelation(object) != nullptr ? 1 : 0;
-                return true;
+                return answerTraceSource(object, answer);
             default:
                 return false;
         }

@@ -68,24 +68,13 @@ struct Point3Kind
         }
         const MKFunctionTable* mk = DEGetMathKernelInstance();
         if (G3_FAILS(mk != 0)) return -1;
-        const int carrierClass = DEGetClass(carrier);
-        int s = 0;
-        if (carrierClass == DE_ID_PLANE3) {
-            DESubplane3Info info{};
-            if (DEProcessMessage(carrier, DE_ID_GET_SUBPLANE3_INFO, &info) < 0) return -1;
-            s = MK(mk, MKIsPointOnPlane3)(rep.handle, info.plane);
-        } else if (carrierClass == DE_ID_LINE3) {
-            DESubline3Info info{};
-            if (DEProcessMessage(carrier, DE_ID_GET_SUBLINE3_INFO, &info) < 0) return -1;
-            s = MK(mk, MKIsPointOnLine3)(rep.handle, info.line);
-        } else if (carrierClass == DE_ID_POINT3) {
-            sMKPoint3* other = nullptr;
-            if (DEProcessMessage(carrier, DE_ID_GET_MK_HANDLE, &other) < 0 || other == nullptr) return -1;
-            return MK(mk, MKArePointsEqual3)(rep.handle, other) == 1 ? 1 : 0;
-        } else {
-            return 0;
-        }
-        return s == 1 ? 1 : s == 0 ? 0 : -1;
+        const int s =
+            carrierIncidence(carrier, rep.handle, MK(mk, MKIsPointOnPlane3), MK(mk, MKIsPointOnLine3));
+        if (s != kOtherCarrier) return s;
+        if (DEGetClass(carrier) != DE_ID_POINT3) return 0;
+        sMKPoint3* other = nullptr;
+        if (DEProcessMessage(carrier, DE_ID_GET_MK_HANDLE, &other) < 0 || other == nullptr) return -1;
+        return MK(mk, MKArePointsEqual3)(rep.handle, other) == 1 ? 1 : 0;
     }
 
     static int computeDistance(sDEObject* object, Rep& rep, DEComputeDistance3Info* acd) {
@@ -274,8 +263,7 @@ struct Point3Kind
                 answer = dilationFactor(*rep, static_cast<DEGetDilationFactorInfo*>(argument));
                 return true;
             case DE_ID_QUERY_TRACE3_SOURCE:
-                answer = DEGetControllingRelation(object) != nullptr ? 1 : 0;
-                return true;
+                return answerTraceSource(object, answer);
             default:
                 return false;
         }

@@ -188,13 +188,9 @@ struct Subconic3Kind {
             case DE_ID_QUERY_DISTANCE3_TARGET:
                 answer = 0;
                 return true;
-            case DE_ID_CREATE_IMPLICIT_OBJECTS: {
-                const int made =
-                    implicit::forSubconic(object, static_cast<DECreateImplicitObjects*>(argument));
-                if (made == implicit::kNotHandled) return false;
-                answer = made;
-                return true;
-            }
+            case DE_ID_CREATE_IMPLICIT_OBJECTS:
+                return answerImplicit(
+                    implicit::forSubconic(object, static_cast<DECreateImplicitObjects*>(argument)), answer);
             default:
                 return false;
         }

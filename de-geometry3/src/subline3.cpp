@@ -143,29 +143,13 @@ struct Subline3Kind {
         return MK(mk, MKGetLengthOfSubline3)(rep.line, rep.subset, real);
     }
 
+    // The ratio of two segments' lengths.
     static int dilationFactor(const MKFunctionTable* mk, Rep& rep, DEGetDilationFactorInfo* gdf) {
         if (G3_FAILS(gdf != 0)) return -1;
         if (rep.type != DE_SUBLINE3_SEGMENT) return 0;
-        sMKReal* real = MK(mk, MKCreateReal)();
-        if (G3_FAILS(real != 0)) return -1;
         DESubline3Info other{};
-        double mine = 0.0, theirs = 0.0;
-        int answer = -1;
-        if (DEProcessMessage(gdf->other, DE_ID_GET_SUBLINE3_INFO, &other) == 1 &&
-            MK(mk, MKGetLengthOfSubline3)(rep.line, rep.subset, real) == 1) {
-            if (MK(mk, MKIsRealZero)(real) == 1) {
-                answer = 0;
-            } else if (MK(mk, MKGetRealDoubleValue)(real, &mine) == 0 &&
-                       MK(mk, MKGetLengthOfSubline3)(other.line, other.subset, real) == 1) {
-                if (MK(mk, MKIsRealZero)(real) == 1)
-                    answer = 0;
-                else if (MK(mk, MKGetRealDoubleValue)(real, &theirs) == 0 && gdf->factor != nullptr &&
-                         MK(mk, MKSetRealDoubleValue)(mine / theirs, gdf->factor) == 0)
-                    answer = 1;
-            }
-        }
-        MK(mk, MKDestroyReal)(real);
-        return answer;
+        if (DEProcessMessage(gdf->other, DE_ID_GET_SUBLINE3_INFO, &other) != 1) return -1;
+        return segmentLengthRatio(mk, rep, other, gdf->factor);
     }
 
     static bool handle(sDEObject* object, Rep* rep, int message, void* argument, int& answer) {
@@ -189,18 +173,9 @@ struct Subline3Kind {
                         : -1;
                 return true;
             }
-            case DE_ID_COMPUTE_DISTANCE3: {
-                auto* acd = static_cast<DEComputeDistance3Info*>(argument);
-                if (G3_FAILS(acd != 0)) return answerFailed(answer);
-                DESubline3Info self{}, other{};
-                answer = mk != nullptr && acd->anchor0 && acd->anchor1 && acd->distance &&
-                                 getSubline3Info(&self, object) && getSubline3Info(&other, acd->other)
-                             ? MK(mk, MKGetDistanceBetweenTwoLines3)(self.line, self.subset, other.line,
-                                                                     other.subset, acd->anchor0, acd->anchor1,
-                                                                     acd->distance)
-                             : -1;
+            case DE_ID_COMPUTE_DISTANCE3:
+                answer = lineLikeDistance(object, static_cast<DEComputeDistance3Info*>(argument));
                 return true;
-            }
             case DE_ID_COMPUTE_LENGTH3: {
                 auto* acl = static_cast<DEComputeLength3Info*>(argument);
                 if (G3_FAILS(acl != 0) || G3_FAILS(mk != 0)) return answerFailed(answer);
@@ -232,13 +207,9 @@ struct Subline3Kind {
                 if (G3_FAILS(mk != 0)) return answerFailed(answer);
                 answer = dilationFactor(mk, *rep, static_cast<DEGetDilationFactorInfo*>(argument));
                 return true;
-            case DE_ID_CREATE_IMPLICIT_OBJECTS: {
-                const int made =
-                    implicit::forSubline(object, static_cast<DECreateImplicitObjects*>(argument));
-                if (made == -100) return false;
-                answer = made;
-                return true;
-            }
+            case DE_ID_CREATE_IMPLICIT_OBJECTS:
+                return answerImplicit(
+                    implicit::forSubline(object, static_cast<DECreateImplicitObjects*>(argument)), answer);
             case DE_ID_QUERY_DEFINE_DILATION_FACTOR:
                 answer = rep->type == DE_SUBLINE3_SEGMENT;
                 return true;

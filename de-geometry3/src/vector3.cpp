@@ -143,22 +143,12 @@ struct Vector3Kind {
             return DEProcessMessage(relation, DE_ID_DOES_BELONG_TO, carrier);
         const MKFunctionTable* mk = DEGetMathKernelInstance();
         if (G3_FAILS(mk != 0)) return -1;
-        const int carrierClass = DEGetClass(carrier);
-        int s = 0;
-        if (carrierClass == DE_ID_PLANE3) {
-            DESubplane3Info info{};
-            if (DEProcessMessage(carrier, DE_ID_GET_SUBPLANE3_INFO, &info) < 0) return -1;
-            s = MK(mk, MKIsLineOnPlane3)(rep.line, info.plane);
-        } else if (carrierClass == DE_ID_LINE3) {
-            DESubline3Info info{};
-            if (DEProcessMessage(carrier, DE_ID_GET_SUBLINE3_INFO, &info) < 0) return -1;
-            s = MK(mk, MKAreLinesEqual3)(rep.line, info.line);
-        } else if (carrierClass == DE_ID_VECTOR3) {
-            DEVector3Info other{};
-            if (DEProcessMessage(carrier, DE_ID_GET_VECTOR3_INFO, &other) < 0) return -1;
-            return sameComponents(mk, rep.vec, other.vec);
-        }
-        return s == 1 ? 1 : s == 0 ? 0 : -1;
+        const int s = carrierIncidence(carrier, rep.line, MK(mk, MKIsLineOnPlane3), MK(mk, MKAreLinesEqual3));
+        if (s != kOtherCarrier) return s;
+        if (DEGetClass(carrier) != DE_ID_VECTOR3) return 0;
+        DEVector3Info other{};
+        if (DEProcessMessage(carrier, DE_ID_GET_VECTOR3_INFO, &other) < 0) return -1;
+        return sameComponents(mk, rep.vec, other.vec);
     }
     static int sameComponents(const MKFunctionTable* mk, sMKVector3* a, sMKVector3* b) {
         double u[3], v[3];
@@ -170,17 +160,6 @@ struct Vector3Kind {
         for (int i = 0; i < 3; ++i)
             if (!(std::fabs(u[i] - v[i]) <= kSameVectorShare * norm)) return 0;
         return 1;
-    }
-
-    static int computeDistance(sDEObject* object, DEComputeDistance3Info* acd) {
-        if (G3_FAILS(acd != 0)) return -1;
-        const MKFunctionTable* mk = DEGetMathKernelInstance();
-        DESubline3Info self{}, other{};
-        if (mk == nullptr || acd->anchor0 == nullptr || acd->anchor1 == nullptr || acd->distance == nullptr ||
-            !getSubline3Info(&self, object) || !getSubline3Info(&other, acd->other))
-            return -1;
-        return MK(mk, MKGetDistanceBetweenTwoLines3)(self.line, self.subset, other.line, other.subset,
-                                                     acd->anchor0, acd->anchor1, acd->distance);
     }
 
     static int length(const MKFunctionTable* mk, Rep& rep, DEComputeLength3Info* acl) {
@@ -196,26 +175,8 @@ struct Vector3Kind {
     static int dilationFactor(const MKFunctionTable* mk, Rep& rep, DEGetDilationFactorInfo* gdf) {
         if (G3_FAILS(gdf != 0)) return -1;
         DEVector3Info other{};
-        if (DEProcessMessage(gdf->other, DE_ID_GET_VECTOR3_INFO, &other) != 1 || gdf->factor == nullptr)
-            return -1;
-        sMKReal* real = MK(mk, MKCreateReal)();
-        if (G3_FAILS(real != 0)) return -1;
-        double mine = 0.0, theirs = 0.0;
-        int answer = -1;
-        if (MK(mk, MKGetLengthOfSubline3)(rep.line, rep.subset, real) == 1 &&
-            MK(mk, MKGetRealDoubleValue)(real, &mine) >= 0) {
-            if (MK(mk, MKIsRealZero)(real) == 1) {
-                answer = 0;
-            } else if (MK(mk, MKGetLengthOfSubline3)(other.line, other.subset, real) == 1 &&
-                       MK(mk, MKGetRealDoubleValue)(real, &theirs) >= 0) {
-                if (MK(mk, MKIsRealZero)(real) == 1)
-                    answer = 0;
-                else if (MK(mk, MKSetRealDoubleValue)(mine / theirs, gdf->factor) >= 0)
-                    answer = 1;
-            }
-        }
-        MK(mk, MKDestroyReal)(real);
-        return answer;
+        if (DEProcessMessage(gdf->other, DE_ID_GET_VECTOR3_INFO, &other) != 1) return -1;
+        return segmentLengthRatio(mk, rep, other, gdf->factor);
     }
 
     static int barycenter(const MKFunctionTable* mk, Rep& rep, sDEObject* target) {
@@ -261,7 +222,7 @@ struct Vector3Kind {
                 answer = doesBelongTo(object, *rep, static_cast<sDEObject*>(argument));
                 return true;
             case DE_ID_COMPUTE_DISTANCE3:
-                answer = computeDistance(object, static_cast<DEComputeDistance3Info*>(argument));
+                answer = lineLikeDistance(object, static_cast<DEComputeDistance3Info*>(argument));
                 return true;
             case DE_ID_COMPUTE_LENGTH3:
                 if (G3_FAILS(mk != 0)) return answerFailed(answer);
@@ -281,14 +242,10 @@ struct Vector3Kind {
                 answer = 1;
                 return true;
             case DE_ID_QUERY_TRACE3_SOURCE:
-                answer = DEGetControllingRelation(object) != nullptr ? 1 : 0;
-                return true;
-            case DE_ID_CREATE_IMPLICIT_OBJECTS: {
-                const int made = implicit::forVector(object, static_cast<DECreateImplicitObjects*>(argument));
-                if (made == implicit::kNotHandled) return false;
-                answer = made;
-                return true;
-            }
+                return answerTraceSource(object, answer);
+            case DE_ID_CREATE_IMPLICIT_OBJECTS:
+                return answerImplicit(
+                    implicit::forVector(object, static_cast<DECreateImplicitObjects*>(argument)), answer);
             default:
                 return false;
         }

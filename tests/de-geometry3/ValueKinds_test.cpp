@@ -252,6 +252,25 @@ TEST_F(ValueKinds, ASegmentDrawsItsVisiblePartAndOnlyTheEndsInsideTheViewBox) {
     }
 }
 
+TEST_F(ValueKinds, ASegmentsDilationFactorIsTheRatioOfTheLengths) {
+    sDEObject* s = make(DE_ID_SUBLINE3);
+    sDEObject* t = make(DE_ID_SUBLINE3);
+    sDEObject* dot = make(DE_ID_SUBLINE3);
+    ASSERT_EQ(parseValue(s, u"(0,0,0,1)(1,0,0,1)"), 1);
+    ASSERT_EQ(parseValue(t, u"(0,0,0,1)(0,2,0,1)"), 1);
+    ASSERT_EQ(parseValue(dot, u"(1,1,1,1)(1,1,1,1)"), 1);
+    sMKReal* factor = MK(mk, MKCreateReal)();
+    DEGetDilationFactorInfo gdf{nullptr, t, factor};
+    EXPECT_EQ(DEProcessMessage(s, DE_ID_GET_DILATION_FACTOR, &gdf), 1);
+    double f = 0;
+    MK(mk, MKGetRealDoubleValue)(factor, &f);
+    EXPECT_NEAR(f, 0.5, 1e-12);
+    EXPECT_EQ(DEProcessMessage(dot, DE_ID_GET_DILATION_FACTOR, &gdf), 0);
+    gdf.factor = nullptr;
+    EXPECT_EQ(DEProcessMessage(s, DE_ID_GET_DILATION_FACTOR, &gdf), -1);
+    MK(mk, MKDestroyReal)(factor);
+}
+
 TEST_F(ValueKinds, CheckSubtypeReadsTheAllowedBitsAndRefusesFailedTypes) {
     sDEObject* filter = make(DE_ID_SUBLINE3);
     EXPECT_EQ(parseValue(filter, u"segment ray", DE_ID_ALLOWED_SUBTYPES), 1);
