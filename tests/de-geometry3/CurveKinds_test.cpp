@@ -276,6 +276,26 @@ TEST_F(CurveKinds, ALoadedVectorKeepsItsType) {
     }
 }
 
+TEST_F(CurveKinds, UnreadableOrNonFiniteVectorTextsLeaveTheVectorUndefined) {
+    sDEObject* v = vector({1, 2, 3}, {1, 0, 0});
+    observe(v);
+    const struct {
+        int element;
+        const char16_t* text;
+    } cases[] = {{DE_ID_VALUE, u"(nan,1,2)"}, {DE_ID_VALUE, u"(1e999,0,0)"},  {DE_ID_VALUE, u"(1,2"},
+                 {DE_ID_VALUE, u"garbage"},   {DE_ID_ORIGIN, u"(inf,0,0,1)"}, {DE_ID_ORIGIN, u"(1,2,3,nan)"}};
+    for (const auto& c : cases) {
+        EXPECT_EQ(parseValue(v, c.text, c.element), 0) << u8(c.text);
+        EXPECT_FALSE(de::isDefined(v));
+        EXPECT_EQ(savedElements(v), "");
+        // A good text makes it whole again.
+        EXPECT_EQ(parseValue(v, u"(1,0,0)"), 1);
+        EXPECT_EQ(parseValue(v, u"(1,2,3,1)", DE_ID_ORIGIN), 1);
+        EXPECT_TRUE(de::isDefined(v));
+    }
+    EXPECT_EQ(g3test::notifications(), 18);
+}
+
 TEST_F(CurveKinds, AVectorShowsItsComponentsAsCoordinates) {
     sDEObject* v = vector({5, 5, 5}, {1, -2, 0.5});
     EXPECT_TRUE(near(affine(v), {1, -2, 0.5}));
