@@ -221,10 +221,12 @@ private:
         return 0;
     }
 
+    // Drawn once per object and frame: the checks are made without calls
+    // when they pass.
     static int render(sDEObject* object, Rep* rep, DEGraphicDevice* dev) {
-        if (G3_FAILS(dev != 0)) return -1;
+        if (dev == nullptr && G3_FAILS(dev != 0)) return -1;
         const MKFunctionTable* mk = DEGetMathKernelInstance();
-        if (G3_FAILS(rep != 0) || G3_FAILS(mk != 0)) return -1;
+        if ((rep == nullptr && G3_FAILS(rep != 0)) || (mk == nullptr && G3_FAILS(mk != 0))) return -1;
         return Kind::render(mk, object, *rep, *dev);
     }
 
