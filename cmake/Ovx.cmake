@@ -129,7 +129,11 @@ function(ovx_add_fuzz_target name)
     list(APPEND _programs ${name})
     target_compile_options(${name} PRIVATE -fsanitize=fuzzer)
     if(ARG_SHARED_LIBRARIES)
-      target_link_options(${name} PRIVATE -fsanitize=fuzzer)
+      # The shared sanitizer runtime must be the program's first library:
+      # -fsanitize=fuzzer at the link would put libFuzzer's archive, and the
+      # C++ library it needs, before it. The archive comes after it instead.
+      target_link_libraries(${name} PRIVATE
+        "-Wl,--whole-archive,${OVX_FUZZER_LIBRARY},--no-whole-archive")
     else()
       # libFuzzer's own library would come before a shared sanitizer runtime:
       # the fuzz programs that link only static archives take it statically.
