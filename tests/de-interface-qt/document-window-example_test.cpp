@@ -20,6 +20,7 @@
 #include <string>
 #include <vector>
 
+#include "ExampleFigure.h"
 #include "QtShellTesting.h"
 #include "document-rendering-area.h"
 #include "document-window.h"
@@ -30,34 +31,11 @@
 
 namespace {
 
-using Vector3 = std::array<double, 3>;
-
-std::vector<sDEObject*> membersOf(sDEObject* document, int classId) {
-    std::vector<sDEObject*> members;
-    DEObjectEnumerator collect{
-        [](void* user, void* item) {
-            static_cast<std::vector<sDEObject*>*>(user)->push_back(static_cast<sDEObject*>(item));
-        },
-        &members};
-    DEGetMembersMatchingClass(document, classId, &collect);
-    return members;
-}
-
-Vector3 coordinates(sDEObject* point) {
-    Vector3 xyz{NAN, NAN, NAN};
-    EXPECT_EQ(DEProcessMessage(point, DE_ID_GET_AFFINE_DOUBLE_COORDINATES, xyz.data()), 1);
-    return xyz;
-}
-
-double distance(const Vector3& a, const Vector3& b) {
-    return std::sqrt((a[0] - b[0]) * (a[0] - b[0]) + (a[1] - b[1]) * (a[1] - b[1]) +
-                     (a[2] - b[2]) * (a[2] - b[2]));
-}
-
-// Whether a colour is far from another one.
-bool differs(QRgb a, QRgb b) {
-    return std::abs(qRed(a) - qRed(b)) + std::abs(qGreen(a) - qGreen(b)) + std::abs(qBlue(a) - qBlue(b)) > 60;
-}
+using ovxtest::coordinates;
+using ovxtest::distance;
+using ovxtest::marked;
+using ovxtest::membersOf;
+using ovxtest::Vector3;
 
 class DocumentWindowExample : public ::testing::Test {
 protected:
@@ -137,62 +115,14 @@ protected:
         return nullptr;
     }
 
-    // Where the view shows a place of space, in area pixels: the view's
-    // rotation, then its lens, then the view's size in centimetres stretched
-    // over its box.
-    QPointF projected(const Vector3& place) {
-        DEGView3Info info{};
-        EXPECT_EQ(DEProcessMessage(view, DE_ID_GET_GVIEW3_INFO, &info), 1);
-        const double p[4] = {place[0], place[1], place[2], 1};
-        double turned[4], seen[4];
-        for (int row = 0; row < 4; ++row) {
-            turned[row] = 0;
-            for (int k = 0; k < 4; ++k) turned[row] += info.projectionMatrix[4 * k + row] * p[k];
-        }
-        for (int row = 0; row < 4; ++row) {
-            seen[row] = 0;
-            for (int k = 0; k < 4; ++k) seen[row] += info.lensMatrix[4 * k + row] * turned[k];
-        }
-        // The lens answers centimetres of the view.
-        const double x = seen[0] / seen[3] / info.view.values.width;
-        const double y = seen[1] / seen[3] / info.view.values.height;
-        const QRect box = area->objectRect(view);
-        return QPointF(box.x() + (x + 0.5) * box.width(), box.y() + (0.5 - y) * box.height());
-    }
-
-    // How many pixels of a square of the frame around a place are not the
-    // colour of the view's paper.
-    static int marked(const QImage& frame, QPointF at, int radius, QRgb paper) {
-        int count = 0;
-        const QPoint centre = at.toPoint();
-        for (int y = centre.y() - radius; y <= centre.y() + radius; ++y)
-            for (int x = centre.x() - radius; x <= centre.x() + radius; ++x)
-                if (frame.valid(x, y) && differs(frame.pixel(x, y), paper)) ++count;
-        return count;
-    }
+    QPointF projected(const Vector3& place) { return ovxtest::projected(view, area->objectRect(view), place); }
 
     void mouse(QEvent::Type type, QPoint at, Qt::MouseButton button, Qt::MouseButtons buttons) {
         QMouseEvent event(type, QPointF(at), QPointF(area->mapToGlobal(at)), button, buttons, Qt::NoModifier);
         QApplication::sendEvent(area, &event);
     }
 
-    // The unit direction of the line (its first three kernel coordinates).
-    Vector3 direction() {
-        sMKLine3* handle = nullptr;
-        EXPECT_EQ(DEProcessMessage(line, DE_ID_GET_MK_HANDLE, &handle), 1);
-        double c[6] = {0, 0, 0, 0, 0, 0};
-        DEMathKernelFunction<decltype(&::MKGetLineDoubleCoordinates3)>(
-            DEGetMathKernelInstance(), MK_SLOT_MKGetLineDoubleCoordinates3)(handle, c);
-        const double n = std::sqrt(c[0] * c[0] + c[1] * c[1] + c[2] * c[2]);
-        return {c[0] / n, c[1] / n, c[2] / n};
-    }
-    bool lineRunsAlong(const Vector3& from, const Vector3& to) {
-        const Vector3 u = direction();
-        const double n = distance(from, to);
-        const double dot =
-            (u[0] * (to[0] - from[0]) + u[1] * (to[1] - from[1]) + u[2] * (to[2] - from[2])) / n;
-        return std::fabs(std::fabs(dot) - 1) < 1e-9;
-    }
+    bool lineRunsAlong(const Vector3& from, const Vector3& to) { return ovxtest::lineRunsAlong(line, from, to); }
 
     bool started = false;
     sDEObject* application = nullptr;
