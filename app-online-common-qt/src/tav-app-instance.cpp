@@ -124,65 +124,117 @@ bool loadDataFiles(sDEObject* application, const QString& prefix) {
     return ok;
 }
 
-// Writes every 16-bit code unit of the pieces as UTF-8: a surrogate pair as
-// one 4-byte sequence, a lone half as U+FFFD. A pair may be split between
-// two pieces.
-struct Utf8Writer {
-    QByteArray* out;
+// The text of a document as its writer hands it out, in pieces of 16-bit
+// code units: a surrogate pair is one character (it may be split between two
+// pieces), a lone half stands for U+FFFD.
+template <class Sink>
+struct DocumentTextWriter {
+    Sink sink;
     char16_t high = 0;
 
-    void put(char32_t c) {
-        if (c < 0x80) {
-            out->append(static_cast<char>(c));
-        } else if (c < 0x800) {
-            const char bytes[] = {static_cast<char>(0xC0 | (c >> 6)), static_cast<char>(0x80 | (c & 0x3F))};
-            out->append(bytes, 2);
-        } else if (c < 0x10000) {
-            const char bytes[] = {static_cast<char>(0xE0 | (c >> 12)), static_cast<char>(0x80 | ((c >> 6) & 0x3F)),
-                                  static_cast<char>(0x80 | (c & 0x3F))};
-            out->append(bytes, 3);
-        } else {
-            const char bytes[] = {static_cast<char>(0xF0 | (c >> 18)), static_cast<char>(0x80 | ((c >> 12) & 0x3F)),
-                                  static_cast<char>(0x80 | ((c >> 6) & 0x3F)), static_cast<char>(0x80 | (c & 0x3F))};
-            out->append(bytes, 4);
-        }
-    }
     void unit(char16_t c) {
         const bool isHigh = c >= 0xD800 && c < 0xDC00;
         const bool isLow = c >= 0xDC00 && c < 0xE000;
         if (high != 0) {
             const char16_t first = high;
             high = 0;
-            if (isLow) return put(0x10000 + ((static_cast<char32_t>(first) - 0xD800) << 10) + (c - 0xDC00));
-            put(0xFFFD);
+            if (isLow) return sink.pair(first, c);
+            sink.put(0xFFFD);
         }
         if (isHigh) high = c;
-        else put(isLow ? 0xFFFD : c);
+        else sink.put(isLow ? char16_t(0xFFFD) : c);
     }
     void finish() {
-        if (high != 0) put(0xFFFD);
+        if (high != 0) sink.put(0xFFFD);
         high = 0;
     }
     static void write(void* user, const DEWChar* text, int count) {
-        auto* self = static_cast<Utf8Writer*>(user);
+        auto* self = static_cast<DocumentTextWriter*>(user);
         if (text == nullptr) return;
         int i = 0;
         while (i < count) {
-            // Runs of ASCII go in one piece.
+            // Runs without surrogates go in one piece.
             int run = i;
             if (self->high == 0)
-                while (run < count && text[run] < 0x80) ++run;
+                while (run < count && (text[run] < 0xD800 || text[run] >= 0xE000) && Sink::plain(text[run])) ++run;
             if (run > i) {
-                QByteArray& out = *self->out;
-                const qsizetype at = out.size();
-                out.resize(at + (run - i));
-                char* to = out.data() + at;
-                for (int k = i; k < run; ++k) *to++ = static_cast<char>(text[k]);
+                self->sink.run(text + i, run - i);
                 i = run;
                 continue;
             }
             self->unit(text[i++]);
         }
+    }
+};
+
+// UTF-8 bytes; a pair is one 4-byte sequence.
+struct Utf8Sink {
+    std::string* out;
+
+    static bool plain(char16_t c) { return c < 0x80; }
+    void run(const char16_t* text, int count) {
+        const size_t at = out->size();
+        out->resize(at + static_cast<size_t>(count));
+        char* to = &(*out)[at];
+        for (int k = 0; k < count; ++k) to[k] = static_cast<char>(text[k]);
+    }
+    void put(char16_t c) {
+        if (c < 0x80) {
+            out->push_back(static_cast<char>(c));
+        } else if (c < 0x800) {
+            const char bytes[] = {static_cast<char>(0xC0 | (c >> 6)), static_cast<char>(0x80 | (c & 0x3F))};
+            out->append(bytes, 2);
+        } else {
+            const char bytes[] = {static_cast<char>(0xE0 | (c >> 12)), static_cast<char>(0x80 | ((c >> 6) & 0x3F)),
+                                  static_cast<char>(0x80 | (c & 0x3F))};
+            out->append(bytes, 3);
+        }
+    }
+    void pair(char16_t high, char16_t low) {
+        const char32_t c = 0x10000 + ((static_cast<char32_t>(high) - 0xD800) << 10) + (low - 0xDC00);
+        const char bytes[] = {static_cast<char>(0xF0 | (c >> 18)), static_cast<char>(0x80 | ((c >> 12) & 0x3F)),
+                              static_cast<char>(0x80 | ((c >> 6) & 0x3F)), static_cast<char>(0x80 | (c & 0x3F))};
+        out->append(bytes, 4);
+    }
+};
+
+// The same text as 16-bit code units: what the UTF-8 bytes decode to. It is
+// collected in blocks of a fixed size and copied once into the result: a
+// string grown in place copies and faults in its pages anew at each growth.
+struct Utf16Sink {
+    static constexpr size_t kBlock = size_t(1) << 15;  // code units: 64 KiB, below the heap's mapping threshold
+    std::vector<std::u16string>* blocks;
+
+    static bool plain(char16_t) { return true; }
+    std::u16string& space() {
+        if (blocks->empty() || blocks->back().size() == kBlock) {
+            blocks->emplace_back();
+            blocks->back().reserve(kBlock);
+        }
+        return blocks->back();
+    }
+    void run(const char16_t* text, int count) {
+        size_t left = static_cast<size_t>(count);
+        while (left > 0) {
+            std::u16string& block = space();
+            const size_t n = std::min(left, kBlock - block.size());
+            block.append(text, n);
+            text += n;
+            left -= n;
+        }
+    }
+    void put(char16_t c) { space().push_back(c); }
+    void pair(char16_t high, char16_t low) {
+        put(high);
+        put(low);
+    }
+    static QString joined(const std::vector<std::u16string>& blocks) {
+        size_t total = 0;
+        for (const std::u16string& block : blocks) total += block.size();
+        QString text(static_cast<qsizetype>(total), Qt::Uninitialized);
+        char16_t* to = reinterpret_cast<char16_t*>(text.data());
+        for (const std::u16string& block : blocks) to = std::copy(block.begin(), block.end(), to);
+        return text;
     }
 };
 
@@ -451,7 +503,14 @@ void destroyDocumentInstance(Orvel3Document* instance) {
     DEDestroyObject(document);
 }
 
-bool serializeDocumentInstance(Orvel3Document* instance, QByteArray& out) {
+}  // namespace app
+
+namespace {
+
+// The document's XML text with its declaration through the sink; false
+// without a document or an engine, or when no tree comes back.
+template <class Sink>
+bool writeDocumentText(Orvel3Document* instance, Sink sink, const char* declaration) {
     sDEObject* document = instance != nullptr ? instance->document() : nullptr;
     if (document == nullptr || state().application == nullptr) return false;
     send(document, DE_ID_RESET_DOCUMENT_STATE);
@@ -468,21 +527,32 @@ bool serializeDocumentInstance(Orvel3Document* instance, QByteArray& out) {
         node->next = nullptr;
         DEDestroyTreeRep(node);
     }
-    QByteArray bytes("<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n");
-    Utf8Writer writer{&bytes};
-    sDEOutStream stream{&Utf8Writer::write, &writer};
+    DocumentTextWriter<Sink> writer{sink};
+    for (const char* c = declaration; *c != 0; ++c) writer.sink.put(static_cast<char16_t>(*c));
+    sDEOutStream stream{&DocumentTextWriter<Sink>::write, &writer};
     const int written = DESerializeTreeRep(tree, &stream);
     writer.finish();
     DEDestroyTreeRep(tree);
-    if (written < 0) return false;
-    out = bytes;
+    return written >= 0;
+}
+
+const char kDeclaration[] = "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n";
+
+}  // namespace
+
+namespace app {
+
+bool serializeDocumentInstance(Orvel3Document* instance, QByteArray& out) {
+    std::string bytes;
+    if (!writeDocumentText(instance, Utf8Sink{&bytes}, kDeclaration)) return false;
+    out = QByteArray(bytes.data(), static_cast<qsizetype>(bytes.size()));
     return true;
 }
 
 bool getDocumentInstanceXml(Orvel3Document* instance, QString& out) {
-    QByteArray bytes;
-    if (!serializeDocumentInstance(instance, bytes)) return false;
-    out = QString::fromUtf8(bytes);
+    std::vector<std::u16string> blocks;
+    if (!writeDocumentText(instance, Utf16Sink{&blocks}, kDeclaration)) return false;
+    out = Utf16Sink::joined(blocks);
     return true;
 }
 

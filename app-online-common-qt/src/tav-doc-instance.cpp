@@ -183,23 +183,9 @@ bool Orvel3Document::eventFilter(QObject* watched, QEvent* event) {
             break;
         case QEvent::KeyPress: {
             deqt::DocumentToolBar* bar = mData->toolbar.get();
-            if (!mData->area.is(watched) || bar == nullptr) break;
-            switch (static_cast<QKeyEvent*>(event)->key()) {
-                case Qt::Key_Left:
-                    bar->selectPreviousGroup();
-                    return true;
-                case Qt::Key_Right:
-                    bar->selectNextGroup();
-                    return true;
-                case Qt::Key_Up:
-                    bar->selectPreviousTool();
-                    return true;
-                case Qt::Key_Down:
-                    bar->selectNextTool();
-                    return true;
-                default:
-                    break;
-            }
+            if (mData->area.is(watched) && bar != nullptr &&
+                bar->selectByArrowKey(static_cast<QKeyEvent*>(event)->key()))
+                return true;
             break;
         }
         default:

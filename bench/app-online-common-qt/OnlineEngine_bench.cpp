@@ -15,7 +15,6 @@
 
 #include <QApplication>
 #include <QElapsedTimer>
-#include <QSurfaceFormat>
 #include <QWidget>
 #include <climits>
 #include <clocale>
@@ -25,6 +24,7 @@
 #include <unistd.h>
 
 #include "GeneratedDocument.h"
+#include "GuiApplication.h"
 #include "document-rendering-area.h"
 #include "tav-app-instance.h"
 #include "tav-doc-instance.h"
@@ -43,19 +43,7 @@ QString buildFolder() {
 
 QApplication* qtApplication() {
     static QApplication* app = [] {
-        setenv("QT_QPA_PLATFORM", "xcb", 1);
-        setenv("LIBGL_ALWAYS_SOFTWARE", "1", 1);
-        setenv("DBUS_SESSION_BUS_ADDRESS", "disabled:", 1);
-        QSurfaceFormat format;
-        format.setRenderableType(QSurfaceFormat::OpenGL);
-        format.setProfile(QSurfaceFormat::CompatibilityProfile);
-        format.setVersion(2, 1);
-        format.setDepthBufferSize(24);
-        QSurfaceFormat::setDefaultFormat(format);
-        static int argc = 1;
-        static char name[] = "online-bench";
-        static char* argv[] = {name, nullptr};
-        auto* qt = new QApplication(argc, argv);
+        QApplication* qt = ovxtest::guiApplication();
         setlocale(LC_NUMERIC, "C");
         app::setInstanceDirectory(buildFolder());
         return qt;
@@ -119,7 +107,7 @@ struct LargeDocument {
         if (!app::acquireEngineInstance()) return;
         host = std::make_unique<Host>();
         host->resize(640, 480);
-        const std::string text = appbench::generatedDocument(60000);
+        const std::string text = appbench::generatedDocument(32000);
         document = app::createDocumentInstanceFromBytes(text.data(), static_cast<int>(text.size()), host.get());
         if (document == nullptr) return;
         DEProcessTasks(0);

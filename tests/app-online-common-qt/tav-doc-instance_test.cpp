@@ -384,22 +384,11 @@ TEST_F(OnlineDocument, TheExampleShowsAndADragMovesAPointWithItsLine) {
     if (const char* folder = std::getenv("OVX_ONLINE_SCREENSHOTS"))
         host->grab().save(QString::fromLocal8Bit(folder) + QStringLiteral("/online-example-before.png"));
 
-    const auto mouse = [&](QEvent::Type type, QPoint at, Qt::MouseButton button, Qt::MouseButtons buttons) {
-        QMouseEvent event(type, QPointF(at), QPointF(area->mapToGlobal(at)), button, buttons, Qt::NoModifier);
-        QApplication::sendEvent(area, &event);
-    };
     const QPoint from = ovxtest::projected(view, box, a).toPoint();
     // Towards the middle of the view: a point is not dragged out of it.
     const QPoint to = from + QPoint(from.x() < box.center().x() ? 60 : -60, 40);
     ASSERT_TRUE(box.contains(to));
-    mouse(QEvent::MouseMove, from, Qt::NoButton, Qt::NoButton);
-    mouse(QEvent::MouseButtonPress, from, Qt::LeftButton, Qt::LeftButton);
-    ovxtest::pump(900);  // held past the press-and-hold delay: the drag starts
-    for (int step = 1; step <= 4; ++step) {
-        mouse(QEvent::MouseMove, from + (to - from) * step / 4, Qt::NoButton, Qt::LeftButton);
-        ovxtest::pump(20);
-    }
-    mouse(QEvent::MouseButtonRelease, to, Qt::LeftButton, Qt::NoButton);
+    ovxtest::pressHoldAndDrag(area, from, to);
     // The engine pump moves the point where it was released and recomputes
     // the line.
     ASSERT_TRUE(waitFor([&] {

@@ -117,11 +117,6 @@ protected:
 
     QPointF projected(const Vector3& place) { return ovxtest::projected(view, area->objectRect(view), place); }
 
-    void mouse(QEvent::Type type, QPoint at, Qt::MouseButton button, Qt::MouseButtons buttons) {
-        QMouseEvent event(type, QPointF(at), QPointF(area->mapToGlobal(at)), button, buttons, Qt::NoModifier);
-        QApplication::sendEvent(area, &event);
-    }
-
     bool lineRunsAlong(const Vector3& from, const Vector3& to) { return ovxtest::lineRunsAlong(line, from, to); }
 
     bool started = false;
@@ -170,14 +165,7 @@ TEST_F(DocumentWindowExample, APressHeldThenMovedDragsAFreePointAndTheLineFollow
 
     const QPoint from = projected(a).toPoint();
     const QPoint to = from + QPoint(60, 40);
-    mouse(QEvent::MouseMove, from, Qt::NoButton, Qt::NoButton);
-    mouse(QEvent::MouseButtonPress, from, Qt::LeftButton, Qt::LeftButton);
-    ovxtest::pump(900);  // held past the press-and-hold delay: the drag starts
-    for (int step = 1; step <= 4; ++step) {
-        mouse(QEvent::MouseMove, from + (to - from) * step / 4, Qt::NoButton, Qt::LeftButton);
-        ovxtest::pump(20);
-    }
-    mouse(QEvent::MouseButtonRelease, to, Qt::LeftButton, Qt::NoButton);
+    ovxtest::pressHoldAndDrag(area, from, to);
     ovxtest::pump(100);
     DEProcessTasks(0);
     ovxtest::pump(100);

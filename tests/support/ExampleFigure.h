@@ -1,7 +1,7 @@
 // Helpers of the tests that show the shipped example (three points and a
 // line) in a rendering area and drag a point: members of a document, point
 // coordinates, where a 3D view shows a place of space, the line's direction,
-// and marks in a rendered frame.
+// marks in a rendered frame, and a drag as a user makes it.
 #ifndef OVX_TESTS_EXAMPLEFIGURE_H
 #define OVX_TESTS_EXAMPLEFIGURE_H
 
@@ -14,7 +14,11 @@
 #include <ovxinterface/InterfaceIds.h>
 #include <ovxmk/MKLinear.h>
 
+#include <QApplication>
+#include <QElapsedTimer>
 #include <QImage>
+#include <QMouseEvent>
+#include <QWidget>
 #include <QPointF>
 #include <QRect>
 #include <array>
@@ -101,6 +105,31 @@ inline bool lineRunsAlong(sDEObject* line, const Vector3& from, const Vector3& t
     const double n = distance(from, to);
     const double dot = (u[0] * (to[0] - from[0]) + u[1] * (to[1] - from[1]) + u[2] * (to[2] - from[2])) / n;
     return std::fabs(std::fabs(dot) - 1) < 1e-9;
+}
+
+// A user's drag on an area: the pointer moves to a place, the button is
+// pressed and held past the press-and-hold delay, moved in four steps and
+// released; Qt handles events meanwhile.
+inline void pressHoldAndDrag(QWidget* area, QPoint from, QPoint to) {
+    const auto run = [](int milliseconds) {
+        QElapsedTimer timer;
+        timer.start();
+        do {
+            QApplication::processEvents(QEventLoop::AllEvents, 5);
+        } while (timer.elapsed() < milliseconds);
+    };
+    const auto mouse = [area](QEvent::Type type, QPoint at, Qt::MouseButton button, Qt::MouseButtons buttons) {
+        QMouseEvent event(type, QPointF(at), QPointF(area->mapToGlobal(at)), button, buttons, Qt::NoModifier);
+        QApplication::sendEvent(area, &event);
+    };
+    mouse(QEvent::MouseMove, from, Qt::NoButton, Qt::NoButton);
+    mouse(QEvent::MouseButtonPress, from, Qt::LeftButton, Qt::LeftButton);
+    run(900);
+    for (int step = 1; step <= 4; ++step) {
+        mouse(QEvent::MouseMove, from + (to - from) * step / 4, Qt::NoButton, Qt::LeftButton);
+        run(20);
+    }
+    mouse(QEvent::MouseButtonRelease, to, Qt::LeftButton, Qt::NoButton);
 }
 
 }  // namespace ovxtest
