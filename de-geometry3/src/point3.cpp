@@ -32,10 +32,6 @@ struct Point3Kind
 
     using Class = ValueKindClass<Point3Kind>;
 
-    static bool writeValue(const MKFunctionTable* mk, const Rep& rep, int, WideString& text) {
-        return appendPointValueText(mk, rep.handle, text);
-    }
-
     static bool homogeneous(sDEObject* object, Rep& rep, double c[4]) {
         const MKFunctionTable* mk = DEGetMathKernelInstance();
         return mk != nullptr && isDefined(object) && MK(mk, MKGetPointDoubleCoordinates3)(rep.handle, c) >= 0;

@@ -6,7 +6,9 @@
 #define OVX_TESTS_GEOMETRY3FIXTURE_H
 
 #include <ovxde/DEObject.h>
+#include <ovxde/DEObjectTree.h>
 #include <ovxde/DETreeRep.h>
+#include <ovxde/DEXml.h>
 #include <ovxgeometry3/Geometry3Ids.h>
 #include <ovxinterface/DEGraphicDevice.h>
 
@@ -36,6 +38,7 @@ inline ::testing::AssertionResult near(const std::vector<double>& actual,
     return ::testing::AssertionFailure() << text << ")";
 }
 
+<<<<<<< HEAD
 // The number of primitives of a kind a device received, and the vertices
 // of the primitives of that kind.
 inline int primitiveCount(const ovxtest::RecordingDevice& device, int kind) {
@@ -52,6 +55,16 @@ inline std::vector<std::vector<double>> pointsOfKind(const ovxtest::RecordingDev
         if (c.command == MK_GRAPHIC_VERTEX && in) out.push_back(c.point);
     }
     return out;
+=======
+// The XML text of an object element, as a document holds it.
+inline std::string xml(sDEObject* object) {
+    sDETreeRep* tree = DESerializeObject(object);
+    std::u16string text;
+    sDEOutStream out{&de::appendTextCallback, &text};
+    DESerializeTreeRep(tree, &out);
+    DEDestroyTreeRep(tree);
+    return ovxtest::u8(text);
+>>>>>>> main
 }
 
 // A class whose objects count the value changes of what they observe, and

@@ -6,13 +6,17 @@
 #include <utility>
 #include <vector>
 
-#include "ExampleWindow.h"
+#include "ExampleWindowFixture.h"
 
 namespace {
 
-class CurvesExampleWindow : public ExampleWindowTest {
+using ovxtest::differs;
+using ovxtest::membersOf;
+using ovxtest::Vector3;
+
+class CurvesExampleWindow : public ovxtest::ExampleViewTest {
 protected:
-    void SetUp() override { open("vectors-and-arcs.ovx"); }
+    std::string exampleName() const override { return "vectors-and-arcs.ovx"; }
 
     // How many pixels of a square around a place differ between frames.
     static int changed(const QImage& one, const QImage& other, QPointF at, int radius) {

@@ -1,15 +1,15 @@
-// What the geometry module's benchmarks share: the engine started from the
-// shared core with the real kernel, the base module loaded and the module's
-// start-up run from its linked objects; a figure class that accepts every
-// member; relations made active and linked in a figure.
-#ifndef OVX_BENCH_GEOMETRYBENCH_H
-#define OVX_BENCH_GEOMETRYBENCH_H
+// The engine of the geometry module's benchmarks: the shared core with the
+// real kernel, the base module, the geometry module's start-up run from its
+// linked objects, and a figure class (element bench_figure) that accepts
+// every member; relations made active and linked in a figure.
+#ifndef OVX_BENCH_GEOMETRY3BENCHENGINE_H
+#define OVX_BENCH_GEOMETRY3BENCHENGINE_H
 
 #include <ovxbase/BaseIds.h>
 #include <ovxde/DEEngine.h>
+#include <ovxde/DEIdentifiers.h>
 #include <ovxde/DEModule.h>
 #include <ovxde/DEObject.h>
-#include <ovxgeometry3/Geometry3Ids.h>
 
 #include <cstdio>
 #include <cstdlib>
@@ -29,6 +29,7 @@ struct Engine {
     Engine() {
         if (DEInitialize(u"h64", nullptr) != 1 || DELoadModule(u"base", nullptr, nullptr) != 1 ||
             !de::registerGeometry3Strings() || !de::registerGeometry3Classes() ||
+            DESetStringIndex(u"bench_figure", kFigureClass) <= 0 ||
             DERegisterClass(kFigureClass, DE_ID_OBJECT, 0, &figureProc) != 1) {
             std::fprintf(stderr, "the engine did not start\n");
             std::exit(1);
