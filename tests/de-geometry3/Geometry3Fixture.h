@@ -38,7 +38,6 @@ inline ::testing::AssertionResult near(const std::vector<double>& actual,
     return ::testing::AssertionFailure() << text << ")";
 }
 
-<<<<<<< HEAD
 // The number of primitives of a kind a device received, and the vertices
 // of the primitives of that kind.
 inline int primitiveCount(const ovxtest::RecordingDevice& device, int kind) {
@@ -55,7 +54,8 @@ inline std::vector<std::vector<double>> pointsOfKind(const ovxtest::RecordingDev
         if (c.command == MK_GRAPHIC_VERTEX && in) out.push_back(c.point);
     }
     return out;
-=======
+}
+
 // The XML text of an object element, as a document holds it.
 inline std::string xml(sDEObject* object) {
     sDETreeRep* tree = DESerializeObject(object);
@@ -64,7 +64,6 @@ inline std::string xml(sDEObject* object) {
     DESerializeTreeRep(tree, &out);
     DEDestroyTreeRep(tree);
     return ovxtest::u8(text);
->>>>>>> main
 }
 
 // A class whose objects count the value changes of what they observe, and

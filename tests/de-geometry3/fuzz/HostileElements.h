@@ -66,7 +66,13 @@ constexpr Target kTargets[] = {
     {DE_ID_FREE_POINT_IN_SPACE3, DE_ID_POSITION},
     {DE_ID_LINE_PERPENDICULAR_TO_LINE_BY_POINT3, DE_ID_TOOL_DISABLED_UNLESS_CTRL},
     {DE_ID_LINE_PERPENDICULAR_TO_PLANE_BY_POINT3, DE_ID_TOOL_DISABLED_IF_CTRL},
-<<<<<<< HEAD
+    {DE_ID_TRANSFO3, DE_ID_VALUE},
+    {DE_ID_LENS, DE_ID_SCALE},
+    {DE_ID_PARALLEL_LENS, DE_ID_VANISHING_ANGLE},
+    {DE_ID_PARALLEL_LENS, DE_ID_VANISHING_SCALE},
+    {DE_ID_PHOTO_LENS, DE_ID_PCOEF},
+    {DE_ID_FREE_LENS, DE_ID_SCALE},
+    {DE_ID_FREE_CRYSTAL_BALL3, DE_ID_PANNING},
     {DE_ID_VECTOR3, DE_ID_VALUE},
     {DE_ID_VECTOR3, DE_ID_ORIGIN},
     {DE_ID_CONIC3, DE_ID_ALLOWED_SUBTYPES},
@@ -82,15 +88,6 @@ constexpr Target kTargets[] = {
     {DE_ID_LABEL_OF_VECTOR3, DE_ID_LABEL_ANCHOR, DE_ID_VECTOR3, u"(1,2,3)"},
     {DE_ID_LABEL_OF_ANGLE_MARK3, DE_ID_LABEL_ANCHOR, DE_ID_ANGLE_MARK3},
     {DE_ID_LABEL_OF_DISTANCE_MARK3, DE_ID_LABEL_ANCHOR, DE_ID_DISTANCE_MARK3},
-=======
-    {DE_ID_TRANSFO3, DE_ID_VALUE},
-    {DE_ID_LENS, DE_ID_SCALE},
-    {DE_ID_PARALLEL_LENS, DE_ID_VANISHING_ANGLE},
-    {DE_ID_PARALLEL_LENS, DE_ID_VANISHING_SCALE},
-    {DE_ID_PHOTO_LENS, DE_ID_PCOEF},
-    {DE_ID_FREE_LENS, DE_ID_SCALE},
-    {DE_ID_FREE_CRYSTAL_BALL3, DE_ID_PANNING},
->>>>>>> main
 };
 constexpr int kTargetCount = static_cast<int>(sizeof kTargets / sizeof kTargets[0]);
 
@@ -125,6 +122,17 @@ inline std::vector<double> valueBits(sDEObject* object) {
             for (int i = 0; i < info.vertexCount; ++i)
                 if (MK(mk, MKGetPointDoubleCoordinates3)(info.vertices[i], v) >= 0) put(v, 4);
         }
+    } else if (classId == DE_ID_VECTOR3) {
+        DEVector3Info info{};
+        if (DEProcessMessage(object, DE_ID_GET_VECTOR3_INFO, &info) == 1) {
+            if (MK(mk, MKGetVectorDoubleCoordinates3)(info.vec, v) >= 0) put(v, 3);
+            if (MK(mk, MKGetPointDoubleCoordinates3)(info.pt, v) >= 0) put(v, 4);
+        }
+    } else if (classId == DE_ID_SUBCONIC3) {
+        DESubconic3Info info{};
+        if (DEProcessMessage(object, DE_ID_GET_SUBCONIC3_INFO, &info) == 1)
+            for (int i = 0; i < info.vertexCount; ++i)
+                if (MK(mk, MKGetPointDoubleCoordinates3)(info.vertices[i], v) >= 0) put(v, 4);
     } else if (classId == DE_ID_TRANSFO3) {
         if (DEProcessMessage(object, DE_ID_GET_TRANSFO3_DOUBLE_VALUE, v) == 0) put(v, 16);
     } else if (DEIsA(object, DE_ID_LENS) == 1) {
@@ -193,8 +201,7 @@ inline bool runCase(const uint8_t* data, size_t size) {
     const std::u16string text = widen(data + 2, size - 2);
 
     sDEObject* object = DECreateObject(target.classId, nullptr, nullptr);
-<<<<<<< HEAD
-    if (object == nullptr) return;
+    if (object == nullptr) return true;
     // A label on its object (or on none).
     sDEObject* labelled =
         target.labelledClass != 0 ? DECreateObject(target.labelledClass, nullptr, nullptr) : nullptr;
@@ -206,9 +213,6 @@ inline bool runCase(const uint8_t* data, size_t size) {
         }
         DESetAttribute(object, DE_ID_IN_OBJECT, 1, &labelled);
     }
-=======
-    if (object == nullptr) return true;
->>>>>>> main
     sDETreeRep* element = DECreateTreeRep(target.element, text.c_str());
     const int answer = DEProcessMessage(object, DE_ID_PARSE_VALUE_ELEMENT, element);
     DEDestroyTreeRep(element);
