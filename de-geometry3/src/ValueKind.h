@@ -423,7 +423,7 @@ struct SubtypeMessages {
                 auto* gtf = static_cast<DEGetTextFacetInfo*>(argument);
                 if (G3_FAILS(gtf != 0)) return answerFailed(answer);
                 if (!isFacet(gtf->facet, u"type")) return false;
-                writeToOutStream(gtf->out, Kind::typeFacet(*rep));
+                writeToOutStream(gtf->out, std::u16string(Kind::typeFacet(*rep)).c_str());
                 answer = 1;
                 return true;
             }
