@@ -22,9 +22,9 @@
 #include <string>
 #include <vector>
 
-#include "Geometry3BenchEngine.h"
 #include "Geometry3Classes.h"
 #include "Geometry3Utils.h"
+#include "GeometryBench.h"
 #include "GraphicCommands.h"
 #include "Kernel.h"
 

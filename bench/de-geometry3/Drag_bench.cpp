@@ -16,18 +16,18 @@
 #include <cstdio>
 #include <cstdlib>
 
-#include "Geometry3BenchEngine.h"
 #include "Geometry3Classes.h"
 #include "Geometry3Utils.h"
+#include "GeometryBench.h"
 #include "Kernel.h"
 
 namespace {
 
+constexpr int kLines = 1000;
+
 using g3bench::Engine;
 using g3bench::kFigureClass;
 using g3bench::relationWith;
-
-constexpr int kLines = 1000;
 
 // Without a budget the queue runs until it is empty.
 void drainTasks() {

@@ -17,7 +17,7 @@
 #include <cstring>
 #include <vector>
 
-#include "Geometry3BenchEngine.h"
+#include "GeometryBench.h"
 #include "Geometry3Classes.h"
 #include "Geometry3Utils.h"
 #include "Kernel.h"

@@ -38,6 +38,16 @@ inline ::testing::AssertionResult near(const std::vector<double>& actual,
     return ::testing::AssertionFailure() << text << ")";
 }
 
+// The XML text of an object element, as a document holds it.
+inline std::string xml(sDEObject* object) {
+    sDETreeRep* tree = DESerializeObject(object);
+    std::u16string text;
+    sDEOutStream out{&de::appendTextCallback, &text};
+    DESerializeTreeRep(tree, &out);
+    DEDestroyTreeRep(tree);
+    return ovxtest::u8(text);
+}
+
 // The number of primitives of a kind a device received, and the vertices
 // of the primitives of that kind.
 inline int primitiveCount(const ovxtest::RecordingDevice& device, int kind) {
@@ -54,16 +64,6 @@ inline std::vector<std::vector<double>> pointsOfKind(const ovxtest::RecordingDev
         if (c.command == MK_GRAPHIC_VERTEX && in) out.push_back(c.point);
     }
     return out;
-}
-
-// The XML text of an object element, as a document holds it.
-inline std::string xml(sDEObject* object) {
-    sDETreeRep* tree = DESerializeObject(object);
-    std::u16string text;
-    sDEOutStream out{&de::appendTextCallback, &text};
-    DESerializeTreeRep(tree, &out);
-    DEDestroyTreeRep(tree);
-    return ovxtest::u8(text);
 }
 
 // A class whose objects count the value changes of what they observe, and

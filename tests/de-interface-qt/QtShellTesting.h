@@ -220,20 +220,6 @@ inline void startRealModules(bool& started) {
               0);
 }
 
-// A shipped example (the points and their line unless named) read from the
-// source tree as the program opens a document, owned by the owner; null
-// when it cannot be read, with the number of problems met.
-inline sDEObject* readExample(const std::string& sourceDir, sDEObject* owner, int* problems,
-                              const std::string& name = "points-and-line.ovx") {
-    const std::string path = sourceDir + "/etc/examples/" + name;
-    const std::u16string wide(path.begin(), path.end());
-    sDETreeRep* tree = DEParseTreeRepFromLocalFile(wide.c_str());
-    if (tree == nullptr) return nullptr;
-    sDEObject* document = DEParseObjectChecked(tree, owner, nullptr, problems);
-    DEDestroyTreeRep(tree);
-    return document;
-}
-
 inline void stopRealModules() {
     DEUnloadModule(u"interface");
     DEUnloadModule(u"geometry3");

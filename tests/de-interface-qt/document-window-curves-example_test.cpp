@@ -6,17 +6,15 @@
 #include <utility>
 #include <vector>
 
-#include "ExampleWindowFixture.h"
+#include "ExampleWindow.h"
 
 namespace {
 
-using ovxtest::differs;
-using ovxtest::membersOf;
-using ovxtest::Vector3;
+using namespace ovxtest;
 
-class CurvesExampleWindow : public ovxtest::ExampleViewTest {
+class CurvesExampleWindow : public ovxtest::ExampleWindowTest {
 protected:
-    std::string exampleName() const override { return "vectors-and-arcs.ovx"; }
+    void SetUp() override { open("vectors-and-arcs.ovx"); }
 
     // How many pixels of a square around a place differ between frames.
     static int changed(const QImage& one, const QImage& other, QPointF at, int radius) {

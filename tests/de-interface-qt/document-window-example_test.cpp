@@ -2,46 +2,19 @@
 // the shipped example: the rendering area shows its points and its line where
 // the 3D view projects them, and a drag with the pointer tool, pressed, held
 // and moved as a user would, moves a free point and the line through it.
-#include <ovxbase/DELayoutTree.h>
 #include <ovxde/DEMathKernel.h>
-#include <ovxde/DEModule.h>
-#include <ovxde/DEObjectTree.h>
-#include <ovxde/DETreeRep.h>
-#include <ovxde/DEXml.h>
-#include <ovxgeometry3/Geometry3Ids.h>
-#include <ovxinterface/DEDocuments.h>
-#include <ovxinterface/DEViews.h>
 #include <ovxmk/MKLinear.h>
 
-#include <QImage>
-#include <QMouseEvent>
-#include <array>
-#include <cmath>
-#include <string>
-#include <vector>
-
-#include "ExampleWindowFixture.h"
+#include "ExampleWindow.h"
 
 namespace {
 
-using ovxtest::membersOf;
-using ovxtest::Vector3;
+using namespace ovxtest;
 
-Vector3 coordinates(sDEObject* point) {
-    Vector3 xyz{NAN, NAN, NAN};
-    EXPECT_EQ(DEProcessMessage(point, DE_ID_GET_AFFINE_DOUBLE_COORDINATES, xyz.data()), 1);
-    return xyz;
-}
-
-double distance(const Vector3& a, const Vector3& b) {
-    return std::sqrt((a[0] - b[0]) * (a[0] - b[0]) + (a[1] - b[1]) * (a[1] - b[1]) +
-                     (a[2] - b[2]) * (a[2] - b[2]));
-}
-
-class DocumentWindowExample : public ovxtest::ExampleViewTest {
+class DocumentWindowExample : public ovxtest::ExampleWindowTest {
 protected:
     void SetUp() override {
-        ExampleViewTest::SetUp();
+        open("points-and-line.ovx");
         if (HasFatalFailure()) return;
         for (sDEObject* point : membersOf(document, DE_ID_POINT3)) {
             if (DECheckObjectStateBits(point, DE_STATE_NO_DISPLAY, DE_STATE_NO_DISPLAY)) continue;
@@ -51,6 +24,7 @@ protected:
         ASSERT_EQ(lines.size(), 1u);
         line = lines.front();
     }
+
     // The point of the first three coordinates with the given values.
     sDEObject* pointAt(const Vector3& place) {
         for (sDEObject* point : points)

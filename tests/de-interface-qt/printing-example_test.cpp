@@ -39,7 +39,7 @@
 #include <vector>
 
 #include "BaseObjects.h"
-#include "ExampleWindowFixture.h"
+#include "ExampleWindow.h"
 #include "print-preview-dialog.h"
 #include "print-progress-dialog.h"
 #include "printer-interface.h"
@@ -67,7 +67,7 @@ deqt::PrintProgressDialog* shownProgressDialog() {
 class PrintingExample : public ovxtest::ExampleWindowTest {
 protected:
     void SetUp() override {
-        ExampleWindowTest::SetUp();
+        read();
         if (HasFatalFailure()) return;
         showWindow(700, 800);
         const std::vector<sDEObject*> views = membersOf(document, DE_ID_GVIEW3);
@@ -87,7 +87,6 @@ protected:
         return DEProcessMessage(document, DE_ID_PRINT_TO_BITMAP, &info);
     }
 
-    sDEObject* view = nullptr;
     sDEObject* page = nullptr;
 };
 

@@ -1,12 +1,16 @@
-// A fixture for tests on the shipped example with the real modules (base,
-// geometry, interface): the example read as the program opens a document,
-// its tasks run, and its document window. The window is shown by
-// showWindow, which waits until the rendering area keeps its size.
-// ExampleViewTest shows it with the pointer tool active and tells where its
-// 3D view shows a place of space and what the frame shows there.
-#ifndef OVX_TESTS_EXAMPLEWINDOWFIXTURE_H
-#define OVX_TESTS_EXAMPLEWINDOWFIXTURE_H
+// A shipped example document opened with the real modules (base, geometry,
+// interface) as the program opens it, in its document window: read alone,
+// shown at a size, or opened with the pointer tool active and drawn at its
+// final size; helpers tell where the view shows a place of space and whether
+// the frame shows something there.
+#ifndef OVX_TESTS_EXAMPLEWINDOW_H
+#define OVX_TESTS_EXAMPLEWINDOW_H
 
+#include <ovxbase/DELayoutTree.h>
+#include <ovxde/DEModule.h>
+#include <ovxde/DEObjectTree.h>
+#include <ovxde/DETreeRep.h>
+#include <ovxde/DEXml.h>
 #include <ovxgeometry3/Geometry3Ids.h>
 #include <ovxinterface/DEDocuments.h>
 #include <ovxinterface/DEViews.h>
@@ -14,7 +18,7 @@
 #include <QImage>
 #include <QMouseEvent>
 #include <array>
-#include <cstdlib>
+#include <cmath>
 #include <string>
 #include <vector>
 
@@ -28,15 +32,51 @@
 
 namespace ovxtest {
 
+using Vector3 = std::array<double, 3>;
+
+inline std::vector<sDEObject*> membersOf(sDEObject* document, int classId) {
+    std::vector<sDEObject*> members;
+    DEObjectEnumerator collect{
+        [](void* user, void* item) {
+            static_cast<std::vector<sDEObject*>*>(user)->push_back(static_cast<sDEObject*>(item));
+        },
+        &members};
+    DEGetMembersMatchingClass(document, classId, &collect);
+    return members;
+}
+
+inline Vector3 coordinates(sDEObject* point) {
+    Vector3 xyz{NAN, NAN, NAN};
+    EXPECT_EQ(DEProcessMessage(point, DE_ID_GET_AFFINE_DOUBLE_COORDINATES, xyz.data()), 1);
+    return xyz;
+}
+
+inline double distance(const Vector3& a, const Vector3& b) {
+    return std::sqrt((a[0] - b[0]) * (a[0] - b[0]) + (a[1] - b[1]) * (a[1] - b[1]) +
+                     (a[2] - b[2]) * (a[2] - b[2]));
+}
+
+// Whether a colour is far from another one.
+inline bool differs(QRgb a, QRgb b) {
+    return std::abs(qRed(a) - qRed(b)) + std::abs(qGreen(a) - qGreen(b)) + std::abs(qBlue(a) - qBlue(b)) > 60;
+}
+
 class ExampleWindowTest : public ::testing::Test {
 protected:
-    void SetUp() override {
+    // Reads etc/examples/<name> as the program opens a document, gives it its
+    // window and runs its tasks; the window is not shown yet.
+    void read(const std::string& name = "points-and-line.ovx") {
         startRealModules(started);
         if (HasFatalFailure()) return;
         application = DECreateObject(DE_ID_APPLICATION, nullptr, nullptr);
         ASSERT_NE(application, nullptr);
+        const std::string path = std::string(OVX_SOURCE_DIR) + "/etc/examples/" + name;
+        const std::u16string wide(path.begin(), path.end());
+        sDETreeRep* tree = DEParseTreeRepFromLocalFile(wide.c_str());
+        ASSERT_NE(tree, nullptr);
         int problems = 0;
-        document = readExample(OVX_SOURCE_DIR, application, &problems, exampleName());
+        document = DEParseObjectChecked(tree, application, nullptr, &problems);
+        DEDestroyTreeRep(tree);
         ASSERT_NE(document, nullptr);
         ASSERT_EQ(problems, 0);
         windowObject = DECreateObject(DE_ID_DOCUMENT_WINDOW, document, nullptr);
@@ -45,18 +85,9 @@ protected:
         ASSERT_NE(rep, nullptr);
         window = *rep;
         ASSERT_NE(window, nullptr);
+        area = window->area();
         DEProcessMessage(document, DE_ID_QUEUE_DOCUMENT_TASKS, nullptr);
         DEProcessTasks(0);
-    }
-    // The example's file name in etc/examples.
-    virtual std::string exampleName() const { return "points-and-line.ovx"; }
-
-    void TearDown() override {
-        // The window goes with its document.
-        if (document) DEDestroyObject(document);
-        QApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
-        if (application) DEDestroyObject(application);
-        if (started) stopRealModules();
     }
 
     // Shows the window at the size; the area keeps its final size (a loaded
@@ -75,35 +106,11 @@ protected:
         }
     }
 
-    bool started = false;
-    sDEObject* application = nullptr;
-    sDEObject* document = nullptr;
-    sDEObject* windowObject = nullptr;
-    deqt::DocumentWindow* window = nullptr;
-};
-
-using Vector3 = std::array<double, 3>;
-
-inline std::vector<sDEObject*> membersOf(sDEObject* owner, int classId) {
-    std::vector<sDEObject*> members;
-    DEObjectEnumerator collect{
-        [](void* user, void* item) {
-            static_cast<std::vector<sDEObject*>*>(user)->push_back(static_cast<sDEObject*>(item));
-        },
-        &members};
-    DEGetMembersMatchingClass(owner, classId, &collect);
-    return members;
-}
-
-// Whether a colour is far from another one.
-inline bool differs(QRgb a, QRgb b) {
-    return std::abs(qRed(a) - qRed(b)) + std::abs(qGreen(a) - qGreen(b)) + std::abs(qBlue(a) - qBlue(b)) > 60;
-}
-
-class ExampleViewTest : public ExampleWindowTest {
-protected:
-    void SetUp() override {
-        ExampleWindowTest::SetUp();
+    // Reads etc/examples/<name> and shows it with the pointer tool active,
+    // focused and drawn at its final size; the view is the document's only
+    // 3D view.
+    void open(const std::string& name) {
+        read(name);
         if (HasFatalFailure()) return;
         ASSERT_GE(DEProcessMessage(document, DE_ID_MARK_DOCUMENT_RECOVERY_STATE, nullptr), 0);
 
@@ -114,14 +121,13 @@ protected:
 
         window->resize(900, 900);
         window->show();
-        area = window->area();
         area->activateWindow();
         for (int i = 0; i < 200 && !area->isActiveWindow(); ++i) pump(10);
         ASSERT_TRUE(area->isActiveWindow());
         area->setFocus(Qt::MouseFocusReason);
         pump(100);
-        // The area keeps its final size and is drawn at it before any place
-        // is computed or pointed at.
+        // The area is drawn at its final size before any place is computed
+        // or pointed at.
         waitForStableArea();
         area->grabFramebuffer();
         pump(50);
@@ -129,6 +135,13 @@ protected:
         std::vector<sDEObject*> views = membersOf(document, DE_ID_GVIEW3);
         ASSERT_EQ(views.size(), 1u);
         view = views.front();
+    }
+    void TearDown() override {
+        // The window goes with its document.
+        if (document) DEDestroyObject(document);
+        QApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        if (application) DEDestroyObject(application);
+        if (started) stopRealModules();
     }
 
     // Where the view shows a place of space, in area pixels: the view's
@@ -164,7 +177,8 @@ protected:
                 if (frame.valid(x, y) && differs(frame.pixel(x, y), paper)) ++count;
         return count;
     }
-    // The colour of the view's paper, at a corner of its box.
+    // The colour of the view's paper, at a corner of its box away from the
+    // figure.
     QRgb paperOf(const QImage& frame) {
         const QRect box = area->objectRect(view);
         return frame.pixel(box.x() + 8, box.y() + box.height() - 8);
@@ -175,6 +189,11 @@ protected:
         QApplication::sendEvent(area, &event);
     }
 
+    bool started = false;
+    sDEObject* application = nullptr;
+    sDEObject* document = nullptr;
+    sDEObject* windowObject = nullptr;
+    deqt::DocumentWindow* window = nullptr;
     deqt::DocumentRenderingArea* area = nullptr;
     sDEObject* view = nullptr;
 };

@@ -1,15 +1,17 @@
-// The engine of the geometry module's benchmarks: the shared core with the
-// real kernel, the base module, the geometry module's start-up run from its
-// linked objects, and a figure class (element bench_figure) that accepts
-// every member; relations made active and linked in a figure.
-#ifndef OVX_BENCH_GEOMETRY3BENCHENGINE_H
-#define OVX_BENCH_GEOMETRY3BENCHENGINE_H
+// What the geometry module's benchmarks share: the engine started from the
+// shared core with the real kernel, the base module loaded and the module's
+// start-up run from its linked objects; a figure class that accepts every
+// member (element bench_figure); relations made active and linked in a
+// figure.
+#ifndef OVX_BENCH_GEOMETRYBENCH_H
+#define OVX_BENCH_GEOMETRYBENCH_H
 
 #include <ovxbase/BaseIds.h>
 #include <ovxde/DEEngine.h>
 #include <ovxde/DEIdentifiers.h>
 #include <ovxde/DEModule.h>
 #include <ovxde/DEObject.h>
+#include <ovxgeometry3/Geometry3Ids.h>
 
 #include <cstdio>
 #include <cstdlib>
