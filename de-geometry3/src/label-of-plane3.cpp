@@ -29,16 +29,15 @@ struct PlaneLabel {
     static constexpr std::array<int, 2> kElements{DE_ID_LABEL_ANCHOR, DE_ID_LABEL_POLY_ANCHOR};
 
     static bool create(const MKFunctionTable* mk, Rep& rep) {
-        rep.anchorPoint = MK(mk, MKCreatePoint3)();
-        rep.anchorParameter = MK(mk, MKCreatePlaneParameter3)();
-        rep.polygonParameter = MK(mk, MKCreatePolygonParameter3)();
-        return !G3_FAILS(rep.anchorPoint != 0 && rep.anchorParameter != 0 && rep.polygonParameter != 0) &&
+        return labels::make(MK(mk, MKCreatePoint3), rep.anchorPoint) &&
+               labels::make(MK(mk, MKCreatePlaneParameter3), rep.anchorParameter) &&
+               labels::make(MK(mk, MKCreatePolygonParameter3), rep.polygonParameter) &&
                MK(mk, MKResetPolygonParameter3)(rep.polygonParameter) > 0;
     }
     static void destroy(const MKFunctionTable* mk, Rep& rep) {
-        if (rep.anchorPoint != nullptr) MK(mk, MKDestroyPoint3)(rep.anchorPoint);
-        if (rep.anchorParameter != nullptr) MK(mk, MKDestroyPlaneParameter3)(rep.anchorParameter);
-        if (rep.polygonParameter != nullptr) MK(mk, MKDestroyPolygonParameter3)(rep.polygonParameter);
+        labels::release(MK(mk, MKDestroyPoint3), rep.anchorPoint);
+        labels::release(MK(mk, MKDestroyPlaneParameter3), rep.anchorParameter);
+        labels::release(MK(mk, MKDestroyPolygonParameter3), rep.polygonParameter);
         rep = Rep{};
     }
 

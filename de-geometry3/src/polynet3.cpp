@@ -135,22 +135,14 @@ struct Polynet3Kind {
     static bool handle(sDEObject* object, Rep* rep, int message, void* argument, int& answer) {
         const MKFunctionTable* mk = DEGetMathKernelInstance();
         switch (message) {
-            case DE_ID_GET_POLYNET3_INFO: {
-                auto* info = static_cast<DEPolynet3Info*>(argument);
-                if (G3_FAILS(info != 0)) return answerFailed(answer);
-                *info = *rep;
-                answer = 1;
-                return true;
-            }
+            case DE_ID_GET_POLYNET3_INFO:
+                return answerInfo(argument, *rep, answer);
             // The type and the symbol only.
-            case DE_ID_SET_POLYNET3_INFO: {
-                auto* info = static_cast<DEPolynet3Info*>(argument);
-                if (G3_FAILS(info != 0)) return answerFailed(answer);
-                rep->type = info->type;
-                rep->referenceSymbol = info->referenceSymbol;
-                answer = 1;
-                return true;
-            }
+            case DE_ID_SET_POLYNET3_INFO:
+                return answerSetInfo<DEPolynet3Info>(argument, answer, [rep](const DEPolynet3Info& info) {
+                    rep->type = info.type;
+                    rep->referenceSymbol = info.referenceSymbol;
+                });
             // Users take the net from get_polynet3_info.
             case DE_ID_GET_MK_HANDLE:
                 return answerFailed(answer);

@@ -211,20 +211,12 @@ struct Quadric3Kind {
     static bool handle(sDEObject* object, Rep* rep, int message, void* argument, int& answer) {
         const MKFunctionTable* mk = DEGetMathKernelInstance();
         switch (message) {
-            case DE_ID_GET_QUADRIC3_INFO: {
-                auto* info = static_cast<DEQuadric3Info*>(argument);
-                if (G3_FAILS(info != 0)) return answerFailed(answer);
-                *info = *rep;
-                answer = 1;
-                return true;
-            }
-            case DE_ID_SET_QUADRIC3_INFO: {
-                auto* info = static_cast<DEQuadric3Info*>(argument);
-                if (G3_FAILS(info != 0)) return answerFailed(answer);
-                rep->type = info->type;
-                answer = 1;
-                return true;
-            }
+            case DE_ID_GET_QUADRIC3_INFO:
+                return answerInfo(argument, *rep, answer);
+            case DE_ID_SET_QUADRIC3_INFO:
+                return answerSetInfo<DEQuadric3Info>(argument, answer, [rep](const DEQuadric3Info& info) {
+                    rep->type = info.type;
+                });
             case DE_ID_GET_COORDINATES_FACET:
                 if (!hasEquation(rep->type)) {
                     answer = 0;

@@ -178,23 +178,15 @@ struct Subplane3Kind {
         if (SubtypeMessages<Subplane3Kind>::handle(rep, message, argument, answer)) return true;
         const MKFunctionTable* mk = DEGetMathKernelInstance();
         switch (message) {
-            case DE_ID_GET_SUBPLANE3_INFO: {
-                auto* info = static_cast<DESubplane3Info*>(argument);
-                if (G3_FAILS(info != 0)) return answerFailed(answer);
-                *info = *rep;
-                answer = 1;
-                return true;
-            }
+            case DE_ID_GET_SUBPLANE3_INFO:
+                return answerInfo(argument, *rep, answer);
             // The type and the symbol only.
-            case DE_ID_SET_SUBPLANE3_INFO: {
-                auto* info = static_cast<DESubplane3Info*>(argument);
-                if (G3_FAILS(info != 0)) return answerFailed(answer);
-                rep->type = info->type;
-                rep->regularP = info->regularP;
-                rep->regularQ = info->regularQ;
-                answer = 1;
-                return true;
-            }
+            case DE_ID_SET_SUBPLANE3_INFO:
+                return answerSetInfo<DESubplane3Info>(argument, answer, [rep](const DESubplane3Info& info) {
+                    rep->type = info.type;
+                    rep->regularP = info.regularP;
+                    rep->regularQ = info.regularQ;
+                });
             case DE_ID_COMPUTE_AREA3: {
                 auto* aca = static_cast<DEComputeArea3Info*>(argument);
                 if (G3_FAILS(aca != 0) || G3_FAILS(mk != 0)) return answerFailed(answer);

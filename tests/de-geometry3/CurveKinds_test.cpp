@@ -96,16 +96,6 @@ protected:
         return s;
     }
 
-    // The text of every value element, in order, as "name=text;".
-    std::string savedElements(sDEObject* object) {
-        sDETreeRep* root = DECreateTreeRep(DE_ID_OBJECT, nullptr);
-        DEProcessMessage(object, DE_ID_SERIALIZE_VALUE_ELEMENTS, root);
-        std::string out;
-        for (sDETreeRep* c = root->child; c != nullptr; c = c->next)
-            if (c->text != nullptr) out += u8(DEGetString(c->elementId)) + "=" + u8(c->text) + ";";
-        DEDestroyTreeRep(root);
-        return out;
-    }
     // Reads "name=text;" elements back into the object; the last answer.
     int parseElements(sDEObject* object, const std::string& elements) {
         int answer = 0;
@@ -117,33 +107,6 @@ protected:
         }
         return answer;
     }
-
-    // One pick entry of the kind on the objects, answered by the receiver;
-    // the answer, the entry kept in `entry`.
-    int pick(sDEObject* receiver, int kind, sDEObject* a, sDEObject* b = nullptr) {
-        entry = DEPickInfo{};
-        entry.kind = kind;
-        entry.object = a;
-        entry.object2 = b;
-        list = DEPickList{};
-        list.count = 1;
-        list.capacity = 1;
-        list.items = &entry;
-        list.hasRay = true;
-        list.rayOrigin[2] = 10;
-        list.rayDirection[2] = -1;
-        DECreateImplicitObjects cio{&list, 0, figure};
-        return DEProcessMessage(receiver, DE_ID_CREATE_IMPLICIT_OBJECTS, &cio);
-    }
-    int memberCount() {
-        std::vector<sDEObject*> members;
-        DEObjectEnumerator all{&de::appendObjectToList, &members};
-        DEGetMembersMatchingClass(figure, 0, &all);
-        return static_cast<int>(members.size());
-    }
-
-    DEPickInfo entry{};
-    DEPickList list{};
 };
 
 // ---- Vectors ----
@@ -704,7 +667,17 @@ TEST_F(CurveKinds, AnArcCopiesAndMovesThroughItsDefiningPoints) {
     EXPECT_EQ(DEProcessMessage(a, DE_ID_APPLY_TRANSFO3, &at), 1);
     MK(mk, MKDestroyTransfo3)(move);
     de::setDefined(image, true);
-    EXPECT_EQ(savedValue(image), pointsText({{2, 0, 1}, {0, 2, 1}, {-2, 0, 1}}));
+    // Through the images of its points, within rounding (the transformation
+    // is held at unit length).
+    DESubconic3Info moved{};
+    ASSERT_EQ(DEProcessMessage(image, DE_ID_GET_SUBCONIC3_INFO, &moved), 1);
+    ASSERT_EQ(moved.vertexCount, 3);
+    const std::vector<double> expected[3] = {{2, 0, 1}, {0, 2, 1}, {-2, 0, 1}};
+    for (int i = 0; i < 3; ++i) {
+        double v[4];
+        ASSERT_GE(MK(mk, MKGetPointDoubleCoordinates3)(moved.vertices[i], v), 0);
+        EXPECT_TRUE(near({v[0] / v[3], v[1] / v[3], v[2] / v[3]}, expected[i])) << i;
+    }
     sMKReal* length = MK(mk, MKCreateReal)();
     DEComputeLength3Info acl{length};
     EXPECT_EQ(DEProcessMessage(image, DE_ID_COMPUTE_LENGTH3, &acl), 1);

@@ -63,24 +63,9 @@ protected:
             behaviour(id) = FakeBehaviour{};
         }
         receiver = make(DE_ID_SUBPLANE3);
-        entry.kind = 17;
-        entry.object = receiver;
-        list.count = 1;
-        list.capacity = 1;
-        list.items = &entry;
-        list.hasRay = true;
         // Down the z axis, through the fake pair's first point.
-        list.rayOrigin[2] = 10;
-        list.rayDirection[2] = -1;
-        cio = DECreateImplicitObjects{&list, 0, figure};
-        baseline = members();
-    }
-
-    int members() {
-        std::vector<sDEObject*> all;
-        DEObjectEnumerator collect{&de::appendObjectToList, &all};
-        DEGetMembersMatchingClass(figure, 0, &collect);
-        return static_cast<int>(all.size());
+        cio = pickRequest(17, receiver);
+        baseline = memberCount();
     }
 
     // A hidden edge (placed), then a free point on it (placed) or a pair.
@@ -102,8 +87,6 @@ protected:
     }
 
     sDEObject* receiver = nullptr;
-    DEPickInfo entry{};
-    DEPickList list{};
     DECreateImplicitObjects cio{};
     int baseline = 0;
 };
@@ -114,7 +97,7 @@ TEST_F(ImplicitSteps, TheResultComesFirstAndTheHiddenIntermediateAfterIt) {
               (std::vector<int>{DE_ID_POINT3, kFakeResult, DE_ID_SUBLINE3, kFakeIntermediate, 0}));
     EXPECT_EQ(DECheckObjectStateBits(entry.implicit[2], DE_STATE_NO_DISPLAY, DE_STATE_NO_DISPLAY), 1);
     EXPECT_EQ(DECheckObjectStateBits(entry.implicit[0], DE_STATE_NO_DISPLAY, 0), 1);
-    EXPECT_EQ(members(), baseline + 4);
+    EXPECT_EQ(memberCount(), baseline + 4);
 
     // A pair of points: both points and their relation, then the edge.
     entry = DEPickInfo{};
@@ -128,14 +111,14 @@ TEST_F(ImplicitSteps, AResultThatIsNotMadeTakesTheIntermediateWithIt) {
     behaviour(kFakeResult).defines = false;
     EXPECT_EQ(run({true, true}), 0);
     EXPECT_EQ(slotClasses(), (std::vector<int>{0, 0, 0, 0, 0}));
-    EXPECT_EQ(members(), baseline);
+    EXPECT_EQ(memberCount(), baseline);
     // An intermediate that is not made: nothing at all.
     behaviour(kFakeIntermediate).place = 0;
     EXPECT_EQ(run({true, true}), 0);
-    EXPECT_EQ(members(), baseline);
+    EXPECT_EQ(memberCount(), baseline);
     behaviour(kFakeIntermediate).place = -1;
     EXPECT_EQ(run({true, true}), -1);
-    EXPECT_EQ(members(), baseline);
+    EXPECT_EQ(memberCount(), baseline);
 }
 
 // A point on an edge or a face that cannot be placed keeps the intermediate;
@@ -145,16 +128,16 @@ TEST_F(ImplicitSteps, AnUnplacedPointKeepsOrUndoesTheIntermediate) {
     behaviour(kFakeResult).place = 0;
     EXPECT_EQ(run({true, true}), 0);
     EXPECT_EQ(slotClasses(), (std::vector<int>{DE_ID_SUBLINE3, kFakeIntermediate, 0, 0, 0}));
-    EXPECT_EQ(members(), baseline + 2);
+    EXPECT_EQ(memberCount(), baseline + 2);
 
     sDEObject* earlier = make(DE_ID_REAL);
     entry = DEPickInfo{};
     entry.implicit[0] = earlier;
-    const int withEarlier = members();
+    const int withEarlier = memberCount();
     behaviour(kFakeResult).place = -1;
     EXPECT_EQ(run({false, false}), -1);
     EXPECT_EQ(slotClasses(), (std::vector<int>{DE_ID_REAL, 0, 0, 0, 0}));
-    EXPECT_EQ(members(), withEarlier);
+    EXPECT_EQ(memberCount(), withEarlier);
 }
 
 }  // namespace

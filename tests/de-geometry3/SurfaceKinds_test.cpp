@@ -143,33 +143,7 @@ protected:
         return n;
     }
 
-    // One pick entry of the kind on the objects, answered by the receiver.
-    int pick(sDEObject* receiver, int kind, sDEObject* a, sDEObject* b = nullptr, sDEObject* c = nullptr) {
-        entry = DEPickInfo{};
-        entry.kind = kind;
-        entry.object = a;
-        entry.object2 = b;
-        entry.object3 = c;
-        list = DEPickList{};
-        list.count = 1;
-        list.capacity = 1;
-        list.items = &entry;
-        list.hasRay = true;
-        list.rayOrigin[2] = 10;
-        list.rayDirection[2] = -1;
-        DECreateImplicitObjects cio{&list, 0, figure};
-        return DEProcessMessage(receiver, DE_ID_CREATE_IMPLICIT_OBJECTS, &cio);
-    }
-    int memberCount() {
-        std::vector<sDEObject*> members;
-        DEObjectEnumerator all{&de::appendObjectToList, &members};
-        DEGetMembersMatchingClass(figure, 0, &all);
-        return static_cast<int>(members.size());
-    }
-
     std::vector<sMKPoint3*> points;
-    DEPickInfo entry{};
-    DEPickList list{};
 };
 
 // ---- Regions ----

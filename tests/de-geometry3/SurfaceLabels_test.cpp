@@ -49,26 +49,6 @@ protected:
         if (DEProcessMessage(relation, DE_ID_GET_LABEL_ANCHOR, &a) != 1) return {};
         return {a.x, a.y, a.z};
     }
-    int drag(sDEObject* relation, Place from, Place direction) {
-        DEPickList picks{};
-        picks.hasRay = true;
-        for (int i = 0; i < 3; ++i) {
-            picks.rayOrigin[i] = from[i];
-            picks.rayDirection[i] = direction[i];
-        }
-        const int answer = DEProcessMessage(relation, DE_ID_MOVE_LABEL_ANCHOR, &picks);
-        DEProcessMessage(relation, DE_ID_OPERATE, nullptr);
-        return answer;
-    }
-    std::string elements(sDEObject* object) {
-        sDETreeRep* root = DECreateTreeRep(DE_ID_OBJECT, nullptr);
-        DEProcessMessage(object, DE_ID_SERIALIZE_VALUE_ELEMENTS, root);
-        std::string out;
-        for (sDETreeRep* c = root->child; c != nullptr; c = c->next)
-            if (c->text != nullptr) out += u8(DEGetString(c->elementId)) + "=" + u8(c->text) + ";";
-        DEDestroyTreeRep(root);
-        return out;
-    }
 
     // A triangle region through three points.
     sDEObject* triangle(const Place& a, const Place& b, const Place& c, sDEObject* region = nullptr) {
@@ -106,7 +86,7 @@ TEST_F(SurfaceLabels, APlaneLabelDraggedOutOfTheBoxComesBack) {
     EXPECT_NEAR(kept[0], 10, 1e-6);
     EXPECT_NEAR(kept[2], 0, 1e-9);
     // The two anchors of a plane label, whatever the plane is.
-    const std::string saved = elements(label);
+    const std::string saved = savedElements(label);
     EXPECT_NE(saved.find("label_anchor="), std::string::npos);
     EXPECT_NE(saved.find("label_poly_anchor="), std::string::npos);
 }
@@ -157,7 +137,7 @@ TEST_F(SurfaceLabels, AQuadricLabelSitsOnTheSurfaceAndKeepsOneAnchor) {
     const std::vector<double> beside = anchor(label);
     ASSERT_EQ(beside.size(), 3u);
     EXPECT_TRUE(near(beside, {std::sqrt(2.0), std::sqrt(2.0), 0}));
-    const std::string saved = elements(label);
+    const std::string saved = savedElements(label);
     EXPECT_EQ(saved.find("label_anchor="), 0u);
     EXPECT_EQ(saved.find(';'), saved.size() - 1);
     sDEObject* reloaded = labelOf(ball);
@@ -177,11 +157,11 @@ TEST_F(SurfaceLabels, APolyhedronLabelSitsOnAnEdgeAndFallsBackToTheFirst) {
     // Reading the edge: blanks allowed, a missing part answers -1 and keeps
     // what was read.
     EXPECT_EQ(parseValue(label, u"( 2 , 3 )", DE_ID_POSITION), 1);
-    EXPECT_NE(elements(label).find("position=(2,3);"), std::string::npos);
+    EXPECT_NE(savedElements(label).find("position=(2,3);"), std::string::npos);
     EXPECT_EQ(parseValue(label, u"(4,5", DE_ID_POSITION), -1);
-    EXPECT_NE(elements(label).find("position=(4,5);"), std::string::npos);
+    EXPECT_NE(savedElements(label).find("position=(4,5);"), std::string::npos);
     EXPECT_EQ(parseValue(label, u"(6,2147483648)", DE_ID_POSITION), -1);
-    EXPECT_NE(elements(label).find("position=(6,5);"), std::string::npos);
+    EXPECT_NE(savedElements(label).find("position=(6,5);"), std::string::npos);
     // An edge the net lacks: edge 0 of face 0.
     EXPECT_EQ(parseValue(label, u"(2147483647,-5)", DE_ID_POSITION), 1);
     EXPECT_GE(DEProcessMessage(label, DE_ID_OPERATE, nullptr), 0);
@@ -206,15 +186,15 @@ TEST_F(SurfaceLabels, APolyhedronLabelSitsOnAnEdgeAndFallsBackToTheFirst) {
     const double n = std::sqrt(outward[0] * outward[0] + outward[1] * outward[1] + outward[2] * outward[2]);
     EXPECT_EQ(drag(label, outward, {-outward[0] / n, -outward[1] / n, -outward[2] / n}), 1);
     EXPECT_TRUE(near(anchor(label), middle));
-    const std::string saved = elements(label);
+    const std::string saved = savedElements(label);
     EXPECT_EQ(saved.find("position="), 0u);
     EXPECT_NE(saved.find("label_anchor="), std::string::npos);
     // Without its polyhedron the label still writes its edge.
     sDEObject* alone = make(DE_ID_LABEL_OF_POLYNET3);
     // Its anchor, never placed, does not read back and stays as it was.
-    EXPECT_EQ(elements(alone), "position=(0,0);label_anchor=(0,0);");
+    EXPECT_EQ(savedElements(alone), "position=(0,0);label_anchor=(0,0);");
     EXPECT_EQ(parseValue(alone, u"(0,0)", DE_ID_LABEL_ANCHOR), 0);
-    EXPECT_EQ(elements(alone), "position=(0,0);label_anchor=(0,0);");
+    EXPECT_EQ(savedElements(alone), "position=(0,0);label_anchor=(0,0);");
     EXPECT_EQ(DEProcessMessage(alone, DE_ID_OPERATE, nullptr), 0);
 }
 

@@ -88,6 +88,13 @@ constexpr Target kTargets[] = {
     {DE_ID_LABEL_OF_VECTOR3, DE_ID_LABEL_ANCHOR, DE_ID_VECTOR3, u"(1,2,3)"},
     {DE_ID_LABEL_OF_ANGLE_MARK3, DE_ID_LABEL_ANCHOR, DE_ID_ANGLE_MARK3},
     {DE_ID_LABEL_OF_DISTANCE_MARK3, DE_ID_LABEL_ANCHOR, DE_ID_DISTANCE_MARK3},
+    {DE_ID_SUBPLANE3, DE_ID_ALLOWED_SUBTYPES},
+    {DE_ID_POLYNET3, DE_ID_VALUE},
+    {DE_ID_LABEL_OF_PLANE3, DE_ID_LABEL_ANCHOR, DE_ID_PLANE3, u"(0,0,1,0)"},
+    {DE_ID_LABEL_OF_SUBPLANE3, DE_ID_LABEL_POLY_ANCHOR, DE_ID_SUBPLANE3},
+    {DE_ID_LABEL_OF_QUADRIC3, DE_ID_LABEL_ANCHOR, DE_ID_QUADRIC3},
+    {DE_ID_LABEL_OF_POLYNET3, DE_ID_POSITION, DE_ID_POLYNET3, u"(F(T(3,4,5),X(0,0,0),Q(1,0,0,0),D1))"},
+    {DE_ID_LABEL_OF_POLYNET3, DE_ID_LABEL_ANCHOR, DE_ID_POLYNET3, u"(F(T(3,4,5),X(0,0,0),Q(1,0,0,0),D1))"},
 };
 constexpr int kTargetCount = static_cast<int>(sizeof kTargets / sizeof kTargets[0]);
 
@@ -156,11 +163,13 @@ inline bool savedElement(sDEObject* object, int id, std::u16string& text) {
     return found;
 }
 
-// A fresh object of the object's class that read the text of its element
-// `id`; null when it does not read.
+// A fresh object of the object's class (a label on the same object) that
+// read the text of its element `id`; null when it does not read.
 inline sDEObject* readBack(sDEObject* object, int id, const std::u16string& text) {
     sDEObject* copy = DECreateObject(DEGetClass(object), nullptr, nullptr);
     if (copy == nullptr) return nullptr;
+    if (sDEObject* labelled = DEGetAttributeElement(object, DE_ID_IN_OBJECT, 0))
+        DESetAttribute(copy, DE_ID_IN_OBJECT, 1, &labelled);
     sDETreeRep* node = DECreateTreeRep(id, text.c_str());
     const bool read = node != nullptr && DEProcessMessage(copy, DE_ID_PARSE_VALUE_ELEMENT, node) >= 0;
     DEDestroyTreeRep(node);
