@@ -38,4 +38,25 @@ struct DEFileDialogInfo {
     bool pngFilters;                     // export: offer the two PNG filters
 };
 
+// run_modal_dialog to a font_dialog: the font shown; on answer 1 the font
+// chosen. The chosen family is the dialog's until it is destroyed.
+struct DEFontDialogInfo {
+    const DEWChar* family;  // or null
+    int pointSize;
+    unsigned style;  // the style bits of a label font
+};
+
+// run_modal_dialog to a template_selection_dialog: on an answer of 1 or more
+// the chosen template's file name, zero-terminated, in the caller's buffer.
+struct DETemplateSelectionDialogInfo {
+    const DEWChar* folder;  // the templates' folder, or null
+    DEWChar* fileName;      // out
+    int capacity;           // 16-bit units of fileName
+};
+
+#if defined(__LP64__) || defined(_WIN64)
+static_assert(sizeof(DEFontDialogInfo) == 16, "DEFontDialogInfo layout");
+static_assert(sizeof(DETemplateSelectionDialogInfo) == 24, "DETemplateSelectionDialogInfo layout");
+#endif
+
 #endif
