@@ -612,10 +612,7 @@ bool pasteLayoutFromClipboard(sDEObject* document, sDEObject* page, double x, do
                 DEProcessMessage(view, DE_ID_SET_VIEW_VALUES, &values);
                 DEDocumentSetInfo select{3, 1, &view, nullptr};
                 DEProcessMessage(document, DE_ID_INSERT_IN_DOCUMENT_SET, &select);
-                if (scrollTo == nullptr) {
-                    scrollTo = view;
-                    DESetAttribute(document, DE_ID_ACTIVE_VIEW, 1, &view);
-                }
+                if (scrollTo == nullptr) scrollTo = view;
             }
             DESetAttribute(page, DE_ID_VIEWS, static_cast<int>(views.size()), views.data());
         }
@@ -644,6 +641,8 @@ bool pasteLayoutFromClipboard(sDEObject* document, sDEObject* page, double x, do
         }
         return false;
     }
+    // The first view placed is the active one.
+    if (scrollTo != nullptr) DESetAttribute(document, DE_ID_ACTIVE_VIEW, 1, &scrollTo);
     if (!pastedPages.empty()) {
         sDEObject* first = pastedPages.front();
         DESetAttribute(document, DE_ID_ACTIVE_PAGE, 1, &first);

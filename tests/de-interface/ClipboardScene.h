@@ -186,7 +186,9 @@ protected:
         EXPECT_NE(document, nullptr);
         EXPECT_EQ(problems, 0);
         if (document == nullptr) return nullptr;
-        DECreateObject(kSceneWindow, document, nullptr);
+        // A window is never written with its document.
+        sDEObject* window = DECreateObject(kSceneWindow, document, nullptr);
+        DESetObjectStateBits(window, DE_STATE_NO_SERIALIZE, DE_STATE_NO_SERIALIZE);
         DEProcessMessage(document, DE_ID_QUEUE_DOCUMENT_TASKS, nullptr);
         DEProcessTasks(0);
         DEProcessMessage(document, DE_ID_MARK_DOCUMENT_RECOVERY_STATE, nullptr);
