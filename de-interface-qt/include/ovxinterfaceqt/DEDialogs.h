@@ -1,9 +1,11 @@
-// Records of the dialogs every part of the system may run: message boxes
-// and the file dialog. Qt-free.
+// Records of the dialogs every part of the system may run: message boxes,
+// the file dialog, the printer's dialogs, the font and template dialogs.
+// Qt-free.
 #ifndef OVXINTERFACEQT_DEDIALOGS_H
 #define OVXINTERFACEQT_DEDIALOGS_H
 
 #include <ovxde/DEConsole.h>
+#include <ovxde/DEObject.h>
 
 // Buttons of a message box, also its answers.
 #define DE_MB_OK 1u
@@ -38,6 +40,14 @@ struct DEFileDialogInfo {
     bool pngFilters;                     // export: offer the two PNG filters
 };
 
+// run_page_setup_dialog (unread), run_preview_dialog and run_print_dialog
+// to the printer interface.
+struct DEPrintDialogInfo {
+    sDEObject* document;  // required
+    sDEObject* page;      // the document's active page, or null
+    sDEObject* view;      // the document's active view, or null
+};
+
 // run_modal_dialog to a font_dialog: the font shown; on answer 1 the font
 // chosen. The chosen family is the dialog's until it is destroyed.
 struct DEFontDialogInfo {
@@ -55,6 +65,7 @@ struct DETemplateSelectionDialogInfo {
 };
 
 #if defined(__LP64__) || defined(_WIN64)
+static_assert(sizeof(DEPrintDialogInfo) == 24, "DEPrintDialogInfo layout");
 static_assert(sizeof(DEFontDialogInfo) == 16, "DEFontDialogInfo layout");
 static_assert(sizeof(DETemplateSelectionDialogInfo) == 24, "DETemplateSelectionDialogInfo layout");
 #endif
