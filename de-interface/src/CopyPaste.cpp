@@ -169,16 +169,19 @@ bool dropRefusedElements(sDETreeRep* root) {
     return dropped;
 }
 
-// The tree of a format the clipboard holds, ready to paste: a document
-// element with children, what may not be pasted dropped. Empty when there
-// is nothing to paste.
+// The tree of a format the clipboard holds, ready to paste: children under
+// the element of a document or application, what may not be pasted
+// dropped. Empty when there is nothing to paste.
 TreeRep clipboardTree(sDEObject* clipboard, int format) {
     const char* text = clipboardText(clipboard, format);
     if (text == nullptr) return TreeRep();
     const std::size_t length = std::strlen(text);
     if (length == 0 || length > static_cast<std::size_t>(INT32_MAX)) return TreeRep();
     TreeRep tree(DEParseTreeRepFromString(text, static_cast<int>(length)));
-    if (!tree || tree.get()->elementId != DE_ID_DOCUMENT) return TreeRep();
+    // The root names the class of the copy's owner: a document, or the
+    // application for its view templates.
+    const int root = tree ? tree.get()->elementId : 0;
+    if (DEIsClassA(root, DE_ID_DOCUMENT) <= 0 && DEIsClassA(root, DE_ID_SETTINGS) <= 0) return TreeRep();
     if (dropRefusedElements(tree.get()))
         consoleWarning(u"Pasted data: windows, settings, documents, clipboards, printing, tools and menus were left out.");
     if (tree.get()->child == nullptr) return TreeRep();

@@ -198,9 +198,11 @@ int deleteSelection(Command& c) {
 int copySelection(Command& c) {
     Document& d = c.document;
     sDEObject* clipboard = clipboardOf(d);
+    const std::vector<sDEObject*> views = members(d, 3);
+    // With nothing selected the clipboard keeps what it holds.
+    if (views.empty() && d.sets[1].empty()) return 0;
     if (clipboard == nullptr || DEProcessMessage(clipboard, DE_ID_CLEAR_CLIPBOARD, nullptr) != 1) return 0;
     bool copied = false;
-    const std::vector<sDEObject*> views = members(d, 3);
     if (!views.empty()) {
         ObjectSet layout;
         for (sDEObject* view : views) layout.insert(view);
@@ -219,7 +221,7 @@ int copySelection(Command& c) {
             copyDocumentToClipboard(d.object, first, clipboard);
             copyViewPicture(d, first, 100, clipboard);
         }
-    } else if (!d.sets[1].empty()) {
+    } else {
         ObjectSet selection;
         for (sDEObject* object : members(d, 1)) selection.insert(object);
         copied = copyObjectsToClipboard(d.object, selection.get(), clipboard);
@@ -454,9 +456,9 @@ int insertPage(Command& c) {
     if (DEFailsHere(status >= 0, kSource, __LINE__, u"status >= 0")) return -1;
     if (status == 0) return 0;
     fileName[kCapacity - 1] = u'\0';
-    if (!insertPagesFromFile(d.object, fileName.c_str())) return status;
+    if (!insertPagesFromFile(d.object, fileName.c_str())) return 0;
     recordStep(d);
-    return status;
+    return 1;
 }
 
 int insertNetPage(Command& c) {

@@ -28,8 +28,10 @@
 
 namespace cliptest {
 
-constexpr int kSceneApplication = 9301;
 constexpr int kSceneWindow = 9302;
+
+// The class of the program's application, named as the program's is.
+inline int sceneApplicationClass() { return DEGetStringIndex(u"clipboard_scene_application", 1); }
 
 // What the fakes were asked and what they answer.
 struct SceneLog {
@@ -117,13 +119,22 @@ inline int sceneDialogProc(sDEObject* object, int message, void* argument) {
     return log.dialogAnswer;
 }
 
-// The objects an XML text describes, made members of owner.
+// The objects an XML text describes, made members of owner with their
+// links, as the program reads its data files.
 inline int parseInto(sDEObject* owner, const std::string& xml) {
     sDETreeRep* tree = DEParseTreeRepFromString(xml.c_str(), static_cast<int>(xml.size()));
     if (tree == nullptr) return -1;
-    const int created = DEParseObjectElements(tree, owner, nullptr);
+    std::vector<sDEObject*> created;
+    DEObjectEnumerator collect{[](void* user, void* item) {
+                                   static_cast<std::vector<sDEObject*>*>(user)->push_back(
+                                       static_cast<sDEObject*>(item));
+                               },
+                               &created};
+    const int count = DEParseObjectElements(tree, owner, &collect);
     DEDestroyTreeRep(tree);
-    return created;
+    for (sDEObject* object : created) DEScheduleUpdateLinks(object);
+    DEProcessTasks(0);
+    return count;
 }
 
 inline std::vector<sDEObject*> membersOf(sDEObject* owner, int classId) {
@@ -156,11 +167,11 @@ protected:
     void SetUp() override {
         iftest::InterfaceTest::SetUp();
         sceneLog() = SceneLog{};
-        ASSERT_GT(DERegisterClass(kSceneApplication, DE_ID_SETTINGS, 0, &sceneApplicationProc), 0);
+        ASSERT_GT(DERegisterClass(sceneApplicationClass(), DE_ID_SETTINGS, 0, &sceneApplicationProc), 0);
         ASSERT_GT(DERegisterClass(kSceneWindow, DE_ID_DOCUMENT_WINDOW, 0, &sceneWindowProc), 0);
         for (int dialog : {DE_ID_FONT_DIALOG, DE_ID_VIEW_SELECTION_DIALOG, DE_ID_TEMPLATE_SELECTION_DIALOG})
             ASSERT_GT(DERegisterClass(dialog, DE_ID_OBJECT, 0, &sceneDialogProc), 0);
-        program = DECreateObject(kSceneApplication, nullptr, nullptr);
+        program = DECreateObject(sceneApplicationClass(), nullptr, nullptr);
         ASSERT_NE(program, nullptr);
         ASSERT_EQ(parseInto(program, kApplicationData), 5);
         clipboard = DECreateObject(DE_ID_CLIPBOARD, program, nullptr);
