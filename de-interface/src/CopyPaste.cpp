@@ -490,6 +490,7 @@ bool pasteObjectsFromClipboard(sDEObject* document, sDEObject* page, sDEObject* 
 
     constexpr unsigned kHidden = DE_STATE_NO_DISPLAY | DE_STATE_NO_PICKING;
     std::vector<sDEObject*> selected;
+    std::set<sDEObject*> merged;
     for (sDEObject* object : created) {
         if (!isA(object, DE_ID_GOBJECT)) continue;
         sDEObject* layer = firstLayer(object);
@@ -506,11 +507,19 @@ bool pasteObjectsFromClipboard(sDEObject* document, sDEObject* page, sDEObject* 
             }
         } else if ((isA(object, DE_ID_PLANE3) || isA(object, DE_ID_VECTOR3) || isA(object, DE_ID_POINT3)) &&
                    mergedIntoExisting(document, object, pageInfo)) {
+            merged.insert(object);
             continue;
         }
         if (DECheckObjectStateBits(object, kHidden, 0) > 0) selected.push_back(object);
     }
-    if (selected.empty()) return false;
+    if (selected.empty()) {
+        // Nothing shown came: what did come goes again.
+        std::vector<sDEObject*> left;
+        for (sDEObject* object : created)
+            if (merged.count(object) == 0) left.push_back(object);
+        destroyObjects(left);
+        return false;
+    }
     DEDocumentSetInfo select{1, static_cast<int>(selected.size()), selected.data(), nullptr};
     DEProcessMessage(document, DE_ID_INSERT_IN_DOCUMENT_SET, &select);
     DEProcessMessage(document, DE_ID_QUEUE_DOCUMENT_TASKS, nullptr);

@@ -86,6 +86,21 @@ bool handleValueElements(const ValueElementsClass<Info>& c, sDEObject* object, I
     }
 }
 
+// The messages of a class with one input attribute holding one object:
+// the link is made with the others, the attribute is accepted. 1 for the
+// accepted attribute, -1 for a missing query, 0 to let the base class
+// answer.
+inline int oneInputAttribute(sDEObject* object, int message, void* argument, int attributeId, const DEWChar* source) {
+    if (message == DE_ID_CREATE_LINKS) {
+        DELinkInputAttribute(object, attributeId);
+    } else if (message == DE_ID_QUERY_ACCEPT_ATTRIBUTE) {
+        auto* query = static_cast<const DEQueryAcceptAttributeInfo*>(argument);
+        if (DEFailsHere(query != nullptr, source, __LINE__, u"qaa != 0")) return -1;
+        if (query->attributeId == attributeId && query->size == 1) return 1;
+    }
+    return 0;
+}
+
 // The member of owner named name, searched up the owner chain.
 inline sDEObject* memberNamed(sDEObject* owner, const DEWChar* name) {
     const int id = DEGetStringIndex(name, 0);

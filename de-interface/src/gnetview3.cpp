@@ -1,25 +1,15 @@
 // The gnetview3 class: a view of the net of one polyhedron, its input
 // target_polynet. Every other message goes to the view class.
 #include "InterfaceClasses.h"
+#include "InterfaceSupport.h"
 
 namespace {
 
 DEMessageProc baseProc = nullptr;
 
 int gnetview3_proc(sDEObject* object, int message, void* argument) {
-    switch (message) {
-        case DE_ID_CREATE_LINKS:
-            DELinkInputAttribute(object, DE_ID_TARGET_POLYNET);
-            break;
-        case DE_ID_QUERY_ACCEPT_ATTRIBUTE: {
-            auto* query = static_cast<const DEQueryAcceptAttributeInfo*>(argument);
-            if (DEFailsHere(query != nullptr, u"gnetview3.cpp", __LINE__, u"qaa != 0")) return -1;
-            if (query->attributeId == DE_ID_TARGET_POLYNET && query->size == 1) return 1;
-            break;
-        }
-        default:
-            break;
-    }
+    const int answer = de::oneInputAttribute(object, message, argument, DE_ID_TARGET_POLYNET, u"gnetview3.cpp");
+    if (answer != 0) return answer;
     return baseProc(object, message, argument);
 }
 

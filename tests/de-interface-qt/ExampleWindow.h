@@ -22,6 +22,7 @@
 #include <string>
 #include <vector>
 
+#include "ObjectText.h"
 #include "QtShellTesting.h"
 #include "document-rendering-area.h"
 #include "document-window.h"
@@ -71,13 +72,7 @@ protected:
         if (HasFatalFailure()) return;
         application = DECreateObject(DE_ID_APPLICATION, nullptr, nullptr);
         ASSERT_NE(application, nullptr);
-        // The program's constants first: the layers the example's view shows.
-        const std::string constants = std::string(OVX_SOURCE_DIR) + "/etc/constants.ovx";
-        const std::u16string constantsPath(constants.begin(), constants.end());
-        sDETreeRep* data = DEParseTreeRepFromLocalFile(constantsPath.c_str());
-        ASSERT_NE(data, nullptr);
-        DEParseObjectElements(data, application, nullptr);
-        DEDestroyTreeRep(data);
+        ASSERT_TRUE(readProgramConstants(OVX_SOURCE_DIR, application));
         const std::string path = std::string(OVX_SOURCE_DIR) + "/etc/examples/" + name;
         const std::u16string wide(path.begin(), path.end());
         sDETreeRep* tree = DEParseTreeRepFromLocalFile(wide.c_str());

@@ -25,6 +25,7 @@
 #include <vector>
 
 #include "InterfaceFixture.h"
+#include "ObjectText.h"
 
 namespace cliptest {
 
@@ -254,17 +255,7 @@ protected:
         if (DEProcessMessage(clipboard, DE_ID_GET_CLIPBOARD_DATA, &data) != 1 || data.data == nullptr) return "";
         return data.data;
     }
-    static std::string documentText(sDEObject* document) {
-        sDETreeRep* tree = DESerializeObject(document);
-        std::u16string text;
-        sDEOutStream out{[](void* user, const DEWChar* chars, int count) {
-                             static_cast<std::u16string*>(user)->append(chars, chars + count);
-                         },
-                         &text};
-        DESerializeTreeRep(tree, &out);
-        DEDestroyTreeRep(tree);
-        return std::string(text.begin(), text.end());
-    }
+    static std::string documentText(sDEObject* document) { return ovxtest::objectText(document); }
     static sDEObject* member(sDEObject* owner, int id) { return DEGetMemberByID(owner, id); }
     static std::vector<double> position(sDEObject* point) {
         double xyz[3] = {0, 0, 0};

@@ -269,6 +269,8 @@ TEST_F(CopyPasteObjects, WhatOtherProgramsMayNotHandOverIsLeftOutAndBadTextChang
         "<page><point3><id>%1</id><value>(1,2,3,1)</value></point3></page>",
         "<document></document>",
         "<document><settings><id>%1</id></settings><menu><id>%2</id></menu><toolbar/><document/></document>",
+        // Nothing drawn: what was read goes again.
+        "<document><gview3><id>%1</id><width>4</width><height>3</height></gview3><tview><id>%2</id></tview></document>",
     };
     for (const char* text : refused) {
         DEClipboardData data{DE_CLIPBOARD_INTERNAL, text};

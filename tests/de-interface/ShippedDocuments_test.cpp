@@ -18,6 +18,7 @@
 
 #include "GLContext.h"
 #include "InterfaceFixture.h"
+#include "ObjectText.h"
 
 #ifndef OVX_SOURCE_DIR
 #error "OVX_SOURCE_DIR must name the source tree"
@@ -39,12 +40,7 @@ protected:
     // Reads the file as the program opens a document, once the program's
     // constants (the layers its views show) are read.
     void open(const std::string& relative) {
-        const std::string constants = std::string(OVX_SOURCE_DIR) + "/etc/constants.ovx";
-        const std::u16string constantsPath(constants.begin(), constants.end());
-        sDETreeRep* data = DEParseTreeRepFromLocalFile(constantsPath.c_str());
-        ASSERT_NE(data, nullptr);
-        DEParseObjectElements(data, application, nullptr);
-        DEDestroyTreeRep(data);
+        ASSERT_TRUE(ovxtest::readProgramConstants(OVX_SOURCE_DIR, application));
         const std::string path = std::string(OVX_SOURCE_DIR) + "/" + relative;
         const std::u16string wide(path.begin(), path.end());
         sDETreeRep* tree = DEParseTreeRepFromLocalFile(wide.c_str());
