@@ -192,17 +192,23 @@ TEST_F(Menus, AFixedScaleIsStoredAndMarksTheDocumentDirty) {
     DEProcessMessage(application, DE_ID_CLOSE_APPLICATION, nullptr);
 }
 
-// A document that applies a style to its points itself, as the document
-// does to its selection.
+// A document that keeps the style it is given and marks its points with a
+// label, as the document changes its selection.
+DEGraphicAttributesInfo& styleGiven() {
+    static DEGraphicAttributesInfo style{};
+    return style;
+}
+
 int styledDocumentProc(sDEObject* object, int message, void* argument) {
     if (message == DE_ID_SET_GRAPHIC_ATTRIBUTES_INFO && argument != nullptr) {
+        styleGiven() = *static_cast<const DEGraphicAttributesInfo*>(argument);
         std::vector<sDEObject*> points;
         DEObjectEnumerator collect{[](void* user, void* item) {
                                        static_cast<std::vector<sDEObject*>*>(user)->push_back(static_cast<sDEObject*>(item));
                                    },
                                    &points};
         DEGetMembersMatchingClass(object, DE_ID_POINT3, &collect);
-        for (sDEObject* point : points) DEProcessMessage(point, DE_ID_SET_GRAPHIC_ATTRIBUTES_INFO, argument);
+        for (sDEObject* point : points) DEProcessMessage(point, DE_ID_SET_OBJECT_LABEL, const_cast<char16_t*>(u"styled"));
         return 1;
     }
     return DEGetClassMessageProc(DE_ID_DOCUMENT)(object, message, argument);
@@ -215,18 +221,16 @@ TEST_F(Menus, AStyleForTheSelectionGoesToTheActiveDocumentInOneUndoStep) {
     ASSERT_GT(DERegisterClass(styledClass, DE_ID_DOCUMENT, 0, &styledDocumentProc), 0);
     sDEObject* d = DECreateObject(styledClass, application, nullptr);
     DEProcessMessage(application, DE_ID_NOTIFY_DOCUMENT_ACTIVATED, d);
-    sDEObject* point = DECreateObject(DE_ID_POINT3, d, nullptr);
-    ASSERT_NE(point, nullptr);
+    ASSERT_NE(DECreateObject(DE_ID_POINT3, d, nullptr), nullptr);
     DEProcessMessage(d, DE_ID_MARK_DOCUMENT_RECOVERY_STATE, nullptr);
     sDEObject* red = DECreateObject(DE_ID_COLOR, application, nullptr);
     style.pointColor = red;
     EXPECT_EQ(DEProcessMessage(application, DE_ID_SET_GRAPHIC_ATTRIBUTES_INFO, nullptr), 0);
     EXPECT_EQ(DEProcessMessage(application, DE_ID_SET_GRAPHIC_ATTRIBUTES_INFO, &style), 1);
-    DEGraphicAttributesInfo got{};
-    DEProcessMessage(point, DE_ID_GET_GRAPHIC_ATTRIBUTES_INFO, &got);
-    EXPECT_EQ(got.pointColor, red);
+    EXPECT_EQ(styleGiven().pointColor, red);
     DEOperateDocumentStackInfo undo{1, 0};
     EXPECT_EQ(DEProcessMessage(d, DE_ID_GET_DOCUMENT_STACK_SIZE, &undo), 1);
+    styleGiven() = DEGraphicAttributesInfo{};
     DEProcessMessage(application, DE_ID_CLOSE_APPLICATION, nullptr);
 }
 
