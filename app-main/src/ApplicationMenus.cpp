@@ -334,10 +334,24 @@ int Application::undoRedo(int stack) {
     DEOperateDocumentStackInfo info{stack, 1};
     DEProcessMessage(activeDocument_, DE_ID_OPERATE_DOCUMENT_STACK, &info);
     DEProcessMessage(activeDocument_, DE_ID_QUEUE_DOCUMENT_TASKS, nullptr);
-    for (int classId : {DE_ID_STYLE_BOX, DE_ID_ANIMATION_PALETTE})
+    refreshShownPalettes({DE_ID_STYLE_BOX, DE_ID_ANIMATION_PALETTE});
+    return 1;
+}
+
+void Application::refreshShownPalettes(std::initializer_list<int> classIds) {
+    for (int classId : classIds)
         if (sDEObject* window = firstMember(object_, classId))
             if (DEProcessMessage(window, DE_ID_IS_WINDOW_SHOWN, nullptr) == 1)
                 DEProcessMessage(window, DE_ID_REFRESH_WINDOW, nullptr);
+}
+
+// A style chosen outside the document (the style box) for the selection, in
+// one undo step.
+int Application::setGraphicAttributes(DEGraphicAttributesInfo* info) {
+    if (info == nullptr || activeDocument_ == nullptr) return 0;
+    DEProcessMessage(activeDocument_, DE_ID_SET_GRAPHIC_ATTRIBUTES_INFO, info);
+    DEProcessMessage(activeDocument_, DE_ID_MARK_DOCUMENT_RECOVERY_STATE, nullptr);
+    refreshShownPalettes({DE_ID_STYLE_BOX});
     return 1;
 }
 

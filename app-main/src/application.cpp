@@ -656,6 +656,8 @@ int Application::processMessage(int message, void* argument) {
             return forward(message, argument), 0;
         case DE_ID_NOTIFY_MENU_ACTIVATED:
             return menuActivated(argument);
+        case DE_ID_SET_GRAPHIC_ATTRIBUTES_INFO:
+            return setGraphicAttributes(static_cast<DEGraphicAttributesInfo*>(argument));
         default:
             break;
     }

@@ -10,12 +10,14 @@
 #include <QStringList>
 #include <cstdint>
 #include <functional>
+#include <initializer_list>
 #include <map>
 #include <set>
 #include <vector>
 
 typedef struct sDEObject sDEObject;
 struct DEProcessInputEventInfo;
+struct DEGraphicAttributesInfo;
 
 namespace app {
 
@@ -85,6 +87,8 @@ private:
     int setPagesLayout(int flags);
     int switchDocumentToolbar(bool full);
     int undoRedo(int stack);
+    void refreshShownPalettes(std::initializer_list<int> classIds);
+    int setGraphicAttributes(DEGraphicAttributesInfo* info);
     int togglePalette(int classId);
     int openAddress(const QString& address);
     int runDialog(int classId, void* record, sDEObject* creationArgument);

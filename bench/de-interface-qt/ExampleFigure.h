@@ -118,6 +118,13 @@ inline bool startWithExample(const char* programName, sDEObject** application, s
         return false;
     *application = DECreateObject(DE_ID_APPLICATION, nullptr, nullptr);
 
+    // The program's constants first: the layers the example's view shows.
+    const std::string constants = std::string(OVX_SOURCE_DIR) + "/etc/constants.ovx";
+    const std::u16string constantsPath(constants.begin(), constants.end());
+    if (sDETreeRep* data = DEParseTreeRepFromLocalFile(constantsPath.c_str())) {
+        DEParseObjectElements(data, *application, nullptr);
+        DEDestroyTreeRep(data);
+    }
     const std::string path = std::string(OVX_SOURCE_DIR) + "/etc/examples/points-and-line.ovx";
     const std::u16string wide(path.begin(), path.end());
     sDETreeRep* tree = DEParseTreeRepFromLocalFile(wide.c_str());

@@ -1,12 +1,15 @@
-// The tview class: a text view. Until its behaviour is built, every
-// message goes to its base class.
+// The tview class: a text view showing its input in_text, the text object.
+// Every other message goes to its base class.
 #include "InterfaceClasses.h"
+#include "InterfaceSupport.h"
 
 namespace {
 
 DEMessageProc baseProc = nullptr;
 
 int tview_proc(sDEObject* object, int message, void* argument) {
+    const int answer = de::oneInputAttribute(object, message, argument, DE_ID_IN_TEXT, u"tview.cpp");
+    if (answer != 0) return answer;
     return baseProc(object, message, argument);
 }
 

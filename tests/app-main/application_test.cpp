@@ -7,7 +7,10 @@
 #include <ovxde/DEIdentifiers.h>
 #include <ovxde/DEModule.h>
 #include <ovxde/DEObject.h>
+#include <ovxbase/DEHelpers.h>
 #include <ovxinterface/DEMenus.h>
+#include <ovxinterface/DEPalettes.h>
+#include <ovxinterface/DEViews.h>
 #include <ovxinterface/DETools.h>
 #include <ovxbase/DEBitmaps.h>
 #include <ovxinterface/InterfaceIds.h>
@@ -46,6 +49,28 @@ TEST_F(ApplicationClass, DataFilesParseAndAMissingOneAnswersZero) {
         EXPECT_EQ(parse(name), 1) << QString::fromUtf16(name).toStdString();
     EXPECT_EQ(parse(u"etc/no_such_file"), 0);
     EXPECT_EQ(app::settingsString(application, QStringLiteral("app_settings/language")), QStringLiteral("en_us"));
+}
+
+TEST_F(ApplicationClass, TheDataHoldTheDefaultPaletteTheLayersAndTheViewTemplates) {
+    for (const char16_t* name : {u"etc/colors", u"etc/constants", u"etc/views"}) ASSERT_EQ(parse(name), 1);
+    auto named = [this](const char16_t* name) { return DEGetMemberByID(application, DEGetStringIndex(name, 0)); };
+    // A honeycomb of 19 colours, three along each side.
+    sDEObject* palette = named(u"default_palette");
+    ASSERT_EQ(DEIsA(palette, DE_ID_PALETTE), 1);
+    DEPaletteValueInfo value{};
+    ASSERT_EQ(DEProcessMessage(palette, DE_ID_GET_PALETTE_VALUE, &value), 0);
+    EXPECT_EQ(value.count, 19);
+    EXPECT_EQ(value.paletteType, DE_PALETTE_HEXAGONAL);
+    EXPECT_EQ(value.paletteHexaBase, 3);
+    EXPECT_EQ(value.paletteItemSize, 10);
+    EXPECT_EQ(DEIsA(named(u"white"), DE_ID_COLOR), 1);
+    int layers[2] = {0, 0};
+    EXPECT_EQ(DEProcessMessage(named(u"default_layer"), DE_ID_GET_INT_VALUE, &layers[0]), 1);
+    EXPECT_EQ(DEProcessMessage(named(u"hidden_layer"), DE_ID_GET_INT_VALUE, &layers[1]), 1);
+    EXPECT_EQ(layers[0], 1);
+    EXPECT_EQ(layers[1], 2);
+    EXPECT_EQ(DEIsA(named(u"document_insert_default_view"), DE_ID_GVIEW3), 1);
+    EXPECT_EQ(DEIsA(named(u"normal_text_view"), DE_ID_TVIEW), 1);
 }
 
 TEST_F(ApplicationClass, EveryLookedUpKeyExistsInBothLanguages) {
@@ -107,8 +132,11 @@ namespace {
 TEST_F(ApplicationClass, EveryToolOfTheDefaultToolBarHasATextAPictureAndHelp) {
     for (const char16_t* name : {u"etc/tools", u"etc/bitmaps_48", u"etc/images"}) ASSERT_EQ(parse(name), 1);
     ASSERT_TRUE(app::loadStringTables(application, QStringLiteral("fr_fr")));
-    sDEObject* toolbar = DEGetMemberByID(application, DEGetStringIndex(u"default_document_toolbar", 0));
-    ASSERT_NE(toolbar, nullptr);
+    // The default document tool bar is a reference to the 3D geometry bar.
+    sDEObject* reference = DEGetMemberByID(application, DEGetStringIndex(u"default_document_toolbar", 0));
+    ASSERT_EQ(DEIsA(reference, DE_ID_REF), 1);
+    sDEObject* toolbar = DEDereference(reference);
+    ASSERT_EQ(toolbar, DEGetMemberByID(application, DEGetStringIndex(u"3d_geometry_toolbar", 0)));
     int tools = 0;
     for (int i = 0, n = DEGetAttributeSize(toolbar, DE_ID_TOOLSETS); i < n; ++i) {
         sDEObject* toolset = DEGetAttributeElement(toolbar, DE_ID_TOOLSETS, i);
