@@ -27,6 +27,7 @@
 
 #include "AppUtils.h"
 #include "ConvertOldDocument.h"
+#include "MainApplication.h"
 
 
 namespace app {
@@ -57,6 +58,13 @@ struct TextSink {
 };
 
 std::u16string wide(const QString& s) { return s.toStdU16String(); }
+
+// The program is ending (a signal, or the application closed): no dialog
+// opens any more.
+bool sessionEnding() {
+    const MainApplication* qtApp = MainApplication::instance();
+    return qtApp != nullptr && qtApp->sessionEnding();
+}
 
 void collect(void* user, void* item) { static_cast<std::vector<sDEObject*>*>(user)->push_back(static_cast<sDEObject*>(item)); }
 
@@ -155,6 +163,7 @@ void setFileDialogRunner(FileDialogRunner runner) { fileDialogSlot() = std::move
 void setMessageBoxRunner(MessageBoxRunner runner) { messageBoxSlot() = std::move(runner); }
 
 QString runFileDialog(sDEObject* application, int mode, const QString& proposed) {
+    if (sessionEnding()) return QString();
     if (fileDialogSlot()) return fileDialogSlot()(mode, proposed);
     Application* app = applicationOf(application);
     if (app == nullptr || app->mainWindow() == nullptr) return QString();
@@ -189,13 +198,14 @@ int Application::forward(int message, void* argument) {
 
 void Application::refreshPalettes() {}
 
+// Repaints the active document's window; busy while the new objects of
+// set 4 flash, the one thing a document animates by itself. The highlighted
+// (set 0) and selected (set 1) objects are drawn steadily: they keep nothing
+// busy, so a pointer resting on an object costs no frame.
 int Application::refreshActiveDocumentWindow() {
     if (activeDocument_ == nullptr) return 0;
-    bool busy = false;
-    for (int set : {0, 1, 4}) {
-        DEDocumentSetInfo info{set, 0, nullptr, nullptr};
-        if (DEProcessMessage(activeDocument_, DE_ID_GET_DOCUMENT_SET_SIZE, &info) > 0) busy = true;
-    }
+    DEDocumentSetInfo flashing{4, 0, nullptr, nullptr};
+    const bool busy = DEProcessMessage(activeDocument_, DE_ID_GET_DOCUMENT_SET_SIZE, &flashing) > 0;
     DEProcessMessage(activeDocument_, DE_ID_REFRESH_WINDOW, nullptr);
     return busy ? 1 : 0;
 }
@@ -399,13 +409,21 @@ int Application::closeDocument(sDEObject* document) {
         if (answer == 8 || answer < 0) return 1;
         if (answer == 2 && saveDocument(document, false) == 0) return 1;
     }
+    dropDocument(document);
+    return 0;
+}
+
+void Application::dropDocument(sDEObject* document) {
     if (activeDocument_ == document) activeDocument_ = nullptr;
     DEProcessMessage(document, DE_ID_RESET_DOCUMENT_STATE, nullptr);
     DEProcessMessage(document, DE_ID_NOTIFY_TOOL_ACTIVATED, nullptr);
     DEDestroyObject(document);
     if (activeDocument_ == nullptr) processMessage(DE_ID_NOTIFY_DOCUMENT_ACTIVATED, nullptr);
     processMessage(DE_ID_SET_WINDOW_MENU, nullptr);
-    return 0;
+}
+
+void Application::discardDocuments() {
+    while (!documents_.empty()) dropDocument(documents_.back());
 }
 
 int Application::closeApplication() {
@@ -413,6 +431,9 @@ int Application::closeApplication() {
         sDEObject* doc = activeDocument_ != nullptr ? activeDocument_ : documents_.front();
         if (closeDocument(doc) == 1) return 1;
     }
+    // The program ends: later starts no longer reach it, and its event
+    // loop ends once this command returns.
+    if (MainApplication* qtApp = MainApplication::instance()) qtApp->endSession();
     send(mainWindow_, DE_ID_SAVE_WINDOW_INFO, object_);
     ioSettingsFile(true);
     if (sDEObject* clip = memberNamed(object_, QStringLiteral("clipboard"))) {
@@ -564,7 +585,9 @@ int Application::processMessage(int message, void* argument) {
         case DE_ID_RUN_MESSAGE_BOX_DIALOG: {
             auto* info = static_cast<DEMessageBoxDialogInfo*>(argument);
             if (info == nullptr) return -1;
-            if (messageBoxSlot()) {
+            if (sessionEnding()) {
+                info->answer = DE_MB_CANCEL;  // nobody is asked any more
+            } else if (messageBoxSlot()) {
                 info->answer = messageBoxSlot()(*info);
             } else {
                 if (mainWindow_ == nullptr) return -1;

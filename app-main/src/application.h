@@ -35,6 +35,9 @@ public:
     void updateRecentFiles(const QString& path, bool remove);
     bool ioSettingsFile(bool save);
     int closeDocument(sDEObject* document);
+    // Closes every document without a question (the session ends without
+    // the user: a signal), before the application's tools and data go.
+    void discardDocuments();
     int closeApplication();
     void activateDocument(sDEObject* document);
     sDEObject* defaultDocumentTool();
@@ -79,6 +82,8 @@ private:
     void destroyDynamicItems(sDEObject* parent);
     int refreshActiveDocumentWindow();
     int askBox(const QString& key, const QString& argument, unsigned buttons, int kind);
+    // Closes the document without asking.
+    void dropDocument(sDEObject* document);
     void refreshPalettes();
 
     sDEObject* object_;

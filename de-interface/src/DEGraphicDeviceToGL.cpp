@@ -25,6 +25,11 @@ double fraction(double x) {
     return x - std::floor(x);
 }
 
+// The phase of the steady highlight: a highlighted point is a fifth larger
+// and lit by light 2 at 0.4, a selected one an eighth larger and lit by
+// light 3 at 0.625.
+constexpr double kSteadyPhase = 5.0 / 32;
+
 unsigned rgba(int r, int g, int b, int a) {
     const unsigned char bytes[4] = {static_cast<unsigned char>(r), static_cast<unsigned char>(g),
                                     static_cast<unsigned char>(b), static_cast<unsigned char>(a)};
@@ -120,11 +125,12 @@ DEGraphicDeviceToGL::DEGraphicDeviceToGL(const double* clippingMatrix, const dou
     fillDefaults(mDefaults);
     mSharedData = acquireSharedGLData(sharedGLDataCache());
 
-    const double t = renderClock()() * 0.001;
-    mPhase = fraction(0.25 * t);
-    const double c = 6.28318 * t;
-    mWobbleX = 0.025 * std::cos(2 * c);
-    mWobbleY = 0.025 * std::sin(4 * c);
+    // Highlighted and selected objects are drawn steadily: a view is drawn
+    // again only when something it shows changes, so a pulse taken from the
+    // clock would stand still at a random phase from one frame to the next.
+    mPhase = kSteadyPhase;
+    mWobbleX = 0.0;
+    mWobbleY = 0.0;
     setHighlightLights(mPhase);
 
     mDevice.surfaceClippingMatrix = surfaceClippingMatrix;
@@ -315,7 +321,7 @@ void glDeviceDrawText(void* user, const DEGraphicTextInfo* text) {
     }
     popMatrices();
 
-    const bool cursor = fraction(4 * device->mPhase) > 0.5;
+    const bool cursor = true;  // the caret of a label being typed, shown steadily
 
     // Pixels.
     const double left = W / 2.0 + W / 2.0 * (n[0] + P[0] * text->offsetX);
