@@ -32,7 +32,8 @@ namespace app {
 
 namespace {
 
-// The console of the program: warnings and errors, one stderr line each.
+// The console of the program on stderr: a line for each warning and error,
+// and the text of each debug message (what File > Dump to console writes).
 struct StderrConsole {
     int level = 0;
     std::u16string line;
@@ -40,10 +41,11 @@ struct StderrConsole {
     static void marker(void* user, int code) {
         auto* self = static_cast<StderrConsole*>(user);
         if (code == DEEnd) {
-            if (self->level == DEWarning || self->level == DEError) {
+            if (self->level == DEWarning || self->level == DEError || self->level == DEDebug) {
                 std::string text = QString::fromStdU16String(self->line).toStdString();
                 while (!text.empty() && text.back() == '\n') text.pop_back();
-                std::fprintf(stderr, "%s%s\n", self->level == DEError ? "ERROR: " : "WARNING: ", text.c_str());
+                const char* prefix = self->level == DEError ? "ERROR: " : self->level == DEWarning ? "WARNING: " : "";
+                std::fprintf(stderr, "%s%s\n", prefix, text.c_str());
                 std::fflush(stderr);
             }
             self->line.clear();

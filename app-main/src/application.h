@@ -58,6 +58,9 @@ public:
     // Rebuilds the recent-files and window-list menus; the "application_menu"
     // item, or null.
     sDEObject* updateWindowMenus();
+    // Whether the application runs the item's command itself (a built
+    // command); every other item goes to the active document.
+    bool runsMenuCommand(const QString& name, sDEObject* item) const;
     // The recent file or the document a dynamic item stands for.
     QString recentFileOf(sDEObject* item) const;
     sDEObject* documentOf(sDEObject* item) const;

@@ -603,10 +603,14 @@ int document_window_proc(sDEObject* object, int message, void* argument) {
             // The workspace of the application window: an MDI child.
             rep->window = new DocumentWindow(object, nullptr);
             QMdiSubWindow* frame = mdi->addSubWindow(rep->window);
+            // The frame's own menu keeps its items but not their keys: each
+            // key belongs to one command of the main window's menus (the
+            // frame's Close would take Ctrl+W from File > Close).
+            if (QMenu* menu = frame->systemMenu())
+                for (QAction* action : menu->actions()) action->setShortcuts({});
             QObject::connect(
                 mdi, &QMdiArea::subWindowActivated, rep->window,
                 [w = rep->window](QMdiSubWindow* sub) { w->mdiActivated(sub ? sub->widget() : nullptr); });
-            (void)frame;
         } else {
             rep->window = new DocumentWindow(object, parent);
         }
