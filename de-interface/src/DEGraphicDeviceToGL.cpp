@@ -25,10 +25,16 @@ double fraction(double x) {
     return x - std::floor(x);
 }
 
-// The phase of the steady highlight: a highlighted point is a fifth larger
-// and lit by light 2 at 0.4, a selected one an eighth larger and lit by
-// light 3 at 0.625.
-constexpr double kSteadyPhase = 5.0 / 32;
+// Highlighted and selected objects are drawn steadily (a view is drawn
+// again only when something it shows changes, so a pulse taken from the
+// clock would stand still at a random phase from one frame to the next).
+// The phase of the steady highlight makes a highlighted point a fifth
+// larger and a selected one 7.5 % larger; the highlight lights keep the
+// ambient levels at which a lit object keeps its colour: 0.2 (light 2, the
+// lower end of its pulse) and 0.25 (light 3).
+constexpr double kSteadyPhase = 3.0 / 32;
+constexpr GLfloat kSteadyHighlightAmbient = 0.2f;
+constexpr GLfloat kSteadySelectionAmbient = 0.25f;
 
 unsigned rgba(int r, int g, int b, int a) {
     const unsigned char bytes[4] = {static_cast<unsigned char>(r), static_cast<unsigned char>(g),
@@ -58,15 +64,17 @@ void fillDefaults(DEGraphicAttributesValuesInfo& d) {
     d.surfaceColors2[0] = rgba(255, 255, 0, 255);
 }
 
-void setHighlightLights(double phase) {
+// Light 2 lights highlighted objects, light 3 selected ones and the inputs
+// of a construction; their ambient levels are the steady highlight's.
+void setHighlightLights() {
     const GLfloat zero[4] = {0, 0, 0, 1};
     const GLfloat diffuse2[4] = {0.4f, 0.4f, 0.4f, 1};
-    const auto a = static_cast<GLfloat>(0.2 + 0.4 * triangleWave(fraction(8 * phase)));
+    const GLfloat a = kSteadyHighlightAmbient;
     const GLfloat ambient2[4] = {a, a, a, 1};
     glLightfv(GL_LIGHT2, GL_DIFFUSE, diffuse2);
     glLightfv(GL_LIGHT2, GL_AMBIENT, ambient2);
     glLightfv(GL_LIGHT2, GL_SPECULAR, zero);
-    const auto b = static_cast<GLfloat>(triangleWave(fraction(2 * phase)));
+    const GLfloat b = kSteadySelectionAmbient;
     const GLfloat ambient3[4] = {b, b, b, 1};
     glLightfv(GL_LIGHT3, GL_DIFFUSE, zero);
     glLightfv(GL_LIGHT3, GL_AMBIENT, ambient3);
@@ -125,13 +133,10 @@ DEGraphicDeviceToGL::DEGraphicDeviceToGL(const double* clippingMatrix, const dou
     fillDefaults(mDefaults);
     mSharedData = acquireSharedGLData(sharedGLDataCache());
 
-    // Highlighted and selected objects are drawn steadily: a view is drawn
-    // again only when something it shows changes, so a pulse taken from the
-    // clock would stand still at a random phase from one frame to the next.
     mPhase = kSteadyPhase;
     mWobbleX = 0.0;
     mWobbleY = 0.0;
-    setHighlightLights(mPhase);
+    setHighlightLights();
 
     mDevice.surfaceClippingMatrix = surfaceClippingMatrix;
     mDevice.clippingMatrix = clippingMatrix;

@@ -268,6 +268,13 @@ struct Window {
         mouse(QEvent::MouseButtonRelease, to, button, Qt::NoButton);
     }
     void hover(QPoint at) const { mouse(QEvent::MouseMove, at, Qt::NoButton, Qt::NoButton); }
+    // Hovers there and waits until the hover shows (a pointer that comes
+    // fast shows none for a moment).
+    void rest(QPoint at) const {
+        hover(at);
+        while (DEGetTimeInMS() < area->property("hoverDeadline").toDouble())
+            QCoreApplication::processEvents(QEventLoop::AllEvents | QEventLoop::WaitForMoreEvents, 20);
+    }
 };
 
 bool isPointRed(QRgb c) { return qRed(c) > 120 && qGreen(c) < 60 && qBlue(c) < 60; }
@@ -475,6 +482,103 @@ void dragAndTurnTheExample(sDEObject* application) {
         EXPECT_EQ(unchanged, 0);
         EXPECT_EQ(position(pointA), moved);
         EXPECT_EQ(position(pointB), (std::array<double, 3>{2, -2, 1}));
+}
+
+}  // namespace
+
+
+namespace {
+
+// The example's three points in the window: A (-2, 2, 0) and B (2, -2, 1)
+// on the line, C the third; found by hovering each red blob.
+struct ExamplePoints {
+    QPoint a, b, c;
+    sDEObject* pointC = nullptr;
+};
+
+ExamplePoints findExamplePoints(const Window& window, sDEObject* document) {
+    ExamplePoints found;
+    for (QPoint blob : redBlobs(window.frame())) {
+        window.hover(blob);
+        sDEObject* point = hovered(document);
+        if (point == nullptr) continue;
+        const std::array<double, 3> xyz = position(point);
+        if (near(xyz, {-2, 2, 0})) found.a = blob;
+        else if (near(xyz, {2, -2, 1})) found.b = blob;
+        else found.c = blob, found.pointC = point;
+    }
+    return found;
+}
+
+// Waits until the program's window is the active one and shows its final size.
+void waitUntilReady(const Window& window) {
+    for (int i = 0; i < 500 && !window.area->isActiveWindow(); ++i) {
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
+        usleep(10000);
+    }
+    window.settle();
+}
+
+sDEObject* applicationMember(sDEObject* application, const char16_t* name) {
+    return DEGetMemberByID(application, DEGetStringIndex(name, 0));
+}
+
+bool isLineGreen(QRgb c) { return qGreen(c) > qRed(c) + 15 && qGreen(c) > qBlue(c) + 15; }
+
+void hoverTheLineWithAConstructionTool(sDEObject* application);
+
+// A construction tool that takes the line under the pointer as its input
+// shows it as the pointer tool shows a hovered line: the same pixels along
+// it, not a line washed out to the background (with bitten points).
+TEST_F(Program, AConstructionToolShowsTheLineItHoversAsThePointerToolDoes) {
+    runAndQuit({QStringLiteral(OVX_BUILD_DIR "/examples/points-and-line.ovx")}, hoverTheLineWithAConstructionTool);
+}
+
+void hoverTheLineWithAConstructionTool(sDEObject* application) {
+    sDEObject* document = app::applicationOf(application)->activeDocument();
+    const Window window;
+    waitUntilReady(window);
+    const ExamplePoints p = findExamplePoints(window, document);
+    ASSERT_NE(p.pointC, nullptr);
+    const QPoint onLine = (p.a + p.b) / 2;  // the projection of the midpoint lies on the drawn line
+    // Samples along the line between the points, away from them.
+    std::vector<QPoint> samples;
+    for (int k = 2; k <= 18; ++k)
+        if (k < 9 || k > 11) samples.push_back(p.a + (p.b - p.a) * k / 20);
+
+    window.rest(onLine);
+    sDEObject* line = hovered(document);
+    ASSERT_NE(line, nullptr);
+    ASSERT_GT(DEIsA(line, DE_ID_LINE3), 0);
+    const QImage pointer = window.frame();
+
+    sDEObject* parallel = applicationMember(application, u"line_parallel_to_line_by_point3_tool");
+    ASSERT_NE(parallel, nullptr);
+    DEProcessMessage(application, DE_ID_ACTIVATE_TOOL, parallel);
+    window.mouse(QEvent::MouseButtonPress, p.c, Qt::LeftButton, Qt::LeftButton);
+    window.mouse(QEvent::MouseButtonRelease, p.c, Qt::LeftButton, Qt::NoButton);
+    window.rest(onLine);
+    EXPECT_EQ(DECheckObjectStateBits(line, DE_STATE_CONST_INPUT | DE_STATE_HIGHLIGHTED,
+                                     DE_STATE_CONST_INPUT | DE_STATE_HIGHLIGHTED),
+              1);  // the hovered line is the construction's candidate
+    const QImage construction = window.frame();
+    // Along the line both frames are the same, and its tube shows its green
+    // across each sample (its middle is the palest).
+    int shown = 0;
+    for (QPoint s : samples) {
+        bool green = false;
+        for (int dy = -5; dy <= 5; ++dy) {
+            const QPoint q = s + QPoint(0, dy);
+            const QRgb a = pointer.pixel(q), b = construction.pixel(q);
+            EXPECT_LE(std::max({std::abs(qRed(a) - qRed(b)), std::abs(qGreen(a) - qGreen(b)),
+                                std::abs(qBlue(a) - qBlue(b))}),
+                      8)
+                << "at " << q.x() << "," << q.y();
+            green = green || isLineGreen(b);
+        }
+        shown += green ? 1 : 0;
+    }
+    EXPECT_EQ(shown, static_cast<int>(samples.size()));
 }
 
 }  // namespace

@@ -192,12 +192,12 @@ TEST_F(GraphicDeviceTest, HighlightsAreSteadyWhateverTheClock) {
         if (phase < 0) {
             phase = device.mPhase;
             std::memcpy(first, ambient, sizeof first);
-            // A highlighted point a fifth larger and lit at 0.4, a selected
-            // one an eighth larger and lit at 0.625.
+            // A highlighted point a fifth larger and lit at 0.2, a selected
+            // one 7.5 % larger and lit at 0.25.
             EXPECT_NEAR(0.4 * de::glDevicePulse(device, 2) + 1, 1.2, 1e-12);
-            EXPECT_NEAR(0.2 * de::glDevicePulse(device, 0.5) + 1, 1.125, 1e-12);
-            EXPECT_NEAR(ambient[0][0], 0.4, 1e-6);
-            EXPECT_NEAR(ambient[1][0], 0.625, 1e-6);
+            EXPECT_NEAR(0.2 * de::glDevicePulse(device, 0.5) + 1, 1.075, 1e-12);
+            EXPECT_NEAR(ambient[0][0], 0.2, 1e-6);
+            EXPECT_NEAR(ambient[1][0], 0.25, 1e-6);
         }
         EXPECT_EQ(device.mPhase, phase);
         EXPECT_EQ(device.mWobbleX, 0.0);
