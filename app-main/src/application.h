@@ -28,7 +28,9 @@ public:
 
     int processMessage(int message, void* argument);
 
-    bool openDocument(const QString& path, bool untitled, const QByteArray* text);
+    // failure, when given, receives why a file did not open (a sentence of
+    // the string tables).
+    bool openDocument(const QString& path, bool untitled, const QByteArray* text, QString* failure = nullptr);
     int saveDocument(sDEObject* document, bool force);
     int saveDocumentAs(sDEObject* document);
     int saveDocumentToFile(sDEObject* document);
@@ -115,6 +117,8 @@ int settingsInt(sDEObject* application, const QString& key, int fallback);
 bool loadStringTables(sDEObject* application, const QString& code);
 // Replaces "${0}" by the argument.
 QString setStringArg(QString text, const QString& argument);
+// Replaces "${0}", "${1}" and so on by the arguments in order.
+QString setStringArgs(QString text, const QStringList& arguments);
 // The display name of a document; true for an untitled one.
 bool formatDocumentString(QString* out, sDEObject* document);
 QString objectLabel(sDEObject* object);
