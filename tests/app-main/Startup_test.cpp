@@ -13,7 +13,13 @@
 #include <ovxinterface/DEMenus.h>
 #include <ovxinterface/InterfaceIds.h>
 
+#include <QAction>
 #include <QApplication>
+#include <QMainWindow>
+#include <QMenu>
+#include <QMenuBar>
+#include <QShortcut>
+#include <QtTest/QTest>
 #include <QDir>
 #include <QFile>
 #include <QDropEvent>
@@ -25,6 +31,9 @@
 #include <QTemporaryDir>
 #include <QTimer>
 #include <array>
+#include <csignal>
+#include <map>
+#include <set>
 #include <clocale>
 #include <cmath>
 #include <cstdio>
@@ -579,6 +588,225 @@ void hoverTheLineWithAConstructionTool(sDEObject* application) {
         shown += green ? 1 : 0;
     }
     EXPECT_EQ(shown, static_cast<int>(samples.size()));
+}
+
+// The program's main window.
+QMainWindow* mainWindow() {
+    for (QWidget* w : QApplication::topLevelWidgets())
+        if (w->inherits("deqt::ApplicationWindow")) return qobject_cast<QMainWindow*>(w);
+    return nullptr;
+}
+
+// The action of the main window's menus that shows the item's text.
+QAction* menuAction(sDEObject* application, const char* item) {
+    const QString text = app::lookupString(application, QString::fromLatin1(item) + QStringLiteral("_string"));
+    QMainWindow* main = mainWindow();
+    if (main == nullptr || text.isEmpty()) return nullptr;
+    const QList<QAction*> bar = main->menuBar()->actions();
+    std::vector<QAction*> work(bar.begin(), bar.end());
+    while (!work.empty()) {
+        QAction* action = work.back();
+        work.pop_back();
+        if (QMenu* menu = action->menu()) {
+            for (QAction* inner : menu->actions()) work.push_back(inner);
+        } else if (action->text() == text) {
+            return action;
+        }
+    }
+    return nullptr;
+}
+
+QString socketPath() { return qEnvironmentVariable("XDG_RUNTIME_DIR") + QStringLiteral("/Orvel3D.app"); }
+
+// Ends the child when the program did not end by itself in time.
+void watchdog(int seconds) {
+    QTimer::singleShot(seconds * 1000, [] {
+        std::fprintf(stderr, "the program is still running\n");
+        std::fflush(nullptr);
+        std::_Exit(101);
+    });
+}
+
+// Notes, when the main window hides, whether later starts could still reach
+// this instance.
+class HideWatcher : public QObject {
+public:
+    bool listeningAtHide = false;
+    bool hidden = false;
+    bool eventFilter(QObject*, QEvent* event) override {
+        if (event->type() == QEvent::Hide && !hidden) {
+            hidden = true;
+            listeningAtHide = QFile::exists(socketPath());
+        }
+        return false;
+    }
+};
+
+// File > Exit, Ctrl+Q and the close box end the program (its event loop,
+// and with it the process) after the questions; the session's crash flag
+// is cleared, and the single-instance socket is gone before the main
+// window is.
+TEST_F(Program, ExitCtrlQAndTheCloseBoxEndTheProgram) {
+    const struct {
+        const char* way;
+        void (*end)(sDEObject* application);
+    } ways[] = {
+        {"File > Exit", [](sDEObject* application) { menuAction(application, "file_exit_menu")->trigger(); }},
+        {"Ctrl+Q",
+         [](sDEObject*) {
+             // The keys of a window's menus reach it while it is the active one.
+             EXPECT_TRUE(QTest::qWaitForWindowActive(mainWindow()));
+             QTest::keyClick(mainWindow(), Qt::Key_Q, Qt::ControlModifier);
+         }},
+        {"the close box", [](sDEObject*) { mainWindow()->close(); }},
+    };
+    for (const auto& way : ways) {
+        SCOPED_TRACE(way.way);
+        inChild([this, &way] {
+            HideWatcher watcher;
+            bool asked = false;
+            const int code = run({}, [&](sDEObject* application) {
+                app::Application* a = app::applicationOf(application);
+                ASSERT_NE(mainWindow(), nullptr);
+                ASSERT_NE(menuAction(application, "file_exit_menu"), nullptr);
+                EXPECT_TRUE(QFile::exists(socketPath()));
+                mainWindow()->installEventFilter(&watcher);
+                DEProcessMessage(a->activeDocument(), DE_ID_SET_DOCUMENT_DIRTY, reinterpret_cast<void*>(1));
+                app::setMessageBoxRunner([&asked](const DEMessageBoxDialogInfo&) {
+                    asked = true;
+                    return 4u;  // No: the changes go
+                });
+                watchdog(60);
+                way.end(application);
+            });
+            EXPECT_TRUE(asked);
+            EXPECT_TRUE(watcher.hidden);
+            EXPECT_FALSE(watcher.listeningAtHide);
+            EXPECT_FALSE(app::checkCrashFlag());
+            return code;
+        }, 0);
+    }
+}
+
+// SIGTERM and SIGINT end the program in order and without questions, also
+// while a question is on the screen (its loop ends as well).
+TEST_F(Program, SignalsEndTheProgramInOrderAlsoInsideAQuestion) {
+    for (int signal : {SIGTERM, SIGINT}) {
+        SCOPED_TRACE(signal);
+        inChild([this, signal] {
+            static int sent;
+            sent = signal;
+            const int code = run({}, [](sDEObject* application) {
+                app::Application* a = app::applicationOf(application);
+                DEProcessMessage(a->activeDocument(), DE_ID_SET_DOCUMENT_DIRTY, reinterpret_cast<void*>(1));
+                watchdog(60);
+                // Once the save question is up, the signal comes.
+                auto* poll = new QTimer(qApp);
+                QObject::connect(poll, &QTimer::timeout, [poll] {
+                    if (QApplication::activeModalWidget() == nullptr) return;
+                    poll->stop();
+                    raise(sent);
+                });
+                poll->start(20);
+                menuAction(application, "file_exit_menu")->trigger();
+            });
+            EXPECT_FALSE(app::checkCrashFlag());
+            return code;
+        }, 0);
+    }
+}
+
+// Every key sequence of the main window belongs to one action, and Ctrl+W
+// closes the active document.
+TEST_F(Program, EachKeyBelongsToOneActionAndCtrlWClosesTheDocument) {
+    runAndQuit({QStringLiteral(OVX_BUILD_DIR "/examples/points-and-line.ovx")}, [](sDEObject* application) {
+        QMainWindow* main = mainWindow();
+        ASSERT_NE(main, nullptr);
+        std::set<QAction*> actions;
+        for (QAction* action : main->findChildren<QAction*>()) actions.insert(action);
+        for (QAction* action : main->actions()) actions.insert(action);
+        const QList<QAction*> bar = main->menuBar()->actions();
+    std::vector<QAction*> work(bar.begin(), bar.end());
+        while (!work.empty()) {
+            QAction* action = work.back();
+            work.pop_back();
+            actions.insert(action);
+            if (action->menu())
+                for (QAction* inner : action->menu()->actions()) work.push_back(inner);
+        }
+        std::map<QString, QStringList> owners;
+        for (QAction* action : actions)
+            for (const QKeySequence& key : action->shortcuts())
+                owners[key.toString()] << action->text();
+        for (QShortcut* shortcut : main->findChildren<QShortcut*>())
+            owners[shortcut->key().toString()] << QStringLiteral("(shortcut)");
+        EXPECT_FALSE(owners.count(QStringLiteral("Ctrl+W")) == 0);
+        for (const auto& [key, names] : owners)
+            EXPECT_EQ(names.size(), 1) << key.toStdString() << ": " << names.join(QStringLiteral(", ")).toStdString();
+
+        app::Application* a = app::applicationOf(application);
+        ASSERT_EQ(a->documents().size(), 1u);
+        ASSERT_TRUE(QTest::qWaitForWindowActive(main));
+        QTest::keyClick(main, Qt::Key_W, Qt::ControlModifier);
+        EXPECT_TRUE(a->documents().empty());
+    });
+}
+
+// The menus' items with the state they show (as the menu handler asks it),
+// from the application menu and the context menus down.
+std::vector<std::pair<QString, sDEObject*>> enabledMenuItems(sDEObject* application) {
+    std::vector<std::pair<QString, sDEObject*>> enabled;
+    std::set<sDEObject*> seen;
+    std::vector<sDEObject*> work;
+    for (const char16_t* root : {u"application_menu", u"document_context_menu", u"page_context_menu",
+                                 u"view_context_menu", u"toolbar_context_menu"})
+        if (sDEObject* item = applicationMember(application, root)) work.push_back(item);
+    while (!work.empty()) {
+        sDEObject* item = work.back();
+        work.pop_back();
+        if (!seen.insert(item).second) continue;
+        DEMenuInfo info{};
+        DEProcessMessage(item, DE_ID_GET_MENU_INFO, &info);
+        if (info.state & DE_MENU_SEPARATOR) continue;
+        DEMenuValueInfo value{item, 0, 1};
+        const bool answered = DEProcessMessage(application, DE_ID_GET_MENU_VALUE, &value) > 0;
+        const int state = answered ? value.state : info.state;
+        if (state & (DE_MENU_DISABLED | DE_MENU_HIDDEN)) continue;
+        const int count = DEGetAttributeSize(item, DE_ID_SUBMENUS);
+        for (int i = 0; i < count; ++i) work.push_back(DEGetAttributeElement(item, DE_ID_SUBMENUS, i));
+        const DEWChar* name = DEGetString(DEGetID(item));
+        if (count == 0) enabled.emplace_back(name != nullptr ? QString::fromUtf16(name) : QString(), item);
+    }
+    return enabled;
+}
+
+// Every item of the shipped menus that is enabled, with a document open
+// and a point selected, runs a command the program has; the commands not
+// built yet (Delete, Cut, Copy, Select all...) are disabled.
+TEST_F(Program, EveryEnabledMenuItemRunsACommandTheProgramHas) {
+    runAndQuit({QStringLiteral(OVX_BUILD_DIR "/examples/points-and-line.ovx")}, [](sDEObject* application) {
+        app::Application* a = app::applicationOf(application);
+        sDEObject* document = a->activeDocument();
+        const Window window;
+        waitUntilReady(window);
+        const ExamplePoints p = findExamplePoints(window, document);
+        window.mouse(QEvent::MouseButtonPress, p.c, Qt::LeftButton, Qt::LeftButton);
+        window.mouse(QEvent::MouseButtonRelease, p.c, Qt::LeftButton, Qt::NoButton);
+        DEDocumentSetInfo selection{1, 0, nullptr, nullptr};
+        ASSERT_GT(DEProcessMessage(document, DE_ID_GET_DOCUMENT_SET_SIZE, &selection), 0);
+
+        const auto enabled = enabledMenuItems(application);
+        QStringList names;
+        for (const auto& [name, item] : enabled) {
+            names << name;
+            EXPECT_TRUE(a->runsMenuCommand(name, item)) << name.toStdString() << " is enabled but nothing runs it";
+        }
+        EXPECT_GT(enabled.size(), 20u);
+        for (const char* open : {"file_exit_menu", "file_save_menu", "help_about_menu", "document_scale_1_2_menu"})
+            EXPECT_TRUE(names.contains(QLatin1String(open))) << open;
+        for (const char* closed : {"edit_delete_menu", "edit_cut_menu", "edit_copy_menu", "select_all_menu"})
+            EXPECT_FALSE(names.contains(QLatin1String(closed))) << closed;
+    });
 }
 
 }  // namespace
