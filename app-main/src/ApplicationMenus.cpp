@@ -411,6 +411,7 @@ int Application::runDialog(int classId, void* record, sDEObject* creationArgumen
     if (dialog == nullptr) return -1;
     const int status = DEProcessMessage(dialog, DE_ID_RUN_MODAL_DIALOG, record);
     DEDestroyObject(dialog);
+    returnKeyboardToDocument();
     return status;
 }
 

@@ -197,6 +197,7 @@ QString runFileDialog(sDEObject* application, int mode, const QString& proposed)
                           nullptr, false, false};
     const int status = DEProcessMessage(dialog, DE_ID_RUN_MODAL_DIALOG, &info);
     DEDestroyObject(dialog);
+    app->returnKeyboardToDocument();
     DEFailsHere(status >= 0, u"application.cpp", __LINE__, u"status >= 0");
     return status > 0 ? QString::fromStdU16String(path.text) : QString();
 }
@@ -211,6 +212,10 @@ int Application::askBox(const QString& key, const QString& argument, unsigned bu
     DEMessageBoxDialogInfo info{0, buttons, kind, 0, reinterpret_cast<const unsigned short*>(t.c_str())};
     const int status = processMessage(DE_ID_RUN_MESSAGE_BOX_DIALOG, &info);
     return status < 0 ? status : static_cast<int>(info.answer);
+}
+
+void Application::returnKeyboardToDocument() {
+    if (activeDocument_ != nullptr) DEProcessMessage(activeDocument_, DE_ID_ACTIVATE_DOCUMENT, nullptr);
 }
 
 int Application::forward(int message, void* argument) {
@@ -694,6 +699,7 @@ int Application::processMessage(int message, void* argument) {
                 if (DEFailsHere(box != nullptr, u"application.cpp", __LINE__, u"messageBox != 0")) return -1;
                 DEProcessMessage(box, DE_ID_RUN_MODAL_DIALOG, info);
                 DEDestroyObject(box);
+                returnKeyboardToDocument();
             }
             DEProcessTasks(0);
             return static_cast<int>(info->answer);

@@ -44,6 +44,8 @@ public:
     void activateDocument(sDEObject* document);
     sDEObject* defaultDocumentTool();
     int processInputEvent(DEProcessInputEventInfo* event);
+    // After a dialog: the active document's window takes the keyboard again.
+    void returnKeyboardToDocument();
 
     sDEObject* object() const { return object_; }
     sDEObject* mainWindow() const { return mainWindow_; }

@@ -342,9 +342,11 @@ int DocumentWindow::processMessage(int message, void* argument) {
             QWidget* frame = frameWidget();
             if (auto* sub = qobject_cast<QMdiSubWindow*>(frame)) {
                 if (QMdiArea* mdi = sub->mdiArea()) mdi->setActiveSubWindow(sub);
-            } else {
-                activateWindow();
             }
+            // The keyboard comes to the document: its window becomes the
+            // active one (also after a dialog, where nobody else may give
+            // the main window the keyboard back).
+            if (isVisible() && !isActiveWindow()) window()->activateWindow();
             return 1;
         }
         case DE_ID_ACTIVATE_TOOL: {

@@ -18,7 +18,10 @@
 #include <QMainWindow>
 #include <QMenu>
 #include <QMenuBar>
+#include <QRegularExpression>
 #include <QShortcut>
+#include <QTextBrowser>
+#include <QWindow>
 #include <QtTest/QTest>
 #include <QDir>
 #include <QFile>
@@ -806,6 +809,72 @@ TEST_F(Program, EveryEnabledMenuItemRunsACommandTheProgramHas) {
             EXPECT_TRUE(names.contains(QLatin1String(open))) << open;
         for (const char* closed : {"edit_delete_menu", "edit_cut_menu", "edit_copy_menu", "select_all_menu"})
             EXPECT_FALSE(names.contains(QLatin1String(closed))) << closed;
+    });
+}
+
+// Acts on the next modal dialog once it is on the screen.
+void answerNextDialog(std::function<void(QWidget*)> act) {
+    auto* poll = new QTimer(qApp);
+    QObject::connect(poll, &QTimer::timeout, [poll, act] {
+        QWidget* modal = QApplication::activeModalWidget();
+        if (modal == nullptr || !modal->isVisible() || modal->windowHandle() == nullptr ||
+            !modal->windowHandle()->isExposed())
+            return;
+        poll->stop();
+        poll->deleteLater();
+        act(modal);
+    });
+    poll->start(20);
+}
+
+// Waits (a few seconds at most) until the condition holds.
+bool eventually(const std::function<bool()>& condition) {
+    for (int i = 0; i < 150 && !condition(); ++i) QCoreApplication::processEvents(QEventLoop::AllEvents | QEventLoop::WaitForMoreEvents, 20);
+    return condition();
+}
+
+// The About box's Credits link shows the credits; after every dialog the
+// program opens (the About box, a message, Save As, Open) the keyboard
+// works in the document again.
+TEST_F(Program, TheCreditsShowAndTheKeyboardComesBackToTheDocumentAfterEachDialog) {
+    runAndQuit({QStringLiteral(OVX_BUILD_DIR "/examples/points-and-line.ovx")}, [](sDEObject* application) {
+        const Window window;
+        waitUntilReady(window);
+        ASSERT_TRUE(QTest::qWaitForWindowActive(mainWindow()));
+        const auto documentHasTheKeyboard = [&window] {
+            return mainWindow()->isActiveWindow() && QApplication::focusWidget() == window.area;
+        };
+        ASSERT_TRUE(eventually(documentHasTheKeyboard));
+
+        QString credits;
+        answerNextDialog([&credits](QWidget* about) {
+            auto* text = about->findChild<QTextBrowser*>();
+            if (text == nullptr) {
+                about->close();
+                return;
+            }
+            QTextCursor link = text->document()->find(QStringLiteral("Credits"));
+            const QRect end = text->cursorRect(link);  // the caret after the word
+            QTest::mouseClick(text->viewport(), Qt::LeftButton, Qt::NoModifier, end.center() - QPoint(8, 0));
+            credits = text->toPlainText();
+            QMetaObject::invokeMethod(about, "accept");
+        });
+        menuAction(application, "help_about_menu")->trigger();
+        EXPECT_TRUE(credits.contains(app::lookupString(application, QStringLiteral("about_credits_string"))
+                                         .remove(QRegularExpression(QStringLiteral("<[^>]*>")))))
+            << credits.toStdString();
+        EXPECT_TRUE(eventually(documentHasTheKeyboard)) << "after the About box";
+
+        const auto close = [](QWidget* dialog) { QMetaObject::invokeMethod(dialog, "reject"); };
+        answerNextDialog(close);
+        const std::u16string missing = u"/nonexistent/figure.ovx";
+        DEProcessMessage(application, DE_ID_LOAD_DOCUMENT, const_cast<char16_t*>(missing.c_str()));
+        EXPECT_TRUE(eventually(documentHasTheKeyboard)) << "after a message";
+        for (const char* item : {"file_saveas_menu", "file_open_menu"}) {
+            answerNextDialog(close);
+            menuAction(application, item)->trigger();
+            EXPECT_TRUE(eventually(documentHasTheKeyboard)) << "after " << item;
+        }
     });
 }
 
