@@ -123,8 +123,6 @@ const PaletteItem kPalettes[] = {{"view_style_palette_menu", DE_ID_STYLE_BOX},
 // says, they are disabled, and choosing one (by its key) runs nothing. An
 // item leaves this list when its command is built.
 const char* const kUnbuiltItems[] = {
-    // Exporting and printing.
-    "file_export_menu", "file_page_setup_menu", "file_print_menu", "file_print_preview_menu",
     // Dialogs: templates, preferences, the document's tool bar.
     "file_new_template_menu", "edit_preferences_menu", "edit_toolbar_menu", "toolbar_customize_menu",
     // Commands of the document.
@@ -145,7 +143,8 @@ const char* const kUnbuiltItems[] = {
 // item goes to the active document.
 const char* const kApplicationCommands[] = {
     "file_exit_menu", "file_new_menu", "file_open_menu", "file_revert_to_save_menu", "file_close_menu",
-    "file_closeall_menu", "file_save_menu", "file_saveas_menu", "file_consoledump_menu", "edit_toolbar_menu",
+    "file_closeall_menu", "file_save_menu", "file_saveas_menu", "file_export_menu", "file_page_setup_menu",
+    "file_print_menu", "file_print_preview_menu", "file_consoledump_menu", "edit_toolbar_menu",
     "toolbar_customize_menu", "edit_preferences_menu", "edit_paste_menu", "toolbar_full_menu",
     "toolbar_custom_menu", "document_scale_fit_view_menu", "document_scale_fit_page_menu", "edit_undo_menu",
     "edit_redo_menu", "window_cascade_menu", "window_tile_horizontal_menu", "window_tile_vertical_menu",
@@ -454,6 +453,10 @@ int Application::runMenuCommand(const QString& name, sDEObject* item, void* argu
     }
     if (name == QLatin1String("file_save_menu")) return document != nullptr ? saveDocument(document, false) : 0;
     if (name == QLatin1String("file_saveas_menu")) return document != nullptr ? saveDocument(document, true) : 0;
+    if (name == QLatin1String("file_export_menu")) return document != nullptr ? exportPicture(document) : 0;
+    if (name == QLatin1String("file_page_setup_menu")) return printerCommand(DE_ID_RUN_PAGE_SETUP_DIALOG, false);
+    if (name == QLatin1String("file_print_menu")) return printerCommand(DE_ID_RUN_PRINT_DIALOG, true);
+    if (name == QLatin1String("file_print_preview_menu")) return printerCommand(DE_ID_RUN_PREVIEW_DIALOG, true);
     if (name == QLatin1String("file_consoledump_menu")) {
         if (document == nullptr) return 0;
         QString description;
@@ -543,8 +546,16 @@ int Application::menuActivated(void* argument) {
 int Application::itemState(const QString& name, sDEObject* item, int* state) {
     sDEObject* document = activeDocument_;
     const int disabledWithout = document == nullptr ? DE_MENU_DISABLED : 0;
-    if (oneOf(name, {"file_save_menu", "file_saveas_menu", "file_close_menu", "file_closeall_menu"})) {
+    if (oneOf(name, {"file_save_menu", "file_saveas_menu", "file_print_menu", "file_print_preview_menu",
+                     "file_close_menu", "file_closeall_menu"})) {
         *state = disabledWithout;
+        return 1;
+    }
+    if (name == QLatin1String("file_export_menu")) {
+        sDEObject* view = document != nullptr ? DEGetAttributeElement(document, DE_ID_ACTIVE_VIEW, 0) : nullptr;
+        const int gview = classNamed(u"gview3"), netView = classNamed(u"gnetview3");
+        const bool drawn = view != nullptr && ((gview > 0 && DEIsA(view, gview) > 0) || (netView > 0 && DEIsA(view, netView) > 0));
+        *state = drawn ? 0 : DE_MENU_DISABLED;
         return 1;
     }
     if (name == QLatin1String("file_revert_to_save_menu")) {

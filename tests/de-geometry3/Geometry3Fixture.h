@@ -6,8 +6,11 @@
 #define OVX_TESTS_GEOMETRY3FIXTURE_H
 
 #include <ovxde/DEObject.h>
+#include <ovxde/DEObjectTree.h>
 #include <ovxde/DETreeRep.h>
+#include <ovxde/DEXml.h>
 #include <ovxgeometry3/Geometry3Ids.h>
+#include <ovxinterface/DEGraphicDevice.h>
 
 #include <cmath>
 #include <cstring>
@@ -33,6 +36,34 @@ inline ::testing::AssertionResult near(const std::vector<double>& actual,
     std::string text = "got (";
     for (double v : actual) text += std::to_string(v) + " ";
     return ::testing::AssertionFailure() << text << ")";
+}
+
+// The XML text of an object element, as a document holds it.
+inline std::string xml(sDEObject* object) {
+    sDETreeRep* tree = DESerializeObject(object);
+    std::u16string text;
+    sDEOutStream out{&de::appendTextCallback, &text};
+    DESerializeTreeRep(tree, &out);
+    DEDestroyTreeRep(tree);
+    return ovxtest::u8(text);
+}
+
+// The number of primitives of a kind a device received, and the vertices
+// of the primitives of that kind.
+inline int primitiveCount(const ovxtest::RecordingDevice& device, int kind) {
+    int n = 0;
+    for (const ovxtest::RecordedCommand& c : device.commands())
+        n += c.command == MK_GRAPHIC_BEGIN && c.second == kind;
+    return n;
+}
+inline std::vector<std::vector<double>> pointsOfKind(const ovxtest::RecordingDevice& device, int kind) {
+    std::vector<std::vector<double>> out;
+    bool in = false;
+    for (const ovxtest::RecordedCommand& c : device.commands()) {
+        if (c.command == MK_GRAPHIC_BEGIN) in = c.second == kind;
+        if (c.command == MK_GRAPHIC_VERTEX && in) out.push_back(c.point);
+    }
+    return out;
 }
 
 // A class whose objects count the value changes of what they observe, and
@@ -174,6 +205,16 @@ protected:
             if (c->elementId == DE_ID_VALUE && c->text != nullptr) out = ovxtest::u8(c->text);
         DEDestroyTreeRep(root);
         return out;
+    }
+
+    // A graphic device over the recorder, clipping to the box [-1, 1]^3.
+    DEGraphicDevice device(ovxtest::RecordingDevice& recorder) {
+        DEGraphicDevice d;
+        std::memset(&d, 0, sizeof d);
+        d.mkDevice = *recorder.device();
+        d.clippingTransfo = clip;
+        d.surfaceClippingTransfo = clip;
+        return d;
     }
 
     const MKFunctionTable* mk = nullptr;
