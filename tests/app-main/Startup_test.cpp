@@ -15,6 +15,7 @@
 
 #include <QAction>
 #include <QApplication>
+#include <QElapsedTimer>
 #include <QMainWindow>
 #include <QMenu>
 #include <QMenuBar>
@@ -47,6 +48,7 @@
 #include <vector>
 
 #include "AppUtils.h"
+#include "MainApplication.h"
 #include "Startup.h"
 #include "application.h"
 
@@ -876,6 +878,201 @@ TEST_F(Program, TheCreditsShowAndTheKeyboardComesBackToTheDocumentAfterEachDialo
             EXPECT_TRUE(eventually(documentHasTheKeyboard)) << "after " << item;
         }
     });
+}
+
+int drawnFrames(const Window& window) { return window.area->property("drawnFrames").toInt(); }
+
+// Runs the event loop until no frame has been drawn for 300 ms (or five
+// seconds passed): what the last input asked for is shown.
+void waitUntilDrawn(const Window& window) {
+    QElapsedTimer total, quiet;
+    total.start();
+    quiet.start();
+    for (int frames = drawnFrames(window); quiet.elapsed() < 300 && total.elapsed() < 5000;) {
+        QCoreApplication::processEvents(QEventLoop::AllEvents | QEventLoop::WaitForMoreEvents, 20);
+        if (drawnFrames(window) != frames) {
+            frames = drawnFrames(window);
+            quiet.restart();
+        }
+    }
+}
+
+// Processor time of this process so far, in seconds.
+double processorSeconds() {
+    QFile stat(QStringLiteral("/proc/self/stat"));
+    if (!stat.open(QIODevice::ReadOnly)) return -1;
+    const QByteArray text = stat.readAll();
+    // The fields after the command's closing parenthesis; utime and stime
+    // are the 12th and 13th of them.
+    const QList<QByteArray> fields = text.mid(text.lastIndexOf(')') + 2).split(' ');
+    if (fields.size() < 13) return -1;
+    return (fields[11].toDouble() + fields[12].toDouble()) / static_cast<double>(sysconf(_SC_CLK_TCK));
+}
+
+// The view draws when what it shows changes and only then: a pointer that
+// rests on a point, on the line or on empty space costs no frame and no
+// processor time over two seconds; Ctrl+Z typed right after an engine run
+// (the pump has just run for the Ctrl key) repaints the view at once.
+TEST_F(Program, TheViewDrawsWhenWhatItShowsChangesAndOnlyThen) {
+    runAndQuit({QStringLiteral(OVX_BUILD_DIR "/examples/points-and-line.ovx")}, [](sDEObject* application) {
+        sDEObject* document = app::applicationOf(application)->activeDocument();
+        const Window window;
+        waitUntilReady(window);
+        const ExamplePoints p = findExamplePoints(window, document);
+        const struct {
+            const char* where;
+            QPoint at;
+        } places[] = {{"a point", p.a}, {"the line", (p.a + p.b) / 2}, {"empty space", p.c + QPoint(0, 120)}};
+        for (const auto& place : places) {
+            window.rest(place.at);
+            waitUntilDrawn(window);
+            const int frames = drawnFrames(window);
+            const double before = processorSeconds();
+            QEventLoop idle;
+            QTimer::singleShot(2000, &idle, &QEventLoop::quit);
+            idle.exec();
+            EXPECT_EQ(drawnFrames(window) - frames, 0) << "resting on " << place.where;
+            EXPECT_LT(processorSeconds() - before, 0.2) << "resting on " << place.where;
+        }
+
+        sDEObject* pointA = nullptr;
+        window.rest(p.a);
+        pointA = hovered(document);
+        ASSERT_NE(pointA, nullptr);
+        window.drag(p.a, p.a + QPoint(50, -60), Qt::LeftButton);
+        ASSERT_FALSE(near(position(pointA), {-2, 2, 0}));
+        window.rest(p.c + QPoint(0, 120));
+        waitUntilDrawn(window);
+        ASSERT_TRUE(QTest::qWaitForWindowActive(mainWindow()));
+        QTest::keyPress(window.area, Qt::Key_Control);
+        QCoreApplication::processEvents();  // the engine runs for the Ctrl key
+        const int frames = drawnFrames(window);
+        QTest::keyClick(window.area, Qt::Key_Z, Qt::ControlModifier);
+        QTest::keyRelease(window.area, Qt::Key_Control);
+        EXPECT_TRUE(eventually([&] { return drawnFrames(window) > frames && near(position(pointA), {-2, 2, 0}); }));
+    });
+}
+
+// Clicking the same point twice with the line tool creates nothing: the
+// second click is refused and no new point next to it takes its place.
+TEST_F(Program, ClickingAPointTwiceWithTheLineToolCreatesNothing) {
+    runAndQuit({QStringLiteral(OVX_BUILD_DIR "/examples/points-and-line.ovx")}, [](sDEObject* application) {
+        sDEObject* document = app::applicationOf(application)->activeDocument();
+        const Window window;
+        waitUntilReady(window);
+        const ExamplePoints p = findExamplePoints(window, document);
+        const auto kept = [document](int classId) {
+            int count = 0;
+            for (sDEObject* object : membersOfClass(document, classId))
+                count += DEGetObjectStateBits(object, DE_STATE_NO_SERIALIZE) == 0 ? 1 : 0;
+            return count;
+        };
+        const auto undoSteps = [document] {
+            DEOperateDocumentStackInfo undo{1, 0};
+            DEProcessMessage(document, DE_ID_GET_DOCUMENT_STACK_SIZE, &undo);
+            return undo.count;
+        };
+        const int lines = kept(DE_ID_LINE3), points = kept(DE_ID_POINT3), steps = undoSteps();
+        DEProcessMessage(application, DE_ID_ACTIVATE_TOOL, applicationMember(application, u"line_by_two_points3_tool"));
+        for (int click = 0; click < 2; ++click) {
+            window.mouse(QEvent::MouseButtonPress, p.c, Qt::LeftButton, Qt::LeftButton);
+            window.mouse(QEvent::MouseButtonRelease, p.c, Qt::LeftButton, Qt::NoButton);
+        }
+        window.hover(p.c + QPoint(0, 120));
+        EXPECT_EQ(kept(DE_ID_LINE3), lines);
+        EXPECT_EQ(kept(DE_ID_POINT3), points);
+        EXPECT_EQ(undoSteps(), steps);
+    });
+}
+
+// The page of a document is shown where the first change puts it (a scale
+// change or an undo): it does not jump, also after the document was saved
+// and opened again.
+TEST_F(Program, ThePageStaysWhereItOpenedAlsoAfterReopening) {
+    runAndQuit({QStringLiteral(OVX_BUILD_DIR "/examples/points-and-line.ovx")}, [](sDEObject* application) {
+        app::Application* a = app::applicationOf(application);
+        const auto shown = [] {
+            const Window window;
+            waitUntilReady(window);
+            return window.frame();
+        };
+        const auto differing = [](const QImage& x, const QImage& y) {
+            if (x.size() != y.size()) return x.width() * x.height();
+            int count = 0;
+            for (int row = 0; row < x.height(); ++row)
+                for (int column = 0; column < x.width(); ++column) count += x.pixel(column, row) != y.pixel(column, row);
+            return count;
+        };
+        const QImage opened = shown();
+        DEMenuActivationInfo scale{applicationMember(application, u"document_scale_1_1_menu"), 0};
+        DEProcessMessage(application, DE_ID_NOTIFY_MENU_ACTIVATED, &scale);
+        EXPECT_LT(differing(opened, shown()), opened.width() * opened.height() / 100) << "after a scale change";
+
+        QTemporaryDir dir;
+        const QString copy = dir.filePath(QStringLiteral("copy.ovx"));
+        app::setFileDialogRunner([copy](int, const QString&) { return copy; });
+        ASSERT_EQ(a->saveDocument(a->activeDocument(), true), 1);
+        ASSERT_EQ(a->closeDocument(a->activeDocument()), 0);
+        const std::u16string path = copy.toStdU16String();
+        ASSERT_EQ(DEProcessMessage(application, DE_ID_LOAD_DOCUMENT, const_cast<char16_t*>(path.c_str())), 1);
+        EXPECT_LT(differing(opened, shown()), opened.width() * opened.height() / 100) << "after reopening";
+    });
+}
+
+// Bad files on the command line, from a second start and dropped on the
+// window each give a message with the reason; the program goes on with a
+// new document and ends normally.
+TEST_F(Program, BadFilesSayWhyWhereverTheyComeFrom) {
+    QTemporaryDir dir;
+    const auto file = [&dir](const char* name, const QByteArray& bytes) {
+        const QString path = dir.filePath(QString::fromLatin1(name));
+        QFile out(path);
+        EXPECT_TRUE(out.open(QIODevice::WriteOnly));
+        out.write(bytes);
+        return path;
+    };
+    QByteArray noise(4096, '\0');
+    for (int i = 0; i < noise.size(); ++i) noise[i] = static_cast<char>((i * 7919 + 13) % 251);
+    const QString huge = file("huge.ovx", "<document>");
+    ASSERT_TRUE(QFile(huge).resize(qint64(600) << 20));
+    const QStringList commandLine{dir.filePath(QStringLiteral("missing.ovx")), file("empty.ovx", ""),
+                                  file("truncated.ovx", "<?xml version=\"1.0\"?>\n<document>\n  <page>\n"),
+                                  file("noise.ovx", noise), huge};
+    const QString secondStart = file("second.ovx", "plain text");
+    const QString dropped = file("dropped.ovx", "<?xml version=\"1.0\"?>\n<a>\xC3\xC3</a>\n");
+    inChild([&] {
+        std::vector<QString> asked;
+        app::setMessageBoxRunner([&asked](const DEMessageBoxDialogInfo& info) {
+            asked.push_back(QString::fromUtf16(reinterpret_cast<const char16_t*>(info.text)));
+            return 1u;
+        });
+        const int code = run(commandLine, [&](sDEObject* application) {
+            app::Application* a = app::applicationOf(application);
+            EXPECT_EQ(asked.size(), static_cast<size_t>(commandLine.size()));
+            EXPECT_EQ(a->documents().size(), 1u);  // the new document of a start that opened nothing
+            qobject_cast<MainApplication*>(qApp)->handleArguments({QStringLiteral("Orvel3D"), secondStart});
+            EXPECT_TRUE(eventually([&] { return asked.size() == static_cast<size_t>(commandLine.size()) + 1; }));
+            auto* data = new QMimeData;
+            data->setUrls({QUrl::fromLocalFile(dropped)});
+            const std::unique_ptr<QMimeData> owned(data);
+            const QPoint middle = mainWindow()->rect().center();
+            QDragEnterEvent enter(middle, Qt::CopyAction, data, Qt::LeftButton, Qt::NoModifier);
+            QApplication::sendEvent(mainWindow(), &enter);
+            QDropEvent drop(QPointF(middle), Qt::CopyAction, data, Qt::LeftButton, Qt::NoModifier);
+            QApplication::sendEvent(mainWindow(), &drop);
+            EXPECT_TRUE(eventually([&] { return asked.size() == static_cast<size_t>(commandLine.size()) + 2; }));
+            EXPECT_EQ(a->documents().size(), 1u);
+            quit(application);
+        });
+        const char* reasons[] = {"the file does not exist.", "the file is empty.", "it is not a document (line 4",
+                                 "it is not a document (line ", "the file is too large",
+                                 "it is not a document (line 1, column 1",
+                                 "it is not a document (line 2, column 4: invalid byte 0xC3 in UTF-8 text)."};
+        EXPECT_EQ(asked.size(), std::size(reasons));
+        for (size_t i = 0; i < asked.size() && i < std::size(reasons); ++i)
+            EXPECT_TRUE(asked[i].contains(QString::fromUtf8(reasons[i]))) << asked[i].toStdString();
+        return code;
+    }, 0);
 }
 
 }  // namespace
