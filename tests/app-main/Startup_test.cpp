@@ -20,6 +20,7 @@
 #include <QMenu>
 #include <QMenuBar>
 #include <QRegularExpression>
+#include <QScreen>
 #include <QShortcut>
 #include <QTextBrowser>
 #include <QWindow>
@@ -1073,6 +1074,87 @@ TEST_F(Program, BadFilesSayWhyWhereverTheyComeFrom) {
             EXPECT_TRUE(asked[i].contains(QString::fromUtf8(reasons[i]))) << asked[i].toStdString();
         return code;
     }, 0);
+}
+
+// What a box on screen shows: whether its own background fills most of it
+// and text is drawn on it (a box left unpainted is black or blank).
+struct BoxOnScreen {
+    bool shown = false;
+    bool readable = false;
+    bool overDrawnWindow = false;
+};
+
+BoxOnScreen lookAt(QWidget* box) {
+    BoxOnScreen seen;
+    seen.shown = box->windowHandle() != nullptr && box->windowHandle()->isExposed();
+    if (!seen.shown) return seen;
+    const QPoint at = box->mapToGlobal(QPoint(0, 0));
+    const QImage shot = box->screen()
+                            ->grabWindow(0, at.x(), at.y(), box->width(), box->height())
+                            .toImage()
+                            .convertToFormat(QImage::Format_RGB32);
+    const QRgb background = box->palette().color(QPalette::Window).rgb();
+    long plain = 0, dark = 0;
+    for (int y = 0; y < shot.height(); ++y)
+        for (int x = 0; x < shot.width(); ++x) {
+            const QRgb c = shot.pixel(x, y);
+            plain += std::abs(qGray(c) - qGray(background)) < 8 ? 1 : 0;
+            dark += qGray(c) < 100 ? 1 : 0;
+        }
+    const long all = static_cast<long>(shot.width()) * shot.height();
+    seen.readable = all > 0 && plain > all / 2 && dark > 100;
+    QWidget* parent = box->parentWidget() != nullptr ? box->parentWidget()->window() : nullptr;
+    seen.overDrawnWindow =
+        parent != nullptr && parent->windowHandle() != nullptr && parent->windowHandle()->isExposed();
+    return seen;
+}
+
+// The boxes of a start (the question after a session that did not end,
+// then the reason a file on the command line did not open) are drawn and
+// readable on screen over the shown main window; Return answers each with
+// its default button (start anyway, OK).
+TEST_F(Program, TheBoxesOfAStartAreDrawnOverTheMainWindow) {
+    QTemporaryDir dir;
+    const QString empty = dir.filePath(QStringLiteral("empty.ovx"));
+    QFile(empty).open(QIODevice::WriteOnly);
+    app::setCrashFlag();
+    inChild([&] {
+        std::vector<BoxOnScreen> boxes;
+        // Watches the screen from the first turn of any event loop, a
+        // box's own included: each box is looked at until it reads or two
+        // seconds after it showed, then answered.
+        static std::function<void()> watch;
+        watch = [&boxes] {
+            auto* timer = new QTimer(qApp);
+            auto since = std::make_shared<QElapsedTimer>();
+            QObject::connect(timer, &QTimer::timeout, [&boxes, since] {
+                QWidget* box = QApplication::activeModalWidget();
+                if (box == nullptr) return;
+                const BoxOnScreen seen = lookAt(box);
+                if (!seen.shown) return;
+                if (!since->isValid()) since->start();
+                if (!seen.readable && since->elapsed() < 2000) return;
+                boxes.push_back(seen);
+                since->invalidate();
+                QTest::keyClick(box, Qt::Key_Return);
+            });
+            timer->start(20);
+        };
+        qAddPreRoutine([] { watch(); });
+        bool ran = false;
+        const int code = run({empty}, [&](sDEObject* application) {
+            ran = true;
+            quit(application);
+        });
+        EXPECT_TRUE(ran);
+        EXPECT_EQ(boxes.size(), 2u);
+        for (const BoxOnScreen& box : boxes) {
+            EXPECT_TRUE(box.readable);
+            EXPECT_TRUE(box.overDrawnWindow);
+        }
+        return code;
+    }, 0);
+    EXPECT_FALSE(app::checkCrashFlag());
 }
 
 }  // namespace
