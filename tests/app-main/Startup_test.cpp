@@ -49,6 +49,7 @@
 #include <vector>
 
 #include "AppUtils.h"
+#include "BadFiles.h"
 #include "MainApplication.h"
 #include "Startup.h"
 #include "application.h"
@@ -534,6 +535,18 @@ void waitUntilReady(const Window& window) {
     window.settle();
 }
 
+// The active document of the example, its window once ready, and where
+// its points are shown.
+struct ShownExample {
+    explicit ShownExample(sDEObject* application) : document(app::applicationOf(application)->activeDocument()) {
+        waitUntilReady(window);
+        points = findExamplePoints(window, document);
+    }
+    sDEObject* document;
+    const Window window;
+    ExamplePoints points;
+};
+
 sDEObject* applicationMember(sDEObject* application, const char16_t* name) {
     return DEGetMemberByID(application, DEGetStringIndex(name, 0));
 }
@@ -550,10 +563,10 @@ TEST_F(Program, AConstructionToolShowsTheLineItHoversAsThePointerToolDoes) {
 }
 
 void hoverTheLineWithAConstructionTool(sDEObject* application) {
-    sDEObject* document = app::applicationOf(application)->activeDocument();
-    const Window window;
-    waitUntilReady(window);
-    const ExamplePoints p = findExamplePoints(window, document);
+    const ShownExample example(application);
+    sDEObject* document = example.document;
+    const Window& window = example.window;
+    const ExamplePoints& p = example.points;
     ASSERT_NE(p.pointC, nullptr);
     const QPoint onLine = (p.a + p.b) / 2;  // the projection of the midpoint lies on the drawn line
     // Samples along the line between the points, away from them.
@@ -792,10 +805,10 @@ std::vector<std::pair<QString, sDEObject*>> enabledMenuItems(sDEObject* applicat
 TEST_F(Program, EveryEnabledMenuItemRunsACommandTheProgramHas) {
     runAndQuit({QStringLiteral(OVX_BUILD_DIR "/examples/points-and-line.ovx")}, [](sDEObject* application) {
         app::Application* a = app::applicationOf(application);
-        sDEObject* document = a->activeDocument();
-        const Window window;
-        waitUntilReady(window);
-        const ExamplePoints p = findExamplePoints(window, document);
+        const ShownExample example(application);
+        sDEObject* document = example.document;
+        const Window& window = example.window;
+        const ExamplePoints& p = example.points;
         window.mouse(QEvent::MouseButtonPress, p.c, Qt::LeftButton, Qt::LeftButton);
         window.mouse(QEvent::MouseButtonRelease, p.c, Qt::LeftButton, Qt::NoButton);
         DEDocumentSetInfo selection{1, 0, nullptr, nullptr};
@@ -916,10 +929,9 @@ double processorSeconds() {
 // (the pump has just run for the Ctrl key) repaints the view at once.
 TEST_F(Program, TheViewDrawsWhenWhatItShowsChangesAndOnlyThen) {
     runAndQuit({QStringLiteral(OVX_BUILD_DIR "/examples/points-and-line.ovx")}, [](sDEObject* application) {
-        sDEObject* document = app::applicationOf(application)->activeDocument();
-        const Window window;
-        waitUntilReady(window);
-        const ExamplePoints p = findExamplePoints(window, document);
+        const ShownExample example(application);
+        const Window& window = example.window;
+        const ExamplePoints& p = example.points;
         const struct {
             const char* where;
             QPoint at;
@@ -938,7 +950,7 @@ TEST_F(Program, TheViewDrawsWhenWhatItShowsChangesAndOnlyThen) {
 
         sDEObject* pointA = nullptr;
         window.rest(p.a);
-        pointA = hovered(document);
+        pointA = hovered(example.document);
         ASSERT_NE(pointA, nullptr);
         window.drag(p.a, p.a + QPoint(50, -60), Qt::LeftButton);
         ASSERT_FALSE(near(position(pointA), {-2, 2, 0}));
@@ -958,10 +970,10 @@ TEST_F(Program, TheViewDrawsWhenWhatItShowsChangesAndOnlyThen) {
 // second click is refused and no new point next to it takes its place.
 TEST_F(Program, ClickingAPointTwiceWithTheLineToolCreatesNothing) {
     runAndQuit({QStringLiteral(OVX_BUILD_DIR "/examples/points-and-line.ovx")}, [](sDEObject* application) {
-        sDEObject* document = app::applicationOf(application)->activeDocument();
-        const Window window;
-        waitUntilReady(window);
-        const ExamplePoints p = findExamplePoints(window, document);
+        const ShownExample example(application);
+        sDEObject* document = example.document;
+        const Window& window = example.window;
+        const ExamplePoints& p = example.points;
         const auto kept = [document](int classId) {
             int count = 0;
             for (sDEObject* object : membersOfClass(document, classId))
@@ -1024,21 +1036,11 @@ TEST_F(Program, ThePageStaysWhereItOpenedAlsoAfterReopening) {
 // window each give a message with the reason; the program goes on with a
 // new document and ends normally.
 TEST_F(Program, BadFilesSayWhyWhereverTheyComeFrom) {
-    QTemporaryDir dir;
-    const auto file = [&dir](const char* name, const QByteArray& bytes) {
-        const QString path = dir.filePath(QString::fromLatin1(name));
-        QFile out(path);
-        EXPECT_TRUE(out.open(QIODevice::WriteOnly));
-        out.write(bytes);
-        return path;
-    };
-    QByteArray noise(4096, '\0');
-    for (int i = 0; i < noise.size(); ++i) noise[i] = static_cast<char>((i * 7919 + 13) % 251);
-    const QString huge = file("huge.ovx", "<document>");
-    ASSERT_TRUE(QFile(huge).resize(qint64(600) << 20));
-    const QStringList commandLine{dir.filePath(QStringLiteral("missing.ovx")), file("empty.ovx", ""),
+    const apptest::BadFiles files;
+    const auto file = [&files](const char* name, const QByteArray& bytes) { return files.write(name, bytes); };
+    const QStringList commandLine{files.path("missing.ovx"), file("empty.ovx", ""),
                                   file("truncated.ovx", "<?xml version=\"1.0\"?>\n<document>\n  <page>\n"),
-                                  file("noise.ovx", noise), huge};
+                                  file("noise.ovx", apptest::BadFiles::noise(4096)), files.huge("huge.ovx")};
     const QString secondStart = file("second.ovx", "plain text");
     const QString dropped = file("dropped.ovx", "<?xml version=\"1.0\"?>\n<a>\xC3\xC3</a>\n");
     inChild([&] {

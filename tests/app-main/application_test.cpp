@@ -30,6 +30,7 @@
 
 #include <ovxinterfaceqt/DEDialogs.h>
 #include "AppDataFixture.h"
+#include "BadFiles.h"
 #include "application.h"
 
 namespace {
@@ -228,29 +229,19 @@ TEST_F(ApplicationClass, AFailedSaveKeepsTheOldFileTheLabelAndTheDirtyFlagAndAsk
 
 // A file that does not open says why, in the language of the tables.
 TEST_F(ApplicationClass, TheOpenErrorSaysWhy) {
-    QTemporaryDir dir;
-    const auto file = [&dir](const char* name, const QByteArray& bytes) {
-        const QString path = dir.filePath(QString::fromLatin1(name));
-        QFile out(path);
-        EXPECT_TRUE(out.open(QIODevice::WriteOnly));
-        out.write(bytes);
-        return path;
-    };
-    QByteArray noise(3000, '\0');
-    for (int i = 0; i < noise.size(); ++i) noise[i] = static_cast<char>((i * 7919 + 13) % 251);
-    const QString huge = file("huge.ovx", "<document>");
-    ASSERT_TRUE(QFile(huge).resize(qint64(600) << 20));  // sparse: nothing is written
-    QDir(dir.path()).mkdir(QStringLiteral("folder.ovx"));
+    const apptest::BadFiles files;
+    const auto file = [&files](const char* name, const QByteArray& bytes) { return files.write(name, bytes); };
+    QDir(files.folder()).mkdir(QStringLiteral("folder.ovx"));
     const struct {
         QString path;
         const char* reason;
     } cases[] = {
-        {dir.filePath(QStringLiteral("missing.ovx")), ": the file does not exist."},
-        {dir.filePath(QStringLiteral("folder.ovx")), ": the file cannot be read."},
+        {files.path("missing.ovx"), ": the file does not exist."},
+        {files.path("folder.ovx"), ": the file cannot be read."},
         {file("empty.ovx", ""), ": the file is empty."},
-        {huge, ": the file is too large to be a document."},
+        {files.huge("huge.ovx"), ": the file is too large to be a document."},
         {file("text.ovx", "A lesson about planes.\n"), ": it is not a document (line 1, column 1: "},
-        {file("noise.ovx", noise), ": it is not a document (line 1, column "},
+        {file("noise.ovx", apptest::BadFiles::noise(3000)), ": it is not a document (line 1, column "},
         {file("bad.ovx", "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<document>\n  <page>\xC3\xC3</page>\n</document>\n"),
          ": it is not a document (line 3, column 9: invalid byte 0xC3 in UTF-8 text)."},
         {file("kind.ovx", "<?xml version=\"1.0\"?>\n<application><menu/></application>\n"),
