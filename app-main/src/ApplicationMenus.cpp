@@ -17,6 +17,7 @@
 
 #include <QFile>
 #include <algorithm>
+#include <iterator>
 
 #include "AppUtils.h"
 #include "application.h"
@@ -118,6 +119,43 @@ const PaletteItem kPalettes[] = {{"view_style_palette_menu", DE_ID_STYLE_BOX},
                                  {"view_coordinates_palette_menu", DE_ID_COORDINATES_PALETTE},
                                  {"view_help_palette_menu", DE_ID_HELP_WINDOW}};
 
+// The menu items whose commands are not built yet. Whatever their state row
+// says, they are disabled, and choosing one (by its key) runs nothing. An
+// item leaves this list when its command is built.
+const char* const kUnbuiltItems[] = {
+    // Dialogs: templates, preferences, the document's tool bar.
+    "file_new_template_menu", "edit_preferences_menu", "edit_toolbar_menu", "toolbar_customize_menu",
+    // Commands of the document.
+    "edit_cut_menu", "edit_copy_menu", "edit_copy_bitmap_menu", "edit_copy_bitmap_low_menu",
+    "edit_copy_bitmap_medium_menu", "edit_copy_bitmap_high_menu", "edit_delete_menu", "select_all_menu",
+    "select_none_menu", "edit_hide_show_menu", "edit_clear_trace_menu", "document_insert_page_menu",
+    "document_insert_net_page_menu", "document_copy_page_menu", "document_remove_page_menu",
+    "document_insert_default_view_menu", "document_insert_view_menu", "normal_text_view_menu",
+    "document_history_window_menu", "context_show_hidden_menu", "context_show_locked_menu", "context_lock_menu",
+    "context_unlock_menu", "context_trace_size_menu", "trace_size_smallest_menu", "trace_size_small_menu",
+    "trace_size_normal_menu", "trace_size_big_menu", "trace_size_biggest_menu",
+    // The update page of the maker.
+    "help_update_menu",
+};
+
+// The commands the application runs itself (beside the recent files, the
+// window list, the scales, the page layouts and the palettes); every other
+// item goes to the active document.
+const char* const kApplicationCommands[] = {
+    "file_exit_menu", "file_new_menu", "file_open_menu", "file_revert_to_save_menu", "file_close_menu",
+    "file_closeall_menu", "file_save_menu", "file_saveas_menu", "file_export_menu", "file_page_setup_menu",
+    "file_print_menu", "file_print_preview_menu", "file_consoledump_menu", "edit_toolbar_menu",
+    "toolbar_customize_menu", "edit_preferences_menu", "edit_paste_menu", "toolbar_full_menu",
+    "toolbar_custom_menu", "document_scale_fit_view_menu", "document_scale_fit_page_menu", "edit_undo_menu",
+    "edit_redo_menu", "window_cascade_menu", "window_tile_horizontal_menu", "window_tile_vertical_menu",
+    "help_about_menu", "help_quick_start_menu", "help_tutorial_menu", "help_update_menu",
+};
+
+bool isUnbuiltItem(const QString& name) {
+    return std::any_of(std::begin(kUnbuiltItems), std::end(kUnbuiltItems),
+                       [&name](const char* item) { return name == QLatin1String(item); });
+}
+
 bool oneOf(const QString& name, std::initializer_list<const char*> names) {
     for (const char* n : names)
         if (name == QLatin1String(n)) return true;
@@ -178,6 +216,16 @@ QString Application::recentFileOf(sDEObject* item) const {
 sDEObject* Application::documentOf(sDEObject* item) const {
     auto it = windowItems_.find(item);
     return it != windowItems_.end() ? it->second : nullptr;
+}
+
+bool Application::runsMenuCommand(const QString& name, sDEObject* item) const {
+    if (isUnbuiltItem(name)) return false;
+    const auto named = [&name](const char* n) { return name == QLatin1String(n); };
+    return std::any_of(std::begin(kApplicationCommands), std::end(kApplicationCommands), named) ||
+           std::any_of(std::begin(kScales), std::end(kScales), [&](const ScaleItem& s) { return named(s.name); }) ||
+           std::any_of(std::begin(kLayouts), std::end(kLayouts), [&](const LayoutItem& l) { return named(l.name); }) ||
+           std::any_of(std::begin(kPalettes), std::end(kPalettes), [&](const PaletteItem& p) { return named(p.name); }) ||
+           recentItems_.count(item) != 0 || windowItems_.count(item) != 0;
 }
 
 // Destroys the items the parent lists.
@@ -376,11 +424,14 @@ int Application::runDialog(int classId, void* record, sDEObject* creationArgumen
     if (dialog == nullptr) return -1;
     const int status = DEProcessMessage(dialog, DE_ID_RUN_MODAL_DIALOG, record);
     DEDestroyObject(dialog);
+    returnKeyboardToDocument();
     return status;
 }
 
 int Application::runMenuCommand(const QString& name, sDEObject* item, void* argument) {
     sDEObject* document = activeDocument_;
+    if (isUnbuiltItem(name)) return 0;
+    if (!runsMenuCommand(name, item)) return forward(DE_ID_NOTIFY_MENU_ACTIVATED, argument);
     if (name == QLatin1String("file_exit_menu")) return closeApplication();
     if (name == QLatin1String("file_new_menu")) {
         int answer = 0;
@@ -556,11 +607,10 @@ int Application::itemState(const QString& name, sDEObject* item, int* state) {
         return 1;
     }
     if (name == QLatin1String("edit_paste_menu")) {
+        // A whole document pastes as a new one; pasting objects or a view
+        // into the active document (formats 3 and 4) is not built yet.
         sDEObject* clipboard = memberNamed(object_, u"clipboard");
-        const bool enabled = clipboard != nullptr &&
-                             (hasClipboardData(clipboard, 5) ||
-                              (document != nullptr && (hasClipboardData(clipboard, 3) || hasClipboardData(clipboard, 4))));
-        *state = enabled ? 0 : DE_MENU_DISABLED;
+        *state = clipboard != nullptr && hasClipboardData(clipboard, 5) ? 0 : DE_MENU_DISABLED;
         return 1;
     }
     if (oneOf(name, {"edit_undo_menu", "edit_redo_menu"})) {
@@ -643,18 +693,26 @@ int Application::menuValue(void* argument) {
         value->state = DE_MENU_DISABLED;
         return 1;
     }
+    const QString name = nameOf(value->item);
+    int answer = 0;
     int state = 0;
-    const int handled = itemState(nameOf(value->item), value->item, &state);
+    const int handled = itemState(name, value->item, &state);
     if (handled == 1) {
         value->state = state;
-        return 1;
+        answer = 1;
+    } else if (handled == 0) {
+        // Items of the document: the document answers, or else the item itself.
+        answer = DEProcessMessage(activeDocument_, DE_ID_GET_MENU_VALUE, value);
+        if (answer <= 0) {
+            value->state = 0;
+            answer = value->item != nullptr ? DEProcessMessage(value->item, DE_ID_GET_MENU_VALUE, value) : 0;
+        }
     }
-    if (handled < 0) return 0;
-    // Items of the document: the document answers, or else the item itself.
-    const int answer = DEProcessMessage(activeDocument_, DE_ID_GET_MENU_VALUE, value);
-    if (answer > 0) return answer;
-    value->state = 0;
-    return value->item != nullptr ? DEProcessMessage(value->item, DE_ID_GET_MENU_VALUE, value) : 0;
+    if (isUnbuiltItem(name)) {
+        value->state |= DE_MENU_DISABLED;
+        answer = 1;
+    }
+    return answer;
 }
 
 }  // namespace app

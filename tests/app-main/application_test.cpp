@@ -28,10 +28,12 @@
 #include <sys/resource.h>
 #include <sys/wait.h>
 #include <unistd.h>
+#include <memory>
 #include <vector>
 
 #include <ovxinterfaceqt/DEDialogs.h>
 #include "AppDataFixture.h"
+#include "BadFiles.h"
 #include "application.h"
 
 namespace {
@@ -78,7 +80,11 @@ TEST_F(ApplicationClass, EveryLookedUpKeyExistsInBothLanguages) {
     const QStringList keys{"application_name", "document_string", "open_document_error_string",
                            "document_read_file_error_string", "save_document_changes_string",
                            "save_document_error_retry_string", "save_document_error_opened_retry_string",
-                           "revert_document_from_file_string", "last_session_crash_string"};
+                           "revert_document_from_file_string", "last_session_crash_string",
+                           "open_document_missing_string", "open_document_unreadable_string",
+                           "open_document_empty_string", "open_document_too_large_string",
+                           "open_document_not_a_document_string", "open_document_unknown_kind_string",
+                           "open_document_unreadable_contents_string"};
     for (const char* code : {"en_us", "fr_fr"}) {
         ASSERT_TRUE(app::loadStringTables(application, QString::fromLatin1(code))) << code;
         for (const QString& key : keys) {
@@ -247,6 +253,50 @@ TEST_F(ApplicationClass, AFailedSaveKeepsTheOldFileTheLabelAndTheDirtyFlagAndAsk
     EXPECT_EQ(app::applicationOf(application)->saveDocument(document, false), 1);
     EXPECT_NE(bytesOf(path), old);
     EXPECT_EQ(DEProcessMessage(document, DE_ID_IS_DOCUMENT_DIRTY, nullptr), 0);
+}
+
+// A file that does not open says why, in the language of the tables.
+TEST_F(ApplicationClass, TheOpenErrorSaysWhy) {
+    const apptest::BadFiles files;
+    const auto file = [&files](const char* name, const QByteArray& bytes) { return files.write(name, bytes); };
+    QDir(files.folder()).mkdir(QStringLiteral("folder.ovx"));
+    const struct {
+        QString path;
+        const char* reason;
+    } cases[] = {
+        {files.path("missing.ovx"), ": the file does not exist."},
+        {files.path("folder.ovx"), ": the file cannot be read."},
+        {file("empty.ovx", ""), ": the file is empty."},
+        {files.huge("huge.ovx"), ": the file is too large to be a document."},
+        {file("text.ovx", "A lesson about planes.\n"), ": it is not a document (line 1, column 1: "},
+        {file("noise.ovx", apptest::BadFiles::noise(3000)), ": it is not a document (line 1, column "},
+        {file("bad.ovx", "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<document>\n  <page>\xC3\xC3</page>\n</document>\n"),
+         ": it is not a document (line 3, column 9: invalid byte 0xC3 in UTF-8 text)."},
+        {file("kind.ovx", "<?xml version=\"1.0\"?>\n<application><menu/></application>\n"),
+         ": it holds \"application\" and not a document."},
+    };
+    std::vector<QString> asked;
+    app::setMessageBoxRunner([&](const DEMessageBoxDialogInfo& info) {
+        asked.push_back(QString::fromUtf16(reinterpret_cast<const char16_t*>(info.text)));
+        return 1u;
+    });
+    const std::shared_ptr<void> restore(nullptr, [](void*) { app::setMessageBoxRunner({}); });
+    for (const char* code : {"en_us", "fr_fr"}) {
+        ASSERT_TRUE(app::loadStringTables(application, QString::fromLatin1(code)));
+        for (const auto& c : cases) {
+            asked.clear();
+            const std::u16string path = c.path.toStdU16String();
+            EXPECT_EQ(DEProcessMessage(application, DE_ID_LOAD_DOCUMENT, const_cast<char16_t*>(path.c_str())), 0);
+            ASSERT_EQ(asked.size(), 1u) << c.reason;
+            if (QLatin1String(code) == QLatin1String("en_us"))
+                EXPECT_TRUE(asked[0].contains(QString::fromUtf8(c.reason))) << asked[0].toStdString();
+            else
+                EXPECT_TRUE(asked[0].startsWith(QStringLiteral("Le document")) && !asked[0].contains(QStringLiteral("${")))
+                    << asked[0].toStdString();
+            EXPECT_FALSE(asked[0].contains(QChar(0xFFFD))) << asked[0].toStdString();
+        }
+    }
+    EXPECT_TRUE(app::applicationOf(application)->documents().empty());
 }
 
 }  // namespace
