@@ -1,0 +1,171 @@
+#include "nptav3d.h"
+
+#include <QFileInfo>
+#include <QPaintEvent>
+#include <QUrl>
+
+#include <ovxde/DEConsole.h>
+
+#include "AppUtils.h"
+#include "tav-app-instance.h"
+#include "tav-registry.h"
+
+namespace {
+
+constexpr int kLargestStream = 64 * 1024 * 1024;  // bytes
+
+const char kMimeType[] = "application/ovonline3d";
+const char kName[] = "Orvel 3D Online";
+
+}  // namespace
+
+QNPInstance* Orvel3NPPlugin::newInstance() { return new Orvel3NPInstance; }
+
+const char* Orvel3NPPlugin::getMIMEDescription() const { return "application/ovonline3d::Orvel 3D Online"; }
+
+const char* Orvel3NPPlugin::getPluginNameString() const { return kName; }
+
+const char* Orvel3NPPlugin::getPluginDescriptionString() const { return "Orvel 3D Online 2.1.2 (318)"; }
+
+QNPWidget* Orvel3NPInstance::newWindow() { return new Orvel3PluginDoc; }
+
+Orvel3PluginDoc* Orvel3NPInstance::documentWidget() const { return static_cast<Orvel3PluginDoc*>(pluginWidget()); }
+
+void Orvel3NPInstance::load() {
+    mLoaded = true;
+    if (Orvel3PluginDoc* widget = documentWidget()) widget->loadBytes(mBuffer);
+    mBuffer.clear();
+}
+
+// The bytes are kept as they come: the document is made from them at the
+// stream's last write (or at its end when its length is unknown).
+int Orvel3NPInstance::write(PluginStream* stream, int offset, int length, void* bytes) {
+    if (offset == 0) {
+        mBuffer.clear();
+        mLoaded = false;
+        mRefused = false;
+    }
+    if (mRefused) return length;
+    if (mBuffer.size() + length > kLargestStream) {
+        mBuffer.clear();
+        mRefused = true;
+        app::consoleMessage(DEWarning, QStringLiteral("Document stream refused: larger than 64 MiB."));
+        return length;
+    }
+    mBuffer.append(static_cast<const char*>(bytes), length);
+    const int total = stream->length();
+    if (total > 0 && static_cast<qint64>(offset) + length == total && documentWidget() != nullptr) load();
+    return length;
+}
+
+void Orvel3NPInstance::destroyStream(PluginStream* stream) {
+    if (stream->complete() && !mLoaded && !mRefused && !mBuffer.isEmpty() && documentWidget() != nullptr) load();
+}
+
+void Orvel3NPInstance::streamAsFile(PluginStream*, const char* fileName) {
+    if (fileName == nullptr || documentWidget() == nullptr) return;
+    mLoaded = true;
+    documentWidget()->loadFile(QString::fromLocal8Bit(fileName));
+}
+
+Orvel3PluginDoc::Orvel3PluginDoc() : mDocument(static_cast<Orvel3Host*>(this)) {
+    mEngine = app::acquireEngineInstance();
+    setFocusPolicy(Qt::StrongFocus);
+    if (QNPInstance* instance = pluginInstance()) {
+        if (const char* url = instance->parameter("url")) instance->fetchUrl(url, nullptr);
+    }
+}
+
+Orvel3PluginDoc::~Orvel3PluginDoc() {
+    mDocument.clear();
+    if (mEngine) app::releaseEngineInstance();
+}
+
+bool Orvel3PluginDoc::getURL(const char* url) {
+    if (QNPInstance* instance = pluginInstance()) instance->fetchUrl(url, nullptr);
+    return true;
+}
+
+void Orvel3PluginDoc::loadFile(const QString& path) {
+    if (QFileInfo(path).isAbsolute()) mDocument.loadUrl(QUrl::fromLocalFile(path).toString());
+}
+
+void Orvel3PluginDoc::setUrl(const QString& string) {
+    if (string.isEmpty()) return;
+    getURL(string.toUtf8().constData());
+}
+
+void Orvel3PluginDoc::setData(const QString& data) { mDocument.loadText(data); }
+
+bool Orvel3PluginDoc::setValue(const QString& key, const QString& value) {
+    if (key == QLatin1String("url")) {
+        setUrl(value);
+        return true;
+    }
+    if (key == QLatin1String("orvelml")) {
+        setData(value);
+        return true;
+    }
+    if (key == QLatin1String("orvelmlz")) return mDocument.loadCompressed(value);
+    return document() != nullptr && document()->setValue(key, value);
+}
+
+QString Orvel3PluginDoc::getValue(const QString& key) { return mDocument.value(key); }
+
+void Orvel3PluginDoc::paintEvent(QPaintEvent*) { mDocument.paintSplash(this); }
+
+void Orvel3PluginDoc::resizeEvent(QResizeEvent* event) {
+    QNPWidget::resizeEvent(event);
+    mDocument.updateLayout();
+}
+
+namespace app {
+
+QNPlugin* createOnlinePlugin() {
+    const QString root = installationRootOf(QString::fromLocal8Bit(moduleFileName()));
+    if (root.isEmpty()) return nullptr;
+    setInstanceDirectory(root);
+    return new Orvel3NPPlugin;
+}
+
+QNPlugin* createPluginObject() { return createOnlinePlugin(); }
+
+const char* pluginMutexName() { return "Orvel3D.nplugin.tav"; }
+
+QString pluginRegistryKey() {
+    return QStringLiteral("SOFTWARE\\MozillaPlugins\\@orvel3d.invalid/") + QLatin1String(kName);
+}
+
+}  // namespace app
+
+namespace {
+
+QString mimeKey() { return QStringLiteral("MimeTypes\\") + QLatin1String(kMimeType); }
+
+}  // namespace
+
+// Registration: the plug-in's key below the machine root of the registry.
+extern "C" __attribute__((visibility("default"))) long DllRegisterServer() {
+    const QString mime = mimeKey();
+    const QString version = QStringLiteral("2") + QLatin1Char('.') + QStringLiteral("1,2,318").replace(QLatin1Char(','), QLatin1Char('.'));
+    app::writeRegistryEntries(app::RegistryRoot::Machine, app::pluginRegistryKey(),
+                              {{QStringLiteral("Path"), QString::fromLocal8Bit(app::moduleFileName())},
+                               {QStringLiteral("ProductName"), QLatin1String(kName)},
+                               {QStringLiteral("Version"), version},
+                               {QStringLiteral("Description"), QStringLiteral("Orvel 3D Online 2.1.2 (318)")},
+                               {QStringLiteral("Vendor"), QStringLiteral("Marnovia")},
+                               {mime + QStringLiteral("\\Description"), QLatin1String(kName)},
+                               {mime + QStringLiteral("\\Suffixes"), QString()},
+                               {QStringLiteral("Suffixes\\"), QString()}});
+    return 0;
+}
+
+extern "C" __attribute__((visibility("default"))) long DllUnregisterServer() {
+    const QString mime = mimeKey();
+    app::deleteRegistryEntries(app::RegistryRoot::Machine, app::pluginRegistryKey(),
+                               {QStringLiteral("Path"), QStringLiteral("ProductName"), QStringLiteral("Version"),
+                                QStringLiteral("Description"), QStringLiteral("Vendor"),
+                                mime + QStringLiteral("\\Description"), mime + QStringLiteral("\\Suffixes"), mime,
+                                QStringLiteral("Suffixes\\"), QStringLiteral("MimeTypes"), QStringLiteral("Suffixes")});
+    return 0;
+}

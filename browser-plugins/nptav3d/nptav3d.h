@@ -1,0 +1,91 @@
+// The online edition's browser plug-in: the plug-in object, one instance per
+// embed collecting the embed's streams, and the embed's widget, which shows
+// one document of the shared online engine and is the script object's
+// target.
+#ifndef OVX_NPTAV3D_NPTAV3D_H
+#define OVX_NPTAV3D_NPTAV3D_H
+
+#include <QByteArray>
+#include <QString>
+
+#include "qnp.h"
+#include "tav-doc-instance.h"
+#include "tav-embedding.h"
+
+class Orvel3PluginDoc;
+
+class Orvel3NPPlugin : public QNPlugin {
+public:
+    QNPInstance* newInstance() override;
+    const char* getMIMEDescription() const override;
+    const char* getPluginNameString() const override;
+    const char* getPluginDescriptionString() const override;
+};
+
+class Orvel3NPInstance : public QNPInstance {
+    Q_OBJECT
+public:
+    QNPWidget* newWindow() override;
+    int write(PluginStream* stream, int offset, int length, void* bytes) override;
+    void destroyStream(PluginStream* stream) override;
+    void streamAsFile(PluginStream* stream, const char* fileName) override;
+
+private:
+    Orvel3PluginDoc* documentWidget() const;
+    void load();
+
+    QByteArray mBuffer;  // the stream's bytes so far
+    bool mLoaded = false;
+    bool mRefused = false;
+};
+
+class Orvel3PluginDoc : public QNPWidget, public Orvel3Host {
+    Q_OBJECT
+    Q_INTERFACES(Orvel3Host)
+    Q_CLASSINFO("ScriptMethods", "setUrl,setData,setValue,getValue")
+    Q_CLASSINFO("ScriptProperties", "versionString,buildNumber")
+    Q_PROPERTY(QString versionString READ versionString)
+    Q_PROPERTY(int buildNumber READ buildNumber)
+public:
+    Orvel3PluginDoc();
+    ~Orvel3PluginDoc() override;
+
+    bool getURL(const char* url) override;
+    QWidget* widget() override { return this; }
+    void notifyHost(std::intptr_t, std::intptr_t) override {}
+
+    QString versionString() const { return app::onlineVersionString(); }
+    int buildNumber() const { return app::onlineBuildNumber(); }
+    QSize sizeHint() const override { return size(); }
+    QSize minimumSizeHint() const override { return QSize(100, 100); }
+    Orvel3Document* document() const { return mDocument.document(); }
+    // A stream's bytes, or a local file the browser saved a stream to: the
+    // document they make replaces the shown one.
+    void loadBytes(const QByteArray& bytes) { mDocument.loadBytes(bytes); }
+    void loadFile(const QString& path);
+
+public slots:
+    // The browser is asked for the URL; its stream replaces the document.
+    void setUrl(const QString& string);
+    void setData(const QString& data);
+    bool setValue(const QString& key, const QString& value);
+    QString getValue(const QString& key);
+
+protected:
+    void paintEvent(QPaintEvent* event) override;
+    void resizeEvent(QResizeEvent* event) override;
+
+private:
+    app::EmbeddedDocument mDocument;
+    bool mEngine = false;
+};
+
+namespace app {
+
+QNPlugin* createOnlinePlugin();
+// The registry key of the plug-in below the machine root.
+QString pluginRegistryKey();
+
+}  // namespace app
+
+#endif

@@ -1,0 +1,137 @@
+// The browser plug-in layer: the browser's plug-in calls turned into a few Qt
+// classes, compiled into each plug-in module. A plug-in derives from
+// QNPlugin (its description, one QNPInstance per embed), QNPInstance (the
+// embed's streams, its widget) and QNPWidget (the widget placed in the
+// browser's window for the embed), and defines app::createPluginObject and
+// app::pluginMutexName. Page scripts reach the widget through a script
+// object per embed: the methods and properties the widget class lists in its
+// class information "ScriptMethods" and "ScriptProperties" (comma-separated
+// names; properties are read-only).
+#ifndef OVX_QTNP_QNP_H
+#define OVX_QTNP_QNP_H
+
+#include <ovxplugin/PluginAbi.h>
+
+#include <QObject>
+#include <QString>
+#include <QWidget>
+#include <vector>
+
+class QNPInstance;
+class QNPWidget;
+class QWindow;
+
+// One browser stream delivered to an embed.
+class PluginStream {
+public:
+    enum Flag { Seekable = 1, Good = 2, Complete = 4 };
+
+    PluginStream(QNPInstance* instance, NPStream* stream, const QString& mimeType, bool seekable);
+    ~PluginStream();
+    PluginStream(const PluginStream&) = delete;
+    PluginStream& operator=(const PluginStream&) = delete;
+
+    QNPInstance* instance() const { return mInstance; }
+    NPStream* stream() const { return mStream; }
+    const QString& mimeType() const { return mMimeType; }
+    const char* url() const { return mStream != nullptr ? mStream->url : nullptr; }
+    // The stream's length in bytes; 0 when the browser does not know it.
+    int length() const { return mStream != nullptr ? static_cast<int>(mStream->end) : 0; }
+    bool complete() const { return (mFlags & Complete) != 0; }
+    bool good() const { return (mFlags & Good) != 0; }
+    void setFlag(Flag flag, bool on) { mFlags = on ? (mFlags | flag) : (mFlags & ~flag); }
+
+private:
+    QNPInstance* mInstance;
+    NPStream* mStream;
+    QString mMimeType;
+    int mFlags;
+};
+
+// The module's description and its embeds' maker.
+class QNPlugin {
+public:
+    QNPlugin() = default;
+    virtual ~QNPlugin();
+    QNPlugin(const QNPlugin&) = delete;
+    QNPlugin& operator=(const QNPlugin&) = delete;
+
+    virtual QNPInstance* newInstance() = 0;
+    virtual const char* getMIMEDescription() const = 0;
+    virtual const char* getPluginNameString() const = 0;
+    virtual const char* getPluginDescriptionString() const = 0;
+};
+
+class QNPInstance : public QObject {
+    Q_OBJECT
+public:
+    // Made only while the layer asks the plug-in for an instance.
+    QNPInstance();
+    ~QNPInstance() override;
+
+    virtual QNPWidget* newWindow();
+    virtual bool newStream(PluginStream* stream, uint16_t* mode);
+    virtual int writeReady(PluginStream* stream);
+    virtual int write(PluginStream* stream, int offset, int length, void* bytes);
+    virtual void destroyStream(PluginStream* stream);
+    virtual void streamAsFile(PluginStream* stream, const char* fileName);
+    // reason: 0 done, 1 user break, 2 network error, -1 any other.
+    virtual void urlNotify(const char* url, int reason, void* notifyData);
+    // Full-page printing: true only when the plug-in printed the page.
+    virtual bool printFullPage();
+
+    // The embed attribute of that name, compared without regard to case; an
+    // empty text for an empty value; null when absent.
+    const char* parameter(const char* name) const;
+    QNPWidget* pluginWidget() const;
+    // Asks the browser for the URL, for this embed.
+    NPError fetchUrl(const char* url, const char* window = nullptr);
+
+private:
+    friend class PluginStream;
+    struct NPScriptableInstance* mRecord;
+};
+
+class QNPWidget : public QWidget {
+    Q_OBJECT
+public:
+    // Made only while the layer asks the instance for its widget.
+    QNPWidget();
+    ~QNPWidget() override;
+
+    virtual void mouseEntered();
+    virtual void mouseLeft();
+    QNPInstance* pluginInstance() const;
+
+protected:
+    void enterEvent(QEnterEvent* event) override;
+    void leaveEvent(QEvent* event) override;
+
+private:
+    struct NPScriptableInstance* mRecord;
+};
+
+namespace app {
+
+// Defined by each plug-in module: its plug-in object, or null when it
+// cannot serve (every call that needs one then fails); the name of its
+// module mutex.
+QNPlugin* createPluginObject();
+const char* pluginMutexName();
+
+// The module's file name (the path it was loaded from), kept at load.
+const char* moduleFileName();
+// The installation root of a module path: the text before the last "/bin/"
+// component (compared without regard to case); empty when there is none.
+QString installationRootOf(const QString& modulePath);
+// The browser's version (major in the high byte); 0 before NP_Initialize.
+uint16_t browserVersion();
+// Browser calls through the copied table; null or an error when the browser
+// gave no such function.
+void* browserMemAlloc(uint32_t size);
+// Live embed records, for tests.
+int liveRecordCount();
+
+}  // namespace app
+
+#endif
