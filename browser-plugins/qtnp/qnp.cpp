@@ -44,6 +44,11 @@ struct NPScriptableInstance {
 };
 static_assert(std::is_standard_layout<NPScriptableInstance>::value, "the record begins with the object header");
 
+// The layer's access to a widget's placement in the browser's window.
+struct LayerWindows {
+    static void follow(QNPWidget* widget) { widget->followBrowserWindow(); }
+};
+
 namespace {
 
 // The module-wide state of the layer.
@@ -396,11 +401,10 @@ NPError setWindow(NPP instance, NPWindow* window) {
     QNPWidget* widget = record->widget;
     if (widget == nullptr) return NPERR_NO_ERROR;
     // The widget's own window becomes a child of the browser's.
+    record->foreign = QWindow::fromWinId(static_cast<WId>(window->window));
     widget->setAttribute(Qt::WA_NativeWindow);
     widget->winId();
-    record->foreign = QWindow::fromWinId(static_cast<WId>(window->window));
-    if (record->foreign != nullptr && widget->windowHandle() != nullptr)
-        widget->windowHandle()->setParent(record->foreign);
+    LayerWindows::follow(widget);
     widget->setGeometry(0, 0, static_cast<int>(std::min<uint32_t>(window->width, INT_MAX)),
                         static_cast<int>(std::min<uint32_t>(window->height, INT_MAX)));
     widget->show();
@@ -589,6 +593,20 @@ QNPWidget::QNPWidget() : QWidget(nullptr, Qt::FramelessWindowHint), mRecord(laye
 
 QNPWidget::~QNPWidget() {
     if (mRecord != nullptr && mRecord->widget == this) mRecord->widget = nullptr;
+}
+
+void QNPWidget::followBrowserWindow() {
+    QWindow* own = windowHandle();
+    QWindow* browser = mRecord != nullptr ? mRecord->foreign : nullptr;
+    if (own == nullptr || browser == nullptr || own->parent() == browser) return;
+    own->setParent(browser);
+    own->setPosition(0, 0);
+}
+
+bool QNPWidget::event(QEvent* event) {
+    const bool answer = QWidget::event(event);
+    if (event->type() == QEvent::WinIdChange) followBrowserWindow();
+    return answer;
 }
 
 void QNPWidget::mouseEntered() {}

@@ -104,10 +104,17 @@ public:
     QNPInstance* pluginInstance() const;
 
 protected:
+    bool event(QEvent* event) override;
     void enterEvent(QEnterEvent* event) override;
     void leaveEvent(QEvent* event) override;
 
 private:
+    friend struct LayerWindows;
+    // Places the widget's own window inside the browser's window for the
+    // embed; again whenever Qt makes the widget a new native window (as it
+    // does when an OpenGL child first needs one).
+    void followBrowserWindow();
+
     struct NPScriptableInstance* mRecord;
 };
 
