@@ -4,15 +4,10 @@
 #include <QPaintEvent>
 #include <QUrl>
 
-#include <ovxde/DEConsole.h>
-
-#include "AppUtils.h"
 #include "tav-app-instance.h"
 #include "tav-registry.h"
 
 namespace {
-
-constexpr int kLargestStream = 64 * 1024 * 1024;  // bytes
 
 const char kMimeType[] = "application/ovonline3d";
 const char kName[] = "Orvel 3D Online";
@@ -31,40 +26,21 @@ QNPWidget* Orvel3NPInstance::newWindow() { return new Orvel3PluginDoc; }
 
 Orvel3PluginDoc* Orvel3NPInstance::documentWidget() const { return static_cast<Orvel3PluginDoc*>(pluginWidget()); }
 
-void Orvel3NPInstance::load() {
-    mLoaded = true;
-    if (Orvel3PluginDoc* widget = documentWidget()) widget->loadBytes(mBuffer);
-    mBuffer.clear();
-}
-
 // The bytes are kept as they come: the document is made from them at the
 // stream's last write (or at its end when its length is unknown).
 int Orvel3NPInstance::write(PluginStream* stream, int offset, int length, void* bytes) {
-    if (offset == 0) {
-        mBuffer.clear();
-        mLoaded = false;
-        mRefused = false;
-    }
-    if (mRefused) return length;
-    if (mBuffer.size() + length > kLargestStream) {
-        mBuffer.clear();
-        mRefused = true;
-        app::consoleMessage(DEWarning, QStringLiteral("Document stream refused: larger than 64 MiB."));
-        return length;
-    }
-    mBuffer.append(static_cast<const char*>(bytes), length);
-    const int total = stream->length();
-    if (total > 0 && static_cast<qint64>(offset) + length == total && documentWidget() != nullptr) load();
+    if (mStream.write(stream, offset, length, bytes) && documentWidget() != nullptr)
+        documentWidget()->loadBytes(mStream.take());
     return length;
 }
 
 void Orvel3NPInstance::destroyStream(PluginStream* stream) {
-    if (stream->complete() && !mLoaded && !mRefused && !mBuffer.isEmpty() && documentWidget() != nullptr) load();
+    if (mStream.ended(stream) && documentWidget() != nullptr) documentWidget()->loadBytes(mStream.take());
 }
 
 void Orvel3NPInstance::streamAsFile(PluginStream*, const char* fileName) {
     if (fileName == nullptr || documentWidget() == nullptr) return;
-    mLoaded = true;
+    mStream.markTaken();
     documentWidget()->loadFile(QString::fromLocal8Bit(fileName));
 }
 
@@ -132,40 +108,20 @@ QNPlugin* createPluginObject() { return createOnlinePlugin(); }
 
 const char* pluginMutexName() { return "Orvel3D.nplugin.tav"; }
 
-QString pluginRegistryKey() {
-    return QStringLiteral("SOFTWARE\\MozillaPlugins\\@orvel3d.invalid/") + QLatin1String(kName);
+PluginRegistration onlinePluginRegistration() {
+    return {QStringLiteral("SOFTWARE\\MozillaPlugins\\@orvel3d.invalid/") + QLatin1String(kName), QLatin1String(kName),
+            QStringLiteral("Orvel 3D Online 2.1.2 (318)"), QLatin1String(kMimeType), QLatin1String(kName), QString()};
 }
 
 }  // namespace app
 
-namespace {
-
-QString mimeKey() { return QStringLiteral("MimeTypes\\") + QLatin1String(kMimeType); }
-
-}  // namespace
-
 // Registration: the plug-in's key below the machine root of the registry.
 extern "C" __attribute__((visibility("default"))) long DllRegisterServer() {
-    const QString mime = mimeKey();
-    const QString version = QStringLiteral("2") + QLatin1Char('.') + QStringLiteral("1,2,318").replace(QLatin1Char(','), QLatin1Char('.'));
-    app::writeRegistryEntries(app::RegistryRoot::Machine, app::pluginRegistryKey(),
-                              {{QStringLiteral("Path"), QString::fromLocal8Bit(app::moduleFileName())},
-                               {QStringLiteral("ProductName"), QLatin1String(kName)},
-                               {QStringLiteral("Version"), version},
-                               {QStringLiteral("Description"), QStringLiteral("Orvel 3D Online 2.1.2 (318)")},
-                               {QStringLiteral("Vendor"), QStringLiteral("Marnovia")},
-                               {mime + QStringLiteral("\\Description"), QLatin1String(kName)},
-                               {mime + QStringLiteral("\\Suffixes"), QString()},
-                               {QStringLiteral("Suffixes\\"), QString()}});
+    app::registerPlugin(app::onlinePluginRegistration());
     return 0;
 }
 
 extern "C" __attribute__((visibility("default"))) long DllUnregisterServer() {
-    const QString mime = mimeKey();
-    app::deleteRegistryEntries(app::RegistryRoot::Machine, app::pluginRegistryKey(),
-                               {QStringLiteral("Path"), QStringLiteral("ProductName"), QStringLiteral("Version"),
-                                QStringLiteral("Description"), QStringLiteral("Vendor"),
-                                mime + QStringLiteral("\\Description"), mime + QStringLiteral("\\Suffixes"), mime,
-                                QStringLiteral("Suffixes\\"), QStringLiteral("MimeTypes"), QStringLiteral("Suffixes")});
+    app::unregisterPlugin(app::onlinePluginRegistration());
     return 0;
 }

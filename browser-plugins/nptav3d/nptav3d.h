@@ -32,11 +32,8 @@ public:
 
 private:
     Orvel3PluginDoc* documentWidget() const;
-    void load();
 
-    QByteArray mBuffer;  // the stream's bytes so far
-    bool mLoaded = false;
-    bool mRefused = false;
+    DocumentStream mStream;
 };
 
 class Orvel3PluginDoc : public QNPWidget, public Orvel3Host {
@@ -83,8 +80,8 @@ private:
 namespace app {
 
 QNPlugin* createOnlinePlugin();
-// The registry key of the plug-in below the machine root.
-QString pluginRegistryKey();
+// The plug-in's registration.
+PluginRegistration onlinePluginRegistration();
 
 }  // namespace app
 

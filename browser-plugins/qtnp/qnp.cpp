@@ -20,7 +20,11 @@
 #include <string>
 #include <type_traits>
 
+#include <ovxde/DEConsole.h>
+
+#include "AppUtils.h"
 #include "tav-module-mutex.h"
+#include "tav-registry.h"
 
 #define QNP_EXPORT extern "C" __attribute__((visibility("default")))
 
@@ -625,7 +629,66 @@ void QNPWidget::leaveEvent(QEvent* event) {
     if (QApplication::activePopupWidget() == nullptr) mouseLeft();
 }
 
+bool DocumentStream::write(PluginStream* stream, int offset, int length, const void* bytes) {
+    if (offset == 0) {
+        mBytes.clear();
+        mTaken = false;
+        mRefused = false;
+    }
+    if (mRefused || stream == nullptr) return false;
+    if (mBytes.size() + length > 64 * 1024 * 1024) {
+        mBytes.clear();
+        mRefused = true;
+        app::consoleMessage(DEWarning, QStringLiteral("Document stream refused: larger than 64 MiB."));
+        return false;
+    }
+    mBytes.append(static_cast<const char*>(bytes), length);
+    const int total = stream->length();
+    return total > 0 && static_cast<qint64>(offset) + length == total;
+}
+
+bool DocumentStream::ended(PluginStream* stream) const {
+    return stream != nullptr && stream->complete() && !mTaken && !mRefused && !mBytes.isEmpty();
+}
+
+QByteArray DocumentStream::take() {
+    mTaken = true;
+    QByteArray bytes;
+    bytes.swap(mBytes);
+    return bytes;
+}
+
 namespace app {
+
+// The key of the suffix list below "Suffixes" (only the key is made); just
+// "Suffixes" for an empty list.
+QString suffixesKey(const PluginRegistration& plugin) {
+    return plugin.suffixes.isEmpty() ? QStringLiteral("Suffixes\\")
+                                     : QStringLiteral("Suffixes\\") + plugin.suffixes + QLatin1Char('\\');
+}
+
+void registerPlugin(const PluginRegistration& plugin) {
+    const QString mime = QStringLiteral("MimeTypes\\") + plugin.mimeType;
+    writeRegistryEntries(RegistryRoot::Machine, plugin.key,
+                         {{QStringLiteral("Path"), QString::fromLocal8Bit(moduleFileName())},
+                          {QStringLiteral("ProductName"), plugin.productName},
+                          // "2" "." and the resource version "1,2,318" with dots.
+                          {QStringLiteral("Version"), QStringLiteral("2.") + QStringLiteral("1,2,318").replace(QLatin1Char(','), QLatin1Char('.'))},
+                          {QStringLiteral("Description"), plugin.description},
+                          {QStringLiteral("Vendor"), QStringLiteral("Marnovia")},
+                          {mime + QStringLiteral("\\Description"), plugin.mimeDescription},
+                          {mime + QStringLiteral("\\Suffixes"), plugin.suffixes},
+                          {suffixesKey(plugin), QString()}});
+}
+
+void unregisterPlugin(const PluginRegistration& plugin) {
+    const QString mime = QStringLiteral("MimeTypes\\") + plugin.mimeType;
+    deleteRegistryEntries(RegistryRoot::Machine, plugin.key,
+                          {QStringLiteral("Path"), QStringLiteral("ProductName"), QStringLiteral("Version"),
+                           QStringLiteral("Description"), QStringLiteral("Vendor"), mime + QStringLiteral("\\Description"),
+                           mime + QStringLiteral("\\Suffixes"), mime, QStringLiteral("Suffixes\\") + plugin.suffixes,
+                           QStringLiteral("MimeTypes"), QStringLiteral("Suffixes")});
+}
 
 const char* moduleFileName() { return layer().moduleFile.c_str(); }
 

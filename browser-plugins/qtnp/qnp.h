@@ -12,6 +12,7 @@
 
 #include <ovxplugin/PluginAbi.h>
 
+#include <QByteArray>
 #include <QObject>
 #include <QString>
 #include <QWidget>
@@ -118,7 +119,43 @@ private:
     struct NPScriptableInstance* mRecord;
 };
 
+// The bytes of the document streams one embed receives. A stream's document
+// is made at its last write (the one that ends at its length) or, when its
+// length is unknown, when it ends normally; a stream that starts again at
+// offset 0 drops what came before; one larger than 64 MiB is dropped with a
+// warning on the engine console.
+class DocumentStream {
+public:
+    // Takes a write; true when the stream is whole with it.
+    bool write(PluginStream* stream, int offset, int length, const void* bytes);
+    // The stream ended: true when it ended normally and still holds a
+    // document nobody took.
+    bool ended(PluginStream* stream) const;
+    // The bytes, once; the stream counts as taken.
+    QByteArray take();
+    // The stream was taken another way (as a file).
+    void markTaken() { mTaken = true; }
+
+private:
+    QByteArray mBytes;
+    bool mTaken = false;
+    bool mRefused = false;
+};
+
 namespace app {
+
+// A plug-in's registration below the machine root of the registry store:
+// its key, and the values of the plug-in tables of the browsers' registry.
+struct PluginRegistration {
+    QString key;
+    QString productName;
+    QString description;
+    QString mimeType;
+    QString mimeDescription;
+    QString suffixes;  // comma-separated, may be empty
+};
+void registerPlugin(const PluginRegistration& plugin);
+void unregisterPlugin(const PluginRegistration& plugin);
 
 // Defined by each plug-in module: its plug-in object, or null when it
 // cannot serve (every call that needs one then fails); the name of its
