@@ -1,6 +1,8 @@
 #include "tav-module-mutex.h"
 
+#include <climits>
 #include <cstdlib>
+#include <dlfcn.h>
 #include <fcntl.h>
 #include <string>
 #include <sys/file.h>
@@ -31,6 +33,13 @@ std::string lockPath(const char* name) {
 }
 
 }  // namespace
+
+std::string moduleFileOf(const void* address) {
+    Dl_info info{};
+    if (dladdr(address, &info) == 0 || info.dli_fname == nullptr) return std::string();
+    char resolved[PATH_MAX];
+    return realpath(info.dli_fname, resolved) != nullptr ? resolved : info.dli_fname;
+}
 
 void holdModuleMutex(const char* name, int reason) {
     if (name == nullptr || *name == 0) return;

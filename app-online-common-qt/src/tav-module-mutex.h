@@ -5,7 +5,12 @@
 #ifndef OVX_ONLINE_TAV_MODULE_MUTEX_H
 #define OVX_ONLINE_TAV_MODULE_MUTEX_H
 
+#include <string>
+
 namespace app {
+
+// The absolute path of the library (or program) holding that address.
+std::string moduleFileOf(const void* address);
 
 // Reasons, as the module's entry receives them.
 constexpr int kModuleDetach = 0;

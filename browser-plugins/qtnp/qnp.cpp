@@ -514,11 +514,7 @@ NPError getValue(NPP instance, NPPVariable variable, void* value) {
 
 // The module's load and unload: its file name, and the module mutex.
 __attribute__((constructor)) void moduleAttached() {
-    Dl_info info{};
-    if (dladdr(reinterpret_cast<void*>(&moduleAttached), &info) != 0 && info.dli_fname != nullptr) {
-        char resolved[PATH_MAX];
-        layer().moduleFile = realpath(info.dli_fname, resolved) != nullptr ? resolved : info.dli_fname;
-    }
+    layer().moduleFile = app::moduleFileOf(reinterpret_cast<const void*>(&moduleAttached));
     app::holdModuleMutex(app::pluginMutexName(), app::kModuleAttach);
 }
 
