@@ -521,18 +521,24 @@ Orvel3Document* createDocumentInstanceFromBytes(const char* bytes, int length, O
     return tree != nullptr ? createDocumentInstance(tree, host) : nullptr;
 }
 
-Orvel3Document* createDocumentInstance(sDETreeRep* tree, Orvel3Host* host) {
+sDEObject* parseDocumentTree(sDETreeRep* tree) {
     sDEObject* application = state().application;
     // Only a document element makes a document.
     sDEObject* document = application != nullptr && tree != nullptr && tree->elementId == DE_ID_DOCUMENT
                               ? DEParseObject(tree, application, nullptr)
                               : nullptr;
     DEDestroyTreeRep(tree);
-    if (document == nullptr) return nullptr;
-    if (DEIsA(document, DE_ID_DOCUMENT) <= 0) {
+    if (document != nullptr && DEIsA(document, DE_ID_DOCUMENT) <= 0) {
         DEDestroyObject(document);
         return nullptr;
     }
+    return document;
+}
+
+Orvel3Document* createDocumentInstance(sDETreeRep* tree, Orvel3Host* host) {
+    sDEObject* application = state().application;
+    sDEObject* document = parseDocumentTree(tree);
+    if (document == nullptr) return nullptr;
     send(document, DE_ID_SET_DOCUMENT_TOOLBAR);
     sDEObject* window = DECreateObject(DE_ID_DOCUMENT_WINDOW, document, static_cast<void*>(host));
     Orvel3Document* instance = documentInstanceOf(window);

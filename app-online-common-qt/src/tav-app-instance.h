@@ -96,6 +96,10 @@ bool withInstanceLock(const std::function<void()>& work);
 // relative text or another scheme.
 sDETreeRep* parseDocumentUrl(const QString& text);
 
+// The document a tree describes, made as a member of the engine's application
+// object; null for a tree of anything else. Always destroys the tree.
+sDEObject* parseDocumentTree(sDETreeRep* tree);
+
 // Document side; the creations and the destruction take the instance lock.
 Orvel3Document* createDocumentInstanceFromUrl(const QString& url, Orvel3Host* host);
 Orvel3Document* createDocumentInstanceFromText(const QByteArray& utf8, Orvel3Host* host);

@@ -10,30 +10,12 @@
 #include <ovxinterfaceqt/DEWindows.h>
 
 #include <QWidget>
-#include <algorithm>
-#include <vector>
 
 #include "ConvertOldDocument.h"
 #include "tav-app-instance.h"
 #include "tav-doc-instance.h"
 
 namespace app {
-
-namespace {
-
-std::vector<sDEObject*> pagesInOrder(sDEObject* document) {
-    std::vector<sDEObject*> pages;
-    DEObjectEnumerator collect{
-        [](void* user, void* item) {
-            static_cast<std::vector<sDEObject*>*>(user)->push_back(static_cast<sDEObject*>(item));
-        },
-        &pages};
-    DEGetMembersMatchingClass(document, DE_ID_PAGE, &collect);
-    std::stable_sort(pages.begin(), pages.end(), pageNumberLess);
-    return pages;
-}
-
-}  // namespace
 
 void setViewerInstanceDirectory(const QString& root) { setInstanceDirectory(root); }
 
@@ -47,15 +29,8 @@ void stopViewerEngine(sDEObject* application) { stopEngineOf(Edition::Viewer, ap
 
 sDEObject* loadViewerDocument(sDETreeRep* tree, QWidget* parent, QWidget** documentWidget) {
     sDEObject* application = engineApplication();
-    sDEObject* document = application != nullptr && tree != nullptr && tree->elementId == DE_ID_DOCUMENT
-                              ? DEParseObject(tree, application, nullptr)
-                              : nullptr;
-    DEDestroyTreeRep(tree);
+    sDEObject* document = parseDocumentTree(tree);
     if (document == nullptr) return nullptr;
-    if (DEIsA(document, DE_ID_DOCUMENT) <= 0) {
-        DEDestroyObject(document);
-        return nullptr;
-    }
     DEProcessMessage(document, DE_ID_SET_DOCUMENT_TOOLBAR, nullptr);
     sDEObject* window = DECreateObject(DE_ID_DOCUMENT_WINDOW, document, nullptr);
     DEChildWindowCreationData data{};
@@ -97,7 +72,7 @@ sDEObject* loadViewerDocumentFromUrl(const QString& url, QWidget* parent, QWidge
 }
 
 sDEObject* viewerViewOf(sDEObject* document) {
-    for (sDEObject* page : pagesInOrder(document)) {
+    for (sDEObject* page : pagesInNumberOrder(document)) {
         sDEObject* chosen = nullptr;
         DEViewValuesInfo best{};
         for (int i = 0, n = DEGetAttributeSize(page, DE_ID_VIEWS); i < n; ++i) {

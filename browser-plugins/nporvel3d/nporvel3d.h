@@ -20,22 +20,14 @@ public:
     const char* getPluginDescriptionString() const override;
 };
 
-class Orvel3NPInstance : public QNPInstance {
+class Orvel3NPInstance : public QNPDocumentInstance {
     Q_OBJECT
 public:
     QNPWidget* newWindow() override;
-    int write(PluginStream* stream, int offset, int length, void* bytes) override;
-    void destroyStream(PluginStream* stream) override;
-    void streamAsFile(PluginStream* stream, const char* fileName) override;
-
-private:
-    Orvel3PluginDoc* documentWidget() const;
-
-    DocumentStream mStream;
 };
 
 // The embed's widget.
-class Orvel3PluginDoc : public QNPWidget {
+class Orvel3PluginDoc : public QNPWidget, public StreamedDocumentWidget {
     Q_OBJECT
     Q_CLASSINFO("ScriptMethods", "setUrl,setData")
     Q_CLASSINFO("ScriptProperties", "versionString,buildNumber")
@@ -54,9 +46,9 @@ public:
 
     // A stream's bytes: loaded as setData loads a text, then sized as a
     // document loaded from a URL is.
-    void loadBytes(const QByteArray& bytes);
+    void loadBytes(const QByteArray& bytes) override;
     // A local file the browser saved a stream to: loaded directly.
-    void loadFile(const QString& path);
+    void loadFile(const QString& path) override;
     // Shows the chosen 3D view alone at the scale (0: fitted).
     void fitView(double scale);
 

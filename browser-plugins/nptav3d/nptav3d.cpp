@@ -24,26 +24,6 @@ const char* Orvel3NPPlugin::getPluginDescriptionString() const { return "Orvel 3
 
 QNPWidget* Orvel3NPInstance::newWindow() { return new Orvel3PluginDoc; }
 
-Orvel3PluginDoc* Orvel3NPInstance::documentWidget() const { return static_cast<Orvel3PluginDoc*>(pluginWidget()); }
-
-// The bytes are kept as they come: the document is made from them at the
-// stream's last write (or at its end when its length is unknown).
-int Orvel3NPInstance::write(PluginStream* stream, int offset, int length, void* bytes) {
-    if (mStream.write(stream, offset, length, bytes) && documentWidget() != nullptr)
-        documentWidget()->loadBytes(mStream.take());
-    return length;
-}
-
-void Orvel3NPInstance::destroyStream(PluginStream* stream) {
-    if (mStream.ended(stream) && documentWidget() != nullptr) documentWidget()->loadBytes(mStream.take());
-}
-
-void Orvel3NPInstance::streamAsFile(PluginStream*, const char* fileName) {
-    if (fileName == nullptr || documentWidget() == nullptr) return;
-    mStream.markTaken();
-    documentWidget()->loadFile(QString::fromLocal8Bit(fileName));
-}
-
 Orvel3PluginDoc::Orvel3PluginDoc() : mDocument(static_cast<Orvel3Host*>(this)) {
     mEngine = app::acquireEngineInstance();
     setFocusPolicy(Qt::StrongFocus);

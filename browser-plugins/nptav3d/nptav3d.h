@@ -22,21 +22,13 @@ public:
     const char* getPluginDescriptionString() const override;
 };
 
-class Orvel3NPInstance : public QNPInstance {
+class Orvel3NPInstance : public QNPDocumentInstance {
     Q_OBJECT
 public:
     QNPWidget* newWindow() override;
-    int write(PluginStream* stream, int offset, int length, void* bytes) override;
-    void destroyStream(PluginStream* stream) override;
-    void streamAsFile(PluginStream* stream, const char* fileName) override;
-
-private:
-    Orvel3PluginDoc* documentWidget() const;
-
-    DocumentStream mStream;
 };
 
-class Orvel3PluginDoc : public QNPWidget, public Orvel3Host {
+class Orvel3PluginDoc : public QNPWidget, public Orvel3Host, public StreamedDocumentWidget {
     Q_OBJECT
     Q_INTERFACES(Orvel3Host)
     Q_CLASSINFO("ScriptMethods", "setUrl,setData,setValue,getValue")
@@ -58,8 +50,8 @@ public:
     Orvel3Document* document() const { return mDocument.document(); }
     // A stream's bytes, or a local file the browser saved a stream to: the
     // document they make replaces the shown one.
-    void loadBytes(const QByteArray& bytes) { mDocument.loadBytes(bytes); }
-    void loadFile(const QString& path);
+    void loadBytes(const QByteArray& bytes) override { mDocument.loadBytes(bytes); }
+    void loadFile(const QString& path) override;
 
 public slots:
     // The browser is asked for the URL; its stream replaces the document.

@@ -654,6 +654,25 @@ QByteArray DocumentStream::take() {
     return bytes;
 }
 
+StreamedDocumentWidget* QNPDocumentInstance::target() const {
+    return dynamic_cast<StreamedDocumentWidget*>(pluginWidget());
+}
+
+int QNPDocumentInstance::write(PluginStream* stream, int offset, int length, void* bytes) {
+    if (mStream.write(stream, offset, length, bytes) && target() != nullptr) target()->loadBytes(mStream.take());
+    return length;
+}
+
+void QNPDocumentInstance::destroyStream(PluginStream* stream) {
+    if (mStream.ended(stream) && target() != nullptr) target()->loadBytes(mStream.take());
+}
+
+void QNPDocumentInstance::streamAsFile(PluginStream*, const char* fileName) {
+    if (fileName == nullptr || target() == nullptr) return;
+    mStream.markTaken();
+    target()->loadFile(QString::fromLocal8Bit(fileName));
+}
+
 namespace app {
 
 // The key of the suffix list below "Suffixes" (only the key is made); just

@@ -142,6 +142,33 @@ private:
     bool mRefused = false;
 };
 
+// A plug-in widget that shows documents arriving as streams.
+class StreamedDocumentWidget {
+public:
+    // A stream's bytes; a local file the browser saved a stream to.
+    virtual void loadBytes(const QByteArray& bytes) = 0;
+    virtual void loadFile(const QString& path) = 0;
+
+protected:
+    ~StreamedDocumentWidget() = default;
+};
+
+// An instance whose streams are documents for its widget (a
+// StreamedDocumentWidget): collected as DocumentStream says, or taken as
+// files.
+class QNPDocumentInstance : public QNPInstance {
+    Q_OBJECT
+public:
+    int write(PluginStream* stream, int offset, int length, void* bytes) override;
+    void destroyStream(PluginStream* stream) override;
+    void streamAsFile(PluginStream* stream, const char* fileName) override;
+
+private:
+    StreamedDocumentWidget* target() const;
+
+    DocumentStream mStream;
+};
+
 namespace app {
 
 // A plug-in's registration below the machine root of the registry store:

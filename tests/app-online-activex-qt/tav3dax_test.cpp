@@ -22,6 +22,7 @@
 #include <memory>
 
 #include "GuiApplication.h"
+#include "UserFolders.h"
 #include "ax-server.h"
 #include "tav-activex-widget.h"
 #include "tav-module-mutex.h"
@@ -35,25 +36,7 @@ const char* const kLibrary = OVX_BUILD_DIR "/bin/libtav3dax.so";
 const Guid kClassId = Guid::parse("{5B3D2F1C-7A94-4E61-9C2B-0E8A6F3D1A01}");
 const Guid kInterfaceId = Guid::parse("{5B3D2F1C-7A94-4E61-9C2B-0E8A6F3D1A02}");
 
-class UserFolders : public ::testing::Environment {
-public:
-    void SetUp() override {
-        config_ = std::make_unique<QTemporaryDir>();
-        runtime_ = std::make_unique<QTemporaryDir>();
-        setenv("XDG_CONFIG_HOME", config_->path().toLocal8Bit().constData(), 1);
-        setenv("XDG_RUNTIME_DIR", runtime_->path().toLocal8Bit().constData(), 1);
-    }
-    void TearDown() override {
-        config_.reset();
-        runtime_.reset();
-    }
-
-private:
-    std::unique_ptr<QTemporaryDir> config_;
-    std::unique_ptr<QTemporaryDir> runtime_;
-};
-
-const auto* const kFolders = ::testing::AddGlobalTestEnvironment(new UserFolders);
+const bool kUserFolders = ovxtest::useTemporaryUserFolders();
 
 void* library() {
     static void* handle = dlopen(kLibrary, RTLD_NOW | RTLD_LOCAL);

@@ -15,6 +15,7 @@
 #include <memory>
 
 #include "GuiApplication.h"
+#include "UserFolders.h"
 #include "PluginBrowser.h"
 #include "tav-module-mutex.h"
 #include "tav-registry.h"
@@ -26,31 +27,9 @@ using ovxtest::PluginBrowser;
 const char* const kPlugin = OVX_BUILD_DIR "/bin/libnporvel3d.so";
 const char* const kType = "application/orvel3d";
 
-QByteArray exampleBytes() {
-    QFile file(QStringLiteral(OVX_SOURCE_DIR "/etc/examples/points-and-line.ovx"));
-    EXPECT_TRUE(file.open(QIODevice::ReadOnly));
-    return file.readAll();
-}
+using ovxtest::exampleBytes;
 
-class UserFolders : public ::testing::Environment {
-public:
-    void SetUp() override {
-        config_ = std::make_unique<QTemporaryDir>();
-        runtime_ = std::make_unique<QTemporaryDir>();
-        setenv("XDG_CONFIG_HOME", config_->path().toLocal8Bit().constData(), 1);
-        setenv("XDG_RUNTIME_DIR", runtime_->path().toLocal8Bit().constData(), 1);
-    }
-    void TearDown() override {
-        config_.reset();
-        runtime_.reset();
-    }
-
-private:
-    std::unique_ptr<QTemporaryDir> config_;
-    std::unique_ptr<QTemporaryDir> runtime_;
-};
-
-const auto* const kFolders = ::testing::AddGlobalTestEnvironment(new UserFolders);
+const bool kUserFolders = ovxtest::useTemporaryUserFolders();
 
 long callExport(const char* name) {
     void* module = dlopen(kPlugin, RTLD_NOW);
