@@ -2,62 +2,18 @@
 // the shipped example: the rendering area shows its points and its line where
 // the 3D view projects them, and a drag with the pointer tool, pressed, held
 // and moved as a user would, moves a free point and the line through it.
-#include <ovxbase/DELayoutTree.h>
-#include <ovxde/DEMathKernel.h>
-#include <ovxde/DEModule.h>
-#include <ovxde/DEObjectTree.h>
-#include <ovxde/DETreeRep.h>
-#include <ovxde/DEXml.h>
-#include <ovxgeometry3/Geometry3Ids.h>
-#include <ovxinterface/DEDocuments.h>
-#include <ovxinterface/DEViews.h>
-#include <ovxmk/MKLinear.h>
-
-#include <QImage>
-#include <QMouseEvent>
-#include <array>
-#include <cmath>
-#include <string>
-#include <vector>
-
-// First: the kernel table has a field that Qt's keywords would rename.
-#include "ExampleFigure.h"
-#include "ExampleWindowFixture.h"
+// First: the kernel table has a member that Qt's keywords would rename.
+#include "ExampleLine.h"
 
 namespace {
 
-using ovxtest::coordinates;
-using ovxtest::distance;
-using ovxtest::marked;
-using ovxtest::membersOf;
-using ovxtest::Vector3;
+using namespace ovxtest;
 
 class DocumentWindowExample : public ovxtest::ExampleWindowTest {
 protected:
     void SetUp() override {
-        ExampleWindowTest::SetUp();
+        open("points-and-line.ovx");
         if (HasFatalFailure()) return;
-        ASSERT_GE(DEProcessMessage(document, DE_ID_MARK_DOCUMENT_RECOVERY_STATE, nullptr), 0);
-
-        // The pointer tool is the active tool.
-        sDEObject* arrow = DECreateObject(DE_ID_ARROW_TOOL, document, nullptr);
-        ASSERT_NE(arrow, nullptr);
-        ASSERT_GE(DEProcessMessage(document, DE_ID_NOTIFY_TOOL_ACTIVATED, arrow), 0);
-
-        window->resize(900, 900);
-        window->show();
-        area = window->area();
-        area->activateWindow();
-        for (int i = 0; i < 200 && !area->isActiveWindow(); ++i) ovxtest::pump(10);
-        ASSERT_TRUE(area->isActiveWindow());
-        area->setFocus(Qt::MouseFocusReason);
-        ovxtest::pump(100);
-        // The area keeps its final size and is drawn at it before any place
-        // is computed or pointed at.
-        waitForStableArea();
-        area->grabFramebuffer();
-        ovxtest::pump(50);
-
         for (sDEObject* point : membersOf(document, DE_ID_POINT3)) {
             if (DECheckObjectStateBits(point, DE_STATE_NO_DISPLAY, DE_STATE_NO_DISPLAY)) continue;
             points.push_back(point);
@@ -65,10 +21,8 @@ protected:
         std::vector<sDEObject*> lines = membersOf(document, DE_ID_LINE3);
         ASSERT_EQ(lines.size(), 1u);
         line = lines.front();
-        std::vector<sDEObject*> views = membersOf(document, DE_ID_GVIEW3);
-        ASSERT_EQ(views.size(), 1u);
-        view = views.front();
     }
+
     // The point of the first three coordinates with the given values.
     sDEObject* pointAt(const Vector3& place) {
         for (sDEObject* point : points)
@@ -76,14 +30,10 @@ protected:
         return nullptr;
     }
 
-    QPointF projected(const Vector3& place) { return ovxtest::projected(view, area->objectRect(view), place); }
-
     bool lineRunsAlong(const Vector3& from, const Vector3& to) { return ovxtest::lineRunsAlong(line, from, to); }
 
-    deqt::DocumentRenderingArea* area = nullptr;
     std::vector<sDEObject*> points;
     sDEObject* line = nullptr;
-    sDEObject* view = nullptr;
 };
 
 TEST_F(DocumentWindowExample, ShowsThePointsAndTheLineWhereTheViewProjectsThem) {
@@ -122,7 +72,7 @@ TEST_F(DocumentWindowExample, APressHeldThenMovedDragsAFreePointAndTheLineFollow
 
     const QPoint from = projected(a).toPoint();
     const QPoint to = from + QPoint(60, 40);
-    ovxtest::pressHoldAndDrag(area, from, to);
+    pressHoldAndDrag(area, from, to);
     ovxtest::pump(100);
     DEProcessTasks(0);
     ovxtest::pump(100);
