@@ -169,16 +169,9 @@ void Orvel3OnlineActiveX::setData(const QString& data) {
 }
 
 bool Orvel3OnlineActiveX::setValue(const QString& key, const QString& value) {
-    if (key == QLatin1String("url")) {
-        setUrl(value);
-        return true;
-    }
-    if (key == QLatin1String("orvelml")) {
-        mDocument.loadText(value);
-        return true;
-    }
-    if (key == QLatin1String("orvelmlz")) return mDocument.loadCompressed(value);
-    return document() != nullptr && document()->setValue(key, value);
+    if (key != QLatin1String("url")) return mDocument.setValue(key, value);
+    setUrl(value);
+    return true;
 }
 
 QString Orvel3OnlineActiveX::getValue(const QString& key) { return mDocument.value(key); }

@@ -41,6 +41,15 @@ bool EmbeddedDocument::loadCompressed(const QString& text) {
     return true;
 }
 
+bool EmbeddedDocument::setValue(const QString& key, const QString& value) {
+    if (key == QLatin1String("orvelml")) {
+        loadText(value);
+        return true;
+    }
+    if (key == QLatin1String("orvelmlz")) return loadCompressed(value);
+    return mDocument != nullptr && mDocument->setValue(key, value);
+}
+
 QString EmbeddedDocument::value(const QString& key) const {
     return mDocument != nullptr ? mDocument->getValue(key) : QString();
 }

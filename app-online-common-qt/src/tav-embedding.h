@@ -32,6 +32,10 @@ public:
     // The compressed form: false, the shown document kept, when it does not
     // decode; else as loadBytes (true also when no document results).
     bool loadCompressed(const QString& text);
+    // A host's value other than "url": "orvelml" loads the text (true),
+    // "orvelmlz" the compressed form, other keys set the shown document's
+    // value (false without one).
+    bool setValue(const QString& key, const QString& value);
     // The shown document's value of the key; a null text without one.
     QString value(const QString& key) const;
     // Lays the shown document out again (the host was resized).

@@ -9,30 +9,18 @@
 #include <ovxinterface/DEDocuments.h>
 #include <ovxinterface/InterfaceIds.h>
 
-#include <QApplication>
 #include <QImage>
 #include <QPainter>
 #include <QUrl>
-#include <climits>
-#include <clocale>
 #include <memory>
-#include <unistd.h>
 
-#include "GuiApplication.h"
+#include "OnlineBench.h"
 #include "print-job.h"
 #include "tav-activex-widget.h"
-#include "tav-app-instance.h"
 
 namespace {
 
-QString buildFolder() {
-    char self[PATH_MAX] = {};
-    const ssize_t n = readlink("/proc/self/exe", self, sizeof self - 1);
-    QString path = QString::fromLocal8Bit(self, static_cast<int>(n > 0 ? n : 0));
-    path.truncate(path.lastIndexOf(QLatin1Char('/')));
-    path.truncate(path.lastIndexOf(QLatin1Char('/')));
-    return path;
-}
+using onlinebench::buildFolder;
 
 constexpr int kLetterWidth = 2550;  // 8.5 x 11 inches at 300 dots per inch
 constexpr int kLetterHeight = 3300;
@@ -41,10 +29,8 @@ struct Setup {
     std::unique_ptr<Orvel3OnlineActiveX> control;
     bool ready = false;
     Setup() {
-        ovxtest::guiApplication();
-        setlocale(LC_NUMERIC, "C");
         // The engine of the build tree first: the control only adds a reference.
-        app::setInstanceDirectory(buildFolder());
+        onlinebench::application();
         if (!app::acquireEngineInstance()) return;
         control = std::make_unique<Orvel3OnlineActiveX>();
         control->resize(640, 480);

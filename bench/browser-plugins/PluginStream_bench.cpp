@@ -5,19 +5,12 @@
 // display: xvfb-run -a.
 #include <benchmark/benchmark.h>
 
-#include <QApplication>
-#include <QWidget>
-#include <climits>
-#include <clocale>
 #include <memory>
 #include <string>
-#include <unistd.h>
 
 #include "GeneratedDocument.h"
-#include "GuiApplication.h"
+#include "OnlineBench.h"
 #include "qnp.h"
-#include "tav-app-instance.h"
-#include "tav-doc-instance.h"
 
 // The layer's plug-in object is never asked for here.
 QNPlugin* app::createPluginObject() { return nullptr; }
@@ -25,30 +18,14 @@ const char* app::pluginMutexName() { return "Orvel3D.bench.stream"; }
 
 namespace {
 
-QString buildFolder() {
-    char self[PATH_MAX] = {};
-    const ssize_t n = readlink("/proc/self/exe", self, sizeof self - 1);
-    QString path = QString::fromLocal8Bit(self, static_cast<int>(n > 0 ? n : 0));
-    path.truncate(path.lastIndexOf(QLatin1Char('/')));
-    path.truncate(path.lastIndexOf(QLatin1Char('/')));
-    return path;
-}
-
-class Host : public QWidget, public Orvel3Host {
-public:
-    bool getURL(const char*) override { return false; }
-    QWidget* widget() override { return this; }
-    void notifyHost(std::intptr_t, std::intptr_t) override {}
-};
+using onlinebench::Host;
 
 struct Setup {
     std::unique_ptr<Host> host;
     QByteArray bytes;
     bool ready = false;
     Setup() {
-        ovxtest::guiApplication();
-        setlocale(LC_NUMERIC, "C");
-        app::setInstanceDirectory(buildFolder());
+        onlinebench::application();
         if (!app::acquireEngineInstance()) return;
         host = std::make_unique<Host>();
         host->resize(640, 480);

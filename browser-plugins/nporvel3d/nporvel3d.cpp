@@ -15,15 +15,9 @@ const char kMimeType[] = "application/orvel3d";
 
 }  // namespace
 
-QNPInstance* Orvel3NPPlugin::newInstance() { return new Orvel3NPInstance; }
-
-const char* Orvel3NPPlugin::getMIMEDescription() const { return "application/orvel3d:ovx:Orvel 3D Plug-in"; }
-
-const char* Orvel3NPPlugin::getPluginNameString() const { return "Orvel 3D Plug-in"; }
-
-const char* Orvel3NPPlugin::getPluginDescriptionString() const { return "Orvel 3D Web Browser Plug-in 2.1.2 (318)"; }
-
-QNPWidget* Orvel3NPInstance::newWindow() { return new Orvel3PluginDoc; }
+Orvel3NPPlugin::Orvel3NPPlugin()
+    : QNPDocumentPlugin("application/orvel3d:ovx:Orvel 3D Plug-in", "Orvel 3D Plug-in",
+                        "Orvel 3D Web Browser Plug-in 2.1.2 (318)") {}
 
 Orvel3PluginDoc::Orvel3PluginDoc() {
     mEngine = app::acquireViewerEngineInstance();

@@ -14,15 +14,8 @@ const char kName[] = "Orvel 3D Online";
 
 }  // namespace
 
-QNPInstance* Orvel3NPPlugin::newInstance() { return new Orvel3NPInstance; }
-
-const char* Orvel3NPPlugin::getMIMEDescription() const { return "application/ovonline3d::Orvel 3D Online"; }
-
-const char* Orvel3NPPlugin::getPluginNameString() const { return kName; }
-
-const char* Orvel3NPPlugin::getPluginDescriptionString() const { return "Orvel 3D Online 2.1.2 (318)"; }
-
-QNPWidget* Orvel3NPInstance::newWindow() { return new Orvel3PluginDoc; }
+Orvel3NPPlugin::Orvel3NPPlugin()
+    : QNPDocumentPlugin("application/ovonline3d::Orvel 3D Online", kName, "Orvel 3D Online 2.1.2 (318)") {}
 
 Orvel3PluginDoc::Orvel3PluginDoc() : mDocument(static_cast<Orvel3Host*>(this)) {
     mEngine = app::acquireEngineInstance();
@@ -54,16 +47,9 @@ void Orvel3PluginDoc::setUrl(const QString& string) {
 void Orvel3PluginDoc::setData(const QString& data) { mDocument.loadText(data); }
 
 bool Orvel3PluginDoc::setValue(const QString& key, const QString& value) {
-    if (key == QLatin1String("url")) {
-        setUrl(value);
-        return true;
-    }
-    if (key == QLatin1String("orvelml")) {
-        setData(value);
-        return true;
-    }
-    if (key == QLatin1String("orvelmlz")) return mDocument.loadCompressed(value);
-    return document() != nullptr && document()->setValue(key, value);
+    if (key != QLatin1String("url")) return mDocument.setValue(key, value);
+    setUrl(value);
+    return true;
 }
 
 QString Orvel3PluginDoc::getValue(const QString& key) { return mDocument.value(key); }

@@ -14,18 +14,12 @@
 
 class Orvel3PluginDoc;
 
-class Orvel3NPPlugin : public QNPlugin {
-public:
-    QNPInstance* newInstance() override;
-    const char* getMIMEDescription() const override;
-    const char* getPluginNameString() const override;
-    const char* getPluginDescriptionString() const override;
-};
+// Each embed's instance collects its streams for its widget.
+using Orvel3NPInstance = QNPDocumentInstanceOf<Orvel3PluginDoc>;
 
-class Orvel3NPInstance : public QNPDocumentInstance {
-    Q_OBJECT
+class Orvel3NPPlugin : public QNPDocumentPlugin<Orvel3NPInstance> {
 public:
-    QNPWidget* newWindow() override;
+    Orvel3NPPlugin();
 };
 
 class Orvel3PluginDoc : public QNPWidget, public Orvel3Host, public StreamedDocumentWidget {

@@ -7,7 +7,6 @@
 #include <QMetaMethod>
 #include <QMetaProperty>
 #include <QSet>
-#include <QSurfaceFormat>
 #include <QVariant>
 #include <QWindow>
 #include <algorithm>
@@ -21,6 +20,7 @@
 #include <type_traits>
 
 #include <ovxde/DEConsole.h>
+#include <ovxinterfaceqt/DESurfaceFormat.h>
 
 #include "AppUtils.h"
 #include "tav-module-mutex.h"
@@ -90,12 +90,7 @@ NPScriptableInstance* recordOf(NPObject* object) { return reinterpret_cast<NPScr
 bool ensureApplication() {
     if (qobject_cast<QApplication*>(QCoreApplication::instance()) != nullptr) return true;
     if (QCoreApplication::instance() != nullptr) return false;
-    QSurfaceFormat format;
-    format.setRenderableType(QSurfaceFormat::OpenGL);
-    format.setProfile(QSurfaceFormat::CompatibilityProfile);
-    format.setVersion(2, 1);
-    format.setDepthBufferSize(24);
-    QSurfaceFormat::setDefaultFormat(format);
+    deqt::setDefaultSurfaceFormat();
     static int argc = 0;
     static char* argv[] = {nullptr};
     layer().ownApplication = new QApplication(argc, argv);

@@ -169,6 +169,32 @@ private:
     DocumentStream mStream;
 };
 
+// The instance of a plug-in whose embeds show a Widget (a QNPWidget that is
+// a StreamedDocumentWidget).
+template <class Widget>
+class QNPDocumentInstanceOf : public QNPDocumentInstance {
+public:
+    QNPWidget* newWindow() override { return new Widget; }
+};
+
+// A plug-in object given by its texts, making instances of one class.
+template <class Instance>
+class QNPDocumentPlugin : public QNPlugin {
+public:
+    QNPDocumentPlugin(const char* mimeDescription, const char* name, const char* description)
+        : mMimeDescription(mimeDescription), mName(name), mDescription(description) {}
+
+    QNPInstance* newInstance() override { return new Instance; }
+    const char* getMIMEDescription() const override { return mMimeDescription; }
+    const char* getPluginNameString() const override { return mName; }
+    const char* getPluginDescriptionString() const override { return mDescription; }
+
+private:
+    const char* mMimeDescription;
+    const char* mName;
+    const char* mDescription;
+};
+
 namespace app {
 
 // A plug-in's registration below the machine root of the registry store:

@@ -112,7 +112,8 @@ TEST_F(OnlinePlugin, ScriptsAskTheBrowserForUrlsAndReadTheVersion) {
 
 // A stream shows its document once it has arrived: at the write that ends
 // at its length, or at its end when the length is unknown; a stream that
-// starts again drops what came before; the bytes stay bytes.
+// starts again drops what came before; the bytes stay bytes; one too large
+// is dropped.
 TEST_F(OnlinePlugin, StreamsLoadAtTheirEnd) {
     NPObject* script = embedded();
     ASSERT_NE(script, nullptr);
@@ -147,6 +148,16 @@ TEST_F(OnlinePlugin, StreamsLoadAtTheirEnd) {
     const std::string replaced = value(script, "orvelml");
     EXPECT_NE(replaced, "");
     EXPECT_EQ(replaced.find("&#233;"), std::string::npos);
+
+    // A stream growing past 64 MiB is dropped, also at its end: the shown
+    // document stays (the first document followed by blanks would load).
+    const QByteArray mebibyte(1024 * 1024, ' ');
+    auto* huge = browser->openStream(npp, "file:///d.ovx", 0);
+    browser->write(npp, huge, 0, example);
+    for (int i = 0; i < 64; ++i)
+        browser->write(npp, huge, static_cast<int32_t>(example.size() + i * mebibyte.size()), mebibyte);
+    browser->end(npp, huge);
+    EXPECT_EQ(value(script, "orvelml"), replaced);
 }
 
 TEST_F(OnlinePlugin, AFileStreamLoadsDirectly) {
