@@ -31,7 +31,8 @@ const char kViews[] =
 
 class ViewerEngine : public ::testing::Test {
 protected:
-    void SetUp() override { ovxtest::qtApplication(); }
+    // Before any member widget of a derived fixture is made.
+    ViewerEngine() { ovxtest::qtApplication(); }
     bool start(const QString& root) {
         app::setViewerInstanceDirectory(root);
         return app::acquireViewerEngineInstance();
@@ -79,7 +80,6 @@ TEST_F(ViewerEngine, StartsWithLibrariesInBinAndFallsBackToFrenchStrings) {
 class ViewerDocuments : public ViewerEngine {
 protected:
     void SetUp() override {
-        ViewerEngine::SetUp();
         ASSERT_TRUE(start(root.path()));
         parent.resize(500, 400);
         parent.show();
