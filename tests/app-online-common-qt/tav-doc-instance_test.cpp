@@ -2,8 +2,8 @@
 // texts and bytes shown in a host widget; the XML and compressed values; the
 // layout of tool bar and rendering area in the host; keys and focus; and a
 // drag on the shipped example moving a point with its line.
-// First: the kernel table has a member that Qt's keywords would rename.
-#include "ExampleLine.h"
+// First: the kernel table has a field that Qt's keywords would rename.
+#include "ExampleFigure.h"
 
 #include <ovxde/DETreeRep.h>
 #include <ovxde/DEXml.h>
@@ -379,7 +379,7 @@ TEST_F(OnlineDocument, TheExampleShowsAndADragMovesAPointWithItsLine) {
     ASSERT_NE(pointA, nullptr);
     ASSERT_TRUE(ovxtest::lineRunsAlong(line, a, b));
     const QImage before = area->grabFramebuffer();
-    const QRgb paper = ovxtest::paperOf(before, box);
+    const QRgb paper = before.pixel(box.x() + 8, box.y() + box.height() - 8);
     EXPECT_GT(ovxtest::marked(before, ovxtest::projected(view, box, a), 2, paper), 12);
     if (const char* folder = std::getenv("OVX_ONLINE_SCREENSHOTS"))
         host->grab().save(QString::fromLocal8Bit(folder) + QStringLiteral("/online-example-before.png"));

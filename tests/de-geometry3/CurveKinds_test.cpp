@@ -89,6 +89,20 @@ protected:
         for (const auto& p : points) text += savedValue(point(p[0], p[1], p[2]));
         return text;
     }
+    // The numbers of a value text, in order (points as "(x,y,z,w)" groups).
+    static std::vector<double> numbersOf(const std::string& text) {
+        std::vector<double> numbers;
+        std::string number;
+        for (char c : text + ",") {
+            if (c == '(' || c == ')' || c == ',') {
+                if (!number.empty()) numbers.push_back(std::stod(number));
+                number.clear();
+            } else {
+                number += c;
+            }
+        }
+        return numbers;
+    }
     // A circle arc through three points, read from its value text.
     sDEObject* arc(std::vector<double> a, std::vector<double> b, std::vector<double> c) {
         sDEObject* s = make(DE_ID_SUBCONIC3);
@@ -96,16 +110,6 @@ protected:
         return s;
     }
 
-    // The text of every value element, in order, as "name=text;".
-    std::string savedElements(sDEObject* object) {
-        sDETreeRep* root = DECreateTreeRep(DE_ID_OBJECT, nullptr);
-        DEProcessMessage(object, DE_ID_SERIALIZE_VALUE_ELEMENTS, root);
-        std::string out;
-        for (sDETreeRep* c = root->child; c != nullptr; c = c->next)
-            if (c->text != nullptr) out += u8(DEGetString(c->elementId)) + "=" + u8(c->text) + ";";
-        DEDestroyTreeRep(root);
-        return out;
-    }
     // Reads "name=text;" elements back into the object; the last answer.
     int parseElements(sDEObject* object, const std::string& elements) {
         int answer = 0;
@@ -117,33 +121,6 @@ protected:
         }
         return answer;
     }
-
-    // One pick entry of the kind on the objects, answered by the receiver;
-    // the answer, the entry kept in `entry`.
-    int pick(sDEObject* receiver, int kind, sDEObject* a, sDEObject* b = nullptr) {
-        entry = DEPickInfo{};
-        entry.kind = kind;
-        entry.object = a;
-        entry.object2 = b;
-        list = DEPickList{};
-        list.count = 1;
-        list.capacity = 1;
-        list.items = &entry;
-        list.hasRay = true;
-        list.rayOrigin[2] = 10;
-        list.rayDirection[2] = -1;
-        DECreateImplicitObjects cio{&list, 0, figure};
-        return DEProcessMessage(receiver, DE_ID_CREATE_IMPLICIT_OBJECTS, &cio);
-    }
-    int memberCount() {
-        std::vector<sDEObject*> members;
-        DEObjectEnumerator all{&de::appendObjectToList, &members};
-        DEGetMembersMatchingClass(figure, 0, &all);
-        return static_cast<int>(members.size());
-    }
-
-    DEPickInfo entry{};
-    DEPickList list{};
 };
 
 // ---- Vectors ----
@@ -704,7 +681,12 @@ TEST_F(CurveKinds, AnArcCopiesAndMovesThroughItsDefiningPoints) {
     EXPECT_EQ(DEProcessMessage(a, DE_ID_APPLY_TRANSFO3, &at), 1);
     MK(mk, MKDestroyTransfo3)(move);
     de::setDefined(image, true);
-    EXPECT_EQ(savedValue(image), pointsText({{2, 0, 1}, {0, 2, 1}, {-2, 0, 1}}));
+    // The image's points are the doubles the transformation gives, which
+    // may lie an ulp beside the round numbers.
+    const std::vector<double> got = numbersOf(savedValue(image));
+    const std::vector<double> want = numbersOf(pointsText({{2, 0, 1}, {0, 2, 1}, {-2, 0, 1}}));
+    ASSERT_EQ(got.size(), want.size());
+    for (size_t i = 0; i < got.size(); ++i) EXPECT_NEAR(got[i], want[i], 1e-12) << i;
     sMKReal* length = MK(mk, MKCreateReal)();
     DEComputeLength3Info acl{length};
     EXPECT_EQ(DEProcessMessage(image, DE_ID_COMPUTE_LENGTH3, &acl), 1);

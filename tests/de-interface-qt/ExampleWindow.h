@@ -1,11 +1,12 @@
 // A shipped example document opened with the real modules (base, geometry,
 // interface) as the program opens it, in its document window: read alone,
 // shown at a size, or opened with the pointer tool active and drawn at its
-// final size; helpers tell where a view shows a place of space and whether
-// the frame shows something there, and drag on an area as a user does.
+// final size; helpers tell where the view shows a place of space and whether
+// the frame shows something there.
 #ifndef OVX_TESTS_EXAMPLEWINDOW_H
 #define OVX_TESTS_EXAMPLEWINDOW_H
 
+#include <ovxbase/DELabels.h>
 #include <ovxbase/DELayoutTree.h>
 #include <ovxde/DEModule.h>
 #include <ovxde/DEObjectTree.h>
@@ -15,16 +16,14 @@
 #include <ovxinterface/DEDocuments.h>
 #include <ovxinterface/DEViews.h>
 
-#include <QApplication>
 #include <QImage>
 #include <QMouseEvent>
-#include <QRect>
-#include <QWidget>
 #include <array>
 #include <cmath>
 #include <string>
 #include <vector>
 
+#include "ExampleFigure.h"
 #include "QtShellTesting.h"
 #include "document-rendering-area.h"
 #include "document-window.h"
@@ -34,92 +33,6 @@
 #endif
 
 namespace ovxtest {
-
-using Vector3 = std::array<double, 3>;
-
-inline std::vector<sDEObject*> membersOf(sDEObject* document, int classId) {
-    std::vector<sDEObject*> members;
-    DEObjectEnumerator collect{
-        [](void* user, void* item) {
-            static_cast<std::vector<sDEObject*>*>(user)->push_back(static_cast<sDEObject*>(item));
-        },
-        &members};
-    DEGetMembersMatchingClass(document, classId, &collect);
-    return members;
-}
-
-inline Vector3 coordinates(sDEObject* point) {
-    Vector3 xyz{NAN, NAN, NAN};
-    EXPECT_EQ(DEProcessMessage(point, DE_ID_GET_AFFINE_DOUBLE_COORDINATES, xyz.data()), 1);
-    return xyz;
-}
-
-inline double distance(const Vector3& a, const Vector3& b) {
-    return std::sqrt((a[0] - b[0]) * (a[0] - b[0]) + (a[1] - b[1]) * (a[1] - b[1]) +
-                     (a[2] - b[2]) * (a[2] - b[2]));
-}
-
-// Whether a colour is far from another one.
-inline bool differs(QRgb a, QRgb b) {
-    return std::abs(qRed(a) - qRed(b)) + std::abs(qGreen(a) - qGreen(b)) + std::abs(qBlue(a) - qBlue(b)) > 60;
-}
-
-// How many pixels of a square of the frame around a place are not the
-// colour of the view's paper.
-inline int marked(const QImage& frame, QPointF at, int radius, QRgb paper) {
-    int count = 0;
-    const QPoint centre = at.toPoint();
-    for (int y = centre.y() - radius; y <= centre.y() + radius; ++y)
-        for (int x = centre.x() - radius; x <= centre.x() + radius; ++x)
-            if (frame.valid(x, y) && differs(frame.pixel(x, y), paper)) ++count;
-    return count;
-}
-
-// The colour of a view's paper, at a corner of its box away from the figure.
-inline QRgb paperOf(const QImage& frame, const QRect& box) {
-    return frame.pixel(box.x() + 8, box.y() + box.height() - 8);
-}
-
-// Where a 3D view whose box is given shows a place of space, in area pixels:
-// the view's rotation, then its lens, then the view's size in centimetres
-// stretched over its box.
-inline QPointF projected(sDEObject* view, const QRect& box, const Vector3& place) {
-    DEGView3Info info{};
-    EXPECT_EQ(DEProcessMessage(view, DE_ID_GET_GVIEW3_INFO, &info), 1);
-    const double p[4] = {place[0], place[1], place[2], 1};
-    double turned[4], seen[4];
-    for (int row = 0; row < 4; ++row) {
-        turned[row] = 0;
-        for (int k = 0; k < 4; ++k) turned[row] += info.projectionMatrix[4 * k + row] * p[k];
-    }
-    for (int row = 0; row < 4; ++row) {
-        seen[row] = 0;
-        for (int k = 0; k < 4; ++k) seen[row] += info.lensMatrix[4 * k + row] * turned[k];
-    }
-    // The lens answers centimetres of the view.
-    const double x = seen[0] / seen[3] / info.view.values.width;
-    const double y = seen[1] / seen[3] / info.view.values.height;
-    return QPointF(box.x() + (x + 0.5) * box.width(), box.y() + (0.5 - y) * box.height());
-}
-
-inline void mouse(QWidget* area, QEvent::Type type, QPoint at, Qt::MouseButton button, Qt::MouseButtons buttons) {
-    QMouseEvent event(type, QPointF(at), QPointF(area->mapToGlobal(at)), button, buttons, Qt::NoModifier);
-    QApplication::sendEvent(area, &event);
-}
-
-// A user's drag on an area: the pointer moves to a place, the button is
-// pressed and held past the press-and-hold delay (the drag starts), moved in
-// four steps and released; Qt handles events meanwhile.
-inline void pressHoldAndDrag(QWidget* area, QPoint from, QPoint to) {
-    mouse(area, QEvent::MouseMove, from, Qt::NoButton, Qt::NoButton);
-    mouse(area, QEvent::MouseButtonPress, from, Qt::LeftButton, Qt::LeftButton);
-    pump(900);
-    for (int step = 1; step <= 4; ++step) {
-        mouse(area, QEvent::MouseMove, from + (to - from) * step / 4, Qt::NoButton, Qt::LeftButton);
-        pump(20);
-    }
-    mouse(area, QEvent::MouseButtonRelease, to, Qt::LeftButton, Qt::NoButton);
-}
 
 class ExampleWindowTest : public ::testing::Test {
 protected:
@@ -206,8 +119,44 @@ protected:
 
     // Where the view shows a place of space, in area pixels.
     QPointF projected(const Vector3& place) { return ovxtest::projected(view, area->objectRect(view), place); }
-    // The colour of the view's paper.
-    QRgb paperOf(const QImage& frame) { return ovxtest::paperOf(frame, area->objectRect(view)); }
+
+    // The colour of the view's paper, at a corner of its box away from the
+    // figure.
+    QRgb paperOf(const QImage& frame) {
+        const QRect box = area->objectRect(view);
+        return frame.pixel(box.x() + 8, box.y() + box.height() - 8);
+    }
+
+    // How many pixels of a square around a place differ between two frames.
+    static int changed(const QImage& one, const QImage& other, QPointF at, int radius) {
+        int count = 0;
+        const QPoint centre = at.toPoint();
+        for (int y = centre.y() - radius; y <= centre.y() + radius; ++y)
+            for (int x = centre.x() - radius; x <= centre.x() + radius; ++x)
+                if (one.valid(x, y) && differs(one.pixel(x, y), other.pixel(x, y))) ++count;
+        return count;
+    }
+
+    // Where a label is placed: its anchor as the view shows it, moved by the
+    // label's offset (centimetres of the view); its text lies beside that
+    // place, on the side away from the anchor.
+    QPointF labelPlace(sDEObject* relation) {
+        DELabelAnchorInfo anchor{};
+        EXPECT_EQ(DEProcessMessage(relation, DE_ID_GET_LABEL_ANCHOR, &anchor), 1);
+        sDEObject* label = DEGetAttributeElement(relation, DE_ID_OUT_LABEL, 0);
+        DELabelOffsetInfo offset{};
+        EXPECT_GE(DEProcessMessage(label, DE_ID_GET_LABEL_OFFSET, &offset), 0);
+        DEGView3Info info{};
+        EXPECT_EQ(DEProcessMessage(view, DE_ID_GET_GVIEW3_INFO, &info), 1);
+        const QRect box = area->objectRect(view);
+        const double perCentimetre = box.width() / info.view.values.width;
+        return projected({anchor.x, anchor.y, anchor.z}) + QPointF(offset.dx, -offset.dy) * perCentimetre;
+    }
+
+    void mouse(QEvent::Type type, QPoint at, Qt::MouseButton button, Qt::MouseButtons buttons) {
+        QMouseEvent event(type, QPointF(at), QPointF(area->mapToGlobal(at)), button, buttons, Qt::NoModifier);
+        QApplication::sendEvent(area, &event);
+    }
 
     bool started = false;
     sDEObject* application = nullptr;

@@ -2,8 +2,7 @@
 // the shipped example: the rendering area shows its points and its line where
 // the 3D view projects them, and a drag with the pointer tool, pressed, held
 // and moved as a user would, moves a free point and the line through it.
-// First: the kernel table has a member that Qt's keywords would rename.
-#include "ExampleLine.h"
+#include "ExampleWindow.h"
 
 namespace {
 
