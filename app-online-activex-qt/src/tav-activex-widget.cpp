@@ -210,7 +210,10 @@ bool Orvel3OnlineActiveX::draw(QPainter* context, const QRect& r, int dotsPerInc
     deqt::PrintJob print(doc, job, this);
     if (!print.valid()) return false;
     const int state = print.run(nullptr, [context](const DEPrintNextTileInfo& tile) {
-        const QImage image(reinterpret_cast<const uchar*>(tile.pixels), tile.width, tile.height, QImage::Format_ARGB32);
+        // Opaque, as the printer takes them: the framebuffer's alpha is no
+        // part of the picture.
+        const QImage image(reinterpret_cast<const uchar*>(tile.pixels), tile.width, tile.height, tile.width * 4,
+                           QImage::Format_RGB32);
         context->drawImage(tile.x, tile.y, image);
     });
     return state == 1;
