@@ -17,10 +17,10 @@
 #include <ovxgeometry3/Geometry3Ids.h>
 #include <ovxinterface/DEDocuments.h>
 #include <ovxinterface/InterfaceIds.h>
+#include <ovxinterfaceqt/DESurfaceFormat.h>
 #include <unistd.h>
 
 #include <QApplication>
-#include <QSurfaceFormat>
 #include <cmath>
 #include <cstdlib>
 #include <string>
@@ -99,12 +99,7 @@ inline int addFigure(sDEObject* document) {
 // modules, an application object and the example with the figure, its tasks
 // run; false when a step fails.
 inline bool startWithExample(const char* programName, sDEObject** application, sDEObject** document, int* objects) {
-    QSurfaceFormat format;
-    format.setRenderableType(QSurfaceFormat::OpenGL);
-    format.setProfile(QSurfaceFormat::CompatibilityProfile);
-    format.setVersion(2, 1);
-    format.setDepthBufferSize(24);
-    QSurfaceFormat::setDefaultFormat(format);
+    deqt::setDefaultSurfaceFormat();
     static int argc = 1;
     static std::string name = programName;
     static char* argv[] = {name.data(), nullptr};
