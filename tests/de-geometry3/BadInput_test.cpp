@@ -38,6 +38,8 @@ TEST_F(BadInput, HostileTextsCountsAndCyclesAreAnswered) {
         "((1,0,0,0),(0,0.5,0,0),(0,0,3,0),(1e-9,0,0,1))",
         "3.0000000000000004e13",
         "-0.0005 7",
+        "-5",
+        "2147483647",
     };
     for (int target = 0; target < g3fuzz::kTargetCount; ++target) {
         for (int count = 0; count < 6; ++count) {
