@@ -5,13 +5,12 @@
 // their kinds compute.)
 #include <ovxde/DEIdentifiers.h>
 #include <ovxgeometry3/Geometry3Ids.h>
-#include <ovxinterface/DEInputEvents.h>
-#include <ovxinterface/DEPicking.h>
 
 #include <vector>
 
 #include "Document.h"
 #include "InterfaceFixture.h"
+#include "PickEvents.h"
 
 namespace {
 
@@ -38,24 +37,9 @@ protected:
         state->activeTool = tool;
     }
 
-    // A click (or a key) at (x, y) picking nothing under a ray straight down.
-    int click(double x, double y, int type = DE_EVENT_CLICK, int keyKind = -1) {
-        DEPickInfo item{};
-        item.kind = 30;
-        DEPickList picks{};
-        picks.count = 1;
-        picks.capacity = 1;
-        picks.items = &item;
-        picks.hasRay = true;
-        picks.rayOrigin[0] = x;
-        picks.rayOrigin[1] = y;
-        picks.rayOrigin[2] = 10;
-        picks.rayDirection[2] = -1;
-        DEProcessInputEventInfo event{};
-        event.type = type;
-        event.keyKind = keyKind;
-        event.picks = type == DE_EVENT_KEY ? nullptr : &picks;
-        return DEProcessMessage(document, DE_ID_PROCESS_INPUT_EVENT, &event);
+    // A click at (x, y) picking nothing under a ray straight down.
+    int click(double x, double y) {
+        return iftest::sendPickEvent(document, DE_EVENT_CLICK, iftest::pickOfNothing(), x, y);
     }
 
     std::vector<sDEObject*> members(int classId) {
