@@ -47,8 +47,8 @@
     BUILT(free_lens)                                                                      \
     BUILT(free_point_in_space3)                                                           \
     PENDING(free_point_on_conic3, 3046, DE_ID_OBJECT, 8)                                  \
-    PENDING(free_point_on_line3, 3047, DE_ID_OBJECT, 4)                                   \
-    PENDING(free_point_on_plane3, 3048, DE_ID_OBJECT, 8)                                  \
+    BUILT(free_point_on_line3)                                                            \
+    BUILT(free_point_on_plane3)                                                           \
     PENDING(free_point_on_quadric3, 3049, DE_ID_OBJECT, 4)                                \
     PENDING(half_plane_by_line_and_point3, 3069, DE_ID_OBJECT, 0)                         \
     PENDING(half_plane_by_three_points3, 3070, DE_ID_OBJECT, 0)                           \
@@ -126,13 +126,13 @@
     PENDING(polynet_product_of_subplane_and_vector3, 3213, DE_ID_OBJECT, 0)               \
     PENDING(polynet3, 3206, DE_ID_GOBJECT, 12)                                            \
     PENDING(quadric3, 3216, DE_ID_GOBJECT, 24)                                            \
-    PENDING(ray_by_two_points3, 3232, DE_ID_OBJECT, 0)                                    \
+    BUILT(ray_by_two_points3)                                                             \
     PENDING(reference_polynet_on_plane_by_face_center_and_point3, 3233, DE_ID_OBJECT, 16) \
     PENDING(reference_polynet_on_regular_polygon3, 3234, DE_ID_OBJECT, 12)                \
     PENDING(regular_polygon_by_axis_and_point3, 3235, DE_ID_OBJECT, 8)                    \
     PENDING(regular_polygon_on_plane_by_center_and_point3, 3236, DE_ID_OBJECT, 16)        \
     PENDING(sector_by_three_points3, 3239, DE_ID_OBJECT, 0)                               \
-    PENDING(segment_by_two_points3, 3240, DE_ID_OBJECT, 0)                                \
+    BUILT(segment_by_two_points3)                                                         \
     PENDING(sphere_by_center_and_point3, 3260, DE_ID_OBJECT, 0)                           \
     PENDING(sphere_by_center_and_radius3, 3261, DE_ID_OBJECT, 0)                          \
     PENDING(sphere_by_four_points3, 3262, DE_ID_OBJECT, 0)                                \
