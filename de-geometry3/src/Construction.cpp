@@ -175,6 +175,14 @@ bool isOneOf(sDEObject* object, std::initializer_list<sDEObject*> candidates) {
     return false;
 }
 
+sMKReal* existingReal(sDEObject* number) {
+    int state = 2;
+    if (number == nullptr || DEProcessMessage(number, DE_ID_GET_REAL_STATE_VALUE, &state) < 0 || state != 0)
+        return nullptr;
+    sMKReal* real = nullptr;
+    return DEProcessMessage(number, DE_ID_GET_MK_HANDLE, &real) == 1 ? real : nullptr;
+}
+
 void* dataOf(sDEObject* relation, const ConstructionRow& row) {
     return relation != nullptr && row.data.size > 0 ? DEGetRep(relation, row.classId) : nullptr;
 }

@@ -408,6 +408,8 @@ bool passesPlaneSubset(const MKFunctionTable* mk, sMKPoint3* point, const DESubp
 void report(DEGetObjectsOnInfo* os, sDEObject* object);
 void report(DEObjectEnumerator* enumerator, sDEObject* object);
 bool isOneOf(sDEObject* object, std::initializer_list<sDEObject*> candidates);
+// The kernel real of a number in state 0 (it exists); null otherwise.
+sMKReal* existingReal(sDEObject* number);
 // Whether a (dereferenced) object is of an input kind.
 bool acceptsKind(InputKind kind, sDEObject* object);
 // The data part of an object of the row's class.

@@ -97,7 +97,7 @@
     BUILT(plane3)                                                                         \
     BUILT(point_by_line_and_plane3)                                                       \
     PENDING(point_by_real_and_conic3, 3185, DE_ID_OBJECT, 1)                              \
-    PENDING(point_by_real_and_line3, 3186, DE_ID_OBJECT, 1)                               \
+    BUILT(point_by_real_and_line3)                                                        \
     BUILT(point_by_three_numbers3)                                                        \
     BUILT(point_by_three_planes3)                                                         \
     BUILT(point_by_two_coplanar_lines3)                                                   \
