@@ -11,6 +11,7 @@
 #include <algorithm>
 #include <cstring>
 #include <initializer_list>
+#include <map>
 #include <string>
 
 #include "Geometry3Utils.h"
@@ -936,6 +937,41 @@ int storeQuadricType(sDEObject* output, int type) {
 int storePolynetType(sDEObject* output, int type) {
     DEPolynet3Info info{type, nullptr, 0};
     return DEProcessMessage(output, DE_ID_SET_POLYNET3_INFO, &info);
+}
+
+namespace {
+
+std::map<int, const ConstructionRow*>& rowTable() {
+    static std::map<int, const ConstructionRow*> rows;
+    return rows;
+}
+
+}  // namespace
+
+void noteRow(const ConstructionRow& row) {
+    rowTable()[row.classId] = &row;
+}
+
+std::vector<const ConstructionRow*> registeredRows() {
+    std::vector<const ConstructionRow*> rows;
+    for (const auto& entry : rowTable()) rows.push_back(entry.second);
+    return rows;
+}
+
+std::vector<const DEWChar*> keysOf(const ConstructionRow& row) {
+    std::vector<const DEWChar*> keys;
+    auto add = [&keys](const DEWChar* key) {
+        if (key != nullptr) keys.push_back(key);
+    };
+    for (int r = 0; r < row.roleCount; ++r) {
+        add(row.roles[r].firstPrompt);
+        add(row.roles[r].laterPrompt);
+    }
+    for (const DEWChar* key : row.countPrompts) add(key);
+    add(row.endPrompt);
+    if (!row.prefixedDescription) add(row.descriptionKey);
+    for (const DEWChar* key : row.otherKeys) add(key);
+    return keys;
 }
 
 int process(const ConstructionRow& row, DEMessageProc base, sDEObject* object, int message, void* argument) {

@@ -72,6 +72,7 @@ constexpr int kMaxRoles = 5;
 constexpr int kMaxInputs = 5;  // elements of the fixed roles together
 constexpr int kMaxOutputs = 2;
 constexpr int kMaxDataElements = 6;
+constexpr int kMaxOtherKeys = 12;
 
 struct ConstructionRow;
 struct PickState;
@@ -341,6 +342,10 @@ struct ConstructionRow {
     // message to the row. `base` is the procedure of object.
     int (*messages)(sDEObject* object, int message, void* argument, DEMessageProc base) = nullptr;
 
+    // The other string keys the class's own functions choose (prompts,
+    // descriptions), so that the language tables can be checked for them.
+    const DEWChar* otherKeys[kMaxOtherKeys] = {};
+
     constexpr explicit ConstructionRow(int id) : classId(id) {}
 
     constexpr InputRole& input(int attribute, int count, InputKind kind, const DEWChar* firstPrompt = nullptr,
@@ -377,6 +382,10 @@ struct ConstructionRow {
         for (int r : order) describeOrder[i++] = r;
     }
     constexpr void dataSize(int bytes) { data.size = bytes; }
+    constexpr void keys(std::initializer_list<const DEWChar*> list) {
+        int i = 0;
+        for (const DEWChar* key : list) otherKeys[i++] = key;
+    }
     constexpr DataElement& element(int elementId, int offset, int size, const ElementCodec& codec) {
         DataElement& e = data.elements[data.elementCount++];
         e.elementId = elementId;
@@ -395,6 +404,14 @@ struct ToolFlagRep {
 namespace construction {
 
 int process(const ConstructionRow& row, DEMessageProc base, sDEObject* object, int message, void* argument);
+
+// The rows of the registered classes, by class id (a class registered again
+// keeps one entry).
+void noteRow(const ConstructionRow& row);
+std::vector<const ConstructionRow*> registeredRows();
+// Every string key a row names: its prompts, its description (unless it is
+// prefixed) and its other keys.
+std::vector<const DEWChar*> keysOf(const ConstructionRow& row);
 
 // Helpers of the rows' small functions.
 sDEObject* input(sDEObject* relation, int attribute, int index, bool requireDefined, int classId = 0);
@@ -503,6 +520,7 @@ template <const ConstructionRow& Row>
 class ConstructionClass {
 public:
     static bool registerClass() {
+        construction::noteRow(Row);
         return registerClassWithBase(Row.classId, DE_ID_OBJECT, Row.data.size, &proc, &baseProc);
     }
 

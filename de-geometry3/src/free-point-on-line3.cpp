@@ -153,6 +153,7 @@ constexpr ConstructionRow kRow = [] {
     r.messages = &messages;
     r.dataSize(sizeof(Position));
     r.element(DE_ID_POSITION, offsetof(Position, pos), sizeof(void*), ParameterCodecs<kTable>::position);
+    r.keys({u"fpol3_point_on_x_string"});
     return r;
 }();
 

@@ -174,6 +174,7 @@ constexpr ConstructionRow kRow = [] {
     r.element(DE_ID_POSITION, offsetof(Position, pos), sizeof(void*), ParameterCodecs<kTable>::position);
     r.element(DE_ID_POLY_POSITION, offsetof(Position, second), sizeof(void*),
               ParameterCodecs<kTable>::second);
+    r.keys({u"fpop3_point_on_x_string"});
     return r;
 }();
 

@@ -110,6 +110,9 @@ constexpr ConstructionRow kRow = [] {
     r.getObjectsOn = &objectsOn;
     r.dataSize(sizeof(DistanceRep));
     r.element(DE_ID_INVERT, offsetof(DistanceRep, invert), sizeof(unsigned char), codec::onOff);
+    r.keys({u"pbrax3_measurement_transfer_of_x_string", u"pbrax3_measurement_transfer_on_x_string",
+            u"pbrax3_of_x_string", u"pbrax3_on_x_string", u"pbrax3_with_x_as_origin_string",
+            u"pbrax3_description_string", u"pbrax3_no_description_string"});
     return r;
 }();
 
