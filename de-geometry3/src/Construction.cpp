@@ -775,6 +775,21 @@ bool inputsOf(sDEObject* relation, const ConstructionRow& row, unsigned roles, s
     return complete;
 }
 
+int isConvexCarrier(sDEObject* other) {
+    if (DEIsA(other, DE_ID_LINE3) == 1 || DEIsA(other, DE_ID_PLANE3) == 1) return 1;
+    if (DEIsA(other, DE_ID_SUBLINE3) == 1) {
+        DESubline3Info info{};
+        if (DEProcessMessage(other, DE_ID_GET_SUBLINE3_INFO, &info) < 0) return -1;
+        return info.type == DE_SUBLINE3_SEGMENT || info.type == DE_SUBLINE3_RAY ? 1 : 0;
+    }
+    if (DEIsA(other, DE_ID_SUBPLANE3) == 1) {
+        DESubplane3Info info{};
+        if (DEProcessMessage(other, DE_ID_GET_SUBPLANE3_INFO, &info) < 0) return -1;
+        return info.type >= DE_SUBPLANE3_HALF_PLANE && info.type <= DE_SUBPLANE3_CONVEX_POLYGON ? 1 : 0;
+    }
+    return 0;
+}
+
 int belongsThroughCommonObjects(sDEObject* other, sDEObject* output, const std::vector<sDEObject*>& defining,
                                 int minimum) {
     if (output == nullptr) return -1;

@@ -449,6 +449,10 @@ bool areDistinctPoints(sDEObject* a, sDEObject* b);
 // The objects of the roles (bit r: role r), element by element in role
 // order, looked up defined or not; false when one is missing.
 bool inputsOf(sDEObject* relation, const ConstructionRow& row, unsigned roles, std::vector<sDEObject*>& out);
+// A convex carrier of a segment: a line or plane, a segment or ray, a
+// half-plane, sector, triangle or convex polygon; 1 yes, 0 no, -1 when its
+// record cannot be read.
+int isConvexCarrier(sDEObject* other);
 // Incidence through shared objects: 1 when every defining object lies on
 // both the other object and the output (de::findObjectsOnBoth), 0 when one
 // does not or fewer than `minimum` objects were found, -1 when the output or

@@ -21,23 +21,6 @@ Computed compute(ConstructionInputs& in) {
     return definedIf(type > 0);
 }
 
-// A convex carrier: a line or plane, a segment or ray, a half-plane, sector,
-// triangle or convex polygon.
-int isConvexCarrier(sDEObject* other) {
-    if (DEIsA(other, DE_ID_LINE3) == 1 || DEIsA(other, DE_ID_PLANE3) == 1) return 1;
-    if (DEIsA(other, DE_ID_SUBLINE3) == 1) {
-        DESubline3Info info{};
-        if (DEProcessMessage(other, DE_ID_GET_SUBLINE3_INFO, &info) < 0) return -1;
-        return info.type == DE_SUBLINE3_SEGMENT || info.type == DE_SUBLINE3_RAY ? 1 : 0;
-    }
-    if (DEIsA(other, DE_ID_SUBPLANE3) == 1) {
-        DESubplane3Info info{};
-        if (DEProcessMessage(other, DE_ID_GET_SUBPLANE3_INFO, &info) < 0) return -1;
-        return info.type >= DE_SUBPLANE3_HALF_PLANE && info.type <= DE_SUBPLANE3_CONVEX_POLYGON ? 1 : 0;
-    }
-    return 0;
-}
-
 // On a convex carrier through both ends.
 int doesBelongTo(sDEObject* relation, sDEObject* other) {
     const int convex = isConvexCarrier(other);
