@@ -312,6 +312,7 @@ TEST_F(CarrierPointTest, PositionsAreSavedReadCopiedAndHostileTextsKeepThem) {
     DESetAttribute(other, DE_ID_OUT_POINT, 1, &out);
     EXPECT_EQ(parseValue(other, ovxtest::u16(saved), DE_ID_POSITION), 1);
     const std::string read = element(other, DE_ID_POSITION);
+    EXPECT_EQ(read, saved);  // a saved position reads back as itself
     for (const char16_t* hostile : {u"", u"(", u"garbage", u"(1,2", u"((((((((((((((((", u"\uFFFD"}) {
         EXPECT_EQ(parseValue(other, hostile, DE_ID_POSITION), 0) << ovxtest::u8(hostile);
         EXPECT_EQ(element(other, DE_ID_POSITION), read);
