@@ -35,7 +35,10 @@ std::string textOf(const std::string& table, const std::string& key) {
 class ConstructionTexts : public g3test::Geometry3Test {};
 
 TEST_F(ConstructionTexts, EveryKeyOfEveryRowHasATextInBothLanguages) {
-    const std::vector<const de::ConstructionRow*> rows = de::construction::registeredRows();
+    // The module's classes (test programs may register rows of their own).
+    std::vector<const de::ConstructionRow*> rows;
+    for (const de::ConstructionRow* row : de::construction::registeredRows())
+        if (row->classId >= 3000 && row->classId <= 3289) rows.push_back(row);
     ASSERT_GE(rows.size(), 17u);
     for (const char* name : {"strings_en_us.ovx", "strings_fr_fr.ovx"}) {
         const std::string table = tableText(name);
