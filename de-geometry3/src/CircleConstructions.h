@@ -4,8 +4,6 @@
 #ifndef OVX_GEOMETRY3_CIRCLECONSTRUCTIONS_H
 #define OVX_GEOMETRY3_CIRCLECONSTRUCTIONS_H
 
-#include <ovxmk/MKConics.h>
-
 #include "Construction.h"
 
 namespace de::construction {

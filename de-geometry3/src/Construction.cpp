@@ -219,10 +219,12 @@ int lookupClass(InputKind kind) {
     }
 }
 
-bool conicInfoOf(sDEObject* object, DESubconic3Info& info) {
-    info = DESubconic3Info{};
-    return (DEIsA(object, DE_ID_CONIC3) == 1 || DEIsA(object, DE_ID_SUBCONIC3) == 1) && isDefined(object) &&
-           DEProcessMessage(object, DE_ID_GET_SUBCONIC3_INFO, &info) >= 1 && info.conic != nullptr;
+// A circle, a circle-like conic or a circle arc.
+bool isCircleLike(sDEObject* object) {
+    DESubconic3Info info{};
+    return getConicHandle(object) != nullptr &&
+           DEProcessMessage(object, DE_ID_GET_SUBCONIC3_INFO, &info) >= 1 &&
+           (info.conicType == 7 || info.conicType == 1 || info.arcType == 1);
 }
 
 bool isSphere(sDEObject* object) {
@@ -263,15 +265,10 @@ bool acceptsKind(InputKind kind, sDEObject* object) {
             return DEIsA(object, DE_ID_VECTOR3) == 1;
         case InputKind::Any:
             return true;
-        case InputKind::ConicLike: {
-            DESubconic3Info info;
-            return conicInfoOf(object, info);
-        }
-        case InputKind::CircleLike: {
-            DESubconic3Info info;
-            return conicInfoOf(object, info) &&
-                   (info.conicType == 7 || info.conicType == 1 || info.arcType == 1);
-        }
+        case InputKind::ConicLike:
+            return getConicHandle(object) != nullptr;
+        case InputKind::CircleLike:
+            return isCircleLike(object);
         case InputKind::Sphere:
             return isSphere(object);
         case InputKind::Subconic:

@@ -1,7 +1,5 @@
 // circle_arc_by_three_points3: the arc of a circle from a first point
 // through a second to a third.
-#include <ovxmk/MKConics.h>
-
 #include "Construction.h"
 #include "Geometry3Classes.h"
 #include "Geometry3Utils.h"

@@ -1,8 +1,6 @@
 // free_point_on_conic3: a point the user slides along a conic or a circle
 // arc, kept as a conic parameter and, on a circle arc, as its place along
 // the arc.
-#include <ovxmk/MKConics.h>
-
 #include <cmath>
 
 #include "CarrierPoint.h"
@@ -46,7 +44,7 @@ bool slides(const Carrier&) {
 }
 
 bool accepts(sDEObject* candidate) {
-    return construction::acceptsKind(InputKind::ConicLike, candidate);
+    return getConicHandle(candidate) != nullptr;
 }
 
 bool pointOf(const MKFunctionTable* mk, const Carrier& c, const Position& at, sMKPoint3* point) {

@@ -1,7 +1,5 @@
 // point_by_real_and_conic3: the point of a circle at a signed arc length
 // from an origin on it.
-#include <ovxmk/MKConics.h>
-
 #include <cmath>
 
 #include "Geometry3Classes.h"

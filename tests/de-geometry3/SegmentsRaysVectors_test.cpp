@@ -193,4 +193,106 @@ TEST_F(SegmentsRaysVectors, IncidenceOnConvexCarriersAndOfTheSameRay) {
     EXPECT_EQ(DEProcessMessage(inPlane, DE_ID_DOES_BELONG_TO, created[1]), 1);
 }
 
+DEVector3Info vectorOf(sDEObject* v) {
+    DEVector3Info info{};
+    DEProcessMessage(v, DE_ID_GET_VECTOR3_INFO, &info);
+    return info;
+}
+
+TEST_F(SegmentsRaysVectors, AVectorBetweenPointsTakesTypedCoordinatesThroughItsFreeEnd) {
+    sDEObject* ro = nullptr;
+    sDEObject* re = nullptr;
+    sDEObject* origin = freePoint(1, 1, 1, &ro);
+    sDEObject* end = freePoint(4, 1, 1, &re);
+    ASSERT_EQ(offer(DE_ID_VECTOR_BY_TWO_POINTS3, {origin, end}), 2);
+    sDEObject* relation = created[0];
+    sDEObject* v = created[1];
+    EXPECT_EQ(vectorOf(v).type, DE_SUBLINE3_VECTOR);
+    EXPECT_EQ(DEProcessMessage(relation, DE_ID_QUERY_SET_AFFINE_DOUBLE_COORDINATES_TARGET, nullptr), 1);
+    const double coordinates[3] = {1, 2, 3};
+    EXPECT_EQ(
+        DEProcessMessage(relation, DE_ID_SET_AFFINE_DOUBLE_COORDINATES, const_cast<double*>(coordinates)), 1);
+    DEProcessTasks(1000);
+    double xyz[3];
+    ASSERT_EQ(DEProcessMessage(end, DE_ID_GET_AFFINE_DOUBLE_COORDINATES, xyz), 1);
+    EXPECT_TRUE(near({xyz[0], xyz[1], xyz[2]}, {2, 3, 4}));
+    // Coinciding points: a zero vector.
+    moveTo(re, 1, 1, 1);
+    EXPECT_TRUE(de::isDefined(v));
+    EXPECT_EQ(vectorOf(v).type, DE_SUBLINE3_NULL_VECTOR);
+    // An end that is no free point in space takes no coordinates.
+    ASSERT_EQ(offer(DE_ID_POINT_MIDDLE_OF_TWO_POINTS3, {origin, point(3, 3, 3)}), 2);
+    ASSERT_EQ(offer(DE_ID_VECTOR_BY_TWO_POINTS3, {origin, created[1]}), 2);
+    EXPECT_EQ(DEProcessMessage(created[0], DE_ID_QUERY_SET_AFFINE_DOUBLE_COORDINATES_TARGET, nullptr), -1);
+    EXPECT_EQ(
+        DEProcessMessage(created[0], DE_ID_SET_AFFINE_DOUBLE_COORDINATES, const_cast<double*>(coordinates)),
+        -1);
+    EXPECT_EQ(DEProcessMessage(created[0], DE_ID_SET_AFFINE_DOUBLE_COORDINATES, nullptr), -1);
+}
+
+TEST_F(SegmentsRaysVectors, TheSumTakesOneVectorTwiceTheCrossProductDoesNot) {
+    sDEObject* ro = nullptr;
+    sDEObject* o = freePoint(0, 0, 0, &ro);
+    ASSERT_EQ(offer(DE_ID_VECTOR_BY_TWO_POINTS3, {o, point(1, 0, 0)}), 2);
+    sDEObject* u = created[1];
+    ASSERT_EQ(offer(DE_ID_VECTOR_BY_TWO_POINTS3, {o, point(0, 2, 0)}), 2);
+    sDEObject* v = created[1];
+    sDEObject* at = point(5, 5, 5);
+    struct Case {
+        int cls;
+        std::vector<sDEObject*> picks;
+        int answer;
+        const char16_t* prompt;
+        std::vector<double> end;  // the output's end, when created
+    } cases[] = {
+        {DE_ID_VECTOR_SUM_OF_TWO_VECTORS3, {u}, 1, u"vsotv3_vector_sum_of_x_string", {}},
+        {DE_ID_VECTOR_SUM_OF_TWO_VECTORS3, {at}, 1, u"vsotv3_vector_sum_with_x_as_origin_string", {}},
+        {DE_ID_VECTOR_SUM_OF_TWO_VECTORS3, {at, u}, 1, u"vsotv3_of_x_string", {}},
+        {DE_ID_VECTOR_SUM_OF_TWO_VECTORS3, {u, at}, 1, u"vsotv3_with_x_as_origin_string", {}},
+        {DE_ID_VECTOR_SUM_OF_TWO_VECTORS3, {u, v}, 1, u"vsotv3_and_x_string", {}},
+        {DE_ID_VECTOR_SUM_OF_TWO_VECTORS3, {u, u, at}, 2, u"vsotv3_with_x_as_origin_string", {7, 5, 5}},
+        {DE_ID_VECTOR_SUM_OF_TWO_VECTORS3, {u, at, v}, 2, u"vsotv3_and_x_string", {6, 7, 5}},
+        {DE_ID_VECTOR_CROSSPROD_OF_TWO_VECTORS3, {u, u}, 0, nullptr, {}},
+        {DE_ID_VECTOR_CROSSPROD_OF_TWO_VECTORS3,
+         {u, v, at},
+         2,
+         u"vcpotv3_with_x_as_origin_string",
+         {5, 5, 7}},
+        {DE_ID_VECTOR_CROSSPROD_OF_TWO_VECTORS3,
+         {v, u, at},
+         2,
+         u"vcpotv3_with_x_as_origin_string",
+         {5, 5, 3}},
+        {DE_ID_VECTOR_CROSSPROD_OF_TWO_VECTORS3, {u, v, at, at}, 0, nullptr, {}},
+    };
+    for (const Case& c : cases) {
+        if (c.prompt != nullptr) DEGetStringIndex(c.prompt, 1);
+        EXPECT_EQ(offer(c.cls, c.picks), c.answer) << c.cls << " " << c.picks.size();
+        if (c.prompt != nullptr) {
+            EXPECT_EQ(prompt, DEGetStringIndex(c.prompt, 0)) << c.cls << " " << c.picks.size();
+        }
+        if (c.end.empty()) continue;
+        const DEVector3Info info = vectorOf(created[1]);
+        EXPECT_EQ(info.type, DE_SUBLINE3_VECTOR);
+        double p[4], w[3];
+        ASSERT_GE(MK(mk, MKGetPointDoubleCoordinates3)(info.pt, p), 0);
+        ASSERT_GE(MK(mk, MKGetVectorDoubleCoordinates3)(info.vec, w), 0);
+        EXPECT_TRUE(near({p[0] / p[3] + w[0], p[1] / p[3] + w[1], p[2] / p[3] + w[2]}, c.end)) << c.cls;
+    }
+    // The sum of the same vectors in either order is the same; the cross
+    // product only in order.
+    ASSERT_EQ(offer(DE_ID_VECTOR_SUM_OF_TWO_VECTORS3, {u, v, at}), 2);
+    sDEObject* sum = created[0];
+    ASSERT_EQ(offer(DE_ID_VECTOR_SUM_OF_TWO_VECTORS3, {v, u, at}), 2);
+    EXPECT_EQ(DEProcessMessage(sum, DE_ID_DOES_BELONG_TO, created[1]), 1);
+    ASSERT_EQ(offer(DE_ID_VECTOR_CROSSPROD_OF_TWO_VECTORS3, {u, v, at}), 2);
+    sDEObject* cross = created[0];
+    ASSERT_EQ(offer(DE_ID_VECTOR_CROSSPROD_OF_TWO_VECTORS3, {v, u, at}), 2);
+    EXPECT_EQ(DEProcessMessage(cross, DE_ID_DOES_BELONG_TO, created[1]), 0);
+    // Parallel vectors: no cross product.
+    ASSERT_EQ(offer(DE_ID_VECTOR_BY_TWO_POINTS3, {o, point(3, 0, 0)}), 2);
+    ASSERT_EQ(offer(DE_ID_VECTOR_CROSSPROD_OF_TWO_VECTORS3, {u, created[1], at}), 2);
+    EXPECT_FALSE(de::isDefined(created[1]));
+}
+
 }  // namespace
