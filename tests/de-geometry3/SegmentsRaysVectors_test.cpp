@@ -289,10 +289,11 @@ TEST_F(SegmentsRaysVectors, TheSumTakesOneVectorTwiceTheCrossProductDoesNot) {
     sDEObject* cross = created[0];
     ASSERT_EQ(offer(DE_ID_VECTOR_CROSSPROD_OF_TWO_VECTORS3, {v, u, at}), 2);
     EXPECT_EQ(DEProcessMessage(cross, DE_ID_DOES_BELONG_TO, created[1]), 0);
-    // Parallel vectors: no cross product.
+    // Parallel vectors: a zero cross product.
     ASSERT_EQ(offer(DE_ID_VECTOR_BY_TWO_POINTS3, {o, point(3, 0, 0)}), 2);
     ASSERT_EQ(offer(DE_ID_VECTOR_CROSSPROD_OF_TWO_VECTORS3, {u, created[1], at}), 2);
-    EXPECT_FALSE(de::isDefined(created[1]));
+    EXPECT_TRUE(de::isDefined(created[1]));
+    EXPECT_EQ(vectorOf(created[1]).type, DE_SUBLINE3_NULL_VECTOR);
 }
 
 }  // namespace

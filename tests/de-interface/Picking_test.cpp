@@ -1107,7 +1107,7 @@ sDEObject* shippedTool(sDEObject* document, const std::string& id) {
     return tool;
 }
 
-TEST_F(PickedEvents, TheShippedPointSegmentAndRayToolsBuildTheirClassesByClicks) {
+TEST_F(PickedEvents, TheShippedPointLineVectorAndCircleToolsBuildTheirClassesByClicks) {
     struct Case {
         const char* tool;
         std::vector<std::pair<double, double>> clicks;
@@ -1117,6 +1117,11 @@ TEST_F(PickedEvents, TheShippedPointSegmentAndRayToolsBuildTheirClassesByClicks)
         {"point_tool", {{2, 2}}, DE_ID_FREE_POINT_IN_SPACE3},
         {"segment_by_two_points3_tool", {{3, 0}, {0, 3}}, DE_ID_SEGMENT_BY_TWO_POINTS3},
         {"ray_by_two_points3_tool", {{0, 0}, {3, 0}}, DE_ID_RAY_BY_TWO_POINTS3},
+        {"vector_by_two_points3_tool", {{0, 3}, {3, 0}}, DE_ID_VECTOR_BY_TWO_POINTS3},
+        {"vector_sum_of_two_vectors3_tool", {{1.5, 1.5}, {1.5, 1.5}, {2, 2}}, DE_ID_VECTOR_SUM_OF_TWO_VECTORS3},
+        {"circle_by_three_points3_tool", {{3, 0}, {0, 3}, {-2, -2}}, DE_ID_CIRCLE_BY_THREE_POINTS3},
+        {"circle_arc_by_three_points3_tool", {{3, 0}, {2, 2}, {0, 3}}, DE_ID_CIRCLE_ARC_BY_THREE_POINTS3},
+        {"circle_by_axis_and_point3_tool", {{-2, 0}, {0, 3}}, DE_ID_CIRCLE_BY_AXIS_AND_POINT3},
     };
     for (const Case& c : cases) {
         sDEObject* made = shippedTool(document, c.tool);
