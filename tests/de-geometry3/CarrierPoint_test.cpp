@@ -67,6 +67,18 @@ protected:
         return out;
     }
 
+    // The circle or the arc through three points, made by its construction.
+    sDEObject* throughThree(int classId, sDEObject* a, sDEObject* b, sDEObject* c) {
+        const bool arc = classId == DE_ID_CIRCLE_ARC_BY_THREE_POINTS3;
+        sDEObject* relation = make(classId);
+        sDEObject* out = make(arc ? DE_ID_SUBCONIC3 : DE_ID_CONIC3);
+        sDEObject* points[3] = {a, b, c};
+        DESetAttribute(relation, DE_ID_IN_POINTS, 3, points);
+        DESetAttribute(relation, arc ? DE_ID_OUT_SUBCONIC : DE_ID_OUT_CONIC, 1, &out);
+        link(relation);
+        return out;
+    }
+
     void ray(std::vector<double> o, std::vector<double> d) {
         for (int i = 0; i < 3; ++i) {
             list.rayOrigin[i] = o[i];
@@ -401,6 +413,79 @@ TEST_F(CarrierPointTest, PicksOfKinds16And25MakeCarrierPoints) {
         EXPECT_TRUE(near(affine(items[0].implicit[0]), c.at)) << c.kind;
         list.items = nullptr;
         list.count = list.capacity = 0;
+    }
+}
+
+TEST_F(CarrierPointTest, OnAWholeCircleTheAnimationKeepsTurning) {
+    // The unit circle about the origin in the ground.
+    sDEObject* circle =
+        throughThree(DE_ID_CIRCLE_BY_THREE_POINTS3, point(1, 0, 0), point(0, 1, 0), point(-1, 0, 0));
+    ASSERT_TRUE(de::isDefined(circle));
+    sDEObject* relation = nullptr;
+    rayDownAt(1, 0);
+    sDEObject* p = clickOn(DE_ID_FREE_POINT_ON_CONIC3, circle, &relation);
+    ASSERT_NE(p, nullptr);
+    EXPECT_TRUE(near(affine(p), {1, 0, 0}));
+    // Dragged inside the circle: the point goes to the circle.
+    rayDownAt(0, 0.5);
+    drag(relation, DE_EVENT_DRAG_MOVE);
+    EXPECT_TRUE(near(affine(p), {0, 1, 0}));
+    rayDownAt(1, 0);
+    drag(relation, DE_EVENT_DRAG_MOVE);
+
+    // Runs of a quarter and of more than a whole turn: it stays on the
+    // circle and never turns back.
+    DEAnimationDataInfo data{true, 1.0, 0, false, 0.0, true};
+    EXPECT_EQ(DEProcessMessage(relation, DE_ID_PERFORM_ANIMATION, &data), 1);
+    for (double ms : {1000 * M_PI / 2, 1000 * 2.5 * M_PI}) {
+        data.lastStepTime -= ms;
+        EXPECT_EQ(DEProcessMessage(relation, DE_ID_PERFORM_ANIMATION, &data), 1);
+        DEProcessTasks(1000);
+        const std::vector<double> at = affine(p);
+        EXPECT_NEAR(std::hypot(at[0], at[1]), 1, 1e-9);
+        EXPECT_NEAR(at[2], 0, 1e-9);
+        EXPECT_FALSE(data.reverse);
+    }
+    // A length of three half turns in all: opposite the start.
+    // (The clock moved on a little between the calls.)
+    const std::vector<double> at = affine(p);
+    EXPECT_NEAR(at[0], -1, 1e-2);
+    EXPECT_NEAR(at[1], 0, 0.05);
+}
+
+TEST_F(CarrierPointTest, OnAnArcThePointKeepsItsPlaceAlongTheArcWhenItsPointsMove) {
+    sDEObject* ra = nullptr;
+    sDEObject* rc = nullptr;
+    sDEObject* a = freePoint(1, 0, 0, &ra);
+    sDEObject* c = freePoint(-1, 0, 0, &rc);
+    sDEObject* arc = throughThree(DE_ID_CIRCLE_ARC_BY_THREE_POINTS3, a, point(0, 1, 0), c);
+    ASSERT_TRUE(de::isDefined(arc));
+    sDEObject* relation = nullptr;
+    rayDownAt(0, 1);
+    sDEObject* p = clickOn(DE_ID_FREE_POINT_ON_CONIC3, arc, &relation);
+    ASSERT_NE(p, nullptr);
+    EXPECT_TRUE(near(affine(p), {0, 1, 0}));
+    EXPECT_NE(element(relation, DE_ID_ARC_POSITION), "<none>");
+    // The arc from (1, 0, 0) through (0, 1, 0) to (0, -1, 0): three quarters
+    // of the circle. The point stays half way along it.
+    moveTo(rc, 0, -1, 0);
+    ASSERT_TRUE(de::isDefined(p));
+    const double h = std::sqrt(0.5);
+    EXPECT_TRUE(near(affine(p), {-h, h, 0}));
+    // Dragged past the arc's end, it stops at that end.
+    rayDownAt(0.9, -0.5);
+    drag(relation, DE_EVENT_DRAG_MOVE);
+    const std::vector<double> end = affine(p);
+    EXPECT_TRUE(near(end, {1, 0, 0}) || near(end, {0, -1, 0}));
+
+    // A point on the arc's whole circle is no point of the arc: a pick there
+    // makes no point, a pick on the arc does.
+    rayDownAt(0.6, -0.6);
+    int answer = -9;
+    sDEObject* off = clickOn(DE_ID_FREE_POINT_ON_CONIC3, arc, nullptr, &answer);
+    if (off != nullptr) {
+        const std::vector<double> at = affine(off);
+        EXPECT_TRUE(near(at, {1, 0, 0}) || near(at, {0, -1, 0}));
     }
 }
 

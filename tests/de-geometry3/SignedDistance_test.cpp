@@ -7,6 +7,7 @@
 #include <ovxde/DEIdentifiers.h>
 #include <ovxinterface/DEInputEvents.h>
 
+#include <cmath>
 #include <map>
 
 #include "Geometry3Fixture.h"
@@ -196,6 +197,46 @@ TEST_F(SignedDistance, OnlyThePointOfTheSameMeasureBelongsToIt) {
     DEGetObjectsOnInfo os{[](void* user, sDEObject* object) { collect(user, object); }, &on};
     EXPECT_EQ(DEProcessMessage(first, DE_ID_GET_OBJECTS_ON, &os), 0);
     EXPECT_TRUE(on.empty());
+}
+
+TEST_F(SignedDistance, AlongACircleFromAnOriginOnIt) {
+    ASSERT_EQ(offer(DE_ID_CIRCLE_BY_THREE_POINTS3, {point(1, 0, 0), point(0, 1, 0), point(-1, 0, 0)}), 2);
+    sDEObject* circle = created[1];
+    sDEObject* o = point(1, 0, 0);
+    const int cls = DE_ID_POINT_BY_REAL_AND_CONIC3;
+    ASSERT_EQ(offer(cls, {circle, real(M_PI / 2), o}), 2);
+    const double side = affine(created[1])[1];  // the circle's own way round
+    ASSERT_NEAR(std::fabs(side), 1, 1e-9);
+    struct Case {
+        double number;
+        int flags;
+        std::vector<double> at;
+    } cases[] = {
+        {0, 0, {1, 0, 0}},
+        {M_PI / 2, 0, {0, side, 0}},
+        {-M_PI / 2, 0, {0, -side, 0}},
+        {M_PI / 2, DE_EVENT_FLAG_CONTROL, {0, -side, 0}},
+        {-M_PI / 2, DE_EVENT_FLAG_CONTROL, {0, side, 0}},
+        {5 * M_PI, 0, {-1, 0, 0}},
+    };
+    for (const Case& c : cases) {
+        ASSERT_EQ(offer(cls, {real(c.number), circle, o}, c.flags), 2) << c.number;
+        EXPECT_TRUE(near(affine(created[1]), c.at)) << c.number << " " << c.flags;
+    }
+    // A clone measures the same way.
+    sDEObject* relation = created[0];
+    EXPECT_EQ(parseValue(relation, u"true", DE_ID_INVERT), 1);
+    sDEObject* clone = make(cls);
+    EXPECT_EQ(DEProcessMessage(clone, DE_ID_COPY_VALUE, relation), 0);
+    EXPECT_EQ(invertText(clone), "true");
+    // An origin off the circle is refused; a line is no circle.
+    EXPECT_EQ(offer(cls, {circle, real(1), point(0, 0, 0)}), 0);
+    EXPECT_EQ(offer(cls, {line({0, 0, 0}, {1, 0, 0}), real(1), o}), 0);
+    // While the origin is hovered, the arrow of the way of measure shows.
+    EXPECT_EQ(offer(cls, {circle, o}, 0, DE_EVENT_MOVE), 1);
+    bool arrow = false;
+    for (sDEObject* s : shown) arrow = arrow || (DEGetClass(s) == DE_ID_VECTOR3 && de::isDefined(s));
+    EXPECT_TRUE(arrow);
 }
 
 }  // namespace

@@ -257,10 +257,6 @@ TEST_F(ArrowTool, AClickSelectsControlTogglesAndAClickOnNothingClears) {
     EXPECT_EQ(undoSteps(), 0);
 }
 
-}  // namespace
-
-namespace {
-
 TEST_F(ArrowTool, APointOnALineIsDraggedAlongItAndFollowsTheLine) {
     // A click on the line with a tool making points on lines puts one there.
     sDEObject* tool = DECreateObject(DE_ID_CONSTRUCTION_TOOL, document, nullptr);
