@@ -38,6 +38,7 @@ protected:
         DEProcessMessage(r, DE_ID_CREATE_LINKS, nullptr);
         DEProcessMessage(r, DE_ID_OPERATE, nullptr);
         relations.push_back(r);
+        outputs.push_back(out);
         if (output != nullptr) *output = out;
         return out;
     }
@@ -62,6 +63,7 @@ protected:
             DEProcessMessage(relations.back(), DE_ID_SET_POSITION_FROM_COORDINATES, const_cast<double*>(h)),
             1)
             << classId;
+        DEProcessMessage(relations.back(), DE_ID_OPERATE, nullptr);
         return out;
     }
     sDEObject* number(double value) {
@@ -74,6 +76,7 @@ protected:
     }
 
     std::vector<sDEObject*> relations;
+    std::vector<sDEObject*> outputs;
 };
 
 TEST_F(CurveConstructionDocuments, AFigureOfEveryClassSavesReloadsAndSavesTheSameBytes) {
@@ -101,9 +104,47 @@ TEST_F(CurveConstructionDocuments, AFigureOfEveryClassSavesReloadsAndSavesTheSam
     relation(DE_ID_POINT_BY_REAL_AND_LINE3,
              {{DE_ID_IN_LINE, {ray}}, {DE_ID_IN_REAL, {number(0.1)}}, {DE_ID_IN_ORIGIN, {none}}},
              DE_ID_OUT_POINT, DE_ID_POINT3);
+    // Vectors, their sum and cross product.
+    sDEObject* u = relation(DE_ID_VECTOR_BY_TWO_POINTS3, {{DE_ID_IN_ORIGIN, {a}}, {DE_ID_IN_END, {b}}},
+                            DE_ID_OUT_VECTOR, DE_ID_VECTOR3);
+    sDEObject* v = relation(DE_ID_VECTOR_BY_TWO_POINTS3, {{DE_ID_IN_ORIGIN, {b}}, {DE_ID_IN_END, {c}}},
+                            DE_ID_OUT_VECTOR, DE_ID_VECTOR3);
+    relation(DE_ID_VECTOR_SUM_OF_TWO_VECTORS3, {{DE_ID_IN_ORIGIN, {c}}, {DE_ID_IN_VECTORS, {u, u}}},
+             DE_ID_OUT_VECTOR, DE_ID_VECTOR3);
+    relation(DE_ID_VECTOR_CROSSPROD_OF_TWO_VECTORS3, {{DE_ID_IN_ORIGIN, {a}}, {DE_ID_IN_VECTORS, {v, u}}},
+             DE_ID_OUT_VECTOR, DE_ID_VECTOR3);
+    // Circles and an arc, with points on them and a length along one.
+    sDEObject* d = freePoint(-1, 2, 0.5);
+    sDEObject* circle = relation(DE_ID_CIRCLE_BY_THREE_POINTS3, {{DE_ID_IN_POINTS, {a, b, d}}},
+                                 DE_ID_OUT_CONIC, DE_ID_CONIC3);
+    sDEObject* arc = relation(DE_ID_CIRCLE_ARC_BY_THREE_POINTS3, {{DE_ID_IN_POINTS, {d, a, b}}},
+                              DE_ID_OUT_SUBCONIC, DE_ID_SUBCONIC3);
+    relation(DE_ID_CIRCLE_BY_AXIS_AND_POINT3, {{DE_ID_IN_LINE, {ac}}, {DE_ID_IN_POINT, {b}}}, DE_ID_OUT_CONIC,
+             DE_ID_CONIC3);
+    sDEObject* centre = onCarrier(DE_ID_FREE_POINT_ON_PLANE3, DE_ID_IN_PLANE, ground, {2, 3, 4});
+    sDEObject* rim = onCarrier(DE_ID_FREE_POINT_ON_PLANE3, DE_ID_IN_PLANE, ground, {1e-9, 1e9, -7.0 / 3});
+    relation(DE_ID_CIRCLE_ON_PLANE_BY_CENTER_AND_POINT3,
+             {{DE_ID_IN_PLANE, {ground}}, {DE_ID_IN_CENTER, {centre}}, {DE_ID_IN_POINT, {rim}}},
+             DE_ID_OUT_CONIC, DE_ID_CONIC3);
+    relation(DE_ID_CIRCLE_ON_PLANE_BY_CENTER_AND_RADIUS3,
+             {{DE_ID_IN_PLANE, {ground}}, {DE_ID_IN_CENTER, {centre}}, {DE_ID_IN_RADIUS, {number(0.1)}}},
+             DE_ID_OUT_CONIC, DE_ID_CONIC3);
+    relation(DE_ID_CIRCLE_ON_PLANE_BY_CENTER_AND_RADIUS3,
+             {{DE_ID_IN_PLANE, {ground}}, {DE_ID_IN_CENTER, {centre}}, {DE_ID_IN_RADIUS, {ab}}}, DE_ID_OUT_CONIC,
+             DE_ID_CONIC3);
+    DEProcessTasks(1000);
+    onCarrier(DE_ID_FREE_POINT_ON_CONIC3, DE_ID_IN_CONIC, circle, {0.1, 0.2, 0.3});
+    onCarrier(DE_ID_FREE_POINT_ON_CONIC3, DE_ID_IN_CONIC, arc, {2, 3, 4});
+    sDEObject* alongCircle = nullptr;
+    relation(DE_ID_POINT_BY_REAL_AND_CONIC3,
+             {{DE_ID_IN_CONIC, {circle}}, {DE_ID_IN_REAL, {number(-7.0 / 3)}}, {DE_ID_IN_ORIGIN, {b}}},
+             DE_ID_OUT_POINT, DE_ID_POINT3, &alongCircle);
     DEAssignIDToMembers(figure);
     DEProcessTasks(1000);
     ASSERT_TRUE(de::isDefined(distance));
+    ASSERT_TRUE(de::isDefined(alongCircle));
+    // Every output is defined, so that the texts hold computed values.
+    for (sDEObject* o : outputs) EXPECT_TRUE(de::isDefined(o)) << DEGetClass(DEGetControllingRelation(o));
 
     const auto reload = [](const std::string& bytes) {
         sDETreeRep* tree = DEParseTreeRepFromString(bytes.data(), static_cast<int>(bytes.size()));
@@ -125,6 +166,7 @@ TEST_F(CurveConstructionDocuments, AFigureOfEveryClassSavesReloadsAndSavesTheSam
         EXPECT_NE(first.find("<position>"), std::string::npos);
         EXPECT_NE(first.find("<poly_position>"), std::string::npos);
         EXPECT_NE(first.find("<invert>true</invert>"), std::string::npos);
+        EXPECT_NE(first.find("<arc_position>"), std::string::npos);
         sDEObject* copy = reload(first);
         ASSERT_NE(copy, nullptr) << locale;
         const std::string second = xml(copy);
