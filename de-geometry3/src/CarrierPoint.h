@@ -8,6 +8,7 @@
 
 #include <ovxmk/MKValueTexts.h>
 
+#include <cstddef>
 #include <string>
 
 #include "Construction.h"
@@ -146,6 +147,35 @@ struct ParameterCodecs {
 Computed compute(const CarrierTable& table, ConstructionInputs& in);
 int constructorInput(const CarrierTable& table, sDEObject* prototype, DEProcessConstructorInputInfo* pci);
 int process(const CarrierTable& table, sDEObject* object, int message, void* argument);
+
+// The row of a carrier point class: its carrier, its point, the text keys
+// every carrier point shares and its position element, with the hooks going
+// to the pieces above with the class's table. A class adds its second
+// element, if any, to what `row()` makes.
+template <const CarrierTable& Table>
+struct CarrierRow {
+    static Computed compute(ConstructionInputs& in) { return carrier::compute(Table, in); }
+    static int constructorInput(sDEObject* prototype, DEProcessConstructorInputInfo* pci) {
+        return carrier::constructorInput(Table, prototype, pci);
+    }
+    static int messages(sDEObject* object, int message, void* argument, DEMessageProc) {
+        return carrier::process(Table, object, message, argument);
+    }
+    static constexpr ConstructionRow row() {
+        ConstructionRow r(Table.classId);
+        r.input(Table.carrierAttribute, 1, InputKind::Any);
+        r.output(DE_ID_OUT_POINT, DE_ID_POINT3);
+        r.descriptionKey = u"fpox3_description_string";
+        r.acceptedEvents = 1025;
+        r.constructorInput = &constructorInput;
+        r.compute = &compute;
+        r.messages = &messages;
+        r.dataSize(sizeof(Position));
+        r.element(DE_ID_POSITION, offsetof(Position, pos), sizeof(void*), ParameterCodecs<Table>::position);
+        r.keys({Table.prompt});
+        return r;
+    }
+};
 
 // The carrier of a relation (defined), read by its table; false without one.
 bool carrierOf(const CarrierTable& table, sDEObject* relation, Carrier& carrier);

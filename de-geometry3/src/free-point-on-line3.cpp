@@ -130,32 +130,7 @@ constexpr CarrierTable kTable = [] {
     return t;
 }();
 
-Computed compute(ConstructionInputs& in) {
-    return carrier::compute(kTable, in);
-}
-
-int constructorInput(sDEObject* prototype, DEProcessConstructorInputInfo* pci) {
-    return carrier::constructorInput(kTable, prototype, pci);
-}
-
-int messages(sDEObject* object, int message, void* argument, DEMessageProc) {
-    return carrier::process(kTable, object, message, argument);
-}
-
-constexpr ConstructionRow kRow = [] {
-    ConstructionRow r(DE_ID_FREE_POINT_ON_LINE3);
-    r.input(DE_ID_IN_LINE, 1, InputKind::Any);
-    r.output(DE_ID_OUT_POINT, DE_ID_POINT3);
-    r.descriptionKey = u"fpox3_description_string";
-    r.acceptedEvents = 1025;
-    r.constructorInput = &constructorInput;
-    r.compute = &compute;
-    r.messages = &messages;
-    r.dataSize(sizeof(Position));
-    r.element(DE_ID_POSITION, offsetof(Position, pos), sizeof(void*), ParameterCodecs<kTable>::position);
-    r.keys({u"fpol3_point_on_x_string"});
-    return r;
-}();
+constexpr ConstructionRow kRow = CarrierRow<kTable>::row();
 
 }  // namespace
 
