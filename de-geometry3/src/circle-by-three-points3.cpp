@@ -28,19 +28,20 @@ Computed compute(ConstructionInputs& in) {
         DEProcessMessage(in.output, DE_ID_GET_CONIC3_INFO, &out) < 0 || out.conic == nullptr ||
         out.plane == nullptr)
         return Computed::Undefined;
-    int type = 7;
-    // In a plane of the figure that carries it, the circle stays in that
-    // plane even when its points fall on a line: then it is that double line.
+    // Three points off a line lie in one plane only: the circle through them
+    // is the circle of any plane of the figure that carries them.
+    if (MK(in.mk, MKGetCircleByThreePoints3)(p[0], p[1], p[2], out.conic) > 0 &&
+        MK(in.mk, MKGetAffineKindOfConic3)(out.conic) == 7 &&
+        MK(in.mk, MKGetPlaneOfConic3)(out.conic, out.plane) > 0)
+        return definedIf(storeConicType(in.output, 7) > 0);
+    // On a line, only a plane of the figure that carries the points keeps the
+    // circle: then it is that double line (the search over the figure's
+    // planes is left for this case).
     auto* given = static_cast<sMKPlane3*>(handleOf(findPlaneContainingObject(in.output)));
-    if (given != nullptr && MK(in.mk, MKCopyPlane3)(given, out.plane) >= 0) {
-        if (MK(in.mk, MKGetCircleByThreePointsSP3)(p[0], p[1], p[2], out.plane, out.conic) < 1)
-            return Computed::Undefined;
-        type = MK(in.mk, MKGetAffineKindOfConic3)(out.conic);
-    } else if (MK(in.mk, MKGetCircleByThreePoints3)(p[0], p[1], p[2], out.conic) <= 0 ||
-               MK(in.mk, MKGetAffineKindOfConic3)(out.conic) != 7 ||
-               MK(in.mk, MKGetPlaneOfConic3)(out.conic, out.plane) <= 0) {
+    if (given == nullptr || MK(in.mk, MKCopyPlane3)(given, out.plane) < 0 ||
+        MK(in.mk, MKGetCircleByThreePointsSP3)(p[0], p[1], p[2], out.plane, out.conic) < 1)
         return Computed::Undefined;
-    }
+    const int type = MK(in.mk, MKGetAffineKindOfConic3)(out.conic);
     return definedIf(type >= 0 && storeConicType(in.output, type) > 0);
 }
 
