@@ -22,12 +22,12 @@
     PENDING(area_of_object3, 3007, DE_ID_OBJECT, 4)                                       \
     BUILT(arrowhint3)                                                                     \
     PENDING(box_by_two_points3, 3010, DE_ID_OBJECT, 0)                                    \
-    PENDING(circle_arc_by_three_points3, 3011, DE_ID_OBJECT, 0)                           \
-    PENDING(circle_by_axis_and_point3, 3012, DE_ID_OBJECT, 0)                             \
-    PENDING(circle_by_three_points3, 3013, DE_ID_OBJECT, 32)                              \
-    PENDING(circle_by_two_spheres3, 3014, DE_ID_OBJECT, 0)                                \
-    PENDING(circle_on_plane_by_center_and_point3, 3015, DE_ID_OBJECT, 0)                  \
-    PENDING(circle_on_plane_by_center_and_radius3, 3016, DE_ID_OBJECT, 0)                 \
+    BUILT(circle_arc_by_three_points3)                                                    \
+    BUILT(circle_by_axis_and_point3)                                                      \
+    BUILT(circle_by_three_points3)                                                        \
+    BUILT(circle_by_two_spheres3)                                                         \
+    BUILT(circle_on_plane_by_center_and_point3)                                           \
+    BUILT(circle_on_plane_by_center_and_radius3)                                          \
     BUILT(cone_by_conic_and_point3)                                                       \
     PENDING(conic_by_five_coplanar_lines3, 3027, DE_ID_OBJECT, 0)                         \
     PENDING(conic_by_five_coplanar_points3, 3028, DE_ID_OBJECT, 0)                        \
@@ -46,10 +46,10 @@
     BUILT(free_crystal_ball3)                                                             \
     BUILT(free_lens)                                                                      \
     BUILT(free_point_in_space3)                                                           \
-    PENDING(free_point_on_conic3, 3046, DE_ID_OBJECT, 8)                                  \
-    PENDING(free_point_on_line3, 3047, DE_ID_OBJECT, 4)                                   \
-    PENDING(free_point_on_plane3, 3048, DE_ID_OBJECT, 8)                                  \
-    PENDING(free_point_on_quadric3, 3049, DE_ID_OBJECT, 4)                                \
+    BUILT(free_point_on_conic3)                                                           \
+    BUILT(free_point_on_line3)                                                            \
+    BUILT(free_point_on_plane3)                                                           \
+    BUILT(free_point_on_quadric3)                                                         \
     BUILT(half_plane_by_line_and_point3)                                                  \
     BUILT(half_plane_by_three_points3)                                                    \
     BUILT(label_of_angle_mark3)                                                           \
@@ -96,8 +96,8 @@
     BUILT(plane_perpendicular_to_line_by_point3)                                          \
     BUILT(plane3)                                                                         \
     BUILT(point_by_line_and_plane3)                                                       \
-    PENDING(point_by_real_and_conic3, 3185, DE_ID_OBJECT, 1)                              \
-    PENDING(point_by_real_and_line3, 3186, DE_ID_OBJECT, 1)                               \
+    BUILT(point_by_real_and_conic3)                                                       \
+    BUILT(point_by_real_and_line3)                                                        \
     BUILT(point_by_three_numbers3)                                                        \
     BUILT(point_by_three_planes3)                                                         \
     BUILT(point_by_two_coplanar_lines3)                                                   \
@@ -126,13 +126,13 @@
     PENDING(polynet_product_of_subplane_and_vector3, 3213, DE_ID_OBJECT, 0)               \
     BUILT(polynet3)                                                                       \
     BUILT(quadric3)                                                                       \
-    PENDING(ray_by_two_points3, 3232, DE_ID_OBJECT, 0)                                    \
+    BUILT(ray_by_two_points3)                                                             \
     PENDING(reference_polynet_on_plane_by_face_center_and_point3, 3233, DE_ID_OBJECT, 16) \
     PENDING(reference_polynet_on_regular_polygon3, 3234, DE_ID_OBJECT, 12)                \
     PENDING(regular_polygon_by_axis_and_point3, 3235, DE_ID_OBJECT, 8)                    \
     PENDING(regular_polygon_on_plane_by_center_and_point3, 3236, DE_ID_OBJECT, 16)        \
     BUILT(sector_by_three_points3)                                                        \
-    PENDING(segment_by_two_points3, 3240, DE_ID_OBJECT, 0)                                \
+    BUILT(segment_by_two_points3)                                                         \
     BUILT(sphere_by_center_and_point3)                                                    \
     BUILT(sphere_by_center_and_radius3)                                                   \
     BUILT(sphere_by_four_points3)                                                         \
@@ -144,9 +144,9 @@
     PENDING(trace3, 3272, DE_ID_GOBJECT, 28)                                              \
     BUILT(transfo3)                                                                       \
     BUILT(triangle_by_three_points3)                                                      \
-    PENDING(vector_by_two_points3, 3280, DE_ID_OBJECT, 0)                                 \
-    PENDING(vector_crossprod_of_two_vectors3, 3281, DE_ID_OBJECT, 0)                      \
-    PENDING(vector_sum_of_two_vectors3, 3282, DE_ID_OBJECT, 0)                            \
+    BUILT(vector_by_two_points3)                                                          \
+    BUILT(vector_crossprod_of_two_vectors3)                                               \
+    BUILT(vector_sum_of_two_vectors3)                                                     \
     BUILT(vector3)                                                                        \
     PENDING(vertex_of_polynet3, 3283, DE_ID_OBJECT, 8)                                    \
     PENDING(vertex_of_subconic3, 3284, DE_ID_OBJECT, 4)                                   \

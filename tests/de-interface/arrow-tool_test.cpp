@@ -257,4 +257,43 @@ TEST_F(ArrowTool, AClickSelectsControlTogglesAndAClickOnNothingClears) {
     EXPECT_EQ(undoSteps(), 0);
 }
 
+TEST_F(ArrowTool, APointOnALineIsDraggedAlongItAndFollowsTheLine) {
+    // A click on the line with a tool making points on lines puts one there.
+    sDEObject* tool = DECreateObject(DE_ID_CONSTRUCTION_TOOL, document, nullptr);
+    ASSERT_NE(DECreateObject(DE_ID_FREE_POINT_ON_LINE3, tool, nullptr), nullptr);
+    state->activeTool = tool;
+    ASSERT_EQ(send(DE_EVENT_CLICK, 0, 1.5), 2);
+    DEProcessTasks(1000);
+    state->activeTool = arrow;
+    const int stepsBefore = undoSteps();
+    std::vector<sDEObject*> relations;
+    DEObjectEnumerator collect{
+        [](void* user, void* o) {
+            static_cast<std::vector<sDEObject*>*>(user)->push_back(static_cast<sDEObject*>(o));
+        },
+        &relations};
+    DEGetMembersMatchingClass(document, DE_ID_FREE_POINT_ON_LINE3, &collect);
+    ASSERT_EQ(relations.size(), 1u);
+    sDEObject* onLine = DEGetAttributeElement(relations[0], DE_ID_OUT_POINT, 0);
+    ASSERT_EQ(DEGetAttributeElement(relations[0], DE_ID_IN_LINE, 0), pb);
+    EXPECT_NEAR(position(onLine)[1], 1.5, 0.1);
+
+    // Dragged off the line: it stops at the foot of the pointer.
+    std::array<int, 3> answers{};
+    drag(0, 1.5, 2, 2.5, answers);
+    EXPECT_EQ(answers[2], 2);
+    std::array<double, 3> moved = position(onLine);
+    EXPECT_NEAR(moved[0], 0, 1e-9);
+    EXPECT_NEAR(moved[1], 2.5, 0.1);
+    EXPECT_NEAR(moved[2], 0, 1e-9);
+    EXPECT_EQ(undoSteps(), stepsBefore + 1);
+
+    // Its line turns about p when b is dragged: the point stays on it.
+    drag(0, 3, 3, 3, answers);
+    EXPECT_EQ(answers[2], 2);
+    moved = position(onLine);
+    EXPECT_TRUE(runsAlong(pb, position(p), moved));
+    EXPECT_NEAR(moved[2], 0, 1e-9);
+}
+
 }  // namespace
