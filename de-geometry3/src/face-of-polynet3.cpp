@@ -57,10 +57,10 @@ int placeOnPick(sDEObject* relation, const DEPickList* list) {
     if (G3_FAILS(status >= 0)) return -1;
     void* rep = DEGetRep(relation, DE_ID_FACE_OF_POLYNET3);
     if (G3_FAILS(rep != 0)) return -1;
-    int face = -1;
-    status = MK(mk, MKPickNetElement3)(info.net, kFaceMode, &ray, &face);
+    int found[2] = {-1, -1};  // the face, and a second index the kernel fills
+    status = MK(mk, MKPickNetElement3)(info.net, kFaceMode, &ray, found);
     if (G3_FAILS(status >= 0)) return -1;
-    faceOf(rep) = status > 0 ? face : -1;
+    faceOf(rep) = status > 0 ? found[0] : -1;
     return status > 0 ? 1 : 0;
 }
 
