@@ -60,14 +60,13 @@ TEST_F(RegionConstructions, PicksTakeTheirRolesAndPicksBeyondTheLastAreAnswered)
     EXPECT_EQ(inputsOf(created[0], DE_ID_IN_ORIGIN), std::vector<sDEObject*>{b});
     EXPECT_EQ(inputsOf(created[0], DE_ID_IN_POINTS), (std::vector<sDEObject*>{a, c}));
     EXPECT_EQ(DEGetClass(created[1]), DE_ID_SUBPLANE3);
-    // Once the apex is picked, moving shows the first side as a ray from it
-    // (nothing while rays are not constructions of their own).
+    // Once the apex is picked, moving shows the first side as a ray from it.
     EXPECT_EQ(offer(DE_ID_SECTOR_BY_THREE_POINTS3, {a, b}, 0, DE_EVENT_MOVE), 1);
     EXPECT_TRUE(created.empty());
-    if (!feedback.empty()) {
-        EXPECT_EQ(DEGetClass(feedback[0]), DE_ID_RAY_BY_TWO_POINTS3);
-        EXPECT_EQ(inputsOf(feedback[0], DE_ID_IN_POINTS), (std::vector<sDEObject*>{b, a}));
-    }
+    ASSERT_FALSE(feedback.empty());
+    EXPECT_EQ(DEGetClass(feedback[0]), DE_ID_RAY_BY_TWO_POINTS3);
+    EXPECT_EQ(inputsOf(feedback[0], DE_ID_IN_ORIGIN), std::vector<sDEObject*>{b});
+    EXPECT_EQ(inputsOf(feedback[0], DE_ID_IN_POINT), std::vector<sDEObject*>{a});
 
     struct Case {
         int classId;
@@ -95,11 +94,10 @@ TEST_F(RegionConstructions, APolygonGrowsUntilAPointRepeatsOrReturnIsPressed) {
     const int polygon = DE_ID_POLYGON_BY_N_COPLANAR_POINTS3;
     EXPECT_EQ(offer(polygon, {a}), 1);
     EXPECT_EQ(pci.prompt, key(u"pbncp3_polygon_by_x_string"));
-    // The first side shows as a segment once segments are constructions.
+    // The first side shows as a segment.
     EXPECT_EQ(offer(polygon, {a, b}, 0, DE_EVENT_MOVE), 1);
-    if (!feedback.empty()) {
-        EXPECT_EQ(DEGetClass(feedback[0]), DE_ID_SEGMENT_BY_TWO_POINTS3);
-    }
+    ASSERT_FALSE(feedback.empty());
+    EXPECT_EQ(DEGetClass(feedback[0]), DE_ID_SEGMENT_BY_TWO_POINTS3);
     EXPECT_EQ(offer(polygon, {a, b, c}), 1);
     EXPECT_EQ(offer(polygon, {a, b, c, d}), 1);
 
