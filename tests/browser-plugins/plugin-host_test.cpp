@@ -83,6 +83,13 @@ int marked(const QImage& image, const QRect& r) {
     return count;
 }
 
+// The host's line for the example's stream: its size in bytes, and whether
+// the length was known before the data came.
+QString exampleStream(const QString& length) {
+    const qint64 size = QFile(QStringLiteral(OVX_SOURCE_DIR "/etc/examples/points-and-line.ovx")).size();
+    return QStringLiteral("stream points-and-line.ovx %1 length %2").arg(size).arg(length);
+}
+
 TEST_F(PluginHost, TheExampleShowsFromARelativeUrlOfALocalPage) {
     const QString shot = dir.path() + QStringLiteral("/shot.ppm");
     const HostRun r = run({QStringLiteral("page ") + pageUrl(),
@@ -96,7 +103,7 @@ TEST_F(PluginHost, TheExampleShowsFromARelativeUrlOfALocalPage) {
     EXPECT_TRUE(r.has(QStringLiteral("request points-and-line.ovx ") + QUrl::fromLocalFile(dir.path() +
                       QStringLiteral("/pages/points-and-line.ovx")).toString() + QStringLiteral(" allowed")))
         << r.lines.join(QLatin1Char('\n')).toStdString();
-    EXPECT_TRUE(r.hasPrefix(QStringLiteral("stream points-and-line.ovx 2113 length known")));
+    EXPECT_TRUE(r.hasPrefix(exampleStream(QStringLiteral("known"))));
     EXPECT_TRUE(r.hasPrefix(QStringLiteral("call getValue ok <?xml version=\"1.0\" encoding=\"UTF-8\"?>")));
     EXPECT_TRUE(r.has(QStringLiteral("get versionString ok 2.1.2 (318)")));
     EXPECT_TRUE(r.has(QStringLiteral("set versionString refused")));
@@ -131,7 +138,7 @@ TEST_F(PluginHost, UrlsComeFromThePagesOrigin) {
     EXPECT_TRUE(r.has(QStringLiteral("request ") + local + QLatin1Char(' ') + local + QStringLiteral(" refused")));
     EXPECT_TRUE(r.has(QStringLiteral("request points-and-line.ovx ") +
                       known.url(QStringLiteral("pages/points-and-line.ovx")) + QStringLiteral(" allowed")));
-    EXPECT_TRUE(r.has(QStringLiteral("stream points-and-line.ovx 2113 length known")));
+    EXPECT_TRUE(r.has(exampleStream(QStringLiteral("known"))));
     EXPECT_FALSE(r.has(QStringLiteral("call getValue ok ")));  // a document arrived
     EXPECT_TRUE(r.hasPrefix(QStringLiteral("request ") + chunked.url(QStringLiteral("pages/points-and-line.ovx")) +
                             QLatin1Char(' ')));
@@ -146,7 +153,7 @@ TEST_F(PluginHost, UrlsComeFromThePagesOrigin) {
              QStringLiteral("embed application/ovonline3d 320 240 url=points-and-line.ovx"), QStringLiteral("wait 2000"),
              QStringLiteral("call getValue s:orvelml")},
             {QStringLiteral("--chunk"), QStringLiteral("100")});
-    EXPECT_TRUE(r.has(QStringLiteral("stream points-and-line.ovx 2113 length unknown")));
+    EXPECT_TRUE(r.has(exampleStream(QStringLiteral("unknown"))));
     EXPECT_TRUE(r.hasPrefix(QStringLiteral("call getValue ok <?xml")));
     // As a file.
     r = run({QStringLiteral("page ") + pageUrl(),
