@@ -9,8 +9,11 @@
 
 #include <charconv>
 
+#include "Feedback.h"
 #include "InterfaceClasses.h"
+#include "LabelTyping.h"
 #include "RenderPasses.h"
+#include "SelectionServices.h"
 #include "WorkspaceLayout.h"
 
 namespace de {
@@ -127,6 +130,7 @@ int Document::queryAcceptMember(const DEQueryAcceptMemberInfo* info) {
 
 int Document::memberRemoved(sDEObject* member) {
     if (labelTarget == member) labelTarget = nullptr;
+    if (contextSelected == member) contextSelected = nullptr;
     if (lastReceiver == member) lastReceiver = nullptr;
     if (dragObject == member) dragObject = nullptr;
     if (activeTool == member) activeTool = nullptr;
@@ -448,6 +452,10 @@ int Document::queueDocumentTasks() {
 
 int Document::processMessage(int message, void* argument) {
     DEMessageProc base = DEGetClassMessageProc(DE_ID_OBJECT);
+    int answer = 0;
+    if (processSelectionMessage(*this, message, argument, answer) ||
+        processFeedbackMessage(*this, message, argument, answer))
+        return answer;
     switch (message) {
         case DE_ID_NOTIFY_MEMBER_ADDED: {
             auto* member = static_cast<sDEObject*>(argument);
@@ -611,6 +619,11 @@ int Document::processMessage(int message, void* argument) {
             break;
         case DE_ID_PROCESS_INPUT_EVENT:
             return processInputEvent(static_cast<DEProcessInputEventInfo*>(argument));
+        case DE_ID_PROCESS_LABEL_INPUT_EVENT: {
+            auto* info = static_cast<DEProcessLabelInputEventInfo*>(argument);
+            if (DEFailsHere(info != nullptr, u"Document.cpp", __LINE__, u"event != 0")) return -1;
+            return processLabelInputEvent(info->object, *this, info->key, false) ? 1 : 0;
+        }
         case DE_ID_QUEUE_DOCUMENT_TASKS:
             return queueDocumentTasks();
         case DE_ID_DETECT_EXISTING_DOUBLE: {

@@ -12,6 +12,7 @@
 
 #include <charconv>
 #include <string>
+#include <vector>
 
 namespace de {
 
@@ -99,6 +100,60 @@ inline bool doubleSetting(sDEObject* settings, const DEWChar* key, double* value
     *value = info.value;
     return true;
 }
+
+// A stream appending what is written to it to a text.
+class TextSink {
+public:
+    TextSink() = default;
+    TextSink(const TextSink&) = delete;
+    TextSink& operator=(const TextSink&) = delete;
+
+    sDEOutStream* stream() { return &stream_; }
+    std::u16string text;
+
+private:
+    sDEOutStream stream_{[](void* user, const DEWChar* chars, int count) {
+                             if (chars != nullptr && count > 0)
+                                 static_cast<std::u16string*>(user)->append(chars, chars + count);
+                         },
+                         &text};
+};
+
+// The members of an object set in set order.
+inline std::vector<sDEObject*> setMembers(sDEObjectSet* set) {
+    std::vector<sDEObject*> objects;
+    DEObjectEnumerator collect{[](void* user, void* item) {
+                                   static_cast<std::vector<sDEObject*>*>(user)->push_back(
+                                       static_cast<sDEObject*>(item));
+                               },
+                               &objects};
+    DEGetObjectsInSet(set, &collect);
+    return objects;
+}
+
+// An object set of the core, freed with its holder.
+class ObjectSet {
+public:
+    ObjectSet() : set_(DECreateObjectSet()) {}
+    ~ObjectSet() {
+        if (set_ != nullptr) DEDestroyObjectSet(set_);
+    }
+    ObjectSet(const ObjectSet&) = delete;
+    ObjectSet& operator=(const ObjectSet&) = delete;
+
+    sDEObjectSet* get() const { return set_; }
+    explicit operator bool() const { return set_ != nullptr; }
+    void insert(sDEObject* object) {
+        if (object != nullptr) DEInsertObjectInSet(set_, object);
+    }
+    void remove(sDEObject* object) { DERemoveObjectFromSet(set_, object); }
+    bool contains(sDEObject* object) const { return DEIsObjectInSet(set_, object) == 1; }
+    // The members in set order.
+    std::vector<sDEObject*> members() const { return setMembers(set_); }
+
+private:
+    sDEObjectSet* set_;
+};
 
 }  // namespace de
 

@@ -10,6 +10,7 @@
 #include <ovxde/DEModule.h>
 #include <ovxde/DEObject.h>
 #include <ovxinterface/DEDocuments.h>
+#include <ovxinterface/DEMenus.h>
 #include <ovxinterface/InterfaceIds.h>
 
 #include <string>
@@ -36,6 +37,7 @@ struct WindowLog {
     };
     std::vector<Popup> popups;
     std::vector<sDEObject*> autoRotations;  // configure_auto_rotate to the application
+    std::vector<sDEObject*> menuActivations;  // the items of notify_menu_activated to the application
 };
 
 inline WindowLog& windowLog() {
@@ -50,6 +52,11 @@ inline DEMessageProc& baseSettingsProc() {
 
 inline int applicationProc(sDEObject* object, int message, void* argument) {
     if (message == DE_ID_NOTIFY_SELECTION_CHANGED) ++windowLog().selectionChanges;
+    if (message == DE_ID_NOTIFY_MENU_ACTIVATED) {
+        auto* info = static_cast<DEMenuActivationInfo*>(argument);
+        windowLog().menuActivations.push_back(info != nullptr ? info->item : nullptr);
+        return 1;
+    }
     if (message == DE_ID_CONFIGURE_AUTO_ROTATE) {
         windowLog().autoRotations.push_back(static_cast<sDEObject*>(argument));
         return 1;
@@ -89,6 +96,7 @@ class InterfaceTest : public ovxtest::BaseModuleTest {
 protected:
     void SetUp() override {
         ovxtest::BaseModuleTest::SetUp();
+        ASSERT_TRUE(registerBeforeGeometry());
         ASSERT_EQ(DELoadModule(u"geometry3", nullptr, nullptr), 1);
         geometryLoaded = true;
         ASSERT_EQ(InitModule(nullptr), 0);
@@ -105,6 +113,10 @@ protected:
         if (geometryLoaded) DEUnloadModule(u"geometry3");
         ovxtest::BaseModuleTest::TearDown();
     }
+
+    // Stand-ins for geometry classes the module has not built yet, registered
+    // before it loads.
+    virtual bool registerBeforeGeometry() { return true; }
 
     // A document under the application, with its window.
     sDEObject* makeDocument() {
