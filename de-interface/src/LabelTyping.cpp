@@ -273,7 +273,13 @@ bool processLabelInputEvent(sDEObject* object, Document& document, const DEProce
     if (document.labelIMLength > document.labelCursor) document.labelIMLength = 0;
     edit.cursor = static_cast<std::size_t>(document.labelCursor);
 
-    if (!applyKey(document, *key, named, edit)) return false;
+    // A key that is not taken leaves the editing state as it was.
+    const int cursorBefore = document.labelCursor;
+    const int composingBefore = document.labelIMLength;
+    if (!applyKey(document, *key, named, edit)) {
+        document.labelIMLength = composingBefore;
+        return false;
+    }
     if (document.labelIMLength < 0) {
         edit.name = collapseBlanks(edit.name, &edit.cursor);
         if (!edit.name.empty() && edit.name.front() == u' ') {
@@ -285,7 +291,11 @@ bool processLabelInputEvent(sDEObject* object, Document& document, const DEProce
     const std::u16string result = edit.name + edit.live;
 
     if (result.empty()) {
-        if (named.label == nullptr || constructing) return false;
+        if (named.label == nullptr || constructing) {
+            document.labelCursor = cursorBefore;
+            document.labelIMLength = composingBefore;
+            return false;
+        }
         ObjectSet doomed;
         doomed.insert(named.label);
         return deleteObjectsWithDependents(document.object, doomed.get());

@@ -1,5 +1,5 @@
-// A document with one 3D view looking down on the xy plane, on a page with a
-// default layer, laid out in a 200 x 160 pixel window with an OpenGL
+// A document with one 3D view looking down on the xy plane, showing the
+// page's default layer, laid out in a 200 x 160 pixel window with an OpenGL
 // context for the pick passes; events are sent as the rendering area sends
 // them, after a pick pass over a 5 x 5 pixel square around the pointer.
 #ifndef OVX_TESTS_POINTERSCENE_H
@@ -51,8 +51,8 @@ protected:
         v3test::setOne(scene.view, DE_ID_LAYERS, layer);
         ASSERT_TRUE(v3test::placeOnPage(document, scene.view, kWidth, kHeight, layout, viewBox, bx, by));
         page = viewBox->parent->object;
-        DEPageInfo pageInfo{16, 12, 1, layer, nullptr};
-        DEProcessMessage(page, DE_ID_SET_PAGE_INFO, &pageInfo);
+        // The layer the view shows is the page's default layer.
+        ASSERT_EQ(DEAssignSpecificID(layer, DEGetStringIndex(u"default_layer", 1)), 1);
         DESetAttribute(document, DE_ID_ACTIVE_PAGE, 1, &page);
         DESetAttribute(document, DE_ID_ACTIVE_VIEW, 1, &scene.view);
         arrow = DECreateObject(DE_ID_ARROW_TOOL, document, nullptr);
