@@ -10,12 +10,25 @@
 
 #include <algorithm>
 #include <array>
+#include <cstdio>
 #include <cmath>
 #include <limits>
 #include <vector>
 
+#include <ovxbase/DELabels.h>
+#include <ovxde/DEObjectTree.h>
+#include <ovxde/DEXml.h>
+#include <ovxinterface/DEInputEvents.h>
+#include <ovxinterface/DEPicking.h>
+
+#include <fstream>
+#include <sstream>
+#include <unistd.h>
+
 #include "BaseObjects.h"
 #include "FakeTextKit.h"
+#include "InterfaceSupport.h"
+#include "SelectionMove.h"
 #include "FigureBuilders.h"
 #include "InterfaceFixture.h"
 
@@ -272,6 +285,76 @@ TEST_F(SelectionServices, SettingCoordinatesMovesThePointOrMakesOneFreeSelectedA
         DEProcessMessage(document, DE_ID_CLEAR_DOCUMENT_SET, &clear);
     }
     EXPECT_EQ(count(DE_ID_POINT3), points + 2);
+}
+
+// The document as its file holds it.
+std::string savedBytes(sDEObject* document, const std::string& path) {
+    sDETreeRep* tree = DESerializeObject(document);
+    EXPECT_NE(tree, nullptr);
+    const std::u16string wide(path.begin(), path.end());
+    EXPECT_GT(DESerializeTreeRepToLocalFile(tree, wide.c_str()), 0);
+    DEDestroyTreeRep(tree);
+    std::ifstream in(path, std::ios::binary);
+    std::stringstream bytes;
+    bytes << in.rdbuf();
+    return bytes.str();
+}
+
+TEST_F(SelectionServices, PointsSetByCoordinatesThenMovedTogetherSaveTheSameBytesAfterReading) {
+    const double places[3][3] = {{2, 3, 4}, {0.1, 0.2, 0.3}, {1e-9, 1e9, -7.0 / 3}};
+    std::vector<sDEObject*> points;
+    for (const auto& xyz : places) {
+        select({});
+        ASSERT_EQ(edit(true, xyz[0], xyz[1], xyz[2]), 1);
+        points.push_back(set(1).front());
+    }
+    // The three move together, grabbed at the first one, by a ray straight
+    // down moved from above (2, 3) to above (3, 2).
+    select(points);
+    de::ObjectSet group;
+    for (sDEObject* point : points) group.insert(point);
+    DEPickList picks{};
+    picks.hasRay = true;
+    picks.rayDirection[2] = -1;
+    DEProcessInputEventInfo event{};
+    event.picks = &picks;
+    DEProcessManipulatorInputInfo pmi{&event, nullptr, document, nullptr, 0, nullptr, 0, 0};
+    de::SelectionMove move;
+    const double path[][2] = {{2, 3}, {2.5, 2.5}, {3, 2}, {3, 2}};
+    const int types[] = {DE_EVENT_DRAG_START, DE_EVENT_DRAG_MOVE, DE_EVENT_DRAG_MOVE, DE_EVENT_DRAG_END};
+    for (int i = 0; i < 4; ++i) {
+        picks.rayOrigin[0] = path[i][0];
+        picks.rayOrigin[1] = path[i][1];
+        picks.rayOrigin[2] = 10;
+        event.type = types[i];
+        const bool ok = i == 0   ? de::beginSelectionMove(group.get(), points[0], move, &pmi)
+                        : i == 3 ? de::endSelectionMove(&pmi, move)
+                                 : de::moveSelectionStep(group.get(), move, &pmi);
+        ASSERT_TRUE(ok) << "step " << i;
+        DEProcessTasks(0);
+    }
+    // Each moved by (1, -1, 0).
+    for (int i = 0; i < 3; ++i) {
+        const std::array<double, 3> moved = position(points[static_cast<std::size_t>(i)]);
+        const double expected[3] = {places[i][0] + 1, places[i][1] - 1, places[i][2]};
+        for (int k = 0; k < 3; ++k)
+            EXPECT_NEAR(moved[k], expected[k], 1e-12 * (1 + std::fabs(expected[k]))) << i << " " << k;
+    }
+
+    const std::string base = "/tmp/ovx-selection-" + std::to_string(getpid());
+    const std::string first = savedBytes(document, base + "-1.ovx");
+    sDETreeRep* tree = DEParseTreeRepFromString(first.data(), static_cast<int>(first.size()));
+    ASSERT_NE(tree, nullptr);
+    sDEObject* again = DEParseObject(tree, application, nullptr);
+    DEDestroyTreeRep(tree);
+    ASSERT_NE(again, nullptr);
+    DEProcessMessage(again, DE_ID_QUEUE_DOCUMENT_TASKS, nullptr);
+    DEProcessTasks(0);
+    EXPECT_EQ(savedBytes(again, base + "-2.ovx"), first);
+    EXPECT_NE(first.find("<free_point_in_space3>"), std::string::npos);
+    DEDestroyObject(again);
+    std::remove((base + "-1.ovx").c_str());
+    std::remove((base + "-2.ovx").c_str());
 }
 
 }  // namespace
