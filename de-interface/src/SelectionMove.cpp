@@ -90,9 +90,6 @@ private:
 };
 
 using KernelPoint = KernelValue<sMKPoint3, MK_SLOT_MKDestroyPoint3>;
-using LineParameter = KernelValue<sMKLineParameter3, MK_SLOT_MKDestroyLineParameter3>;
-using PlaneParameter = KernelValue<sMKPlaneParameter3, MK_SLOT_MKDestroyPlaneParameter3>;
-using ConicParameter = KernelValue<sMKConicParameter3, MK_SLOT_MKDestroyConicParameter3>;
 using KernelPlane = KernelValue<sMKPlane3, MK_SLOT_MKDestroyPlane3>;
 
 bool setKernelPoint(const MKFunctionTable* mk, sMKPoint3* point, const double xyz[3], double w) {
@@ -105,32 +102,31 @@ bool readKernelPoint(const MKFunctionTable* mk, sMKPoint3* point, double xyz[3])
     return MOVE_MK(mk, MKGetPointDoubleCoordinates3)(point, p) >= 0 && affine(p, xyz);
 }
 
-bool pickOnLine(const MKFunctionTable* mk, sMKLine3* line, MKPickRay* ray, double out[3]) {
-    LineParameter parameter(mk, MOVE_MK(mk, MKCreateLineParameter3)());
-    KernelPoint point(mk, MOVE_MK(mk, MKCreatePoint3)());
-    return line != nullptr && parameter.get() != nullptr && point.get() != nullptr &&
-           MOVE_MK(mk, MKPickPointOnLine3)(line, ray, parameter.get()) > 0 &&
-           MOVE_MK(mk, MKGetPointFromLineParameter3)(parameter.get(), line, point.get()) > 0 &&
-           readKernelPoint(mk, point.get(), out);
-}
+// The kernel calls that pick a point on one kind of carrier: its parameter
+// made and freed, the ray's pick, and the point of the parameter.
+template <class Carrier, class Parameter, int CreateSlot, int DestroySlot, int PickSlot, int PointSlot>
+struct CarrierPick {
+    static bool run(const MKFunctionTable* mk, Carrier* carrier, MKPickRay* ray, double out[3]) {
+        KernelValue<Parameter, DestroySlot> parameter(mk, DEMathKernelFunction<Parameter* (*)()>(mk, CreateSlot)());
+        KernelPoint point(mk, MOVE_MK(mk, MKCreatePoint3)());
+        return carrier != nullptr && parameter.get() != nullptr && point.get() != nullptr &&
+               DEMathKernelFunction<int (*)(Carrier*, MKPickRay*, Parameter*)>(mk, PickSlot)(carrier, ray,
+                                                                                          parameter.get()) > 0 &&
+               DEMathKernelFunction<int (*)(Parameter*, Carrier*, sMKPoint3*)>(mk, PointSlot)(
+                   parameter.get(), carrier, point.get()) > 0 &&
+               readKernelPoint(mk, point.get(), out);
+    }
+};
 
-bool pickOnPlane(const MKFunctionTable* mk, sMKPlane3* plane, MKPickRay* ray, double out[3]) {
-    PlaneParameter parameter(mk, MOVE_MK(mk, MKCreatePlaneParameter3)());
-    KernelPoint point(mk, MOVE_MK(mk, MKCreatePoint3)());
-    return plane != nullptr && parameter.get() != nullptr && point.get() != nullptr &&
-           MOVE_MK(mk, MKPickPointOnPlane3)(plane, ray, parameter.get()) > 0 &&
-           MOVE_MK(mk, MKGetPointFromPlaneParameter3)(parameter.get(), plane, point.get()) > 0 &&
-           readKernelPoint(mk, point.get(), out);
-}
-
-bool pickOnConic(const MKFunctionTable* mk, sMKConic3* conic, MKPickRay* ray, double out[3]) {
-    ConicParameter parameter(mk, MOVE_MK(mk, MKCreateConicParameter3)());
-    KernelPoint point(mk, MOVE_MK(mk, MKCreatePoint3)());
-    return conic != nullptr && parameter.get() != nullptr && point.get() != nullptr &&
-           MOVE_MK(mk, MKPickPointOnConic3)(conic, ray, parameter.get()) > 0 &&
-           MOVE_MK(mk, MKGetPointFromConicParameter3)(parameter.get(), conic, point.get()) > 0 &&
-           readKernelPoint(mk, point.get(), out);
-}
+using LinePick = CarrierPick<sMKLine3, sMKLineParameter3, MK_SLOT_MKCreateLineParameter3,
+                             MK_SLOT_MKDestroyLineParameter3, MK_SLOT_MKPickPointOnLine3,
+                             MK_SLOT_MKGetPointFromLineParameter3>;
+using PlanePick = CarrierPick<sMKPlane3, sMKPlaneParameter3, MK_SLOT_MKCreatePlaneParameter3,
+                              MK_SLOT_MKDestroyPlaneParameter3, MK_SLOT_MKPickPointOnPlane3,
+                              MK_SLOT_MKGetPointFromPlaneParameter3>;
+using ConicPick = CarrierPick<sMKConic3, sMKConicParameter3, MK_SLOT_MKCreateConicParameter3,
+                              MK_SLOT_MKDestroyConicParameter3, MK_SLOT_MKPickPointOnConic3,
+                              MK_SLOT_MKGetPointFromConicParameter3>;
 
 bool pickOnNetFace(const MKFunctionTable* mk, sMKNet3* net, MKPickRay* ray, double out[3]) {
     int face = -1;
@@ -144,7 +140,7 @@ bool pickOnNetFace(const MKFunctionTable* mk, sMKNet3* net, MKPickRay* ray, doub
     MKPickRay again = *ray;
     again.distance = kPickTolerance;
     again.depth = kPickDepth;
-    return pickOnPlane(mk, plane.get(), &again, out);
+    return PlanePick::run(mk, plane.get(), &again, out);
 }
 
 // Whether two directions are parallel: the mean magnitude of their 2 by 2
@@ -424,17 +420,17 @@ bool pointOnGrabbedObject(sDEObject* object, const DEPickList& picks, double poi
     if (isA(object, DE_ID_POINT3)) return affinePosition(object, point);
     if (isA(object, DE_ID_LINE3) || isA(object, DE_ID_SUBLINE3) || isA(object, DE_ID_VECTOR3)) {
         DESubline3Info info{};
-        return DEProcessMessage(object, DE_ID_GET_SUBLINE3_INFO, &info) > 0 && pickOnLine(mk, info.line, &ray, point);
+        return DEProcessMessage(object, DE_ID_GET_SUBLINE3_INFO, &info) > 0 && LinePick::run(mk, info.line, &ray, point);
     }
     if (isA(object, DE_ID_CONIC3) || isA(object, DE_ID_SUBCONIC3)) {
         DESubconic3Info info{};
         return DEProcessMessage(object, DE_ID_GET_SUBCONIC3_INFO, &info) > 0 &&
-               pickOnConic(mk, info.conic, &ray, point);
+               ConicPick::run(mk, info.conic, &ray, point);
     }
     if (isA(object, DE_ID_PLANE3) || isA(object, DE_ID_SUBPLANE3)) {
         DESubplane3Info info{};
         return DEProcessMessage(object, DE_ID_GET_SUBPLANE3_INFO, &info) > 0 &&
-               pickOnPlane(mk, info.plane, &ray, point);
+               PlanePick::run(mk, info.plane, &ray, point);
     }
     if (isA(object, DE_ID_POLYNET3)) {
         DEPolynet3Info info{};

@@ -25,6 +25,18 @@ namespace iftest {
 
 #define STANDIN_MK(name) DEMathKernelFunction<decltype(&::name)>(DEGetMathKernelInstance(), MK_SLOT_##name)
 
+// The point of carrier the ray picks, through the kernel functions of the
+// carrier's kind.
+template <class Carrier, class Parameter>
+bool pickOnCarrier(Carrier* carrier, MKPickRay* ray, sMKPoint3* out, Parameter* (*create)(),
+                   int (*destroy)(Parameter*), int (*pick)(Carrier*, MKPickRay*, Parameter*),
+                   int (*point)(Parameter*, Carrier*, sMKPoint3*)) {
+    Parameter* t = create();
+    const bool ok = pick(carrier, ray, t) > 0 && point(t, carrier, out) > 0;
+    destroy(t);
+    return ok;
+}
+
 struct CarrierPointRep {
     double place[3];  // wanted place; the point is its projection on the carrier
 };
@@ -58,11 +70,8 @@ struct LineCarrier {
         return false;
     }
     static bool pick(sMKLine3* line, MKPickRay* ray, sMKPoint3* out) {
-        sMKLineParameter3* t = STANDIN_MK(MKCreateLineParameter3)();
-        const bool ok = STANDIN_MK(MKPickPointOnLine3)(line, ray, t) > 0 &&
-                        STANDIN_MK(MKGetPointFromLineParameter3)(t, line, out) > 0;
-        STANDIN_MK(MKDestroyLineParameter3)(t);
-        return ok;
+        return pickOnCarrier(line, ray, out, STANDIN_MK(MKCreateLineParameter3), STANDIN_MK(MKDestroyLineParameter3),
+                             STANDIN_MK(MKPickPointOnLine3), STANDIN_MK(MKGetPointFromLineParameter3));
     }
     static bool directions(sMKLine3* line, DEQueryFreeTranslateConstraintsInfo* out) {
         double c[6] = {0, 0, 0, 0, 0, 0};
@@ -92,11 +101,9 @@ struct PlaneCarrier {
         return STANDIN_MK(MKSetPointDoubleCoordinates3)(foot, out) >= 0;
     }
     static bool pick(sMKPlane3* plane, MKPickRay* ray, sMKPoint3* out) {
-        sMKPlaneParameter3* t = STANDIN_MK(MKCreatePlaneParameter3)();
-        const bool ok = STANDIN_MK(MKPickPointOnPlane3)(plane, ray, t) > 0 &&
-                        STANDIN_MK(MKGetPointFromPlaneParameter3)(t, plane, out) > 0;
-        STANDIN_MK(MKDestroyPlaneParameter3)(t);
-        return ok;
+        return pickOnCarrier(plane, ray, out, STANDIN_MK(MKCreatePlaneParameter3),
+                             STANDIN_MK(MKDestroyPlaneParameter3), STANDIN_MK(MKPickPointOnPlane3),
+                             STANDIN_MK(MKGetPointFromPlaneParameter3));
     }
     static bool directions(sMKPlane3* plane, DEQueryFreeTranslateConstraintsInfo* out) {
         double c[4] = {0, 0, 0, 0};
