@@ -10,6 +10,7 @@
 #include <ovxinterface/DETools.h>
 
 #include <array>
+#include <map>
 #include <set>
 #include <vector>
 
@@ -24,11 +25,14 @@ namespace {
 constexpr int kLoggingDocument = 9150;
 constexpr int kTextToolStandIn = 9151;
 constexpr int kHingeRelation = 9152;
+constexpr int kDelegatingRelation = 9153;
 
 struct ArrowLog {
     std::vector<sDEObject*> documentMenuItems;
     std::vector<DEOpenTextEditorInfo> editors;
     std::vector<int> hingeEvents;
+    std::map<sDEObject*, sDEObject*> delegates;  // relation: the object it hands its drag to
+    int delegateQueries = 0;
 };
 
 ArrowLog& arrowLog() {
@@ -67,6 +71,22 @@ int hingeProc(sDEObject* object, int message, void* argument) {
     }
 }
 
+int delegatingProc(sDEObject* object, int message, void* argument) {
+    switch (message) {
+        case DE_ID_CREATE_LINKS:
+            DELinkOutputAttribute(object, DE_ID_OUT_POINT);
+            return 0;
+        case DE_ID_QUERY_ACCEPT_ATTRIBUTE:
+            return static_cast<DEQueryAcceptAttributeInfo*>(argument)->attributeId == DE_ID_OUT_POINT;
+        case DE_ID_QUERY_DELEGATE_MANIPULATOR_ACCEPTED_EVENTS:
+            ++arrowLog().delegateQueries;
+            static_cast<DEQueryDelegateManipulatorInfo*>(argument)->delegate = arrowLog().delegates[object];
+            return 1;
+        default:
+            return object_proc(object, message, argument);
+    }
+}
+
 // Free points p (origin), a (3, 0, 0) and b (0, 3, 0), the line pb, and the
 // arrow tool as the active tool.
 class ArrowTool : public iftest::PointerSceneTest {
@@ -78,7 +98,8 @@ protected:
                                 DESetStringIndex(u"arrow_test_document", kLoggingDocument) > 0 &&
                                 DERegisterClass(kLoggingDocument, DE_ID_DOCUMENT, 0, &loggingDocumentProc) > 0 &&
                                 DERegisterClass(kTextToolStandIn, DE_ID_TOOL, 0, &textToolProc) > 0 &&
-                                DERegisterClass(kHingeRelation, DE_ID_OBJECT, 0, &hingeProc) > 0;
+                                DERegisterClass(kHingeRelation, DE_ID_OBJECT, 0, &hingeProc) > 0 &&
+                                DERegisterClass(kDelegatingRelation, DE_ID_OBJECT, 0, &delegatingProc) > 0;
         EXPECT_TRUE(registered);
         return kLoggingDocument;
     }
@@ -108,6 +129,22 @@ protected:
         DEAssignID(relation);
         DEAssignID(label);
         return label;
+    }
+    // A defined point at (x, y, 0) whose controlling relation is of classId.
+    sDEObject* pointOf(int classId, double x, double y, sDEObject** relation) {
+        sDEObject* point = DECreateObject(DE_ID_POINT3, document, nullptr);
+        *relation = DECreateObject(classId, document, nullptr);
+        DESetAttribute(*relation, DE_ID_OUT_POINT, 1, &point);
+        DEProcessMessage(*relation, DE_ID_CREATE_LINKS, nullptr);
+        DEAssignID(*relation);
+        DEAssignID(point);
+        sMKPoint3* handle = nullptr;
+        EXPECT_EQ(DEProcessMessage(point, DE_ID_GET_MK_HANDLE, &handle), 1);
+        const double place[4] = {x, y, 0, 1};
+        DEMathKernelFunction<decltype(&::MKSetPointDoubleCoordinates3)>(
+            DEGetMathKernelInstance(), MK_SLOT_MKSetPointDoubleCoordinates3)(place, handle);
+        DESetObjectStateBits(point, DE_STATE_DEFINED, DE_STATE_DEFINED);
+        return point;
     }
     int setInt(const char16_t* key, int value) {
         DESettingsIntValueInfo info{key, value};
@@ -305,23 +342,48 @@ TEST_F(ArrowTool, EscapeClearsTheSelectionsAndDeleteAsksForTheDeleteCommand) {
 }
 
 TEST_F(ArrowTool, ARelationWantingClicksGetsHoverAndClickFirst) {
-    sDEObject* hinged = DECreateObject(DE_ID_POINT3, document, nullptr);
-    sDEObject* hinge = DECreateObject(kHingeRelation, document, nullptr);
-    DESetAttribute(hinge, DE_ID_OUT_POINT, 1, &hinged);
-    DEProcessMessage(hinge, DE_ID_CREATE_LINKS, nullptr);
-    DEAssignID(hinge);
-    DEAssignID(hinged);
-    sMKPoint3* handle = nullptr;
-    ASSERT_EQ(DEProcessMessage(hinged, DE_ID_GET_MK_HANDLE, &handle), 1);
-    const double place[4] = {-3, -3, 0, 1};
-    DEMathKernelFunction<decltype(&::MKSetPointDoubleCoordinates3)>(DEGetMathKernelInstance(),
-                                                                    MK_SLOT_MKSetPointDoubleCoordinates3)(place, handle);
-    DESetObjectStateBits(hinged, DE_STATE_DEFINED, DE_STATE_DEFINED);
+    sDEObject* hinge = nullptr;
+    pointOf(kHingeRelation, -3, -3, &hinge);
     EXPECT_EQ(send(DE_EVENT_MOVE, -3, -3), 1);
     EXPECT_EQ(send(DE_EVENT_CLICK, -3, -3), 2);
     EXPECT_EQ(arrowLog().hingeEvents, (std::vector<int>{DE_EVENT_MOVE, DE_EVENT_CLICK}));
     // The relation took the click: nothing was selected.
     EXPECT_TRUE(selection().empty());
+}
+
+TEST_F(ArrowTool, RelationsHandingTheirDragToEachOtherEndTheSearch) {
+    sDEObject* first = nullptr;
+    sDEObject* second = nullptr;
+    sDEObject* p1 = pointOf(kDelegatingRelation, -3, -3, &first);
+    sDEObject* p2 = pointOf(kDelegatingRelation, 3, 3, &second);
+    arrowLog().delegates = {{first, p2}, {second, p1}};
+    std::array<int, 3> answers{};
+    drag(-3, -3, -2, -2, answers);
+    EXPECT_EQ(answers[0], 1);
+    EXPECT_EQ(state->dragObject, nullptr);
+    EXPECT_EQ(arrowLog().delegateQueries, 2);
+    EXPECT_EQ(undoSteps(), 0);
+}
+
+TEST_F(ArrowTool, ALabelDraggedOutOfItsViewLeavesAsData) {
+    sDEObject* label = labelOf(a, u"A");
+    // Pinned in the view, the label follows the pointer.
+    DESetAttribute(DEGetControllingRelation(label), DE_ID_IN_VIEW, 1, &scene.view);
+    ASSERT_EQ(sendPicks(DE_EVENT_DRAG_START, 3, 0, {{20, label}}), 1);
+    ASSERT_NE(state->dragObject, nullptr);
+    // The pointer left the view's pick area: no picks come with the move.
+    prepare(DE_EVENT_DRAG_MOVE, 4.9, 0, 0);
+    event.picks = nullptr;
+    EXPECT_EQ(DEProcessMessage(document, DE_ID_PROCESS_INPUT_EVENT, &event), 1);
+    sDEObject* data = event.dragObject;
+    ASSERT_NE(data, nullptr);
+    EXPECT_GT(DEIsA(data, DE_ID_CLIPBOARD), 0);
+    EXPECT_EQ(DEGetOwner(data), nullptr);
+    EXPECT_EQ(event.dragSource, scene.view);
+    // The window drags the data out and destroys it.
+    DEDestroyObject(data);
+    EXPECT_EQ(send(DE_EVENT_DRAG_END, 4.9, 0), 2);
+    EXPECT_EQ(state->dragObject, nullptr);
 }
 
 }  // namespace
