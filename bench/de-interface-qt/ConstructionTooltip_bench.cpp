@@ -4,6 +4,7 @@
 // previewed free point), in a document without a tooltip view (0) and with
 // one (1) whose text the Qt module's text kit lays out and measures.
 #include <benchmark/benchmark.h>
+#include <ovxde/DEIdentifiers.h>
 #include <ovxinterface/DEViews.h>
 
 #include <map>

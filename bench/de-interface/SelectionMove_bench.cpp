@@ -1,8 +1,9 @@
 // Dragging the selection and placing labels among many objects.
 //
-// BM_GroupDragStep: one drag step of 500 free points and 500 lines through
-// pairs of them, all selected, moved by free translation (the roots found
-// again, the driver moved, every point translated, the figure recomputed);
+// BM_GroupDragStep: one drag step of 500 selected free points, with 500
+// lines through pairs of them (0), or with the lines selected too (1), moved
+// by free translation (the roots found again, the driver moved, every point
+// translated, the figure recomputed);
 // BM_TranslatePointsAlone: the same points translated directly by their
 // relations and the figure recomputed, for comparison in the same run.
 // BM_PlaceLabel: naming a point among 1,000 objects, its label placed at the
@@ -54,31 +55,32 @@ void settle(sDEObject* document) {
     DEProcessTasks(0);
 }
 
-// 500 points on a circle with the lines through neighbours, all selected.
+// 500 selected points on a circle with the lines through neighbours.
 struct DragScene {
     sDEObject* document = nullptr;
     std::vector<sDEObject*> points;
     std::vector<sDEObject*> lines;
     de::ObjectSet selection;
+    de::ObjectSet withLines;  // the points and the lines
 };
 
 DragScene& dragScene() {
-    static DragScene scene = [] {
-        DragScene s;
-        if (!start()) return s;
-        s.document = DECreateObject(DE_ID_DOCUMENT, nullptr, nullptr);
-        for (int i = 0; i < kPoints; ++i) {
-            const double a = 2 * M_PI * i / kPoints;
-            s.points.push_back(iftest::freePoint(s.document, 5 * std::cos(a), 5 * std::sin(a), 0));
-        }
-        for (int i = 0; i < kPoints; ++i)
-            s.lines.push_back(iftest::lineThrough(s.document, s.points[i], s.points[(i + 1) % kPoints]));
-        settle(s.document);
-        for (sDEObject* object : s.points) s.selection.insert(object);
-        for (sDEObject* object : s.lines) s.selection.insert(object);
-        return s;
-    }();
-    return scene;
+    static DragScene s;
+    if (s.document != nullptr || !start()) return s;
+    s.document = DECreateObject(DE_ID_DOCUMENT, nullptr, nullptr);
+    for (int i = 0; i < kPoints; ++i) {
+        const double a = 2 * M_PI * i / kPoints;
+        s.points.push_back(iftest::freePoint(s.document, 5 * std::cos(a), 5 * std::sin(a), 0));
+    }
+    for (int i = 0; i < kPoints; ++i)
+        s.lines.push_back(iftest::lineThrough(s.document, s.points[i], s.points[(i + 1) % kPoints]));
+    settle(s.document);
+    for (sDEObject* object : s.points) {
+        s.selection.insert(object);
+        s.withLines.insert(object);
+    }
+    for (sDEObject* object : s.lines) s.withLines.insert(object);
+    return s;
 }
 
 // A vertical pick ray above (x, y).
@@ -101,18 +103,20 @@ struct Ray {
     }
 };
 
+// Arg 0: the points selected; 1: the lines too.
 void BM_GroupDragStep(benchmark::State& state) {
     DragScene& s = dragScene();
     if (s.document == nullptr) return state.SkipWithError("no engine");
+    sDEObjectSet* selection = state.range(0) != 0 ? s.withLines.get() : s.selection.get();
     de::SelectionMove move;
     Ray start(s.document, DE_EVENT_DRAG_START);
-    if (!de::beginSelectionMove(s.selection.get(), s.points[0], move, start.at(5, 0)))
+    if (!de::beginSelectionMove(selection, s.points[0], move, start.at(5, 0)))
         return state.SkipWithError("the group did not start moving");
     Ray step(s.document, DE_EVENT_DRAG_MOVE);
     double x = 5;
     for (auto _ : state) {
         x += 0.001;
-        benchmark::DoNotOptimize(de::moveSelectionStep(s.selection.get(), move, step.at(x, 0)));
+        benchmark::DoNotOptimize(de::moveSelectionStep(selection, move, step.at(x, 0)));
         DEProcessTasks(0);
     }
     Ray end(s.document, DE_EVENT_DRAG_END);
@@ -201,7 +205,7 @@ void BM_RefusedPlacement(benchmark::State& state) {
 
 }  // namespace
 
-BENCHMARK(BM_GroupDragStep)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_GroupDragStep)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_TranslatePointsAlone)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_PlaceLabel)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_RefusedPlacement)->Unit(benchmark::kMillisecond);

@@ -184,7 +184,7 @@ bool combine(DEQueryFreeTranslateConstraintsInfo& combined, const DEQueryFreeTra
 
 // The combined constraint of the roots and the constraining constructions;
 // false when one cannot move or the answers clash.
-bool queryConstraint(const std::vector<sDEObject*>& roots, const ObjectSet& constraints,
+bool queryConstraint(const std::vector<sDEObject*>& roots, const ObjectsByHandle& constraints,
                      DEQueryFreeTranslateConstraintsInfo& combined) {
     combined = DEQueryFreeTranslateConstraintsInfo{};
     sDEObject* driver = nullptr;
@@ -192,7 +192,7 @@ bool queryConstraint(const std::vector<sDEObject*>& roots, const ObjectSet& cons
         if (fails(object != nullptr, __LINE__, u"object!=0")) return false;
         if (DECheckObjectStateBits(object, DE_STATE_LOCKED, DE_STATE_LOCKED) > 0) return false;
         DEQueryFreeTranslateConstraintsInfo answer{};
-        if (constraints.contains(object)) {
+        if (constraints.count(object) > 0) {
             if (DEProcessMessage(object, DE_ID_QUERY_FREE_TRANSLATE_CONSTRAINTS, &answer) != 1) return false;
         } else {
             sDEObject* relation = DEGetControllingRelation(object);
@@ -326,13 +326,51 @@ void addArrowHint(DEProcessManipulatorInputInfo* pmi, const double at[3], const 
     pmi->feedbackAdder->callback(pmi->feedbackAdder->user, hint);
 }
 
-std::vector<sDEObject*> rootsOf(sDEObjectSet* selection, ObjectSet* constraintsOut) {
-    ObjectSet roots;
-    ObjectSet constraints;
-    computeTranslateRoots(selection, roots.get(), constraints.get());
-    if (constraintsOut != nullptr)
-        for (sDEObject* object : constraints.members()) constraintsOut->insert(object);
-    return roots.members();
+// Whether a relation takes any input (a free point's relation takes none).
+bool hasInputs(sDEObject* relation) {
+    DEObjectEnumerator none{[](void*, void*) {}, nullptr};
+    return DEGetSubjects(relation, 1, 2, &none) > 0;
+}
+
+// What the relation computes from, transitively, the relation included.
+std::vector<sDEObject*> upstreamOf(sDEObject* relation) {
+    if (!hasInputs(relation)) return {relation};
+    ObjectSet upstream;
+    upstream.insert(relation);
+    DEExtendSetToInputs(upstream.get(), 1, nullptr);
+    return upstream.members();
+}
+
+// Whether what relation computes from, transitively, is made of selected
+// drawn objects and nothing else but relation itself: its output is carried
+// by them. Since the controlling relation of an input is never a drawn
+// object, this needs every direct input selected and free of a controlling
+// relation; only then is the whole upstream gathered.
+bool carriedBy(sDEObject* relation, const ObjectsByHandle& drawn) {
+    std::vector<sDEObject*> inputs;
+    DEObjectEnumerator collect{[](void* user, void* item) {
+                                   static_cast<std::vector<sDEObject*>*>(user)->push_back(
+                                       static_cast<sDEObject*>(item));
+                               },
+                               &inputs};
+    DEGetSubjects(relation, 1, 2, &collect);
+    if (inputs.empty()) return false;
+    for (sDEObject* input : inputs)
+        if (drawn.count(input) == 0 || DEGetControllingRelation(input) != nullptr) return false;
+    const std::vector<sDEObject*> upstream = upstreamOf(relation);
+    const auto shared =
+        std::count_if(upstream.begin(), upstream.end(), [&](sDEObject* o) { return drawn.count(o) > 0; });
+    return shared > 0 && upstream.size() == static_cast<std::size_t>(shared) + 1;
+}
+
+// The roots of the selection's translation in handle order, and the
+// constructions constraining it.
+std::vector<sDEObject*> rootsOf(sDEObjectSet* selection, ObjectsByHandle* constraintsOut) {
+    ObjectsByHandle roots;
+    ObjectsByHandle constraints;
+    computeTranslateRoots(setMembers(selection), roots, constraints);
+    if (constraintsOut != nullptr) *constraintsOut = constraints;
+    return std::vector<sDEObject*>(roots.begin(), roots.end());
 }
 
 }  // namespace
@@ -356,61 +394,49 @@ int spannedDimensions(const double (*directions)[3], int count) {
     return rank;
 }
 
-void computeTranslateRoots(sDEObjectSet* selected, sDEObjectSet* roots, sDEObjectSet* constraints) {
-    std::vector<sDEObject*> drawn;
-    ObjectSet drawnSet;
-    for (sDEObject* object : setMembers(selected)) {
-        if (!isA(object, DE_ID_GOBJECT) || DEGetControllingRelation(object) == nullptr) continue;
-        drawn.push_back(object);
-        drawnSet.insert(object);
-    }
+void computeTranslateRoots(const std::vector<sDEObject*>& selected, ObjectsByHandle& roots,
+                           ObjectsByHandle& constraints) {
+    ObjectsByHandle drawn;
+    for (sDEObject* object : selected)
+        if (isA(object, DE_ID_GOBJECT) && DEGetControllingRelation(object) != nullptr) drawn.insert(object);
     DEObjectEnumerator toRoots{[](void* user, void* item) {
-                                   DEInsertObjectInSet(static_cast<sDEObjectSet*>(user), static_cast<sDEObject*>(item));
+                                   static_cast<ObjectsByHandle*>(user)->insert(static_cast<sDEObject*>(item));
                                },
-                               roots};
-    DEObjectEnumerator toConstraints{toRoots.callback, constraints};
+                               &roots};
+    DEObjectEnumerator toConstraints{toRoots.callback, &constraints};
     for (sDEObject* object : drawn) {
         sDEObject* relation = DEGetControllingRelation(object);
-        ObjectSet inputs;
-        inputs.insert(relation);
-        DEExtendSetToInputs(inputs.get(), 1, nullptr);
-        const std::vector<sDEObject*> upstream = inputs.members();
-        const auto shared = std::count_if(upstream.begin(), upstream.end(),
-                                          [&](sDEObject* o) { return drawnSet.contains(o); });
-        // Carried by other selected objects.
-        if (shared > 0 && upstream.size() == static_cast<std::size_t>(shared) + 1) continue;
+        if (carriedBy(relation, drawn)) continue;
         DEGetFreeTranslateRootsInfo info{&toRoots, &toConstraints};
         if (DEProcessMessage(relation, DE_ID_GET_FREE_TRANSLATE_ROOTS, &info) == 1) continue;
-        DEInsertObjectInSet(roots, object);
+        roots.insert(object);
     }
     // A copied object moves with what it copies.
     for (int round = 0; round < kMaxCopyChain; ++round) {
         bool replaced = false;
-        for (sDEObject* root : setMembers(roots)) {
+        for (sDEObject* root : ObjectsByHandle(roots)) {
             sDEObject* relation = DEGetControllingRelation(root);
             if (!isA(relation, DE_ID_OBJECT_COPY_OF_OBJECT)) continue;
-            DERemoveObjectFromSet(roots, root);
-            if (sDEObject* original = DEGetAttributeElement(relation, DE_ID_IN_OBJECT, 0))
-                DEInsertObjectInSet(roots, original);
+            roots.erase(root);
+            if (sDEObject* original = DEGetAttributeElement(relation, DE_ID_IN_OBJECT, 0)) roots.insert(original);
             replaced = true;
         }
         if (!replaced) break;
     }
-    // A root built on another root moves with it.
-    const std::vector<sDEObject*> all = setMembers(roots);
-    for (sDEObject* root : all) {
+    // A root built on another root moves with it. Decided over all roots
+    // first: what lies upstream of a root is looked up among the roots.
+    std::vector<sDEObject*> carried;
+    for (sDEObject* root : roots) {
         sDEObject* relation = DEGetControllingRelation(root);
         if (relation == nullptr) continue;
-        ObjectSet upstream;
-        upstream.insert(relation);
-        DEExtendSetToInputs(upstream.get(), 1, nullptr);
-        for (sDEObject* other : all) {
-            if (other != root && upstream.contains(other)) {
-                DERemoveObjectFromSet(roots, root);
+        for (sDEObject* other : upstreamOf(relation)) {
+            if (other != root && roots.count(other) > 0) {
+                carried.push_back(root);
                 break;
             }
         }
     }
+    for (sDEObject* root : carried) roots.erase(root);
 }
 
 bool pointOnGrabbedObject(sDEObject* object, const DEPickList& picks, double point[3]) {
@@ -444,10 +470,10 @@ bool beginSelectionMove(sDEObjectSet* selection, sDEObject* grabbed, SelectionMo
     if (fails(pmi != nullptr && pmi->event != nullptr, __LINE__, u"pmi!=0")) return false;
     DEProcessInputEventInfo* event = pmi->event;
     if (event->picks == nullptr || !event->picks->hasRay) return false;
-    ObjectSet constraints;
+    ObjectsByHandle constraints;
     std::vector<sDEObject*> roots = rootsOf(selection, &constraints);
     std::vector<sDEObject*> queried = roots;
-    for (sDEObject* relation : constraints.members()) queried.push_back(relation);
+    queried.insert(queried.end(), constraints.begin(), constraints.end());
     DEQueryFreeTranslateConstraintsInfo constraint{};
     if (!queryConstraint(queried, constraints, constraint)) return false;
 

@@ -7,6 +7,9 @@
 #include <ovxde/DEObject.h>
 #include <ovxgeometry3/DEConstructions3.h>
 
+#include <set>
+#include <vector>
+
 struct DEPickList;
 struct DEProcessManipulatorInputInfo;
 
@@ -20,9 +23,13 @@ struct SelectionMove {
     DEQueryFreeTranslateConstraintsInfo constraint{};
 };
 
+// Objects in the order of their handles, as the core's object sets hold them.
+using ObjectsByHandle = std::set<sDEObject*>;
+
 // The roots to translate when the selected objects move, and the
 // constructions constraining their translation.
-void computeTranslateRoots(sDEObjectSet* selected, sDEObjectSet* roots, sDEObjectSet* constraints);
+void computeTranslateRoots(const std::vector<sDEObject*>& selected, ObjectsByHandle& roots,
+                           ObjectsByHandle& constraints);
 
 // Starts a move at a drag start; false (nothing made) when the group cannot
 // be moved this way.
