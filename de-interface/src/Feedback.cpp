@@ -33,6 +33,7 @@ namespace {
 constexpr int kSelection = 1;
 constexpr int kFlashSet = 4;
 constexpr int kTooltipWidth = 300;
+constexpr int kWidthSlack = 2;  // pixels
 
 bool isA(sDEObject* object, int classId) { return object != nullptr && DEIsA(object, classId) > 0; }
 
@@ -298,7 +299,10 @@ void showConstructionTooltip(Document& document, const ConstructionTooltip& tool
     int height = 0;
     if (device != nullptr) {
         TKSetFont(device, &info.font, 1.0);
-        TKGetTextBoundingRect(handle, device, &width, &height);
+        // The width a layout used can fall a fraction of a pixel short of
+        // what its lines need when they are laid out again at that width: the
+        // box keeps a little more.
+        if (TKGetTextBoundingRect(handle, device, &width, &height) == 1) width += kWidthSlack;
         TKDestroyDevice(device);
     }
     DEViewValuesInfo values{};

@@ -301,9 +301,8 @@ int driveWith(SelectionMove& move, DEProcessManipulatorInputInfo* pmi, bool with
     return answer;
 }
 
-void destroyDriver(SelectionMove& move) {
-    sDEObject* relation = move.driverRelation;
-    sDEObject* owner = DEGetOwner(relation);
+// The direct inputs of a relation.
+std::vector<sDEObject*> inputsOf(sDEObject* relation) {
     std::vector<sDEObject*> inputs;
     DEObjectEnumerator collect{[](void* user, void* item) {
                                    static_cast<std::vector<sDEObject*>*>(user)->push_back(
@@ -311,6 +310,13 @@ void destroyDriver(SelectionMove& move) {
                                },
                                &inputs};
     DEGetSubjects(relation, 1, 2, &collect);
+    return inputs;
+}
+
+void destroyDriver(SelectionMove& move) {
+    sDEObject* relation = move.driverRelation;
+    sDEObject* owner = DEGetOwner(relation);
+    const std::vector<sDEObject*> inputs = inputsOf(relation);
     DEDestroyObject(relation);
     if (move.driverPoint != nullptr) DEDestroyObject(move.driverPoint);
     for (sDEObject* input : inputs)
@@ -326,15 +332,10 @@ void addArrowHint(DEProcessManipulatorInputInfo* pmi, const double at[3], const 
     pmi->feedbackAdder->callback(pmi->feedbackAdder->user, hint);
 }
 
-// Whether a relation takes any input (a free point's relation takes none).
-bool hasInputs(sDEObject* relation) {
-    DEObjectEnumerator none{[](void*, void*) {}, nullptr};
-    return DEGetSubjects(relation, 1, 2, &none) > 0;
-}
-
-// What the relation computes from, transitively, the relation included.
+// What the relation computes from, transitively, the relation included (a
+// free point's relation takes no input).
 std::vector<sDEObject*> upstreamOf(sDEObject* relation) {
-    if (!hasInputs(relation)) return {relation};
+    if (inputsOf(relation).empty()) return {relation};
     ObjectSet upstream;
     upstream.insert(relation);
     DEExtendSetToInputs(upstream.get(), 1, nullptr);
@@ -347,13 +348,7 @@ std::vector<sDEObject*> upstreamOf(sDEObject* relation) {
 // object, this needs every direct input selected and free of a controlling
 // relation; only then is the whole upstream gathered.
 bool carriedBy(sDEObject* relation, const ObjectsByHandle& drawn) {
-    std::vector<sDEObject*> inputs;
-    DEObjectEnumerator collect{[](void* user, void* item) {
-                                   static_cast<std::vector<sDEObject*>*>(user)->push_back(
-                                       static_cast<sDEObject*>(item));
-                               },
-                               &inputs};
-    DEGetSubjects(relation, 1, 2, &collect);
+    const std::vector<sDEObject*> inputs = inputsOf(relation);
     if (inputs.empty()) return false;
     for (sDEObject* input : inputs)
         if (drawn.count(input) == 0 || DEGetControllingRelation(input) != nullptr) return false;

@@ -11,6 +11,7 @@
 #include <ovxgeometry3/Geometry3Ids.h>
 #include <ovxinterface/DEDocuments.h>
 #include <ovxinterface/DEMenus.h>
+#include <ovxinterface/DEViews.h>
 #include <ovxinterface/InterfaceIds.h>
 
 #include <QApplication>

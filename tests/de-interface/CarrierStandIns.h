@@ -37,6 +37,14 @@ bool pickOnCarrier(Carrier* carrier, MKPickRay* ray, sMKPoint3* out, Parameter* 
     return ok;
 }
 
+// The kernel value of the relation's carrier.
+template <class Handle>
+Handle* carrierHandle(sDEObject* relation, int input) {
+    Handle* handle = nullptr;
+    sDEObject* carrier = DEGetAttributeElement(relation, input, 0);
+    return carrier != nullptr && DEProcessMessage(carrier, DE_ID_GET_MK_HANDLE, &handle) >= 0 ? handle : nullptr;
+}
+
 struct CarrierPointRep {
     double place[3];  // wanted place; the point is its projection on the carrier
 };
@@ -45,11 +53,7 @@ struct CarrierPointRep {
 struct LineCarrier {
     static constexpr int kClass = DE_ID_FREE_POINT_ON_LINE3;
     static constexpr int kInput = DE_ID_IN_LINE;
-    static sMKLine3* handle(sDEObject* relation) {
-        sMKLine3* line = nullptr;
-        sDEObject* carrier = DEGetAttributeElement(relation, kInput, 0);
-        return carrier != nullptr && DEProcessMessage(carrier, DE_ID_GET_MK_HANDLE, &line) >= 0 ? line : nullptr;
-    }
+    static sMKLine3* handle(sDEObject* relation) { return carrierHandle<sMKLine3>(relation, kInput); }
     // The foot of the perpendicular from point: of the two readings of the
     // moment's sign, the one that lies on the line.
     static bool project(sMKLine3* line, const double p[3], sMKPoint3* out) {
@@ -86,11 +90,7 @@ struct LineCarrier {
 struct PlaneCarrier {
     static constexpr int kClass = DE_ID_FREE_POINT_ON_PLANE3;
     static constexpr int kInput = DE_ID_IN_PLANE;
-    static sMKPlane3* handle(sDEObject* relation) {
-        sMKPlane3* plane = nullptr;
-        sDEObject* carrier = DEGetAttributeElement(relation, kInput, 0);
-        return carrier != nullptr && DEProcessMessage(carrier, DE_ID_GET_MK_HANDLE, &plane) >= 0 ? plane : nullptr;
-    }
+    static sMKPlane3* handle(sDEObject* relation) { return carrierHandle<sMKPlane3>(relation, kInput); }
     static bool project(sMKPlane3* plane, const double p[3], sMKPoint3* out) {
         double c[4] = {0, 0, 0, 0};
         if (STANDIN_MK(MKGetPlaneDoubleCoordinates3)(plane, c) < 0) return false;

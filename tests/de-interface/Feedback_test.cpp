@@ -143,10 +143,11 @@ TEST_F(Feedback, TheTooltipShowsItsTextMeasuredAtTheAnchorAndHides) {
     const std::u16string markup = u"From <zkobject index=0 facet=the_type_label></zkobject> to there&hellip;";
     EXPECT_EQ(iftest::markupOf(text), markup);
     EXPECT_EQ(DEGetAttributeSize(text, DE_ID_IN_OBJECTS), 2);
-    // The fake kit measures 7 pixels a character, wrapping at 300.
+    // The fake kit measures 7 pixels a character, wrapping at 300; the box
+    // keeps two pixels more.
     const int lines = (7 * static_cast<int>(markup.size()) + 299) / 300;
     DEViewValuesInfo place = tooltipPlace();
-    EXPECT_EQ(place.width, 7 * static_cast<int>(markup.size()) < 300 ? 7.0 * markup.size() : 300.0);
+    EXPECT_EQ(place.width, (7 * static_cast<int>(markup.size()) < 300 ? 7.0 * markup.size() : 300.0) + 2);
     EXPECT_EQ(place.height, 14.0 * lines);
     EXPECT_EQ(place.x, 100);
     EXPECT_EQ(place.y, 80 - 14.0 * lines);

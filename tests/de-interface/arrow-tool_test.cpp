@@ -54,37 +54,36 @@ int textToolProc(sDEObject* object, int message, void* argument) {
     return DEGetClassMessageProc(DE_ID_TOOL)(object, message, argument);
 }
 
-int hingeProc(sDEObject* object, int message, void* argument) {
+// A relation controlling the point of its attribute out_point.
+int pointRelationProc(sDEObject* object, int message, void* argument) {
     switch (message) {
         case DE_ID_CREATE_LINKS:
             DELinkOutputAttribute(object, DE_ID_OUT_POINT);
             return 0;
         case DE_ID_QUERY_ACCEPT_ATTRIBUTE:
             return static_cast<DEQueryAcceptAttributeInfo*>(argument)->attributeId == DE_ID_OUT_POINT;
+        default:
+            return object_proc(object, message, argument);
+    }
+}
+
+int hingeProc(sDEObject* object, int message, void* argument) {
+    switch (message) {
         case DE_ID_QUERY_MANIPULATOR_ACCEPTED_EVENTS:
             return 0x3;
         case DE_ID_PROCESS_MANIPULATOR_INPUT:
             arrowLog().hingeEvents.push_back(static_cast<DEProcessManipulatorInputInfo*>(argument)->event->type);
             return 1;
         default:
-            return object_proc(object, message, argument);
+            return pointRelationProc(object, message, argument);
     }
 }
 
 int delegatingProc(sDEObject* object, int message, void* argument) {
-    switch (message) {
-        case DE_ID_CREATE_LINKS:
-            DELinkOutputAttribute(object, DE_ID_OUT_POINT);
-            return 0;
-        case DE_ID_QUERY_ACCEPT_ATTRIBUTE:
-            return static_cast<DEQueryAcceptAttributeInfo*>(argument)->attributeId == DE_ID_OUT_POINT;
-        case DE_ID_QUERY_DELEGATE_MANIPULATOR_ACCEPTED_EVENTS:
-            ++arrowLog().delegateQueries;
-            static_cast<DEQueryDelegateManipulatorInfo*>(argument)->delegate = arrowLog().delegates[object];
-            return 1;
-        default:
-            return object_proc(object, message, argument);
-    }
+    if (message != DE_ID_QUERY_DELEGATE_MANIPULATOR_ACCEPTED_EVENTS) return pointRelationProc(object, message, argument);
+    ++arrowLog().delegateQueries;
+    static_cast<DEQueryDelegateManipulatorInfo*>(argument)->delegate = arrowLog().delegates[object];
+    return 1;
 }
 
 // Free points p (origin), a (3, 0, 0) and b (0, 3, 0), the line pb, and the
