@@ -16,34 +16,17 @@
 #include <cstdio>
 #include <cstdlib>
 
+#include "Geometry3BenchEngine.h"
 #include "Geometry3Classes.h"
 #include "Geometry3Utils.h"
 #include "Kernel.h"
 
 namespace {
 
-constexpr int kFigureClass = 9002;
+using g3bench::Engine;
+using g3bench::kFigureClass;
+
 constexpr int kLines = 1000;
-
-int figureProc(sDEObject* object, int message, void* argument) {
-    if (message == DE_ID_QUERY_ACCEPT_MEMBER) return 1;
-    return object_proc(object, message, argument);
-}
-
-struct Engine {
-    Engine() {
-        if (DEInitialize(u"h64", nullptr) != 1 || DELoadModule(u"base", nullptr, nullptr) != 1 ||
-            !de::registerGeometry3Strings() || !de::registerGeometry3Classes() ||
-            DERegisterClass(kFigureClass, DE_ID_OBJECT, 0, &figureProc) != 1) {
-            std::fprintf(stderr, "the engine did not start\n");
-            std::exit(1);
-        }
-    }
-    ~Engine() {
-        DEUnloadModule(u"base");
-        DETerminate();
-    }
-};
 
 sDEObject* relationWith(sDEObject* figure, int classId, void* argument, int inputAttribute, int count,
                         sDEObject** inputs, int outputAttribute, int outputClass, sDEObject** output) {

@@ -1,8 +1,6 @@
 #include "Geometry3Utils.h"
 
-#include <charconv>
 #include <cmath>
-#include <cstring>
 
 #include "BaseServices.h"
 #include "ClassSupport.h"
@@ -191,93 +189,9 @@ int setPlaneNormalConstraint(sDEObject* object, DEQueryFreeTranslateConstraintsI
     return 1;
 }
 
-namespace {
-
-// x rounded to `digits` significant decimal digits (17 keeps it).
-double roundedToDigits(double x, int digits) {
-    char buffer[40];
-    const auto written = std::to_chars(buffer, buffer + sizeof buffer, x, std::chars_format::general, digits);
-    double rounded = x;
-    if (written.ec != std::errc() || std::from_chars(buffer, written.ptr, rounded).ec != std::errc())
-        return x;
-    return rounded;
-}
-
-void appendNumber(WideString& text, double x) {
-    char buffer[40];
-    const auto written = std::to_chars(buffer, buffer + sizeof buffer, x);
-    for (const char* c = buffer; c != written.ptr; ++c) text.push_back(static_cast<DEWChar>(*c));
-}
-
-// "(x,y,z,1)" of the affine coordinates, each rounded to `digits` digits.
-WideString affinePointText(const double affine[3], int digits) {
-    WideString text(u"(");
-    for (int i = 0; i < 3; ++i) {
-        appendNumber(text, roundedToDigits(affine[i], digits));
-        text.push_back(u',');
-    }
-    text += u"1)";
-    return text;
-}
-
-bool sameValue(const double a[4], const double b[4]) {
-    return std::memcmp(a, b, 4 * sizeof(double)) == 0;
-}
-
-// The value a text gives once read (the kernel scales it to unit length).
-bool valueOfText(const MKFunctionTable* mk, sMKPoint3* scratch, const WideString& text, double value[4]) {
-    return MK(mk, MKParsePoint3)(scratch, text.c_str(), nullptr) >= 0 &&
-           MK(mk, MKGetPointDoubleCoordinates3)(scratch, value) >= 0;
-}
-
-// The shortest affine text (fewest digits) that reads back as `value`;
-// empty when none does.
-WideString reproducingText(const MKFunctionTable* mk, sMKPoint3* scratch, const double value[4]) {
-    double affine[3];
-    for (int i = 0; i < 3; ++i) affine[i] = value[i] / value[3];
-    if (!std::isfinite(affine[0]) || !std::isfinite(affine[1]) || !std::isfinite(affine[2])) return {};
-    for (int digits = 1; digits <= 17; ++digits) {
-        WideString text = affinePointText(affine, digits);
-        double read[4];
-        if (valueOfText(mk, scratch, text, read) && sameValue(read, value)) return text;
-    }
-    return {};
-}
-
-}  // namespace
-
 bool appendPointValueText(const MKFunctionTable* mk, sMKPoint3* point, WideString& text) {
-    WideString kernelText;
-    MKTextSink sink{&appendTextCallback, &kernelText};
-    if (mk == nullptr || MK(mk, MKSerializePoint3)(point, &sink) < 0) return false;
-    // Points at infinity are written as the kernel writes them.
-    const std::size_t size = kernelText.size();
-    const bool affine = size >= 3 && kernelText.compare(size - 3, 3, u",1)") == 0;
-    double value[4];
-    sMKPoint3* scratch = affine ? MK(mk, MKCreatePoint3)() : nullptr;
-    if (scratch == nullptr || MK(mk, MKGetPointDoubleCoordinates3)(point, value) < 0) {
-        if (scratch != nullptr) MK(mk, MKDestroyPoint3)(scratch);
-        text += kernelText;
-        return true;
-    }
-    // Dividing by the weight and scaling back to unit length moves the last
-    // bits: when no text reads back as this value, the value one reading
-    // makes of it is written instead, found by repeating the reading until
-    // it is stable. The choice depends on the value only, so the text
-    // written after loading is the text that was loaded.
-    WideString chosen;
-    for (int round = 0; round < 8 && chosen.empty(); ++round) {
-        chosen = reproducingText(mk, scratch, value);
-        if (!chosen.empty()) break;
-        double affineValue[3];
-        for (int i = 0; i < 3; ++i) affineValue[i] = value[i] / value[3];
-        double next[4];
-        if (!valueOfText(mk, scratch, affinePointText(affineValue, 17), next)) break;
-        std::memcpy(value, next, sizeof value);
-    }
-    MK(mk, MKDestroyPoint3)(scratch);
-    text += chosen.empty() ? kernelText : chosen;
-    return true;
+    MKTextSink sink{&appendTextCallback, &text};
+    return mk != nullptr && MK(mk, MKSerializePoint3)(point, &sink) >= 0;
 }
 
 }  // namespace de

@@ -27,10 +27,9 @@ bool setDefinedAndNotify(sDEObject* object, bool flag);
 sDEOutStream* writeToOutStream(sDEOutStream* stream, const DEWChar* text);
 // A write callback appending to the WideString its user pointer designates.
 void appendTextCallback(void* user, const DEWChar* text, int count);
-// Appends the value text of a point in space. A point with a finite weight
-// is written as affine coordinates chosen so that reading the text back
-// gives the very same value: saving a loaded file again writes it byte for
-// byte. False when the kernel fails.
+// Appends the value text of a point in space, the kernel's text: reading it
+// back gives the very same value, so saving a loaded file again writes it
+// byte for byte. False when the kernel fails.
 bool appendPointValueText(const MKFunctionTable* mk, sMKPoint3* point, WideString& text);
 // An enumerator callback appending each object to the std::vector<sDEObject*>
 // its user pointer designates.

@@ -1,5 +1,5 @@
-// What the three perpendicular lines share: the point as the root of a
-// drag, themselves as its constrainer, and the point as the object on them.
+// What the perpendicular lines share beside their rows' report rules: the
+// drag along the line they are perpendicular to.
 #ifndef OVX_GEOMETRY3_PERPENDICULARLINES_H
 #define OVX_GEOMETRY3_PERPENDICULARLINES_H
 
@@ -7,8 +7,6 @@
 
 namespace de::construction {
 
-int perpendicularObjectsOn(sDEObject* relation, DEGetObjectsOnInfo* os);
-int perpendicularRoots(sDEObject* relation, DEGetFreeTranslateRootsInfo* ftr);
 // The constraint along the direction of in_line.
 int alongInputLine(sDEObject* relation, DEQueryFreeTranslateConstraintsInfo* out);
 

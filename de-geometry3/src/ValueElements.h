@@ -12,16 +12,45 @@
 #include <charconv>
 #include <cmath>
 #include <string>
+#include <utility>
 
 namespace de {
 
-// value with a fixed number of decimals ("%.3f"), whatever the locale.
+// The number at the start of a text as DEParseDouble reads it (*end after
+// it); a number beyond the range of double is no number here: 0, and
+// *value and *end as they were.
+inline int parseFiniteDouble(const DEWChar* text, const DEWChar** end, double* value) {
+    double read = 0.0;
+    const DEWChar* after = nullptr;
+    const int status = DEParseDouble(text, &after, &read);
+    if (status != 1) return status;
+    if (!std::isfinite(read)) return 0;
+    *value = read;
+    if (end != nullptr) *end = after;
+    return 1;
+}
+
+// value with a fixed number of decimals ("%.3f"), whatever the locale. The
+// text is that of the number it reads back as: beyond 2^43 (2^33 with six
+// decimals) the doubles are further apart than the last decimal, and the
+// number a text reads as may round to another text, which is then written,
+// so that the text read is the text written again.
 inline std::u16string fixedText(double value, int decimals) {
-    if (!std::isfinite(value)) value = 0.0;
-    char buffer[400];
-    const auto result =
-        std::to_chars(buffer, buffer + sizeof buffer, value, std::chars_format::fixed, decimals);
-    return std::u16string(buffer, result.ptr);
+    auto format = [decimals](double x) {
+        char buffer[400];
+        const auto result = std::to_chars(buffer, buffer + sizeof buffer, std::isfinite(x) ? x : 0.0,
+                                          std::chars_format::fixed, decimals);
+        return std::u16string(buffer, result.ptr);
+    };
+    std::u16string text = format(value);
+    for (int round = 0; round < 2; ++round) {
+        double read = 0.0;
+        if (parseFiniteDouble(text.c_str(), nullptr, &read) != 1) break;
+        std::u16string again = format(read);
+        if (again == text) break;
+        text = std::move(again);
+    }
+    return text;
 }
 
 // A child element with text in front of the node's children; false when it
@@ -34,12 +63,9 @@ inline bool insertTextElement(sDETreeRep* node, int id, const std::u16string& te
 }
 
 // The element's text read as one number into *value (left as it was unless
-// the text reads): DEParseDouble's answer.
+// the text reads): parseFiniteDouble's answer.
 inline int parseElementDouble(const sDETreeRep* element, double* value) {
-    double read = 0.0;
-    const int status = DEParseDouble(element->text, nullptr, &read);
-    if (status == 1) *value = read;
-    return status;
+    return parseFiniteDouble(element->text, nullptr, value);
 }
 
 // The member named name of the object or of its owners, nearest first.

@@ -277,9 +277,9 @@ int parse(sDEObject* object, CrystalBallRep* rep, sDETreeRep* element) {
         case DE_ID_PANNING: {
             const DEWChar* end = nullptr;
             double x = 0.0, y = 0.0;
-            if (text != nullptr && DEParseDouble(text, &end, &x) == 1) {
+            if (text != nullptr && parseFiniteDouble(text, &end, &x) == 1) {
                 rep->panningX = x;
-                if (DEParseDouble(end, nullptr, &y) == 1) rep->panningY = y;
+                if (parseFiniteDouble(end, nullptr, &y) == 1) rep->panningY = y;
             }
             return 1;
         }

@@ -23,17 +23,19 @@ bool isFinite(const MKFunctionTable* mk, sMKLine3* line) {
     return all > 0.0 && direction > std::ldexp(all, -39);
 }
 
-bool compute(ConstructionInputs& in) {
-    if (DEIsA(in.output, DE_ID_LINE3) != 1 && DEIsA(in.output, DE_ID_SUBLINE3) != 1) return false;
+Computed compute(ConstructionInputs& in) {
+    if (DEIsA(in.output, DE_ID_LINE3) != 1 && DEIsA(in.output, DE_ID_SUBLINE3) != 1)
+        return Computed::Undefined;
     DESubplane3Info a{}, b{};
     DESubline3Info line{};
     for (int i = 0; i < 2; ++i)
         if (DEIsA(in.objects[i], DE_ID_PLANE3) != 1 && DEIsA(in.objects[i], DE_ID_SUBPLANE3) != 1)
-            return false;
-    return DEProcessMessage(in.objects[0], DE_ID_GET_SUBPLANE3_INFO, &a) > 0 &&
-           DEProcessMessage(in.objects[1], DE_ID_GET_SUBPLANE3_INFO, &b) > 0 &&
-           DEProcessMessage(in.output, DE_ID_GET_SUBLINE3_INFO, &line) > 0 && line.line != nullptr &&
-           MK(in.mk, MKGetLineByTwoPlanes3)(a.plane, b.plane, line.line) > 0 && isFinite(in.mk, line.line);
+            return Computed::Undefined;
+    return definedIf(
+        DEProcessMessage(in.objects[0], DE_ID_GET_SUBPLANE3_INFO, &a) > 0 &&
+        DEProcessMessage(in.objects[1], DE_ID_GET_SUBPLANE3_INFO, &b) > 0 &&
+        DEProcessMessage(in.output, DE_ID_GET_SUBLINE3_INFO, &line) > 0 && line.line != nullptr &&
+        MK(in.mk, MKGetLineByTwoPlanes3)(a.plane, b.plane, line.line) > 0 && isFinite(in.mk, line.line));
 }
 
 int doesBelongTo(sDEObject* relation, sDEObject* other) {
@@ -60,26 +62,18 @@ int objectsOn(sDEObject* relation, DEGetObjectsOnInfo* os) {
     return 0;
 }
 
-const ConstructionRow kRow{
-    DE_ID_LINE_BY_TWO_PLANES3,
-    {{DE_ID_IN_PLANES, 2, InputKind::Plane, nullptr, nullptr}},
-    1,
-    DE_ID_OUT_LINE,
-    0,
-    DE_ID_LINE3,
-    {u"lbtpl3_line_by_x_string", u"lbtpl3_and_x_string"},
-    u"lbtpl3_description_string",
-    false,
-    1921,
-    ToolFlagRule::None,
-    0,
-    &compute,
-    nullptr,
-    &doesBelongTo,
-    &objectsOn,
-    nullptr,
-    nullptr,
-};
+constexpr ConstructionRow kRow = [] {
+    ConstructionRow r(DE_ID_LINE_BY_TWO_PLANES3);
+    r.input(DE_ID_IN_PLANES, 2, InputKind::Plane);
+    r.output(DE_ID_OUT_LINE, 0, DE_ID_LINE3);
+    r.prompts(u"lbtpl3_line_by_x_string", u"lbtpl3_and_x_string");
+    r.descriptionKey = u"lbtpl3_description_string";
+    r.acceptedEvents = 1921;
+    r.compute = &compute;
+    r.doesBelongTo = &doesBelongTo;
+    r.getObjectsOn = &objectsOn;
+    return r;
+}();
 
 }  // namespace
 

@@ -10,11 +10,12 @@ namespace {
 
 using namespace construction;
 
-bool compute(ConstructionInputs& in) {
+Computed compute(ConstructionInputs& in) {
     DESubline3Info info{};
     auto* line = static_cast<sMKLine3*>(handleOf(in.output));
-    return DEProcessMessage(in.objects[0], DE_ID_GET_SUBLINE3_INFO, &info) > 0 &&
-           info.type != DE_SUBLINE3_POINT && line != nullptr && MK(in.mk, MKCopyLine3)(info.line, line) >= 0;
+    return definedIf(DEProcessMessage(in.objects[0], DE_ID_GET_SUBLINE3_INFO, &info) > 0 &&
+                     info.type != DE_SUBLINE3_POINT && line != nullptr &&
+                     MK(in.mk, MKCopyLine3)(info.line, line) >= 0);
 }
 
 int doesBelongTo(sDEObject* relation, sDEObject* other) {
@@ -25,26 +26,17 @@ int objectsOn(sDEObject* relation, DEGetObjectsOnInfo* os) {
     return supportingLineObjectsOn(relation, DE_ID_IN_SUBLINE, os);
 }
 
-const ConstructionRow kRow{
-    DE_ID_LINE_OF_SUBLINE3,
-    {{DE_ID_IN_SUBLINE, 1, InputKind::Subline, nullptr, nullptr}},
-    1,
-    DE_ID_OUT_LINE,
-    DE_ID_LINE3,
-    DE_ID_LINE3,
-    {},
-    u"losl3_description_string",
-    true,
-    0,
-    ToolFlagRule::None,
-    0,
-    &compute,
-    nullptr,
-    &doesBelongTo,
-    &objectsOn,
-    nullptr,
-    nullptr,
-};
+constexpr ConstructionRow kRow = [] {
+    ConstructionRow r(DE_ID_LINE_OF_SUBLINE3);
+    r.input(DE_ID_IN_SUBLINE, 1, InputKind::Subline);
+    r.output(DE_ID_OUT_LINE, DE_ID_LINE3);
+    r.descriptionKey = u"losl3_description_string";
+    r.prefixedDescription = true;
+    r.compute = &compute;
+    r.doesBelongTo = &doesBelongTo;
+    r.getObjectsOn = &objectsOn;
+    return r;
+}();
 
 }  // namespace
 

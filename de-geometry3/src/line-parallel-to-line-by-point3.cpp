@@ -9,19 +9,19 @@ namespace {
 
 using namespace construction;
 
-bool compute(ConstructionInputs& in) {
+Computed compute(ConstructionInputs& in) {
     DESubline3Info output{};
     sMKLine3* base = getLineHandle(in.objects[0]);
     auto* point = static_cast<sMKPoint3*>(handleOf(in.objects[1]));
     if (DEProcessMessage(in.output, DE_ID_GET_SUBLINE3_INFO, &output) < 1 || base == nullptr ||
         point == nullptr)
-        return false;
+        return Computed::Undefined;
     sMKPoint3* direction = MK(in.mk, MKCreatePoint3)();
-    if (direction == nullptr) return false;
+    if (direction == nullptr) return Computed::Undefined;
     const bool ok = MK(in.mk, MKGetPointAtInfinity3)(base, direction) > 0 &&
                     MK(in.mk, MKGetLineByTwoPoints3)(point, direction, output.line) > 0;
     MK(in.mk, MKDestroyPoint3)(direction);
-    return ok;
+    return definedIf(ok);
 }
 
 // 1 when the object answers does_belong_to the carrier with 1 or the carrier
@@ -69,41 +69,21 @@ int doesBelongTo(sDEObject* relation, sDEObject* other) {
     return 0;
 }
 
-int objectsOn(sDEObject* relation, DEGetObjectsOnInfo* os) {
-    sDEObject* point = input(relation, DE_ID_IN_POINT, 0, false);
-    if (point == nullptr) return -1;
-    report(os, point);
-    return 0;
-}
-
-int roots(sDEObject* relation, DEGetFreeTranslateRootsInfo* ftr) {
-    sDEObject* point = input(relation, DE_ID_IN_POINT, 0, false);
-    if (point == nullptr) return -1;
-    report(ftr->roots, point);
-    return 1;
-}
-
-const ConstructionRow kRow{
-    DE_ID_LINE_PARALLEL_TO_LINE_BY_POINT3,
-    {{DE_ID_IN_LINE, 1, InputKind::LineLike, u"lpatlbp3_line_parallel_to_x_string", u"lpatlbp3_to_x_string"},
-     {DE_ID_IN_POINT, 1, InputKind::Point, u"lpatlbp3_line_parallel_by_x_string", u"lpatlbp3_by_x_string"}},
-    2,
-    DE_ID_OUT_LINE,
-    DE_ID_LINE3,
-    DE_ID_LINE3,
-    {},
-    u"lpatlbp3_description_string",
-    false,
-    1921,
-    ToolFlagRule::None,
-    0,
-    &compute,
-    nullptr,
-    &doesBelongTo,
-    &objectsOn,
-    &roots,
-    nullptr,
-};
+constexpr ConstructionRow kRow = [] {
+    ConstructionRow r(DE_ID_LINE_PARALLEL_TO_LINE_BY_POINT3);
+    r.input(DE_ID_IN_LINE, 1, InputKind::LineLike, u"lpatlbp3_line_parallel_to_x_string",
+            u"lpatlbp3_to_x_string");
+    r.input(DE_ID_IN_POINT, 1, InputKind::Point, u"lpatlbp3_line_parallel_by_x_string",
+            u"lpatlbp3_by_x_string");
+    r.output(DE_ID_OUT_LINE, DE_ID_LINE3);
+    r.descriptionKey = u"lpatlbp3_description_string";
+    r.acceptedEvents = 1921;
+    r.compute = &compute;
+    r.doesBelongTo = &doesBelongTo;
+    r.objectsOn.roles = roleBit(1);
+    r.roots.roles = roleBit(1);
+    return r;
+}();
 
 }  // namespace
 

@@ -11,26 +11,26 @@ namespace {
 
 using namespace construction;
 
-bool compute(ConstructionInputs& in) {
+Computed compute(ConstructionInputs& in) {
     auto* output = static_cast<sMKLine3*>(handleOf(in.output));
     sMKLine3* line = getLineHandle(in.objects[0]);
     sMKPlane3* plane = getPlaneHandle(in.objects[1]);
     auto* point = static_cast<sMKPoint3*>(handleOf(in.objects[2]));
-    if (output == nullptr || line == nullptr || plane == nullptr || point == nullptr) return false;
+    if (output == nullptr || line == nullptr || plane == nullptr || point == nullptr)
+        return Computed::Undefined;
     if (MK(in.mk, MKIsPointOnPlane3)(point, plane) <= 0 || MK(in.mk, MKIsLineOnPlane3)(line, plane) <= 0)
-        return false;
+        return Computed::Undefined;
     sMKPoint3* direction = MK(in.mk, MKCreatePoint3)();
-    if (G3_FAILS(direction != 0)) return false;
+    if (G3_FAILS(direction != 0)) return Computed::Undefined;
     const bool ok = MK(in.mk, MKGetPolarPointAtInfinityOnPlane3)(plane, line, direction) > 0 &&
                     MK(in.mk, MKGetLineByTwoPoints3)(point, direction, output) > 0;
     MK(in.mk, MKDestroyPoint3)(direction);
-    return ok;
+    return definedIf(ok);
 }
 
 // The point and the line must lie in the plane.
-bool pickTest(const ConstructionInputs& in) {
-    sDEObject* byRole[3] = {};
-    for (int i = 0; i < in.count; ++i) byRole[in.roleOf[i]] = in.objects[i];
+bool pickTest(const PickState& in) {
+    sDEObject* byRole[3] = {in.byRole(0), in.byRole(1), in.byRole(2)};
     sDEObject* plane = byRole[1];
     if (plane == nullptr || in.mk == nullptr) return true;
     sMKPlane3* p = getPlaneHandle(plane);
@@ -51,31 +51,29 @@ int doesBelongTo(sDEObject* relation, sDEObject* other) {
     return other == plane || DEProcessMessage(plane, DE_ID_DOES_BELONG_TO, other) == 1 ? 1 : 0;
 }
 
-const ConstructionRow kRow{
-    DE_ID_LINE_PERPENDICULAR_TO_LINE_IN_PLANE_BY_POINT3,
-    {{DE_ID_IN_LINE, 1, InputKind::LineLike, u"lptlipbp3_perpendicular_line_to_x_string",
-      u"lptlipbp3_to_x_string"},
-     {DE_ID_IN_PLANE, 1, InputKind::PlaneLike, u"lptlipbp3_perpendicular_line_in_x_string",
-      u"lptlipbp3_in_x_string"},
-     {DE_ID_IN_POINT, 1, InputKind::Point, u"lptlipbp3_perpendicular_line_by_x_string",
-      u"lptlipbp3_by_x_string"}},
-    3,
-    DE_ID_OUT_LINE,
-    DE_ID_LINE3,
-    DE_ID_LINE3,
-    {},
-    u"lptlipbp3_description_string",
-    false,
-    1921,
-    ToolFlagRule::RefuseUnlessControlBelowThree,
-    DE_ID_TOOL_DISABLED_UNLESS_CTRL,
-    &compute,
-    &pickTest,
-    &doesBelongTo,
-    &perpendicularObjectsOn,
-    &perpendicularRoots,
-    &alongInputLine,
-};
+constexpr ConstructionRow kRow = [] {
+    ConstructionRow r(DE_ID_LINE_PERPENDICULAR_TO_LINE_IN_PLANE_BY_POINT3);
+    r.input(DE_ID_IN_LINE, 1, InputKind::LineLike, u"lptlipbp3_perpendicular_line_to_x_string",
+            u"lptlipbp3_to_x_string");
+    r.input(DE_ID_IN_PLANE, 1, InputKind::PlaneLike, u"lptlipbp3_perpendicular_line_in_x_string",
+            u"lptlipbp3_in_x_string");
+    r.input(DE_ID_IN_POINT, 1, InputKind::Point, u"lptlipbp3_perpendicular_line_by_x_string",
+            u"lptlipbp3_by_x_string");
+    r.output(DE_ID_OUT_LINE, DE_ID_LINE3);
+    r.descriptionKey = u"lptlipbp3_description_string";
+    r.acceptedEvents = 1921;
+    r.dataSize(sizeof(ToolFlagRep));
+    r.element(DE_ID_TOOL_DISABLED_UNLESS_CTRL, offsetof(ToolFlagRep, flag), 1, codec::toolFlag);
+    r.toolFlag = {ToolFlagRule::RefuseUnlessControlBelowThree, DE_ID_TOOL_DISABLED_UNLESS_CTRL};
+    r.compute = &compute;
+    r.pickTest = &pickTest;
+    r.doesBelongTo = &doesBelongTo;
+    r.objectsOn.roles = roleBit(2);
+    r.roots.roles = roleBit(2);
+    r.roots.constrainer = true;
+    r.queryFreeTranslateConstraints = &alongInputLine;
+    return r;
+}();
 
 }  // namespace
 

@@ -10,14 +10,14 @@ namespace {
 
 using namespace construction;
 
-bool compute(ConstructionInputs& in) {
+Computed compute(ConstructionInputs& in) {
     DESubline3Info line{};
     DESubplane3Info plane{};
     auto* point = static_cast<sMKPoint3*>(handleOf(in.output));
-    return point != nullptr && getSubline3Info(&line, in.objects[0]) &&
-           getSubplane3Info(&plane, in.objects[1]) &&
-           MK(in.mk, MKGetPointByLineAndPlane3)(plane.plane, line.line, point) > 0 &&
-           passesLineSubset(in.mk, point, line) && passesPlaneSubset(in.mk, point, plane);
+    return definedIf(point != nullptr && getSubline3Info(&line, in.objects[0]) &&
+                     getSubplane3Info(&plane, in.objects[1]) &&
+                     MK(in.mk, MKGetPointByLineAndPlane3)(plane.plane, line.line, point) > 0 &&
+                     passesLineSubset(in.mk, point, line) && passesPlaneSubset(in.mk, point, plane));
 }
 
 int doesBelongTo(sDEObject* relation, sDEObject* y) {
@@ -40,27 +40,18 @@ int doesBelongTo(sDEObject* relation, sDEObject* y) {
     return 0;
 }
 
-const ConstructionRow kRow{
-    DE_ID_POINT_BY_LINE_AND_PLANE3,
-    {{DE_ID_IN_LINE, 1, InputKind::LineLike, nullptr, nullptr},
-     {DE_ID_IN_PLANE, 1, InputKind::PlaneLike, nullptr, nullptr}},
-    2,
-    DE_ID_OUT_POINT,
-    DE_ID_POINT3,
-    DE_ID_POINT3,
-    {u"pblp3_intersection_of_x_string", u"pblp3_with_x_string"},
-    u"pbxx3_description_string",
-    false,
-    1921,
-    ToolFlagRule::None,
-    0,
-    &compute,
-    nullptr,
-    &doesBelongTo,
-    nullptr,
-    nullptr,
-    nullptr,
-};
+constexpr ConstructionRow kRow = [] {
+    ConstructionRow r(DE_ID_POINT_BY_LINE_AND_PLANE3);
+    r.input(DE_ID_IN_LINE, 1, InputKind::LineLike);
+    r.input(DE_ID_IN_PLANE, 1, InputKind::PlaneLike);
+    r.output(DE_ID_OUT_POINT, DE_ID_POINT3);
+    r.prompts(u"pblp3_intersection_of_x_string", u"pblp3_with_x_string");
+    r.descriptionKey = u"pbxx3_description_string";
+    r.acceptedEvents = 1921;
+    r.compute = &compute;
+    r.doesBelongTo = &doesBelongTo;
+    return r;
+}();
 
 }  // namespace
 

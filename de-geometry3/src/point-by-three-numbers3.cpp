@@ -17,34 +17,25 @@ sMKReal* usableReal(sDEObject* number) {
     return DEProcessMessage(number, DE_ID_GET_MK_HANDLE, &real) == 1 ? real : nullptr;
 }
 
-bool compute(ConstructionInputs& in) {
+Computed compute(ConstructionInputs& in) {
     auto* point = static_cast<sMKPoint3*>(handleOf(in.output));
     sMKReal* x = usableReal(in.objects[0]);
     sMKReal* y = usableReal(in.objects[1]);
     sMKReal* z = usableReal(in.objects[2]);
-    return point && x && y && z && MK(in.mk, MKSetPointAffineCoordinates3)(x, y, z, point) >= 0;
+    return definedIf(point && x && y && z && MK(in.mk, MKSetPointAffineCoordinates3)(x, y, z, point) >= 0);
 }
 
-const ConstructionRow kRow{
-    DE_ID_POINT_BY_THREE_NUMBERS3,
-    {{DE_ID_IN_COORDS, 3, InputKind::Real, nullptr, nullptr}},
-    1,
-    DE_ID_OUT_POINT,
-    DE_ID_POINT3,
-    DE_ID_POINT3,
-    {u"pbtn3_point_with_first_coord_x_string", u"pbtn3_second_coord_x_string", u"pbtn3_third_coord_x_string"},
-    u"pbtn3_description_string",
-    false,
-    1921,
-    ToolFlagRule::None,
-    0,
-    &compute,
-    nullptr,
-    nullptr,
-    nullptr,
-    nullptr,
-    nullptr,
-};
+constexpr ConstructionRow kRow = [] {
+    ConstructionRow r(DE_ID_POINT_BY_THREE_NUMBERS3);
+    r.input(DE_ID_IN_COORDS, 3, InputKind::Real);
+    r.output(DE_ID_OUT_POINT, DE_ID_POINT3);
+    r.prompts(u"pbtn3_point_with_first_coord_x_string", u"pbtn3_second_coord_x_string",
+              u"pbtn3_third_coord_x_string");
+    r.descriptionKey = u"pbtn3_description_string";
+    r.acceptedEvents = 1921;
+    r.compute = &compute;
+    return r;
+}();
 
 }  // namespace
 

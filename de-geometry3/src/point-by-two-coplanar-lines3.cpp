@@ -32,11 +32,12 @@ bool carrierOf(sDEObject* object, Carrier& c) {
     return c.info.line != nullptr;
 }
 
-bool compute(ConstructionInputs& in) {
+Computed compute(ConstructionInputs& in) {
     const MKFunctionTable* mk = in.mk;
     auto* point = static_cast<sMKPoint3*>(handleOf(in.output));
     Carrier a, b;
-    if (point == nullptr || !carrierOf(in.objects[0], a) || !carrierOf(in.objects[1], b)) return false;
+    if (point == nullptr || !carrierOf(in.objects[0], a) || !carrierOf(in.objects[1], b))
+        return Computed::Undefined;
     bool defined = false;
     if (a.point != nullptr && b.point != nullptr) {
         defined =
@@ -60,14 +61,26 @@ bool compute(ConstructionInputs& in) {
             }
         }
     }
-    if (!defined) return false;
-    return passesLineSubset(mk, point, a.info) && passesLineSubset(mk, point, b.info);
+    return definedIf(defined && passesLineSubset(mk, point, a.info) && passesLineSubset(mk, point, b.info));
 }
 
+int doesBelongTo(sDEObject* relation, sDEObject* y);
+
+constexpr ConstructionRow kRow = [] {
+    ConstructionRow r(DE_ID_POINT_BY_TWO_COPLANAR_LINES3);
+    r.input(DE_ID_IN_LINES, 2, InputKind::LineLike);
+    r.output(DE_ID_OUT_POINT, DE_ID_POINT3);
+    r.prompts(u"pbtcl3_intersection_of_x_string", u"pbtcl3_with_x_string");
+    r.descriptionKey = u"pbxx3_description_string";
+    r.acceptedEvents = 1921;
+    r.compute = &compute;
+    r.doesBelongTo = &doesBelongTo;
+    return r;
+}();
+
 int doesBelongTo(sDEObject* relation, sDEObject* y) {
-    sDEObject* lines[2];
-    inputsOf(relation, DE_ID_IN_LINES, 2, lines);
-    if (lines[0] == nullptr || lines[1] == nullptr) return -1;
+    std::vector<sDEObject*> lines;
+    if (!inputsOf(relation, kRow, kAllRoles, lines)) return -1;
     if (isOneOf(y, {lines[0], lines[1]})) return 1;
     for (sDEObject* line : lines) {
         const int answer = DEProcessMessage(line, DE_ID_DOES_BELONG_TO, y);
@@ -76,29 +89,8 @@ int doesBelongTo(sDEObject* relation, sDEObject* y) {
     }
     if (DEIsA(y, DE_ID_POINT3) != 1) return 0;
     if (isOnBoth(y, lines[0], lines[1]) == 1) return 1;
-    return madeFromSameInputs(y, DE_ID_POINT_BY_TWO_COPLANAR_LINES3, DE_ID_IN_LINES, 2, lines) ? 1 : 0;
+    return isSameConstruction(kRow, relation, y, SameInputs::AnyOrder) == 1 ? 1 : 0;
 }
-
-const ConstructionRow kRow{
-    DE_ID_POINT_BY_TWO_COPLANAR_LINES3,
-    {{DE_ID_IN_LINES, 2, InputKind::LineLike, nullptr, nullptr}},
-    1,
-    DE_ID_OUT_POINT,
-    DE_ID_POINT3,
-    DE_ID_POINT3,
-    {u"pbtcl3_intersection_of_x_string", u"pbtcl3_with_x_string"},
-    u"pbxx3_description_string",
-    false,
-    1921,
-    ToolFlagRule::None,
-    0,
-    &compute,
-    nullptr,
-    &doesBelongTo,
-    nullptr,
-    nullptr,
-    nullptr,
-};
 
 }  // namespace
 

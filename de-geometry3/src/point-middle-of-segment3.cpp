@@ -9,23 +9,23 @@ namespace {
 
 using namespace construction;
 
-bool compute(ConstructionInputs& in) {
+Computed compute(ConstructionInputs& in) {
     DESubline3Info info{};
     auto* point = static_cast<sMKPoint3*>(handleOf(in.output));
-    if (point == nullptr || !getSubline3Info(&info, in.objects[0])) return false;
+    if (point == nullptr || !getSubline3Info(&info, in.objects[0])) return Computed::Undefined;
     switch (info.type) {
         case DE_SUBLINE3_POINT:
-            return info.vertexCount > 0 && MK(in.mk, MKCopyPoint3)(info.vertices[0], point) >= 0;
+            return definedIf(info.vertexCount > 0 && MK(in.mk, MKCopyPoint3)(info.vertices[0], point) >= 0);
         case DE_SUBLINE3_SEGMENT:
         case DE_SUBLINE3_VECTOR:
-            return MK(in.mk, MKGetIsobarycenterOfSubline3)(info.line, info.subset, point) > 0;
+            return definedIf(MK(in.mk, MKGetIsobarycenterOfSubline3)(info.line, info.subset, point) > 0);
         case DE_SUBLINE3_NULL_VECTOR: {
             DEVector3Info vector{};
-            return DEProcessMessage(in.objects[0], DE_ID_GET_VECTOR3_INFO, &vector) >= 0 &&
-                   vector.pt != nullptr && MK(in.mk, MKCopyPoint3)(vector.pt, point) >= 0;
+            return definedIf(DEProcessMessage(in.objects[0], DE_ID_GET_VECTOR3_INFO, &vector) >= 0 &&
+                             vector.pt != nullptr && MK(in.mk, MKCopyPoint3)(vector.pt, point) >= 0);
         }
         default:
-            return false;  // a ray or a whole line has no middle
+            return Computed::Undefined;  // a ray or a whole line has no middle
     }
 }
 
@@ -45,26 +45,17 @@ int doesBelongTo(sDEObject* relation, sDEObject* y) {
     return 0;
 }
 
-const ConstructionRow kRow{
-    DE_ID_POINT_MIDDLE_OF_SEGMENT3,
-    {{DE_ID_IN_SUBLINE, 1, InputKind::SegmentLike, nullptr, nullptr}},
-    1,
-    DE_ID_OUT_POINT,
-    DE_ID_POINT3,
-    DE_ID_POINT3,
-    {u"pmos3_middle_of_x_string"},
-    u"pmos3_description_string",
-    false,
-    1921,
-    ToolFlagRule::None,
-    0,
-    &compute,
-    nullptr,
-    &doesBelongTo,
-    nullptr,
-    nullptr,
-    nullptr,
-};
+constexpr ConstructionRow kRow = [] {
+    ConstructionRow r(DE_ID_POINT_MIDDLE_OF_SEGMENT3);
+    r.input(DE_ID_IN_SUBLINE, 1, InputKind::SegmentLike);
+    r.output(DE_ID_OUT_POINT, DE_ID_POINT3);
+    r.prompts(u"pmos3_middle_of_x_string");
+    r.descriptionKey = u"pmos3_description_string";
+    r.acceptedEvents = 1921;
+    r.compute = &compute;
+    r.doesBelongTo = &doesBelongTo;
+    return r;
+}();
 
 }  // namespace
 

@@ -32,10 +32,6 @@ struct Point3Kind
 
     using Class = ValueKindClass<Point3Kind>;
 
-    static bool writeValue(const MKFunctionTable* mk, const Rep& rep, WideString& text) {
-        return appendPointValueText(mk, rep.handle, text);
-    }
-
     static int render(const MKFunctionTable* mk, sDEObject* object, Rep& rep, const DEGraphicDevice& dev) {
         // Points are drawn only by devices that accept them, defined or not.
         if ((dev.mkDevice.acceptedKinds & MK_GRAPHIC_ACCEPT_POINTS) == 0 || dev.mkDevice.callback == nullptr)

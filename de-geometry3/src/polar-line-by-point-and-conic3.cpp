@@ -10,13 +10,14 @@ namespace {
 
 using namespace construction;
 
-bool compute(ConstructionInputs& in) {
+Computed compute(ConstructionInputs& in) {
     auto* point = static_cast<sMKPoint3*>(handleOf(in.objects[0]));
     auto* output = static_cast<sMKLine3*>(handleOf(in.output));
     DEConic3Info conic{};
-    return point != nullptr && output != nullptr &&
-           DEProcessMessage(in.objects[1], DE_ID_GET_CONIC3_INFO, &conic) >= 0 && conic.conic != nullptr &&
-           MKX(in.mk, MKGetPolarLineByPointAndConic3)(point, conic.conic, output) > 0;
+    return definedIf(point != nullptr && output != nullptr &&
+                     DEProcessMessage(in.objects[1], DE_ID_GET_CONIC3_INFO, &conic) >= 0 &&
+                     conic.conic != nullptr &&
+                     MKX(in.mk, MKGetPolarLineByPointAndConic3)(point, conic.conic, output) > 0);
 }
 
 int objectsOn(sDEObject* relation, DEGetObjectsOnInfo* os) {
@@ -26,27 +27,16 @@ int objectsOn(sDEObject* relation, DEGetObjectsOnInfo* os) {
     return 0;
 }
 
-const ConstructionRow kRow{
-    DE_ID_POLAR_LINE_BY_POINT_AND_CONIC3,
-    {{DE_ID_IN_POINT, 1, InputKind::Point, u"plbpac3_polar_line_of_x_string", u"plbpac3_of_x_string"},
-     {DE_ID_IN_CONIC, 1, InputKind::Conic, u"plbpac3_polar_line_wrt_x_string", u"plbpac3_wrt_x_string"}},
-    2,
-    DE_ID_OUT_LINE,
-    DE_ID_LINE3,
-    DE_ID_LINE3,
-    {},
-    nullptr,
-    false,
-    1921,
-    ToolFlagRule::None,
-    0,
-    &compute,
-    nullptr,
-    nullptr,
-    &objectsOn,
-    nullptr,
-    nullptr,
-};
+constexpr ConstructionRow kRow = [] {
+    ConstructionRow r(DE_ID_POLAR_LINE_BY_POINT_AND_CONIC3);
+    r.input(DE_ID_IN_POINT, 1, InputKind::Point, u"plbpac3_polar_line_of_x_string", u"plbpac3_of_x_string");
+    r.input(DE_ID_IN_CONIC, 1, InputKind::Conic, u"plbpac3_polar_line_wrt_x_string", u"plbpac3_wrt_x_string");
+    r.output(DE_ID_OUT_LINE, DE_ID_LINE3);
+    r.acceptedEvents = 1921;
+    r.compute = &compute;
+    r.getObjectsOn = &objectsOn;
+    return r;
+}();
 
 }  // namespace
 

@@ -9,33 +9,22 @@ namespace {
 
 using namespace construction;
 
-bool compute(ConstructionInputs& in) {
-    return makePolarPoint(in, DE_ID_GET_CONIC3_INFO, &DEConic3Info::conic,
-                          MKX(in.mk, MKGetPolarPointByLineAndConic3));
+Computed compute(ConstructionInputs& in) {
+    return definedIf(makePolarPoint(in, DE_ID_GET_CONIC3_INFO, &DEConic3Info::conic,
+                                    MKX(in.mk, MKGetPolarPointByLineAndConic3)));
 }
 
-const ConstructionRow kRow{
-    DE_ID_POLAR_POINT_BY_LINE_AND_CONIC3,
-    {{DE_ID_IN_LINE, 1, InputKind::Line, u"pplc3_pole_of_x_string", u"pplc3_of_x_string"},
-     {DE_ID_IN_CONIC, 1, InputKind::Conic, u"pplc3_pole_with_respect_to_x_string",
-      u"pplc3_with_respect_to_x_string"}},
-    2,
-    DE_ID_OUT_POINT,
-    DE_ID_POINT3,
-    DE_ID_POINT3,
-    {},
-    u"pplc3_description_string",
-    false,
-    1921,
-    ToolFlagRule::None,
-    0,
-    &compute,
-    nullptr,
-    nullptr,
-    nullptr,
-    nullptr,
-    nullptr,
-};
+constexpr ConstructionRow kRow = [] {
+    ConstructionRow r(DE_ID_POLAR_POINT_BY_LINE_AND_CONIC3);
+    r.input(DE_ID_IN_LINE, 1, InputKind::Line, u"pplc3_pole_of_x_string", u"pplc3_of_x_string");
+    r.input(DE_ID_IN_CONIC, 1, InputKind::Conic, u"pplc3_pole_with_respect_to_x_string",
+            u"pplc3_with_respect_to_x_string");
+    r.output(DE_ID_OUT_POINT, DE_ID_POINT3);
+    r.descriptionKey = u"pplc3_description_string";
+    r.acceptedEvents = 1921;
+    r.compute = &compute;
+    return r;
+}();
 
 }  // namespace
 

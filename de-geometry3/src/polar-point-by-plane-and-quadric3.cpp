@@ -10,33 +10,22 @@ namespace {
 
 using namespace construction;
 
-bool compute(ConstructionInputs& in) {
-    return makePolarPoint(in, DE_ID_GET_QUADRIC3_INFO, &DEQuadric3Info::quadric,
-                          MKX(in.mk, MKGetPolarPointByPlaneAndQuadric3));
+Computed compute(ConstructionInputs& in) {
+    return definedIf(makePolarPoint(in, DE_ID_GET_QUADRIC3_INFO, &DEQuadric3Info::quadric,
+                                    MKX(in.mk, MKGetPolarPointByPlaneAndQuadric3)));
 }
 
-const ConstructionRow kRow{
-    DE_ID_POLAR_POINT_BY_PLANE_AND_QUADRIC3,
-    {{DE_ID_IN_PLANE, 1, InputKind::Plane, u"pppq3_pole_of_x_string", u"pppq3_of_x_string"},
-     {DE_ID_IN_QUADRIC, 1, InputKind::Quadric, u"pppq3_pole_with_respect_to_x_string",
-      u"pppq3_with_respect_to_x_string"}},
-    2,
-    DE_ID_OUT_POINT,
-    DE_ID_POINT3,
-    DE_ID_POINT3,
-    {},
-    u"pppq3_description_string",
-    false,
-    1921,
-    ToolFlagRule::None,
-    0,
-    &compute,
-    nullptr,
-    nullptr,
-    nullptr,
-    nullptr,
-    nullptr,
-};
+constexpr ConstructionRow kRow = [] {
+    ConstructionRow r(DE_ID_POLAR_POINT_BY_PLANE_AND_QUADRIC3);
+    r.input(DE_ID_IN_PLANE, 1, InputKind::Plane, u"pppq3_pole_of_x_string", u"pppq3_of_x_string");
+    r.input(DE_ID_IN_QUADRIC, 1, InputKind::Quadric, u"pppq3_pole_with_respect_to_x_string",
+            u"pppq3_with_respect_to_x_string");
+    r.output(DE_ID_OUT_POINT, DE_ID_POINT3);
+    r.descriptionKey = u"pppq3_description_string";
+    r.acceptedEvents = 1921;
+    r.compute = &compute;
+    return r;
+}();
 
 }  // namespace
 

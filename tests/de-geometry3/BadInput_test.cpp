@@ -30,19 +30,27 @@ TEST_F(BadInput, HostileTextsCountsAndCyclesAreAnswered) {
         "true",
         "FALSE yes",
         "1e999999",
+        // Texts that read: each must come back exactly once saved.
+        "(0.70710678118654746,0,0,-0.70710678118654746)",
+        "(-0,1e-310,2,1)",
+        "(0.1,0.2,0.3,1)(1e-9,1e9,-2.3333333333333335,1)",
+        "(0.1,0.2,0.3,0.7,-5,1e-300)",
+        "((1,0,0,0),(0,0.5,0,0),(0,0,3,0),(1e-9,0,0,1))",
+        "3.0000000000000004e13",
+        "-0.0005 7",
     };
-    for (int target = 0; target < 8; ++target) {
+    for (int target = 0; target < g3fuzz::kTargetCount; ++target) {
         for (int count = 0; count < 6; ++count) {
             for (const std::string& text : texts) {
                 std::string bytes;
                 bytes.push_back(static_cast<char>(target));
                 bytes.push_back(static_cast<char>(count));
                 bytes += text;
-                g3fuzz::runCase(reinterpret_cast<const uint8_t*>(bytes.data()), bytes.size());
+                EXPECT_TRUE(g3fuzz::runCase(reinterpret_cast<const uint8_t*>(bytes.data()), bytes.size()))
+                    << "target " << target << ": " << text;
             }
         }
     }
-    SUCCEED();
 }
 
 TEST_F(BadInput, ABadPositionKeepsThePointAndACountOtherThanTwoIsRefused) {

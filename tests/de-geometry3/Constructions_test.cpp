@@ -358,7 +358,10 @@ TEST_F(Constructions, PicksOnLinesAndPlanesMakeTheirRelations) {
     items[0].kind = 8;
     items[0].object = a;
     items[0].object2 = a;
-    DEPickList list{1, 1, items};
+    DEPickList list{};
+    list.count = 1;
+    list.capacity = 1;
+    list.items = items;
     DECreateImplicitObjects cio{&list, 0, figure};
     EXPECT_EQ(DEProcessMessage(a, DE_ID_CREATE_IMPLICIT_OBJECTS, &cio), -1);
     items[0].kind = 22;

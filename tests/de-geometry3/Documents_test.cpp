@@ -12,22 +12,13 @@ namespace {
 
 using g3test::Geometry3Test;
 using g3test::near;
+using g3test::xml;
 
 class Documents : public Geometry3Test {
 protected:
     void SetUp() override {
         Geometry3Test::SetUp();
         ASSERT_GT(DESetStringIndex(u"test_figure", g3test::kFigureClass), 0);
-    }
-
-    // The XML text of an object element.
-    static std::string xml(sDEObject* object) {
-        sDETreeRep* tree = DESerializeObject(object);
-        std::u16string text;
-        sDEOutStream out{&de::appendTextCallback, &text};
-        DESerializeTreeRep(tree, &out);
-        DEDestroyTreeRep(tree);
-        return ovxtest::u8(text);
     }
 
     sDEObject* relation(int classId, std::initializer_list<std::pair<int, std::vector<sDEObject*>>> inputs,

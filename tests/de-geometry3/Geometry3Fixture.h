@@ -6,7 +6,9 @@
 #define OVX_TESTS_GEOMETRY3FIXTURE_H
 
 #include <ovxde/DEObject.h>
+#include <ovxde/DEObjectTree.h>
 #include <ovxde/DETreeRep.h>
+#include <ovxde/DEXml.h>
 #include <ovxgeometry3/Geometry3Ids.h>
 
 #include <cmath>
@@ -33,6 +35,16 @@ inline ::testing::AssertionResult near(const std::vector<double>& actual,
     std::string text = "got (";
     for (double v : actual) text += std::to_string(v) + " ";
     return ::testing::AssertionFailure() << text << ")";
+}
+
+// The XML text of an object element, as a document holds it.
+inline std::string xml(sDEObject* object) {
+    sDETreeRep* tree = DESerializeObject(object);
+    std::u16string text;
+    sDEOutStream out{&de::appendTextCallback, &text};
+    DESerializeTreeRep(tree, &out);
+    DEDestroyTreeRep(tree);
+    return ovxtest::u8(text);
 }
 
 // A class whose objects count the value changes of what they observe, and

@@ -151,7 +151,7 @@ TEST_F(ValueKinds, APointTextIsAFixedPointOfSaveAndReload) {
         const char* text;  // the expected first text, when it is a short one
     };
     const Case cases[] = {{2, 3, 4, "(2,3,4,1)"},
-                          {0.1, 0.2, 0.3, "(0.1,0.2,0.3,1)"},
+                          {0.1, 0.2, 0.3, "(0.10000000000000001,0.20000000000000001,0.29999999999999999,1)"},
                           {-1e-3, 123.456, 7, nullptr},
                           {1000, -1000, 0.5, "(1000,-1000,0.5,1)"},
                           {1.0 / 3, 2.0 / 3, -5.0 / 7, nullptr},
@@ -187,8 +187,10 @@ TEST_F(ValueKinds, APointTextIsAFixedPointOfSaveAndReload) {
         EXPECT_EQ(reloaded(DE_ID_POINT3, first), first) << old;
     }
 
-    // A segment writes its two ends the same way.
-    const std::string segment = "(2,3,4,1)(0.1,-0.7,1e-05,1)";
+    // A segment writes its two ends the same way; texts of fewer digits
+    // take the kernel's 17 digits at their first save.
+    const std::string segment = reloaded(DE_ID_SUBLINE3, "(2,3,4,1)(0.1,-0.7,1e-05,1)");
+    EXPECT_EQ(segment, "(2,3,4,1)(0.10000000000000001,-0.69999999999999996,1.0000000000000001e-5,1)");
     EXPECT_EQ(reloaded(DE_ID_SUBLINE3, segment), segment);
 }
 

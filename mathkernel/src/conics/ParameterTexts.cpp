@@ -32,8 +32,8 @@ void writeQuadricParameter(const SurfaceParameter& parameter, WideTextWriter& ou
 bool readQuadricParameter(SurfaceParameter& parameter, WideTextReader& in) {
     int chart = 0;
     double u = 0.0, v = 0.0;
-    if (!readDelimiter(in, u'(') || !readInt(in, chart) || !readDelimiter(in, u',') || !readDouble(in, u) ||
-        !readDelimiter(in, u',') || !readDouble(in, v) || !readDelimiter(in, u')'))
+    if (!readDelimiter(in, u'(') || !readInt(in, chart) || !readDelimiter(in, u',') || !readValueNumber(in, u) ||
+        !readDelimiter(in, u',') || !readValueNumber(in, v) || !readDelimiter(in, u')'))
         return false;
     if (!std::isfinite(u) || !std::isfinite(v)) return false;
     parameter.chart = chart;
@@ -57,7 +57,7 @@ MK_API int MKParseCircleArcParameter3(sMKCircleArcParameter3* parameter, const D
         PointOnCircleArcRep& p = checked<PointOnCircleArcRep>(parameter);
         return parseValueText(text, end, [&](WideTextReader& in) {
             double value = 0.0;
-            if (!readDouble(in, value) || !std::isfinite(value)) return false;
+            if (!readValueNumber(in, value) || !std::isfinite(value)) return false;
             p.position = value;
             return true;
         });

@@ -12,8 +12,14 @@ namespace LinearSystems {
 bool Line2::setCoordinates(const double* abc, int bits) {
     double values[3];  // abc may be this line's own coefficients
     std::copy(abc, abc + 3, values);
+    std::copy(values, values + 3, coefficients);  // null values stay stored unscaled
+    return normalizeVector(3, values, 1, bits) && setUnitCoordinates(values, bits);
+}
+
+bool Line2::setUnitCoordinates(const double* abc, int bits) {
+    double values[3];  // abc may be this line's own coefficients
+    std::copy(abc, abc + 3, values);
     std::copy(values, values + 3, coefficients);
-    if (!normalizeVector(3, coefficients, 1, bits)) return false;
     computeBasis(bits);
     return true;
 }

@@ -18,6 +18,9 @@ public:
     // Stores the coefficients, scales them to unit length and recomputes
     // the basis; false when they are null (stored unscaled, basis kept).
     bool setCoordinates(const double* abc, int bits);
+    // Stores coefficients that have unit length already, as they are, and
+    // recomputes the basis.
+    bool setUnitCoordinates(const double* abc, int bits);
     // Two orthonormal solutions of the equation as the basis points, each
     // with a non-negative weight.
     void computeBasis(int bits);

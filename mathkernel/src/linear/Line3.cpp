@@ -30,8 +30,14 @@ void separatingPlane(const double* x, const double* d, const double* m, double* 
 bool Line3::setCoordinates(const double* dm, int bits) {
     double values[6];  // dm may be this line's own coordinates
     std::copy(dm, dm + 6, values);
+    std::copy(values, values + 6, pluecker);  // null values stay stored unscaled
+    return normalizeVector(6, values, 1, bits) && setUnitCoordinates(values, bits);
+}
+
+bool Line3::setUnitCoordinates(const double* dm, int bits) {
+    double values[6];  // dm may be this line's own coordinates
+    std::copy(dm, dm + 6, values);
     std::copy(values, values + 6, pluecker);
-    if (!normalizeVector(6, pluecker, 1, bits)) return false;
     return update(kFrameFromEquation, bits);
 }
 

@@ -26,6 +26,9 @@ public:
     // with kFrameFromEquation; false when they are null (stored unscaled,
     // frame kept) or when the refresh fails.
     bool setCoordinates(const double* dm, int bits);
+    // Stores six coordinates that have unit length already, as they are,
+    // and refreshes the frame with kFrameFromEquation.
+    bool setUnitCoordinates(const double* dm, int bits);
     // Stores the two points as A and B and refreshes with kFrameFromBasis.
     bool setByTwoPoints(const double* pointA, const double* pointB, int bits);
     // Runs the selected refresh steps (FrameStep flags) in their fixed order;

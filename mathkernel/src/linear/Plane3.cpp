@@ -28,8 +28,14 @@ void edgeVector(const double* p, const double* q, int bits, double* e) {
 bool Plane3::setCoordinates(const double* n, int bits) {
     double values[4];  // n may be this plane's own coefficients
     std::copy(n, n + 4, values);
+    std::copy(values, values + 4, coefficients);  // null values stay stored unscaled
+    return normalizeVector(4, values, 1, bits) && setUnitCoordinates(values, bits);
+}
+
+bool Plane3::setUnitCoordinates(const double* n, int bits) {
+    double values[4];  // n may be this plane's own coefficients
+    std::copy(n, n + 4, values);
     std::copy(values, values + 4, coefficients);
-    if (!normalizeVector(4, coefficients, 1, bits)) return false;
     return update(kFrameFromEquation, bits);
 }
 

@@ -24,6 +24,9 @@ public:
     // frame with kFrameFromEquation; false when they are null (stored
     // unscaled, frame kept) or when the refresh fails.
     bool setCoordinates(const double* n, int bits);
+    // Stores coefficients that have unit length already, as they are, and
+    // refreshes the frame with kFrameFromEquation.
+    bool setUnitCoordinates(const double* n, int bits);
     // Stores the points as P0, P1, P2 and refreshes with kFrameFromBasis.
     bool setByThreePoints(const double* p0, const double* p1, const double* p2, int bits);
     // P0 = the point, P1 and P2 = the line's basis points.

@@ -32,7 +32,7 @@ bool readCurveParameter(CurveParameter& parameter, WideTextReader& stream) {
     int chart = 0;
     double t = 0.0;
     if (!readDelimiter(stream, u'(') || !readInt(stream, chart) || !readDelimiter(stream, u',') ||
-        !readDouble(stream, t) || !readDelimiter(stream, u')'))
+        !readValueNumber(stream, t) || !readDelimiter(stream, u')'))
         return false;
     parameter.chart = chart;
     parameter.t = t;
@@ -104,16 +104,15 @@ using mk::LinearSystems::PointOnPlaneRep;
 
 namespace {
 
-// Reads a tuple of N numbers and scales it to unit length; false when the
-// text is no such tuple or the numbers are all zero. out is written only on
-// success.
 template <int N>
 bool readUnitTuple(WideTextReader& in, double (&out)[N]) {
-    double values[N];
-    if (!mk::readDoubleTuple(in, N, values, 1)) return false;
-    if (!mk::normalizeVector(N, values, 1, kExportBits)) return false;
-    for (int i = 0; i < N; ++i) out[i] = values[i];
-    return true;
+    return mk::readUnitTuple(in, N, out, kExportBits);
+}
+
+// Serializers of the vectors kept at unit length.
+int serializeUnitTuple(MKTextSink* sink, int n, const double* values) {
+    return mk::serializeValueText(sink,
+                                  [&](WideTextWriter& out) { mk::writeUnitTuple(n, out, values, 1, kExportBits); });
 }
 
 template <class P>
@@ -125,7 +124,8 @@ int serializePoint(const P& point, MKTextSink* sink) {
 
 template <class P>
 int parsePoint(P& point, const DEWChar* text, const DEWChar** end) {
-    return mk::parseValueText(text, end, [&](WideTextReader& in) { return readUnitTuple(in, point.coords); });
+    return mk::parseValueText(
+        text, end, [&](WideTextReader& in) { return mk::readPointTuple(in, P::kSize, point.coords, kExportBits); });
 }
 
 // Lines and planes are recomputed from the numbers read on a copy, which
@@ -135,9 +135,9 @@ template <int N, class Carrier>
 int parseCarrier(Carrier& carrier, const DEWChar* text, const DEWChar** end) {
     return mk::parseValueText(text, end, [&](WideTextReader& in) {
         double values[N];
-        if (!mk::readDoubleTuple(in, N, values, 1)) return false;
+        if (!readUnitTuple(in, values)) return false;
         Carrier candidate = carrier;
-        if (!candidate.setCoordinates(values, kExportBits)) return false;
+        if (!candidate.setUnitCoordinates(values, kExportBits)) return false;
         carrier = candidate;
         return true;
     });
@@ -180,15 +180,15 @@ MK_API int MKParsePoint3(sMKPoint3* point, const DEWChar* text, const DEWChar** 
 }
 
 MK_API int MKSerializeLine2(sMKLine2* line, MKTextSink* sink) {
-    return guarded([&] { return mk::serializeTuple(sink, 3, checked<Line2>(line).coefficients); });
+    return guarded([&] { return serializeUnitTuple(sink, 3, checked<Line2>(line).coefficients); });
 }
 
 MK_API int MKSerializeLine3(sMKLine3* line, MKTextSink* sink) {
-    return guarded([&] { return mk::serializeTuple(sink, 6, checked<Line3>(line).pluecker); });
+    return guarded([&] { return serializeUnitTuple(sink, 6, checked<Line3>(line).pluecker); });
 }
 
 MK_API int MKSerializePlane3(sMKPlane3* plane, MKTextSink* sink) {
-    return guarded([&] { return mk::serializeTuple(sink, 4, checked<Plane3>(plane).coefficients); });
+    return guarded([&] { return serializeUnitTuple(sink, 4, checked<Plane3>(plane).coefficients); });
 }
 
 MK_API int MKParseLine2(sMKLine2* line, const DEWChar* text, const DEWChar** end) {
@@ -231,7 +231,7 @@ MK_API int MKSerializeLineParameter3(sMKLineParameter3* parameter, MKTextSink* s
     return guarded([&] {
         const PointOnLineRep& p = checked<PointOnLineRep>(parameter);
         const double values[2] = {p.r0, p.r1};
-        return mk::serializeTuple(sink, 2, values);
+        return serializeUnitTuple(sink, 2, values);
     });
 }
 
@@ -239,7 +239,7 @@ MK_API int MKSerializePlaneParameter3(sMKPlaneParameter3* parameter, MKTextSink*
     return guarded([&] {
         const PointOnPlaneRep& p = checked<PointOnPlaneRep>(parameter);
         const double values[3] = {p.r0, p.r1, p.r2};
-        return mk::serializeTuple(sink, 3, values);
+        return serializeUnitTuple(sink, 3, values);
     });
 }
 

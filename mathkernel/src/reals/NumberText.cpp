@@ -3,6 +3,7 @@
 
 #include <charconv>
 #include <climits>
+#include <cmath>
 #include <cstring>
 #include <string>
 
@@ -120,6 +121,10 @@ std::u16string doubleText(double x) {
     return out.text();
 }
 
+double numberReadBack(double x) {
+    return std::fpclassify(x) == FP_ZERO || std::fpclassify(x) == FP_SUBNORMAL ? 0.0 : x;
+}
+
 // ---- Reader ----
 
 long long decimalMagnitude(std::string_view number) {
@@ -214,6 +219,13 @@ bool readDouble(WideTextReader& in, double& x) {
         return false;
     }
     x = value;
+    return true;
+}
+
+bool readValueNumber(WideTextReader& in, double& x) {
+    double read = 0.0;
+    if (!readDouble(in, read)) return false;
+    x = numberReadBack(read);
     return true;
 }
 

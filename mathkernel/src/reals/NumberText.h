@@ -77,6 +77,11 @@ void writeDouble(double x, WideTextWriter& out);
 // The number text of x as a UTF-16 string.
 std::u16string doubleText(double x);
 
+// The double that the number text of x reads back as: x itself for every
+// normal number and for the infinities, +0 for zero, -0 and the subnormal
+// numbers (all written "0").
+double numberReadBack(double x);
+
 // Reads one number as the formatted extraction of a double in the classic
 // locale does: leading white space skipped, then optional sign, digits,
 // optional decimal point and digits, optional exponent. On success stores
@@ -84,6 +89,11 @@ std::u16string doubleText(double x);
 // the range of double, sets the fail state, leaves x unchanged and answers
 // false (the characters of the attempted number may have been consumed).
 bool readDouble(WideTextReader& in, double& x);
+// Reads one number of a value text as readDouble does, and stores the
+// number its text is written back as (numberReadBack): -0 and numbers below
+// the normal range read as +0, so that a value read writes the text that
+// reads back as that value.
+bool readValueNumber(WideTextReader& in, double& x);
 
 // Rough decimal magnitude of a plain decimal number text ("-0.001e5"):
 // position of its first non-zero digit relative to the decimal point plus

@@ -92,7 +92,7 @@ MK_API int MKParseReal(sMKReal* real, const DEWChar* text, const DEWChar** end) 
         if (text == nullptr) return -1;
         mk::WideTextReader in(text);
         double value = 0.0;
-        if (!mk::readDouble(in, value)) return -1;
+        if (!mk::readValueNumber(in, value)) return -1;
         target.value = value;
         if (end != nullptr) *end = in.current();
         return 0;

@@ -1,6 +1,8 @@
 // Feeding hostile input to the geometry module: element texts of values and
 // settings, attribute counts and relation cycles. Shared by the libFuzzer
-// target and by the test that runs a fixed set of cases in the suite.
+// target and by the test that runs a fixed set of cases in the suite. A
+// value text that reads must be a fixed point of saving and reading: the
+// text the value writes reads back as the very value and is written again.
 #ifndef OVX_TESTS_HOSTILEELEMENTS_H
 #define OVX_TESTS_HOSTILEELEMENTS_H
 
@@ -9,13 +11,17 @@
 #include <ovxde/DEModule.h>
 #include <ovxde/DEObject.h>
 #include <ovxde/DETreeRep.h>
+#include <ovxgeometry3/DEValues3.h>
 #include <ovxgeometry3/Geometry3Ids.h>
 
 #include <cstddef>
 #include <cstdint>
+#include <cstring>
 #include <string>
+#include <vector>
 
 #include "Geometry3Classes.h"
+#include "Kernel.h"
 
 namespace g3fuzz {
 
@@ -54,7 +60,15 @@ constexpr Target kTargets[] = {
     {DE_ID_FREE_POINT_IN_SPACE3, DE_ID_POSITION},
     {DE_ID_LINE_PERPENDICULAR_TO_LINE_BY_POINT3, DE_ID_TOOL_DISABLED_UNLESS_CTRL},
     {DE_ID_LINE_PERPENDICULAR_TO_PLANE_BY_POINT3, DE_ID_TOOL_DISABLED_IF_CTRL},
+    {DE_ID_TRANSFO3, DE_ID_VALUE},
+    {DE_ID_LENS, DE_ID_SCALE},
+    {DE_ID_PARALLEL_LENS, DE_ID_VANISHING_ANGLE},
+    {DE_ID_PARALLEL_LENS, DE_ID_VANISHING_SCALE},
+    {DE_ID_PHOTO_LENS, DE_ID_PCOEF},
+    {DE_ID_FREE_LENS, DE_ID_SCALE},
+    {DE_ID_FREE_CRYSTAL_BALL3, DE_ID_PANNING},
 };
+constexpr int kTargetCount = static_cast<int>(sizeof kTargets / sizeof kTargets[0]);
 
 // Starts the engine once for the process.
 inline bool startOnce() {
@@ -64,20 +78,102 @@ inline bool startOnce() {
     return started;
 }
 
+// The doubles of an object's value, as far as they can be asked for.
+inline std::vector<double> valueBits(sDEObject* object) {
+    const MKFunctionTable* mk = DEGetMathKernelInstance();
+    std::vector<double> bits;
+    const auto put = [&bits](const double* values, int count) { bits.insert(bits.end(), values, values + count); };
+    double v[17] = {};
+    void* handle = nullptr;
+    const int classId = DEGetClass(object);
+    if (classId == DE_ID_POINT3 || classId == DE_ID_LINE3 || classId == DE_ID_PLANE3) {
+        DEProcessMessage(object, DE_ID_GET_MK_HANDLE, &handle);
+        if (classId == DE_ID_POINT3 && MK(mk, MKGetPointDoubleCoordinates3)(static_cast<sMKPoint3*>(handle), v) >= 0)
+            put(v, 4);
+        if (classId == DE_ID_LINE3 && MK(mk, MKGetLineDoubleCoordinates3)(static_cast<sMKLine3*>(handle), v) >= 0)
+            put(v, 6);
+        if (classId == DE_ID_PLANE3 && MK(mk, MKGetPlaneDoubleCoordinates3)(static_cast<sMKPlane3*>(handle), v) >= 0)
+            put(v, 4);
+    } else if (classId == DE_ID_SUBLINE3) {
+        DESubline3Info info{};
+        if (DEProcessMessage(object, DE_ID_GET_SUBLINE3_INFO, &info) == 1) {
+            if (MK(mk, MKGetLineDoubleCoordinates3)(info.line, v) >= 0) put(v, 6);
+            for (int i = 0; i < info.vertexCount; ++i)
+                if (MK(mk, MKGetPointDoubleCoordinates3)(info.vertices[i], v) >= 0) put(v, 4);
+        }
+    } else if (classId == DE_ID_TRANSFO3) {
+        if (DEProcessMessage(object, DE_ID_GET_TRANSFO3_DOUBLE_VALUE, v) == 0) put(v, 16);
+    } else if (DEIsA(object, DE_ID_LENS) == 1) {
+        if (DEProcessMessage(object, DE_ID_GET_LENS_SCALE, v) == 0) put(v, 1);
+        if (DEProcessMessage(object, DE_ID_GET_LENS_MATRIX, v + 1) == 0) put(v + 1, 16);
+    }
+    return bits;
+}
+
+// The text of the element `id` the object writes; false when it writes none.
+inline bool savedElement(sDEObject* object, int id, std::u16string& text) {
+    sDETreeRep* saved = DECreateTreeRep(DE_ID_OBJECT, nullptr);
+    DEProcessMessage(object, DE_ID_SERIALIZE_VALUE_ELEMENTS, saved);
+    bool found = false;
+    for (sDETreeRep* c = saved->child; c != nullptr && !found; c = c->next) {
+        if (c->elementId != id || c->text == nullptr) continue;
+        text = c->text;
+        found = true;
+    }
+    DEDestroyTreeRep(saved);
+    return found;
+}
+
+// A fresh object of the object's class that read the text of its element
+// `id`; null when it does not read.
+inline sDEObject* readBack(sDEObject* object, int id, const std::u16string& text) {
+    sDEObject* copy = DECreateObject(DEGetClass(object), nullptr, nullptr);
+    if (copy == nullptr) return nullptr;
+    sDETreeRep* node = DECreateTreeRep(id, text.c_str());
+    const bool read = node != nullptr && DEProcessMessage(copy, DE_ID_PARSE_VALUE_ELEMENT, node) >= 0;
+    DEDestroyTreeRep(node);
+    if (!read) DEDestroyObject(copy);
+    return read ? copy : nullptr;
+}
+
+inline bool sameBits(const std::vector<double>& a, const std::vector<double>& b) {
+    return a.size() == b.size() && (a.empty() || std::memcmp(a.data(), b.data(), a.size() * sizeof(double)) == 0);
+}
+
+// The object's value written, read into a fresh object and written again:
+// false when the second text differs from the first, or the value read from
+// the second from the value read from the first. Kernel values also come
+// back as the object holds them; lenses keep the decimals they write.
+inline bool settlesAtItsFirstSave(sDEObject* object, int element) {
+    std::u16string first, second;
+    if (!savedElement(object, element, first)) return true;  // nothing written: nothing to read back
+    sDEObject* copy = readBack(object, element, first);
+    sDEObject* again = copy != nullptr && savedElement(copy, element, second) ? readBack(copy, element, second)
+                                                                                : nullptr;
+    const bool exact = DEIsA(object, DE_ID_LENS) != 1;
+    const bool same = again != nullptr && second == first && sameBits(valueBits(copy), valueBits(again)) &&
+                      (!exact || sameBits(valueBits(object), valueBits(copy)));
+    for (sDEObject* o : {copy, again})
+        if (o != nullptr) DEDestroyObject(o);
+    return same;
+}
+
 // One case: the first byte picks the element, the second an attribute count
 // and a cycle, the rest is the text. Every answer must be an answer; the
-// objects must survive saving, drawing-free queries and destruction.
-inline void runCase(const uint8_t* data, size_t size) {
-    if (size < 2) return;
-    const Target target = kTargets[data[0] % (sizeof kTargets / sizeof kTargets[0])];
+// objects must survive saving, drawing-free queries and destruction. False
+// when a text that read did not settle (settlesAtItsFirstSave).
+inline bool runCase(const uint8_t* data, size_t size) {
+    if (size < 2) return true;
+    const Target target = kTargets[data[0] % kTargetCount];
     const int count = data[1] % 6;
     const std::u16string text = widen(data + 2, size - 2);
 
     sDEObject* object = DECreateObject(target.classId, nullptr, nullptr);
-    if (object == nullptr) return;
+    if (object == nullptr) return true;
     sDETreeRep* element = DECreateTreeRep(target.element, text.c_str());
-    DEProcessMessage(object, DE_ID_PARSE_VALUE_ELEMENT, element);
+    const int answer = DEProcessMessage(object, DE_ID_PARSE_VALUE_ELEMENT, element);
     DEDestroyTreeRep(element);
+    const bool settled = answer != 1 || settlesAtItsFirstSave(object, target.element);
     sDETreeRep* saved = DECreateTreeRep(DE_ID_OBJECT, nullptr);
     DEProcessMessage(object, DE_ID_SERIALIZE_VALUE_ELEMENTS, saved);
     DEDestroyTreeRep(saved);
@@ -105,6 +201,7 @@ inline void runCase(const uint8_t* data, size_t size) {
     for (sDEObject* p : points) DEDestroyObject(p);
     DEDestroyObject(object);
     DEProcessTasks(0.0);
+    return settled;
 }
 
 }  // namespace g3fuzz

@@ -3,11 +3,14 @@
 #include <ovxmk/MKValueTexts.h>
 
 #include <cmath>
+#include <cstring>
+#include <random>
 #include <string>
 #include <vector>
 
 #include "RecordingSink.h"
 #include "WideText.h"
+#include "algebra/DenseAlgebra.h"
 #include "library/Object.h"
 #include "linear/Line2.h"
 #include "linear/Line3.h"
@@ -21,6 +24,8 @@ using ovxtest::u8;
 namespace {
 
 namespace ls = mk::LinearSystems;
+
+using mk::kExportBits;
 
 using ovxtest::RecordingSink;
 
@@ -46,6 +51,9 @@ std::pair<int, long> parse(int (*parser)(Handle*, const DEWChar*, const DEWChar*
     return {result, end ? static_cast<long>(end - wide.c_str()) : -1L};
 }
 
+// The coordinates are assigned as they are, not scaled to unit length as
+// every setter of the kernel does: the text is that of the unit vector that
+// reading makes of them, so that it reads back as what it writes.
 TEST(PointTexts, DivideByTheWeightUnlessItIsZero) {
     struct Case {
         std::vector<double> coords;
@@ -53,8 +61,10 @@ TEST(PointTexts, DivideByTheWeightUnlessItIsZero) {
     };
     const Case cases[] = {
         {{2, 4, 6, 2}, "(1,2,3,1)"},
-        {{1, 2, 3, 0}, "(1,2,3,0)"},
-        {{1, 2, 3, 1e-13}, "(1,2,3,1e-13)"},  // a weight zero under the tolerance: the raw tuple
+        {{1, 2, 3, 0}, "(0.2672612419124244,0.53452248382484879,0.80178372573727319,0)"},
+        // A weight zero under the tolerance: the tuple, not the quotients.
+        {{1, 2, 3, 1e-13}, "(0.2672612419124244,0.53452248382484879,0.80178372573727319,2.6726124191242439e-14)"},
+        {{0.6, 0, 0.8, 0}, "(0.59999999999999998,0,0.80000000000000004,0)"},
         {{-0.5, 0.25, 0, 0.5}, "(-1,0.5,0,1)"},
     };
     for (const Case& c : cases) {
@@ -69,7 +79,7 @@ TEST(PointTexts, DivideByTheWeightUnlessItIsZero) {
     ls::Point1 p1;
     const double c1[2] = {-4, 0};
     p1.assign(c1);
-    EXPECT_EQ(textOf(MKSerializePoint1, p1), "(-4,0)");
+    EXPECT_EQ(textOf(MKSerializePoint1, p1), "(-1,0)");
 }
 
 TEST(PointTexts, ParseScalesToUnitLengthAndRejectsZero) {
@@ -316,6 +326,215 @@ TEST(PointTexts, HugeFiniteCoordinatesAreNormalised) {
     }
     ls::Point2 point;
     for (const char* bad : {"(inf,0,1)", "(nan,0,1)", "(0,0,0)"}) EXPECT_EQ(parse(MKParsePoint2, point, bad).first, -1) << bad;
+}
+
+// ---- Texts are fixed points of writing and reading ----
+
+// The numbers of a value's text, then what the value derives from them.
+std::vector<double> numbers(const ls::Point1& p) { return {p.coords, p.coords + 2}; }
+std::vector<double> numbers(const ls::Point2& p) { return {p.coords, p.coords + 3}; }
+std::vector<double> numbers(const ls::Point3& p) { return {p.coords, p.coords + 4}; }
+std::vector<double> numbers(const ls::Line2& l) { return {l.coefficients, l.coefficients + 3}; }
+std::vector<double> numbers(const ls::Line3& l) { return {l.pluecker, l.pluecker + 6}; }
+std::vector<double> numbers(const ls::Plane3& p) { return {p.coefficients, p.coefficients + 4}; }
+std::vector<double> numbers(const ls::PointOnLineRep& p) { return {p.r0, p.r1}; }
+std::vector<double> numbers(const ls::PointOnPlaneRep& p) { return {p.r0, p.r1, p.r2}; }
+template <class Value>
+std::vector<double> derived(const Value&) {
+    return {};
+}
+std::vector<double> derived(const ls::Line2& l) {
+    std::vector<double> all(l.a, l.a + 3);
+    all.insert(all.end(), l.b, l.b + 3);
+    return all;
+}
+std::vector<double> derived(const ls::Line3& l) {
+    std::vector<double> all(l.a, l.a + 4);
+    all.insert(all.end(), l.b, l.b + 4);
+    return all;
+}
+std::vector<double> derived(const ls::Plane3& p) {
+    std::vector<double> all;
+    for (const auto& row : p.basis) all.insert(all.end(), row, row + 4);
+    return all;
+}
+
+bool sameBits(const std::vector<double>& a, const std::vector<double>& b) {
+    return a.size() == b.size() && (a.empty() || std::memcmp(a.data(), b.data(), a.size() * sizeof(double)) == 0);
+}
+
+// value -> text -> value -> text: the two texts are equal and the value read
+// from its own text keeps its doubles (and what it derives from them). When
+// `kept`, the numbers of the first value come back too (numerically: a
+// stored -0 reads as 0; a line or plane set from points derives its basis
+// from its equation once read).
+template <class Value, class Handle>
+void expectFixedPoint(int (*serialize)(Handle*, MKTextSink*), int (*parser)(Handle*, const DEWChar*, const DEWChar**),
+                      Value& value, bool kept) {
+    const std::string first = textOf(serialize, value);
+    Value read;
+    ASSERT_EQ(parse(parser, read, first).first, 0) << first;
+    const std::string second = textOf(serialize, read);
+    EXPECT_EQ(second, first);
+    Value again;
+    ASSERT_EQ(parse(parser, again, second).first, 0) << second;
+    EXPECT_TRUE(sameBits(numbers(read), numbers(again))) << first;
+    EXPECT_TRUE(sameBits(derived(read), derived(again))) << first;
+    if (kept) {
+        EXPECT_EQ(numbers(read), numbers(value)) << first;
+    }
+}
+
+// The plane x = 1 as a file holds it: reading it keeps its coefficients, so
+// it saves back to the same text (reading used to scale them once more).
+TEST(TextFixedPoints, ThePlaneXEqualsOneSavesBackUnchanged) {
+    for (const char* text : {"(0.70710678118654746,0,0,-0.70710678118654746)",
+                             "(0.70710678118654757,0,0,-0.70710678118654757)"}) {
+        ls::Plane3 plane;
+        ASSERT_EQ(parse(MKParsePlane3, plane, text).first, 0);
+        EXPECT_EQ(textOf(MKSerializePlane3, plane), text);
+    }
+    // A vector that is not of unit length is still scaled, and its text is
+    // then a fixed point.
+    ls::Plane3 plane;
+    ASSERT_EQ(parse(MKParsePlane3, plane, "(2,0,0,-2)").first, 0);
+    const std::string text = textOf(MKSerializePlane3, plane);
+    EXPECT_EQ(text, "(0.70710678118654746,0,0,-0.70710678118654746)");
+    expectFixedPoint(MKSerializePlane3, MKParsePlane3, plane, true);
+}
+
+// Points written as affine coordinates read back as the stored doubles,
+// in the fewest digits the neighbours of the quotients offer.
+TEST(TextFixedPoints, AffinePointsReadBackAsTheStoredValue) {
+    struct Case {
+        double x, y, z;
+        const char* text;  // the expected text, when it is short
+    };
+    const Case cases[] = {{2, 3, 4, "(2,3,4,1)"},
+                          {1, 2, 3, "(1,2,3,1)"},
+                          {0.1, 0.2, 0.3, "(0.10000000000000001,0.20000000000000001,0.29999999999999999,1)"},
+                          {1e-9, 1e9, -7.0 / 3, nullptr},
+                          {1000, -1000, 0.5, "(1000,-1000,0.5,1)"},
+                          {0, 0, 0, "(0,0,0,1)"},
+                          {-0.0, 1e-310, 5, "(0,0,5,1)"}};
+    for (const Case& c : cases) {
+        ls::Point3 p;
+        const double coords[4] = {c.x, c.y, c.z, 1};
+        ASSERT_TRUE(p.setNormalized(coords, kExportBits));
+        if (c.text != nullptr) {
+            EXPECT_EQ(textOf(MKSerializePoint3, p), c.text);
+        }
+        // Only values of the normal range come back: -0 and subnormal
+        // numbers are written 0.
+        expectFixedPoint(MKSerializePoint3, MKParsePoint3, p, c.y != 1e-310);
+    }
+}
+
+// A value no affine text gives back (a point computed with another weight)
+// is written as the value its reading makes of it; texts written before
+// settle at their first save.
+TEST(TextFixedPoints, PointsNoTextGivesBackSettle) {
+    std::mt19937_64 random(5);
+    std::uniform_real_distribution<double> unit(-1, 1);
+    int settled = 0;
+    for (int i = 0; i < 500; ++i) {
+        ls::Point3 p;
+        const double coords[4] = {unit(random) * 7, unit(random) * 7, unit(random) * 7, 0.5 + unit(random) * 0.4};
+        ASSERT_TRUE(p.setNormalized(coords, kExportBits));
+        const ls::Point3 before = p;
+        expectFixedPoint(MKSerializePoint3, MKParsePoint3, p, false);
+        ls::Point3 read;
+        ASSERT_EQ(parse(MKParsePoint3, read, textOf(MKSerializePoint3, p)).first, 0);
+        settled += numbers(read) != numbers(before);
+        for (int k = 0; k < 4; ++k) EXPECT_NEAR(read.coords[k], before.coords[k], 1e-15);
+    }
+    EXPECT_GT(settled, 0);  // the case this test is about occurred
+
+    ls::Point2 p2;
+    const double raw[3] = {3, 1.5, -3};  // a negative weight reads back positive
+    p2.assign(raw);
+    expectFixedPoint(MKSerializePoint2, MKParsePoint2, p2, false);
+    EXPECT_EQ(textOf(MKSerializePoint2, p2), "(-1,-0.5,1)");
+    for (const char* old : {"(1.9999999999999996,3,4,1)", "(1.9999999999999998,3.0000000000000004,4,1)",
+                            "(-4,-6,-8,-2)", "(1,2,3,1e-13)", "(0.1,0.2,0.3,1)", "(0,-2,-1e-300,-1)"}) {
+        ls::Point3 p;
+        ASSERT_EQ(parse(MKParsePoint3, p, old).first, 0) << old;
+        expectFixedPoint(MKSerializePoint3, MKParsePoint3, p, true);
+        EXPECT_GE(p.coords[3], 0.0) << old;  // the sign a finite point's text gives back
+    }
+}
+
+// A few thousand random values of every kind kept at unit length, made as
+// the kernel makes them: the text reads back as the very value.
+TEST(TextFixedPoints, RandomValuesOfEveryKindComeBack) {
+    std::mt19937_64 random(20261214);
+    std::uniform_real_distribution<double> unit(-1, 1);
+    std::uniform_int_distribution<int> exponent(-9, 9);
+    const auto coordinate = [&] { return unit(random) * std::pow(10.0, exponent(random)); };
+    for (int i = 0; i < 1000; ++i) {
+        double a[4] = {coordinate(), coordinate(), coordinate(), 1};
+        double b[4] = {coordinate(), coordinate(), coordinate(), 1};
+        double c[4] = {coordinate(), coordinate(), coordinate(), 1};
+        if (i % 10 == 0) a[3] = 0;  // a point at infinity
+
+        ls::Point3 point;
+        ASSERT_TRUE(point.setNormalized(a, kExportBits));
+        expectFixedPoint(MKSerializePoint3, MKParsePoint3, point, true);
+        ls::Point2 point2;
+        ASSERT_TRUE(point2.setNormalized(b + 1, kExportBits));
+        expectFixedPoint(MKSerializePoint2, MKParsePoint2, point2, true);
+        ls::Point1 point1;
+        ASSERT_TRUE(point1.setNormalized(c + 2, kExportBits));
+        expectFixedPoint(MKSerializePoint1, MKParsePoint1, point1, true);
+
+        ls::Line3 line;
+        if (i % 2 == 0) {
+            if (!line.setByTwoPoints(a, b, kExportBits)) continue;
+        } else {
+            const double dm[6] = {a[0], a[1], a[2], b[0], b[1], b[2]};
+            ASSERT_TRUE(line.setCoordinates(dm, kExportBits));
+        }
+        expectFixedPoint(MKSerializeLine3, MKParseLine3, line, true);
+        ls::Plane3 plane;
+        if (i % 2 == 0) {
+            if (!plane.setByThreePoints(a, b, c, kExportBits)) continue;
+        } else {
+            ASSERT_TRUE(plane.setCoordinates(c, kExportBits));
+        }
+        expectFixedPoint(MKSerializePlane3, MKParsePlane3, plane, true);
+        ls::Line2 line2;
+        ASSERT_TRUE(line2.setCoordinates(b, kExportBits));
+        expectFixedPoint(MKSerializeLine2, MKParseLine2, line2, true);
+
+        double weights[3] = {unit(random), unit(random), unit(random)};
+        ASSERT_TRUE(mk::normalizeVector(3, weights, 1, kExportBits));
+        ls::PointOnPlaneRep onPlane;
+        onPlane.r0 = weights[0], onPlane.r1 = weights[1], onPlane.r2 = weights[2];
+        expectFixedPoint(MKSerializePlaneParameter3, MKParsePlaneParameter3, onPlane, true);
+        ASSERT_TRUE(mk::normalizeVector(2, weights, 1, kExportBits));
+        ls::PointOnLineRep onLine;
+        onLine.r0 = weights[0], onLine.r1 = weights[1];
+        expectFixedPoint(MKSerializeLineParameter3, MKParseLineParameter3, onLine, true);
+    }
+}
+
+// Texts that are no unit vector: scaled once, then a fixed point. Bad texts
+// keep their answers.
+TEST(TextFixedPoints, OtherTextsSettleAtTheirFirstSave) {
+    for (const char* text : {"(3,4,0)", "(1,1,1)", "(0.6,0.8,1e-300)", "(-0,1e-310,2)", "(1e300,1e300,-1e300)"}) {
+        ls::Line2 line;
+        ASSERT_EQ(parse(MKParseLine2, line, text).first, 0) << text;
+        expectFixedPoint(MKSerializeLine2, MKParseLine2, line, true);
+    }
+    ls::Line3 line;
+    for (const char* bad : {"(0,0,0,0,0,0)", "(nan,0,0,0,0,1)", "(1e999,0,0,0,0,1)", "(1,0,0,0,0,1", "(inf,0,0,0,0,1)"})
+        EXPECT_EQ(parse(MKParseLine3, line, bad).first, -1) << bad;
+    // A value kept at unit length whose stored vector is not (not made by the
+    // kernel's setters) is written as the unit vector reading makes of it.
+    ls::Plane3 plane;
+    const double raw[4] = {0, 0, 2, -1};
+    std::copy(raw, raw + 4, plane.coefficients);
+    EXPECT_EQ(textOf(MKSerializePlane3, plane), "(0,0,0.89442719099991586,-0.44721359549995793)");
 }
 
 TEST(ValueTexts, WrongKindsAnswerMinusOne) {

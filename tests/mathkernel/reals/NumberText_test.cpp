@@ -93,6 +93,57 @@ TEST(WriteDouble, TextsReadBackCloseToTheValue) {
     }
 }
 
+// 17 digits name one double: the text of every normal number reads back as
+// that very number. The margin is smallest where the printer's product
+// carries 20 digits and rounds three times: near the top of the binades
+// whose power-table entry is smallest; those are searched hardest.
+TEST(WriteDouble, EveryNormalNumberReadsBackAsItself) {
+    std::mt19937_64 random(37);
+    const auto expectReadBack = [](double x) {
+        const std::u16string written = mk::doubleText(x);
+        mk::WideTextReader in(written.c_str());
+        double back = 0.0;
+        ASSERT_TRUE(mk::readDouble(in, back)) << u8(written);
+        ASSERT_EQ(std::memcmp(&back, &x, sizeof x), 0) << u8(written) << " read as " << back;
+    };
+    constexpr std::uint64_t kFraction = (std::uint64_t{1} << 52) - 1;
+    for (std::uint64_t e = 1; e < 2047; ++e) {
+        const bool tight = mk::kPowerTableP[e] < (std::uint64_t{9} << 60);  // below 0.5625 * 2^64
+        for (int i = 0; i < (tight ? 4000 : 200); ++i) {
+            std::uint64_t fraction = random() & kFraction;
+            if (tight && i % 2 == 0) fraction = kFraction - (fraction >> 6);  // the top 1/64 of the binade
+            const std::uint64_t bits = (e << 52) | fraction;
+            double x;
+            std::memcpy(&x, &bits, sizeof x);
+            expectReadBack(x);
+            expectReadBack(-x);
+        }
+    }
+}
+
+// Numbers of value texts read as the number their text is written back as.
+TEST(ReadValueNumber, ZeroAndSubnormalNumbersReadAsZero) {
+    for (const char* zero : {"-0", "0", "-0.0e5", "1e-310", "-4.9406564584124654e-324", "1e-400"}) {
+        const std::u16string input = u16(zero);
+        mk::WideTextReader in(input.c_str());
+        double value = 7.0;
+        ASSERT_TRUE(mk::readValueNumber(in, value)) << zero;
+        EXPECT_EQ(value, 0.0) << zero;
+        EXPECT_FALSE(std::signbit(value)) << zero;
+        EXPECT_EQ(text(value), "0");
+        EXPECT_TRUE(in.atEnd()) << zero;
+    }
+    const std::u16string input = u16("-2.5e-7 x");
+    mk::WideTextReader in(input.c_str());
+    double value = 0.0;
+    ASSERT_TRUE(mk::readValueNumber(in, value));
+    EXPECT_EQ(value, -2.5e-7);
+    EXPECT_FALSE(mk::readValueNumber(in, value));
+    EXPECT_EQ(value, -2.5e-7);
+    for (const double x : {1.0, -DBL_MAX, DBL_MIN, std::numeric_limits<double>::infinity()})
+        EXPECT_EQ(mk::numberReadBack(x), x);
+}
+
 struct ReadCase {
     const char* text;
     bool ok;

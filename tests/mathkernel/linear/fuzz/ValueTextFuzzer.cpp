@@ -1,9 +1,9 @@
 // Feeds arbitrary wide text to the kernel's value-text parsers: the first
 // byte picks the kind, the rest is the text. A parse that succeeds consumes a
-// prefix of the text, and the value's written text reads back, whole, into
-// the same numbers (up to the last digits) in the same form; a parse that
-// fails consumes nothing, and a line, a plane, a transformation or a symbol
-// keeps its value.
+// prefix of the text, and the value's written text reads back, whole, as a
+// value that writes the very same text (texts are fixed points of writing
+// and reading); a parse that fails consumes nothing, and a line, a plane, a
+// transformation or a symbol keeps its value.
 #include "FuzzInput.h"
 
 #include <ovxmk/MKExpressions.h>
@@ -101,12 +101,6 @@ Shape shapeOf(const std::u16string& text) {
     return shape;
 }
 
-bool close(double a, double b) {
-    if (std::isnan(a) || std::isnan(b)) return std::isnan(a) && std::isnan(b);
-    if (a == b) return true;
-    return std::fabs(a - b) <= 1e-9 * std::fmax(1.0, std::fmax(std::fabs(a), std::fabs(b)));
-}
-
 std::u16string written(const Kind& kind, void* value) {
     Sink out;
     FUZZ_CHECK(kind.serialize(value, &out.sink) == 0);
@@ -133,10 +127,8 @@ void checkKind(const Kind& kind, const std::u16string& text) {
     FUZZ_CHECK(kind.parse(back, once.c_str(), &end) == 0);
     FUZZ_CHECK(end == once.c_str() + once.size());
     const std::u16string twice = written(kind, back);
-    const Shape a = shapeOf(once), b = shapeOf(twice);
-    FUZZ_CHECK(a.form == b.form);
-    FUZZ_CHECK(a.numbers.size() == b.numbers.size());
-    for (size_t i = 0; i < a.numbers.size(); ++i) FUZZ_CHECK(close(a.numbers[i], b.numbers[i]));
+    shapeOf(once);  // numbers and ASCII delimiters only
+    FUZZ_CHECK(twice == once);
     kind.destroy(back);
     kind.destroy(value);
 }
