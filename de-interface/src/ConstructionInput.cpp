@@ -340,12 +340,14 @@ bool isIntersectionOfPoints(sDEObject* object, bool withThreeSurfaces) {
 // The second point of a new intersection of two points goes to the active
 // page's hidden layer.
 void hideSecondIntersectionPoints(Document& document, std::size_t from) {
-    sDEObject* hidden = getHiddenLayer(document.object);
-    if (hidden == nullptr) return;
+    // The layer is looked up only for an intersection: a hover made none.
+    sDEObject* hidden = nullptr;
     const std::vector<sDEObject*>& objects = document.createdObjects;
     for (std::size_t k = std::max<std::size_t>(from, 2); k < objects.size(); ++k) {
         if (!isIntersectionOfPoints(objects[k], true)) continue;
         if (!isA(objects[k - 2], DE_ID_POINT3) || !isA(objects[k - 1], DE_ID_POINT3)) continue;
+        if (hidden == nullptr) hidden = getHiddenLayer(document.object);
+        if (hidden == nullptr) return;
         DESetAttribute(objects[k - 1], DE_ID_GRAPHIC_LAYERS, 1, &hidden);
     }
 }
