@@ -3,6 +3,7 @@
 // blanks tidied, a live coordinates part toggled, and an emptied name
 // removes the label. Bad keys leave the label as it was.
 #include <gtest/gtest.h>
+#include <ovxbase/DELabels.h>
 #include <ovxgeometry3/Geometry3Ids.h>
 
 #include <string>
@@ -58,17 +59,17 @@ TEST_F(LabelTyping, KeysAfterAClickNameTheNewPointWithALabelWhereTheClickWas) {
     sDEObject* point = clickAPoint(1, 2);
     ASSERT_NE(point, nullptr);
     ASSERT_TRUE(DEIsA(point, DE_ID_POINT3) > 0);
-    const DEPickList click = picks;
     const int steps = undoSteps();
     EXPECT_EQ(key(DE_KEY_CHARACTER, u'A'), 2);
     EXPECT_EQ(nameOf(point), u"A");
-    // The label went where the click was, at the first try.
-    ASSERT_EQ(iftest::labelPlacement().rays.size(), 1u);
-    for (int i = 0; i < 3; ++i) {
-        EXPECT_EQ(iftest::labelPlacement().rays[0].rayOrigin[i], click.rayOrigin[i]);
-        EXPECT_EQ(iftest::labelPlacement().rays[0].rayDirection[i], click.rayDirection[i]);
-    }
+    // The label is anchored at the point the click made.
     sDEObject* label = de::getNameLabel(point);
+    DELabelAnchorInfo anchor{0, 0, 0, 0};
+    ASSERT_EQ(DEProcessMessage(DEGetControllingRelation(label), DE_ID_GET_LABEL_ANCHOR, &anchor), 1);
+    const std::array<double, 3> at = position(point);
+    EXPECT_NEAR(anchor.x / anchor.w, at[0], 1e-9);
+    EXPECT_NEAR(anchor.y / anchor.w, at[1], 1e-9);
+    EXPECT_NEAR(anchor.z / anchor.w, at[2], 1e-9);
     EXPECT_EQ(DECheckObjectStateBits(label, DE_STATE_NO_PICKING, 0), 1);
     EXPECT_EQ(DEGetAttributeElement(label, DE_ID_GRAPHIC_LAYERS, 0), layer);
     EXPECT_NE(DEGetID(label), 0);
