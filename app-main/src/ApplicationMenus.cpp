@@ -118,12 +118,6 @@ const PaletteItem kPalettes[] = {{"view_style_palette_menu", DE_ID_STYLE_BOX},
                                  {"view_coordinates_palette_menu", DE_ID_COORDINATES_PALETTE},
                                  {"view_help_palette_menu", DE_ID_HELP_WINDOW}};
 
-// Items whose commands are not built yet: exporting and printing.
-bool isUnbuiltItem(const QString& name) {
-    return name == QLatin1String("file_export_menu") || name == QLatin1String("file_page_setup_menu") ||
-           name == QLatin1String("file_print_menu") || name == QLatin1String("file_print_preview_menu");
-}
-
 bool oneOf(const QString& name, std::initializer_list<const char*> names) {
     for (const char* n : names)
         if (name == QLatin1String(n)) return true;
@@ -408,7 +402,10 @@ int Application::runMenuCommand(const QString& name, sDEObject* item, void* argu
     }
     if (name == QLatin1String("file_save_menu")) return document != nullptr ? saveDocument(document, false) : 0;
     if (name == QLatin1String("file_saveas_menu")) return document != nullptr ? saveDocument(document, true) : 0;
-    if (isUnbuiltItem(name)) return 0;
+    if (name == QLatin1String("file_export_menu")) return document != nullptr ? exportPicture(document) : 0;
+    if (name == QLatin1String("file_page_setup_menu")) return printerCommand(DE_ID_RUN_PAGE_SETUP_DIALOG, false);
+    if (name == QLatin1String("file_print_menu")) return printerCommand(DE_ID_RUN_PRINT_DIALOG, true);
+    if (name == QLatin1String("file_print_preview_menu")) return printerCommand(DE_ID_RUN_PREVIEW_DIALOG, true);
     if (name == QLatin1String("file_consoledump_menu")) {
         if (document == nullptr) return 0;
         QString description;
@@ -498,12 +495,16 @@ int Application::menuActivated(void* argument) {
 int Application::itemState(const QString& name, sDEObject* item, int* state) {
     sDEObject* document = activeDocument_;
     const int disabledWithout = document == nullptr ? DE_MENU_DISABLED : 0;
-    if (isUnbuiltItem(name)) {
-        *state = DE_MENU_DISABLED;
+    if (oneOf(name, {"file_save_menu", "file_saveas_menu", "file_print_menu", "file_print_preview_menu",
+                     "file_close_menu", "file_closeall_menu"})) {
+        *state = disabledWithout;
         return 1;
     }
-    if (oneOf(name, {"file_save_menu", "file_saveas_menu", "file_close_menu", "file_closeall_menu"})) {
-        *state = disabledWithout;
+    if (name == QLatin1String("file_export_menu")) {
+        sDEObject* view = document != nullptr ? DEGetAttributeElement(document, DE_ID_ACTIVE_VIEW, 0) : nullptr;
+        const int gview = classNamed(u"gview3"), netView = classNamed(u"gnetview3");
+        const bool drawn = view != nullptr && ((gview > 0 && DEIsA(view, gview) > 0) || (netView > 0 && DEIsA(view, netView) > 0));
+        *state = drawn ? 0 : DE_MENU_DISABLED;
         return 1;
     }
     if (name == QLatin1String("file_revert_to_save_menu")) {

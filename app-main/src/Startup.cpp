@@ -241,6 +241,9 @@ int runProgram(int& argc, char** argv) {
     }
     if (status) {
         DEProcessMessage(mainWindow, DE_ID_LOAD_WINDOW_INFO, application);
+        // The application's windows beside the main one; the printer
+        // interface has no window to load or show.
+        DECreateObject(DE_ID_PRINTER_INTERFACE, application, mainWindow);
         DEProcessMessage(mainWindow, DE_ID_SHOW_WINDOW, nullptr);
         // A program just started takes the keyboard and the mouse: the
         // document areas take input only in the active window, and without

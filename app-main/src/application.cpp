@@ -174,18 +174,25 @@ void setMessageBoxRunner(MessageBoxRunner runner) { messageBoxSlot() = std::move
 
 QString runFileDialog(sDEObject* application, int mode, const QString& proposed) {
     if (fileDialogSlot()) return fileDialogSlot()(mode, proposed);
+    return runFileDialogObject(application, mode, proposed, false, false, nullptr);
+}
+
+QString runFileDialogObject(sDEObject* application, int mode, const QString& proposed, bool htmlFilter, bool pngFilters,
+                            QString* filter) {
     Application* app = applicationOf(application);
     if (app == nullptr || app->mainWindow() == nullptr) return QString();
     sDEObject* dialog = DECreateObject(DE_ID_FILE_DIALOG, application, app->mainWindow());
     if (DEFailsHere(dialog != nullptr, u"application.cpp", __LINE__, u"fileDialog != 0")) return QString();
-    TextSink path;
+    TextSink path, chosen;
     sDEOutStream out{&TextSink::write, &path};
+    sDEOutStream filterOut{&TextSink::write, &chosen};
     const std::u16string initial = wide(proposed);
     DEFileDialogInfo info{mode, proposed.isEmpty() ? nullptr : reinterpret_cast<const unsigned short*>(initial.c_str()), &out,
-                          nullptr, false, false};
+                          filter != nullptr ? &filterOut : nullptr, htmlFilter, pngFilters};
     const int status = DEProcessMessage(dialog, DE_ID_RUN_MODAL_DIALOG, &info);
     DEDestroyObject(dialog);
     DEFailsHere(status >= 0, u"application.cpp", __LINE__, u"status >= 0");
+    if (filter != nullptr) *filter = QString::fromStdU16String(chosen.text);
     return status > 0 ? QString::fromStdU16String(path.text) : QString();
 }
 
@@ -522,12 +529,14 @@ int Application::processMessage(int message, void* argument) {
         case DE_ID_QUERY_ACCEPT_MEMBER: {
             auto* info = static_cast<DEQueryAcceptMemberInfo*>(argument);
             if (info != nullptr && info->classId == DE_ID_APPLICATION_WINDOW) return mainWindow_ == nullptr ? 1 : 0;
+            if (info != nullptr && info->classId == DE_ID_PRINTER_INTERFACE) return printerInterface_ == nullptr ? 1 : 0;
             return 1;
         }
         case DE_ID_NOTIFY_MEMBER_ADDED: {
             auto* member = static_cast<sDEObject*>(argument);
             if (member == nullptr) return -1;
             if (DEIsA(member, DE_ID_APPLICATION_WINDOW) > 0) mainWindow_ = member;
+            if (DEIsA(member, DE_ID_PRINTER_INTERFACE) > 0) printerInterface_ = member;
             if (DEIsA(member, DE_ID_DOCUMENT) > 0) documents_.push_back(member);
             DESetObjectStateBits(member, DE_STATE_NO_SERIALIZE, DE_STATE_NO_SERIALIZE);
             break;
@@ -536,6 +545,7 @@ int Application::processMessage(int message, void* argument) {
             auto* member = static_cast<sDEObject*>(argument);
             if (member == nullptr) return -1;
             if (member == mainWindow_) mainWindow_ = nullptr;
+            if (member == printerInterface_) printerInterface_ = nullptr;
             loadedStrings_.erase(member);
             recentItems_.erase(member);
             windowItems_.erase(member);

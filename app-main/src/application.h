@@ -62,6 +62,15 @@ public:
     QString aboutText();
     QString updateAddress();
 
+    // Export of the active view as a PNG picture or an HTML page.
+    int exportPicture(sDEObject* document);
+    bool exportPng(sDEObject* document, const QString& path, int quality);
+    bool exportHtml(sDEObject* document, const QString& path);
+    // The active document with its active page and view; all null without
+    // an active document.
+    int getDocumentContext(DEPrintDialogInfo* pid);
+    sDEObject* printerInterface() const { return printerInterface_; }
+
 private:
     int forward(int message, void* argument);
     int menuActivated(void* argument);
@@ -79,10 +88,23 @@ private:
     void destroyDynamicItems(sDEObject* parent);
     int refreshActiveDocumentWindow();
     int askBox(const QString& key, const QString& argument, unsigned buttons, int kind);
+    // What an export did: written, cancelled in its progress dialog, or the
+    // file it failed on and why ("render", "write", "copy", "template").
+    struct ExportOutcome {
+        bool written = false;
+        bool cancelled = false;
+        QString file;
+        QString reason;
+    };
+    ExportOutcome exportPngFile(sDEObject* document, const QString& path, int quality);
+    ExportOutcome exportHtmlFiles(sDEObject* document, const QString& path);
+    int reportExport(const ExportOutcome& outcome);
+    int printerCommand(int message, bool needsDocument);
     void refreshPalettes();
 
     sDEObject* object_;
     sDEObject* mainWindow_ = nullptr;
+    sDEObject* printerInterface_ = nullptr;
     QString applicationDir_;
     QString pluginText_;
     sDEObject* activeDocument_ = nullptr;
@@ -125,6 +147,11 @@ QString versionText(bool withBuild);
 using FileDialogRunner = std::function<QString(int mode, const QString& proposed)>;
 void setFileDialogRunner(FileDialogRunner runner);  // empty: the file_dialog class
 QString runFileDialog(sDEObject* application, int mode, const QString& proposed);
+// Runs a file_dialog of the application (mode 3: export, with the HTML and
+// PNG filters as asked); the path, empty when cancelled, and the text of the
+// chosen filter when filter is given.
+QString runFileDialogObject(sDEObject* application, int mode, const QString& proposed, bool htmlFilter, bool pngFilters,
+                            QString* filter);
 // Answers run_message_box_dialog in place of a message_box_dialog: the
 // answer for the record. Tests replace the boxes with it.
 using MessageBoxRunner = std::function<unsigned(const DEMessageBoxDialogInfo& info)>;

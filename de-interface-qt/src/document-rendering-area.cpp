@@ -6,6 +6,7 @@
 #include <ovxinterface/DEViews.h>
 
 #include <QApplication>
+#include <QBackingStore>
 #include <QDrag>
 #include <QDropEvent>
 #include <QKeyEvent>
@@ -23,11 +24,13 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdlib>
+#include <memory>
 #include <vector>
 
 #include "ModuleIds.h"
 #include "QtUtils.h"
 #include "drop-files-event.h"
+#include "print-job.h"
 #include "system-clipboard.h"
 #include "window.h"
 
@@ -284,22 +287,55 @@ bool DocumentRenderingArea::resendLastPointerEvent() {
 
 void DocumentRenderingArea::beginContextReset() {
     mBusy = true;
-    if (context() && !mDropping) releaseContextData();
+    if (context() && context()->isValid() && !mDropping) dropContext();
 }
 
 bool DocumentRenderingArea::endContextReset() {
     mBusy = false;
+    if (!context() || !context()->isValid()) applySampleCount();
     return mMultisample;
 }
 
 void DocumentRenderingArea::setMultisample(bool on) {
     if (on == mMultisample) return;
     mMultisample = on;
-    if (context()) releaseContextData();
-    // The sample count takes effect when the surface is created anew.
+    // The sample count takes effect with a new context.
+    if (context()) dropContext();
+    else applySampleCount();
+}
+
+void DocumentRenderingArea::applySampleCount() {
     QSurfaceFormat f = format();
-    f.setSamples(on ? 4 : 0);
+    f.setSamples(mMultisample ? 4 : 0);
     setFormat(f);
+}
+
+// Gives up the OpenGL context: what rendering cached for it is released, and
+// the area leaves its parent, which makes Qt drop the context, and comes back
+// in place; shown again, it gets a new context with the current sample
+// count.
+void DocumentRenderingArea::dropContext() {
+    releaseContextData();
+    QWidget* parent = parentWidget();
+    if (!parent) return;
+    QWidget* grandparent = parent->parentWidget();
+    const bool parentUpdates = parent->updatesEnabled();
+    const bool grandparentUpdates = grandparent && grandparent->updatesEnabled();
+    const bool ownUpdates = updatesEnabled();
+    parent->setUpdatesEnabled(false);
+    if (grandparent) grandparent->setUpdatesEnabled(false);
+    setUpdatesEnabled(false);
+    const QRect place = geometry();
+    const bool shown = isVisibleTo(parent);
+    const Qt::WindowFlags flags = windowFlags();
+    setParent(nullptr);
+    applySampleCount();
+    setParent(parent, flags);
+    setGeometry(place);
+    if (shown) show();
+    setUpdatesEnabled(ownUpdates);
+    if (grandparent) grandparent->setUpdatesEnabled(grandparentUpdates);
+    parent->setUpdatesEnabled(parentUpdates);
 }
 
 bool DocumentRenderingArea::acceptsInput() const {
@@ -810,7 +846,58 @@ void DocumentRenderingArea::resizeEvent(QResizeEvent* event) {
 
 void DocumentRenderingArea::paintEvent(QPaintEvent* event) {
     if (mSkipPaint) return;
-    QOpenGLWidget::paintEvent(event);
+    const QOpenGLContext* gl = context();
+    QPoint offset;
+    QPaintDevice* target = QWidget::redirected(&offset);
+    QBackingStore* store = window()->backingStore();
+    // Without a context of its own, an area drawn into another device than
+    // its window (a grab) gives the picture made off-screen. (Qt grabs a
+    // working area through its framebuffer without a paint event.)
+    if ((gl && gl->isValid()) || !target || (store && target == store->paintDevice())) {
+        QOpenGLWidget::paintEvent(event);
+        return;
+    }
+    const QRect update = event->rect();
+    if (update.isEmpty()) return;
+    QPainter painter(target);
+    if (!painter.isActive()) return;
+    painter.translate(-offset);
+    painter.fillRect(update, palette().color(backgroundRole()));
+    QPoint at;
+    const QImage picture = offscreenPicture(&at);
+    if (!picture.isNull()) painter.drawImage(at, picture);
+}
+
+QImage DocumentRenderingArea::offscreenPicture(QPoint* at) {
+    if (!mDocument) return QImage();
+    if (!mLayout.root) updateLayout(width(), height());
+    if (!mLayout.root) return QImage();
+    // The layout of the screen, its zoom kept, at the area's size.
+    DEDocumentWorkspaceLayoutInfo request = mLayout;
+    request.flags &= ~(DE_LAYOUT_FIT_WIDTH | DE_LAYOUT_FIT_HEIGHT);
+    request.width = width();
+    request.height = height();
+    request.root = nullptr;
+    const QColor background = palette().color(backgroundRole());
+    PrintJobRequest job;
+    job.layout = &request;
+    job.background[0] = static_cast<unsigned char>(background.red());
+    job.background[1] = static_cast<unsigned char>(background.green());
+    job.background[2] = static_cast<unsigned char>(background.blue());
+    job.background[3] = 255;
+    // A workspace smaller than the area lies at a negative offset: the
+    // picture starts at its edge and is drawn that far in.
+    job.x = std::max(mXOffset, 0);
+    job.y = std::max(mYOffset, 0);
+    job.width = width() - (job.x - mXOffset);
+    job.height = height() - (job.y - mYOffset);
+    if (job.width <= 0 || job.height <= 0) return QImage();
+    if (at) *at = QPoint(job.x - mXOffset, job.y - mYOffset);
+    PrintJob print(mDocument, job, this);
+    std::unique_ptr<sDEObject, int (*)(sDEObject*)> bitmap(DECreateObject(DE_ID_BITMAP, nullptr, nullptr),
+                                                           &DEDestroyObject);
+    if (print.toBitmap(bitmap.get(), false) != 1) return QImage();
+    return imageFromBitmapObject(bitmap.get());
 }
 
 void DocumentRenderingArea::paintGL() {

@@ -64,6 +64,9 @@ public:
     bool endContextReset();
     void setMultisample(bool on);
     bool multisample() const { return mMultisample; }
+    // The workspace drawn off-screen as the screen shows it, and where it
+    // goes in the area; null without a document or layout.
+    QImage offscreenPicture(QPoint* at);
 
     void setPickMargin(int margin) { mPickMargin = margin; }
     void setRenderFlags(int flags) { mRenderFlags = flags; }
@@ -119,6 +122,8 @@ private:
     void handleDrop(QDropEvent* event, bool isMove);
     void modifierResend(Qt::KeyboardModifiers modifiers);
     void releaseContextData();
+    void dropContext();
+    void applySampleCount();
     void sendInputMethod(int keyKind, const QString& text);
     bool acceptsInput() const;
     void cancelEvent();

@@ -19,6 +19,7 @@
 #include <QTimer>
 #include <QWheelEvent>
 #include <algorithm>
+#include <memory>
 
 #include "ModuleIds.h"
 #include "QtUtils.h"
@@ -26,7 +27,8 @@
 #include "document-rendering-area.h"
 #include "document-toolbar.h"
 #include "menu-handler.h"
-#include "offscreen-gl-context.h"
+#include "print-job.h"
+#include "print-progress-dialog.h"
 #include "window.h"
 
 namespace deqt {
@@ -318,14 +320,51 @@ int DocumentWindow::scrollToLayoutObject(sDEObject* object) {
 }
 
 int DocumentWindow::printToBitmap(void* argument) {
-    auto* printBitmap = static_cast<void*>(argument);
+    auto* printBitmap = static_cast<DEPrintDocumentToBitmapInfo*>(argument);
     if (DEQT_FAILS(kSource, printBitmap != 0)) return -1;
-    // Rendering into a bitmap needs the print object of the interface module:
-    // without it, or without an off-screen context, nothing is rendered.
-    if (!DEGetClassMessageProc(DE_ID_PRINT)) return -1;
-    std::unique_ptr<OffscreenGLContext> context(createOffscreenGLContext(1024, 1024, this));
-    if (!context) return -1;
-    return -1;
+    const DEPrintDocumentToBitmapInfo& r = *printBitmap;
+    sDEObject* document = r.document ? r.document : mDocument;
+    DEDocumentWorkspaceLayoutInfo request{};
+    request.flags = (r.width > 0 ? DE_LAYOUT_FIT_WIDTH : 0) | (r.height > 0 ? DE_LAYOUT_FIT_HEIGHT : 0) |
+                    (r.page || r.view ? DE_LAYOUT_SINGLE : 0);
+    request.pixelsPerCmX = request.pixelsPerCmY = r.resolution * 0.39370078740157477;
+    request.width = r.width;
+    request.height = r.height;
+    request.zoom = 1.0;
+    request.page = r.page;
+    request.view = r.view;
+    PrintJobRequest job;
+    job.layout = &request;
+    job.oversampling = r.oversampling;
+    PrintJob print(document, job, this);
+    if (!print.valid()) return -1;
+
+    // A picture nobody keeps is drawn all the same, into a bitmap dropped
+    // afterwards.
+    std::unique_ptr<sDEObject, int (*)(sDEObject*)> temporary(
+        r.bitmap ? nullptr : DECreateObject(DE_ID_BITMAP, nullptr, nullptr), &DEDestroyObject);
+    sDEObject* bitmap = r.bitmap ? r.bitmap : temporary.get();
+    int answer = print.toBitmap(bitmap, r.progress);
+    bool closed = false;
+    if (answer == 0) {
+        BitmapProgressDialog dialog(this);
+        dialog.show();
+        answer = print.run(
+            [&](const DEPrintStateInfo& s) {
+                dialog.setProgress(s.currentTile, s.tileCount);
+                QApplication::processEvents();
+                closed = !dialog.isVisible();
+                return !closed;
+            },
+            nullptr);
+        if (answer == 1) {
+            const DEPrintStateInfo s = print.state();
+            dialog.setProgress(s.tileCount, s.tileCount);
+        }
+    }
+    // Only a finished picture answers 1: a closed progress dialog 0.
+    if (answer == 1) return 1;
+    return closed ? 0 : -1;
 }
 
 int DocumentWindow::processMessage(int message, void* argument) {

@@ -8,6 +8,8 @@
 #include <QDir>
 #include <QFileDialog>
 #include <QFileInfo>
+#include <QStringList>
+#include <algorithm>
 
 #include "DialogSupport.h"
 #include "ModuleIds.h"
@@ -47,11 +49,20 @@ QString recentDirectory(sDEObject* object) {
     return QString::fromUtf16(info.value);
 }
 
-// Yes when the user agrees to replace the file.
-bool confirmOverwrite(sDEObject* object, const QString& path) {
+// The files a save to the path writes: an HTML export also writes its
+// picture and the document's copy beside the page.
+QStringList writtenFiles(const QString& path, int mode) {
+    if (mode != 3 || !path.endsWith(QLatin1String(".html"))) return {path};
+    const QString base = path.chopped(5) + QStringLiteral("_html");
+    return {path, base + QStringLiteral(".png"), base + QStringLiteral(".ovx")};
+}
+
+// Yes when the user agrees to replace the files (named without their folder).
+bool confirmOverwrite(sDEObject* object, const QStringList& paths) {
     QString text = keyText("QMessageBox", "file_dialog_overwrite_string");
-    const int slash = static_cast<int>(path.lastIndexOf(QLatin1Char('/')));
-    text.replace(QLatin1String("${0}"), slash >= 0 ? path.mid(slash + 1) : path);
+    QStringList names;
+    for (const QString& path : paths) names << path.mid(path.lastIndexOf(QLatin1Char('/')) + 1);
+    text.replace(QLatin1String("${0}"), names.join(QStringLiteral(", ")));
     const std::u16string t = text.toStdU16String();
     DEMessageBoxDialogInfo info{0, DE_MB_YES | DE_MB_NO, DE_MB_WARNING, 0, reinterpret_cast<const unsigned short*>(t.c_str())};
     sDEObject* owner = DEGetOwner(object);
@@ -114,8 +125,10 @@ int runModal(FileDialog* dialog, DEFileDialogInfo* info) {
             const int close = star >= 0 ? static_cast<int>(selected.indexOf(QLatin1Char(')'), star)) : -1;
             if (star >= 0 && close > star) extension = selected.mid(star + 1, close - star - 1);
             if (!path.isEmpty() && !path.endsWith(extension)) path += extension;
-            if (path.isEmpty() || !QFileInfo::exists(path)) break;
-            if (confirmOverwrite(dialog->object, path)) break;
+            if (path.isEmpty()) break;
+            const QStringList files = writtenFiles(path, info->mode);
+            if (std::none_of(files.begin(), files.end(), [](const QString& f) { return QFileInfo::exists(f); })) break;
+            if (confirmOverwrite(dialog->object, files)) break;
         }
     }
     if (path.isEmpty()) return 0;

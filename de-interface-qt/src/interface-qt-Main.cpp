@@ -15,6 +15,7 @@
 #include "document-window.h"
 #include "file-dialog.h"
 #include "message-box-dialog.h"
+#include "printer-interface.h"
 #include "system-clipboard.h"
 #include "text-interface.h"
 #include "window.h"
@@ -53,7 +54,7 @@ bool registerClasses() {
         register_document_window,
         register_file_dialog,
         [] { return registerLater<DE_ID_TEMPLATE_SELECTION_DIALOG>(DE_ID_WINDOW); },
-        [] { return registerLater<DE_ID_PRINTER_INTERFACE>(DE_ID_WINDOW); },
+        register_printer_interface,
         register_message_box_dialog,
         [] { return registerLater<DE_ID_STYLE_BOX>(DE_ID_WINDOW); },
         [] { return registerLater<DE_ID_VIEW_PALETTE>(DE_ID_WINDOW); },

@@ -242,6 +242,18 @@ void drawSizeHandle(sDEObject* handle) {
 
 enum class FrameKind { None, Page, View };
 
+// A one-pixel outline of the window pixels from (left, bottom) to (right,
+// top), OpenGL rows, edges included. Filled strips cover the same pixels
+// whatever the viewport and projection around them, where the ends of lines
+// through pixel centres may fall either way: a picture printed in tiles
+// equals one drawn whole.
+void outlinePixels(int left, int bottom, int right, int top) {
+    glRecti(left, top, right + 1, top + 1);
+    glRecti(left, bottom, right + 1, bottom + 1);
+    glRecti(left, bottom, left + 1, top + 1);
+    glRecti(right, bottom, right + 1, top + 1);
+}
+
 // The frame around the outermost pixels of the node, the page's shadow, and
 // the active view's second frame one pixel further out.
 void drawFrame(const NodeDraw& n, FrameKind kind, const unsigned char colour[3], bool activeView) {
@@ -251,7 +263,6 @@ void drawFrame(const NodeDraw& n, FrameKind kind, const unsigned char colour[3],
     glMatrixMode(GL_PROJECTION);
     glLoadIdentity();
     glOrtho(c.x - 3, c.x + c.width + 3, H - c.y - c.height - 3, H - c.y + 3, -1, 1);
-    glTranslated(0.5, 0.5, 0.0);
     glMatrixMode(GL_MODELVIEW);
     glDisable(GL_LINE_SMOOTH);
     glDisable(GL_LIGHTING);
@@ -266,13 +277,11 @@ void drawFrame(const NodeDraw& n, FrameKind kind, const unsigned char colour[3],
     const int w = n.box.width;
     const int h = n.box.height;
     glColor3ub(colour[0], colour[1], colour[2]);
-    glBegin(GL_LINE_LOOP);
-    glVertex2i(x, H - y - 1);
-    glVertex2i(x + w - 1, H - y - 1);
-    glVertex2i(x + w - 1, H - y - h);
-    glVertex2i(x, H - y - h);
-    glEnd();
+    outlinePixels(x, H - y - h, x + w - 1, H - y - 1);
     if (kind == FrameKind::Page) {
+        // Lines through pixel centres.
+        glPushMatrix();
+        glTranslated(0.5, 0.5, 0.0);
         glLineWidth(3.0f);
         glBegin(GL_LINES);
         glVertex2i(x + w, H - y - 3);
@@ -281,15 +290,10 @@ void drawFrame(const NodeDraw& n, FrameKind kind, const unsigned char colour[3],
         glVertex2i(x + 3, H - y - h - 1);
         glEnd();
         glLineWidth(1.0f);
+        glPopMatrix();
     }
-    if (kind == FrameKind::View && activeView && (n.info->flags & DE_RENDER_NO_ACTIVE_FRAME) == 0) {
-        glBegin(GL_LINE_LOOP);
-        glVertex2i(x - 1, H - y);
-        glVertex2i(x + w, H - y);
-        glVertex2i(x + w, H - y - h - 1);
-        glVertex2i(x - 1, H - y - h - 1);
-        glEnd();
-    }
+    if (kind == FrameKind::View && activeView && (n.info->flags & DE_RENDER_NO_ACTIVE_FRAME) == 0)
+        outlinePixels(x - 1, H - y - h - 1, x + w, H - y);
 }
 
 // One node (not its children or siblings); false when a page or view failed.

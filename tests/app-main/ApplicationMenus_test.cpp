@@ -18,6 +18,7 @@
 #include <QRegularExpression>
 #include <QStringList>
 
+#include "AppDataFixture.h"
 #include "application.h"
 
 namespace {
@@ -29,26 +30,8 @@ QString textOf(sDEObject* s) {
     return QString::fromStdU16String(text);
 }
 
-class Menus : public ::testing::Test {
+class Menus : public apptest::AppDataTest {
 protected:
-    static void SetUpTestSuite() {
-        ASSERT_GE(DEInitialize(u"h64", nullptr), 0);
-        for (const char16_t* module : {u"base", u"geometry3", u"interface"}) ASSERT_GE(DELoadModule(module, nullptr, nullptr), 0);
-        ASSERT_TRUE(app::register_application());
-    }
-    static void TearDownTestSuite() { DETerminate(); }
-    void SetUp() override {
-        application = DECreateObject(DE_ID_APPLICATION, nullptr, nullptr);
-        ASSERT_NE(application, nullptr);
-        const std::u16string dir = QStringLiteral(OVX_BUILD_DIR).toStdU16String();
-        ASSERT_EQ(DEProcessMessage(application, DE_ID_SET_APPLICATION_DIR, const_cast<char16_t*>(dir.c_str())), 1);
-        for (const char16_t* name : {u"etc/settings", u"etc/menus"})
-            ASSERT_EQ(DEProcessMessage(application, DE_ID_PARSE_APPLICATION_FILE, const_cast<char16_t*>(name)), 1);
-        ASSERT_TRUE(app::loadStringTables(application, QStringLiteral("en_us")));
-        a = app::applicationOf(application);
-    }
-    void TearDown() override { DEDestroyObject(application); }
-
     sDEObject* item(const char16_t* name) { return DEGetMemberByID(application, DEGetStringIndex(name, 0)); }
     int state(sDEObject* menuItem, int* answer = nullptr) {
         DEMenuValueInfo value{menuItem, 0, 1};
@@ -81,9 +64,6 @@ protected:
         }
         return list;
     }
-
-    sDEObject* application = nullptr;
-    app::Application* a = nullptr;
 };
 
 TEST(MenuLabels, RecentFileLabels) {
@@ -151,7 +131,7 @@ TEST_F(Menus, ItemStatesWithoutAndWithADocument) {
         {u"file_save_menu", DE_MENU_DISABLED, 0},
         {u"file_close_menu", DE_MENU_DISABLED, 0},
         {u"file_revert_to_save_menu", DE_MENU_DISABLED, DE_MENU_DISABLED},
-        {u"file_print_menu", DE_MENU_DISABLED, DE_MENU_DISABLED},
+        {u"file_print_menu", DE_MENU_DISABLED, 0},
         {u"file_export_menu", DE_MENU_DISABLED, DE_MENU_DISABLED},
         {u"edit_undo_menu", DE_MENU_DISABLED, DE_MENU_DISABLED},
         {u"edit_copy_menu", DE_MENU_DISABLED, DE_MENU_DISABLED},
@@ -173,8 +153,11 @@ TEST_F(Menus, ItemStatesWithoutAndWithADocument) {
     EXPECT_EQ(state(u"help_about_menu", &answer), 0);
     EXPECT_EQ(answer, 0);  // nobody answers for it without a document
     document(QStringLiteral("/w/a.ovx"));
-    for (const auto& c : cases)
-        if (c.with >= 0) EXPECT_EQ(state(c.name), c.with) << QString::fromUtf16(c.name).toStdString();
+    for (const auto& c : cases) {
+        if (c.with >= 0) {
+            EXPECT_EQ(state(c.name), c.with) << QString::fromUtf16(c.name).toStdString();
+        }
+    }
 }
 
 TEST_F(Menus, TwoPagesEnableThePageLayoutsAndTheLayoutCommandLeavesTheDocumentClean) {

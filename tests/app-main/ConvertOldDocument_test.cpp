@@ -15,6 +15,7 @@
 #include <QFile>
 #include <string>
 
+#include "AppDataFixture.h"
 #include "ConvertOldDocument.h"
 #include "application.h"
 
@@ -45,16 +46,8 @@ TEST(ConvertOldDocument, WritingBuildFromTheVersionText) {
     for (const auto& c : cases) EXPECT_EQ(app::writingBuild(c.version, c.answer), c.build) << c.answer;
 }
 
-class Conversion : public ::testing::Test {
+class Conversion : public apptest::AppEngineTest {
 protected:
-    static void SetUpTestSuite() {
-        ASSERT_GE(DEInitialize(u"h64", nullptr), 0);
-        for (const char16_t* module : {u"base", u"geometry3", u"interface"}) ASSERT_GE(DELoadModule(module, nullptr, nullptr), 0);
-        ASSERT_TRUE(app::register_application());
-    }
-    static void TearDownTestSuite() { DETerminate(); }
-    void SetUp() override { application = DECreateObject(DE_ID_APPLICATION, nullptr, nullptr); }
-    void TearDown() override { DEDestroyObject(application); }
     static std::string xmlOf(sDEObject* object) {
         sDETreeRep* tree = DESerializeObject(object);
         std::u16string text;
@@ -63,7 +56,6 @@ protected:
         DEDestroyTreeRep(tree);
         return QString::fromStdU16String(text).toStdString();
     }
-    sDEObject* application = nullptr;
 };
 
 TEST_F(Conversion, ADocumentThatRecomputesToItsStoredPositionsIsLeftUnchanged) {

@@ -28,29 +28,16 @@
 #include <vector>
 
 #include <ovxinterfaceqt/DEDialogs.h>
+#include "AppDataFixture.h"
 #include "application.h"
 
 namespace {
 
-class ApplicationClass : public ::testing::Test {
+class ApplicationClass : public apptest::AppEngineTest {
 protected:
-    static void SetUpTestSuite() {
-        ASSERT_GE(DEInitialize(u"h64", nullptr), 0);
-        for (const char16_t* module : {u"base", u"geometry3", u"interface"}) ASSERT_GE(DELoadModule(module, nullptr, nullptr), 0);
-        ASSERT_TRUE(app::register_application());
-    }
-    static void TearDownTestSuite() { DETerminate(); }
-    void SetUp() override {
-        application = DECreateObject(DE_ID_APPLICATION, nullptr, nullptr);
-        ASSERT_NE(application, nullptr);
-        const std::u16string dir = QStringLiteral(OVX_BUILD_DIR).toStdU16String();
-        ASSERT_EQ(DEProcessMessage(application, DE_ID_SET_APPLICATION_DIR, const_cast<char16_t*>(dir.c_str())), 1);
-    }
-    void TearDown() override { DEDestroyObject(application); }
     int parse(const char16_t* name) {
         return DEProcessMessage(application, DE_ID_PARSE_APPLICATION_FILE, const_cast<char16_t*>(name));
     }
-    sDEObject* application = nullptr;
 };
 
 TEST_F(ApplicationClass, DataFilesParseAndAMissingOneAnswersZero) {

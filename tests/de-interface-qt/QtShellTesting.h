@@ -14,6 +14,9 @@
 #include <ovxde/DEIdentifiers.h>
 #include <ovxde/DEModule.h>
 #include <ovxde/DEObject.h>
+#include <ovxde/DEObjectTree.h>
+#include <ovxde/DETreeRep.h>
+#include <ovxde/DEXml.h>
 #include <ovxinterface/DEMenus.h>
 #include <ovxinterface/DESettings.h>
 #include <ovxinterface/InterfaceIds.h>
@@ -215,6 +218,19 @@ inline void startRealModules(bool& started) {
     ASSERT_EQ(InitModule(nullptr), 0);
     ASSERT_GT(DERegisterClass(DE_ID_APPLICATION, DE_ID_SETTINGS, 0, DEGetClassMessageProc(DE_ID_SETTINGS)),
               0);
+}
+
+// The shipped example read from the source tree as the program opens a
+// document, owned by the owner; null when it cannot be read, with the
+// number of problems met.
+inline sDEObject* readExample(const std::string& sourceDir, sDEObject* owner, int* problems) {
+    const std::string path = sourceDir + "/etc/examples/points-and-line.ovx";
+    const std::u16string wide(path.begin(), path.end());
+    sDETreeRep* tree = DEParseTreeRepFromLocalFile(wide.c_str());
+    if (tree == nullptr) return nullptr;
+    sDEObject* document = DEParseObjectChecked(tree, owner, nullptr, problems);
+    DEDestroyTreeRep(tree);
+    return document;
 }
 
 inline void stopRealModules() {

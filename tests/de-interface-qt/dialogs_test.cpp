@@ -142,6 +142,35 @@ TEST_F(Dialogs, AnExistingFileIsReplacedOnlyAfterYesAndCancellingAnswersZero) {
     EXPECT_EQ(requests.size(), 1u);
 }
 
+TEST_F(Dialogs, AnHtmlExportAsksAboutTheThreeFilesItWrites) {
+    QTemporaryDir dir;
+    deqt::setFileDialogRunner([&](const deqt::FileDialogRequest&, QString* selected) {
+        *selected = QStringLiteral("HTML (*.html)");
+        return dir.path() + QStringLiteral("/My Figure.html");
+    });
+    // Nothing there yet: no question.
+    Chosen fresh;
+    EXPECT_EQ(run(3, u"My Figure", &fresh, true, true), 1);
+    EXPECT_TRUE(questions.empty());
+    // Only the picture beside the page exists: the question names all three.
+    QFile picture(dir.path() + QStringLiteral("/My Figure_html.png"));
+    ASSERT_TRUE(picture.open(QIODevice::WriteOnly));
+    picture.close();
+    Chosen chosen;
+    EXPECT_EQ(run(3, u"My Figure", &chosen, true, true), 1);
+    ASSERT_EQ(questions.size(), 1u);
+    EXPECT_EQ(questions[0], QStringLiteral("Replace My Figure.html, My Figure_html.png, My Figure_html.ovx?"));
+    // A document saved over an existing picture's name is not asked about.
+    questions.clear();
+    deqt::setFileDialogRunner([&](const deqt::FileDialogRequest&, QString* selected) {
+        *selected = QStringLiteral("Documents (*.ovx)");
+        return dir.path() + QStringLiteral("/My Figure.ovx");
+    });
+    Chosen document;
+    EXPECT_EQ(run(2, u"My Figure", &document), 1);
+    EXPECT_TRUE(questions.empty());
+}
+
 TEST_F(Dialogs, MissingRecordsAndParentsAreRefused) {
     // Without a parent window nothing is built and nothing runs.
     Chosen chosen;

@@ -20,13 +20,7 @@
 #include <string>
 #include <vector>
 
-#include "QtShellTesting.h"
-#include "document-rendering-area.h"
-#include "document-window.h"
-
-#ifndef OVX_SOURCE_DIR
-#error "OVX_SOURCE_DIR must name the source tree"
-#endif
+#include "ExampleWindowFixture.h"
 
 namespace {
 
@@ -59,32 +53,11 @@ bool differs(QRgb a, QRgb b) {
     return std::abs(qRed(a) - qRed(b)) + std::abs(qGreen(a) - qGreen(b)) + std::abs(qBlue(a) - qBlue(b)) > 60;
 }
 
-class DocumentWindowExample : public ::testing::Test {
+class DocumentWindowExample : public ovxtest::ExampleWindowTest {
 protected:
     void SetUp() override {
-        ovxtest::startRealModules(started);
+        ExampleWindowTest::SetUp();
         if (HasFatalFailure()) return;
-        application = DECreateObject(DE_ID_APPLICATION, nullptr, nullptr);
-        ASSERT_NE(application, nullptr);
-
-        // Read as the program opens a document, then given its window.
-        const std::string path = std::string(OVX_SOURCE_DIR) + "/etc/examples/points-and-line.ovx";
-        const std::u16string wide(path.begin(), path.end());
-        sDETreeRep* tree = DEParseTreeRepFromLocalFile(wide.c_str());
-        ASSERT_NE(tree, nullptr);
-        int problems = 0;
-        document = DEParseObjectChecked(tree, application, nullptr, &problems);
-        DEDestroyTreeRep(tree);
-        ASSERT_NE(document, nullptr);
-        ASSERT_EQ(problems, 0);
-        sDEObject* windowObject = DECreateObject(DE_ID_DOCUMENT_WINDOW, document, nullptr);
-        ASSERT_NE(windowObject, nullptr);
-        auto* rep = static_cast<deqt::DocumentWindow**>(DEGetRep(windowObject, DE_ID_DOCUMENT_WINDOW));
-        ASSERT_NE(rep, nullptr);
-        window = *rep;
-        ASSERT_NE(window, nullptr);
-        DEProcessMessage(document, DE_ID_QUEUE_DOCUMENT_TASKS, nullptr);
-        DEProcessTasks(0);
         ASSERT_GE(DEProcessMessage(document, DE_ID_MARK_DOCUMENT_RECOVERY_STATE, nullptr), 0);
 
         // The pointer tool is the active tool.
@@ -101,13 +74,8 @@ protected:
         area->setFocus(Qt::MouseFocusReason);
         ovxtest::pump(100);
         // The area keeps its final size and is drawn at it before any place
-        // is computed or pointed at (a loaded machine may lay it out late).
-        QSize last;
-        for (int stable = 0, i = 0; stable < 5 && i < 300; ++i) {
-            ovxtest::pump(20);
-            stable = area->size() == last ? stable + 1 : 0;
-            last = area->size();
-        }
+        // is computed or pointed at.
+        waitForStableArea();
         area->grabFramebuffer();
         ovxtest::pump(50);
 
@@ -122,14 +90,6 @@ protected:
         ASSERT_EQ(views.size(), 1u);
         view = views.front();
     }
-    void TearDown() override {
-        // The window goes with its document.
-        if (document) DEDestroyObject(document);
-        QApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
-        if (application) DEDestroyObject(application);
-        if (started) ovxtest::stopRealModules();
-    }
-
     // The point of the first three coordinates with the given values.
     sDEObject* pointAt(const Vector3& place) {
         for (sDEObject* point : points)
@@ -194,10 +154,6 @@ protected:
         return std::fabs(std::fabs(dot) - 1) < 1e-9;
     }
 
-    bool started = false;
-    sDEObject* application = nullptr;
-    sDEObject* document = nullptr;
-    deqt::DocumentWindow* window = nullptr;
     deqt::DocumentRenderingArea* area = nullptr;
     std::vector<sDEObject*> points;
     sDEObject* line = nullptr;

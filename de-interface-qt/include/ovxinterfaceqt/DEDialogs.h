@@ -1,9 +1,10 @@
-// Records of the dialogs every part of the system may run: message boxes
-// and the file dialog. Qt-free.
+// Records of the dialogs every part of the system may run: message boxes,
+// the file dialog and the printer's dialogs. Qt-free.
 #ifndef OVXINTERFACEQT_DEDIALOGS_H
 #define OVXINTERFACEQT_DEDIALOGS_H
 
 #include <ovxde/DEConsole.h>
+#include <ovxde/DEObject.h>
 
 // Buttons of a message box, also its answers.
 #define DE_MB_OK 1u
@@ -37,5 +38,17 @@ struct DEFileDialogInfo {
     bool htmlFilter;                     // export: offer the HTML filter
     bool pngFilters;                     // export: offer the two PNG filters
 };
+
+// run_page_setup_dialog (unread), run_preview_dialog and run_print_dialog
+// to the printer interface.
+struct DEPrintDialogInfo {
+    sDEObject* document;  // required
+    sDEObject* page;      // the document's active page, or null
+    sDEObject* view;      // the document's active view, or null
+};
+
+#if defined(__LP64__) || defined(_WIN64)
+static_assert(sizeof(DEPrintDialogInfo) == 24, "DEPrintDialogInfo layout");
+#endif
 
 #endif

@@ -10,6 +10,8 @@
 struct DEBoxHierarchy;
 struct DEPickList;
 struct DEGraphicDevice;
+struct DEDocumentWorkspaceLayoutInfo;
+typedef struct sTKRenderDevice sTKRenderDevice;
 
 // Drawing options.
 #define DE_RENDER_NO_GRID 0x1
@@ -62,5 +64,51 @@ struct DERenderVisitor {
     int styleModifier;                      // 0 normal, 2 hidden parts
     unsigned ignoredStateBits;
 };
+
+// The creation data of a print object: a document drawn tile by tile into
+// the current OpenGL context, each output pixel the average of n x n
+// rendered pixels.
+struct DEPrintInitInfo {
+    sDEObject* document;
+    DEDocumentWorkspaceLayoutInfo* layoutRequest;  // copied; at the output resolution
+    int tileSize;                                  // side of the drawing surface, pixels
+    int oversampling;                              // n, 1 or more
+    bool flip;                                     // output rows top first
+    unsigned char background[4];                   // red, green, blue, alpha behind the pages
+    int x;                                         // the part of the workspace, output pixels;
+    int y;                                         // width or height 0: up to the edge
+    int width;
+    int height;
+    sTKRenderDevice* textDevice;  // non-null: text views are left to print_text
+};
+
+// get_print_state.
+struct DEPrintStateInfo {
+    int tileCount;
+    int currentTile;  // column * rows + row
+    int state;        // 0 more tiles to come, 1 finished, -1 failed
+};
+
+// print_next_tile (all fields out).
+struct DEPrintNextTileInfo {
+    const unsigned int* pixels;  // 0xAARRGGBB, valid until the next tile
+    int width;                   // output pixels
+    int height;
+    int x;
+    int y;
+};
+
+// print_to_bitmap to a print object.
+struct DEPrintToBitmapInfo {
+    sDEObject* bitmap;
+    bool incremental;  // only the first tile now; the rest with print_next_tile
+};
+
+#if defined(__LP64__) || defined(_WIN64)
+static_assert(sizeof(DEPrintInitInfo) == 56, "DEPrintInitInfo layout");
+static_assert(sizeof(DEPrintStateInfo) == 12, "DEPrintStateInfo layout");
+static_assert(sizeof(DEPrintNextTileInfo) == 24, "DEPrintNextTileInfo layout");
+static_assert(sizeof(DEPrintToBitmapInfo) == 16, "DEPrintToBitmapInfo layout");
+#endif
 
 #endif
