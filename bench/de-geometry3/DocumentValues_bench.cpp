@@ -25,7 +25,7 @@
 #include <unistd.h>
 #include <vector>
 
-#include "Geometry3BenchEngine.h"
+#include "GeometryBench.h"
 #include "Geometry3Classes.h"
 #include "Geometry3Utils.h"
 #include "Kernel.h"

@@ -16,28 +16,18 @@
 #include <cstdio>
 #include <cstdlib>
 
-#include "Geometry3BenchEngine.h"
 #include "Geometry3Classes.h"
 #include "Geometry3Utils.h"
+#include "GeometryBench.h"
 #include "Kernel.h"
 
 namespace {
 
-using g3bench::Engine;
-using g3bench::kFigureClass;
-
 constexpr int kLines = 1000;
 
-sDEObject* relationWith(sDEObject* figure, int classId, void* argument, int inputAttribute, int count,
-                        sDEObject** inputs, int outputAttribute, int outputClass, sDEObject** output) {
-    sDEObject* relation = DECreateObject(classId, figure, argument);
-    if (count > 0) DESetAttribute(relation, inputAttribute, count, inputs);
-    *output = DECreateObject(outputClass, figure, nullptr);
-    DESetAttribute(relation, outputAttribute, 1, output);
-    DESetObjectStateBits(relation, DE_STATE_ACTIVE, DE_STATE_ACTIVE);
-    DEProcessMessage(relation, DE_ID_CREATE_LINKS, nullptr);
-    return relation;
-}
+using g3bench::Engine;
+using g3bench::kFigureClass;
+using g3bench::relationWith;
 
 // Without a budget the queue runs until it is empty.
 void drainTasks() {

@@ -33,7 +33,7 @@
     PENDING(conic_by_five_coplanar_points3, 3028, DE_ID_OBJECT, 0)                        \
     PENDING(conic_by_quadric_and_plane3, 3029, DE_ID_OBJECT, 0)                           \
     PENDING(conic_of_subconic3, 3030, DE_ID_OBJECT, 0)                                    \
-    PENDING(conic3, 3026, DE_ID_GOBJECT, 16)                                              \
+    BUILT(conic3)                                                                         \
     PENDING(cylinder_by_axis_and_point3, 3031, DE_ID_OBJECT, 0)                           \
     PENDING(cylinder_product_of_conic_and_line3, 3032, DE_ID_OBJECT, 0)                   \
     PENDING(cylinder_product_of_conic_and_vector3, 3033, DE_ID_OBJECT, 0)                 \
@@ -52,18 +52,18 @@
     PENDING(free_point_on_quadric3, 3049, DE_ID_OBJECT, 4)                                \
     PENDING(half_plane_by_line_and_point3, 3069, DE_ID_OBJECT, 0)                         \
     PENDING(half_plane_by_three_points3, 3070, DE_ID_OBJECT, 0)                           \
-    PENDING(label_of_angle_mark3, 3111, DE_ID_LABEL_RELATION, 0)                          \
-    PENDING(label_of_conic3, 3112, DE_ID_LABEL_RELATION, 12)                              \
-    PENDING(label_of_subconic3, 3119, DE_ID_LABEL_RELATION, 12)                           \
-    PENDING(label_of_distance_mark3, 3113, DE_ID_LABEL_RELATION, 0)                       \
-    PENDING(label_of_line3, 3114, DE_ID_LABEL_RELATION, 8)                                \
-    PENDING(label_of_subline3, 3120, DE_ID_LABEL_RELATION, 8)                             \
+    BUILT(label_of_angle_mark3)                                                           \
+    BUILT(label_of_conic3)                                                                \
+    BUILT(label_of_subconic3)                                                             \
+    BUILT(label_of_distance_mark3)                                                        \
+    BUILT(label_of_line3)                                                                 \
+    BUILT(label_of_subline3)                                                              \
     PENDING(label_of_plane3, 3115, DE_ID_LABEL_RELATION, 12)                              \
     PENDING(label_of_subplane3, 3121, DE_ID_LABEL_RELATION, 12)                           \
-    PENDING(label_of_point3, 3116, DE_ID_LABEL_RELATION, 4)                               \
+    BUILT(label_of_point3)                                                                \
     PENDING(label_of_polynet3, 3117, DE_ID_LABEL_RELATION, 16)                            \
     PENDING(label_of_quadric3, 3118, DE_ID_LABEL_RELATION, 8)                             \
-    PENDING(label_of_vector3, 3122, DE_ID_LABEL_RELATION, 4)                              \
+    BUILT(label_of_vector3)                                                               \
     PENDING(length_of_object3, 3124, DE_ID_OBJECT, 0)                                     \
     BUILT(lens)                                                                           \
     BUILT(line_by_two_planes3)                                                            \
@@ -136,7 +136,7 @@
     PENDING(sphere_by_center_and_point3, 3260, DE_ID_OBJECT, 0)                           \
     PENDING(sphere_by_center_and_radius3, 3261, DE_ID_OBJECT, 0)                          \
     PENDING(sphere_by_four_points3, 3262, DE_ID_OBJECT, 0)                                \
-    PENDING(subconic3, 3263, DE_ID_GOBJECT, 28)                                           \
+    BUILT(subconic3)                                                                      \
     BUILT(subline3)                                                                       \
     PENDING(subplane3, 3265, DE_ID_GOBJECT, 24)                                           \
     PENDING(tetrahedron_by_four_points3, 3268, DE_ID_OBJECT, 0)                           \
@@ -147,7 +147,7 @@
     PENDING(vector_by_two_points3, 3280, DE_ID_OBJECT, 0)                                 \
     PENDING(vector_crossprod_of_two_vectors3, 3281, DE_ID_OBJECT, 0)                      \
     PENDING(vector_sum_of_two_vectors3, 3282, DE_ID_OBJECT, 0)                            \
-    PENDING(vector3, 3279, DE_ID_GOBJECT, 20)                                             \
+    BUILT(vector3)                                                                        \
     PENDING(vertex_of_polynet3, 3283, DE_ID_OBJECT, 8)                                    \
     PENDING(vertex_of_subconic3, 3284, DE_ID_OBJECT, 4)                                   \
     PENDING(vertex_of_subline3, 3285, DE_ID_OBJECT, 4)                                    \

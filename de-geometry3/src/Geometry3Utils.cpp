@@ -81,6 +81,35 @@ sMKPlane3* getPlaneHandle(sDEObject* object) {
     return getSubplane3Info(&info, object) ? info.plane : nullptr;
 }
 
+sMKConic3* getConicHandle(sDEObject* object) {
+    if (object == nullptr || G3_FAILS(DEGetMathKernelInstance() != 0)) return nullptr;
+    if ((DEIsA(object, DE_ID_CONIC3) != 1 && DEIsA(object, DE_ID_SUBCONIC3) != 1) || !isDefined(object))
+        return nullptr;
+    DESubconic3Info info{};
+    return DEProcessMessage(object, DE_ID_GET_SUBCONIC3_INFO, &info) >= 1 ? info.conic : nullptr;
+}
+
+int lineLikeDistance(sDEObject* object, DEComputeDistance3Info* acd) {
+    if (G3_FAILS(acd != 0)) return -1;
+    const MKFunctionTable* mk = DEGetMathKernelInstance();
+    DESubline3Info self{}, other{};
+    if (mk == nullptr || acd->anchor0 == nullptr || acd->anchor1 == nullptr || acd->distance == nullptr ||
+        !getSubline3Info(&self, object) || !getSubline3Info(&other, acd->other))
+        return -1;
+    return MK(mk, MKGetDistanceBetweenTwoLines3)(self.line, self.subset, other.line, other.subset,
+                                                 acd->anchor0, acd->anchor1, acd->distance);
+}
+
+int storeConicInversionImage(const MKFunctionTable* mk, sDEObject* destination, DEConic3Info& image) {
+    const int kind = MK(mk, MKGetAffineKindOfConic3)(image.conic);
+    if (kind != 7 && kind != 6) return -1;
+    image.type = kind;
+    if (DEProcessMessage(destination, DE_ID_SET_CONIC3_INFO, &image) < 0) return -1;
+    // A line has no plane of its own: the kernel's answer is not needed.
+    MK(mk, MKGetPlaneOfConic3)(image.conic, image.plane);
+    return 1;
+}
+
 bool isLineLike(sDEObject* object) {
     return getLineHandle(object) != nullptr;
 }

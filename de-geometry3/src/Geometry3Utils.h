@@ -7,6 +7,7 @@
 #include <ovxde/DEConsole.h>
 #include <ovxde/DEMathKernel.h>
 #include <ovxde/DEObject.h>
+#include <ovxde/DETreeRep.h>
 #include <ovxgeometry3/DEConstructions3.h>
 #include <ovxgeometry3/DEValues3.h>
 
@@ -31,6 +32,34 @@ void appendTextCallback(void* user, const DEWChar* text, int count);
 // back gives the very same value, so saving a loaded file again writes it
 // byte for byte. False when the kernel fails.
 bool appendPointValueText(const MKFunctionTable* mk, sMKPoint3* point, WideString& text);
+// Value elements written one after the other and handed to an object's
+// element together, in order; freed when they are not handed over.
+class ValueElementList {
+public:
+    ValueElementList() = default;
+    ValueElementList(const ValueElementList&) = delete;
+    ValueElementList& operator=(const ValueElementList&) = delete;
+    ~ValueElementList() {
+        if (first_ != nullptr) DEDestroyTreeRep(first_);
+    }
+    // False when the node cannot be made.
+    bool add(int id, const WideString& text) {
+        sDETreeRep* node = DECreateTreeRep(id, text.c_str());
+        if (node == nullptr) return false;
+        (last_ != nullptr ? last_->next : first_) = node;
+        last_ = node;
+        return true;
+    }
+    void insertInto(sDETreeRep* parent) {
+        if (first_ != nullptr) DEInsertTreeRepChild(parent, first_);
+        first_ = last_ = nullptr;
+    }
+
+private:
+    sDETreeRep* first_ = nullptr;
+    sDETreeRep* last_ = nullptr;
+};
+
 // An enumerator callback appending each object to the std::vector<sDEObject*>
 // its user pointer designates.
 void appendObjectToList(void* user, void* object);
@@ -40,10 +69,45 @@ void appendObjectToList(void* user, void* object);
 sMKPoint3* getPointHandle(sDEObject* object);
 sMKLine3* getLineHandle(sDEObject* object);
 sMKPlane3* getPlaneHandle(sDEObject* object);
+// The conic of a conic3 or subconic3.
+sMKConic3* getConicHandle(sDEObject* object);
 bool getSubline3Info(DESubline3Info* out, sDEObject* object);
 bool getSubplane3Info(DESubplane3Info* out, sDEObject* object);
 bool isLineLike(sDEObject* object);
 bool isPlaneLike(sDEObject* object);
+
+// Types the conic an inversion wrote into the destination conic3: the
+// kernel's affine kind, a circle (7) or, for a source through the centre, a
+// line (6), and computes its plane. 1, or -1 for any other kind (the type
+// is then left as it was).
+int storeConicInversionImage(const MKFunctionTable* mk, sDEObject* destination, DEConic3Info& image);
+
+// compute_distance3 of a line-like object to another: the closest points
+// and the distance of the kernel; -1 when a record field is missing or an
+// object is not line-like.
+int lineLikeDistance(sDEObject* object, DEComputeDistance3Info* acd);
+
+// The ratio of two measures into factor: measure(real, i) writes the
+// receiver's measure (i = 0) or the other object's (i = 1) into the real and
+// answers whether it did. 1, 0 when a measure is zero, -1 on a failure.
+template <class Measure>
+int measureRatio(const MKFunctionTable* mk, Measure measure, sMKReal* factor);
+
+// The ratio of the lengths of two segments (records with a line and a
+// subset): as measureRatio.
+template <class Mine, class Other>
+int segmentLengthRatio(const MKFunctionTable* mk, const Mine& mine, const Other& other, sMKReal* factor) {
+    if (mk == nullptr) return -1;
+    auto length = DEMathKernelFunction<int (*)(sMKLine3*, sMKLineSubset3*, sMKReal*)>(
+        mk, MK_SLOT_MKGetLengthOfSubline3);
+    return measureRatio(
+        mk,
+        [&](sMKReal* real, int i) {
+            return (i == 0 ? length(mine.line, mine.subset, real) : length(other.line, other.subset, real)) ==
+                   1;
+        },
+        factor);
+}
 
 // 1 when both are point3 objects at the same place, 0 when not (or not
 // points), -1 on a kernel failure.
@@ -68,6 +132,32 @@ void clearVertexArray(const MKFunctionTable* mk, int& count, sMKPoint3**& vertic
 bool resizeVertexArray(const MKFunctionTable* mk, int& count, sMKPoint3**& vertices, int n);
 bool copyVertexArray(const MKFunctionTable* mk, int& count, sMKPoint3**& vertices, int sourceCount,
                      sMKPoint3* const* source);
+
+template <class Measure>
+int measureRatio(const MKFunctionTable* mk, Measure measure, sMKReal* factor) {
+    if (mk == nullptr || factor == nullptr) return -1;
+    sMKReal* real = DEMathKernelFunction<sMKReal* (*)()>(mk, MK_SLOT_MKCreateReal)();
+    if (real == nullptr) return -1;
+    auto isZero = DEMathKernelFunction<int (*)(sMKReal*)>(mk, MK_SLOT_MKIsRealZero);
+    auto value = DEMathKernelFunction<int (*)(sMKReal*, double*)>(mk, MK_SLOT_MKGetRealDoubleValue);
+    double values[2] = {0.0, 0.0};
+    int answer = 1;
+    for (int i = 0; i < 2 && answer == 1; ++i) {
+        if (!measure(real, i))
+            answer = -1;
+        else if (isZero(real) == 1)
+            answer = 0;
+        else if (value(real, &values[i]) < 0)
+            answer = -1;
+    }
+    if (answer == 1)
+        answer = DEMathKernelFunction<int (*)(double, sMKReal*)>(mk, MK_SLOT_MKSetRealDoubleValue)(
+                     values[0] / values[1], factor) >= 0
+                     ? 1
+                     : -1;
+    DEMathKernelFunction<int (*)(sMKReal*)>(mk, MK_SLOT_MKDestroyReal)(real);
+    return answer;
+}
 
 }  // namespace de
 

@@ -9,8 +9,6 @@ namespace de::implicit {
 
 namespace {
 
-constexpr int kNotHandled = -100;
-
 sDEObject* createIn(sDEObject* owner, int classId) {
     return DECreateObject(classId, owner, nullptr);
 }
@@ -129,6 +127,58 @@ int pointOnCommonLine(DECreateImplicitObjects* cio, DEPickInfo* entry) {
     return answer;
 }
 
+// Whether a picked object is a circle in the sense of the circle
+// intersections: a circle or a circular conic, or a circle arc.
+bool isCircleLike(sDEObject* object, int& failed) {
+    if (getConicHandle(object) == nullptr) return false;
+    DESubconic3Info info{};
+    if (DEProcessMessage(object, DE_ID_GET_SUBCONIC3_INFO, &info) < 0) {
+        failed = -1;
+        return false;
+    }
+    return info.conicType == 7 || info.conicType == 1 || info.arcType == 1;
+}
+
+// Pick kind 7 on a conic or an arc: the points of a line-like and a
+// conic-like object, or of two circles.
+int curveCrossings(DECreateImplicitObjects* cio, DEPickInfo* entry, bool arcsAreCircles) {
+    sDEObject* line = nullptr;
+    sDEObject* conic = nullptr;
+    // Each object takes the first free role it fits; an object that fits
+    // none ends the scan.
+    for (sDEObject* object : {entry->object, entry->object2}) {
+        if (line == nullptr && getLineHandle(object) != nullptr)
+            line = object;
+        else if (conic == nullptr && getConicHandle(object) != nullptr)
+            conic = object;
+        else
+            break;
+    }
+    if (line != nullptr && conic != nullptr)
+        return makePointPair(cio, DE_ID_POINTS_BY_LINE_AND_CONIC3,
+                             {{DE_ID_IN_LINE, {line}}, {DE_ID_IN_CONIC, {conic}}});
+    int failed = 0;
+    bool circles = true;
+    for (sDEObject* object : {entry->object, entry->object2}) {
+        if (arcsAreCircles) {
+            circles = circles && isCircleLike(object, failed);
+        } else {
+            DEConic3Info info{};
+            if (DEIsA(object, DE_ID_CONIC3) != 1) {
+                circles = false;
+            } else if (DEProcessMessage(object, DE_ID_GET_CONIC3_INFO, &info) < 0) {
+                failed = -1;
+            } else {
+                circles = circles && (info.type == 7 || info.type == 1);
+            }
+        }
+        if (failed != 0) return -1;
+    }
+    if (!circles) return kNotHandled;
+    return makePointPair(cio, DE_ID_POINTS_BY_TWO_CIRCLES3,
+                         {{DE_ID_IN_CIRCLES, {entry->object, entry->object2}}});
+}
+
 }  // namespace
 
 int forLine(sDEObject* line, DECreateImplicitObjects* cio) {
@@ -195,6 +245,61 @@ int forSubline(sDEObject* subline, DECreateImplicitObjects* cio) {
                            DE_ID_LINE3);
         case 16:
             return makeFreePoint(cio, DE_ID_FREE_POINT_ON_LINE3, DE_ID_IN_LINE, subline);
+        default:
+            return kNotHandled;
+    }
+}
+
+int forVector(sDEObject* vector, DECreateImplicitObjects* cio) {
+    DEPickInfo* entry = entryOf(cio);
+    if (G3_FAILS(cio != 0) || entry == nullptr) return -1;
+    DEVector3Info info{};
+    if (DEProcessMessage(vector, DE_ID_GET_VECTOR3_INFO, &info) < 0) return -1;
+    const bool zero = info.type == DE_SUBLINE3_NULL_VECTOR;
+    switch (entry->kind) {
+        case 5:
+            if (zero) return kNotHandled;
+            return makeFreePoint(cio, DE_ID_VERTEX_OF_VECTOR3, DE_ID_IN_VECTOR, vector);
+        case 7:
+            return twoCurves(cio, entry);
+        case 14:
+            if (zero) return kNotHandled;
+            return makeOne(cio, DE_ID_LINE_OF_VECTOR3, {{DE_ID_IN_VECTOR, {vector}}}, DE_ID_OUT_LINE,
+                           DE_ID_LINE3);
+        case 16:
+            return makeFreePoint(cio, DE_ID_FREE_POINT_ON_LINE3, DE_ID_IN_LINE, vector);
+        default:
+            return kNotHandled;
+    }
+}
+
+int forConic(sDEObject* conic, DECreateImplicitObjects* cio) {
+    DEPickInfo* entry = entryOf(cio);
+    if (G3_FAILS(cio != 0) || entry == nullptr) return -1;
+    switch (entry->kind) {
+        case 7:
+            return curveCrossings(cio, entry, false);
+        case 16:
+            return makeFreePoint(cio, DE_ID_FREE_POINT_ON_CONIC3, DE_ID_IN_CONIC, conic);
+        default:
+            return kNotHandled;
+    }
+}
+
+int forSubconic(sDEObject* subconic, DECreateImplicitObjects* cio) {
+    DEPickInfo* entry = entryOf(cio);
+    if (G3_FAILS(cio != 0) || entry == nullptr) return -1;
+    switch (entry->kind) {
+        case 5:
+            return makeFreePoint(cio, DE_ID_VERTEX_OF_SUBCONIC3, DE_ID_IN_SUBCONIC, subconic);
+        case 7:
+            return curveCrossings(cio, entry, true);
+        case 14:
+            return makeOne(cio, DE_ID_CONIC_OF_SUBCONIC3, {{DE_ID_IN_SUBCONIC, {subconic}}}, DE_ID_OUT_CONIC,
+                           DE_ID_CONIC3);
+        // The arc is its own support.
+        case 16:
+            return makeFreePoint(cio, DE_ID_FREE_POINT_ON_CONIC3, DE_ID_IN_CONIC, subconic);
         default:
             return kNotHandled;
     }

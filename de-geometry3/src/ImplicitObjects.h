@@ -13,6 +13,10 @@ struct DEPickInfo;
 
 namespace de::implicit {
 
+// The answer of a kind's maker for a pick it does not handle: the message
+// goes on to the kind's base.
+constexpr int kNotHandled = -100;
+
 struct Input {
     int attribute;
     std::initializer_list<sDEObject*> objects;
@@ -34,6 +38,9 @@ int makeFreePoint(DECreateImplicitObjects* cio, int relationClass, int carrierAt
 int forLine(sDEObject* line, DECreateImplicitObjects* cio);
 int forPlane(sDEObject* plane, DECreateImplicitObjects* cio);
 int forSubline(sDEObject* subline, DECreateImplicitObjects* cio);
+int forVector(sDEObject* vector, DECreateImplicitObjects* cio);
+int forConic(sDEObject* conic, DECreateImplicitObjects* cio);
+int forSubconic(sDEObject* subconic, DECreateImplicitObjects* cio);
 
 }  // namespace de::implicit
 

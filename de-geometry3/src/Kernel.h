@@ -4,8 +4,10 @@
 #define OVX_GEOMETRY3_KERNEL_H
 
 #include <ovxde/DEMathKernel.h>
+#include <ovxmk/MKConics.h>
 #include <ovxmk/MKExpressions.h>
 #include <ovxmk/MKGraphics.h>
+#include <ovxmk/MKImages.h>
 #include <ovxmk/MKLinear.h>
 #include <ovxmk/MKReals.h>
 #include <ovxmk/MKSubsets.h>
@@ -14,19 +16,9 @@
 #include <ovxmk/MKValueTexts.h>
 #include <ovxmk/MKVectors.h>
 
-// Kernel functions of the table that the kernel's public headers do not
-// declare (images, inversions and the conic and quadric queries); their
-// slots answer -2 until the kernel provides them.
+// Kernel functions of the table that the kernel's public headers included
+// here do not declare; their slots answer -2 until the kernel provides them.
 namespace de::mksig {
-using MKGetPointImage3 = int (*)(sMKTransfo3*, sMKPoint3*, sMKPoint3*);
-using MKGetLineImage3 = int (*)(sMKTransfo3*, sMKLine3*, sMKLine3*);
-using MKGetPlaneImage3 = int (*)(sMKTransfo3*, sMKPlane3*, sMKPlane3*);
-using MKGetPointImageByInversion3 = int (*)(sMKPoint3*, sMKReal*, sMKPoint3*, sMKPoint3*);
-using MKGetLineImageByInversion3 = int (*)(sMKPoint3*, sMKReal*, sMKLine3*, sMKConic3*);
-using MKGetPlaneImageByInversion3 = int (*)(sMKPoint3*, sMKReal*, sMKPlane3*, sMKQuadric3*);
-using MKGetPlaneOfConic3 = int (*)(sMKConic3*, sMKPlane3*);
-using MKGetPolarLineByPointAndConic3 = int (*)(sMKPoint3*, sMKConic3*, sMKLine3*);
-using MKGetPolarPointByLineAndConic3 = int (*)(sMKLine3*, sMKConic3*, sMKPoint3*);
 using MKGetPolarPointByPlaneAndQuadric3 = int (*)(sMKPlane3*, sMKQuadric3*, sMKPoint3*);
 }  // namespace de::mksig
 

@@ -5,28 +5,39 @@
 //   kCoordinatesFacet (the facet name, or nullptr);
 //   Rep                              its data record;
 //   create / destroy / copy          its kernel objects;
-//   writesValue / writeValue / readValue   its `value` element;
+//   kValueElements                   the elements holding its value, in
+//                                    writing order (vector3: `value`, then
+//                                    `origin`); a kind that stores no value
+//                                    lists none and its constructions
+//                                    recompute it after loading;
+//   writesValue(rep)                 whether it writes them now (defined);
+//   writeValue(mk, rep, element, text) / readValue(mk, rep, element, text)
+//                                    one of them;
 //   render(mk, object, rep, device)  drawing;
 //   applyTransfo(mk, transfo, source, destination)  images;
 //   handle(object, rep, message, argument, answer)   its own messages first
 //                                    (true when it answered).
 //
-// Lines and planes answer their carrier messages through CarrierMessages.
+// Lines and planes answer their carrier messages through CarrierMessages;
+// the kinds with subtypes answer theirs through SubtypeMessages.
 #ifndef OVX_GEOMETRY3_VALUEKIND_H
 #define OVX_GEOMETRY3_VALUEKIND_H
 
 #include <ovxbase/DEValues.h>
 #include <ovxbase/NumberText.h>
 #include <ovxde/DETreeRep.h>
+#include <ovxde/DEValueText.h>
 #include <ovxgeometry3/DEValues3.h>
 #include <ovxinterface/DEGraphicDevice.h>
 
+#include <array>
 #include <cstring>
 #include <string>
 
 #include "BaseServices.h"
 #include "ClassSupport.h"
 #include "Geometry3Utils.h"
+#include "ImplicitObjects.h"
 #include "Kernel.h"
 
 namespace de {
@@ -36,6 +47,44 @@ namespace de {
 inline bool answerFailed(int& answer) {
     answer = -1;
     return true;
+}
+
+// The answer of query_trace3_source of the kinds a trace may follow: 1 for
+// a value a relation controls.
+inline bool answerTraceSource(sDEObject* object, int& answer) {
+    answer = DEGetControllingRelation(object) != nullptr ? 1 : 0;
+    return true;
+}
+
+// A kind's answer to create_implicit_objects from its maker; a pick the
+// maker does not handle goes on to the base (false).
+inline bool answerImplicit(int made, int& answer) {
+    if (made == implicit::kNotHandled) return false;
+    answer = made;
+    return true;
+}
+
+// Incidence of a free value with a carrier of class plane3 or line3 (those
+// classes exactly), by the kernel predicates of its handle on a plane and on
+// a line: 1, 0, -1 on a failure, kOtherCarrier for any other carrier.
+constexpr int kOtherCarrier = -100;
+template <class Handle>
+int carrierIncidence(sDEObject* carrier, Handle* handle, int (*onPlane)(Handle*, sMKPlane3*),
+                     int (*onLine)(Handle*, sMKLine3*)) {
+    const int carrierClass = DEGetClass(carrier);
+    int s = 0;
+    if (carrierClass == DE_ID_PLANE3) {
+        DESubplane3Info info{};
+        if (DEProcessMessage(carrier, DE_ID_GET_SUBPLANE3_INFO, &info) < 0) return -1;
+        s = onPlane(handle, info.plane);
+    } else if (carrierClass == DE_ID_LINE3) {
+        DESubline3Info info{};
+        if (DEProcessMessage(carrier, DE_ID_GET_SUBLINE3_INFO, &info) < 0) return -1;
+        s = onLine(handle, info.line);
+    } else {
+        return kOtherCarrier;
+    }
+    return s == 1 ? 1 : s == 0 ? 0 : -1;
 }
 
 // True when a facet name (possibly null) is the given one.
@@ -59,6 +108,9 @@ public:
 
     static int proc(sDEObject* object, int message, void* argument) {
         Rep* rep = object != nullptr ? repOf<Rep>(object, Kind::kClassId) : nullptr;
+        // Drawing, the most frequent message, is every kind's render().
+        if (message == DE_ID_RENDER_GRAPHIC3)
+            return render(object, rep, static_cast<DEGraphicDevice*>(argument));
         int answer = 0;
         if (rep != nullptr && Kind::handle(object, rep, message, argument, answer)) return answer;
         switch (message) {
@@ -72,8 +124,6 @@ public:
                 return serialize(object, rep, static_cast<sDETreeRep*>(argument));
             case DE_ID_PARSE_VALUE_ELEMENT:
                 return parse(object, rep, static_cast<sDETreeRep*>(argument));
-            case DE_ID_RENDER_GRAPHIC3:
-                return render(object, rep, static_cast<DEGraphicDevice*>(argument));
             case DE_ID_GET_PRIMITIVE_DIMENSION:
                 return Kind::kDimension;
             case DE_ID_GET_LABEL_RELATION_CLASS:
@@ -128,34 +178,55 @@ private:
     }
 
     static int serialize(sDEObject* object, Rep* rep, sDETreeRep* element) {
+        if constexpr (Kind::kValueElements.empty()) {
+            return base(object, DE_ID_SERIALIZE_VALUE_ELEMENTS, element);
+        } else {
+            return serializeValue(object, rep, element);
+        }
+    }
+
+    static int serializeValue(sDEObject* object, Rep* rep, sDETreeRep* element) {
         if (!isDefined(object) || rep == nullptr || !Kind::writesValue(*rep))
             return base(object, DE_ID_SERIALIZE_VALUE_ELEMENTS, element);
         const MKFunctionTable* mk = DEGetMathKernelInstance();
         if (G3_FAILS(element != 0) || G3_FAILS(mk != 0)) return -1;
-        WideString text;
-        if (!Kind::writeValue(mk, *rep, text)) return -1;
-        sDETreeRep* ve = DECreateTreeRep(DE_ID_VALUE, text.c_str());
-        if (G3_FAILS(ve != 0)) return -1;
-        DEInsertTreeRepChild(element, ve);
+        ValueElementList elements;
+        for (const int id : Kind::kValueElements) {
+            WideString text;
+            const bool written = Kind::writeValue(mk, *rep, id, text) && elements.add(id, text);
+            if (G3_FAILS(written)) return -1;
+        }
+        elements.insertInto(element);
         return base(object, DE_ID_SERIALIZE_VALUE_ELEMENTS, element);
+    }
+
+    static bool isValueElement(int id) {
+        for (const int valueId : Kind::kValueElements)
+            if (valueId == id) return true;
+        return false;
     }
 
     static int parse(sDEObject* object, Rep* rep, sDETreeRep* element) {
         if (G3_FAILS(element != 0)) return -1;
-        if (element->elementId != DE_ID_VALUE || element->text == nullptr)
+        if (!isValueElement(element->elementId) || element->text == nullptr)
             return base(object, DE_ID_PARSE_VALUE_ELEMENT, element);
-        const MKFunctionTable* mk = DEGetMathKernelInstance();
-        if (G3_FAILS(rep != 0) || G3_FAILS(mk != 0)) return -1;
-        const bool read = Kind::readValue(mk, *rep, element->text);
-        setDefined(object, read);
-        DENotifyObservers(object, DE_EVENT_VALUE_CHANGED);
-        return read ? 1 : 0;
+        if constexpr (!Kind::kValueElements.empty()) {
+            const MKFunctionTable* mk = DEGetMathKernelInstance();
+            if (G3_FAILS(rep != 0) || G3_FAILS(mk != 0)) return -1;
+            const bool read = Kind::readValue(mk, *rep, element->elementId, element->text);
+            setDefined(object, read);
+            DENotifyObservers(object, DE_EVENT_VALUE_CHANGED);
+            return read ? 1 : 0;
+        }
+        return 0;
     }
 
+    // Drawn once per object and frame: the checks are made without calls
+    // when they pass.
     static int render(sDEObject* object, Rep* rep, DEGraphicDevice* dev) {
-        if (G3_FAILS(dev != 0)) return -1;
+        if (dev == nullptr && G3_FAILS(dev != 0)) return -1;
         const MKFunctionTable* mk = DEGetMathKernelInstance();
-        if (G3_FAILS(rep != 0) || G3_FAILS(mk != 0)) return -1;
+        if ((rep == nullptr && G3_FAILS(rep != 0)) || (mk == nullptr && G3_FAILS(mk != 0))) return -1;
         return Kind::render(mk, object, *rep, *dev);
     }
 
@@ -193,12 +264,13 @@ struct SingleHandleValue {
         return DEMathKernelFunction<int (*)(Handle*, Handle*)>(mk, CopySlot)(source.handle,
                                                                              destination.handle) >= 0;
     }
+    static constexpr std::array<int, 1> kValueElements{DE_ID_VALUE};
     static bool writesValue(const Rep&) { return true; }
-    static bool writeValue(const MKFunctionTable* mk, const Rep& rep, WideString& text) {
+    static bool writeValue(const MKFunctionTable* mk, const Rep& rep, int, WideString& text) {
         MKTextSink sink{&appendTextCallback, &text};
         return DEMathKernelFunction<int (*)(Handle*, MKTextSink*)>(mk, SerializeSlot)(rep.handle, &sink) >= 0;
     }
-    static bool readValue(const MKFunctionTable* mk, Rep& rep, const DEWChar* text) {
+    static bool readValue(const MKFunctionTable* mk, Rep& rep, int, const DEWChar* text) {
         return DEMathKernelFunction<int (*)(Handle*, const DEWChar*, const DEWChar**)>(mk, ParseSlot)(
                    rep.handle, text, nullptr) >= 0;
     }
@@ -290,16 +362,71 @@ struct CarrierMessages {
             case DE_ID_APPLY_INVERSION3:
                 answer = applyInversion(*rep, static_cast<DEApplyInversion3Info*>(argument));
                 return true;
-            case DE_ID_CREATE_IMPLICIT_OBJECTS: {
-                const int made =
-                    Kind::createImplicitObjects(object, static_cast<DECreateImplicitObjects*>(argument));
-                if (made == -100) return false;
-                answer = made;
-                return true;
-            }
+            case DE_ID_CREATE_IMPLICIT_OBJECTS:
+                return answerImplicit(
+                    Kind::createImplicitObjects(object, static_cast<DECreateImplicitObjects*>(argument)),
+                    answer);
             case DE_ID_QUERY_INVERSION3_TARGET:
                 answer = Kind::kInversionTarget;
                 return true;
+            default:
+                return false;
+        }
+    }
+};
+
+// The messages of the kinds with subtypes: the element `allowed_subtypes`
+// (blank-separated subtype names read into a bit set), `check_subtype` by
+// the bit of the other object's subtype, and the facet "type". Kind
+// supplies kSubtypeNames (bit i for names[i]), subtypeOf(rep) and
+// typeFacet(rep); its Rep has allowedSubtypes.
+template <class Kind>
+struct SubtypeMessages {
+    using Rep = typename Kind::Rep;
+
+    // A text that does not read allows every subtype (0); otherwise the bits
+    // read, none for names nobody knows (1).
+    static int readAllowed(Rep& rep, const DEWChar* text) {
+        unsigned bits = 0;
+        const int read = DEParseBitset(text, nullptr, static_cast<int>(Kind::kSubtypeNames.size()),
+                                       Kind::kSubtypeNames.data(), &bits);
+        rep.allowedSubtypes = read < 0 ? ~0u : bits;
+        return read < 0 ? 0 : 1;
+    }
+
+    // Whether the object is of the receiver's class and its subtype's bit is
+    // set; a subtype outside 0..31 is never allowed.
+    static int check(const Rep& rep, DECheckSubtypeInfo& cs) {
+        const Rep* other = cs.object != nullptr ? repOf<Rep>(cs.object, Kind::kClassId) : nullptr;
+        if (other == nullptr) return 0;
+        const int type = Kind::subtypeOf(*other);
+        return type >= 0 && type < 32 ? static_cast<int>((rep.allowedSubtypes >> type) & 1u) : 0;
+    }
+
+    static bool handle(Rep* rep, int message, void* argument, int& answer) {
+        switch (message) {
+            case DE_ID_PARSE_VALUE_ELEMENT: {
+                auto* element = static_cast<sDETreeRep*>(argument);
+                if (element == nullptr || element->elementId != DE_ID_ALLOWED_SUBTYPES ||
+                    element->text == nullptr)
+                    return false;
+                answer = readAllowed(*rep, element->text);
+                return true;
+            }
+            case DE_ID_CHECK_SUBTYPE: {
+                auto* cs = static_cast<DECheckSubtypeInfo*>(argument);
+                if (G3_FAILS(cs != 0)) return answerFailed(answer);
+                answer = check(*rep, *cs);
+                return true;
+            }
+            case DE_ID_GET_TEXT_FACET: {
+                auto* gtf = static_cast<DEGetTextFacetInfo*>(argument);
+                if (G3_FAILS(gtf != 0)) return answerFailed(answer);
+                if (!isFacet(gtf->facet, u"type")) return false;
+                writeToOutStream(gtf->out, Kind::typeFacet(*rep));
+                answer = 1;
+                return true;
+            }
             default:
                 return false;
         }

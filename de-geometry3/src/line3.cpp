@@ -33,20 +33,7 @@ struct Line3Kind : SingleHandleValue<sMKLine3, MK_SLOT_MKCreateLine3, MK_SLOT_MK
 
     static int applyTransfo(const MKFunctionTable* mk, sMKTransfo3* transfo, Rep& source, Rep& destination) {
         if (G3_FAILS(source.handle != 0 && destination.handle != 0)) return -1;
-        return MKX(mk, MKGetLineImage3)(transfo, source.handle, destination.handle);
-    }
-
-    static int computeDistance(sDEObject* object, DEComputeDistance3Info* acd) {
-        if (G3_FAILS(acd != 0)) return -1;
-        if (acd->other == nullptr || acd->anchor0 == nullptr || acd->anchor1 == nullptr ||
-            acd->distance == nullptr)
-            return -1;
-        const MKFunctionTable* mk = DEGetMathKernelInstance();
-        DESubline3Info self{}, other{};
-        if (mk == nullptr || !getSubline3Info(&self, object) || !getSubline3Info(&other, acd->other))
-            return -1;
-        return MK(mk, MKGetDistanceBetweenTwoLines3)(self.line, self.subset, other.line, other.subset,
-                                                     acd->anchor0, acd->anchor1, acd->distance);
+        return MK(mk, MKGetLineImage3)(transfo, source.handle, destination.handle);
     }
 
     // The carrier messages.
@@ -68,18 +55,16 @@ struct Line3Kind : SingleHandleValue<sMKLine3, MK_SLOT_MKCreateLine3, MK_SLOT_MK
         info.subset = nullptr;
         info.type = DE_SUBLINE3_GENERAL;
     }
-    // The image of a line by an inversion is a circle (or the line itself,
-    // which the kernel answers as a degenerate circle).
+    // The image of a line by an inversion is a circle, or the line itself
+    // for a line through the centre.
     static int invert(const MKFunctionTable* mk, Rep& rep, DEApplyInversion3Info* ai) {
         DEConic3Info conic{};
         if (DEProcessMessage(ai->destination, DE_ID_GET_CONIC3_INFO, &conic) < 0 ||
             G3_FAILS(conic.conic != 0 && rep.handle != 0))
             return -1;
-        if (MKX(mk, MKGetLineImageByInversion3)(ai->center, ai->factor, rep.handle, conic.conic) != 1 ||
-            MKX(mk, MKGetPlaneOfConic3)(conic.conic, conic.plane) < 0)
+        if (MK(mk, MKGetLineImageByInversion3)(ai->center, ai->factor, rep.handle, conic.conic) != 1)
             return -1;
-        conic.type = 7;
-        return DEProcessMessage(ai->destination, DE_ID_SET_CONIC3_INFO, &conic) > 0 ? 1 : -1;
+        return storeConicInversionImage(mk, ai->destination, conic);
     }
     static int createImplicitObjects(sDEObject* object, DECreateImplicitObjects* cio) {
         return implicit::forLine(object, cio);
@@ -89,7 +74,7 @@ struct Line3Kind : SingleHandleValue<sMKLine3, MK_SLOT_MKCreateLine3, MK_SLOT_MK
         if (CarrierMessages<Line3Kind>::handle(object, rep, message, argument, answer)) return true;
         switch (message) {
             case DE_ID_COMPUTE_DISTANCE3:
-                answer = computeDistance(object, static_cast<DEComputeDistance3Info*>(argument));
+                answer = lineLikeDistance(object, static_cast<DEComputeDistance3Info*>(argument));
                 return true;
             case DE_ID_QUERY_DISTANCE3_SOURCE:
                 answer = 1;
@@ -98,8 +83,7 @@ struct Line3Kind : SingleHandleValue<sMKLine3, MK_SLOT_MKCreateLine3, MK_SLOT_MK
                 answer = DEIsA(static_cast<sDEObject*>(argument), DE_ID_LINE3) == 1;
                 return true;
             case DE_ID_QUERY_TRACE3_SOURCE:
-                answer = DEGetControllingRelation(object) != nullptr ? 1 : 0;
-                return true;
+                return answerTraceSource(object, answer);
             default:
                 return false;
         }

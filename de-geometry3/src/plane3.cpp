@@ -36,7 +36,7 @@ struct Plane3Kind
 
     static int applyTransfo(const MKFunctionTable* mk, sMKTransfo3* transfo, Rep& source, Rep& destination) {
         if (G3_FAILS(source.handle != 0 && destination.handle != 0)) return -1;
-        return MKX(mk, MKGetPlaneImage3)(transfo, source.handle, destination.handle);
+        return MK(mk, MKGetPlaneImage3)(transfo, source.handle, destination.handle);
     }
 
     // A free plane proportional to z = 0 has the origin as barycenter.
@@ -76,7 +76,7 @@ struct Plane3Kind
         if (DEProcessMessage(ai->destination, DE_ID_GET_QUADRIC3_INFO, &quadric) < 0 ||
             G3_FAILS(quadric.quadric != 0 && rep.handle != 0))
             return -1;
-        if (MKX(mk, MKGetPlaneImageByInversion3)(ai->center, ai->factor, rep.handle, quadric.quadric) < 0)
+        if (MK(mk, MKGetPlaneImageByInversion3)(ai->center, ai->factor, rep.handle, quadric.quadric) < 0)
             return -1;
         quadric.type = 4;
         return DEProcessMessage(ai->destination, DE_ID_SET_QUADRIC3_INFO, &quadric) >= 0 ? 1 : -1;

@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "BaseServices.h"
+#include "CoordinateFacets.h"
 #include "Geometry3Classes.h"
 #include "GeometryMath.h"
 #include "GraphicCommands.h"
@@ -19,8 +20,6 @@ namespace de {
 
 namespace {
 
-constexpr double kCoordinateBound = 1000.0;
-
 struct Point3Kind
     : SingleHandleValue<sMKPoint3, MK_SLOT_MKCreatePoint3, MK_SLOT_MKDestroyPoint3, MK_SLOT_MKCopyPoint3,
                         MK_SLOT_MKSerializePoint3, MK_SLOT_MKParsePoint3> {
@@ -29,8 +28,14 @@ struct Point3Kind
     static constexpr int kDimension = 1;
     static constexpr int kLabelClass = DE_ID_LABEL_OF_POINT3;
     static constexpr const DEWChar* kCoordinatesFacet = u"coords";
+    static constexpr const DEWChar* kUndefinedCoordinatesKey = u"undef_point_eqn_string";
 
     using Class = ValueKindClass<Point3Kind>;
+
+    static bool homogeneous(sDEObject* object, Rep& rep, double c[4]) {
+        const MKFunctionTable* mk = DEGetMathKernelInstance();
+        return mk != nullptr && isDefined(object) && MK(mk, MKGetPointDoubleCoordinates3)(rep.handle, c) >= 0;
+    }
 
     static int render(const MKFunctionTable* mk, sDEObject* object, Rep& rep, const DEGraphicDevice& dev) {
         // Points are drawn only by devices that accept them, defined or not.
@@ -47,24 +52,7 @@ struct Point3Kind
 
     static int applyTransfo(const MKFunctionTable* mk, sMKTransfo3* transfo, Rep& source, Rep& destination) {
         if (G3_FAILS(source.handle != 0 && destination.handle != 0)) return -1;
-        return MKX(mk, MKGetPointImage3)(transfo, source.handle, destination.handle);
-    }
-
-    // The affine coordinates: false when undefined or at infinity.
-    static bool affine(sDEObject* object, Rep& rep, double xyz[3]) {
-        const MKFunctionTable* mk = DEGetMathKernelInstance();
-        if (mk == nullptr || !isDefined(object)) return false;
-        double p[4];
-        if (MK(mk, MKGetPointDoubleCoordinates3)(rep.handle, p) < 0 || !dehomogenize(p)) return false;
-        for (int i = 0; i < 3; ++i) xyz[i] = p[i];
-        return true;
-    }
-
-    static int settableTarget(sDEObject* object) {
-        sDEObject* relation = DEGetControllingRelation(object);
-        return relation != nullptr
-                   ? DEProcessMessage(relation, DE_ID_QUERY_SET_AFFINE_DOUBLE_COORDINATES_TARGET, nullptr)
-                   : 0;
+        return MK(mk, MKGetPointImage3)(transfo, source.handle, destination.handle);
     }
 
     static int doesBelongTo(sDEObject* object, Rep& rep, sDEObject* carrier) {
@@ -76,24 +64,13 @@ struct Point3Kind
         }
         const MKFunctionTable* mk = DEGetMathKernelInstance();
         if (G3_FAILS(mk != 0)) return -1;
-        const int carrierClass = DEGetClass(carrier);
-        int s = 0;
-        if (carrierClass == DE_ID_PLANE3) {
-            DESubplane3Info info{};
-            if (DEProcessMessage(carrier, DE_ID_GET_SUBPLANE3_INFO, &info) < 0) return -1;
-            s = MK(mk, MKIsPointOnPlane3)(rep.handle, info.plane);
-        } else if (carrierClass == DE_ID_LINE3) {
-            DESubline3Info info{};
-            if (DEProcessMessage(carrier, DE_ID_GET_SUBLINE3_INFO, &info) < 0) return -1;
-            s = MK(mk, MKIsPointOnLine3)(rep.handle, info.line);
-        } else if (carrierClass == DE_ID_POINT3) {
-            sMKPoint3* other = nullptr;
-            if (DEProcessMessage(carrier, DE_ID_GET_MK_HANDLE, &other) < 0 || other == nullptr) return -1;
-            return MK(mk, MKArePointsEqual3)(rep.handle, other) == 1 ? 1 : 0;
-        } else {
-            return 0;
-        }
-        return s == 1 ? 1 : s == 0 ? 0 : -1;
+        const int s =
+            carrierIncidence(carrier, rep.handle, MK(mk, MKIsPointOnPlane3), MK(mk, MKIsPointOnLine3));
+        if (s != kOtherCarrier) return s;
+        if (DEGetClass(carrier) != DE_ID_POINT3) return 0;
+        sMKPoint3* other = nullptr;
+        if (DEProcessMessage(carrier, DE_ID_GET_MK_HANDLE, &other) < 0 || other == nullptr) return -1;
+        return MK(mk, MKArePointsEqual3)(rep.handle, other) == 1 ? 1 : 0;
     }
 
     static int computeDistance(sDEObject* object, Rep& rep, DEComputeDistance3Info* acd) {
@@ -149,82 +126,6 @@ struct Point3Kind
         return answer;
     }
 
-    static int coordinatesText(sDEObject* object, Rep& rep, DEGetTextFacetInfo* gtf) {
-        std::u16string text;
-        const MKFunctionTable* mk = DEGetMathKernelInstance();
-        double p[4];
-        if (isDefined(object) && mk != nullptr && MK(mk, MKGetPointDoubleCoordinates3)(rep.handle, p) >= 0) {
-            const int precision = gtf->precision < kMaxNumberPrecision ? gtf->precision : kMaxNumberPrecision;
-            text = u"<rxmex>(";
-            appendPointCoordinatesText(text, getCoordinatesSeparator(object), p, precision,
-                                       gtf->allowApproximation, getDecimalSeparator(object),
-                                       settableTarget(object) == 1);
-            text += u")</rxmex>";
-            appendInputVarNameText(text, object);
-        } else {
-            g3::appendStringValue(object, u"undef_point_eqn_string", text);
-        }
-        writeToOutStream(gtf->out, text.c_str());
-        return 1;
-    }
-
-    // The index of the facet "x", "y" or "z"; -1 for any other.
-    static int axisOf(const DEWChar* facet) {
-        if (facet == nullptr || facet[0] == 0 || facet[1] != 0) return -1;
-        return facet[0] == u'x' ? 0 : facet[0] == u'y' ? 1 : facet[0] == u'z' ? 2 : -1;
-    }
-
-    // "√(" becomes "sqrt(" and "√n" becomes "sqrt(n)".
-    static bool rewriteRoots(std::u16string& text) {
-        for (std::size_t at = text.find(u'\u221A'); at != std::u16string::npos; at = text.find(u'\u221A')) {
-            if (at + 1 < text.size() && text[at + 1] == u'(') {
-                text.replace(at, 1, u"sqrt");
-                continue;
-            }
-            const DEWChar* start = text.c_str() + at + 1;
-            const DEWChar* end = nullptr;
-            int value = 0;
-            if (DEParseInt(start, &end, &value) != 1 || end == nullptr) return false;
-            text.insert(at + 1 + static_cast<std::size_t>(end - start), u")");
-            text.replace(at, 1, u"sqrt(");
-        }
-        return true;
-    }
-
-    static int setCoordinateText(sDEObject* object, Rep& rep, DESetTextFacetInfo* stf) {
-        const int axis = axisOf(stf->facet);
-        if (axis < 0 || stf->text == nullptr || !isDefined(object) || settableTarget(object) != 1) return 0;
-        std::u16string text = stf->text;
-        if (!rewriteRoots(text)) return 0;
-        const MKFunctionTable* mk = DEGetMathKernelInstance();
-        if (mk == nullptr) return 0;
-        sMKReal* real = MK(mk, MKCreateReal)();
-        if (G3_FAILS(real != 0)) return 0;
-        double value = 0.0;
-        const bool evaluated = g3::evaluateExpressionToReal(text.c_str(), real) == 1 &&
-                               MK(mk, MKGetRealDoubleValue)(real, &value) >= 0;
-        MK(mk, MKDestroyReal)(real);
-        double xyz[3];
-        if (!evaluated || !std::isfinite(value) || !affine(object, rep, xyz)) return 0;
-        xyz[axis] = value;
-        int accepted = 0;
-        for (int i = 0; i < 3; ++i) accepted += xyz[i] >= -kCoordinateBound && xyz[i] <= kCoordinateBound;
-        if (accepted != 3) return 0;
-        return DEProcessMessage(object, DE_ID_SET_AFFINE_DOUBLE_COORDINATES, xyz) == 1 ? 1 : 0;
-    }
-
-    static int realFacet(sDEObject* object, Rep& rep, DEGetRealFacetInfo* grf) {
-        grf->state = 2;
-        double xyz[3];
-        if (!affine(object, rep, xyz)) return 1;
-        grf->state = 0;
-        const int axis = axisOf(grf->facet);
-        if (axis < 0) return 0;
-        const MKFunctionTable* mk = DEGetMathKernelInstance();
-        if (G3_FAILS(grf->value != 0) || mk == nullptr) return -1;
-        return MK(mk, MKSetRealDoubleValue)(xyz[axis], grf->value) >= 0 ? 1 : -1;
-    }
-
     // A point moving along a segment or a circle while the document animates.
     static bool animatable(sDEObject* object) {
         sDEObject* relation = DEGetControllingRelation(object);
@@ -267,6 +168,7 @@ struct Point3Kind
     }
 
     static bool handle(sDEObject* object, Rep* rep, int message, void* argument, int& answer) {
+        if (CoordinateMessages<Point3Kind>::handle(object, rep, message, argument, answer)) return true;
         switch (message) {
             case DE_ID_SUPPORT_ANIMATION:
                 answer = animatable(object) ? 1 : 0;
@@ -276,25 +178,6 @@ struct Point3Kind
             case DE_ID_PERFORM_ANIMATION_INIT:
                 answer = animate(object, message);
                 return true;
-            case DE_ID_GET_TEXT_FACET: {
-                auto* gtf = static_cast<DEGetTextFacetInfo*>(argument);
-                if (G3_FAILS(gtf != 0)) return answerFailed(answer);
-                if (!isFacet(gtf->facet, u"coords")) return false;
-                answer = coordinatesText(object, *rep, gtf);
-                return true;
-            }
-            case DE_ID_SET_TEXT_FACET: {
-                auto* stf = static_cast<DESetTextFacetInfo*>(argument);
-                if (G3_FAILS(stf != 0)) return answerFailed(answer);
-                answer = setCoordinateText(object, *rep, stf);
-                return true;
-            }
-            case DE_ID_GET_REAL_FACET: {
-                auto* grf = static_cast<DEGetRealFacetInfo*>(argument);
-                if (G3_FAILS(grf != 0)) return answerFailed(answer);
-                answer = realFacet(object, *rep, grf);
-                return true;
-            }
             case DE_ID_GET_MK_HANDLE:
                 answer = getHandle(*rep, argument);
                 return true;
@@ -304,30 +187,6 @@ struct Point3Kind
             case DE_ID_DOES_BELONG_TO:
                 answer = doesBelongTo(object, *rep, static_cast<sDEObject*>(argument));
                 return true;
-            case DE_ID_GET_AFFINE_DOUBLE_COORDINATES: {
-                if (G3_FAILS(argument != 0)) return answerFailed(answer);
-                answer = affine(object, *rep, static_cast<double*>(argument)) ? 1 : -1;
-                return true;
-            }
-            case DE_ID_SET_AFFINE_DOUBLE_COORDINATES: {
-                sDEObject* relation = DEGetControllingRelation(object);
-                answer = isDefined(object) && argument != nullptr && settableTarget(object) == 1 &&
-                                 relation != nullptr && DEProcessMessage(relation, message, argument) == 1
-                             ? 1
-                             : -1;
-                return true;
-            }
-            case DE_ID_QUERY_SET_AFFINE_DOUBLE_COORDINATES_TARGET:
-                answer = settableTarget(object);
-                return true;
-            case DE_ID_QUERY_SET_AFFINE_DOUBLE_COORDINATES_VALUES: {
-                if (G3_FAILS(argument != 0)) return answerFailed(answer);
-                const double* xyz = static_cast<const double*>(argument);
-                answer = 1;
-                for (int i = 0; i < 3; ++i)
-                    if (!(xyz[i] >= -kCoordinateBound && xyz[i] <= kCoordinateBound)) answer = 0;
-                return true;
-            }
             case DE_ID_CONSTRUCT_FREE_RELATION: {
                 if (G3_FAILS(argument != 0)) return answerFailed(answer);
                 const MKFunctionTable* mk = DEGetMathKernelInstance();
@@ -362,7 +221,7 @@ struct Point3Kind
                     return true;
                 }
                 const int s =
-                    MKX(mk, MKGetPointImageByInversion3)(ai->center, ai->factor, rep->handle, destination);
+                    MK(mk, MKGetPointImageByInversion3)(ai->center, ai->factor, rep->handle, destination);
                 answer = s >= 0 ? 1 : -1;
                 return true;
             }
@@ -400,8 +259,7 @@ struct Point3Kind
                 answer = dilationFactor(*rep, static_cast<DEGetDilationFactorInfo*>(argument));
                 return true;
             case DE_ID_QUERY_TRACE3_SOURCE:
-                answer = DEGetControllingRelation(object) != nullptr ? 1 : 0;
-                return true;
+                return answerTraceSource(object, answer);
             default:
                 return false;
         }

@@ -17,7 +17,7 @@ Computed compute(ConstructionInputs& in) {
     return definedIf(point != nullptr && output != nullptr &&
                      DEProcessMessage(in.objects[1], DE_ID_GET_CONIC3_INFO, &conic) >= 0 &&
                      conic.conic != nullptr &&
-                     MKX(in.mk, MKGetPolarLineByPointAndConic3)(point, conic.conic, output) > 0);
+                     MK(in.mk, MKGetPolarLineByPointAndConic3)(point, conic.conic, output) > 0);
 }
 
 int objectsOn(sDEObject* relation, DEGetObjectsOnInfo* os) {

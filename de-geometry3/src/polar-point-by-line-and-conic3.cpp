@@ -11,7 +11,7 @@ using namespace construction;
 
 Computed compute(ConstructionInputs& in) {
     return definedIf(makePolarPoint(in, DE_ID_GET_CONIC3_INFO, &DEConic3Info::conic,
-                                    MKX(in.mk, MKGetPolarPointByLineAndConic3)));
+                                    MK(in.mk, MKGetPolarPointByLineAndConic3)));
 }
 
 constexpr ConstructionRow kRow = [] {

@@ -16,22 +16,6 @@ namespace de {
 
 namespace {
 
-// Bit names of allowed_subtypes, bit i for type i.
-const DEWChar* const kSubtypeNames[] = {u"undefined", u"point",  u"segment",    u"ray",
-                                        u"general",   u"vector", u"null-vector"};
-
-const DEWChar* typeFacet(int type) {
-    switch (type) {
-        case DE_SUBLINE3_POINT:
-        case DE_SUBLINE3_SEGMENT:
-            return u"segment3";
-        case DE_SUBLINE3_RAY:
-            return u"ray3";
-        default:
-            return u"subline3";
-    }
-}
-
 struct Subline3Kind {
     using Rep = DESubline3Info;
     static constexpr int kClassId = DE_ID_SUBLINE3;
@@ -40,7 +24,25 @@ struct Subline3Kind {
     static constexpr int kLabelClass = DE_ID_LABEL_OF_SUBLINE3;
     static constexpr const DEWChar* kCoordinatesFacet = nullptr;
 
+    static constexpr std::array<int, 1> kValueElements{DE_ID_VALUE};
+
     using Class = ValueKindClass<Subline3Kind>;
+
+    // Bit names of allowed_subtypes, bit i for type i.
+    static constexpr std::array<const DEWChar*, 7> kSubtypeNames{
+        u"undefined", u"point", u"segment", u"ray", u"general", u"vector", u"null-vector"};
+    static int subtypeOf(const Rep& rep) { return rep.type; }
+    static const DEWChar* typeFacet(const Rep& rep) {
+        switch (rep.type) {
+            case DE_SUBLINE3_POINT:
+            case DE_SUBLINE3_SEGMENT:
+                return u"segment3";
+            case DE_SUBLINE3_RAY:
+                return u"ray3";
+            default:
+                return u"subline3";
+        }
+    }
 
     static bool create(const MKFunctionTable* mk, Rep& rep) {
         rep.line = MK(mk, MKCreateLine3)();
@@ -70,11 +72,11 @@ struct Subline3Kind {
     static bool writesValue(const Rep& rep) {
         return rep.type == DE_SUBLINE3_SEGMENT && rep.vertexCount == 2;
     }
-    static bool writeValue(const MKFunctionTable* mk, const Rep& rep, WideString& text) {
+    static bool writeValue(const MKFunctionTable* mk, const Rep& rep, int, WideString& text) {
         return appendPointValueText(mk, rep.vertices[0], text) &&
                appendPointValueText(mk, rep.vertices[1], text);
     }
-    static bool readValue(const MKFunctionTable* mk, Rep& rep, const DEWChar* text) {
+    static bool readValue(const MKFunctionTable* mk, Rep& rep, int, const DEWChar* text) {
         sMKPoint3* p1 = MK(mk, MKCreatePoint3)();
         sMKPoint3* p2 = MK(mk, MKCreatePoint3)();
         bool ok = false;
@@ -120,7 +122,7 @@ struct Subline3Kind {
     }
 
     static int applyTransfo(const MKFunctionTable* mk, sMKTransfo3* transfo, Rep& source, Rep& destination) {
-        const int status = MKX(mk, MKGetLineImage3)(transfo, source.line, destination.line);
+        const int status = MK(mk, MKGetLineImage3)(transfo, source.line, destination.line);
         if (G3_FAILS(status >= 0)) return -1;
         const int status2 = MK(mk, MKCopyLineSubset3)(source.subset, destination.subset);
         if (G3_FAILS(status2 >= 0)) return -1;
@@ -128,8 +130,7 @@ struct Subline3Kind {
         if (!resizeVertexArray(mk, destination.vertexCount, destination.vertices, source.vertexCount))
             return -1;
         for (int i = 0; i < source.vertexCount; ++i)
-            if (MKX(mk, MKGetPointImage3)(transfo, source.vertices[i], destination.vertices[i]) < 0)
-                return -1;
+            if (MK(mk, MKGetPointImage3)(transfo, source.vertices[i], destination.vertices[i]) < 0) return -1;
         return status;
     }
 
@@ -142,62 +143,19 @@ struct Subline3Kind {
         return MK(mk, MKGetLengthOfSubline3)(rep.line, rep.subset, real);
     }
 
+    // The ratio of two segments' lengths.
     static int dilationFactor(const MKFunctionTable* mk, Rep& rep, DEGetDilationFactorInfo* gdf) {
         if (G3_FAILS(gdf != 0)) return -1;
         if (rep.type != DE_SUBLINE3_SEGMENT) return 0;
-        sMKReal* real = MK(mk, MKCreateReal)();
-        if (G3_FAILS(real != 0)) return -1;
         DESubline3Info other{};
-        double mine = 0.0, theirs = 0.0;
-        int answer = -1;
-        if (DEProcessMessage(gdf->other, DE_ID_GET_SUBLINE3_INFO, &other) == 1 &&
-            MK(mk, MKGetLengthOfSubline3)(rep.line, rep.subset, real) == 1) {
-            if (MK(mk, MKIsRealZero)(real) == 1) {
-                answer = 0;
-            } else if (MK(mk, MKGetRealDoubleValue)(real, &mine) == 0 &&
-                       MK(mk, MKGetLengthOfSubline3)(other.line, other.subset, real) == 1) {
-                if (MK(mk, MKIsRealZero)(real) == 1)
-                    answer = 0;
-                else if (MK(mk, MKGetRealDoubleValue)(real, &theirs) == 0 && gdf->factor != nullptr &&
-                         MK(mk, MKSetRealDoubleValue)(mine / theirs, gdf->factor) == 0)
-                    answer = 1;
-            }
-        }
-        MK(mk, MKDestroyReal)(real);
-        return answer;
+        if (DEProcessMessage(gdf->other, DE_ID_GET_SUBLINE3_INFO, &other) != 1) return -1;
+        return segmentLengthRatio(mk, rep, other, gdf->factor);
     }
 
     static bool handle(sDEObject* object, Rep* rep, int message, void* argument, int& answer) {
+        if (SubtypeMessages<Subline3Kind>::handle(rep, message, argument, answer)) return true;
         const MKFunctionTable* mk = DEGetMathKernelInstance();
         switch (message) {
-            case DE_ID_PARSE_VALUE_ELEMENT: {
-                auto* element = static_cast<sDETreeRep*>(argument);
-                if (element == nullptr || element->elementId != DE_ID_ALLOWED_SUBTYPES) return false;
-                unsigned bits = 0;
-                answer = element->text != nullptr
-                             ? DEParseBitset(element->text, nullptr, 7, kSubtypeNames, &bits)
-                             : 0;
-                if (answer > 0) rep->allowedSubtypes = bits;
-                return true;
-            }
-            case DE_ID_CHECK_SUBTYPE: {
-                auto* cs = static_cast<DECheckSubtypeInfo*>(argument);
-                if (G3_FAILS(cs != 0)) return answerFailed(answer);
-                auto* other = cs->object != nullptr ? repOf<Rep>(cs->object, kClassId) : nullptr;
-                // A type outside 0..31 (a failed segment) is never allowed.
-                answer = other != nullptr && other->type >= 0 && other->type < 32
-                             ? (rep->allowedSubtypes >> other->type) & 1u
-                             : 0;
-                return true;
-            }
-            case DE_ID_GET_TEXT_FACET: {
-                auto* gtf = static_cast<DEGetTextFacetInfo*>(argument);
-                if (G3_FAILS(gtf != 0)) return answerFailed(answer);
-                if (!isFacet(gtf->facet, u"type")) return false;
-                writeToOutStream(gtf->out, typeFacet(rep->type));
-                answer = 1;
-                return true;
-            }
             case DE_ID_GET_SUBLINE3_INFO: {
                 auto* info = static_cast<DESubline3Info*>(argument);
                 if (G3_FAILS(info != 0)) return answerFailed(answer);
@@ -215,18 +173,9 @@ struct Subline3Kind {
                         : -1;
                 return true;
             }
-            case DE_ID_COMPUTE_DISTANCE3: {
-                auto* acd = static_cast<DEComputeDistance3Info*>(argument);
-                if (G3_FAILS(acd != 0)) return answerFailed(answer);
-                DESubline3Info self{}, other{};
-                answer = mk != nullptr && acd->anchor0 && acd->anchor1 && acd->distance &&
-                                 getSubline3Info(&self, object) && getSubline3Info(&other, acd->other)
-                             ? MK(mk, MKGetDistanceBetweenTwoLines3)(self.line, self.subset, other.line,
-                                                                     other.subset, acd->anchor0, acd->anchor1,
-                                                                     acd->distance)
-                             : -1;
+            case DE_ID_COMPUTE_DISTANCE3:
+                answer = lineLikeDistance(object, static_cast<DEComputeDistance3Info*>(argument));
                 return true;
-            }
             case DE_ID_COMPUTE_LENGTH3: {
                 auto* acl = static_cast<DEComputeLength3Info*>(argument);
                 if (G3_FAILS(acl != 0) || G3_FAILS(mk != 0)) return answerFailed(answer);
@@ -258,13 +207,9 @@ struct Subline3Kind {
                 if (G3_FAILS(mk != 0)) return answerFailed(answer);
                 answer = dilationFactor(mk, *rep, static_cast<DEGetDilationFactorInfo*>(argument));
                 return true;
-            case DE_ID_CREATE_IMPLICIT_OBJECTS: {
-                const int made =
-                    implicit::forSubline(object, static_cast<DECreateImplicitObjects*>(argument));
-                if (made == -100) return false;
-                answer = made;
-                return true;
-            }
+            case DE_ID_CREATE_IMPLICIT_OBJECTS:
+                return answerImplicit(
+                    implicit::forSubline(object, static_cast<DECreateImplicitObjects*>(argument)), answer);
             case DE_ID_QUERY_DEFINE_DILATION_FACTOR:
                 answer = rep->type == DE_SUBLINE3_SEGMENT;
                 return true;

@@ -61,7 +61,10 @@ TEST_F(BadInput, ABadPositionKeepsThePointAndACountOtherThanTwoIsRefused) {
     sDEObject* segment = make(DE_ID_SUBLINE3);
     EXPECT_EQ(parseValue(segment, u"(1,2,3,1)(", DE_ID_VALUE), 0);
     EXPECT_FALSE(de::isDefined(segment));
-    EXPECT_EQ(parseValue(segment, u"bogus words", DE_ID_ALLOWED_SUBTYPES), 0);
+    // Names nobody knows allow nothing.
+    EXPECT_EQ(parseValue(segment, u"bogus words", DE_ID_ALLOWED_SUBTYPES), 1);
+    DECheckSubtypeInfo cs{segment};
+    EXPECT_EQ(DEProcessMessage(segment, DE_ID_CHECK_SUBTYPE, &cs), 0);
 }
 
 }  // namespace

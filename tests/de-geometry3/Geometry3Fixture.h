@@ -10,6 +10,7 @@
 #include <ovxde/DETreeRep.h>
 #include <ovxde/DEXml.h>
 #include <ovxgeometry3/Geometry3Ids.h>
+#include <ovxinterface/DEGraphicDevice.h>
 
 #include <cmath>
 #include <cstring>
@@ -45,6 +46,24 @@ inline std::string xml(sDEObject* object) {
     DESerializeTreeRep(tree, &out);
     DEDestroyTreeRep(tree);
     return ovxtest::u8(text);
+}
+
+// The number of primitives of a kind a device received, and the vertices
+// of the primitives of that kind.
+inline int primitiveCount(const ovxtest::RecordingDevice& device, int kind) {
+    int n = 0;
+    for (const ovxtest::RecordedCommand& c : device.commands())
+        n += c.command == MK_GRAPHIC_BEGIN && c.second == kind;
+    return n;
+}
+inline std::vector<std::vector<double>> pointsOfKind(const ovxtest::RecordingDevice& device, int kind) {
+    std::vector<std::vector<double>> out;
+    bool in = false;
+    for (const ovxtest::RecordedCommand& c : device.commands()) {
+        if (c.command == MK_GRAPHIC_BEGIN) in = c.second == kind;
+        if (c.command == MK_GRAPHIC_VERTEX && in) out.push_back(c.point);
+    }
+    return out;
 }
 
 // A class whose objects count the value changes of what they observe, and
@@ -186,6 +205,16 @@ protected:
             if (c->elementId == DE_ID_VALUE && c->text != nullptr) out = ovxtest::u8(c->text);
         DEDestroyTreeRep(root);
         return out;
+    }
+
+    // A graphic device over the recorder, clipping to the box [-1, 1]^3.
+    DEGraphicDevice device(ovxtest::RecordingDevice& recorder) {
+        DEGraphicDevice d;
+        std::memset(&d, 0, sizeof d);
+        d.mkDevice = *recorder.device();
+        d.clippingTransfo = clip;
+        d.surfaceClippingTransfo = clip;
+        return d;
     }
 
     const MKFunctionTable* mk = nullptr;

@@ -1,5 +1,5 @@
 // The protocol of the drawn value kinds on point3, line3, plane3 and
-// subline3: creation, values in documents, drawing, copies and images.
+// subline3 (and the answers every kind shares): creation, values in documents, drawing, copies and images.
 #include <gtest/gtest.h>
 #include <ovxbase/DEHelpers.h>
 #include <ovxinterface/DEGraphicDevice.h>
@@ -11,46 +11,21 @@
 namespace {
 
 using g3test::Geometry3Test;
+using g3test::pointsOfKind;
+using g3test::primitiveCount;
 using ovxtest::RecordedCommand;
 using ovxtest::RecordingDevice;
 using ovxtest::u16;
 
-class ValueKinds : public Geometry3Test {
-protected:
-    // A graphic device over the recorder, clipping to the box [-1, 1]^3.
-    DEGraphicDevice device(RecordingDevice& recorder) {
-        DEGraphicDevice d;
-        std::memset(&d, 0, sizeof d);
-        d.mkDevice = *recorder.device();
-        d.clippingTransfo = clip;
-        d.surfaceClippingTransfo = clip;
-        return d;
-    }
-};
-
-int primitiveCount(const RecordingDevice& device, int kind) {
-    int n = 0;
-    for (const RecordedCommand& c : device.commands()) n += c.command == MK_GRAPHIC_BEGIN && c.second == kind;
-    return n;
-}
-
-std::vector<std::vector<double>> pointsOfKind(const RecordingDevice& device, int kind) {
-    std::vector<std::vector<double>> out;
-    bool in = false;
-    for (const RecordedCommand& c : device.commands()) {
-        if (c.command == MK_GRAPHIC_BEGIN) in = c.second == kind;
-        if (c.command == MK_GRAPHIC_VERTEX && in) out.push_back(c.point);
-    }
-    return out;
-}
+class ValueKinds : public Geometry3Test {};
 
 TEST_F(ValueKinds, AreBornUndefinedWithTheirKindsAnswers) {
     struct Case {
         int classId, dimension, labelClass;
-    } cases[] = {{DE_ID_POINT3, 1, DE_ID_LABEL_OF_POINT3},
-                 {DE_ID_LINE3, 2, DE_ID_LABEL_OF_LINE3},
-                 {DE_ID_PLANE3, 3, DE_ID_LABEL_OF_PLANE3},
-                 {DE_ID_SUBLINE3, 2, DE_ID_LABEL_OF_SUBLINE3}};
+    } cases[] = {{DE_ID_POINT3, 1, DE_ID_LABEL_OF_POINT3},      {DE_ID_LINE3, 2, DE_ID_LABEL_OF_LINE3},
+                 {DE_ID_PLANE3, 3, DE_ID_LABEL_OF_PLANE3},      {DE_ID_SUBLINE3, 2, DE_ID_LABEL_OF_SUBLINE3},
+                 {DE_ID_VECTOR3, 2, DE_ID_LABEL_OF_VECTOR3},    {DE_ID_CONIC3, 2, DE_ID_LABEL_OF_CONIC3},
+                 {DE_ID_SUBCONIC3, 2, DE_ID_LABEL_OF_SUBCONIC3}};
     for (const Case& c : cases) {
         sDEObject* o = make(c.classId);
         EXPECT_FALSE(de::isDefined(o));
@@ -279,6 +254,25 @@ TEST_F(ValueKinds, ASegmentDrawsItsVisiblePartAndOnlyTheEndsInsideTheViewBox) {
     }
 }
 
+TEST_F(ValueKinds, ASegmentsDilationFactorIsTheRatioOfTheLengths) {
+    sDEObject* s = make(DE_ID_SUBLINE3);
+    sDEObject* t = make(DE_ID_SUBLINE3);
+    sDEObject* dot = make(DE_ID_SUBLINE3);
+    ASSERT_EQ(parseValue(s, u"(0,0,0,1)(1,0,0,1)"), 1);
+    ASSERT_EQ(parseValue(t, u"(0,0,0,1)(0,2,0,1)"), 1);
+    ASSERT_EQ(parseValue(dot, u"(1,1,1,1)(1,1,1,1)"), 1);
+    sMKReal* factor = MK(mk, MKCreateReal)();
+    DEGetDilationFactorInfo gdf{nullptr, t, factor};
+    EXPECT_EQ(DEProcessMessage(s, DE_ID_GET_DILATION_FACTOR, &gdf), 1);
+    double f = 0;
+    MK(mk, MKGetRealDoubleValue)(factor, &f);
+    EXPECT_NEAR(f, 0.5, 1e-12);
+    EXPECT_EQ(DEProcessMessage(dot, DE_ID_GET_DILATION_FACTOR, &gdf), 0);
+    gdf.factor = nullptr;
+    EXPECT_EQ(DEProcessMessage(s, DE_ID_GET_DILATION_FACTOR, &gdf), -1);
+    MK(mk, MKDestroyReal)(factor);
+}
+
 TEST_F(ValueKinds, CheckSubtypeReadsTheAllowedBitsAndRefusesFailedTypes) {
     sDEObject* filter = make(DE_ID_SUBLINE3);
     EXPECT_EQ(parseValue(filter, u"segment ray", DE_ID_ALLOWED_SUBTYPES), 1);
@@ -302,7 +296,7 @@ TEST_F(ValueKinds, ImagesAnswerWhatTheKernelAnswers) {
     DEApplyTransfo3Info at{clip, image};
     const int answer = DEProcessMessage(p, DE_ID_APPLY_TRANSFO3, &at);
     EXPECT_EQ(answer,
-              MKX(mk, MKGetPointImage3)(clip, de::getPointHandle(p), de::getPointHandle(point(0, 0, 0))));
+              MK(mk, MKGetPointImage3)(clip, de::getPointHandle(p), de::getPointHandle(point(0, 0, 0))));
     // A line has no image circle without a conic destination.
     sDEObject* l = line({0, 0, 0}, {1, 0, 0});
     DEApplyInversion3Info ai{nullptr, de::getPointHandle(p), image};

@@ -220,19 +220,6 @@ inline void startRealModules(bool& started) {
               0);
 }
 
-// The shipped example read from the source tree as the program opens a
-// document, owned by the owner; null when it cannot be read, with the
-// number of problems met.
-inline sDEObject* readExample(const std::string& sourceDir, sDEObject* owner, int* problems) {
-    const std::string path = sourceDir + "/etc/examples/points-and-line.ovx";
-    const std::u16string wide(path.begin(), path.end());
-    sDETreeRep* tree = DEParseTreeRepFromLocalFile(wide.c_str());
-    if (tree == nullptr) return nullptr;
-    sDEObject* document = DEParseObjectChecked(tree, owner, nullptr, problems);
-    DEDestroyTreeRep(tree);
-    return document;
-}
-
 inline void stopRealModules() {
     DEUnloadModule(u"interface");
     DEUnloadModule(u"geometry3");

@@ -2,83 +2,20 @@
 // the shipped example: the rendering area shows its points and its line where
 // the 3D view projects them, and a drag with the pointer tool, pressed, held
 // and moved as a user would, moves a free point and the line through it.
-#include <ovxbase/DELayoutTree.h>
 #include <ovxde/DEMathKernel.h>
-#include <ovxde/DEModule.h>
-#include <ovxde/DEObjectTree.h>
-#include <ovxde/DETreeRep.h>
-#include <ovxde/DEXml.h>
-#include <ovxgeometry3/Geometry3Ids.h>
-#include <ovxinterface/DEDocuments.h>
-#include <ovxinterface/DEViews.h>
 #include <ovxmk/MKLinear.h>
 
-#include <QImage>
-#include <QMouseEvent>
-#include <array>
-#include <cmath>
-#include <string>
-#include <vector>
-
-#include "ExampleWindowFixture.h"
+#include "ExampleWindow.h"
 
 namespace {
 
-using Vector3 = std::array<double, 3>;
-
-std::vector<sDEObject*> membersOf(sDEObject* document, int classId) {
-    std::vector<sDEObject*> members;
-    DEObjectEnumerator collect{
-        [](void* user, void* item) {
-            static_cast<std::vector<sDEObject*>*>(user)->push_back(static_cast<sDEObject*>(item));
-        },
-        &members};
-    DEGetMembersMatchingClass(document, classId, &collect);
-    return members;
-}
-
-Vector3 coordinates(sDEObject* point) {
-    Vector3 xyz{NAN, NAN, NAN};
-    EXPECT_EQ(DEProcessMessage(point, DE_ID_GET_AFFINE_DOUBLE_COORDINATES, xyz.data()), 1);
-    return xyz;
-}
-
-double distance(const Vector3& a, const Vector3& b) {
-    return std::sqrt((a[0] - b[0]) * (a[0] - b[0]) + (a[1] - b[1]) * (a[1] - b[1]) +
-                     (a[2] - b[2]) * (a[2] - b[2]));
-}
-
-// Whether a colour is far from another one.
-bool differs(QRgb a, QRgb b) {
-    return std::abs(qRed(a) - qRed(b)) + std::abs(qGreen(a) - qGreen(b)) + std::abs(qBlue(a) - qBlue(b)) > 60;
-}
+using namespace ovxtest;
 
 class DocumentWindowExample : public ovxtest::ExampleWindowTest {
 protected:
     void SetUp() override {
-        ExampleWindowTest::SetUp();
+        open("points-and-line.ovx");
         if (HasFatalFailure()) return;
-        ASSERT_GE(DEProcessMessage(document, DE_ID_MARK_DOCUMENT_RECOVERY_STATE, nullptr), 0);
-
-        // The pointer tool is the active tool.
-        sDEObject* arrow = DECreateObject(DE_ID_ARROW_TOOL, document, nullptr);
-        ASSERT_NE(arrow, nullptr);
-        ASSERT_GE(DEProcessMessage(document, DE_ID_NOTIFY_TOOL_ACTIVATED, arrow), 0);
-
-        window->resize(900, 900);
-        window->show();
-        area = window->area();
-        area->activateWindow();
-        for (int i = 0; i < 200 && !area->isActiveWindow(); ++i) ovxtest::pump(10);
-        ASSERT_TRUE(area->isActiveWindow());
-        area->setFocus(Qt::MouseFocusReason);
-        ovxtest::pump(100);
-        // The area keeps its final size and is drawn at it before any place
-        // is computed or pointed at.
-        waitForStableArea();
-        area->grabFramebuffer();
-        ovxtest::pump(50);
-
         for (sDEObject* point : membersOf(document, DE_ID_POINT3)) {
             if (DECheckObjectStateBits(point, DE_STATE_NO_DISPLAY, DE_STATE_NO_DISPLAY)) continue;
             points.push_back(point);
@@ -86,54 +23,13 @@ protected:
         std::vector<sDEObject*> lines = membersOf(document, DE_ID_LINE3);
         ASSERT_EQ(lines.size(), 1u);
         line = lines.front();
-        std::vector<sDEObject*> views = membersOf(document, DE_ID_GVIEW3);
-        ASSERT_EQ(views.size(), 1u);
-        view = views.front();
     }
+
     // The point of the first three coordinates with the given values.
     sDEObject* pointAt(const Vector3& place) {
         for (sDEObject* point : points)
             if (distance(coordinates(point), place) < 1e-9) return point;
         return nullptr;
-    }
-
-    // Where the view shows a place of space, in area pixels: the view's
-    // rotation, then its lens, then the view's size in centimetres stretched
-    // over its box.
-    QPointF projected(const Vector3& place) {
-        DEGView3Info info{};
-        EXPECT_EQ(DEProcessMessage(view, DE_ID_GET_GVIEW3_INFO, &info), 1);
-        const double p[4] = {place[0], place[1], place[2], 1};
-        double turned[4], seen[4];
-        for (int row = 0; row < 4; ++row) {
-            turned[row] = 0;
-            for (int k = 0; k < 4; ++k) turned[row] += info.projectionMatrix[4 * k + row] * p[k];
-        }
-        for (int row = 0; row < 4; ++row) {
-            seen[row] = 0;
-            for (int k = 0; k < 4; ++k) seen[row] += info.lensMatrix[4 * k + row] * turned[k];
-        }
-        // The lens answers centimetres of the view.
-        const double x = seen[0] / seen[3] / info.view.values.width;
-        const double y = seen[1] / seen[3] / info.view.values.height;
-        const QRect box = area->objectRect(view);
-        return QPointF(box.x() + (x + 0.5) * box.width(), box.y() + (0.5 - y) * box.height());
-    }
-
-    // How many pixels of a square of the frame around a place are not the
-    // colour of the view's paper.
-    static int marked(const QImage& frame, QPointF at, int radius, QRgb paper) {
-        int count = 0;
-        const QPoint centre = at.toPoint();
-        for (int y = centre.y() - radius; y <= centre.y() + radius; ++y)
-            for (int x = centre.x() - radius; x <= centre.x() + radius; ++x)
-                if (frame.valid(x, y) && differs(frame.pixel(x, y), paper)) ++count;
-        return count;
-    }
-
-    void mouse(QEvent::Type type, QPoint at, Qt::MouseButton button, Qt::MouseButtons buttons) {
-        QMouseEvent event(type, QPointF(at), QPointF(area->mapToGlobal(at)), button, buttons, Qt::NoModifier);
-        QApplication::sendEvent(area, &event);
     }
 
     // The unit direction of the line (its first three kernel coordinates).
@@ -154,10 +50,8 @@ protected:
         return std::fabs(std::fabs(dot) - 1) < 1e-9;
     }
 
-    deqt::DocumentRenderingArea* area = nullptr;
     std::vector<sDEObject*> points;
     sDEObject* line = nullptr;
-    sDEObject* view = nullptr;
 };
 
 TEST_F(DocumentWindowExample, ShowsThePointsAndTheLineWhereTheViewProjectsThem) {

@@ -39,23 +39,14 @@
 #include <vector>
 
 #include "BaseObjects.h"
-#include "ExampleWindowFixture.h"
+#include "ExampleWindow.h"
 #include "print-preview-dialog.h"
 #include "print-progress-dialog.h"
 #include "printer-interface.h"
 
 namespace {
 
-std::vector<sDEObject*> membersOf(sDEObject* owner, int classId) {
-    std::vector<sDEObject*> members;
-    DEObjectEnumerator collect{
-        [](void* user, void* item) {
-            static_cast<std::vector<sDEObject*>*>(user)->push_back(static_cast<sDEObject*>(item));
-        },
-        &members};
-    DEGetMembersMatchingClass(owner, classId, &collect);
-    return members;
-}
+using ovxtest::membersOf;
 
 // The progress texts with their placeholders, as the string tables give them.
 class ProgressTexts : public QTranslator {
@@ -76,7 +67,7 @@ deqt::PrintProgressDialog* shownProgressDialog() {
 class PrintingExample : public ovxtest::ExampleWindowTest {
 protected:
     void SetUp() override {
-        ExampleWindowTest::SetUp();
+        read();
         if (HasFatalFailure()) return;
         showWindow(700, 800);
         const std::vector<sDEObject*> views = membersOf(document, DE_ID_GVIEW3);
@@ -96,7 +87,6 @@ protected:
         return DEProcessMessage(document, DE_ID_PRINT_TO_BITMAP, &info);
     }
 
-    sDEObject* view = nullptr;
     sDEObject* page = nullptr;
 };
 

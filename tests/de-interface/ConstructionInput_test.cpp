@@ -2,10 +2,14 @@
 // to a document whose active tool is a construction tool holding the line
 // constructor, with the real geometry module making the objects.
 #include <ovxde/DEIdentifiers.h>
+#include <ovxde/DEMathKernel.h>
+#include <ovxde/DETreeRep.h>
 #include <ovxgeometry3/DEConstructions3.h>
+#include <ovxgeometry3/DEValues3.h>
 #include <ovxgeometry3/Geometry3Ids.h>
 #include <ovxinterface/DEInputEvents.h>
 #include <ovxinterface/DEPicking.h>
+#include <ovxmk/MKConics.h>
 
 #include <vector>
 
@@ -63,6 +67,10 @@ protected:
     int send(int type, double x = 0, double y = 0, int keyKind = -1, int flags = 0) {
         DEPickInfo item{};
         item.kind = 30;
+        return sendPick(type, item, x, y, keyKind, flags);
+    }
+    // The same with the pick given.
+    int sendPick(int type, DEPickInfo item, double x = 0, double y = 0, int keyKind = -1, int flags = 0) {
         DEPickList picks{};
         picks.count = 1;
         picks.capacity = 1;
@@ -182,6 +190,60 @@ TEST_F(ConstructionInput, TwoClicksMakeTwoFreePointsAndTheirLineInOneUndoStep) {
     EXPECT_EQ(objectCount(), baseline + 6);
     EXPECT_EQ(objectCount(DE_ID_LINE3), 1);
     EXPECT_EQ(objectCount(DE_ID_POINT3), 2);
+}
+
+// Picks on a vector and a conic become the line of the vector, the point
+// where the vector meets a line, and the conic itself.
+TEST_F(ConstructionInput, PicksOnVectorsAndConicsGiveTheirImplicitObjects) {
+    const auto valued = [&](int classId, const char16_t* value, int element = DE_ID_VALUE) {
+        sDEObject* object = DECreateObject(classId, document, nullptr);
+        sDETreeRep* node = DECreateTreeRep(element, value);
+        EXPECT_EQ(DEProcessMessage(object, DE_ID_PARSE_VALUE_ELEMENT, node), 1);
+        DEDestroyTreeRep(node);
+        return object;
+    };
+    sDEObject* vector = valued(DE_ID_VECTOR3, u"(2,0,0)");
+    sDETreeRep* origin = DECreateTreeRep(DE_ID_ORIGIN, u"(-1,0,0,1)");
+    ASSERT_EQ(DEProcessMessage(vector, DE_ID_PARSE_VALUE_ELEMENT, origin), 1);
+    DEDestroyTreeRep(origin);
+    sDEObject* line = valued(DE_ID_SUBLINE3, u"(0,-1,0,1)(0,1,0,1)");
+    sDEObject* arc = valued(DE_ID_SUBCONIC3, u"(3,0,0,1)(4,1,0,1)(5,0,0,1)");
+    sDEObject* conic = DECreateObject(DE_ID_CONIC3, document, nullptr);
+    ASSERT_NE(conic, nullptr);
+    DEConic3Info circle{};
+    DESubconic3Info of{};
+    ASSERT_EQ(DEProcessMessage(conic, DE_ID_GET_CONIC3_INFO, &circle), 1);
+    ASSERT_EQ(DEProcessMessage(arc, DE_ID_GET_SUBCONIC3_INFO, &of), 1);
+    const MKFunctionTable* mk = DEGetMathKernelInstance();
+    DEMathKernelFunction<decltype(&::MKCopyConic3)>(mk, MK_SLOT_MKCopyConic3)(of.conic, circle.conic);
+    circle.type = 7;
+    DEProcessMessage(conic, DE_ID_SET_CONIC3_INFO, &circle);
+    DESetObjectStateBits(conic, DE_STATE_DEFINED, DE_STATE_DEFINED);
+    baseline = objectCount();
+
+    // A point where the vector meets the segment, then a free point: a line.
+    DEPickInfo crossing{};
+    crossing.kind = 7;
+    crossing.object = vector;
+    crossing.object2 = line;
+    EXPECT_EQ(sendPick(1, crossing), 1);
+    EXPECT_EQ(send(1, 4, 6), 2);
+    EXPECT_EQ(objectCount(DE_ID_POINT_BY_TWO_COPLANAR_LINES3), 1);
+    EXPECT_EQ(objectCount(DE_ID_LINE_BY_TWO_POINTS3), 1);
+
+    // The pole of the vector's line with respect to the conic.
+    sDEObject* polar = DECreateObject(DE_ID_POLAR_POINT_BY_LINE_AND_CONIC3, tool, nullptr);
+    ASSERT_NE(polar, nullptr);
+    DEPickInfo carrier{};
+    carrier.kind = 14;
+    carrier.object = vector;
+    EXPECT_EQ(sendPick(1, carrier), 1);
+    DEPickInfo curve{};
+    curve.kind = 2;
+    curve.object = conic;
+    EXPECT_EQ(sendPick(1, curve), 2);
+    EXPECT_EQ(objectCount(DE_ID_LINE_OF_VECTOR3), 1);
+    EXPECT_EQ(objectCount(DE_ID_POLAR_POINT_BY_LINE_AND_CONIC3), 1);
 }
 
 TEST_F(ConstructionInput, AHoverPreviewVanishesAtTheNextEvent) {

@@ -98,6 +98,24 @@ typedef struct DEPolynet3Info {
     int referenceSymbol;  // reference polyhedron it was built from, 0 for none
 } DEPolynet3Info;
 
+// The data part of angle_mark3 (get_angle_mark3_info / set_angle_mark3_info):
+// the mark's end points and its middle point on the bisector of the angle.
+typedef struct DEAngleMark3Info {
+    bool square;  // drawn as a right-angle square
+    double start[3];
+    double middle[3];
+    double end[3];
+} DEAngleMark3Info;
+
+// The data part of distance_mark3 (get_distance_mark3_info /
+// set_distance_mark3_info): the two end points and the displacement of the
+// mark from them.
+typedef struct DEDistanceMark3Info {
+    double end0[3];
+    double end1[3];
+    double offset[3];
+} DEDistanceMark3Info;
+
 // Argument of apply_transfo3.
 typedef struct DEApplyTransfo3Info {
     sMKTransfo3* transfo;
@@ -161,5 +179,10 @@ typedef struct DEArrowhintInfo {
     double x, y, z;
     double dx, dy, dz;
 } DEArrowhintInfo;
+
+#if defined(__LP64__) || defined(_WIN64)
+static_assert(sizeof(DEAngleMark3Info) == 80, "DEAngleMark3Info layout");
+static_assert(sizeof(DEDistanceMark3Info) == 72, "DEDistanceMark3Info layout");
+#endif
 
 #endif

@@ -10,9 +10,11 @@
 #include <ovxmk/MKTypes.h>
 
 // 1 when the image is written, 0 when it is degenerate or its numbers are
-// not finite (nothing written then). A vector image is always 1 for a
-// finite matrix. A sphere stays a sphere: its image is the sphere about the
-// image of its centre through the image of one of its points.
+// not finite (nothing written then). A vector image is 1 for a finite
+// matrix that keeps the origin at a finite place: the matrix's linear part
+// divided by its weight entry, whatever factor the matrix was set with. A
+// sphere stays a sphere: its image is the sphere about the image of its
+// centre through the image of one of its points.
 MK_API int MKGetPointImage2(sMKTransfo2* transfo, sMKPoint2* point, sMKPoint2* result);
 MK_API int MKGetPointImage3(sMKTransfo3* transfo, sMKPoint3* point, sMKPoint3* result);
 MK_API int MKGetVectorImage3(sMKTransfo3* transfo, sMKVector3* vector, sMKVector3* result);

@@ -493,14 +493,67 @@ int Conic3::affineKindAndCentre(double* centrePoint, bool* hasCentre, int bits) 
     if (r == 1) return kParabola;
     if (r != 0) return -4;
     if (!*hasCentre) return kEllipse;
-    double distances[3];
-    for (int i = 0; i < 3; ++i)
-        if (!affineDistance(frame[i], centrePoint, &distances[i], bits)) return kEllipse;
-    if (compareRelative(distances[0], distances[1], bits) == 0 &&
-        compareRelative(distances[0], distances[2], bits) == 0 &&
-        compareRelative(distances[1], distances[2], bits) == 0)
-        return kCircle;
-    return kEllipse;
+    return isCircleByFramePoints(bits) ? kCircle : kEllipse;
+}
+
+// The centre found from the conic matrix is only as good as the frame is
+// well conditioned, which it is not for a small circle far from the origin
+// (its frame points are nearly proportional as 4-vectors). The circle test
+// stays with points: a fourth point of the conic, combined from the frame
+// points, must lie as far from the circumcentre of the three as they do, in
+// world units against the size of the coordinates involved (a circle is
+// known no better than its place).
+bool Conic3::isCircleByFramePoints(int bits) const {
+    // The point with inverse frame coordinates (u, v, w) lies on
+    // a xy + b xz + c yz = 0 when c u + b v + a w = 0: the cross products of
+    // (c, b, a) with (1, +-1, +-1) give such triples; the most balanced one
+    // is taken.
+    const double abc[3] = {c, b, a};
+    const double signs[4][3] = {{1, 1, 1}, {1, -1, 1}, {1, 1, -1}, {-1, 1, 1}};
+    double best[3] = {0.0, 0.0, 0.0};
+    double bestShare = 0.0;
+    for (const auto& sign : signs) {
+        double uvw[3];
+        crossProduct3(abc, 1, sign, 1, uvw, 1);
+        const double norm = vectorNorm(3, uvw, 1);
+        if (norm == 0.0) continue;
+        const double share = std::min({std::fabs(uvw[0]), std::fabs(uvw[1]), std::fabs(uvw[2])}) / norm;
+        if (share > bestShare) {
+            bestShare = share;
+            copyVector(3, uvw, 1, best, 1);
+        }
+    }
+    if (bestShare == 0.0) return false;
+    double points[4][4];
+    for (int i = 0; i < 4; ++i)
+        points[3][i] = frame[0][i] / best[0] + frame[1][i] / best[1] + frame[2][i] / best[2];
+    double size = 0.0;
+    for (int k = 0; k < 4; ++k) {
+        if (k < 3) copyVector(4, frame[k], 1, points[k], 1);
+        if (!dehomogenize(4, points[k], 1, bits)) return false;
+        for (int i = 0; i < 3; ++i) size = std::max(size, std::fabs(points[k][i]));
+    }
+    double e1[3], e2[3], cross[3];
+    for (int i = 0; i < 3; ++i) {
+        e1[i] = points[1][i] - points[0][i];
+        e2[i] = points[2][i] - points[0][i];
+    }
+    crossProduct3(e1, 1, e2, 1, cross, 1);
+    const double area2 = dotProduct(3, cross, 1, cross, 1);
+    if (area2 == 0.0) return false;
+    // The circumcentre O = E0 + ((|e1|^2 e2 - |e2|^2 e1) x (e1 x e2)) / (2 |e1 x e2|^2).
+    const double l1 = dotProduct(3, e1, 1, e1, 1), l2 = dotProduct(3, e2, 1, e2, 1);
+    double m[3], offset[3];
+    for (int i = 0; i < 3; ++i) m[i] = l1 * e2[i] - l2 * e1[i];
+    crossProduct3(m, 1, cross, 1, offset, 1);
+    double toFourth[3];
+    for (int i = 0; i < 3; ++i) {
+        offset[i] /= 2.0 * area2;
+        toFourth[i] = points[3][i] - points[0][i] - offset[i];
+    }
+    const double radius = vectorNorm(3, offset, 1);
+    const double difference = std::fabs(vectorNorm(3, toFourth, 1) - radius);
+    return std::isfinite(difference) && difference <= std::ldexp(size + radius, -bits);
 }
 
 bool Conic3::semiAxes(double* first, double* second, int bits) const {

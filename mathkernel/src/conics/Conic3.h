@@ -114,6 +114,9 @@ private:
     bool polarLineIn(const double* n, const double* point, LinearSystems::Line3& line, int bits) const;
     bool poleOfLineIn(const double* n, const LinearSystems::Line3& line, double* point, int bits) const;
     bool centreIn(const double* n, double* point, int bits) const;
+    // A proper conic without real points at infinity: whether it is a
+    // circle.
+    bool isCircleByFramePoints(int bits) const;
 };
 
 // A point on a circle arc: one position.

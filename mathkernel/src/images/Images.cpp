@@ -169,10 +169,14 @@ int pointImage3(const ProjectiveTransformation3& t, const Point3& point, Point3&
     return pointImage(4, t.matrix, point, result, bits);
 }
 
+// The matrix holds the transformation up to a factor (its setter scales it
+// to unit length): the linear part maps vectors once divided by the weight
+// entry. A transformation that sends the origin to infinity has none.
 int vectorImage3(const ProjectiveTransformation3& t, const Vector3& vector, Vector3& result) {
-    if (!finiteMatrix(t)) return 0;
+    if (!finiteMatrix(t) || t.at(3, 3) == 0.0) return 0;
     double y[3];
     applyLinear(t, vector.coords, y);
+    for (double& v : y) v /= t.at(3, 3);
     if (!allFinite(3, y)) return 0;
     result.set(y[0], y[1], y[2]);
     return 1;

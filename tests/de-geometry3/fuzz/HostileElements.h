@@ -7,12 +7,14 @@
 #define OVX_TESTS_HOSTILEELEMENTS_H
 
 #include <ovxbase/BaseIds.h>
+#include <ovxbase/DELabels.h>
 #include <ovxde/DEEngine.h>
 #include <ovxde/DEModule.h>
 #include <ovxde/DEObject.h>
 #include <ovxde/DETreeRep.h>
 #include <ovxgeometry3/DEValues3.h>
 #include <ovxgeometry3/Geometry3Ids.h>
+#include <ovxinterface/DEPicking.h>
 
 #include <cstddef>
 #include <cstdint>
@@ -46,10 +48,14 @@ inline std::u16string widen(const uint8_t* data, size_t size) {
     return out;
 }
 
-// The elements a document may carry for the module's classes.
+// The elements a document may carry for the module's classes. A label's
+// target names the kind it labels (0: none), given the value text `labelled`
+// (null: left undefined).
 struct Target {
     int classId;
     int element;
+    int labelledClass = 0;
+    const char16_t* labelled = nullptr;
 };
 constexpr Target kTargets[] = {
     {DE_ID_POINT3, DE_ID_VALUE},
@@ -67,6 +73,21 @@ constexpr Target kTargets[] = {
     {DE_ID_PHOTO_LENS, DE_ID_PCOEF},
     {DE_ID_FREE_LENS, DE_ID_SCALE},
     {DE_ID_FREE_CRYSTAL_BALL3, DE_ID_PANNING},
+    {DE_ID_VECTOR3, DE_ID_VALUE},
+    {DE_ID_VECTOR3, DE_ID_ORIGIN},
+    {DE_ID_CONIC3, DE_ID_ALLOWED_SUBTYPES},
+    {DE_ID_SUBCONIC3, DE_ID_VALUE},
+    {DE_ID_SUBCONIC3, DE_ID_ALLOWED_SUBTYPES},
+    {DE_ID_LABEL_OF_LINE3, DE_ID_LABEL_ANCHOR},
+    {DE_ID_LABEL_OF_SUBLINE3, DE_ID_LABEL_ANCHOR, DE_ID_SUBLINE3, u"(0,0,0,1)(1,0,0,1)"},
+    {DE_ID_LABEL_OF_SUBLINE3, DE_ID_LABEL_ANCHOR, DE_ID_SUBLINE3, u"(0,0,0,1)(0,0,0,1)"},
+    {DE_ID_LABEL_OF_CONIC3, DE_ID_LABEL_ANCHOR, DE_ID_CONIC3},
+    {DE_ID_LABEL_OF_SUBCONIC3, DE_ID_LABEL_ARC_ANCHOR, DE_ID_SUBCONIC3, u"(1,0,0,1)(0,1,0,1)(-1,0,0,1)"},
+    {DE_ID_LABEL_OF_SUBCONIC3, DE_ID_LABEL_ANCHOR, DE_ID_SUBCONIC3, u"(1,0,0,1)(0,1,0,1)(-1,0,0,1)"},
+    {DE_ID_LABEL_OF_POINT3, DE_ID_LABEL_ANCHOR, DE_ID_POINT3, u"(1,2,3,0)"},
+    {DE_ID_LABEL_OF_VECTOR3, DE_ID_LABEL_ANCHOR, DE_ID_VECTOR3, u"(1,2,3)"},
+    {DE_ID_LABEL_OF_ANGLE_MARK3, DE_ID_LABEL_ANCHOR, DE_ID_ANGLE_MARK3},
+    {DE_ID_LABEL_OF_DISTANCE_MARK3, DE_ID_LABEL_ANCHOR, DE_ID_DISTANCE_MARK3},
 };
 constexpr int kTargetCount = static_cast<int>(sizeof kTargets / sizeof kTargets[0]);
 
@@ -170,6 +191,17 @@ inline bool runCase(const uint8_t* data, size_t size) {
 
     sDEObject* object = DECreateObject(target.classId, nullptr, nullptr);
     if (object == nullptr) return true;
+    // A label on its object (or on none).
+    sDEObject* labelled =
+        target.labelledClass != 0 ? DECreateObject(target.labelledClass, nullptr, nullptr) : nullptr;
+    if (labelled != nullptr) {
+        if (target.labelled != nullptr) {
+            sDETreeRep* value = DECreateTreeRep(DE_ID_VALUE, target.labelled);
+            DEProcessMessage(labelled, DE_ID_PARSE_VALUE_ELEMENT, value);
+            DEDestroyTreeRep(value);
+        }
+        DESetAttribute(object, DE_ID_IN_OBJECT, 1, &labelled);
+    }
     sDETreeRep* element = DECreateTreeRep(target.element, text.c_str());
     const int answer = DEProcessMessage(object, DE_ID_PARSE_VALUE_ELEMENT, element);
     DEDestroyTreeRep(element);
@@ -178,6 +210,20 @@ inline bool runCase(const uint8_t* data, size_t size) {
     DEProcessMessage(object, DE_ID_SERIALIZE_VALUE_ELEMENTS, saved);
     DEDestroyTreeRep(saved);
     DEProcessMessage(object, DE_ID_OPERATE, nullptr);
+    if (target.labelledClass != 0) {
+        // Dragged along a ray the count turns, then asked where it is.
+        DEPickList picks{};
+        picks.hasRay = true;
+        picks.rayOrigin[2] = 5.0;
+        picks.rayDirection[count % 3] = count % 2 == 0 ? -1.0 : 1.0;
+        DEProcessMessage(object, DE_ID_MOVE_LABEL_ANCHOR, &picks);
+        DEProcessMessage(object, DE_ID_OPERATE, nullptr);
+        DELabelAnchorInfo anchor{};
+        DEProcessMessage(object, DE_ID_GET_LABEL_ANCHOR, &anchor);
+        saved = DECreateTreeRep(DE_ID_OBJECT, nullptr);
+        DEProcessMessage(object, DE_ID_SERIALIZE_VALUE_ELEMENTS, saved);
+        DEDestroyTreeRep(saved);
+    }
 
     // A line through `count` points, and a midpoint fed its own output.
     sDEObject* points[6];
@@ -200,6 +246,7 @@ inline bool runCase(const uint8_t* data, size_t size) {
     DEDestroyObject(line);
     for (sDEObject* p : points) DEDestroyObject(p);
     DEDestroyObject(object);
+    if (labelled != nullptr) DEDestroyObject(labelled);
     DEProcessTasks(0.0);
     return settled;
 }

@@ -55,6 +55,34 @@ TEST(ConicMeasures, KindsLengthsAndAreas) {
     EXPECT_EQ(MKGetAffineKindOfConic3(nullptr), -1);
 }
 
+// A circle stays a circle however small it is against its distance from the
+// origin, and an ellipse barely longer than wide stays an ellipse.
+TEST(ConicMeasures, SmallCirclesFarFromTheOriginAreCircles) {
+    for (double distance : {1.0, 50.0, 500.0}) {
+        for (double radius : {1.0, 1e-2, 1e-4}) {
+            for (int i = 0; i < 20; ++i) {
+                const double a = 0.7 * i, b = 0.37 * i;
+                const double c[3] = {distance * std::cos(a), distance * std::sin(a),
+                                     distance * 0.3 * std::cos(b)};
+                const std::vector<double> points =
+                    fivePoints({{c[0] + radius, c[1], c[2]},
+                                {c[0], c[1] + radius * std::cos(b), c[2] + radius * std::sin(b)},
+                                {c[0] - radius, c[1], c[2]},
+                                {c[0], c[1] - radius * std::cos(b), c[2] - radius * std::sin(b)},
+                                {c[0] + radius * std::cos(1.0), c[1] + radius * std::sin(1.0) * std::cos(b),
+                                 c[2] + radius * std::sin(1.0) * std::sin(b)}});
+                ConicHandle conic(MKCreateConic3());
+                ASSERT_GE(conicOf(conic).setByFivePoints(points.data(), kBits), 0);
+                EXPECT_EQ(MKGetAffineKindOfConic3(conic.get()), 7) << distance << " " << radius << " " << i;
+            }
+        }
+    }
+    for (double stretch : {1.001, 1.0 + 1e-6}) {
+        ConicHandle ellipse = byFivePoints(ellipsePoints(stretch, 1));
+        EXPECT_EQ(MKGetAffineKindOfConic3(ellipse.get()), 2) << stretch;
+    }
+}
+
 TEST(ArcMeasures, CircleArcsAndWholeCircle) {
     lineartest::Point3 a = point3(1, 0, 0), b = point3(0, 1, 0);
     lineartest::Point3 inside = point3(std::cos(M_PI / 4), std::sin(M_PI / 4), 0), outside = point3(-1, 0, 0);

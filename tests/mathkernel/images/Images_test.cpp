@@ -97,6 +97,25 @@ TEST(VectorImage, IgnoresTranslationsAndMapsByTheLinearBlock) {
     EXPECT_TRUE(near({c[0], c[1], c[2]}, {1, -3, 2}));
 }
 
+// The setter scales a matrix to unit length: a vector image is the same
+// whatever factor the transformation was given with.
+TEST(VectorImage, DoesNotDependOnTheFactorOfTheMatrix) {
+    Vector3 v = vector3(0, 2, 0), r = vector3(0, 0, 0);
+    for (double factor : {1.0, 3.0, -0.5}) {
+        Transfo3 t(MKCreateTransfo3());
+        const double m[16] = {factor, 0, 0,      0, 0,      factor, 0,      0,
+                              0,      0, factor, 0, factor, factor, factor, factor};
+        ASSERT_GE(MKSetTransfoDoubleMatrix3(m, t.get()), 0);
+        EXPECT_EQ(MKGetVectorImage3(t.get(), v.get(), r.get()), 1);
+        double c[3];
+        MKGetVectorDoubleCoordinates3(r.get(), c);
+        EXPECT_TRUE(near({c[0], c[1], c[2]}, {0, 2, 0})) << factor;
+    }
+    // The origin sent to infinity: no image.
+    Transfo3 t = transfo3({1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1, 0, 1, 0, 0, 0});
+    EXPECT_EQ(MKGetVectorImage3(t.get(), v.get(), r.get()), 0);
+}
+
 // ---- Lines and planes ----
 
 TEST(LineImage2, ImagePointsOfNegativeWeightAreStoredFlipped) {

@@ -161,6 +161,58 @@ TEST(CircleInversion, CirclesGoToCirclesOrLines) {
     for (int i = 0; i < 2; ++i) EXPECT_NEAR(affine3(conicOf(r).frame[i])[0], 0.5, 1e-12) << i;
 }
 
+// Circles and lines as the constructions make them, inverted in the unit
+// sphere: every image is classified, a circle as a circle and the image of
+// a circle through the centre as a double line.
+TEST(CircleInversion, TheImagesOfConstructedCirclesAndLinesAreClassified) {
+    Point3 origin = point3(0, 0, 0), centre = point3(1, 0, 0);
+    Real one = real(1);
+    ConicHandle r(MKCreateConic3());
+    // The plane z = 0 with either orientation.
+    for (double up : {1.0, -1.0}) {
+        lineartest::Plane3 ground = lineartest::plane3(0, 0, up, 0);
+        for (double radius : {0.5, 0.3, 2.0}) {
+            ConicHandle c(MKCreateConic3());
+            Real rr = real(radius);
+            ASSERT_EQ(MKGetCircleOnPlaneByCenterAndRadius3(ground.get(), centre.get(), rr.get(), c.get()), 1);
+            EXPECT_EQ(MKGetAffineKindOfConic3(c.get()), 7) << radius << " " << up;
+            EXPECT_EQ(MKGetCircleImageByInversion3(origin.get(), one.get(), c.get(), r.get()), 1);
+            EXPECT_EQ(MKGetAffineKindOfConic3(r.get()), 7) << radius << " " << up;
+        }
+        // Through the centre: the line x = 1/2 of z = 0.
+        ConicHandle through(MKCreateConic3());
+        Real rr = real(1);
+        ASSERT_EQ(MKGetCircleOnPlaneByCenterAndRadius3(ground.get(), centre.get(), rr.get(), through.get()),
+                  1);
+        EXPECT_EQ(MKGetCircleImageByInversion3(origin.get(), one.get(), through.get(), r.get()), 1);
+        EXPECT_EQ(MKGetAffineKindOfConic3(r.get()), 6) << up;
+        for (int i = 0; i < 2; ++i) EXPECT_NEAR(affine3(conicOf(r).frame[i])[0], 0.5, 1e-12) << i;
+    }
+    Line3 vertical = line3({1, 0, 0}, {1, 0, 1});
+    EXPECT_EQ(MKGetLineImageByInversion3(origin.get(), one.get(), vertical.get(), r.get()), 1);
+    EXPECT_EQ(MKGetAffineKindOfConic3(r.get()), 7);
+}
+
+// Images of circles of every size and place: each a circle.
+TEST(CircleInversion, EveryImageOfACircleIsClassifiedAsOne) {
+    ConicHandle r(MKCreateConic3());
+    int checked = 0;
+    for (int i = 0; i < 200; ++i) {
+        const double s = 0.37 * i, t = 1.3 * i;
+        Point3 a = point3(5 * std::sin(s), 5 * std::cos(t), std::sin(s + t)),
+               b = point3(std::cos(2 * s), 4 * std::sin(3 * t), -3 * std::cos(s)),
+               c = point3(-2 * std::cos(t), std::sin(s * t), 4 * std::sin(2 * t));
+        Point3 centre = point3(3 * std::cos(5 * s), std::sin(7 * t), 2 * std::cos(t - s));
+        Real power = real(4 * std::sin(11 * s + 0.5));
+        ConicHandle circle(MKCreateConic3());
+        if (MKGetCircleByThreePoints3(a.get(), b.get(), c.get(), circle.get()) != 1) continue;
+        if (MKGetCircleImageByInversion3(centre.get(), power.get(), circle.get(), r.get()) != 1) continue;
+        EXPECT_EQ(MKGetAffineKindOfConic3(r.get()), 7) << i;
+        ++checked;
+    }
+    EXPECT_GT(checked, 150);
+}
+
 TEST(CircleInversion, AnEllipseIsNoCircle) {
     ConicHandle e(MKCreateConic3());
     ASSERT_EQ(conicOf(e).setByFivePoints(ellipsePoints(2, 1).data(), kBits), 0);

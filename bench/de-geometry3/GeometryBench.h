@@ -1,0 +1,61 @@
+// What the geometry module's benchmarks share: the engine started from the
+// shared core with the real kernel, the base module loaded and the module's
+// start-up run from its linked objects; a figure class that accepts every
+// member (element bench_figure); relations made active and linked in a
+// figure.
+#ifndef OVX_BENCH_GEOMETRYBENCH_H
+#define OVX_BENCH_GEOMETRYBENCH_H
+
+#include <ovxbase/BaseIds.h>
+#include <ovxde/DEEngine.h>
+#include <ovxde/DEIdentifiers.h>
+#include <ovxde/DEModule.h>
+#include <ovxde/DEObject.h>
+#include <ovxgeometry3/Geometry3Ids.h>
+
+#include <cstdio>
+#include <cstdlib>
+
+#include "Geometry3Classes.h"
+
+namespace g3bench {
+
+constexpr int kFigureClass = 9002;
+
+inline int figureProc(sDEObject* object, int message, void* argument) {
+    if (message == DE_ID_QUERY_ACCEPT_MEMBER) return 1;
+    return object_proc(object, message, argument);
+}
+
+struct Engine {
+    Engine() {
+        if (DEInitialize(u"h64", nullptr) != 1 || DELoadModule(u"base", nullptr, nullptr) != 1 ||
+            !de::registerGeometry3Strings() || !de::registerGeometry3Classes() ||
+            DESetStringIndex(u"bench_figure", kFigureClass) <= 0 ||
+            DERegisterClass(kFigureClass, DE_ID_OBJECT, 0, &figureProc) != 1) {
+            std::fprintf(stderr, "the engine did not start\n");
+            std::exit(1);
+        }
+    }
+    ~Engine() {
+        DEUnloadModule(u"base");
+        DETerminate();
+    }
+};
+
+// A relation of the class in the figure with its inputs and a new output,
+// active and linked.
+inline sDEObject* relationWith(sDEObject* figure, int classId, void* argument, int inputAttribute, int count,
+                               sDEObject** inputs, int outputAttribute, int outputClass, sDEObject** output) {
+    sDEObject* relation = DECreateObject(classId, figure, argument);
+    if (count > 0) DESetAttribute(relation, inputAttribute, count, inputs);
+    *output = DECreateObject(outputClass, figure, nullptr);
+    DESetAttribute(relation, outputAttribute, 1, output);
+    DESetObjectStateBits(relation, DE_STATE_ACTIVE, DE_STATE_ACTIVE);
+    DEProcessMessage(relation, DE_ID_CREATE_LINKS, nullptr);
+    return relation;
+}
+
+}  // namespace g3bench
+
+#endif

@@ -1,0 +1,90 @@
+// The document window with the real modules on the shipped example of
+// vectors and arcs: the rendering area shows the vector's arrow up to its
+// tip, the arc with its two ends, and each object's label beside it.
+#include <ovxbase/DELabels.h>
+
+#include <utility>
+#include <vector>
+
+#include "ExampleWindow.h"
+
+namespace {
+
+using namespace ovxtest;
+
+class CurvesExampleWindow : public ovxtest::ExampleWindowTest {
+protected:
+    void SetUp() override { open("vectors-and-arcs.ovx"); }
+
+    // How many pixels of a square around a place differ between frames.
+    static int changed(const QImage& one, const QImage& other, QPointF at, int radius) {
+        int count = 0;
+        const QPoint centre = at.toPoint();
+        for (int y = centre.y() - radius; y <= centre.y() + radius; ++y)
+            for (int x = centre.x() - radius; x <= centre.x() + radius; ++x)
+                if (one.valid(x, y) && differs(one.pixel(x, y), other.pixel(x, y))) ++count;
+        return count;
+    }
+
+    // Where a label is placed: its anchor as the view shows it, moved by the
+    // label's offset (centimetres of the view); its text lies beside that
+    // place, on the side away from the anchor.
+    QPointF labelPlace(sDEObject* relation) {
+        DELabelAnchorInfo anchor{};
+        EXPECT_EQ(DEProcessMessage(relation, DE_ID_GET_LABEL_ANCHOR, &anchor), 1);
+        sDEObject* label = DEGetAttributeElement(relation, DE_ID_OUT_LABEL, 0);
+        DELabelOffsetInfo offset{};
+        EXPECT_GE(DEProcessMessage(label, DE_ID_GET_LABEL_OFFSET, &offset), 0);
+        DEGView3Info info{};
+        EXPECT_EQ(DEProcessMessage(view, DE_ID_GET_GVIEW3_INFO, &info), 1);
+        const QRect box = area->objectRect(view);
+        const double perCentimetre = box.width() / info.view.values.width;
+        return projected({anchor.x, anchor.y, anchor.z}) + QPointF(offset.dx, -offset.dy) * perCentimetre;
+    }
+};
+
+TEST_F(CurvesExampleWindow, ShowsTheArrowsTipTheArcsEndsAndTheLabelsBesideTheirObjects) {
+    const QImage frame = area->grabFramebuffer();
+    ASSERT_FALSE(frame.isNull());
+    const QRect box = area->objectRect(view);
+    const QRgb paper = paperOf(frame);
+    EXPECT_EQ(paper & 0xFFFFFF, 0xFFFFFFu);
+
+    // The vector from (-3, 1, 0) by (2, 1.5, 0) up to its tip; the arc from
+    // (0.5, 0.5, 0) through (2, 2, 0) to (3.5, 0.5, 0), drawn where it runs,
+    // not inside its circle.
+    const Vector3 tip{-1, 2.5, 0}, halfway{-2, 1.75, 0}, arcStart{0.5, 0.5, 0}, arcEnd{3.5, 0.5, 0},
+        arcTop{2, 2, 0}, inside{2, 1, 0};
+    for (const Vector3& place : {tip, halfway, arcStart, arcEnd, arcTop}) {
+        const QPointF at = projected(place);
+        ASSERT_TRUE(box.contains(at.toPoint())) << at.x() << ", " << at.y();
+        EXPECT_GT(marked(frame, at, 2, paper), 6) << place[0] << ", " << place[1];
+    }
+    EXPECT_EQ(marked(frame, projected(inside), 2, paper), 0);
+    // The arc's ends are drawn as points: more is marked there than on the
+    // arc between them.
+    EXPECT_GT(marked(frame, projected(arcStart), 4, paper), marked(frame, projected(arcTop), 4, paper));
+
+    // Every label's text beside its object: hiding the labels clears the
+    // paper there and leaves the objects as they were.
+    std::vector<std::pair<sDEObject*, QPointF>> labels;
+    for (int labelClass :
+         {DE_ID_LABEL_OF_POINT3, DE_ID_LABEL_OF_SUBLINE3, DE_ID_LABEL_OF_VECTOR3, DE_ID_LABEL_OF_SUBCONIC3}) {
+        for (sDEObject* relation : membersOf(document, labelClass)) {
+            labels.emplace_back(DEGetAttributeElement(relation, DE_ID_OUT_LABEL, 0), labelPlace(relation));
+            ASSERT_TRUE(box.contains(labels.back().second.toPoint())) << labelClass;
+        }
+    }
+    for (const auto& [label, at] : labels)
+        DESetObjectStateBits(label, DE_STATE_NO_DISPLAY, DE_STATE_NO_DISPLAY);
+    area->update();
+    ovxtest::pump(50);
+    const QImage bare = area->grabFramebuffer();
+    for (const auto& [label, at] : labels)
+        EXPECT_GT(changed(frame, bare, at, 16), 8) << DEGetID(label) << " at " << at.x() << ", " << at.y();
+    for (const Vector3& place : {tip, arcStart, arcEnd})
+        EXPECT_EQ(changed(frame, bare, projected(place), 2), 0);
+    EXPECT_EQ(labels.size(), 6u);
+}
+
+}  // namespace
