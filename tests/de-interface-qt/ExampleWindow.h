@@ -7,7 +7,6 @@
 #define OVX_TESTS_EXAMPLEWINDOW_H
 
 #include <ovxbase/DELayoutTree.h>
-#include <ovxde/DEMathKernel.h>
 #include <ovxde/DEModule.h>
 #include <ovxde/DEObjectTree.h>
 #include <ovxde/DETreeRep.h>
