@@ -43,7 +43,6 @@ constexpr int kLabelScene = 1000;
 bool start() {
     static const bool started = DEInitialize(u"h64", nullptr) == 1 &&
                                 DELoadModule(u"base", nullptr, nullptr) == 1 && iftest::registerFakeTextKit() &&
-                                iftest::registerPointLabelStandIn() &&
                                 DELoadModule(u"geometry3", nullptr, nullptr) == 1 && InitModule(nullptr) == 0 &&
                                 iftest::registerRefusingLabels() && v3test::registerStandIns();
     return started;
@@ -197,9 +196,6 @@ void BM_RefusedPlacement(benchmark::State& state) {
     if (s.document == nullptr) return state.SkipWithError("no engine");
     for (auto _ : state) {
         if (name(s, s.unlabelable)) return state.SkipWithError("a label found a place");
-        state.PauseTiming();
-        iftest::labelPlacement().rays.clear();
-        state.ResumeTiming();
     }
 }
 

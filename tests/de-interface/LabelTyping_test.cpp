@@ -18,9 +18,7 @@ namespace {
 
 class LabelTyping : public iftest::PointerSceneTest {
 protected:
-    bool registerBeforeGeometry() override {
-        return iftest::registerFakeTextKit() && iftest::registerPointLabelStandIn();
-    }
+    bool registerBeforeGeometry() override { return iftest::registerFakeTextKit(); }
     void SetUp() override {
         iftest::PointerSceneTest::SetUp();
         ASSERT_TRUE(iftest::registerRefusingLabels());
