@@ -89,6 +89,20 @@ protected:
         for (const auto& p : points) text += savedValue(point(p[0], p[1], p[2]));
         return text;
     }
+    // The numbers of a value text, in order (points as "(x,y,z,w)" groups).
+    static std::vector<double> numbersOf(const std::string& text) {
+        std::vector<double> numbers;
+        std::string number;
+        for (char c : text + ",") {
+            if (c == '(' || c == ')' || c == ',') {
+                if (!number.empty()) numbers.push_back(std::stod(number));
+                number.clear();
+            } else {
+                number += c;
+            }
+        }
+        return numbers;
+    }
     // A circle arc through three points, read from its value text.
     sDEObject* arc(std::vector<double> a, std::vector<double> b, std::vector<double> c) {
         sDEObject* s = make(DE_ID_SUBCONIC3);
@@ -704,7 +718,12 @@ TEST_F(CurveKinds, AnArcCopiesAndMovesThroughItsDefiningPoints) {
     EXPECT_EQ(DEProcessMessage(a, DE_ID_APPLY_TRANSFO3, &at), 1);
     MK(mk, MKDestroyTransfo3)(move);
     de::setDefined(image, true);
-    EXPECT_EQ(savedValue(image), pointsText({{2, 0, 1}, {0, 2, 1}, {-2, 0, 1}}));
+    // The image's points are the doubles the transformation gives, which
+    // may lie an ulp beside the round numbers.
+    const std::vector<double> got = numbersOf(savedValue(image));
+    const std::vector<double> want = numbersOf(pointsText({{2, 0, 1}, {0, 2, 1}, {-2, 0, 1}}));
+    ASSERT_EQ(got.size(), want.size());
+    for (size_t i = 0; i < got.size(); ++i) EXPECT_NEAR(got[i], want[i], 1e-12) << i;
     sMKReal* length = MK(mk, MKCreateReal)();
     DEComputeLength3Info acl{length};
     EXPECT_EQ(DEProcessMessage(image, DE_ID_COMPUTE_LENGTH3, &acl), 1);

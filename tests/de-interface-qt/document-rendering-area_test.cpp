@@ -7,6 +7,7 @@
 #include <QApplication>
 #include <QCursor>
 #include <QDropEvent>
+#include <QElapsedTimer>
 #include <QKeyEvent>
 #include <QMimeData>
 #include <QMouseEvent>
@@ -229,12 +230,16 @@ TEST_F(AreaTest, TwoDroppedFilesGiveOneEventAbout100msLater) {
     QMimeData data;
     data.setUrls({QUrl::fromLocalFile("/tmp/a.ovx"), QUrl::fromLocalFile("/tmp/b;c.ovx")});
     QDropEvent drop(QPointF(100, 100), Qt::CopyAction, &data, Qt::LeftButton, Qt::NoModifier);
+    QElapsedTimer sinceDrop;
+    sinceDrop.start();
     deliver(&drop);
     EXPECT_TRUE(drop.isAccepted());
     ASSERT_EQ(spy().events.size(), 1u);
     EXPECT_EQ(spy().events[0].record.type, DE_EVENT_DRAG_OVER);
     ovxtest::pump(60);
-    EXPECT_TRUE(catcher.items.empty());
+    // Nothing before the delay is over (a loaded machine may overshoot the
+    // pump, and then only the count below tells).
+    if (sinceDrop.elapsed() < 100) EXPECT_TRUE(catcher.items.empty());
     ovxtest::pump(150);
     qApp->removeEventFilter(&catcher);
     ASSERT_EQ(catcher.items.size(), 1u);

@@ -145,11 +145,14 @@ inline bool savedElement(sDEObject* object, int id, std::u16string& text) {
     return found;
 }
 
-// A fresh object of the object's class that read the text of its element
-// `id`; null when it does not read.
-inline sDEObject* readBack(sDEObject* object, int id, const std::u16string& text) {
+// A fresh object of the object's class (labelling `labelled`, if any) that
+// read the text of its element `id`; null when it does not read.
+inline sDEObject* readBack(sDEObject* object, int id, const std::u16string& text, sDEObject* labelled) {
     sDEObject* copy = DECreateObject(DEGetClass(object), nullptr, nullptr);
     if (copy == nullptr) return nullptr;
+    // A label writes its anchor only beside its object (an arc's anchor only
+    // on an arc): the copy labels the same one.
+    if (labelled != nullptr) DESetAttribute(copy, DE_ID_IN_OBJECT, 1, &labelled);
     sDETreeRep* node = DECreateTreeRep(id, text.c_str());
     const bool read = node != nullptr && DEProcessMessage(copy, DE_ID_PARSE_VALUE_ELEMENT, node) >= 0;
     DEDestroyTreeRep(node);
@@ -165,12 +168,13 @@ inline bool sameBits(const std::vector<double>& a, const std::vector<double>& b)
 // false when the second text differs from the first, or the value read from
 // the second from the value read from the first. Kernel values also come
 // back as the object holds them; lenses keep the decimals they write.
-inline bool settlesAtItsFirstSave(sDEObject* object, int element) {
+inline bool settlesAtItsFirstSave(sDEObject* object, int element, sDEObject* labelled = nullptr) {
     std::u16string first, second;
     if (!savedElement(object, element, first)) return true;  // nothing written: nothing to read back
-    sDEObject* copy = readBack(object, element, first);
-    sDEObject* again = copy != nullptr && savedElement(copy, element, second) ? readBack(copy, element, second)
-                                                                                : nullptr;
+    sDEObject* copy = readBack(object, element, first, labelled);
+    sDEObject* again = copy != nullptr && savedElement(copy, element, second)
+                           ? readBack(copy, element, second, labelled)
+                           : nullptr;
     const bool exact = DEIsA(object, DE_ID_LENS) != 1;
     const bool same = again != nullptr && second == first && sameBits(valueBits(copy), valueBits(again)) &&
                       (!exact || sameBits(valueBits(object), valueBits(copy)));
@@ -205,7 +209,7 @@ inline bool runCase(const uint8_t* data, size_t size) {
     sDETreeRep* element = DECreateTreeRep(target.element, text.c_str());
     const int answer = DEProcessMessage(object, DE_ID_PARSE_VALUE_ELEMENT, element);
     DEDestroyTreeRep(element);
-    const bool settled = answer != 1 || settlesAtItsFirstSave(object, target.element);
+    const bool settled = answer != 1 || settlesAtItsFirstSave(object, target.element, labelled);
     sDETreeRep* saved = DECreateTreeRep(DE_ID_OBJECT, nullptr);
     DEProcessMessage(object, DE_ID_SERIALIZE_VALUE_ELEMENTS, saved);
     DEDestroyTreeRep(saved);
