@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 #include <ovxmk/MKLinear.h>
 #include <ovxbase/BaseIds.h>
+#include <ovxbase/DEHelpers.h>
 #include <ovxde/DEMathKernel.h>
 #include <ovxde/DEIdentifiers.h>
 #include <ovxde/DEObject.h>
@@ -528,8 +529,9 @@ void selectDragBuildAndOpenTheMenu(sDEObject* application);
 // The example in its window: two points Control-clicked and one of them
 // dragged move together in one undo step; a construction tool hovering over
 // a point shows its tooltip; a right-click on a point opens the context
-// menu of objects with the point selected only while it is open.
-TEST_F(Program, ControlClickedPointsDragTogetherABuildShowsItsTooltipAndARightClickItsMenu) {
+// menu of objects with the point selected only while it is open; a key
+// typed with a point selected names it.
+TEST_F(Program, ControlClickedPointsDragTogetherABuildShowsItsTooltipARightClickItsMenuAndAKeyNamesAPoint) {
     runAndQuit({QStringLiteral(OVX_BUILD_DIR "/examples/points-and-line.ovx")}, selectDragBuildAndOpenTheMenu);
 }
 
@@ -621,6 +623,25 @@ void selectDragBuildAndOpenTheMenu(sDEObject* application) {
     EXPECT_TRUE(items.contains(QStringLiteral("Point colour"))) << items.join(QLatin1Char('|')).toStdString();
     EXPECT_FALSE(items.contains(QStringLiteral("Unlock")));
     EXPECT_TRUE(selectionOf(document).empty());
+
+    // "A" typed with the point C alone selected names it: a label shows
+    // beside the point, in one undo step. (The pointer moves first, as a
+    // hand would after the menu: the click that closes a menu is not taken.)
+    window.hover(atC);
+    window.click(atC);
+    ASSERT_EQ(selectionOf(document), std::vector<sDEObject*>{pointC});
+    const QImage unnamed = window.frame();
+    const int beforeNaming = undoSteps(document);
+    window.key(Qt::Key_A, QStringLiteral("A"));
+    EXPECT_NE(de::getNameLabel(pointC), nullptr);
+    EXPECT_EQ(undoSteps(document), beforeNaming + 1);
+    const QImage named = window.frame();
+    int labelPixels = 0;
+    for (int y = std::max(0, atC.y() - 60); y < std::min(named.height(), atC.y() + 60); ++y)
+        for (int x = std::max(0, atC.x() - 60); x < std::min(named.width(), atC.x() + 60); ++x)
+            labelPixels += named.pixel(x, y) != unnamed.pixel(x, y);
+    EXPECT_GT(labelPixels, 10);
+    keepScreenshot(named, "selection-label");
 }
 
 }  // namespace
