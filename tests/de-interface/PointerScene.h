@@ -31,7 +31,52 @@
 
 namespace iftest {
 
-class PointerSceneTest : public InterfaceTest {
+// The records of one event over a view as the rendering area sends it: a
+// pick pass over a 5 x 5 pixel square around the pointer, then the event
+// with the picks and the pass's workspace record.
+struct PickedEvent {
+    // The pick pass at window pixel (x, y) over the view's box, placed at
+    // (bx, by) in a window windowHeight pixels high, and the event of type
+    // made ready; the pass's answer.
+    int pickAt(sDEObject* document, DEBoxHierarchy* viewBox, double bx, double by, int windowHeight, int type,
+               int x, int y, int flags) {
+        items.assign(200, DEPickInfo{});
+        picks = DEPickList{};
+        picks.capacity = 200;
+        picks.items = items.data();
+        picks.pickX = x;
+        picks.pickY = y;
+        alone = *viewBox;
+        alone.next = alone.children = alone.parent = nullptr;
+        alone.x = static_cast<int>(bx);
+        alone.y = static_cast<int>(by);
+        workspace = DEGlrenderDocumentWorkspaceInfo{
+            &alone, 1.0, 0, 0, 0, 0, picks.pickX - 2, picks.pickY - 2, 5, 5, windowHeight, &picks, 0};
+        const int answer = DEProcessMessage(document, DE_ID_GLRENDER_DOCUMENT_WORKSPACE, &workspace);
+        event = DEProcessInputEventInfo{};
+        event.type = type;
+        event.x = picks.pickX;
+        event.y = picks.pickY;
+        event.boxX = event.x - static_cast<int>(bx);
+        event.boxY = event.y - static_cast<int>(by);
+        event.box = viewBox;
+        event.pixelSize = 0.1;
+        event.zoom = 1.0;
+        event.flags = flags;
+        event.keyKind = -1;
+        event.picks = &picks;
+        event.workspaceInfo = &workspace;
+        return answer;
+    }
+
+    std::vector<DEPickInfo> items;
+    DEPickList picks{};
+    DEBoxHierarchy alone{};
+    DEGlrenderDocumentWorkspaceInfo workspace{};
+    DEProcessInputEventInfo event{};
+};
+
+class PointerSceneTest : public InterfaceTest, protected PickedEvent {
 protected:
     static constexpr int kWidth = 200;
     static constexpr int kHeight = 160;
@@ -135,32 +180,7 @@ protected:
         return DEProcessMessage(document, DE_ID_PROCESS_INPUT_EVENT, &event);
     }
     void prepare(int type, double x, double y, int flags) {
-        items.assign(200, DEPickInfo{});
-        picks = DEPickList{};
-        picks.capacity = 200;
-        picks.items = items.data();
-        picks.pickX = px(x);
-        picks.pickY = py(y);
-        alone = *viewBox;
-        alone.next = alone.children = alone.parent = nullptr;
-        alone.x = static_cast<int>(bx);
-        alone.y = static_cast<int>(by);
-        workspace = DEGlrenderDocumentWorkspaceInfo{
-            &alone, 1.0, 0, 0, 0, 0, picks.pickX - 2, picks.pickY - 2, 5, 5, kHeight, &picks, 0};
-        EXPECT_EQ(DEProcessMessage(document, DE_ID_GLRENDER_DOCUMENT_WORKSPACE, &workspace), 0);
-        event = DEProcessInputEventInfo{};
-        event.type = type;
-        event.x = picks.pickX;
-        event.y = picks.pickY;
-        event.boxX = event.x - static_cast<int>(bx);
-        event.boxY = event.y - static_cast<int>(by);
-        event.box = viewBox;
-        event.pixelSize = 0.1;
-        event.zoom = 1.0;
-        event.flags = flags;
-        event.keyKind = -1;
-        event.picks = &picks;
-        event.workspaceInfo = &workspace;
+        EXPECT_EQ(pickAt(document, viewBox, bx, by, kHeight, type, px(x), py(y), flags), 0);
     }
     // A key event (a character when kind is 0).
     int key(int kind, char16_t character = 0, const char16_t* text = nullptr, int flags = 0) {
@@ -197,11 +217,6 @@ protected:
     double bx = 0;
     double by = 0;
 
-    std::vector<DEPickInfo> items;
-    DEPickList picks{};
-    DEBoxHierarchy alone{};
-    DEGlrenderDocumentWorkspaceInfo workspace{};
-    DEProcessInputEventInfo event{};
 };
 
 }  // namespace iftest
