@@ -244,6 +244,7 @@ void Application::updateRecentFiles(const QString& path, bool remove) {
 }
 
 bool Application::ioSettingsFile(bool save) {
+    if (!usesUserSettingsFile_) return false;
     const QString base = QStandardPaths::writableLocation(QStandardPaths::GenericConfigLocation);
     if (base.isEmpty()) return false;
     const QString folder = base + QStringLiteral("/Orvel3D-2.1");

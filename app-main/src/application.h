@@ -34,6 +34,9 @@ public:
     int saveDocumentToFile(sDEObject* document);
     void updateRecentFiles(const QString& path, bool remove);
     bool ioSettingsFile(bool save);
+    // Whether the per-user settings file is read and written (the desktop
+    // program); an embedded application keeps its settings in memory only.
+    void setUsesUserSettingsFile(bool on) { usesUserSettingsFile_ = on; }
     int closeDocument(sDEObject* document);
     int closeApplication();
     void activateDocument(sDEObject* document);
@@ -110,6 +113,7 @@ private:
     sDEObject* activeDocument_ = nullptr;
     std::vector<sDEObject*> documents_;
     int untitledCounter_ = 1;
+    bool usesUserSettingsFile_ = true;
     std::set<sDEObject*> loadedStrings_;
     std::map<sDEObject*, QString> recentItems_;
     std::map<sDEObject*, sDEObject*> windowItems_;

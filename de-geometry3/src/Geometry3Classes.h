@@ -58,11 +58,11 @@
     BUILT(label_of_distance_mark3)                                                        \
     BUILT(label_of_line3)                                                                 \
     BUILT(label_of_subline3)                                                              \
-    PENDING(label_of_plane3, 3115, DE_ID_LABEL_RELATION, 12)                              \
-    PENDING(label_of_subplane3, 3121, DE_ID_LABEL_RELATION, 12)                           \
+    BUILT(label_of_plane3)                                                                \
+    BUILT(label_of_subplane3)                                                             \
     BUILT(label_of_point3)                                                                \
-    PENDING(label_of_polynet3, 3117, DE_ID_LABEL_RELATION, 16)                            \
-    PENDING(label_of_quadric3, 3118, DE_ID_LABEL_RELATION, 8)                             \
+    BUILT(label_of_polynet3)                                                              \
+    BUILT(label_of_quadric3)                                                              \
     BUILT(label_of_vector3)                                                               \
     PENDING(length_of_object3, 3124, DE_ID_OBJECT, 0)                                     \
     BUILT(lens)                                                                           \
@@ -124,8 +124,8 @@
     PENDING(polynet_intersection_with_half_space3, 3211, DE_ID_OBJECT, 0)                 \
     PENDING(polynet_intersection_with_visible_half_space3, 3212, DE_ID_OBJECT, 4)         \
     PENDING(polynet_product_of_subplane_and_vector3, 3213, DE_ID_OBJECT, 0)               \
-    PENDING(polynet3, 3206, DE_ID_GOBJECT, 12)                                            \
-    PENDING(quadric3, 3216, DE_ID_GOBJECT, 24)                                            \
+    BUILT(polynet3)                                                                       \
+    BUILT(quadric3)                                                                       \
     PENDING(ray_by_two_points3, 3232, DE_ID_OBJECT, 0)                                    \
     PENDING(reference_polynet_on_plane_by_face_center_and_point3, 3233, DE_ID_OBJECT, 16) \
     PENDING(reference_polynet_on_regular_polygon3, 3234, DE_ID_OBJECT, 12)                \
@@ -138,7 +138,7 @@
     PENDING(sphere_by_four_points3, 3262, DE_ID_OBJECT, 0)                                \
     BUILT(subconic3)                                                                      \
     BUILT(subline3)                                                                       \
-    PENDING(subplane3, 3265, DE_ID_GOBJECT, 24)                                           \
+    BUILT(subplane3)                                                                      \
     PENDING(tetrahedron_by_four_points3, 3268, DE_ID_OBJECT, 0)                           \
     PENDING(trace_of_object3, 3273, DE_ID_OBJECT, 16)                                     \
     PENDING(trace3, 3272, DE_ID_GOBJECT, 28)                                              \

@@ -89,6 +89,26 @@ sMKConic3* getConicHandle(sDEObject* object) {
     return DEProcessMessage(object, DE_ID_GET_SUBCONIC3_INFO, &info) >= 1 ? info.conic : nullptr;
 }
 
+bool getPolynet3Info(DEPolynet3Info* out, sDEObject* object) {
+    if (out == nullptr || object == nullptr || G3_FAILS(DEGetMathKernelInstance() != 0)) return false;
+    if (DEIsA(object, DE_ID_POLYNET3) != 1 || !isDefined(object)) return false;
+    return DEProcessMessage(object, DE_ID_GET_POLYNET3_INFO, out) > 0;
+}
+
+bool getNetFoldingInfo(sDEObject* object, NetFoldingInfo* out) {
+    if (out == nullptr || object == nullptr || G3_FAILS(DEGetMathKernelInstance() != 0)) return false;
+    DEPolynet3Info info{};
+    if (DEIsA(object, DE_ID_POLYNET3) != 1 || DEProcessMessage(object, DE_ID_GET_POLYNET3_INFO, &info) <= 0 ||
+        info.type != 6)
+        return false;
+    sDEObject* relation = DEGetControllingRelation(object);
+    sMKNetFoldingContext3* context = nullptr;
+    if (relation == nullptr || DEProcessMessage(relation, DE_ID_GET_FOLDING_CONTEXT, &context) <= 0)
+        return false;
+    *out = NetFoldingInfo{info.net, context, relation};
+    return true;
+}
+
 int lineLikeDistance(sDEObject* object, DEComputeDistance3Info* acd) {
     if (G3_FAILS(acd != 0)) return -1;
     const MKFunctionTable* mk = DEGetMathKernelInstance();
@@ -98,6 +118,53 @@ int lineLikeDistance(sDEObject* object, DEComputeDistance3Info* acd) {
         return -1;
     return MK(mk, MKGetDistanceBetweenTwoLines3)(self.line, self.subset, other.line, other.subset,
                                                  acd->anchor0, acd->anchor1, acd->distance);
+}
+
+int sphereImageType(const MKFunctionTable* mk, sMKQuadric3* quadric) {
+    double values[5];
+    const int kind = MK(mk, MKGetSphereDoubleCoordinates3)(quadric, values);
+    return kind == 1 ? 4 : kind == 0 ? 6 : -1;
+}
+
+int storeSphereImageType(const MKFunctionTable* mk, sDEObject* destination, DEQuadric3Info& image) {
+    const int type = sphereImageType(mk, image.quadric);
+    if (type < 0) return -1;
+    image.type = type;
+    return DEProcessMessage(destination, DE_ID_SET_QUADRIC3_INFO, &image) >= 0 ? 1 : -1;
+}
+
+int meanOfPoints(const MKFunctionTable* mk, int count, sMKPoint3* const* points, sDEObject* target) {
+    sMKPoint3* handle = nullptr;
+    if (mk == nullptr || count <= 0 || DEIsA(target, DE_ID_POINT3) != 1 ||
+        DEProcessMessage(target, DE_ID_GET_MK_HANDLE, &handle) != 1 || handle == nullptr)
+        return -1;
+    double sum[3] = {0.0, 0.0, 0.0};
+    for (int i = 0; i < count; ++i) {
+        double c[4];
+        if (MK(mk, MKGetPointDoubleCoordinates3)(points[i], c) != 0) return -1;
+        if (c[3] == 0.0 || std::fabs(c[3]) < std::ldexp(1.0, -40)) return 0;
+        for (int k = 0; k < 3; ++k) sum[k] += c[k] / c[3];
+    }
+    const double mean[4] = {sum[0] / count, sum[1] / count, sum[2] / count, 1.0};
+    return MK(mk, MKSetPointDoubleCoordinates3)(mean, handle) < 0 ? -1 : 1;
+}
+
+int firstSideRatio(const MKFunctionTable* mk, const std::function<bool(int, sMKPoint3**)>& firstTwo,
+                   sMKReal* factor) {
+    if (mk == nullptr) return -1;
+    sMKPoint3* vertex[2] = {MK(mk, MKCreatePoint3)(), MK(mk, MKCreatePoint3)()};
+    int answer = -1;
+    if (!G3_FAILS(vertex[0] != 0 && vertex[1] != 0))
+        answer = measureRatio(
+            mk,
+            [&](sMKReal* real, int i) {
+                return firstTwo(i, vertex) &&
+                       MK(mk, MKGetDistanceBetweenTwoPoints3)(vertex[0], vertex[1], real) == 1;
+            },
+            factor);
+    for (sMKPoint3* v : vertex)
+        if (v != nullptr) MK(mk, MKDestroyPoint3)(v);
+    return answer;
 }
 
 int storeConicInversionImage(const MKFunctionTable* mk, sDEObject* destination, DEConic3Info& image) {

@@ -11,6 +11,7 @@
 #include <ovxgeometry3/DEConstructions3.h>
 #include <ovxgeometry3/DEValues3.h>
 
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -71,6 +72,16 @@ sMKLine3* getLineHandle(sDEObject* object);
 sMKPlane3* getPlaneHandle(sDEObject* object);
 // The conic of a conic3 or subconic3.
 sMKConic3* getConicHandle(sDEObject* object);
+// The record of a defined polynet3: true when get_polynet3_info answered.
+bool getPolynet3Info(DEPolynet3Info* out, sDEObject* object);
+// A folded net (polynet3 of type 6, defined or not) and the folding context
+// its controlling relation keeps.
+struct NetFoldingInfo {
+    sMKNet3* net;
+    sMKNetFoldingContext3* context;
+    sDEObject* relation;
+};
+bool getNetFoldingInfo(sDEObject* object, NetFoldingInfo* out);
 bool getSubline3Info(DESubline3Info* out, sDEObject* object);
 bool getSubplane3Info(DESubplane3Info* out, sDEObject* object);
 bool isLineLike(sDEObject* object);
@@ -108,6 +119,22 @@ int segmentLengthRatio(const MKFunctionTable* mk, const Mine& mine, const Other&
         },
         factor);
 }
+
+// The type of a quadric a sphere or a plane became in an image: a sphere (4)
+// when the kernel reads it as one, a plane (6) when it reads a plane, else -1.
+int sphereImageType(const MKFunctionTable* mk, sMKQuadric3* quadric);
+// Types the quadric an inversion wrote into the destination quadric3 so:
+// 1, or -1 when it is neither (the type is then left as it was).
+int storeSphereImageType(const MKFunctionTable* mk, sDEObject* destination, DEQuadric3Info& image);
+
+// Writes the mean of the points' affine places into the target point3:
+// 1; 0 when a point lies at infinity; -1 on a failure.
+int meanOfPoints(const MKFunctionTable* mk, int count, sMKPoint3* const* points, sDEObject* target);
+// The ratio of the distances between the first two of the points that
+// firstTwo(i, points) writes for the receiver (i = 0) and the other object
+// (i = 1), answering whether it did: as measureRatio.
+int firstSideRatio(const MKFunctionTable* mk, const std::function<bool(int, sMKPoint3**)>& firstTwo,
+                   sMKReal* factor);
 
 // 1 when both are point3 objects at the same place, 0 when not (or not
 // points), -1 on a kernel failure.

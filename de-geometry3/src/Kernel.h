@@ -9,6 +9,8 @@
 #include <ovxmk/MKGraphics.h>
 #include <ovxmk/MKImages.h>
 #include <ovxmk/MKLinear.h>
+#include <ovxmk/MKNets.h>
+#include <ovxmk/MKQuadrics.h>
 #include <ovxmk/MKReals.h>
 #include <ovxmk/MKSubsets.h>
 #include <ovxmk/MKSurfaceSubsets.h>
@@ -16,16 +18,8 @@
 #include <ovxmk/MKValueTexts.h>
 #include <ovxmk/MKVectors.h>
 
-// Kernel functions of the table that the kernel's public headers included
-// here do not declare; their slots answer -2 until the kernel provides them.
-namespace de::mksig {
-using MKGetPolarPointByPlaneAndQuadric3 = int (*)(sMKPlane3*, sMKQuadric3*, sMKPoint3*);
-}  // namespace de::mksig
-
 // MK(table, MKCopyPoint3)(source, destination): the function in the slot of
 // that name, typed as the kernel header declares it.
 #define MK(table, name) DEMathKernelFunction<decltype(&::name)>(table, MK_SLOT_##name)
-// The same for the functions declared in de::mksig.
-#define MKX(table, name) DEMathKernelFunction<de::mksig::name>(table, MK_SLOT_##name)
 
 #endif

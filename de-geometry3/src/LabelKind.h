@@ -81,6 +81,18 @@ int readText(int (*parse)(Handle*, const DEWChar*, const DEWChar**), Handle* han
     return parse(handle, text, nullptr) >= 0 ? 1 : 0;
 }
 
+// A kernel object of the label's record made by its constructor: false on
+// a failure. release destroys one that was made.
+template <class Handle>
+bool make(Handle* (*create)(), Handle*& handle) {
+    handle = create();
+    return !G3_FAILS(handle != 0);
+}
+template <class Handle>
+void release(int (*destroy)(Handle*), Handle* handle) {
+    if (handle != nullptr) destroy(handle);
+}
+
 // The records of the labels without a data part, and of those with one
 // word that is not used.
 struct NoData {};

@@ -49,6 +49,27 @@ inline bool answerFailed(int& answer) {
     return true;
 }
 
+// A kind's get_*_info: its whole record into the argument, answer 1.
+template <class Rep>
+bool answerInfo(void* argument, const Rep& rep, int& answer) {
+    auto* info = static_cast<Rep*>(argument);
+    if (G3_FAILS(info != 0)) return answerFailed(answer);
+    *info = rep;
+    answer = 1;
+    return true;
+}
+
+// A kind's set_*_info that takes only some fields of the record the
+// argument holds (take(info)), answer 1.
+template <class Rep, class Take>
+bool answerSetInfo(void* argument, int& answer, Take take) {
+    auto* info = static_cast<const Rep*>(argument);
+    if (G3_FAILS(info != 0)) return answerFailed(answer);
+    take(*info);
+    answer = 1;
+    return true;
+}
+
 // The answer of query_trace3_source of the kinds a trace may follow: 1 for
 // a value a relation controls.
 inline bool answerTraceSource(sDEObject* object, int& answer) {
@@ -423,7 +444,7 @@ struct SubtypeMessages {
                 auto* gtf = static_cast<DEGetTextFacetInfo*>(argument);
                 if (G3_FAILS(gtf != 0)) return answerFailed(answer);
                 if (!isFacet(gtf->facet, u"type")) return false;
-                writeToOutStream(gtf->out, Kind::typeFacet(*rep));
+                writeToOutStream(gtf->out, std::u16string(Kind::typeFacet(*rep)).c_str());
                 answer = 1;
                 return true;
             }

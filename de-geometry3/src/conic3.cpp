@@ -134,20 +134,12 @@ struct Conic3Kind {
         if (SubtypeMessages<Conic3Kind>::handle(rep, message, argument, answer)) return true;
         const MKFunctionTable* mk = DEGetMathKernelInstance();
         switch (message) {
-            case DE_ID_GET_CONIC3_INFO: {
-                auto* info = static_cast<DEConic3Info*>(argument);
-                if (G3_FAILS(info != 0)) return answerFailed(answer);
-                *info = *rep;
-                answer = 1;
-                return true;
-            }
-            case DE_ID_SET_CONIC3_INFO: {
-                auto* info = static_cast<DEConic3Info*>(argument);
-                if (G3_FAILS(info != 0)) return answerFailed(answer);
-                rep->type = info->type;
-                answer = 1;
-                return true;
-            }
+            case DE_ID_GET_CONIC3_INFO:
+                return answerInfo(argument, *rep, answer);
+            case DE_ID_SET_CONIC3_INFO:
+                return answerSetInfo<DEConic3Info>(argument, answer, [rep](const DEConic3Info& info) {
+                    rep->type = info.type;
+                });
             // A whole conic described as a part of itself.
             case DE_ID_GET_SUBCONIC3_INFO: {
                 auto* info = static_cast<DESubconic3Info*>(argument);

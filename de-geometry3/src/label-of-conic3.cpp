@@ -24,17 +24,14 @@ struct ConicLabel {
     static constexpr std::array<int, 2> kElements{DE_ID_LABEL_ANCHOR, DE_ID_LABEL_ARC_ANCHOR};
 
     static bool create(const MKFunctionTable* mk, Rep& rep) {
-        rep.anchorPoint = MK(mk, MKCreatePoint3)();
-        if (G3_FAILS(rep.anchorPoint != 0)) return false;
-        rep.anchorParameter = MK(mk, MKCreateConicParameter3)();
-        if (G3_FAILS(rep.anchorParameter != 0)) return false;
-        rep.arcParameter = MK(mk, MKCreateCircleArcParameter3)();
-        return !G3_FAILS(rep.arcParameter != 0);
+        return labels::make(MK(mk, MKCreatePoint3), rep.anchorPoint) &&
+               labels::make(MK(mk, MKCreateConicParameter3), rep.anchorParameter) &&
+               labels::make(MK(mk, MKCreateCircleArcParameter3), rep.arcParameter);
     }
     static void destroy(const MKFunctionTable* mk, Rep& rep) {
-        if (rep.anchorPoint != nullptr) MK(mk, MKDestroyPoint3)(rep.anchorPoint);
-        if (rep.anchorParameter != nullptr) MK(mk, MKDestroyConicParameter3)(rep.anchorParameter);
-        if (rep.arcParameter != nullptr) MK(mk, MKDestroyCircleArcParameter3)(rep.arcParameter);
+        labels::release(MK(mk, MKDestroyPoint3), rep.anchorPoint);
+        labels::release(MK(mk, MKDestroyConicParameter3), rep.anchorParameter);
+        labels::release(MK(mk, MKDestroyCircleArcParameter3), rep.arcParameter);
         rep = Rep{};
     }
 

@@ -17,14 +17,12 @@ struct LineLabel {
     static constexpr std::array<int, 1> kElements{DE_ID_LABEL_ANCHOR};
 
     static bool create(const MKFunctionTable* mk, Rep& rep) {
-        rep.anchorPoint = MK(mk, MKCreatePoint3)();
-        if (G3_FAILS(rep.anchorPoint != 0)) return false;
-        rep.anchorParameter = MK(mk, MKCreateLineParameter3)();
-        return !G3_FAILS(rep.anchorParameter != 0);
+        return labels::make(MK(mk, MKCreatePoint3), rep.anchorPoint) &&
+               labels::make(MK(mk, MKCreateLineParameter3), rep.anchorParameter);
     }
     static void destroy(const MKFunctionTable* mk, Rep& rep) {
-        if (rep.anchorPoint != nullptr) MK(mk, MKDestroyPoint3)(rep.anchorPoint);
-        if (rep.anchorParameter != nullptr) MK(mk, MKDestroyLineParameter3)(rep.anchorParameter);
+        labels::release(MK(mk, MKDestroyPoint3), rep.anchorPoint);
+        labels::release(MK(mk, MKDestroyLineParameter3), rep.anchorParameter);
         rep = Rep{};
     }
 

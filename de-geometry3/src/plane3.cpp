@@ -70,7 +70,8 @@ struct Plane3Kind
         info.plane = rep.handle;
         info.type = DE_SUBPLANE3_GENERAL;
     }
-    // The image of a plane by an inversion is a sphere (or the plane).
+    // The image of a plane by an inversion is a sphere, or the plane itself
+    // for a plane through the centre.
     static int invert(const MKFunctionTable* mk, Rep& rep, DEApplyInversion3Info* ai) {
         DEQuadric3Info quadric{};
         if (DEProcessMessage(ai->destination, DE_ID_GET_QUADRIC3_INFO, &quadric) < 0 ||
@@ -78,8 +79,7 @@ struct Plane3Kind
             return -1;
         if (MK(mk, MKGetPlaneImageByInversion3)(ai->center, ai->factor, rep.handle, quadric.quadric) < 0)
             return -1;
-        quadric.type = 4;
-        return DEProcessMessage(ai->destination, DE_ID_SET_QUADRIC3_INFO, &quadric) >= 0 ? 1 : -1;
+        return storeSphereImageType(mk, ai->destination, quadric);
     }
     static int createImplicitObjects(sDEObject* object, DECreateImplicitObjects* cio) {
         return implicit::forPlane(object, cio);

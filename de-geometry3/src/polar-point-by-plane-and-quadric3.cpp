@@ -12,7 +12,7 @@ using namespace construction;
 
 Computed compute(ConstructionInputs& in) {
     return definedIf(makePolarPoint(in, DE_ID_GET_QUADRIC3_INFO, &DEQuadric3Info::quadric,
-                                    MKX(in.mk, MKGetPolarPointByPlaneAndQuadric3)));
+                                    MK(in.mk, MKGetPolarPointByPlaneAndQuadric3)));
 }
 
 constexpr ConstructionRow kRow = [] {

@@ -153,13 +153,8 @@ struct Subconic3Kind {
         if (SubtypeMessages<Subconic3Kind>::handle(rep, message, argument, answer)) return true;
         const MKFunctionTable* mk = DEGetMathKernelInstance();
         switch (message) {
-            case DE_ID_GET_SUBCONIC3_INFO: {
-                auto* info = static_cast<DESubconic3Info*>(argument);
-                if (G3_FAILS(info != 0)) return answerFailed(answer);
-                *info = *rep;
-                answer = 1;
-                return true;
-            }
+            case DE_ID_GET_SUBCONIC3_INFO:
+                return answerInfo(argument, *rep, answer);
             // Only the arc type and the defining points are taken.
             case DE_ID_SET_SUBCONIC3_INFO: {
                 auto* info = static_cast<DESubconic3Info*>(argument);

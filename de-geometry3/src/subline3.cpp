@@ -156,13 +156,8 @@ struct Subline3Kind {
         if (SubtypeMessages<Subline3Kind>::handle(rep, message, argument, answer)) return true;
         const MKFunctionTable* mk = DEGetMathKernelInstance();
         switch (message) {
-            case DE_ID_GET_SUBLINE3_INFO: {
-                auto* info = static_cast<DESubline3Info*>(argument);
-                if (G3_FAILS(info != 0)) return answerFailed(answer);
-                *info = *rep;
-                answer = 1;
-                return true;
-            }
+            case DE_ID_GET_SUBLINE3_INFO:
+                return answerInfo(argument, *rep, answer);
             case DE_ID_SET_SUBLINE3_INFO: {
                 auto* info = static_cast<DESubline3Info*>(argument);
                 if (G3_FAILS(info != 0) || G3_FAILS(mk != 0)) return answerFailed(answer);

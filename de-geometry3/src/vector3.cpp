@@ -191,13 +191,8 @@ struct Vector3Kind {
         if (CoordinateMessages<Vector3Kind>::handle(object, rep, message, argument, answer)) return true;
         const MKFunctionTable* mk = DEGetMathKernelInstance();
         switch (message) {
-            case DE_ID_GET_VECTOR3_INFO: {
-                auto* info = static_cast<DEVector3Info*>(argument);
-                if (G3_FAILS(info != 0)) return answerFailed(answer);
-                *info = *rep;
-                answer = 1;
-                return true;
-            }
+            case DE_ID_GET_VECTOR3_INFO:
+                return answerInfo(argument, *rep, answer);
             // The kernel's segment answers, as the vector constructions map
             // them: 1 (a zero vector) is stored as 6, 2 as 5.
             case DE_ID_SET_VECTOR3_TYPE: {

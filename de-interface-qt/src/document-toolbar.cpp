@@ -271,6 +271,25 @@ QMenu* DocumentToolBar::openPopupGroup() const {
     return nullptr;
 }
 
+bool DocumentToolBar::selectByArrowKey(int key) {
+    switch (key) {
+        case Qt::Key_Left:
+            selectPreviousGroup();
+            return true;
+        case Qt::Key_Right:
+            selectNextGroup();
+            return true;
+        case Qt::Key_Up:
+            selectPreviousTool();
+            return true;
+        case Qt::Key_Down:
+            selectNextTool();
+            return true;
+        default:
+            return false;
+    }
+}
+
 void DocumentToolBar::selectGroup(int step) {
     QList<ToolGroup*> all = groupsInOrder();
     if (all.isEmpty()) return;

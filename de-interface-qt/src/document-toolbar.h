@@ -80,6 +80,9 @@ public:
     void selectNextGroup() { selectGroup(1); }
     void selectPreviousTool() { selectTool(-1); }
     void selectNextTool() { selectTool(1); }
+    // Left and Right select the previous or next group, Up and Down the
+    // previous or next tool of the active group; true for those four keys.
+    bool selectByArrowKey(int key);
 
 signals:
     void toolActivated(void* tool);

@@ -602,24 +602,9 @@ bool DocumentWindow::eventFilter(QObject* watched, QEvent* event) {
         if (mDocument) DEProcessMessage(mDocument, DE_ID_NOTIFY_DOCUMENT_ACTIVATED, nullptr);
     }
     if (watched == mContainer && event->type() == QEvent::Resize) layoutContents(false, true);
-    if (watched == mArea && event->type() == QEvent::KeyPress && mToolbar) {
-        switch (static_cast<QKeyEvent*>(event)->key()) {
-            case Qt::Key_Left:
-                mToolbar->selectPreviousGroup();
-                return true;
-            case Qt::Key_Right:
-                mToolbar->selectNextGroup();
-                return true;
-            case Qt::Key_Up:
-                mToolbar->selectPreviousTool();
-                return true;
-            case Qt::Key_Down:
-                mToolbar->selectNextTool();
-                return true;
-            default:
-                break;
-        }
-    }
+    if (watched == mArea && event->type() == QEvent::KeyPress && mToolbar &&
+        mToolbar->selectByArrowKey(static_cast<QKeyEvent*>(event)->key()))
+        return true;
     if (watched == mArea && event->type() == QEvent::ChildAdded) {
         auto* child = static_cast<QChildEvent*>(event)->child();
         if (child->isWidgetType()) child->installEventFilter(this);

@@ -2,10 +2,11 @@
 #include "text-layout.h"
 
 #include <ovxbase/BaseIds.h>
+#include <ovxinterface/InterfaceIds.h>
 
 #include <QAbstractTextDocumentLayout>
 #include <QApplication>
-#include <QCoreApplication>
+#include <QDir>
 #include <QFontMetrics>
 #include <QPagedPaintDevice>
 #include <QPalette>
@@ -96,7 +97,15 @@ QVariant loadTextResource(sDEObject* context, int type, const QUrl& name) {
             if (!image.isNull()) return image;
         }
     }
-    QImage image(QCoreApplication::applicationDirPath() + QLatin1String("/etc/") + text + QLatin1String(".png"));
+    // A picture file of the application's own data folder, never one of the
+    // host program's folder or of the working directory.
+    QString folder;
+    sDEOutStream out{&appendToQStringStream, &folder};
+    sDEObject* application = topOwner(context);
+    if (!application || DEProcessMessage(application, DE_ID_GET_APPLICATION_DIR, &out) <= 0 ||
+        !QDir::isAbsolutePath(folder))
+        return QVariant();
+    QImage image(folder + QLatin1String("/etc/") + text + QLatin1String(".png"));
     if (!image.isNull()) return image;
     return QVariant();
 }

@@ -134,6 +134,9 @@ int Document::memberRemoved(sDEObject* member) {
     if (lastReceiver == member) lastReceiver = nullptr;
     if (dragObject == member) dragObject = nullptr;
     if (activeTool == member) activeTool = nullptr;
+    // A page or view shown alone that goes is shown alone no more.
+    if (values.page == member) values.page = nullptr;
+    if (values.view == member) values.view = nullptr;
     if (isA(member, DE_ID_WINDOW)) {
         if (window == member) window = nullptr;
     } else if (isA(member, DE_ID_TOOLBAR)) {

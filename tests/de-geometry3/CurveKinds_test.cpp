@@ -110,16 +110,6 @@ protected:
         return s;
     }
 
-    // The text of every value element, in order, as "name=text;".
-    std::string savedElements(sDEObject* object) {
-        sDETreeRep* root = DECreateTreeRep(DE_ID_OBJECT, nullptr);
-        DEProcessMessage(object, DE_ID_SERIALIZE_VALUE_ELEMENTS, root);
-        std::string out;
-        for (sDETreeRep* c = root->child; c != nullptr; c = c->next)
-            if (c->text != nullptr) out += u8(DEGetString(c->elementId)) + "=" + u8(c->text) + ";";
-        DEDestroyTreeRep(root);
-        return out;
-    }
     // Reads "name=text;" elements back into the object; the last answer.
     int parseElements(sDEObject* object, const std::string& elements) {
         int answer = 0;
@@ -131,33 +121,6 @@ protected:
         }
         return answer;
     }
-
-    // One pick entry of the kind on the objects, answered by the receiver;
-    // the answer, the entry kept in `entry`.
-    int pick(sDEObject* receiver, int kind, sDEObject* a, sDEObject* b = nullptr) {
-        entry = DEPickInfo{};
-        entry.kind = kind;
-        entry.object = a;
-        entry.object2 = b;
-        list = DEPickList{};
-        list.count = 1;
-        list.capacity = 1;
-        list.items = &entry;
-        list.hasRay = true;
-        list.rayOrigin[2] = 10;
-        list.rayDirection[2] = -1;
-        DECreateImplicitObjects cio{&list, 0, figure};
-        return DEProcessMessage(receiver, DE_ID_CREATE_IMPLICIT_OBJECTS, &cio);
-    }
-    int memberCount() {
-        std::vector<sDEObject*> members;
-        DEObjectEnumerator all{&de::appendObjectToList, &members};
-        DEGetMembersMatchingClass(figure, 0, &all);
-        return static_cast<int>(members.size());
-    }
-
-    DEPickInfo entry{};
-    DEPickList list{};
 };
 
 // ---- Vectors ----

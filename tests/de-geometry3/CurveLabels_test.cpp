@@ -71,18 +71,6 @@ protected:
         EXPECT_EQ(a.w, 1.0);
         return {a.x, a.y, a.z};
     }
-    // A drag of the label along a ray from `from` in the direction.
-    int drag(sDEObject* relation, std::vector<double> from, std::vector<double> direction) {
-        DEPickList picks{};
-        picks.hasRay = true;
-        for (int i = 0; i < 3; ++i) {
-            picks.rayOrigin[i] = from[i];
-            picks.rayDirection[i] = direction[i];
-        }
-        const int answer = DEProcessMessage(relation, DE_ID_MOVE_LABEL_ANCHOR, &picks);
-        DEProcessMessage(relation, DE_ID_OPERATE, nullptr);
-        return answer;
-    }
 
     sDEObject* vector(std::vector<double> origin, std::vector<double> components) {
         sDEObject* v = make(DE_ID_VECTOR3);

@@ -5,12 +5,14 @@
 #ifndef OVX_TESTS_GEOMETRY3FIXTURE_H
 #define OVX_TESTS_GEOMETRY3FIXTURE_H
 
+#include <ovxde/DEIdentifiers.h>
 #include <ovxde/DEObject.h>
 #include <ovxde/DEObjectTree.h>
 #include <ovxde/DETreeRep.h>
 #include <ovxde/DEXml.h>
 #include <ovxgeometry3/Geometry3Ids.h>
 #include <ovxinterface/DEGraphicDevice.h>
+#include <ovxinterface/DEPicking.h>
 
 #include <cmath>
 #include <cstring>
@@ -207,6 +209,61 @@ protected:
         return out;
     }
 
+    // The text of every value element, in order, as "name=text;".
+    std::string savedElements(sDEObject* object) {
+        sDETreeRep* root = DECreateTreeRep(DE_ID_OBJECT, nullptr);
+        DEProcessMessage(object, DE_ID_SERIALIZE_VALUE_ELEMENTS, root);
+        std::string out;
+        for (sDETreeRep* c = root->child; c != nullptr; c = c->next)
+            if (c->text != nullptr) out += ovxtest::u8(DEGetString(c->elementId)) + "=" + ovxtest::u8(c->text) + ";";
+        DEDestroyTreeRep(root);
+        return out;
+    }
+
+    // A drag of a label along a ray from `from` in the direction, then its
+    // operate: the drag's answer.
+    static int drag(sDEObject* relation, const std::vector<double>& from, const std::vector<double>& direction) {
+        DEPickList picks{};
+        picks.hasRay = true;
+        for (int i = 0; i < 3; ++i) {
+            picks.rayOrigin[i] = from[i];
+            picks.rayDirection[i] = direction[i];
+        }
+        const int answer = DEProcessMessage(relation, DE_ID_MOVE_LABEL_ANCHOR, &picks);
+        DEProcessMessage(relation, DE_ID_OPERATE, nullptr);
+        return answer;
+    }
+
+    // The request of one pick entry of the kind on the objects, kept in
+    // `entry` and `list`, with a ray down the z axis from z = 10.
+    DECreateImplicitObjects pickRequest(int kind, sDEObject* a, sDEObject* b = nullptr, sDEObject* c = nullptr) {
+        entry = DEPickInfo{};
+        entry.kind = kind;
+        entry.object = a;
+        entry.object2 = b;
+        entry.object3 = c;
+        list = DEPickList{};
+        list.count = 1;
+        list.capacity = 1;
+        list.items = &entry;
+        list.hasRay = true;
+        list.rayOrigin[2] = 10;
+        list.rayDirection[2] = -1;
+        return DECreateImplicitObjects{&list, 0, figure};
+    }
+    // The receiver's answer to that request.
+    int pick(sDEObject* receiver, int kind, sDEObject* a, sDEObject* b = nullptr, sDEObject* c = nullptr) {
+        DECreateImplicitObjects cio = pickRequest(kind, a, b, c);
+        return DEProcessMessage(receiver, DE_ID_CREATE_IMPLICIT_OBJECTS, &cio);
+    }
+    // How many objects the figure holds.
+    int memberCount() {
+        std::vector<sDEObject*> members;
+        DEObjectEnumerator all{&de::appendObjectToList, &members};
+        DEGetMembersMatchingClass(figure, 0, &all);
+        return static_cast<int>(members.size());
+    }
+
     // A graphic device over the recorder, clipping to the box [-1, 1]^3.
     DEGraphicDevice device(ovxtest::RecordingDevice& recorder) {
         DEGraphicDevice d;
@@ -220,6 +277,8 @@ protected:
     const MKFunctionTable* mk = nullptr;
     sDEObject* figure = nullptr;
     sMKTransfo3* clip = nullptr;
+    DEPickInfo entry{};
+    DEPickList list{};
 };
 
 }  // namespace g3test

@@ -6,6 +6,7 @@
 #ifndef OVX_TESTS_EXAMPLEWINDOW_H
 #define OVX_TESTS_EXAMPLEWINDOW_H
 
+#include <ovxbase/DELabels.h>
 #include <ovxbase/DELayoutTree.h>
 #include <ovxde/DEModule.h>
 #include <ovxde/DEObjectTree.h>
@@ -22,6 +23,7 @@
 #include <string>
 #include <vector>
 
+#include "ExampleFigure.h"
 #include "QtShellTesting.h"
 #include "document-rendering-area.h"
 #include "document-window.h"
@@ -31,35 +33,6 @@
 #endif
 
 namespace ovxtest {
-
-using Vector3 = std::array<double, 3>;
-
-inline std::vector<sDEObject*> membersOf(sDEObject* document, int classId) {
-    std::vector<sDEObject*> members;
-    DEObjectEnumerator collect{
-        [](void* user, void* item) {
-            static_cast<std::vector<sDEObject*>*>(user)->push_back(static_cast<sDEObject*>(item));
-        },
-        &members};
-    DEGetMembersMatchingClass(document, classId, &collect);
-    return members;
-}
-
-inline Vector3 coordinates(sDEObject* point) {
-    Vector3 xyz{NAN, NAN, NAN};
-    EXPECT_EQ(DEProcessMessage(point, DE_ID_GET_AFFINE_DOUBLE_COORDINATES, xyz.data()), 1);
-    return xyz;
-}
-
-inline double distance(const Vector3& a, const Vector3& b) {
-    return std::sqrt((a[0] - b[0]) * (a[0] - b[0]) + (a[1] - b[1]) * (a[1] - b[1]) +
-                     (a[2] - b[2]) * (a[2] - b[2]));
-}
-
-// Whether a colour is far from another one.
-inline bool differs(QRgb a, QRgb b) {
-    return std::abs(qRed(a) - qRed(b)) + std::abs(qGreen(a) - qGreen(b)) + std::abs(qBlue(a) - qBlue(b)) > 60;
-}
 
 class ExampleWindowTest : public ::testing::Test {
 protected:
@@ -144,44 +117,40 @@ protected:
         if (started) stopRealModules();
     }
 
-    // Where the view shows a place of space, in area pixels: the view's
-    // rotation, then its lens, then the view's size in centimetres stretched
-    // over its box.
-    QPointF projected(const Vector3& place) {
-        DEGView3Info info{};
-        EXPECT_EQ(DEProcessMessage(view, DE_ID_GET_GVIEW3_INFO, &info), 1);
-        const double p[4] = {place[0], place[1], place[2], 1};
-        double turned[4], seen[4];
-        for (int row = 0; row < 4; ++row) {
-            turned[row] = 0;
-            for (int k = 0; k < 4; ++k) turned[row] += info.projectionMatrix[4 * k + row] * p[k];
-        }
-        for (int row = 0; row < 4; ++row) {
-            seen[row] = 0;
-            for (int k = 0; k < 4; ++k) seen[row] += info.lensMatrix[4 * k + row] * turned[k];
-        }
-        // The lens answers centimetres of the view.
-        const double x = seen[0] / seen[3] / info.view.values.width;
-        const double y = seen[1] / seen[3] / info.view.values.height;
-        const QRect box = area->objectRect(view);
-        return QPointF(box.x() + (x + 0.5) * box.width(), box.y() + (0.5 - y) * box.height());
-    }
+    // Where the view shows a place of space, in area pixels.
+    QPointF projected(const Vector3& place) { return ovxtest::projected(view, area->objectRect(view), place); }
 
-    // How many pixels of a square of the frame around a place are not the
-    // colour of the view's paper.
-    static int marked(const QImage& frame, QPointF at, int radius, QRgb paper) {
-        int count = 0;
-        const QPoint centre = at.toPoint();
-        for (int y = centre.y() - radius; y <= centre.y() + radius; ++y)
-            for (int x = centre.x() - radius; x <= centre.x() + radius; ++x)
-                if (frame.valid(x, y) && differs(frame.pixel(x, y), paper)) ++count;
-        return count;
-    }
     // The colour of the view's paper, at a corner of its box away from the
     // figure.
     QRgb paperOf(const QImage& frame) {
         const QRect box = area->objectRect(view);
         return frame.pixel(box.x() + 8, box.y() + box.height() - 8);
+    }
+
+    // How many pixels of a square around a place differ between two frames.
+    static int changed(const QImage& one, const QImage& other, QPointF at, int radius) {
+        int count = 0;
+        const QPoint centre = at.toPoint();
+        for (int y = centre.y() - radius; y <= centre.y() + radius; ++y)
+            for (int x = centre.x() - radius; x <= centre.x() + radius; ++x)
+                if (one.valid(x, y) && differs(one.pixel(x, y), other.pixel(x, y))) ++count;
+        return count;
+    }
+
+    // Where a label is placed: its anchor as the view shows it, moved by the
+    // label's offset (centimetres of the view); its text lies beside that
+    // place, on the side away from the anchor.
+    QPointF labelPlace(sDEObject* relation) {
+        DELabelAnchorInfo anchor{};
+        EXPECT_EQ(DEProcessMessage(relation, DE_ID_GET_LABEL_ANCHOR, &anchor), 1);
+        sDEObject* label = DEGetAttributeElement(relation, DE_ID_OUT_LABEL, 0);
+        DELabelOffsetInfo offset{};
+        EXPECT_GE(DEProcessMessage(label, DE_ID_GET_LABEL_OFFSET, &offset), 0);
+        DEGView3Info info{};
+        EXPECT_EQ(DEProcessMessage(view, DE_ID_GET_GVIEW3_INFO, &info), 1);
+        const QRect box = area->objectRect(view);
+        const double perCentimetre = box.width() / info.view.values.width;
+        return projected({anchor.x, anchor.y, anchor.z}) + QPointF(offset.dx, -offset.dy) * perCentimetre;
     }
 
     void mouse(QEvent::Type type, QPoint at, Qt::MouseButton button, Qt::MouseButtons buttons) {

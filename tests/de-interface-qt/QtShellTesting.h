@@ -30,6 +30,7 @@
 #include <string>
 #include <vector>
 
+#include "GuiApplication.h"
 #include "WideText.h"
 
 extern "C" int InitModule(void* argument);
@@ -41,25 +42,7 @@ int interfaceStringCount();
 
 namespace ovxtest {
 
-inline QApplication* qtApplication() {
-    static QApplication* app = [] {
-        setenv("QT_QPA_PLATFORM", "xcb", 1);
-        setenv("LIBGL_ALWAYS_SOFTWARE", "1", 1);
-        // No session bus: the tests need none, and its client leaks a buffer.
-        setenv("DBUS_SESSION_BUS_ADDRESS", "disabled:", 1);
-        QSurfaceFormat format;
-        format.setRenderableType(QSurfaceFormat::OpenGL);
-        format.setProfile(QSurfaceFormat::CompatibilityProfile);
-        format.setVersion(2, 1);
-        format.setDepthBufferSize(24);
-        QSurfaceFormat::setDefaultFormat(format);
-        static int argc = 1;
-        static char name[] = "qtshell-test";
-        static char* argv[] = {name, nullptr};
-        return new QApplication(argc, argv);
-    }();
-    return app;
-}
+inline QApplication* qtApplication() { return guiApplication(); }
 
 // Lets Qt run for a while, handling events.
 inline void pump(int milliseconds) {

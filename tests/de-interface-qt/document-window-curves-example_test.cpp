@@ -15,32 +15,6 @@ using namespace ovxtest;
 class CurvesExampleWindow : public ovxtest::ExampleWindowTest {
 protected:
     void SetUp() override { open("vectors-and-arcs.ovx"); }
-
-    // How many pixels of a square around a place differ between frames.
-    static int changed(const QImage& one, const QImage& other, QPointF at, int radius) {
-        int count = 0;
-        const QPoint centre = at.toPoint();
-        for (int y = centre.y() - radius; y <= centre.y() + radius; ++y)
-            for (int x = centre.x() - radius; x <= centre.x() + radius; ++x)
-                if (one.valid(x, y) && differs(one.pixel(x, y), other.pixel(x, y))) ++count;
-        return count;
-    }
-
-    // Where a label is placed: its anchor as the view shows it, moved by the
-    // label's offset (centimetres of the view); its text lies beside that
-    // place, on the side away from the anchor.
-    QPointF labelPlace(sDEObject* relation) {
-        DELabelAnchorInfo anchor{};
-        EXPECT_EQ(DEProcessMessage(relation, DE_ID_GET_LABEL_ANCHOR, &anchor), 1);
-        sDEObject* label = DEGetAttributeElement(relation, DE_ID_OUT_LABEL, 0);
-        DELabelOffsetInfo offset{};
-        EXPECT_GE(DEProcessMessage(label, DE_ID_GET_LABEL_OFFSET, &offset), 0);
-        DEGView3Info info{};
-        EXPECT_EQ(DEProcessMessage(view, DE_ID_GET_GVIEW3_INFO, &info), 1);
-        const QRect box = area->objectRect(view);
-        const double perCentimetre = box.width() / info.view.values.width;
-        return projected({anchor.x, anchor.y, anchor.z}) + QPointF(offset.dx, -offset.dy) * perCentimetre;
-    }
 };
 
 TEST_F(CurvesExampleWindow, ShowsTheArrowsTipTheArcsEndsAndTheLabelsBesideTheirObjects) {

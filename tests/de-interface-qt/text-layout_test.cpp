@@ -2,12 +2,14 @@
 #include "text-layout.h"
 
 #include <QBuffer>
+#include <QDir>
 #include <QImage>
 #include <QPdfWriter>
 #include <QRegularExpression>
 #include <QTextBlock>
 #include <QTextCursor>
 #include <QTextFragment>
+#include <QTemporaryDir>
 #include <QTextImageFormat>
 
 #include "TextKitTesting.h"
@@ -331,6 +333,32 @@ TEST_F(TextKitTest, ImagesLoadOnlyFromPlainNames) {
     layout.layoutToWidth(&painter, 50);
     layout.paint(&painter, 0, 0, QRect(0, 0, 50, 50), false);
     EXPECT_FALSE(layout.document()->resource(QTextDocument::ImageResource, QUrl("/etc/passwd")).isValid());
+}
+
+// A name no bitmap has is read as a picture of the application's data folder,
+// never of the program's own folder or of the working directory.
+TEST_F(TextKitTest, ImageFilesComeFromTheApplicationFolder) {
+    QTemporaryDir folder;
+    ASSERT_TRUE(QDir(folder.path()).mkpath(QStringLiteral("etc")));
+    QImage picture(4, 3, QImage::Format_ARGB32);
+    picture.fill(Qt::blue);
+    ASSERT_TRUE(picture.save(folder.path() + QStringLiteral("/etc/picture.png")));
+    const QString working = QDir::currentPath();
+    ASSERT_TRUE(QDir::setCurrent(folder.path()));
+    // Without an application folder nothing is read, not even "etc/picture.png"
+    // of the working directory.
+    EXPECT_FALSE(deqt::loadTextResource(owner, QTextDocument::ImageResource, QUrl("picture")).isValid());
+    const std::u16string dir = folder.path().toStdU16String();
+    ovxtest::StandIns::get().applicationAnswers[DE_ID_GET_APPLICATION_DIR] = [dir](sDEObject*, void* argument) {
+        auto* out = static_cast<sDEOutStream*>(argument);
+        out->write(out->user, dir.c_str(), static_cast<int>(dir.size()));
+        return 1;
+    };
+    const QVariant image = deqt::loadTextResource(owner, QTextDocument::ImageResource, QUrl("picture"));
+    QDir::setCurrent(working);
+    ASSERT_TRUE(image.isValid());
+    EXPECT_EQ(image.value<QImage>().size(), QSize(4, 3));
+    EXPECT_FALSE(deqt::loadTextResource(owner, QTextDocument::ImageResource, QUrl("missing")).isValid());
 }
 
 }  // namespace

@@ -116,6 +116,24 @@ TEST_F(DocumentTest, SetValuesCopiesTheVersionText) {
     EXPECT_EQ(DEProcessMessage(document, DE_ID_GET_DOCUMENT_VALUES, nullptr), -1);
 }
 
+TEST_F(DocumentTest, APageOrViewShownAloneIsForgottenWhenItGoes) {
+    sDEObject* page = DECreateObject(DE_ID_PAGE, document, nullptr);
+    sDEObject* view = DECreateObject(DE_ID_GVIEW3, document, nullptr);
+    ASSERT_NE(page, nullptr);
+    ASSERT_NE(view, nullptr);
+    DEDocumentValuesInfo values{0.0, page, view, 7, nullptr};
+    ASSERT_EQ(DEProcessMessage(document, DE_ID_SET_DOCUMENT_VALUES, &values), 1);
+    DEDestroyObject(view);
+    DEDocumentValuesInfo read{};
+    DEProcessMessage(document, DE_ID_GET_DOCUMENT_VALUES, &read);
+    EXPECT_EQ(read.page, page);
+    EXPECT_EQ(read.view, nullptr);
+    DEDestroyObject(page);
+    DEProcessMessage(document, DE_ID_GET_DOCUMENT_VALUES, &read);
+    EXPECT_EQ(read.page, nullptr);
+    EXPECT_EQ(read.flags, 7);
+}
+
 TEST_F(DocumentTest, RefusesASecondWindowOrToolbarAndEveryBitmap) {
     EXPECT_EQ(DECreateObject(DE_ID_DOCUMENT_WINDOW, document, nullptr), nullptr);
     sDEObject* toolbar = DECreateObject(DE_ID_TOOLBAR, document, nullptr);

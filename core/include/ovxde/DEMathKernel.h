@@ -20,9 +20,14 @@ enum MKFunctionSlot {
     MK_SLOT_END
 };
 
+// Qt defines `slots` as a keyword macro; the member keeps its name in any
+// order of inclusion.
+#pragma push_macro("slots")
+#undef slots
 typedef struct MKFunctionTable {
     void* slots[DE_MK_SLOT_COUNT];
 } MKFunctionTable;
+#pragma pop_macro("slots")
 
 // The table while a kernel is loaded (between the first DEInitialize and the
 // last DETerminate), else null.
@@ -33,10 +38,13 @@ DE_API void* DEGetMathKernelInstance110(void);
 #ifdef __cplusplus
 // The function in a slot, with the signature of the kernel function named
 // for it: DEMathKernelFunction<sMKReal* (*)()>(table, MK_SLOT_MKCreateReal).
+#pragma push_macro("slots")
+#undef slots
 template <class Function>
 inline Function DEMathKernelFunction(const MKFunctionTable* table, int slot) {
     return reinterpret_cast<Function>(table->slots[slot]);
 }
+#pragma pop_macro("slots")
 #endif
 
 #endif

@@ -171,7 +171,7 @@ bool FoldingContext::parse(WideTextReader& in) {
                 ok = readPositionItem(in, placement.position);
                 break;
             case 'Q':
-                ok = readQuaternionItem(in, placement.rotation);
+                ok = readQuaternionItem(in, placement);
                 break;
             case 'S':
                 ok = readDouble(in, placement.scale);

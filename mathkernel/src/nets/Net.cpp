@@ -127,6 +127,7 @@ void Face::copyContentsFrom(const Face& source) {
         copy->edgeIndex = h->edgeIndex;
         copy->currentAngle = h->currentAngle;
         copy->foldedAngle = h->foldedAngle;
+        copy->degreesRead = h->degreesRead;
         halfEdges.push_back(copy);
     }
 }

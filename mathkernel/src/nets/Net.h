@@ -36,6 +36,10 @@ struct Placement {
     // e1, e2 and the normal n, one after the other.
     double rotation[9] = {1.0, 0.0, 0.0, 0.0, 1.0, 0.0, 0.0, 0.0, 1.0};
     double scale = 1.0;
+    // The unit quaternion the rotation was read from, zero when it was not
+    // read: written again while the rotation is still the one it gives, so
+    // that a text read and written again is the same text.
+    double quaternionRead[4] = {0.0, 0.0, 0.0, 0.0};
 
     const double* e1() const { return rotation; }
     const double* e2() const { return rotation + 3; }
@@ -65,6 +69,9 @@ struct HalfEdge {
     HalfEdge* partner = nullptr;
     double currentAngle = 0.0;
     double foldedAngle = 0.0;
+    // The degrees the current angle was read from: written again while the
+    // angle is still the one they give.
+    double degreesRead = 0.0;
     int edgeIndex = -1;
     bool cut = false;  // transient flag of the cut
 

@@ -115,6 +115,7 @@ HalfEdge* Face::splitHalfEdge(HalfEdge* h, int vertex) {
     HalfEdge* added = appendHalfEdge();
     added->startVertex = vertex;
     added->currentAngle = h->currentAngle;
+    added->degreesRead = h->degreesRead;
     added->foldedAngle = h->foldedAngle;
     added->next = h->next;
     added->previous = h;

@@ -2,6 +2,7 @@
 // link records (two edges and their angle in degrees).
 #include "nets/NetText.h"
 
+#include <algorithm>
 #include <cmath>
 #include <string>
 
@@ -74,9 +75,24 @@ void writePositionAndQuaternion(WideTextWriter& out, const Placement& placement)
     out.put("X");
     writeDoubleTuple(3, out, placement.position, 1);
     out.put(",Q");
+    // The quaternion read, while it still gives the rotation; else the
+    // rotation's own, at unit length as reading keeps it.
+    double rotation[9];
+    quaternionToRotation(placement.quaternionRead, rotation);
+    if (std::equal(rotation, rotation + 9, placement.rotation)) {
+        writeDoubleTuple(4, out, placement.quaternionRead, 1);
+        return;
+    }
     double q[4] = {0.0, 0.0, 0.0, 0.0};
     rotationToQuaternion(placement.rotation, q);
-    writeDoubleTuple(4, out, q, 1);
+    writeUnitTuple(4, out, q, 1, kNetBits);
+}
+
+void writeAngle(WideTextWriter& out, const HalfEdge& h) {
+    if (h.degreesRead * kRadiansPerDegree == h.currentAngle)
+        writeDouble(h.degreesRead, out);
+    else
+        writeDouble(h.currentAngle * kDegreesPerRadian, out);
 }
 
 bool expectDelimiter(WideTextReader& in, char16_t delimiter) {
@@ -89,14 +105,16 @@ bool expectDelimiter(WideTextReader& in, char16_t delimiter) {
     return true;
 }
 
-bool readQuaternionItem(WideTextReader& in, double rotation[9]) {
+bool readQuaternionItem(WideTextReader& in, Placement& placement) {
     double q[4];
     if (!readDoubleTuple(in, 4, q, 1)) return false;
-    if (!normalizeVector(4, q, 1, kNetBits)) {
+    for (double& x : q) x = numberReadBack(x);  // as its text writes it
+    if (!unitVectorOfText(4, q, 1, kNetBits)) {
         in.setFail();
         return false;
     }
-    quaternionToRotation(q, rotation);
+    quaternionToRotation(q, placement.rotation);
+    std::copy(q, q + 4, placement.quaternionRead);
     return true;
 }
 
@@ -206,7 +224,7 @@ bool Face::parse(WideTextReader& in, long long& vertexBudget) {
                 ok = readPositionItem(in, placement.position);
                 break;
             case 'Q':
-                ok = readQuaternionItem(in, placement.rotation);
+                ok = readQuaternionItem(in, placement);
                 break;
             case 'D':
                 ok = readDouble(in, placement.scale);
@@ -260,7 +278,7 @@ void Net::write(WideTextWriter& out) const {
             out.put(",");
             writeInt(out, p->edgeIndex);
             out.put(",");
-            writeDouble(h->currentAngle * kDegreesPerRadian, out);
+            writeAngle(out, *h);
             out.put(")");
         }
     out.put("\n)");
@@ -297,6 +315,7 @@ bool Net::parse(WideTextReader& in) {
             a->partner = b;
             b->partner = a;
             a->currentAngle = a->foldedAngle = b->currentAngle = b->foldedAngle = degrees * kRadiansPerDegree;
+            a->degreesRead = b->degreesRead = degrees;
         } else {
             ok = false;
             break;

@@ -88,6 +88,13 @@ constexpr Target kTargets[] = {
     {DE_ID_LABEL_OF_VECTOR3, DE_ID_LABEL_ANCHOR, DE_ID_VECTOR3, u"(1,2,3)"},
     {DE_ID_LABEL_OF_ANGLE_MARK3, DE_ID_LABEL_ANCHOR, DE_ID_ANGLE_MARK3},
     {DE_ID_LABEL_OF_DISTANCE_MARK3, DE_ID_LABEL_ANCHOR, DE_ID_DISTANCE_MARK3},
+    {DE_ID_SUBPLANE3, DE_ID_ALLOWED_SUBTYPES},
+    {DE_ID_POLYNET3, DE_ID_VALUE},
+    {DE_ID_LABEL_OF_PLANE3, DE_ID_LABEL_ANCHOR, DE_ID_PLANE3, u"(0,0,1,0)"},
+    {DE_ID_LABEL_OF_SUBPLANE3, DE_ID_LABEL_POLY_ANCHOR, DE_ID_SUBPLANE3},
+    {DE_ID_LABEL_OF_QUADRIC3, DE_ID_LABEL_ANCHOR, DE_ID_QUADRIC3},
+    {DE_ID_LABEL_OF_POLYNET3, DE_ID_POSITION, DE_ID_POLYNET3, u"(F(T(3,4,5),X(0,0,0),Q(1,0,0,0),D1))"},
+    {DE_ID_LABEL_OF_POLYNET3, DE_ID_LABEL_ANCHOR, DE_ID_POLYNET3, u"(F(T(3,4,5),X(0,0,0),Q(1,0,0,0),D1))"},
 };
 constexpr int kTargetCount = static_cast<int>(sizeof kTargets / sizeof kTargets[0]);
 
@@ -122,6 +129,17 @@ inline std::vector<double> valueBits(sDEObject* object) {
             for (int i = 0; i < info.vertexCount; ++i)
                 if (MK(mk, MKGetPointDoubleCoordinates3)(info.vertices[i], v) >= 0) put(v, 4);
         }
+    } else if (classId == DE_ID_VECTOR3) {
+        DEVector3Info info{};
+        if (DEProcessMessage(object, DE_ID_GET_VECTOR3_INFO, &info) == 1) {
+            if (MK(mk, MKGetVectorDoubleCoordinates3)(info.vec, v) >= 0) put(v, 3);
+            if (MK(mk, MKGetPointDoubleCoordinates3)(info.pt, v) >= 0) put(v, 4);
+        }
+    } else if (classId == DE_ID_SUBCONIC3) {
+        DESubconic3Info info{};
+        if (DEProcessMessage(object, DE_ID_GET_SUBCONIC3_INFO, &info) == 1)
+            for (int i = 0; i < info.vertexCount; ++i)
+                if (MK(mk, MKGetPointDoubleCoordinates3)(info.vertices[i], v) >= 0) put(v, 4);
     } else if (classId == DE_ID_TRANSFO3) {
         if (DEProcessMessage(object, DE_ID_GET_TRANSFO3_DOUBLE_VALUE, v) == 0) put(v, 16);
     } else if (DEIsA(object, DE_ID_LENS) == 1) {

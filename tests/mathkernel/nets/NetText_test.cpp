@@ -2,6 +2,8 @@
 // quaternions and the bounds that keep a text from exhausting memory.
 #include <clocale>
 #include <cmath>
+#include <cstdio>
+#include <random>
 
 #include "NetFixtures.h"
 #include "nets/Net.h"
@@ -172,6 +174,50 @@ TEST_F(NetTest, QuaternionsTurnIntoRotationsAndBack) {
         EXPECT_NEAR(e1[1] * e2[2] - e1[2] * e2[1], n[0], 1e-15);
         EXPECT_NEAR(e1[0] * e2[0] + e1[1] * e2[1] + e1[2] * e2[2], 0.0, 1e-15);
     }
+}
+
+// A net written, read and written again gives the same text: the
+// quaternions and angles that reading turns into rotations and radians are
+// written as the numbers that read back unchanged.
+TEST_F(NetTest, TextsSettleAtTheirFirstWrite) {
+    std::vector<std::string> firsts;
+    for (int index = 1; index <= 24; ++index) {
+        Net solid = reference(index);
+        if (MKGetNetNFaces(solid.get()) > 0) firsts.push_back(text(solid.get()));
+    }
+    EXPECT_EQ(firsts.size(), 11u);
+    // Faces turned and hinged every which way, read once, so that their
+    // rotations and angles come from reading.
+    std::mt19937 random(7);
+    std::uniform_real_distribution<double> any(-1.0, 1.0);
+    std::string source = "(";
+    for (int f = 0; f < 200; ++f) {
+        char face[256];
+        std::snprintf(face, sizeof face, "F(B(1,1),X(%.17g,%.17g,%.17g),Q(%.17g,%.17g,%.17g,%.17g)),", 1e9 * any(random),
+                      any(random), 1e-9 * any(random), any(random), any(random), any(random), any(random));
+        source += face;
+    }
+    for (int f = 0; f + 1 < 200; f += 2) {
+        char link[80];
+        std::snprintf(link, sizeof link, "L(%d,1,%d,3,%.17g),", f, f + 1, 360.0 * any(random));
+        source += link;
+    }
+    source.back() = ')';
+    Net read = net();
+    ASSERT_EQ(parse(read.get(), source).answer, 0);
+    firsts.push_back(text(read.get()));
+    for (const std::string& first : firsts) {
+        Net back = net();
+        ASSERT_EQ(parse(back.get(), first).answer, 0) << first;
+        EXPECT_EQ(text(back.get()), first);
+    }
+    // The folding context's placement is written the same way.
+    Context folding = context();
+    ASSERT_EQ(MKGetNetFoldingContextFromFace3(read.get(), 3, 0.5, folding.get()), 1);
+    const std::string first = text(folding.get());
+    Context back = context();
+    ASSERT_EQ(parse(back.get(), first).answer, 0) << first;
+    EXPECT_EQ(text(back.get()), first);
 }
 
 TEST_F(NetTest, TextsNeedingTooManyVerticesAreRefused) {

@@ -1,0 +1,103 @@
+// The online engine instance: one engine per embedding module, shared by all
+// its embeddings. The first embedding that acquires it starts the engine from
+// the installation root, the last one that releases it stops it. The
+// instance object pumps the engine's task queue from Qt timers while a widget
+// of the process has the keyboard focus.
+//
+// The document side: documents made from a URL, a text or bytes for a host
+// widget, destroyed, and written back as XML or in the compressed form.
+#ifndef OVX_ONLINE_TAV_APP_INSTANCE_H
+#define OVX_ONLINE_TAV_APP_INSTANCE_H
+
+#include <ovxde/DEConsole.h>
+#include <ovxde/DEObject.h>
+
+#include <QByteArray>
+#include <QObject>
+#include <QPixmap>
+#include <QString>
+
+class QTimer;
+class Orvel3Document;
+class Orvel3Host;
+struct sDETreeRep;
+
+class Orvel3Instance : public QObject {
+    Q_OBJECT
+public:
+    explicit Orvel3Instance(sDEObject* application);
+    ~Orvel3Instance() override;
+    Orvel3Instance(const Orvel3Instance&) = delete;
+    Orvel3Instance& operator=(const Orvel3Instance&) = delete;
+
+    int references() const { return mReferences; }
+    void addReference() { ++mReferences; }
+    int dropReference() { return --mReferences; }
+    double lastEngineRun() const { return mLastEngineRun; }
+    QTimer* refreshTimer() const { return mRefreshTimer; }
+    QTimer* highlightTimer() const { return mHighlightTimer; }
+
+public slots:
+    void updateDynamicEngine();
+    void hiliteFreePointsTimerCallback();
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override;
+
+private:
+    int mReferences = 0;
+    double mLastEngineRun;
+    int mLoopLevel;
+    QTimer* mRefreshTimer;
+    QTimer* mHighlightTimer;
+};
+
+namespace app {
+
+// Engine side.
+void setInstanceDirectory(const QString& root);
+QString instanceDirectory();
+// The console start-up errors go to (copied; null: they are discarded).
+void setInstanceConsole(const DEConsole* console);
+// The folder of the kernel and module libraries under a root: root + "/lib"
+// when it holds the kernel library, else root + "/bin".
+QString instanceLibraryFolder(const QString& root);
+bool acquireEngineInstance();
+void releaseEngineInstance();
+// The running engine's instance and application object; null when none runs.
+Orvel3Instance* engineInstance();
+sDEObject* engineApplication();
+// An opaque pixmap of the application's member bitmap of that name; null
+// when no engine runs or there is no such bitmap.
+QPixmap engineBitmapPixmap(const QString& name);
+sDEObject* startEngine();
+void stopEngine(sDEObject* application);
+bool registerOnlineClasses();
+
+// Document side; the creations and the destruction take the instance lock.
+Orvel3Document* createDocumentInstanceFromUrl(const QString& url, Orvel3Host* host);
+Orvel3Document* createDocumentInstanceFromText(const QByteArray& utf8, Orvel3Host* host);
+Orvel3Document* createDocumentInstanceFromBytes(const char* bytes, int length, Orvel3Host* host);
+// Called with the lock held; always destroys the tree.
+Orvel3Document* createDocumentInstance(sDETreeRep* tree, Orvel3Host* host);
+void destroyDocumentInstance(Orvel3Document* instance);
+// The document as UTF-8 XML text with its declaration.
+bool serializeDocumentInstance(Orvel3Document* instance, QByteArray& out);
+bool getDocumentInstanceXml(Orvel3Document* instance, QString& out);
+Orvel3Document* documentInstanceOf(sDEObject* window);
+// An sDEOutStream write callback appending to the QString given as user data.
+void appendTextToQStringCallback(void* user, const DEWChar* text, int length);
+
+// The compressed form "orvelmlz": the Base64 text of Qt's compression (a
+// 4-byte big-endian length, then a zlib stream) of the bytes.
+QString encodeCompressedDocument(const QByteArray& bytes);
+// The bytes of a compressed form, all of them (a terminating NUL included);
+// a null array when the text is malformed, declares no or more than 64 MiB,
+// or inflates to another length than it declares.
+QByteArray decodeCompressedDocument(const QString& text);
+// The inflation step alone, on the decoded bytes.
+QByteArray uncompressDocumentBytes(const QByteArray& compressed);
+
+}  // namespace app
+
+#endif
