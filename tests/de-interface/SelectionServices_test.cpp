@@ -34,38 +34,9 @@
 
 namespace {
 
-// Polyhedra standing in for the geometry module's, with a type only.
-struct NetRep {
-    int type;
-};
-
-int netProc(sDEObject* object, int message, void* argument) {
-    const DEMessageProc base = DEGetClassMessageProc(DE_ID_GOBJECT);
-    auto* rep = object != nullptr ? static_cast<NetRep*>(DEGetRep(object, DE_ID_POLYNET3)) : nullptr;
-    if (rep == nullptr) return base(object, message, argument);
-    switch (message) {
-        case DE_ID_NOTIFY_CREATION: {
-            rep->type = 0;
-            unsigned mask = DE_GA_LAYERS;
-            return base(object, message, &mask);
-        }
-        case DE_ID_GET_POLYNET3_INFO:
-            *static_cast<DEPolynet3Info*>(argument) = DEPolynet3Info{rep->type, nullptr, 0};
-            return 1;
-        case DE_ID_SET_POLYNET3_INFO:
-            rep->type = static_cast<DEPolynet3Info*>(argument)->type;
-            return 1;
-        default:
-            return base(object, message, argument);
-    }
-}
-
 class SelectionServices : public iftest::InterfaceTest {
 protected:
-    bool registerBeforeGeometry() override {
-        return iftest::registerFakeTextKit() &&
-               DERegisterClass(DE_ID_POLYNET3, DE_ID_GOBJECT, sizeof(NetRep), &netProc) > 0;
-    }
+    bool registerBeforeGeometry() override { return iftest::registerFakeTextKit(); }
     void SetUp() override {
         iftest::InterfaceTest::SetUp();
         document = makeDocument();
