@@ -119,11 +119,18 @@ int writeInteger(const ElementContext& c, std::u16string& text) {
     return 1;
 }
 
+int noIndex(const ElementContext& c, void*) {
+    const int none = -1;
+    std::memcpy(c.field, &none, sizeof none);
+    return 0;
+}
+
 }  // namespace
 
 const ElementCodec toolFlag{nullptr, nullptr, nullptr, &parseToolFlag, nullptr};
 const ElementCodec onOff{nullptr, nullptr, nullptr, &parseOnOff, &writeOnOff};
 const ElementCodec integer{nullptr, nullptr, nullptr, &parseInteger, &writeInteger};
+const ElementCodec indexOrNone{&noIndex, nullptr, nullptr, &parseInteger, &writeInteger};
 const ElementCodec bytes{nullptr, nullptr, nullptr, nullptr, nullptr};
 
 }  // namespace codec
@@ -588,13 +595,6 @@ void collectObject(void* user, void* object) {
     static_cast<std::vector<sDEObject*>*>(user)->push_back(static_cast<sDEObject*>(object));
 }
 
-// The open list's step.
-OpenStep sharedOpenStep(const OpenListState& state) {
-    if (state.closing) return state.picks > 3 ? OpenStep::Complete : OpenStep::Refuse;
-    if (state.total < 3) return OpenStep::Wait;
-    return state.validation ? OpenStep::Complete : OpenStep::Preview;
-}
-
 int openListInput(PickState& picks, int openRole) {
     const ConstructionRow& row = *picks.row;
     OpenListState state{picks.count(), 0, picks.closing, picks.eventType() == 12};
@@ -604,7 +604,7 @@ int openListInput(PickState& picks, int openRole) {
         if (w < 0) return 0;
         state.total += w;
     }
-    const OpenStep verdict = row.openStep != nullptr ? row.openStep(picks, state) : sharedOpenStep(state);
+    const OpenStep verdict = row.openStep != nullptr ? row.openStep(picks, state) : defaultOpenStep(state);
     if (!state.closing && picks.closing) {
         // The repeated pick stays among the inputs.
         picks.closing = false;
@@ -683,6 +683,12 @@ int constructorInput(const ConstructionRow& row, sDEObject* relation, DEProcessC
 }
 
 }  // namespace
+
+OpenStep defaultOpenStep(const OpenListState& state) {
+    if (state.closing) return state.picks > 3 ? OpenStep::Complete : OpenStep::Refuse;
+    if (state.total < 3) return OpenStep::Wait;
+    return state.validation ? OpenStep::Complete : OpenStep::Preview;
+}
 
 int judgePicks(PickState& picks) {
     const ConstructionRow& row = *picks.row;

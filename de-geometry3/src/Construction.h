@@ -243,6 +243,7 @@ extern const ElementCodec toolFlag;  // one byte, read with DEParseBool (1, else
 extern const ElementCodec onOff;     // one byte: "true"/"false" at the start (blanks, any case) set or
                                      // clear it, any other text keeps it; always 1; written as the word
 extern const ElementCodec integer;   // an int: DESkipSpaces and DEParseInt (-1 without a number), "%d"
+extern const ElementCodec indexOrNone;  // the same, -1 (none) at creation
 extern const ElementCodec bytes;     // plain bytes: copied, not read or written
 }  // namespace codec
 
@@ -484,6 +485,10 @@ int createFromPicks(const PickState& picks);
 // Judges the picks of a step by the row's roles and tests (without the tool
 // flag, the step hook or creation): 1 accepted, 0 refused.
 int judgePicks(PickState& picks);
+// The open list's decision when a row names none: a closing pick completes
+// a list of more than three picks and is refused before; fewer than three
+// kept picks wait; the Return key completes, other picks preview.
+OpenStep defaultOpenStep(const OpenListState& state);
 
 // The types the constructions store in their outputs; the set message's
 // answer.

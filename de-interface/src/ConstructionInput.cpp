@@ -713,9 +713,16 @@ int processConstructorEvent(Document& document, DEProcessInputEventInfo* event, 
         for (int first = 0; first >= 0;) {
             answer = 0;
             accepted = -1;
+            // Once the construction refused an existing point the user
+            // pointed at, no new object that a pick made in its place (a
+            // free point in space, or on a carrier through that point) is
+            // offered: clicking a point again creates nothing.
+            bool refusedPoint = false;
             for (int i = first; i < pickCount; ++i) {
                 sDEObject* candidate = picks->items[i].implicit[0];
                 if (candidate == nullptr) continue;
+                const bool made = madeByPick(picks->items[i], candidate);
+                if (made && refusedPoint) continue;
                 document.acceptedInputs[n] = candidate;
                 pci.pickIndex = i;
                 answer = DEProcessMessage(choice.object, DE_ID_PROCESS_CONSTRUCTOR_INPUT, &pci);
@@ -723,6 +730,7 @@ int processConstructorEvent(Document& document, DEProcessInputEventInfo* event, 
                     accepted = i;
                     break;
                 }
+                refusedPoint = refusedPoint || (!made && isA(candidate, DE_ID_POINT3));
             }
             first = -1;
             if (answer < 0 || accepted < 0) break;

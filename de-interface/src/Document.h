@@ -155,6 +155,11 @@ private:
     int processInputEvent(DEProcessInputEventInfo* event);
     int queueDocumentTasks();
     void scheduleRedefinedRelation();
+    int setDocumentToolbar();
+    int reloadDocumentToolbar();
+    int getToolbarsInfo(DEToolbarsInfo* info);
+    int languageChanged();
+    int copyToClipboard(const DECopyToClipboardInfo* info);
 };
 
 Document* documentOf(sDEObject* object);

@@ -10,6 +10,7 @@
 #include <string>
 
 #include "InterfaceClasses.h"
+#include "InterfaceSupport.h"
 #include "RenderPasses.h"
 
 namespace {
@@ -70,10 +71,9 @@ int render(sDEObject* view, const DEGlrenderViewInfo* rv) {
 int dispatch(sDEObject* view, int message, void* argument) {
     DEFontInfo* font = view != nullptr ? fontOf(view) : nullptr;
     if (font == nullptr) return baseProc(view, message, argument);
+    if (const int answer = de::oneInputAttribute(view, message, argument, DE_ID_IN_TEXT, u"tview.cpp"))
+        return answer;
     switch (message) {
-        case DE_ID_CREATE_LINKS:
-            DELinkInputAttribute(view, DE_ID_IN_TEXT);
-            break;
         case DE_ID_NOTIFY_CREATION:
             *font = DEFontInfo{nullptr, 0, 0};
             break;
@@ -83,12 +83,6 @@ int dispatch(sDEObject* view, int message, void* argument) {
         case DE_ID_NOTIFY_OWNER_CHANGED:
             takeDefaultFont(view, static_cast<sDEObject*>(argument));
             break;
-        case DE_ID_QUERY_ACCEPT_ATTRIBUTE: {
-            auto* info = static_cast<const DEQueryAcceptAttributeInfo*>(argument);
-            if (fails(info != nullptr, __LINE__, u"qaa != 0")) return -1;
-            if (info->attributeId == DE_ID_IN_TEXT && info->size == 1) return 1;
-            break;
-        }
         case DE_ID_GET_TVIEW_INFO: {
             auto* info = static_cast<DETViewInfo*>(argument);
             if (fails(info != nullptr, __LINE__, u"result != 0")) return -1;

@@ -45,6 +45,8 @@ TEST_F(BadInput, HostileTextsCountsAndCyclesAreAnswered) {
         "(F(T(3,4,5),X(1e-9,1e9,-2.3333333333333335),Q(0.5,0.5,0.5,0.5),D2,I7),F(B(1.5,2),X(0,0,1),Q(1,0,0,0),D1),"
         "L(0,0,1,0,90))",
         "(F(R(4,5),X(0,0,0),Q(1,0,0,0),D1),L(0,9,0,1,90))",
+        "-5",
+        "2147483647",
     };
     for (int target = 0; target < g3fuzz::kTargetCount; ++target) {
         for (int count = 0; count < 6; ++count) {

@@ -48,7 +48,9 @@ TEST(TextKernel, AttributeParsing) {
     for (const Case& c : cases) {
         AttributeMap map;
         EXPECT_EQ(deqt::parseTagAttributes(c.text, &map), c.ok) << c.text.toStdString();
-        if (c.ok) EXPECT_EQ(map, c.expected) << c.text.toStdString();
+        if (c.ok) {
+            EXPECT_EQ(map, c.expected) << c.text.toStdString();
+        }
     }
     // A megabyte of attributes parses in one pass.
     QString big;
