@@ -125,14 +125,8 @@ const PaletteItem kPalettes[] = {{"view_style_palette_menu", DE_ID_STYLE_BOX},
 const char* const kUnbuiltItems[] = {
     // Dialogs: templates, preferences, the document's tool bar.
     "file_new_template_menu", "edit_preferences_menu", "edit_toolbar_menu", "toolbar_customize_menu",
-    // Commands of the document.
-    "edit_cut_menu", "edit_copy_menu", "edit_copy_bitmap_menu", "edit_copy_bitmap_low_menu",
-    "edit_copy_bitmap_medium_menu", "edit_copy_bitmap_high_menu", "edit_delete_menu", "select_all_menu",
-    "select_none_menu", "edit_hide_show_menu", "edit_clear_trace_menu", "document_insert_page_menu",
-    "document_insert_net_page_menu", "document_copy_page_menu", "document_remove_page_menu",
-    "document_insert_default_view_menu", "document_insert_view_menu", "normal_text_view_menu",
-    "document_history_window_menu", "context_show_hidden_menu", "context_show_locked_menu", "context_lock_menu",
-    "context_unlock_menu", "context_trace_size_menu", "trace_size_smallest_menu", "trace_size_small_menu",
+    // Commands of the document: traces, approximate values.
+    "context_allow_approx_menu", "edit_clear_trace_menu", "context_trace_size_menu", "trace_size_smallest_menu", "trace_size_small_menu",
     "trace_size_normal_menu", "trace_size_big_menu", "trace_size_biggest_menu",
     // The update page of the maker.
     "help_update_menu",

@@ -86,6 +86,24 @@ int send(sDEObject* object, int message, void* argument = nullptr) {
     return object != nullptr ? DEProcessMessage(object, message, argument) : 0;
 }
 
+// The text view near the pointer that explains the construction in
+// progress: a member of the document showing a text of its own, never saved.
+void createTooltipView(sDEObject* document) {
+    constexpr unsigned kHidden = DE_STATE_NO_SERIALIZE | DE_STATE_NO_PICKING;
+    sDEObject* view = DECreateObject(DE_ID_TVIEW, nullptr, nullptr);
+    if (view == nullptr) return;
+    DESetObjectStateBits(view, kHidden, kHidden);
+    DESetOwner(view, document);
+    sDEObject* text = DECreateObject(DE_ID_TEXT, document, nullptr);
+    if (text != nullptr) {
+        DESetObjectStateBits(text, DE_STATE_NO_SERIALIZE, DE_STATE_NO_SERIALIZE);
+        DESetAttribute(view, DE_ID_IN_TEXT, 1, &text);
+    }
+    DEAssignSpecificID(view, DEGetStringIndex(u"tooltip_view", 1));
+    if (sDEObject* color = memberNamed(document, QStringLiteral("default_tooltip_background_color")))
+        DESetAttribute(view, DE_ID_BACKGROUND_COLOR, 1, &color);
+}
+
 }  // namespace
 
 QString objectLabel(sDEObject* object) {
@@ -426,6 +444,7 @@ bool Application::openDocument(const QString& path, bool untitled, const QByteAr
         if (DEProcessMessage(other, DE_ID_IS_DOCUMENT_DIRTY, nullptr) != 1 && formatDocumentString(nullptr, other))
             replaced = other;
     }
+    createTooltipView(document);
     DEProcessMessage(document, DE_ID_SET_WINDOW_TITLE, nullptr);
     DEProcessMessage(document, DE_ID_SET_WINDOW_TOOLBAR, nullptr);
     convertOldDocument(document);

@@ -11,10 +11,13 @@
 #include <charconv>
 
 #include "CopyPaste.h"
+#include "Feedback.h"
 #include "InterfaceClasses.h"
 #include "InterfaceSupport.h"
+#include "LabelTyping.h"
 #include "MenuCommands.h"
 #include "RenderPasses.h"
+#include "SelectionServices.h"
 #include "WorkspaceLayout.h"
 
 namespace de {
@@ -179,6 +182,7 @@ int Document::queryAcceptMember(const DEQueryAcceptMemberInfo* info) {
 
 int Document::memberRemoved(sDEObject* member) {
     if (labelTarget == member) labelTarget = nullptr;
+    if (contextSelected == member) contextSelected = nullptr;
     if (lastReceiver == member) lastReceiver = nullptr;
     if (dragObject == member) dragObject = nullptr;
     if (activeTool == member) activeTool = nullptr;
@@ -503,8 +507,11 @@ int Document::queueDocumentTasks() {
 
 int Document::processMessage(int message, void* argument) {
     DEMessageProc base = DEGetClassMessageProc(DE_ID_OBJECT);
-    int menuAnswer = 0;
-    if (processMenuMessage(*this, message, argument, menuAnswer)) return menuAnswer;
+    int answer = 0;
+    if (processSelectionMessage(*this, message, argument, answer) ||
+        processFeedbackMessage(*this, message, argument, answer) ||
+        processMenuMessage(*this, message, argument, answer))
+        return answer;
     switch (message) {
         case DE_ID_NOTIFY_MEMBER_ADDED: {
             auto* member = static_cast<sDEObject*>(argument);
@@ -676,6 +683,11 @@ int Document::processMessage(int message, void* argument) {
             break;
         case DE_ID_PROCESS_INPUT_EVENT:
             return processInputEvent(static_cast<DEProcessInputEventInfo*>(argument));
+        case DE_ID_PROCESS_LABEL_INPUT_EVENT: {
+            auto* info = static_cast<DEProcessLabelInputEventInfo*>(argument);
+            if (DEFailsHere(info != nullptr, u"Document.cpp", __LINE__, u"event != 0")) return -1;
+            return processLabelInputEvent(info->object, *this, info->key, false) ? 1 : 0;
+        }
         case DE_ID_QUEUE_DOCUMENT_TASKS:
             return queueDocumentTasks();
         case DE_ID_DETECT_EXISTING_DOUBLE: {

@@ -140,14 +140,14 @@ TEST_F(Menus, ItemStatesWithoutAndWithADocument) {
         {u"edit_copy_menu", DE_MENU_DISABLED, DE_MENU_DISABLED},
         {u"edit_paste_menu", DE_MENU_DISABLED, DE_MENU_DISABLED},
         {u"edit_clear_trace_menu", DE_MENU_DISABLED | DE_MENU_HIDDEN, DE_MENU_DISABLED | DE_MENU_HIDDEN},
-        {u"select_all_menu", DE_MENU_DISABLED, DE_MENU_DISABLED},  // not built yet
+        {u"select_all_menu", DE_MENU_DISABLED, 0},
         {u"document_scale_1_1_menu", DE_MENU_DISABLED, DE_MENU_CHECKED},
         {u"document_scale_2_1_menu", DE_MENU_DISABLED, 0},
         {u"vertical_pages_layout_menu", DE_MENU_DISABLED, DE_MENU_DISABLED},
         {u"document_remove_page_menu", DE_MENU_DISABLED, DE_MENU_DISABLED},
         {u"toolbar_full_menu", DE_MENU_DISABLED | DE_MENU_HIDDEN, DE_MENU_DISABLED | DE_MENU_HIDDEN},
         {u"view_style_palette_menu", DE_MENU_DISABLED, DE_MENU_DISABLED},
-        {u"context_unlock_menu", DE_MENU_HIDDEN | DE_MENU_DISABLED, -1},
+        {u"context_unlock_menu", DE_MENU_HIDDEN, -1},
         {u"context_trace_size_menu", DE_MENU_DISABLED | DE_MENU_HIDDEN, -1},
         {u"context_lock_menu", DE_MENU_DISABLED, -1},
     };

@@ -5,12 +5,14 @@
 #include <gtest/gtest.h>
 #include <ovxmk/MKLinear.h>
 #include <ovxbase/BaseIds.h>
+#include <ovxbase/DEHelpers.h>
 #include <ovxde/DEMathKernel.h>
 #include <ovxde/DEIdentifiers.h>
 #include <ovxde/DEObject.h>
 #include <ovxgeometry3/Geometry3Ids.h>
 #include <ovxinterface/DEDocuments.h>
 #include <ovxinterface/DEMenus.h>
+#include <ovxinterface/DEViews.h>
 #include <ovxinterface/InterfaceIds.h>
 
 #include <QAction>
@@ -30,11 +32,15 @@
 #include <QDropEvent>
 #include <QImage>
 #include <QMimeData>
+#include <QKeyEvent>
+#include <QMenu>
 #include <QMouseEvent>
+#include <QScreen>
 #include <QUrl>
 #include <QOpenGLWidget>
 #include <QTemporaryDir>
 #include <QTimer>
+#include <algorithm>
 #include <array>
 #include <csignal>
 #include <map>
@@ -265,13 +271,25 @@ struct Window {
         QCoreApplication::processEvents();
         DEProcessTasks(1000);
     }
+    // The program's window becomes the active one (the areas take input only
+    // there) and settles; false when it never becomes active.
+    bool activate() const {
+        for (int i = 0; i < 500 && !area->isActiveWindow(); ++i) {
+            QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
+            usleep(10000);
+        }
+        if (!area->isActiveWindow()) return false;
+        settle();
+        return true;
+    }
     QImage frame() const {
         area->update();
         QCoreApplication::processEvents();
         return area->grabFramebuffer().convertToFormat(QImage::Format_RGB32);
     }
-    void mouse(QEvent::Type type, QPoint at, Qt::MouseButton button, Qt::MouseButtons held) const {
-        QMouseEvent event(type, QPointF(at), QPointF(area->mapToGlobal(at)), button, held, Qt::NoModifier);
+    void mouse(QEvent::Type type, QPoint at, Qt::MouseButton button, Qt::MouseButtons held,
+               Qt::KeyboardModifiers modifiers = Qt::NoModifier) const {
+        QMouseEvent event(type, QPointF(at), QPointF(area->mapToGlobal(at)), button, held, modifiers);
         QApplication::sendEvent(area, &event);
         QCoreApplication::processEvents();
         DEProcessTasks(1000);
@@ -284,6 +302,20 @@ struct Window {
         mouse(QEvent::MouseButtonRelease, to, button, Qt::NoButton);
     }
     void hover(QPoint at) const { mouse(QEvent::MouseMove, at, Qt::NoButton, Qt::NoButton); }
+    // A press and a release at the same place.
+    void click(QPoint at, Qt::MouseButton button = Qt::LeftButton,
+               Qt::KeyboardModifiers modifiers = Qt::NoModifier) const {
+        mouse(QEvent::MouseButtonPress, at, button, button, modifiers);
+        mouse(QEvent::MouseButtonRelease, at, button, Qt::NoButton, modifiers);
+    }
+    void key(int key, const QString& text = QString()) const {
+        QKeyEvent press(QEvent::KeyPress, key, Qt::NoModifier, text);
+        QApplication::sendEvent(area, &press);
+        QKeyEvent release(QEvent::KeyRelease, key, Qt::NoModifier, text);
+        QApplication::sendEvent(area, &release);
+        QCoreApplication::processEvents();
+        DEProcessTasks(1000);
+    }
     // Hovers there and waits until the hover shows (a pointer that comes
     // fast shows none for a moment).
     void rest(QPoint at) const {
@@ -438,13 +470,7 @@ void dragAndTurnTheExample(sDEObject* application) {
 
         const Window window;
         ASSERT_NE(window.area, nullptr);
-        // The program's window becomes the active one (the areas take input only there).
-        for (int i = 0; i < 500 && !window.area->isActiveWindow(); ++i) {
-            QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
-            usleep(10000);
-        }
-        ASSERT_TRUE(window.area->isActiveWindow());
-        window.settle();
+        ASSERT_TRUE(window.activate());
         const std::vector<QPoint> blobs = redBlobs(window.frame());
         ASSERT_EQ(blobs.size(), 3u);
         const std::vector<sDEObject*> lines = membersOfClass(document, DE_ID_LINE3);
@@ -498,6 +524,147 @@ void dragAndTurnTheExample(sDEObject* application) {
         EXPECT_EQ(unchanged, 0);
         EXPECT_EQ(position(pointA), moved);
         EXPECT_EQ(position(pointB), (std::array<double, 3>{2, -2, 1}));
+}
+
+// Keeps a picture of the test under the name when OVX_SCREENSHOT_DIR names
+// a folder (for looking at what the test saw).
+void keepScreenshot(const QImage& image, const char* name) {
+    const char* folder = std::getenv("OVX_SCREENSHOT_DIR");
+    if (folder != nullptr) image.save(QString::fromLocal8Bit(folder) + QLatin1Char('/') + QLatin1String(name) + ".png");
+}
+
+std::vector<sDEObject*> selectionOf(sDEObject* document) {
+    std::vector<sDEObject*> objects;
+    DEObjectEnumerator collect{
+        [](void* user, void* item) { static_cast<std::vector<sDEObject*>*>(user)->push_back(static_cast<sDEObject*>(item)); },
+        &objects};
+    DEDocumentSetInfo info{1, 0, nullptr, &collect};
+    DEProcessMessage(document, DE_ID_GET_DOCUMENT_SET, &info);
+    return objects;
+}
+
+int undoSteps(sDEObject* document) {
+    DEOperateDocumentStackInfo size{1, 0};
+    return DEProcessMessage(document, DE_ID_GET_DOCUMENT_STACK_SIZE, &size);
+}
+
+void selectDragBuildAndOpenTheMenu(sDEObject* application);
+// The example in its window: two points Control-clicked and one of them
+// dragged move together in one undo step; a construction tool hovering over
+// a point shows its tooltip; a right-click on a point opens the context
+// menu of objects with the point selected only while it is open; a key
+// typed with a point selected names it.
+TEST_F(Program, ControlClickedPointsDragTogetherABuildShowsItsTooltipARightClickItsMenuAndAKeyNamesAPoint) {
+    runAndQuit({QStringLiteral(OVX_BUILD_DIR "/examples/points-and-line.ovx")}, selectDragBuildAndOpenTheMenu);
+}
+
+void selectDragBuildAndOpenTheMenu(sDEObject* application) {
+    app::Application* a = app::applicationOf(application);
+    sDEObject* document = a->activeDocument();
+    ASSERT_NE(document, nullptr);
+    const Window window;
+    ASSERT_NE(window.area, nullptr);
+    ASSERT_TRUE(window.activate());
+    // The three points, known by hovering over their blobs.
+    std::vector<std::pair<sDEObject*, QPoint>> points;
+    for (QPoint blob : redBlobs(window.frame())) {
+        window.hover(blob);
+        if (sDEObject* point = hovered(document); point != nullptr && DEIsA(point, DE_ID_POINT3) > 0)
+            points.emplace_back(point, blob);
+    }
+    ASSERT_EQ(points.size(), 3u);
+    const auto [pointA, atA] = points[0];
+    const auto [pointB, atB] = points[1];
+    const auto [pointC, atC] = points[2];
+    const std::array<double, 3> a0 = position(pointA), b0 = position(pointB), c0 = position(pointC);
+
+    window.click(atA);
+    window.click(atB, Qt::LeftButton, Qt::ControlModifier);
+    std::vector<sDEObject*> selected = selectionOf(document);
+    std::sort(selected.begin(), selected.end());
+    std::vector<sDEObject*> both{pointA, pointB};
+    std::sort(both.begin(), both.end());
+    EXPECT_EQ(selected, both);
+    const int steps = undoSteps(document);
+    const QPoint to = atA + QPoint(50, 40);
+    window.drag(atA, to, Qt::LeftButton);
+    const std::array<double, 3> a1 = position(pointA), b1 = position(pointB);
+    EXPECT_NE(a1, a0);
+    for (int i = 0; i < 3; ++i) EXPECT_NEAR(a1[i] - a0[i], b1[i] - b0[i], 1e-9) << i;
+    EXPECT_EQ(position(pointC), c0);
+    EXPECT_EQ(undoSteps(document), steps + 1);
+    keepScreenshot(window.frame(), "selection-group-drag");
+
+    // The line tool hovering over a point explains what a click does.
+    for (auto [key, text] : {std::pair{u"lbtp3_line_by_x_string", u"Line through ${0}"},
+                             std::pair{u"lbtp3_and_x_string", u"Line through ${0} and ${-1}"}}) {
+        sDEObject* string = DECreateObject(DE_ID_STRING, application, nullptr);
+        DEAssignSpecificID(string, DEGetStringIndex(key, 1));
+        DEProcessMessage(string, DE_ID_SET_STRING_VALUE, const_cast<char16_t*>(text));
+    }
+    sDEObject* lineTool = DEGetMemberByID(application, DEGetStringIndex(u"line_by_two_points3_tool", 0));
+    ASSERT_NE(lineTool, nullptr);
+    DEProcessMessage(document, DE_ID_ACTIVATE_TOOL, lineTool);
+    window.hover(atC + QPoint(1, 0));
+    window.hover(atC);
+    sDEObject* tooltip = DEGetMemberByID(document, DEGetStringIndex(u"tooltip_view", 0));
+    ASSERT_NE(tooltip, nullptr);
+    DEViewValuesInfo shown{};
+    DEProcessMessage(tooltip, DE_ID_GET_VIEW_VALUES, &shown);
+    EXPECT_GT(shown.width, 0);
+    EXPECT_GT(shown.height, 0);
+    const QImage building = window.frame();
+    int tooltipPixels = 0;
+    for (int y = std::max(0, atC.y() - 80); y < std::min(building.height(), atC.y()); ++y)
+        for (int x = atC.x(); x < std::min(building.width(), atC.x() + 300); ++x)
+            tooltipPixels += building.pixel(x, y) == qRgb(0xFF, 0xFF, 0xE1);
+    EXPECT_GT(tooltipPixels, 200);
+    keepScreenshot(building, "selection-tooltip");
+    // Escape ends the construction and gives the arrow back.
+    window.key(Qt::Key_Escape);
+    DEObjectResultInfo active{nullptr};
+    DEProcessMessage(document, DE_ID_GET_ACTIVE_TOOL, &active);
+    EXPECT_GT(DEIsA(active.object, DE_ID_ARROW_TOOL), 0);
+
+    // A right-click on the unselected point C opens the context menu.
+    window.click(atC + QPoint(40, 40));
+    ASSERT_TRUE(selectionOf(document).empty());
+    QStringList items;
+    int selectedWhileOpen = -1;
+    QTimer::singleShot(400, [&] {
+        auto* menu = qobject_cast<QMenu*>(QApplication::activePopupWidget());
+        if (menu == nullptr) return;
+        for (QAction* action : menu->actions())
+            if (action->isVisible() && !action->isSeparator()) items << action->text().remove(QLatin1Char('&'));
+        selectedWhileOpen = static_cast<int>(selectionOf(document).size());
+        keepScreenshot(window.area->screen()->grabWindow(0).toImage(), "selection-context-menu");
+        menu->close();
+    });
+    window.click(atC, Qt::RightButton);
+    EXPECT_EQ(selectedWhileOpen, 1);
+    EXPECT_TRUE(items.contains(QStringLiteral("Delete"))) << items.join(QLatin1Char('|')).toStdString();
+    EXPECT_TRUE(items.contains(QStringLiteral("Point colour"))) << items.join(QLatin1Char('|')).toStdString();
+    EXPECT_FALSE(items.contains(QStringLiteral("Unlock")));
+    EXPECT_TRUE(selectionOf(document).empty());
+
+    // "A" typed with the point C alone selected names it: a label shows
+    // beside the point, in one undo step. (The pointer moves first, as a
+    // hand would after the menu: the click that closes a menu is not taken.)
+    window.hover(atC);
+    window.click(atC);
+    ASSERT_EQ(selectionOf(document), std::vector<sDEObject*>{pointC});
+    const QImage unnamed = window.frame();
+    const int beforeNaming = undoSteps(document);
+    window.key(Qt::Key_A, QStringLiteral("A"));
+    EXPECT_NE(de::getNameLabel(pointC), nullptr);
+    EXPECT_EQ(undoSteps(document), beforeNaming + 1);
+    const QImage named = window.frame();
+    int labelPixels = 0;
+    for (int y = std::max(0, atC.y() - 60); y < std::min(named.height(), atC.y() + 60); ++y)
+        for (int x = std::max(0, atC.x() - 60); x < std::min(named.width(), atC.x() + 60); ++x)
+            labelPixels += named.pixel(x, y) != unnamed.pixel(x, y);
+    EXPECT_GT(labelPixels, 10);
+    keepScreenshot(named, "selection-label");
 }
 
 }  // namespace
@@ -799,9 +966,27 @@ std::vector<std::pair<QString, sDEObject*>> enabledMenuItems(sDEObject* applicat
     return enabled;
 }
 
+// Whether the document runs the item: the document's own commands, named
+// exactly or by the kind of choice the item names (styles, precisions,
+// template views), and the colour picker the menu shows in place.
+bool documentRunsMenuItem(const QString& name) {
+    static const QStringList exact{
+        "edit_delete_menu", "edit_copy_menu", "edit_copy_bitmap_low_menu", "edit_copy_bitmap_medium_menu",
+        "edit_copy_bitmap_high_menu", "edit_cut_menu", "edit_hide_show_menu", "select_all_menu", "select_none_menu",
+        "style_label_font_menu", "style_render_hidden_parts_menu", "document_view_background_color_menu",
+        "document_insert_view_menu", "document_insert_page_menu", "document_insert_net_page_menu",
+        "context_insert_net_page_menu", "context_show_hidden_menu", "context_show_locked_menu",
+        "document_remove_page_menu", "document_copy_page_menu", "context_lock_menu", "context_unlock_menu",
+        "context_center_current_view_on_selection_menu", "document_history_window_menu", "color_popup_menu"};
+    static const QRegularExpression choice(QStringLiteral(
+        "_(point_style|point_size|curve_style|curve_radius|border_style|border_radius|surface_style|"
+        "surface_thickness|numerical_precision|view|auto_rotate)_menu$"));
+    return exact.contains(name) || choice.match(name).hasMatch();
+}
+
 // Every item of the shipped menus that is enabled, with a document open
-// and a point selected, runs a command the program has; the commands not
-// built yet (Delete, Cut, Copy, Select all...) are disabled.
+// and a point selected, runs a command the program or its document has;
+// the commands not built yet (traces, preferences) are disabled.
 TEST_F(Program, EveryEnabledMenuItemRunsACommandTheProgramHas) {
     runAndQuit({QStringLiteral(OVX_BUILD_DIR "/examples/points-and-line.ovx")}, [](sDEObject* application) {
         app::Application* a = app::applicationOf(application);
@@ -818,12 +1003,15 @@ TEST_F(Program, EveryEnabledMenuItemRunsACommandTheProgramHas) {
         QStringList names;
         for (const auto& [name, item] : enabled) {
             names << name;
-            EXPECT_TRUE(a->runsMenuCommand(name, item)) << name.toStdString() << " is enabled but nothing runs it";
+            EXPECT_TRUE(a->runsMenuCommand(name, item) || documentRunsMenuItem(name))
+                << name.toStdString() << " is enabled but nothing runs it";
         }
         EXPECT_GT(enabled.size(), 20u);
-        for (const char* open : {"file_exit_menu", "file_save_menu", "help_about_menu", "document_scale_1_2_menu"})
+        for (const char* open : {"file_exit_menu", "file_save_menu", "help_about_menu", "document_scale_1_2_menu",
+                                 "edit_delete_menu", "edit_cut_menu", "edit_copy_menu", "select_all_menu"})
             EXPECT_TRUE(names.contains(QLatin1String(open))) << open;
-        for (const char* closed : {"edit_delete_menu", "edit_cut_menu", "edit_copy_menu", "select_all_menu"})
+        for (const char* closed : {"edit_clear_trace_menu", "context_trace_size_menu", "edit_preferences_menu",
+                                   "context_allow_approx_menu"})
             EXPECT_FALSE(names.contains(QLatin1String(closed))) << closed;
     });
 }

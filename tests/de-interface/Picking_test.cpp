@@ -35,6 +35,7 @@
 #include "Document.h"
 #include "GLContext.h"
 #include "InterfaceFixture.h"
+#include "PointerScene.h"
 #include "SharedGLData.h"
 #include "FigureBuilders.h"
 #include "View3Scene.h"
@@ -903,7 +904,7 @@ TEST_F(SelectionPass, APointUnderThePointerComesFirst) {
 // geometry module. Events are sent as the rendering area sends them: a
 // pick pass over a 5 x 5 pixel square around the pointer, then the event
 // with the picks and the pass's workspace record, the context current.
-class PickedEvents : public iftest::InterfaceTest {
+class PickedEvents : public iftest::InterfaceTest, protected iftest::PickedEvent {
 protected:
     static constexpr int kWidth = 200;
     static constexpr int kHeight = 160;
@@ -953,33 +954,8 @@ protected:
 
     // One event over the view at figure place (x, y).
     int send(int type, double x, double y, int flags = 0) {
-        items.assign(200, DEPickInfo{});
-        picks = DEPickList{};
-        picks.capacity = 200;
-        picks.items = items.data();
-        picks.pickX = px(x);
-        picks.pickY = py(y);
-        alone = *viewBox;
-        alone.next = alone.children = alone.parent = nullptr;
-        alone.x = static_cast<int>(bx);
-        alone.y = static_cast<int>(by);
-        workspace = DEGlrenderDocumentWorkspaceInfo{
-            &alone, 1.0, 0, 0, 0, 0, picks.pickX - 2, picks.pickY - 2, 5, 5, kHeight, &picks, 0};
-        passAnswer = DEProcessMessage(document, DE_ID_GLRENDER_DOCUMENT_WORKSPACE, &workspace);
+        passAnswer = pickAt(document, viewBox, bx, by, kHeight, type, px(x), py(y), flags);
         firstPass.assign(items.begin(), items.begin() + picks.count);
-        event = DEProcessInputEventInfo{};
-        event.type = type;
-        event.x = picks.pickX;
-        event.y = picks.pickY;
-        event.boxX = event.x - static_cast<int>(bx);
-        event.boxY = event.y - static_cast<int>(by);
-        event.box = viewBox;
-        event.pixelSize = 0.1;
-        event.zoom = 1.0;
-        event.flags = flags;
-        event.keyKind = -1;
-        event.picks = &picks;
-        event.workspaceInfo = &workspace;
         return DEProcessMessage(document, DE_ID_PROCESS_INPUT_EVENT, &event);
     }
 
@@ -995,12 +971,7 @@ protected:
     double by = 0;
     sDEObject *p = nullptr, *a = nullptr, *b = nullptr, *pa = nullptr, *pb = nullptr;
 
-    std::vector<DEPickInfo> items;
     std::vector<DEPickInfo> firstPass;
-    DEPickList picks{};
-    DEBoxHierarchy alone{};
-    DEGlrenderDocumentWorkspaceInfo workspace{};
-    DEProcessInputEventInfo event{};
     int passAnswer = -9;
 };
 

@@ -78,6 +78,15 @@ struct DEObjectResultInfo {
     sDEObject* object;
 };
 
+// get_edition_coordinates, set_edition_coordinates: the coordinates of the
+// selected point or vector, or of a point to create (newPoint).
+struct DEEditionCoordinatesInfo {
+    bool newPoint;
+    double x;
+    double y;
+    double z;
+};
+
 // operate_document_stack, get_document_stack_size, clear_document_stack:
 // stack 1 undo, 2 redo.
 struct DEOperateDocumentStackInfo {
@@ -113,6 +122,7 @@ static_assert(sizeof(DEUpdateWorkspaceLayoutInfo) == 12, "DEUpdateWorkspaceLayou
 static_assert(sizeof(DEPopupContextMenuInfo) == 16, "DEPopupContextMenuInfo layout");
 static_assert(sizeof(DEDocumentWorkspaceLayoutInfo) == 80, "DEDocumentWorkspaceLayoutInfo layout");
 static_assert(sizeof(DEDocumentValuesInfo) == 40, "DEDocumentValuesInfo layout");
+static_assert(sizeof(DEEditionCoordinatesInfo) == 32, "DEEditionCoordinatesInfo layout");
 static_assert(sizeof(DECopyToClipboardInfo) == 32, "DECopyToClipboardInfo layout");
 #endif
 
