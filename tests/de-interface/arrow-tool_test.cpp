@@ -5,11 +5,14 @@
 // selection and ask for its deletion.
 #include <gtest/gtest.h>
 #include <ovxbase/BaseIds.h>
+#include <ovxde/DEMathKernel.h>
 #include <ovxinterface/DEMenus.h>
 #include <ovxinterface/DESettings.h>
 #include <ovxinterface/DETools.h>
+#include <ovxmk/MKLinear.h>
 
 #include <array>
+#include <cmath>
 #include <map>
 #include <set>
 #include <vector>
@@ -109,6 +112,21 @@ protected:
         b = freePoint(0, 3, 0);
         pb = lineThrough(p, b);
         settle();
+    }
+
+    // Whether a line runs along from - to (either way): its unit direction
+    // (the first three kernel coordinates) against the difference.
+    static bool runsAlong(sDEObject* line, const std::array<double, 3>& from, const std::array<double, 3>& to) {
+        sMKLine3* handle = nullptr;
+        EXPECT_EQ(DEProcessMessage(line, DE_ID_GET_MK_HANDLE, &handle), 1);
+        double c[6] = {0, 0, 0, 0, 0, 0};
+        DEMathKernelFunction<decltype(&::MKGetLineDoubleCoordinates3)>(
+            DEGetMathKernelInstance(), MK_SLOT_MKGetLineDoubleCoordinates3)(handle, c);
+        const std::array<double, 3> d{to[0] - from[0], to[1] - from[1], to[2] - from[2]};
+        const double dot = (c[0] * d[0] + c[1] * d[1] + c[2] * d[2]) /
+                           (std::sqrt(c[0] * c[0] + c[1] * c[1] + c[2] * c[2]) *
+                            std::sqrt(d[0] * d[0] + d[1] * d[1] + d[2] * d[2]));
+        return std::fabs(std::fabs(dot) - 1) < 1e-9;
     }
 
     // A member of the application under a name.
