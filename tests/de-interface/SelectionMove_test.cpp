@@ -8,7 +8,6 @@
 #include <array>
 #include <cmath>
 
-#include "CarrierStandIns.h"
 #include "PointerScene.h"
 #include "SelectionMove.h"
 
@@ -24,7 +23,26 @@ void expectNear(const Position& actual, const Position& expected, double toleran
 
 class SelectionMoveDrag : public iftest::PointerSceneTest {
 protected:
-    bool registerBeforeGeometry() override { return iftest::registerCarrierStandIns(); }
+    // A point on the line under (x, y), made by a click with a tool making
+    // points on lines, as the user makes one.
+    sDEObject* pointOnLineAt(double x, double y) {
+        sDEObject* tool = DECreateObject(DE_ID_CONSTRUCTION_TOOL, document, nullptr);
+        EXPECT_NE(DECreateObject(DE_ID_FREE_POINT_ON_LINE3, tool, nullptr), nullptr);
+        const int before = count(DE_ID_FREE_POINT_ON_LINE3);
+        state->activeTool = tool;
+        EXPECT_EQ(send(DE_EVENT_CLICK, x, y), 2);
+        DEProcessTasks(1000);
+        state->activeTool = arrow;
+        std::vector<sDEObject*> relations;
+        DEObjectEnumerator collect{
+            [](void* user, void* o) {
+                static_cast<std::vector<sDEObject*>*>(user)->push_back(static_cast<sDEObject*>(o));
+            },
+            &relations};
+        DEGetMembersMatchingClass(document, DE_ID_FREE_POINT_ON_LINE3, &collect);
+        EXPECT_EQ(static_cast<int>(relations.size()), before + 1);
+        return relations.empty() ? nullptr : DEGetAttributeElement(relations.back(), DE_ID_OUT_POINT, 0);
+    }
     int count(int classId) {
         DEObjectEnumerator none{[](void*, void*) {}, nullptr};
         return DEGetMembersMatchingClass(document, classId, &none);
@@ -35,8 +53,8 @@ protected:
         sDEObject* first = lineThrough(freePoint(-2, -3, 0), freePoint(-2, 3, 0));
         sDEObject* second = crossing ? lineThrough(freePoint(-3, 2, 0), freePoint(3, 2, 0))
                                      : lineThrough(freePoint(2, -3, 0), freePoint(2, 3, 0));
-        sDEObject* a = iftest::pointOn(document, first, -2, 0, 0);
-        sDEObject* b = iftest::pointOn(document, second, 2, 2, 0);
+        sDEObject* a = pointOnLineAt(-2, 0);
+        sDEObject* b = pointOnLineAt(2, 2);
         settle();
         if (locked) DESetObjectStateBits(b, DE_STATE_LOCKED, DE_STATE_LOCKED);
         select({a, b});
@@ -79,9 +97,12 @@ TEST_F(SelectionMoveDrag, ADraggedLineThroughTwoFreePointsMovesBothByOneVector) 
 TEST_F(SelectionMoveDrag, PointsOnParallelLinesMoveAlongThemWithOneArrowHint) {
     sDEObject* first = lineThrough(freePoint(-2, -3, 0), freePoint(-2, 3, 0));
     sDEObject* second = lineThrough(freePoint(2, -3, 0), freePoint(2, 3, 0));
-    sDEObject* a = iftest::pointOn(document, first, -2, 0, 0);
-    sDEObject* b = iftest::pointOn(document, second, 2, 1, 0);
+    sDEObject* a = pointOnLineAt(-2, 0);
+    sDEObject* b = pointOnLineAt(2, 1);
     settle();
+    // Where the clicks put them (within the pick's precision).
+    const Position aStart = position(a);
+    const Position bStart = position(b);
     select({a, b});
     ASSERT_EQ(send(DE_EVENT_DRAG_START, -2, 0), 1);
     ASSERT_GE(send(DE_EVENT_DRAG_MOVE, -1, 1.5), 1);
@@ -90,7 +111,7 @@ TEST_F(SelectionMoveDrag, PointsOnParallelLinesMoveAlongThemWithOneArrowHint) {
     EXPECT_EQ(send(DE_EVENT_DRAG_END, -1, 1.5), 2);
     DEProcessTasks(1000);
     expectNear(position(a), {-2, 1.5, 0}, 0.1);
-    expectNear(minus(position(b), Position{2, 1, 0}), minus(position(a), Position{-2, 0, 0}));
+    expectNear(minus(position(b), bStart), minus(position(a), aStart));
     EXPECT_NEAR(position(a)[0], -2, 1e-9);
     EXPECT_NEAR(position(b)[0], 2, 1e-9);
 }
