@@ -34,8 +34,9 @@ endfunction()
 # names unique in the folder. ENV is one variable for every test of the
 # program (the discovered tests' properties are a flat list, where a second
 # one would swallow what follows); DEPENDS names what the tests load at run
-# time; RESOURCE_LOCK makes the folder's tests take turns. The program's
-# target name is left in OVX_TEST_PROGRAM.
+# time; RESOURCE_LOCK makes the folder's tests take turns; with AUTOMOC the
+# folder's headers join the program too, so that moc reads the classes they
+# declare. The program's target name is left in OVX_TEST_PROGRAM.
 function(ovx_add_tests)
   cmake_parse_arguments(ARG "AUTOMOC" "ENV;RESOURCE_LOCK" "LIBS;DEPENDS;INCLUDES;DEFINITIONS" ${ARGN})
   file(GLOB _tests CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/*_test.cpp)
@@ -59,6 +60,8 @@ function(ovx_add_tests)
     add_dependencies(${_target} ${ARG_DEPENDS})
   endif()
   if(ARG_AUTOMOC)
+    file(GLOB _headers CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/*.h)
+    target_sources(${_target} PRIVATE ${_headers})
     set_target_properties(${_target} PROPERTIES AUTOMOC ON)
   endif()
   set(_properties LABELS ${_rel})

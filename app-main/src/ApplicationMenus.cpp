@@ -17,6 +17,7 @@
 
 #include <QFile>
 #include <algorithm>
+#include <iterator>
 
 #include "AppUtils.h"
 #include "application.h"
@@ -118,6 +119,37 @@ const PaletteItem kPalettes[] = {{"view_style_palette_menu", DE_ID_STYLE_BOX},
                                  {"view_coordinates_palette_menu", DE_ID_COORDINATES_PALETTE},
                                  {"view_help_palette_menu", DE_ID_HELP_WINDOW}};
 
+// The menu items whose commands are not built yet. Whatever their state row
+// says, they are disabled, and choosing one (by its key) runs nothing. An
+// item leaves this list when its command is built.
+const char* const kUnbuiltItems[] = {
+    // Dialogs: templates, preferences, the document's tool bar.
+    "file_new_template_menu", "edit_preferences_menu", "edit_toolbar_menu", "toolbar_customize_menu",
+    // Commands of the document: traces, approximate values.
+    "context_allow_approx_menu", "edit_clear_trace_menu", "context_trace_size_menu", "trace_size_smallest_menu", "trace_size_small_menu",
+    "trace_size_normal_menu", "trace_size_big_menu", "trace_size_biggest_menu",
+    // The update page of the maker.
+    "help_update_menu",
+};
+
+// The commands the application runs itself (beside the recent files, the
+// window list, the scales, the page layouts and the palettes); every other
+// item goes to the active document.
+const char* const kApplicationCommands[] = {
+    "file_exit_menu", "file_new_menu", "file_open_menu", "file_revert_to_save_menu", "file_close_menu",
+    "file_closeall_menu", "file_save_menu", "file_saveas_menu", "file_export_menu", "file_page_setup_menu",
+    "file_print_menu", "file_print_preview_menu", "file_consoledump_menu", "edit_toolbar_menu",
+    "toolbar_customize_menu", "edit_preferences_menu", "edit_paste_menu", "toolbar_full_menu",
+    "toolbar_custom_menu", "document_scale_fit_view_menu", "document_scale_fit_page_menu", "edit_undo_menu",
+    "edit_redo_menu", "window_cascade_menu", "window_tile_horizontal_menu", "window_tile_vertical_menu",
+    "help_about_menu", "help_quick_start_menu", "help_tutorial_menu", "help_update_menu",
+};
+
+bool isUnbuiltItem(const QString& name) {
+    return std::any_of(std::begin(kUnbuiltItems), std::end(kUnbuiltItems),
+                       [&name](const char* item) { return name == QLatin1String(item); });
+}
+
 bool oneOf(const QString& name, std::initializer_list<const char*> names) {
     for (const char* n : names)
         if (name == QLatin1String(n)) return true;
@@ -178,6 +210,16 @@ QString Application::recentFileOf(sDEObject* item) const {
 sDEObject* Application::documentOf(sDEObject* item) const {
     auto it = windowItems_.find(item);
     return it != windowItems_.end() ? it->second : nullptr;
+}
+
+bool Application::runsMenuCommand(const QString& name, sDEObject* item) const {
+    if (isUnbuiltItem(name)) return false;
+    const auto named = [&name](const char* n) { return name == QLatin1String(n); };
+    return std::any_of(std::begin(kApplicationCommands), std::end(kApplicationCommands), named) ||
+           std::any_of(std::begin(kScales), std::end(kScales), [&](const ScaleItem& s) { return named(s.name); }) ||
+           std::any_of(std::begin(kLayouts), std::end(kLayouts), [&](const LayoutItem& l) { return named(l.name); }) ||
+           std::any_of(std::begin(kPalettes), std::end(kPalettes), [&](const PaletteItem& p) { return named(p.name); }) ||
+           recentItems_.count(item) != 0 || windowItems_.count(item) != 0;
 }
 
 // Destroys the items the parent lists.
@@ -334,10 +376,24 @@ int Application::undoRedo(int stack) {
     DEOperateDocumentStackInfo info{stack, 1};
     DEProcessMessage(activeDocument_, DE_ID_OPERATE_DOCUMENT_STACK, &info);
     DEProcessMessage(activeDocument_, DE_ID_QUEUE_DOCUMENT_TASKS, nullptr);
-    for (int classId : {DE_ID_STYLE_BOX, DE_ID_ANIMATION_PALETTE})
+    refreshShownPalettes({DE_ID_STYLE_BOX, DE_ID_ANIMATION_PALETTE});
+    return 1;
+}
+
+void Application::refreshShownPalettes(std::initializer_list<int> classIds) {
+    for (int classId : classIds)
         if (sDEObject* window = firstMember(object_, classId))
             if (DEProcessMessage(window, DE_ID_IS_WINDOW_SHOWN, nullptr) == 1)
                 DEProcessMessage(window, DE_ID_REFRESH_WINDOW, nullptr);
+}
+
+// A style chosen outside the document (the style box) for the selection, in
+// one undo step.
+int Application::setGraphicAttributes(DEGraphicAttributesInfo* info) {
+    if (info == nullptr || activeDocument_ == nullptr) return 0;
+    DEProcessMessage(activeDocument_, DE_ID_SET_GRAPHIC_ATTRIBUTES_INFO, info);
+    DEProcessMessage(activeDocument_, DE_ID_MARK_DOCUMENT_RECOVERY_STATE, nullptr);
+    refreshShownPalettes({DE_ID_STYLE_BOX});
     return 1;
 }
 
@@ -362,11 +418,14 @@ int Application::runDialog(int classId, void* record, sDEObject* creationArgumen
     if (dialog == nullptr) return -1;
     const int status = DEProcessMessage(dialog, DE_ID_RUN_MODAL_DIALOG, record);
     DEDestroyObject(dialog);
+    returnKeyboardToDocument();
     return status;
 }
 
 int Application::runMenuCommand(const QString& name, sDEObject* item, void* argument) {
     sDEObject* document = activeDocument_;
+    if (isUnbuiltItem(name)) return 0;
+    if (!runsMenuCommand(name, item)) return forward(DE_ID_NOTIFY_MENU_ACTIVATED, argument);
     if (name == QLatin1String("file_exit_menu")) return closeApplication();
     if (name == QLatin1String("file_new_menu")) {
         int answer = 0;
@@ -542,11 +601,10 @@ int Application::itemState(const QString& name, sDEObject* item, int* state) {
         return 1;
     }
     if (name == QLatin1String("edit_paste_menu")) {
+        // A whole document pastes as a new one; pasting objects or a view
+        // into the active document (formats 3 and 4) is not built yet.
         sDEObject* clipboard = memberNamed(object_, u"clipboard");
-        const bool enabled = clipboard != nullptr &&
-                             (hasClipboardData(clipboard, 5) ||
-                              (document != nullptr && (hasClipboardData(clipboard, 3) || hasClipboardData(clipboard, 4))));
-        *state = enabled ? 0 : DE_MENU_DISABLED;
+        *state = clipboard != nullptr && hasClipboardData(clipboard, 5) ? 0 : DE_MENU_DISABLED;
         return 1;
     }
     if (oneOf(name, {"edit_undo_menu", "edit_redo_menu"})) {
@@ -629,18 +687,26 @@ int Application::menuValue(void* argument) {
         value->state = DE_MENU_DISABLED;
         return 1;
     }
+    const QString name = nameOf(value->item);
+    int answer = 0;
     int state = 0;
-    const int handled = itemState(nameOf(value->item), value->item, &state);
+    const int handled = itemState(name, value->item, &state);
     if (handled == 1) {
         value->state = state;
-        return 1;
+        answer = 1;
+    } else if (handled == 0) {
+        // Items of the document: the document answers, or else the item itself.
+        answer = DEProcessMessage(activeDocument_, DE_ID_GET_MENU_VALUE, value);
+        if (answer <= 0) {
+            value->state = 0;
+            answer = value->item != nullptr ? DEProcessMessage(value->item, DE_ID_GET_MENU_VALUE, value) : 0;
+        }
     }
-    if (handled < 0) return 0;
-    // Items of the document: the document answers, or else the item itself.
-    const int answer = DEProcessMessage(activeDocument_, DE_ID_GET_MENU_VALUE, value);
-    if (answer > 0) return answer;
-    value->state = 0;
-    return value->item != nullptr ? DEProcessMessage(value->item, DE_ID_GET_MENU_VALUE, value) : 0;
+    if (isUnbuiltItem(name)) {
+        value->state |= DE_MENU_DISABLED;
+        answer = 1;
+    }
+    return answer;
 }
 
 }  // namespace app

@@ -11,6 +11,7 @@
 #include <ovxde/DEObject.h>
 #include <ovxde/DEValueText.h>
 #include <ovxinterface/DEClipboard.h>
+#include <ovxinterface/DEDocuments.h>
 #include <ovxinterface/InterfaceIds.h>
 #include <ovxinterfaceqt/DEDialogs.h>
 #include <ovxinterfaceqt/DEWindows.h>

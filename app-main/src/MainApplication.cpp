@@ -41,8 +41,19 @@ void MainApplication::attach(sDEObject* application) {
 
 int MainApplication::run(sDEObject* application) {
     attach(application);
-    return exec();
+    return ending_ ? 0 : exec();
 }
+
+void MainApplication::endSession() {
+    if (!ending_) {
+        ending_ = true;
+        engineTimer_->stop();
+        if (endingHook_) endingHook_();
+    }
+    exit(0);
+}
+
+MainApplication* MainApplication::instance() { return qobject_cast<MainApplication*>(QCoreApplication::instance()); }
 
 void MainApplication::handleMessage(const QString& text) {
     postEvent(this, new deqt::DropFilesEvent(app::splitString(text, QLatin1Char(';')).mid(1)));
@@ -101,6 +112,42 @@ void MainApplication::updateDynamicEngine() {
     }
 }
 
+namespace {
+
+// Events that may change what a document shows: the user's input, and the
+// texts of second starts and drops. Painting, timers and the engine update
+// itself are not among them, so that a repaint never asks for another
+// engine run.
+bool isInputEvent(QEvent::Type type) {
+    switch (type) {
+        case QEvent::MouseButtonPress:
+        case QEvent::MouseButtonRelease:
+        case QEvent::MouseButtonDblClick:
+        case QEvent::MouseMove:
+        case QEvent::Wheel:
+        case QEvent::KeyPress:
+        case QEvent::KeyRelease:
+        case QEvent::Shortcut:
+        case QEvent::InputMethod:
+        case QEvent::ContextMenu:
+        case QEvent::DragEnter:
+        case QEvent::DragMove:
+        case QEvent::DragLeave:
+        case QEvent::Drop:
+        case QEvent::Leave:
+        case QEvent::FocusIn:
+        case QEvent::FocusOut:
+        case QEvent::WindowActivate:
+        case QEvent::WindowDeactivate:
+        case QEvent::Close:
+            return true;
+        default:
+            return type == kOpenTextEvent;
+    }
+}
+
+}  // namespace
+
 void MainApplication::postEngineUpdate() {
     ++pendingUpdates_;
     postEvent(this, new QEvent(kEngineUpdateEvent));
@@ -120,9 +167,15 @@ bool MainApplication::notify(QObject* receiver, QEvent* event) {
     }
     QPointer<QObject> watched(receiver);
     const bool result = QApplication::notify(receiver, event);
-    if (pendingUpdates_ == 0 && type != kEngineUpdateEvent && type != QEvent::Timer) {
-        if (drag && !watched.isNull()) postEngineUpdate();
-        else if (DEGetTimeInMS() - lastEngineRun_ > 50) postEngineUpdate();
+    if (pendingUpdates_ == 0 && application_ != nullptr && isInputEvent(type)) {
+        const double since = DEGetTimeInMS() - lastEngineRun_;
+        if ((drag && !watched.isNull()) || since > 50) {
+            postEngineUpdate();
+        } else if (!engineTimer_->isActive()) {
+            // Input that comes sooner is not dropped: the engine runs once
+            // the 50 ms are over, so that what it changed is shown.
+            engineTimer_->start(static_cast<int>(50 - since) + 1);
+        }
     }
     return result;
 }

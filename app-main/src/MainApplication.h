@@ -11,6 +11,7 @@
 #include <QList>
 #include <QString>
 #include <QStringList>
+#include <functional>
 
 class QTimer;
 typedef struct sDEObject sDEObject;
@@ -31,6 +32,16 @@ public:
     int run(sDEObject* application);
     // The same without the event loop (tests drive the loop themselves).
     void attach(sDEObject* application);
+
+    // Ends the program's session: runs the ending hook once (the start-up
+    // stops taking second starts there) and leaves every running event loop,
+    // modal dialogs' included; run does not enter its loop any more. Called
+    // once the application has closed, and for SIGTERM and SIGINT.
+    void endSession();
+    void setEndingHook(std::function<void()> hook) { endingHook_ = std::move(hook); }
+    bool sessionEnding() const { return ending_; }
+    // The program's MainApplication, or null.
+    static MainApplication* instance();
 
     bool notify(QObject* receiver, QEvent* event) override;
 
@@ -64,6 +75,8 @@ private:
     QTimer* replayTimer_ = nullptr;
     QTimer* hiliteTimer_ = nullptr;
     QList<QStringList> queuedTexts_;
+    std::function<void()> endingHook_;
+    bool ending_ = false;
 };
 
 #endif

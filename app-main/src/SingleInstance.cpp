@@ -5,6 +5,7 @@
 #include <QElapsedTimer>
 #include <QLocalServer>
 #include <QLocalSocket>
+#include <QThread>
 #include <fcntl.h>
 #include <sys/file.h>
 #include <sys/stat.h>
@@ -30,8 +31,15 @@ SingleInstance::SingleInstance(QObject* parent) : QObject(parent) {
 }
 
 SingleInstance::~SingleInstance() {
-    if (server_ != nullptr) server_->close();
+    stopListening();
     if (lockFd_ >= 0) close(lockFd_);
+}
+
+void SingleInstance::stopListening() {
+    if (server_ == nullptr) return;
+    server_->close();
+    delete server_;
+    server_ = nullptr;
 }
 
 QString SingleInstance::lockPath() const { return folder_ + QStringLiteral("/Orvel3D.app.lock"); }
@@ -105,12 +113,17 @@ void SingleInstance::acceptConnection() {
     }
 }
 
-bool SingleInstance::sendMessage(const QStringList& arguments, int timeoutMs) {
+SingleInstance::Delivery SingleInstance::sendMessage(const QStringList& arguments, int timeoutMs) {
     QElapsedTimer timer;
     timer.start();
     QLocalSocket socket;
     socket.connectToServer(socketPath());
-    if (!socket.waitForConnected(timeoutMs)) return false;
+    if (!socket.waitForConnected(timeoutMs)) {
+        const QLocalSocket::LocalSocketError error = socket.error();
+        return error == QLocalSocket::ServerNotFoundError || error == QLocalSocket::ConnectionRefusedError
+                   ? Delivery::NotListening
+                   : Delivery::NoAnswer;
+    }
     QByteArray payload;
     {
         QDataStream body(&payload, QIODevice::WriteOnly);
@@ -126,12 +139,25 @@ bool SingleInstance::sendMessage(const QStringList& arguments, int timeoutMs) {
     message += payload;
     socket.write(message);
     auto left = [&] { return qMax<qint64>(0, timeoutMs - timer.elapsed()); };
-    if (!socket.waitForBytesWritten(static_cast<int>(left()))) return false;
+    if (!socket.waitForBytesWritten(static_cast<int>(left()))) return Delivery::NoAnswer;
     while (socket.bytesAvailable() < 1) {
-        if (left() == 0 || !socket.waitForReadyRead(static_cast<int>(left()))) return false;
+        if (left() == 0 || !socket.waitForReadyRead(static_cast<int>(left()))) return Delivery::NoAnswer;
     }
     char ack = 0;
-    return socket.read(&ack, 1) == 1 && ack == 1;
+    return socket.read(&ack, 1) == 1 && ack == 1 ? Delivery::Delivered : Delivery::NoAnswer;
+}
+
+SingleInstance::Start SingleInstance::startOrHandOver(const QStringList& arguments, int timeoutMs) {
+    QElapsedTimer timer;
+    timer.start();
+    for (;;) {
+        if (acquire()) return Start::First;
+        const int left = static_cast<int>(qMax<qint64>(0, timeoutMs - timer.elapsed()));
+        const Delivery delivery = sendMessage(arguments, left);
+        if (delivery == Delivery::Delivered) return Start::HandedOver;
+        if (delivery == Delivery::NoAnswer || timer.elapsed() >= timeoutMs) return Start::NoAnswer;
+        QThread::msleep(20);
+    }
 }
 
 }  // namespace app

@@ -1,6 +1,9 @@
 // One running instance per user: a lock file held with flock, and a local
 // socket on which the running instance receives the argument lists of later
 // starts (a QDataStream of a QStringList, acknowledged by one byte once queued).
+// An instance that ends stops listening first and keeps the lock until the
+// process is gone: a start meanwhile waits for the lock instead of handing
+// its files over.
 #ifndef OVX_APP_SINGLEINSTANCE_H
 #define OVX_APP_SINGLEINSTANCE_H
 
@@ -25,8 +28,21 @@ public:
     bool acquire();
     // Starts listening (the lock holder only; a stale socket is removed).
     bool listen();
-    // Sends the list to the running instance; true once acknowledged.
-    bool sendMessage(const QStringList& arguments, int timeoutMs);
+    // Stops listening and removes the socket: later starts no longer reach
+    // this instance. The lock is kept.
+    void stopListening();
+
+    enum class Delivery { Delivered, NotListening, NoAnswer };
+    // Sends the list to the running instance: delivered once acknowledged;
+    // NotListening when no instance listens (one that is starting or ending).
+    Delivery sendMessage(const QStringList& arguments, int timeoutMs);
+
+    enum class Start { First, HandedOver, NoAnswer };
+    // How this process starts: as the first instance (it then holds the
+    // lock), or by handing the list to the running instance. A lock holder
+    // that does not listen is starting or ending: the start waits, within
+    // the time, until it listens or has ended.
+    Start startOrHandOver(const QStringList& arguments, int timeoutMs);
 
     QString lockPath() const;
     QString socketPath() const;

@@ -32,7 +32,8 @@ namespace app {
 
 namespace {
 
-// The console of the program: warnings and errors, one stderr line each.
+// The console of the program on stderr: a line for each warning and error,
+// and the text of each debug message (what File > Dump to console writes).
 struct StderrConsole {
     int level = 0;
     std::u16string line;
@@ -40,10 +41,11 @@ struct StderrConsole {
     static void marker(void* user, int code) {
         auto* self = static_cast<StderrConsole*>(user);
         if (code == DEEnd) {
-            if (self->level == DEWarning || self->level == DEError) {
+            if (self->level == DEWarning || self->level == DEError || self->level == DEDebug) {
                 std::string text = QString::fromStdU16String(self->line).toStdString();
                 while (!text.empty() && text.back() == '\n') text.pop_back();
-                std::fprintf(stderr, "%s%s\n", self->level == DEError ? "ERROR: " : "WARNING: ", text.c_str());
+                const char* prefix = self->level == DEError ? "ERROR: " : self->level == DEWarning ? "WARNING: " : "";
+                std::fprintf(stderr, "%s%s\n", prefix, text.c_str());
                 std::fflush(stderr);
             }
             self->line.clear();
@@ -81,7 +83,9 @@ void collectInto(void* user, void* item) {
     static_cast<std::vector<sDEObject*>*>(user)->push_back(static_cast<sDEObject*>(item));
 }
 
-// SIGINT and SIGTERM close the main window as its close box does.
+// SIGINT and SIGTERM end the session in order, without questions: the
+// handler only writes a byte that the event loop reads. A second signal
+// meets the default action again.
 int signalPipe[2] = {-1, -1};
 void onSignal(int) {
     const int saved = errno;
@@ -89,6 +93,40 @@ void onSignal(int) {
     if (signalPipe[1] >= 0) (void)!write(signalPipe[1], &byte, 1);
     errno = saved;
 }
+
+class SignalBridge {
+public:
+    explicit SignalBridge(MainApplication* qtApp) {
+        if (socketpair(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0, signalPipe) != 0) return;
+        notifier_ = std::make_unique<QSocketNotifier>(signalPipe[0], QSocketNotifier::Read);
+        QObject::connect(notifier_.get(), &QSocketNotifier::activated, qtApp, [this, qtApp] {
+            char byte = 0;
+            (void)!read(signalPipe[0], &byte, 1);
+            notifier_->setEnabled(false);
+            restoreDefaults();
+            qtApp->endSession();
+        });
+        std::signal(SIGINT, onSignal);
+        std::signal(SIGTERM, onSignal);
+    }
+    ~SignalBridge() {
+        restoreDefaults();
+        notifier_.reset();
+        for (int& fd : signalPipe) {
+            if (fd >= 0) close(fd);
+            fd = -1;
+        }
+    }
+    SignalBridge(const SignalBridge&) = delete;
+    SignalBridge& operator=(const SignalBridge&) = delete;
+
+private:
+    static void restoreDefaults() {
+        std::signal(SIGINT, SIG_DFL);
+        std::signal(SIGTERM, SIG_DFL);
+    }
+    std::unique_ptr<QSocketNotifier> notifier_;
+};
 
 // Shows, raises and activates the main window.
 void bringMainWindowForward() {
@@ -118,16 +156,23 @@ int runProgram(int& argc, char** argv) {
 
     // One instance per user: later starts hand their arguments over.
     SingleInstance instance;
-    if (!instance.acquire()) {
-        if (instance.sendMessage(arguments, 5000)) return 0;
-        std::fprintf(stderr, "ERROR: The running Orvel3D did not answer.\n");
-        return 3;
+    switch (instance.startOrHandOver(arguments, 5000)) {
+        case SingleInstance::Start::First:
+            break;
+        case SingleInstance::Start::HandedOver:
+            return 0;
+        case SingleInstance::Start::NoAnswer:
+            std::fprintf(stderr, "ERROR: The running Orvel3D did not answer.\n");
+            return 3;
     }
     QObject::connect(&instance, &SingleInstance::messageReceived, qtApp.get(), [&qtApp](const QStringList& list) {
         qtApp->handleArguments(list);
         bringMainWindowForward();
     });
     instance.listen();
+    // An ending session takes no second start any more.
+    qtApp->setEndingHook([&instance] { instance.stopListening(); });
+    auto signalBridge = std::make_unique<SignalBridge>(qtApp.get());
 
     const QString folder = applicationFolder();
 
@@ -270,19 +315,6 @@ int runProgram(int& argc, char** argv) {
         }
         DEProcessMessage(application, DE_ID_SET_INSTALLED_PLUGIN_INFO_STRING, const_cast<char16_t*>(u""));
 
-        // Signals close the main window through the event loop.
-        std::unique_ptr<QSocketNotifier> signalNotifier;
-        if (socketpair(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0, signalPipe) == 0) {
-            signalNotifier = std::make_unique<QSocketNotifier>(signalPipe[0], QSocketNotifier::Read);
-            QObject::connect(signalNotifier.get(), &QSocketNotifier::activated, qtApp.get(), [] {
-                char byte = 0;
-                (void)!read(signalPipe[0], &byte, 1);
-                for (QWidget* w : QApplication::topLevelWidgets())
-                    if (w->inherits("deqt::ApplicationWindow")) w->close();
-            });
-            std::signal(SIGINT, onSignal);
-            std::signal(SIGTERM, onSignal);
-        }
         QObject::connect(qtApp.get(), &QGuiApplication::lastWindowClosed, qtApp.get(), &QCoreApplication::quit);
         if (startedHook()) startedHook()(application);
         // OVX_EXIT_AFTER_FIRST_FRAME=1: the program ends normally once the
@@ -303,18 +335,19 @@ int runProgram(int& argc, char** argv) {
             if (!watched) QTimer::singleShot(0, qtApp.get(), close);
         }
         qtApp->run(application);
-        std::signal(SIGINT, SIG_DFL);
-        std::signal(SIGTERM, SIG_DFL);
         clearCrashFlag();
     }
 
     if (application != nullptr) {
+        if (Application* app = applicationOf(application)) app->discardDocuments();
         DEProcessClassMessage(DE_ID_APPLICATION_WINDOW, DE_ID_UNLOAD_APPLICATION_CONSTANTS, application);
         DEDestroyObject(application);
     }
     DESetConsole(nullptr);
     QApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     DETerminate();
+    signalBridge.reset();
+    instance.stopListening();
     qtApp.reset();
     return status ? 0 : 3;
 }

@@ -19,6 +19,7 @@
 
 #include <QApplication>
 #include <QDir>
+#include <QFileInfo>
 #include <QStandardPaths>
 #include <algorithm>
 #include <cstdlib>
@@ -27,6 +28,7 @@
 
 #include "AppUtils.h"
 #include "ConvertOldDocument.h"
+#include "MainApplication.h"
 
 
 namespace app {
@@ -58,6 +60,13 @@ struct TextSink {
 
 std::u16string wide(const QString& s) { return s.toStdU16String(); }
 
+// The program is ending (a signal, or the application closed): no dialog
+// opens any more.
+bool sessionEnding() {
+    const MainApplication* qtApp = MainApplication::instance();
+    return qtApp != nullptr && qtApp->sessionEnding();
+}
+
 void collect(void* user, void* item) { static_cast<std::vector<sDEObject*>*>(user)->push_back(static_cast<sDEObject*>(item)); }
 
 std::vector<sDEObject*> membersOf(sDEObject* owner, int classId) {
@@ -75,6 +84,24 @@ sDEObject* memberNamed(sDEObject* owner, const QString& name) {
 
 int send(sDEObject* object, int message, void* argument = nullptr) {
     return object != nullptr ? DEProcessMessage(object, message, argument) : 0;
+}
+
+// The text view near the pointer that explains the construction in
+// progress: a member of the document showing a text of its own, never saved.
+void createTooltipView(sDEObject* document) {
+    constexpr unsigned kHidden = DE_STATE_NO_SERIALIZE | DE_STATE_NO_PICKING;
+    sDEObject* view = DECreateObject(DE_ID_TVIEW, nullptr, nullptr);
+    if (view == nullptr) return;
+    DESetObjectStateBits(view, kHidden, kHidden);
+    DESetOwner(view, document);
+    sDEObject* text = DECreateObject(DE_ID_TEXT, document, nullptr);
+    if (text != nullptr) {
+        DESetObjectStateBits(text, DE_STATE_NO_SERIALIZE, DE_STATE_NO_SERIALIZE);
+        DESetAttribute(view, DE_ID_IN_TEXT, 1, &text);
+    }
+    DEAssignSpecificID(view, DEGetStringIndex(u"tooltip_view", 1));
+    if (sDEObject* color = memberNamed(document, QStringLiteral("default_tooltip_background_color")))
+        DESetAttribute(view, DE_ID_BACKGROUND_COLOR, 1, &color);
 }
 
 }  // namespace
@@ -120,6 +147,26 @@ QString setStringArg(QString text, const QString& argument) {
     return text.replace(QLatin1String("${0}"), argument);
 }
 
+QString setStringArgs(QString text, const QStringList& arguments) {
+    // One pass, so that an argument holding "${1}" stays as it is.
+    QString result;
+    for (qsizetype at = 0; at < text.size();) {
+        const qsizetype open = text.indexOf(QLatin1String("${"), at);
+        const qsizetype close = open < 0 ? -1 : text.indexOf(QLatin1Char('}'), open);
+        bool number = false;
+        const int index = close < 0 ? -1 : text.mid(open + 2, close - open - 2).toInt(&number);
+        if (open < 0 || close < 0) {
+            result += text.mid(at);
+            break;
+        }
+        result += text.mid(at, open - at);
+        if (number && index >= 0 && index < arguments.size()) result += arguments[index];
+        else result += text.mid(open, close - open + 1);
+        at = close + 1;
+    }
+    return result;
+}
+
 bool formatDocumentString(QString* out, sDEObject* document) {
     const QString label = objectLabel(document);
     const bool untitled = label.contains(QLatin1String("${0}"));
@@ -155,6 +202,7 @@ void setFileDialogRunner(FileDialogRunner runner) { fileDialogSlot() = std::move
 void setMessageBoxRunner(MessageBoxRunner runner) { messageBoxSlot() = std::move(runner); }
 
 QString runFileDialog(sDEObject* application, int mode, const QString& proposed) {
+    if (sessionEnding()) return QString();
     if (fileDialogSlot()) return fileDialogSlot()(mode, proposed);
     return runFileDialogObject(application, mode, proposed, false, false, nullptr);
 }
@@ -173,6 +221,7 @@ QString runFileDialogObject(sDEObject* application, int mode, const QString& pro
                           filter != nullptr ? &filterOut : nullptr, htmlFilter, pngFilters};
     const int status = DEProcessMessage(dialog, DE_ID_RUN_MODAL_DIALOG, &info);
     DEDestroyObject(dialog);
+    app->returnKeyboardToDocument();
     DEFailsHere(status >= 0, u"application.cpp", __LINE__, u"status >= 0");
     if (filter != nullptr) *filter = QString::fromStdU16String(chosen.text);
     return status > 0 ? QString::fromStdU16String(path.text) : QString();
@@ -190,19 +239,24 @@ int Application::askBox(const QString& key, const QString& argument, unsigned bu
     return status < 0 ? status : static_cast<int>(info.answer);
 }
 
+void Application::returnKeyboardToDocument() {
+    if (activeDocument_ != nullptr) DEProcessMessage(activeDocument_, DE_ID_ACTIVATE_DOCUMENT, nullptr);
+}
+
 int Application::forward(int message, void* argument) {
     return activeDocument_ != nullptr ? DEProcessMessage(activeDocument_, message, argument) : 0;
 }
 
 void Application::refreshPalettes() {}
 
+// Repaints the active document's window; busy while the new objects of
+// set 4 flash, the one thing a document animates by itself. The highlighted
+// (set 0) and selected (set 1) objects are drawn steadily: they keep nothing
+// busy, so a pointer resting on an object costs no frame.
 int Application::refreshActiveDocumentWindow() {
     if (activeDocument_ == nullptr) return 0;
-    bool busy = false;
-    for (int set : {0, 1, 4}) {
-        DEDocumentSetInfo info{set, 0, nullptr, nullptr};
-        if (DEProcessMessage(activeDocument_, DE_ID_GET_DOCUMENT_SET_SIZE, &info) > 0) busy = true;
-    }
+    DEDocumentSetInfo flashing{4, 0, nullptr, nullptr};
+    const bool busy = DEProcessMessage(activeDocument_, DE_ID_GET_DOCUMENT_SET_SIZE, &flashing) > 0;
     DEProcessMessage(activeDocument_, DE_ID_REFRESH_WINDOW, nullptr);
     return busy ? 1 : 0;
 }
@@ -237,8 +291,52 @@ bool Application::ioSettingsFile(bool save) {
     return settingsProc()(object_, DE_ID_IO_SETTINGS, &info) >= 0;
 }
 
-bool Application::openDocument(const QString& path, bool untitled, const QByteArray* text) {
+namespace {
+
+// Larger files are not read: no document comes near this size.
+constexpr qint64 kMaxDocumentBytes = qint64(512) << 20;
+
+// The warnings the engine console receives meanwhile (the XML parser's
+// reports), passed on to the console as well.
+class ConsoleWarnings {
+public:
+    ConsoleWarnings() {
+        DEGetConsole(&previous_);
+        const DEConsole mine{&marker, &write, this};
+        DESetConsole(&mine);
+    }
+    ~ConsoleWarnings() { DESetConsole(&previous_); }
+    ConsoleWarnings(const ConsoleWarnings&) = delete;
+    ConsoleWarnings& operator=(const ConsoleWarnings&) = delete;
+    const QStringList& warnings() const { return warnings_; }
+
+private:
+    static void marker(void* user, int code) {
+        auto* self = static_cast<ConsoleWarnings*>(user);
+        if (self->previous_.marker != nullptr) self->previous_.marker(self->previous_.user, code);
+        if (code == DEEnd && self->level_ == DEWarning) self->warnings_ << QString::fromStdU16String(self->text_);
+        if (code != DEEnd) self->level_ = code;
+        self->text_.clear();
+    }
+    static void write(void* user, const DEWChar* text, int count) {
+        auto* self = static_cast<ConsoleWarnings*>(user);
+        if (self->previous_.write != nullptr) self->previous_.write(self->previous_.user, text, count);
+        if (text != nullptr && count > 0) self->text_.append(text, static_cast<size_t>(count));
+    }
+
+    DEConsole previous_{};
+    int level_ = 0;
+    std::u16string text_;
+    QStringList warnings_;
+};
+
+}  // namespace
+
+bool Application::openDocument(const QString& path, bool untitled, const QByteArray* text, QString* failure) {
     if (path.isEmpty()) return false;
+    const auto reason = [&](const char* key, const QStringList& arguments = {}) {
+        if (failure != nullptr) *failure = setStringArgs(lookupString(object_, QString::fromLatin1(key)), arguments);
+    };
     sDEObject* replaced = nullptr;
     if (!untitled) {
         for (sDEObject* doc : documents_) {
@@ -257,19 +355,48 @@ bool Application::openDocument(const QString& path, bool untitled, const QByteAr
             break;
         }
     }
-    sDETreeRep* tree = nullptr;
-    if (text != nullptr) tree = DEParseTreeRepFromString(text->constData(), static_cast<int>(text->size()));
-    else {
-        const std::u16string p = wide(path);
-        tree = DEParseTreeRepFromLocalFile(p.c_str());
-    }
     auto failed = [&] {
         if (!untitled) updateRecentFiles(path, true);
         processMessage(DE_ID_SET_WINDOW_MENU, nullptr);
         return false;
     };
-    if (tree == nullptr) return failed();
+    sDETreeRep* tree = nullptr;
+    QString systemId = QStringLiteral("Memory");
+    ConsoleWarnings parser;
+    if (text != nullptr) {
+        tree = DEParseTreeRepFromString(text->constData(), static_cast<int>(text->size()));
+    } else {
+        const QFileInfo file(path);
+        const char* refused = !file.exists()                         ? "open_document_missing_string"
+                              : !file.isFile() || !file.isReadable() ? "open_document_unreadable_string"
+                              : file.size() == 0                     ? "open_document_empty_string"
+                              : file.size() > kMaxDocumentBytes      ? "open_document_too_large_string"
+                                                                     : nullptr;
+        if (refused != nullptr) {
+            reason(refused);
+            return failed();
+        }
+        systemId = path;
+        const std::u16string p = wide(path);
+        tree = DEParseTreeRepFromLocalFile(p.c_str());
+    }
+    if (tree == nullptr) {
+        // The parser's first report: "<system id>:<line>:<column>: <message>".
+        const QString prefix = systemId + QLatin1Char(':');
+        for (const QString& warning : parser.warnings()) {
+            if (!warning.startsWith(prefix)) continue;
+            const QStringList parts = warning.mid(prefix.size()).split(QLatin1Char(':'));
+            if (parts.size() < 3) continue;
+            reason("open_document_not_a_document_string",
+                   {parts[0], parts[1], warning.mid(prefix.size() + parts[0].size() + parts[1].size() + 2).trimmed()});
+            return failed();
+        }
+        reason("open_document_unreadable_contents_string");
+        return failed();
+    }
     if (tree->elementId != DE_ID_DOCUMENT) {
+        const DEWChar* kind = DEGetString(tree->elementId);
+        reason("open_document_unknown_kind_string", {kind != nullptr ? QString::fromUtf16(kind) : QString()});
         DEDestroyTreeRep(tree);
         return false;
     }
@@ -291,7 +418,10 @@ bool Application::openDocument(const QString& path, bool untitled, const QByteAr
     int problems = 0;
     sDEObject* document = DEParseObjectChecked(tree, object_, nullptr, &problems);
     DEDestroyTreeRep(tree);
-    if (document == nullptr) return failed();
+    if (document == nullptr) {
+        reason("open_document_unreadable_contents_string");
+        return failed();
+    }
     if (problems > 1 && !untitled) {
         bool found = false;
         const QString warning = lookupString(object_, QStringLiteral("document_read_file_error_string"), &found);
@@ -305,6 +435,7 @@ bool Application::openDocument(const QString& path, bool untitled, const QByteAr
     DEProcessMessage(document, DE_ID_SET_DOCUMENT_TOOLBAR, nullptr);
     if (DECreateObject(DE_ID_DOCUMENT_WINDOW, document, mainWindow_) == nullptr) {
         DEDestroyObject(document);
+        reason("open_document_unreadable_contents_string");
         return false;
     }
     // The first file opened replaces the initial untouched untitled document.
@@ -313,6 +444,7 @@ bool Application::openDocument(const QString& path, bool untitled, const QByteAr
         if (DEProcessMessage(other, DE_ID_IS_DOCUMENT_DIRTY, nullptr) != 1 && formatDocumentString(nullptr, other))
             replaced = other;
     }
+    createTooltipView(document);
     DEProcessMessage(document, DE_ID_SET_WINDOW_TITLE, nullptr);
     DEProcessMessage(document, DE_ID_SET_WINDOW_TOOLBAR, nullptr);
     convertOldDocument(document);
@@ -407,13 +539,21 @@ int Application::closeDocument(sDEObject* document) {
         if (answer == 8 || answer < 0) return 1;
         if (answer == 2 && saveDocument(document, false) == 0) return 1;
     }
+    dropDocument(document);
+    return 0;
+}
+
+void Application::dropDocument(sDEObject* document) {
     if (activeDocument_ == document) activeDocument_ = nullptr;
     DEProcessMessage(document, DE_ID_RESET_DOCUMENT_STATE, nullptr);
     DEProcessMessage(document, DE_ID_NOTIFY_TOOL_ACTIVATED, nullptr);
     DEDestroyObject(document);
     if (activeDocument_ == nullptr) processMessage(DE_ID_NOTIFY_DOCUMENT_ACTIVATED, nullptr);
     processMessage(DE_ID_SET_WINDOW_MENU, nullptr);
-    return 0;
+}
+
+void Application::discardDocuments() {
+    while (!documents_.empty()) dropDocument(documents_.back());
 }
 
 int Application::closeApplication() {
@@ -421,6 +561,9 @@ int Application::closeApplication() {
         sDEObject* doc = activeDocument_ != nullptr ? activeDocument_ : documents_.front();
         if (closeDocument(doc) == 1) return 1;
     }
+    // The program ends: later starts no longer reach it, and its event
+    // loop ends once this command returns.
+    if (MainApplication* qtApp = MainApplication::instance()) qtApp->endSession();
     send(mainWindow_, DE_ID_SAVE_WINDOW_INFO, object_);
     ioSettingsFile(true);
     if (sDEObject* clip = memberNamed(object_, QStringLiteral("clipboard"))) {
@@ -575,7 +718,9 @@ int Application::processMessage(int message, void* argument) {
         case DE_ID_RUN_MESSAGE_BOX_DIALOG: {
             auto* info = static_cast<DEMessageBoxDialogInfo*>(argument);
             if (info == nullptr) return -1;
-            if (messageBoxSlot()) {
+            if (sessionEnding()) {
+                info->answer = DE_MB_CANCEL;  // nobody is asked any more
+            } else if (messageBoxSlot()) {
                 info->answer = messageBoxSlot()(*info);
             } else {
                 if (mainWindow_ == nullptr) return -1;
@@ -584,6 +729,7 @@ int Application::processMessage(int message, void* argument) {
                 if (DEFailsHere(box != nullptr, u"application.cpp", __LINE__, u"messageBox != 0")) return -1;
                 DEProcessMessage(box, DE_ID_RUN_MODAL_DIALOG, info);
                 DEDestroyObject(box);
+                returnKeyboardToDocument();
             }
             DEProcessTasks(0);
             return static_cast<int>(info->answer);
@@ -613,11 +759,15 @@ int Application::processMessage(int message, void* argument) {
             if (argument == nullptr) return -1;
             const QString path = QString::fromUtf16(static_cast<const char16_t*>(argument));
             send(mainWindow_, DE_ID_SHOW_WINDOW, nullptr);
-            if (openDocument(path, false, nullptr)) return 1;
+            QString why;
+            if (openDocument(path, false, nullptr, &why)) return 1;
             const QString recent = settingsString(object_, QStringLiteral("app_settings/recent_directory"));
             // A message box shows "&" as it is.
             const QString shown = makeRecentFileMenuLabel(path, recent).replace(QLatin1String("&&"), QLatin1String("&"));
-            askBox(QStringLiteral("open_document_error_string"), shown, 1, 3);
+            const std::u16string message =
+                wide(setStringArgs(lookupString(object_, QStringLiteral("open_document_error_string")), {shown, why}));
+            DEMessageBoxDialogInfo info{0, DE_MB_OK, 3, 0, reinterpret_cast<const unsigned short*>(message.c_str())};
+            processMessage(DE_ID_RUN_MESSAGE_BOX_DIALOG, &info);
             return 0;
         }
         case DE_ID_CLOSE_DOCUMENT:
@@ -656,6 +806,8 @@ int Application::processMessage(int message, void* argument) {
             return forward(message, argument), 0;
         case DE_ID_NOTIFY_MENU_ACTIVATED:
             return menuActivated(argument);
+        case DE_ID_SET_GRAPHIC_ATTRIBUTES_INFO:
+            return setGraphicAttributes(static_cast<DEGraphicAttributesInfo*>(argument));
         default:
             break;
     }

@@ -10,12 +10,14 @@
 #include <QStringList>
 #include <cstdint>
 #include <functional>
+#include <initializer_list>
 #include <map>
 #include <set>
 #include <vector>
 
 typedef struct sDEObject sDEObject;
 struct DEProcessInputEventInfo;
+struct DEGraphicAttributesInfo;
 
 namespace app {
 
@@ -28,7 +30,9 @@ public:
 
     int processMessage(int message, void* argument);
 
-    bool openDocument(const QString& path, bool untitled, const QByteArray* text);
+    // failure, when given, receives why a file did not open (a sentence of
+    // the string tables).
+    bool openDocument(const QString& path, bool untitled, const QByteArray* text, QString* failure = nullptr);
     int saveDocument(sDEObject* document, bool force);
     int saveDocumentAs(sDEObject* document);
     int saveDocumentToFile(sDEObject* document);
@@ -38,10 +42,15 @@ public:
     // program); an embedded application keeps its settings in memory only.
     void setUsesUserSettingsFile(bool on) { usesUserSettingsFile_ = on; }
     int closeDocument(sDEObject* document);
+    // Closes every document without a question (the session ends without
+    // the user: a signal), before the application's tools and data go.
+    void discardDocuments();
     int closeApplication();
     void activateDocument(sDEObject* document);
     sDEObject* defaultDocumentTool();
     int processInputEvent(DEProcessInputEventInfo* event);
+    // After a dialog: the active document's window takes the keyboard again.
+    void returnKeyboardToDocument();
 
     sDEObject* object() const { return object_; }
     sDEObject* mainWindow() const { return mainWindow_; }
@@ -58,6 +67,9 @@ public:
     // Rebuilds the recent-files and window-list menus; the "application_menu"
     // item, or null.
     sDEObject* updateWindowMenus();
+    // Whether the application runs the item's command itself (a built
+    // command); every other item goes to the active document.
+    bool runsMenuCommand(const QString& name, sDEObject* item) const;
     // The recent file or the document a dynamic item stands for.
     QString recentFileOf(sDEObject* item) const;
     sDEObject* documentOf(sDEObject* item) const;
@@ -85,12 +97,16 @@ private:
     int setPagesLayout(int flags);
     int switchDocumentToolbar(bool full);
     int undoRedo(int stack);
+    void refreshShownPalettes(std::initializer_list<int> classIds);
+    int setGraphicAttributes(DEGraphicAttributesInfo* info);
     int togglePalette(int classId);
     int openAddress(const QString& address);
     int runDialog(int classId, void* record, sDEObject* creationArgument);
     void destroyDynamicItems(sDEObject* parent);
     int refreshActiveDocumentWindow();
     int askBox(const QString& key, const QString& argument, unsigned buttons, int kind);
+    // Closes the document without asking.
+    void dropDocument(sDEObject* document);
     // What an export did: written, cancelled in its progress dialog, or the
     // file it failed on and why ("render", "write", "copy", "template").
     struct ExportOutcome {
@@ -133,6 +149,8 @@ int settingsInt(sDEObject* application, const QString& key, int fallback);
 bool loadStringTables(sDEObject* application, const QString& code);
 // Replaces "${0}" by the argument.
 QString setStringArg(QString text, const QString& argument);
+// Replaces "${0}", "${1}" and so on by the arguments in order.
+QString setStringArgs(QString text, const QStringList& arguments);
 // The display name of a document; true for an untitled one.
 bool formatDocumentString(QString* out, sDEObject* document);
 QString objectLabel(sDEObject* object);

@@ -24,6 +24,8 @@
 #include <QUrl>
 #include <QtEndian>
 #include <algorithm>
+#include <cstring>
+#include <functional>
 #include <string>
 #include <vector>
 #include <zlib.h>
@@ -40,7 +42,25 @@ namespace {
 constexpr int kLargestDocument = 64 * 1024 * 1024;          // bytes, uncompressed
 constexpr qsizetype kLargestCompressedText = 96 * 1024 * 1024;  // characters of Base64
 
-const char16_t* const kModules[] = {u"base", u"geometry3", u"interface"};
+// What the online edition and the viewer do differently when they start.
+struct EditionSteps {
+    std::vector<const char16_t*> modules;  // loaded in this order from the library folder
+    bool (*registerClasses)();
+    bool languageRequired;                 // else the fallbacks serve a missing setting too
+    std::vector<const char*> languageFallbacks;
+    bool bitmapsAndMenus;
+    bool viewerSettings;  // viewer mode and no popup changes
+};
+
+bool registerApplicationAlone() { return app::register_application(); }
+
+const EditionSteps& stepsOf(app::Edition edition) {
+    static const EditionSteps online{{u"base", u"geometry3", u"interface"}, &app::registerOnlineClasses, true,
+                                     {"en_us"}, true, false};
+    static const EditionSteps viewer{{u"base", u"geometry3", u"interface", u"interface-qt"},
+                                     &registerApplicationAlone, false, {"fr_fr", "en_us"}, false, true};
+    return edition == app::Edition::Viewer ? viewer : online;
+}
 
 // The module-wide state: one engine per embedding module.
 struct InstanceState {
@@ -88,10 +108,11 @@ int parseFile(sDEObject* application, const QString& name) {
 // Ends what a start-up began: the application object, the modules loaded,
 // the core. Deferred deletions are delivered while the modules' code is
 // still loaded.
-void shutDownEngine(sDEObject* application, const std::vector<const char16_t*>& modules) {
+void shutDownEngine(sDEObject* application, const std::vector<const char16_t*>& modules, app::Edition edition) {
     DEProcessTasks(0);
     if (application != nullptr) {
-        deqt::clearImageCaches();
+        // The viewer's Qt module clears its own caches when the constants go.
+        if (edition == app::Edition::Online) deqt::clearImageCaches();
         DEProcessClassMessage(DE_ID_APPLICATION_WINDOW, DE_ID_UNLOAD_APPLICATION_CONSTANTS, application);
         DEDestroyObject(application);
     }
@@ -101,23 +122,29 @@ void shutDownEngine(sDEObject* application, const std::vector<const char16_t*>& 
 }
 
 // Start-up steps 14 to 19: the string tables, bitmaps and data files.
-bool loadDataFiles(sDEObject* application, const QString& prefix) {
+bool loadDataFiles(sDEObject* application, const QString& prefix, const EditionSteps& steps) {
     bool ok = true;
     int answer = 0;
     const QString language = app::settingsString(application, QStringLiteral("app_settings/language"), &answer);
-    if (answer != 1) {
+    bool strings = answer == 1 && parseFile(application, prefix + QStringLiteral("strings_") + language) > 0;
+    if (answer != 1 && steps.languageRequired) {
         ok = false;
-    } else if (parseFile(application, prefix + QStringLiteral("strings_") + language) <= 0 &&
-               parseFile(application, prefix + QStringLiteral("strings_en_us")) <= 0) {
-        ok = false;
+    } else {
+        for (const char* fallback : steps.languageFallbacks)
+            if (!strings) strings = parseFile(application, prefix + QStringLiteral("strings_") + QLatin1String(fallback)) > 0;
+        ok = strings;
     }
-    const QString size = app::settingsString(application, QStringLiteral("app_settings/bitmaps_size"), &answer);
-    int bitmaps = answer == 1 ? parseFile(application, prefix + QStringLiteral("bitmaps_") + size) : 0;
-    // Any answer below 1, an empty file too, takes the default set.
-    if (bitmaps < 1) bitmaps = parseFile(application, prefix + QStringLiteral("bitmaps_48"));
-    if (bitmaps <= 0) ok = false;
-    for (const char* name : {"colors", "constants", "nets", "menus", "tools", "styles", "images"})
+    if (steps.bitmapsAndMenus) {
+        const QString size = app::settingsString(application, QStringLiteral("app_settings/bitmaps_size"), &answer);
+        int bitmaps = answer == 1 ? parseFile(application, prefix + QStringLiteral("bitmaps_") + size) : 0;
+        // Any answer below 1, an empty file too, takes the default set.
+        if (bitmaps < 1) bitmaps = parseFile(application, prefix + QStringLiteral("bitmaps_48"));
+        if (bitmaps <= 0) ok = false;
+    }
+    for (const char* name : {"colors", "constants", "nets", "menus", "tools", "styles", "images"}) {
+        if (!steps.bitmapsAndMenus && std::strcmp(name, "menus") == 0) continue;
         if (parseFile(application, prefix + QLatin1String(name)) <= 0) ok = false;
+    }
     if (DEProcessClassMessage(DE_ID_GSTYLE, DE_ID_LOAD_APPLICATION_CONSTANTS, application) < 0) ok = false;
     if (DEProcessClassMessage(DE_ID_APPLICATION_WINDOW, DE_ID_LOAD_APPLICATION_CONSTANTS, application) < 0) ok = false;
     if (parseFile(application, prefix + QStringLiteral("views")) <= 0) ok = false;
@@ -238,9 +265,11 @@ struct Utf16Sink {
     }
 };
 
+}  // namespace
+
 // The tree of a URL text: absolute local paths and file: URLs are read from
 // their decoded path, other absolute URLs by the core (file:, http:, https:).
-sDETreeRep* parseUrl(const QString& text) {
+sDETreeRep* app::parseDocumentUrl(const QString& text) {
     const QUrl url(text);
     if (url.scheme().isEmpty()) {
         // A text without a scheme is relative unless it is an absolute path.
@@ -260,14 +289,17 @@ sDETreeRep* parseUrl(const QString& text) {
     return DEParseTreeRepFromURL(utf8.constData());
 }
 
+namespace {
+
 void warnOversize() {
     app::consoleMessage(DEWarning, QStringLiteral("Compressed document refused: larger than 64 MiB."));
 }
 
 }  // namespace
 
-Orvel3Instance::Orvel3Instance(sDEObject* application)
+Orvel3Instance::Orvel3Instance(sDEObject* application, app::Edition edition)
     : QObject(nullptr),
+      mEdition(edition),
       mLastEngineRun(DEGetTimeInMS()),
       mLoopLevel(QThread::currentThread()->loopLevel()),
       mRefreshTimer(new QTimer(this)),
@@ -288,7 +320,9 @@ Orvel3Instance::~Orvel3Instance() {
 void Orvel3Instance::updateDynamicEngine() {
     sDEObject* application = state().application;
     if (application == nullptr || QApplication::focusWidget() == nullptr) return;
+    const bool viewer = mEdition == app::Edition::Viewer;
     const double start = DEGetTimeInMS();
+    if (viewer) mLastEngineRun = start;
     const bool nested =
         QThread::currentThread()->loopLevel() > mLoopLevel || QApplication::activeModalWidget() != nullptr;
     bool rotating = false, animating = false, highlighting = false;
@@ -299,8 +333,9 @@ void Orvel3Instance::updateDynamicEngine() {
     }
     const int tasks = DEProcessTasks(40.0);
     if (rotating || animating) send(application, DE_ID_REQUEST_MOUSE_MOVE_EVENT);
-    const int refreshed = send(application, DE_ID_REFRESH_ACTIVE_DOCUMENT_WINDOW);
-    const bool busy = tasks > 0 || rotating || animating || highlighting || refreshed > 0 || nested;
+    // The viewer neither refreshes nor counts as busy while nested.
+    const int refreshed = viewer && nested ? 0 : send(application, DE_ID_REFRESH_ACTIVE_DOCUMENT_WINDOW);
+    const bool busy = tasks > 0 || rotating || animating || highlighting || refreshed > 0 || (nested && !viewer);
     mLastEngineRun = DEGetTimeInMS();
     if (busy) {
         const double elapsed = mLastEngineRun - start;
@@ -350,30 +385,31 @@ Orvel3Instance* engineInstance() { return state().instance; }
 
 sDEObject* engineApplication() { return state().application; }
 
-sDEObject* startEngine() {
+sDEObject* startEngineOf(Edition edition) {
+    const EditionSteps& steps = stepsOf(edition);
     const QString root = instanceDirectory();
     // The installation must exist; the host's working directory stays.
     if (root.isEmpty() || (!QFileInfo(root + QStringLiteral("/bin")).isDir() && !QFileInfo(root).isDir()))
         return nullptr;
     installConsole();
     const QString prefix = QFileInfo(root + QStringLiteral("/etc")).isDir() ? QStringLiteral("etc/") : QString();
-    const QByteArray libraries = QFile::encodeName(instanceLibraryFolder(root));
+    const QByteArray libraries = QFile::encodeName(QFileInfo(instanceLibraryFolder(root)).absoluteFilePath());
     if (DEInitialize(u"h64", libraries.constData()) < 0) return nullptr;
     installConsole();  // the core starts with a console that discards everything
 
     std::vector<const char16_t*> loaded;
     bool ok = true;
-    for (const char16_t* module : kModules) {
+    for (const char16_t* module : steps.modules) {
         if (DELoadModule(module, nullptr, libraries.constData()) >= 0) loaded.push_back(module);
         else ok = false;
     }
-    if (DEIsClassA(DE_ID_APPLICATION, DE_ID_APPLICATION) <= 0 && !registerOnlineClasses()) ok = false;
+    if (DEIsClassA(DE_ID_APPLICATION, DE_ID_APPLICATION) <= 0 && !steps.registerClasses()) ok = false;
     if (!ok) consoleMessage(DEError, QStringLiteral("Loading application modules."));
 
     sDEObject* application = DECreateObject(DE_ID_APPLICATION, nullptr, nullptr);
     if (application == nullptr) {
         consoleMessage(DEError, QStringLiteral("Creating application."));
-        shutDownEngine(nullptr, loaded);
+        shutDownEngine(nullptr, loaded, edition);
         return nullptr;
     }
     if (Application* a = applicationOf(application)) a->setUsesUserSettingsFile(false);
@@ -385,20 +421,30 @@ sDEObject* startEngine() {
     if (ok && parseFile(application, prefix + QStringLiteral("settings")) < 0) ok = false;
     DEIoSettingsInfo noFile{nullptr, false};
     if (ok && DEProcessMessage(application, DE_ID_IO_SETTINGS, &noFile) < 0) ok = false;
-    if (ok && !loadDataFiles(application, prefix)) {
+    if (ok && !loadDataFiles(application, prefix, steps)) {
         consoleMessage(DEError, QStringLiteral("Loading initialization files."));
         ok = false;
     }
     if (!ok) {
-        shutDownEngine(application, loaded);
+        shutDownEngine(application, loaded, edition);
         return nullptr;
     }
     DESettingsDoubleValueInfo margin{u"app_settings/workspace_layout_margin", 0.0};
     DEProcessMessage(application, DE_ID_SET_SETTINGS_DOUBLE_VALUE, &margin);
+    if (steps.viewerSettings) {
+        DESettingsIntValueInfo limitation{u"default_app_settings/plugin_limitation", 1};
+        DEProcessMessage(application, DE_ID_SET_SETTINGS_INT_VALUE, &limitation);
+    }
     return application;
 }
 
-void stopEngine(sDEObject* application) { shutDownEngine(application, std::vector<const char16_t*>(std::begin(kModules), std::end(kModules))); }
+void stopEngineOf(Edition edition, sDEObject* application) {
+    shutDownEngine(application, stepsOf(edition).modules, edition);
+}
+
+sDEObject* startEngine() { return startEngineOf(Edition::Online); }
+
+void stopEngine(sDEObject* application) { stopEngineOf(Edition::Online, application); }
 
 bool registerOnlineClasses() {
     bool ok = register_application();
@@ -408,28 +454,39 @@ bool registerOnlineClasses() {
     return ok;
 }
 
-bool acquireEngineInstance() {
+bool acquireEngineOf(Edition edition) {
     InstanceLock lock;
     if (!lock.held()) return false;
     InstanceState& s = state();
     if (s.instance == nullptr) {
-        sDEObject* application = s.application != nullptr ? s.application : startEngine();
+        sDEObject* application = s.application != nullptr ? s.application : startEngineOf(edition);
         if (application == nullptr) return false;
-        s.instance = new Orvel3Instance(application);
+        s.instance = new Orvel3Instance(application, edition);
     }
     s.instance->addReference();
     return true;
 }
 
-void releaseEngineInstance() {
+void releaseEngineOf(Edition edition) {
     InstanceLock lock;
     if (!lock.held()) return;
     InstanceState& s = state();
     if (s.instance == nullptr || s.instance->dropReference() > 0) return;
-    stopEngine(s.application);
+    stopEngineOf(edition, s.application);
     s.application = nullptr;
     delete s.instance;
     s.instance = nullptr;
+}
+
+bool acquireEngineInstance() { return acquireEngineOf(Edition::Online); }
+
+void releaseEngineInstance() { releaseEngineOf(Edition::Online); }
+
+bool withInstanceLock(const std::function<void()>& work) {
+    InstanceLock lock;
+    if (!lock.held()) return false;
+    work();
+    return true;
 }
 
 QPixmap engineBitmapPixmap(const QString& name) {
@@ -449,7 +506,7 @@ Orvel3Document* createDocumentInstanceFromUrl(const QString& url, Orvel3Host* ho
     if (state().application == nullptr) return nullptr;
     InstanceLock lock;
     if (!lock.held()) return nullptr;
-    sDETreeRep* tree = parseUrl(url);
+    sDETreeRep* tree = parseDocumentUrl(url);
     return tree != nullptr ? createDocumentInstance(tree, host) : nullptr;
 }
 
@@ -464,18 +521,24 @@ Orvel3Document* createDocumentInstanceFromBytes(const char* bytes, int length, O
     return tree != nullptr ? createDocumentInstance(tree, host) : nullptr;
 }
 
-Orvel3Document* createDocumentInstance(sDETreeRep* tree, Orvel3Host* host) {
+sDEObject* parseDocumentTree(sDETreeRep* tree) {
     sDEObject* application = state().application;
     // Only a document element makes a document.
     sDEObject* document = application != nullptr && tree != nullptr && tree->elementId == DE_ID_DOCUMENT
                               ? DEParseObject(tree, application, nullptr)
                               : nullptr;
     DEDestroyTreeRep(tree);
-    if (document == nullptr) return nullptr;
-    if (DEIsA(document, DE_ID_DOCUMENT) <= 0) {
+    if (document != nullptr && DEIsA(document, DE_ID_DOCUMENT) <= 0) {
         DEDestroyObject(document);
         return nullptr;
     }
+    return document;
+}
+
+Orvel3Document* createDocumentInstance(sDETreeRep* tree, Orvel3Host* host) {
+    sDEObject* application = state().application;
+    sDEObject* document = parseDocumentTree(tree);
+    if (document == nullptr) return nullptr;
     send(document, DE_ID_SET_DOCUMENT_TOOLBAR);
     sDEObject* window = DECreateObject(DE_ID_DOCUMENT_WINDOW, document, static_cast<void*>(host));
     Orvel3Document* instance = documentInstanceOf(window);

@@ -16,16 +16,24 @@
 #include <QObject>
 #include <QPixmap>
 #include <QString>
+#include <functional>
 
 class QTimer;
 class Orvel3Document;
+
+namespace app {
+// The online edition (the control and the online plug-in) or the viewer
+// plug-in: their engines start, stop and pump a little differently.
+enum class Edition { Online, Viewer };
+}  // namespace app
+
 class Orvel3Host;
 struct sDETreeRep;
 
 class Orvel3Instance : public QObject {
     Q_OBJECT
 public:
-    explicit Orvel3Instance(sDEObject* application);
+    Orvel3Instance(sDEObject* application, app::Edition edition);
     ~Orvel3Instance() override;
     Orvel3Instance(const Orvel3Instance&) = delete;
     Orvel3Instance& operator=(const Orvel3Instance&) = delete;
@@ -45,6 +53,7 @@ protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
+    app::Edition mEdition;
     int mReferences = 0;
     double mLastEngineRun;
     int mLoopLevel;
@@ -73,6 +82,23 @@ QPixmap engineBitmapPixmap(const QString& name);
 sDEObject* startEngine();
 void stopEngine(sDEObject* application);
 bool registerOnlineClasses();
+// The same for either edition; the online ones above are these with Online.
+sDEObject* startEngineOf(Edition edition);
+void stopEngineOf(Edition edition, sDEObject* application);
+bool acquireEngineOf(Edition edition);
+void releaseEngineOf(Edition edition);
+// Runs the work under the instance lock; false (nothing run) when an entry
+// holds it already.
+bool withInstanceLock(const std::function<void()>& work);
+
+// The tree of a document URL: an absolute local path or file: URL read from
+// its decoded path, an http:, https: or file: URL by the core; null for a
+// relative text or another scheme.
+sDETreeRep* parseDocumentUrl(const QString& text);
+
+// The document a tree describes, made as a member of the engine's application
+// object; null for a tree of anything else. Always destroys the tree.
+sDEObject* parseDocumentTree(sDETreeRep* tree);
 
 // Document side; the creations and the destruction take the instance lock.
 Orvel3Document* createDocumentInstanceFromUrl(const QString& url, Orvel3Host* host);

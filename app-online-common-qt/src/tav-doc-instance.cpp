@@ -123,9 +123,8 @@ void Orvel3Document::updateLayout() {
         area->move(0, top);
         area->resize(width, height - top);
     }
-    const std::vector<sDEObject*> pages = pagesOf(mData->document);
-    const auto first = std::min_element(pages.begin(), pages.end(), app::pageNumberLess);
-    sDEObject* firstPage = first != pages.end() ? *first : nullptr;
+    const std::vector<sDEObject*> pages = app::pagesInNumberOrder(mData->document);
+    sDEObject* firstPage = pages.empty() ? nullptr : pages.front();
     if (fails(firstPage != nullptr, __LINE__, u"firstPage!=0")) return;
     DEDocumentValuesInfo values{};
     DEProcessMessage(mData->document, DE_ID_GET_DOCUMENT_VALUES, &values);
@@ -357,5 +356,11 @@ bool register_online_document_window() {
 namespace app {
 
 bool pageNumberLess(sDEObject* first, sDEObject* second) { return pageNumber(first) < pageNumber(second); }
+
+std::vector<sDEObject*> pagesInNumberOrder(sDEObject* document) {
+    std::vector<sDEObject*> pages = pagesOf(document);
+    std::stable_sort(pages.begin(), pages.end(), pageNumberLess);
+    return pages;
+}
 
 }  // namespace app

@@ -13,6 +13,7 @@
 #include <QtPlugin>
 #include <cstdint>
 #include <memory>
+#include <vector>
 
 class QWidget;
 
@@ -94,6 +95,8 @@ namespace app {
 
 // Page order by number; a page whose information cannot be read counts as 0.
 bool pageNumberLess(sDEObject* first, sDEObject* second);
+// A document's pages in that order (pages of one number as they come).
+std::vector<sDEObject*> pagesInNumberOrder(sDEObject* document);
 
 }  // namespace app
 

@@ -11,13 +11,13 @@
 #include <ovxgeometry3/Geometry3Ids.h>
 #include <ovxinterface/DEDocuments.h>
 #include <ovxinterface/InterfaceIds.h>
+#include <ovxinterfaceqt/DESurfaceFormat.h>
 
 #include <QApplication>
 #include <QElapsedTimer>
 #include <QMouseEvent>
 #include <QOpenGLWidget>
 #include <QPointer>
-#include <QSurfaceFormat>
 #include <QTimer>
 #include <algorithm>
 #include <array>
@@ -356,12 +356,7 @@ int main(int argc, char** argv) {
     setenv("DBUS_SESSION_BUS_ADDRESS", "disabled:", 1);
     setenv("QT_QPA_PLATFORM", "xcb", 1);
 
-    QSurfaceFormat format;
-    format.setRenderableType(QSurfaceFormat::OpenGL);
-    format.setProfile(QSurfaceFormat::CompatibilityProfile);
-    format.setVersion(2, 1);
-    format.setDepthBufferSize(24);
-    QSurfaceFormat::setDefaultFormat(format);
+    deqt::setDefaultSurfaceFormat();
 
     // Questions are answered No, file dialogs cancelled: nothing waits for a user.
     app::setMessageBoxRunner([](const DEMessageBoxDialogInfo&) { return 4u; });

@@ -15,52 +15,22 @@
 
 #include <QApplication>
 #include <QElapsedTimer>
-#include <QWidget>
-#include <climits>
-#include <clocale>
 #include <cstdlib>
 #include <memory>
 #include <string>
-#include <unistd.h>
 
 #include "GeneratedDocument.h"
-#include "GuiApplication.h"
+#include "OnlineBench.h"
 #include "document-rendering-area.h"
-#include "tav-app-instance.h"
-#include "tav-doc-instance.h"
 
 namespace {
 
-QString buildFolder() {
-    char self[PATH_MAX] = {};
-    const ssize_t n = readlink("/proc/self/exe", self, sizeof self - 1);
-    if (n <= 0) return QString();
-    QString path = QString::fromLocal8Bit(self, static_cast<int>(n));
-    path.truncate(path.lastIndexOf(QLatin1Char('/')));  // bin
-    path.truncate(path.lastIndexOf(QLatin1Char('/')));
-    return path;
-}
-
-QApplication* qtApplication() {
-    static QApplication* app = [] {
-        QApplication* qt = ovxtest::guiApplication();
-        setlocale(LC_NUMERIC, "C");
-        app::setInstanceDirectory(buildFolder());
-        return qt;
-    }();
-    return app;
-}
-
-class Host : public QWidget, public Orvel3Host {
-public:
-    bool getURL(const char*) override { return false; }
-    QWidget* widget() override { return this; }
-    void notifyHost(std::intptr_t, std::intptr_t) override {}
-};
+using onlinebench::buildFolder;
+using onlinebench::Host;
 
 void BM_OnlineExampleToFirstFrame(benchmark::State& state) {
     if (getenv("DISPLAY") == nullptr) return state.SkipWithError("needs a display: run it under xvfb-run -a");
-    qtApplication();
+    onlinebench::application();
     const QString example = buildFolder() + QStringLiteral("/examples/points-and-line.ovx");
     for (auto _ : state) {
         if (!app::acquireEngineInstance()) return state.SkipWithError("the engine did not start");
@@ -85,7 +55,7 @@ BENCHMARK(BM_OnlineExampleToFirstFrame)->Unit(benchmark::kMillisecond)->UseRealT
 // Each iteration is an acquire and its release: the release of a reference
 // that is not the last does as little as the acquire.
 void BM_OnlineSecondAcquire(benchmark::State& state) {
-    qtApplication();
+    onlinebench::application();
     if (!app::acquireEngineInstance()) return state.SkipWithError("the engine did not start");
     for (auto _ : state) {
         benchmark::DoNotOptimize(app::acquireEngineInstance());
@@ -103,7 +73,7 @@ struct LargeDocument {
     QString compressed;
 
     LargeDocument() {
-        qtApplication();
+        onlinebench::application();
         if (!app::acquireEngineInstance()) return;
         host = std::make_unique<Host>();
         host->resize(640, 480);

@@ -1,7 +1,8 @@
 // One drag step of a free point that 1,000 lines depend on: the free point
 // P, 1,000 free points Qi, the lines PQi and their meeting points with one
 // plane. A step is one drag move of P followed by the task queue until it is
-// empty.
+// empty. The same step with points carried by segments and circles through
+// P, and one drag move of a point on a circle.
 #include <benchmark/benchmark.h>
 #include <ovxbase/BaseIds.h>
 #include <ovxbase/DELabels.h>
@@ -15,6 +16,9 @@
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
+#include <initializer_list>
+#include <utility>
+#include <vector>
 
 #include "Geometry3Classes.h"
 #include "Geometry3Utils.h"
@@ -112,7 +116,148 @@ void BM_DragFreePointWithThousandLines(benchmark::State& state) {
     DEDestroyObject(figure);
 }
 
+// A relation of the class with several input attributes and one new output.
+sDEObject* relationOn(sDEObject* figure, int classId,
+                      std::initializer_list<std::pair<int, sDEObject*>> inputs, int outputAttribute,
+                      int outputClass, sDEObject** output) {
+    sDEObject* relation = DECreateObject(classId, figure, nullptr);
+    for (const auto& [attribute, object] : inputs) {
+        sDEObject* element = object;
+        DESetAttribute(relation, attribute, 1, &element);
+    }
+    *output = DECreateObject(outputClass, figure, nullptr);
+    DESetAttribute(relation, outputAttribute, 1, output);
+    DESetObjectStateBits(relation, DE_STATE_ACTIVE, DE_STATE_ACTIVE);
+    DEProcessMessage(relation, DE_ID_CREATE_LINKS, nullptr);
+    DEScheduleOperate(relation);
+    return relation;
+}
+
+sDEObject* freePointAt(sDEObject* figure, double x, double y, double z, sDEObject** relation = nullptr) {
+    const double at[4] = {x, y, z, 1};
+    sDEObject* point = nullptr;
+    sDEObject* free = relationWith(figure, DE_ID_FREE_POINT_IN_SPACE3, const_cast<double*>(at), 0, 0, nullptr,
+                                   DE_ID_OUT_POINT, DE_ID_POINT3, &point);
+    DEProcessMessage(free, DE_ID_OPERATE, nullptr);
+    if (relation != nullptr) *relation = free;
+    return point;
+}
+
+// A drag of P in its horizontal plane z = 5: one step is a drag move and the
+// queue until it is empty.
+struct PlaneDrag {
+    explicit PlaneDrag(sDEObject* relation) : target(relation) {
+        list.hasRay = true;
+        list.rayDirection[2] = -1.0;
+        list.rayOrigin[2] = 20.0;
+        event.picks = &list;
+        pmi.event = &event;
+        pmi.owner = DEGetOwner(relation);
+        event.type = DE_EVENT_DRAG_START;
+        DEProcessMessage(target, DE_ID_PROCESS_MANIPULATOR_INPUT, &pmi);
+        event.type = DE_EVENT_DRAG_MOVE;
+    }
+    ~PlaneDrag() {
+        event.type = DE_EVENT_DRAG_END;
+        DEProcessMessage(target, DE_ID_PROCESS_MANIPULATOR_INPUT, &pmi);
+    }
+    void step(double x, double y) {
+        list.rayOrigin[0] = x;
+        list.rayOrigin[1] = y;
+        DEProcessMessage(target, DE_ID_PROCESS_MANIPULATOR_INPUT, &pmi);
+        drainTasks();
+    }
+    sDEObject* target;
+    DEPickList list{};
+    DEProcessInputEventInfo event{};
+    DEProcessManipulatorInputInfo pmi{};
+};
+
+// P, n free points Qi, the segments PQi each carrying a point, and the
+// circles through P, Qi and a fixed R each carrying the point at arc length
+// 1 from P.
+void BM_DragFreePointWithCarriedPoints(benchmark::State& state) {
+    const int n = static_cast<int>(state.range(0));
+    Engine engine;
+    sDEObject* figure = DECreateObject(kFigureClass, nullptr, nullptr);
+    sDEObject* drag = nullptr;
+    sDEObject* p = freePointAt(figure, 0, 0, 5, &drag);
+    sDEObject* r = freePointAt(figure, 0, 0, -12);
+    sDEObject* one = DECreateObject(DE_ID_REAL, figure, nullptr);
+    double unit = 1.0;
+    int exists = 0;
+    DEProcessMessage(one, DE_ID_SET_REAL_DOUBLE_VALUE, &unit);
+    DEProcessMessage(one, DE_ID_SET_REAL_STATE_VALUE, &exists);
+    de::setDefined(one, true);
+    std::vector<sDEObject*> carried;
+    for (int i = 0; i < n; ++i) {
+        const double angle = 2.0 * M_PI * i / n;
+        sDEObject* q = freePointAt(figure, 10 * std::cos(angle), 10 * std::sin(angle), -2.0 - (i % 7));
+        sDEObject* ends[2] = {p, q};
+        sDEObject* segment = nullptr;
+        DEScheduleOperate(relationWith(figure, DE_ID_SEGMENT_BY_TWO_POINTS3, nullptr, DE_ID_IN_POINTS, 2,
+                                       ends, DE_ID_OUT_SUBLINE, DE_ID_SUBLINE3, &segment));
+        sDEObject* onSegment = nullptr;
+        sDEObject* carrier = relationOn(figure, DE_ID_FREE_POINT_ON_LINE3, {{DE_ID_IN_LINE, segment}},
+                                        DE_ID_OUT_POINT, DE_ID_POINT3, &onSegment);
+        sDEObject* three[3] = {p, q, r};
+        sDEObject* circle = nullptr;
+        DEScheduleOperate(relationWith(figure, DE_ID_CIRCLE_BY_THREE_POINTS3, nullptr, DE_ID_IN_POINTS, 3,
+                                       three, DE_ID_OUT_CONIC, DE_ID_CONIC3, &circle));
+        sDEObject* atDistance = nullptr;
+        relationOn(figure, DE_ID_POINT_BY_REAL_AND_CONIC3,
+                   {{DE_ID_IN_CONIC, circle}, {DE_ID_IN_REAL, one}, {DE_ID_IN_ORIGIN, p}}, DE_ID_OUT_POINT,
+                   DE_ID_POINT3, &atDistance);
+        drainTasks();
+        const double middle[4] = {5 * std::cos(angle), 5 * std::sin(angle), 1.5 - 0.5 * (i % 7), 1};
+        DEProcessMessage(carrier, DE_ID_SET_POSITION_FROM_COORDINATES, const_cast<double*>(middle));
+        DEScheduleOperate(carrier);
+        carried.push_back(onSegment);
+        carried.push_back(atDistance);
+    }
+    drainTasks();
+    PlaneDrag moving(drag);
+    long step = 0;
+    for (auto _ : state) {
+        moving.step(0.5 * std::cos(0.1 * step), 0.5 * std::sin(0.1 * step));
+        ++step;
+    }
+    int defined = 0;
+    for (sDEObject* point : carried) defined += de::isDefined(point);
+    state.counters["defined_carried_points"] = defined;
+    DEDestroyObject(figure);
+}
+
+// One drag move of a point on a circle and its recomputation.
+void BM_DragPointOnCircle(benchmark::State& state) {
+    Engine engine;
+    sDEObject* figure = DECreateObject(kFigureClass, nullptr, nullptr);
+    sDEObject* three[3] = {freePointAt(figure, 3, 0, 0), freePointAt(figure, 0, 3, 0),
+                           freePointAt(figure, -3, 0, 0)};
+    sDEObject* circle = nullptr;
+    DEScheduleOperate(relationWith(figure, DE_ID_CIRCLE_BY_THREE_POINTS3, nullptr, DE_ID_IN_POINTS, 3, three,
+                                   DE_ID_OUT_CONIC, DE_ID_CONIC3, &circle));
+    drainTasks();
+    sDEObject* point = nullptr;
+    sDEObject* onCircle = relationOn(figure, DE_ID_FREE_POINT_ON_CONIC3, {{DE_ID_IN_CONIC, circle}},
+                                     DE_ID_OUT_POINT, DE_ID_POINT3, &point);
+    const double start[4] = {0, -3, 0, 1};
+    DEProcessMessage(onCircle, DE_ID_SET_POSITION_FROM_COORDINATES, const_cast<double*>(start));
+    DEScheduleOperate(onCircle);
+    drainTasks();
+    PlaneDrag moving(onCircle);
+    long step = 0;
+    for (auto _ : state) {
+        moving.step(3 * std::cos(0.1 * step), 3 * std::sin(0.1 * step));
+        ++step;
+    }
+    state.counters["defined"] = de::isDefined(point);
+    DEDestroyObject(figure);
+}
+
 }  // namespace
 
 BENCHMARK(BM_DragFreePointWithThousandLines)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_DragFreePointWithCarriedPoints)->Arg(100)->Arg(1000)->Arg(10000)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_DragPointOnCircle)->Unit(benchmark::kMicrosecond);
 BENCHMARK_MAIN();

@@ -17,10 +17,10 @@
 #include <ovxgeometry3/Geometry3Ids.h>
 #include <ovxinterface/DEDocuments.h>
 #include <ovxinterface/InterfaceIds.h>
+#include <ovxinterfaceqt/DESurfaceFormat.h>
 #include <unistd.h>
 
 #include <QApplication>
-#include <QSurfaceFormat>
 #include <cmath>
 #include <cstdlib>
 #include <string>
@@ -99,12 +99,7 @@ inline int addFigure(sDEObject* document) {
 // modules, an application object and the example with the figure, its tasks
 // run; false when a step fails.
 inline bool startWithExample(const char* programName, sDEObject** application, sDEObject** document, int* objects) {
-    QSurfaceFormat format;
-    format.setRenderableType(QSurfaceFormat::OpenGL);
-    format.setProfile(QSurfaceFormat::CompatibilityProfile);
-    format.setVersion(2, 1);
-    format.setDepthBufferSize(24);
-    QSurfaceFormat::setDefaultFormat(format);
+    deqt::setDefaultSurfaceFormat();
     static int argc = 1;
     static std::string name = programName;
     static char* argv[] = {name.data(), nullptr};
@@ -118,6 +113,13 @@ inline bool startWithExample(const char* programName, sDEObject** application, s
         return false;
     *application = DECreateObject(DE_ID_APPLICATION, nullptr, nullptr);
 
+    // The program's constants first: the layers the example's view shows.
+    const std::string constants = std::string(OVX_SOURCE_DIR) + "/etc/constants.ovx";
+    const std::u16string constantsPath(constants.begin(), constants.end());
+    if (sDETreeRep* data = DEParseTreeRepFromLocalFile(constantsPath.c_str())) {
+        DEParseObjectElements(data, *application, nullptr);
+        DEDestroyTreeRep(data);
+    }
     const std::string path = std::string(OVX_SOURCE_DIR) + "/etc/examples/points-and-line.ovx";
     const std::u16string wide(path.begin(), path.end());
     sDETreeRep* tree = DEParseTreeRepFromLocalFile(wide.c_str());

@@ -28,6 +28,7 @@
 #include <cerrno>
 #include <fcntl.h>
 #include <string>
+#include <string_view>
 #include <sys/stat.h>
 #include <unistd.h>
 #include <vector>
@@ -143,11 +144,13 @@ sDETreeRep* convertDocument(const DOMElement* root, bool* tooDeep) {
     return tree.release();
 }
 
-sDETreeRep* parseSource(const InputSource& source, std::u16string_view systemId) {
+// bytes: the document's bytes when they are at hand (not for a URL).
+sDETreeRep* parseSource(const InputSource& source, std::u16string_view systemId, std::string_view bytes = {}) {
     if (!xmlLibraryReady()) return nullptr;
     const DEConsole& console = de::console();
     // Declared before the parser, which only points at them.
     ovxErrorHandler handler(&console);
+    handler.setSource(bytes);
     RefusingEntityResolver resolver;
     SecurityManager security;
     security.setEntityExpansionLimit(kMaxEntityExpansions);
@@ -220,7 +223,7 @@ sDETreeRep* parseBytes(const std::string& bytes, const std::u16string& systemId)
     if (bytes.empty()) return nullptr;
     MemBufInputSource source(reinterpret_cast<const XMLByte*>(bytes.data()), bytes.size(), systemId.c_str(),
                              false);
-    return parseSource(source, systemId);
+    return parseSource(source, systemId, bytes);
 }
 
 int hexValue(char c) {
@@ -313,6 +316,6 @@ DE_API sDETreeRep* DEParseTreeRepFromString(const char* bytes, int length) {
     return de::guarded<sDETreeRep*>(nullptr, [&]() -> sDETreeRep* {
         xercesc::MemBufInputSource source(reinterpret_cast<const XMLByte*>(bytes),
                                           static_cast<XMLSize_t>(length), u"Memory", false);
-        return de::parseSource(source, u"Memory");
+        return de::parseSource(source, u"Memory", std::string_view(bytes, static_cast<std::size_t>(length)));
     });
 }

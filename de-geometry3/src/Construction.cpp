@@ -11,6 +11,7 @@
 #include <algorithm>
 #include <cstring>
 #include <initializer_list>
+#include <map>
 #include <string>
 
 #include "Geometry3Utils.h"
@@ -119,11 +120,18 @@ int writeInteger(const ElementContext& c, std::u16string& text) {
     return 1;
 }
 
+int noIndex(const ElementContext& c, void*) {
+    const int none = -1;
+    std::memcpy(c.field, &none, sizeof none);
+    return 0;
+}
+
 }  // namespace
 
 const ElementCodec toolFlag{nullptr, nullptr, nullptr, &parseToolFlag, nullptr};
 const ElementCodec onOff{nullptr, nullptr, nullptr, &parseOnOff, &writeOnOff};
 const ElementCodec integer{nullptr, nullptr, nullptr, &parseInteger, &writeInteger};
+const ElementCodec indexOrNone{&noIndex, nullptr, nullptr, &parseInteger, &writeInteger};
 const ElementCodec bytes{nullptr, nullptr, nullptr, nullptr, nullptr};
 
 }  // namespace codec
@@ -175,6 +183,14 @@ bool isOneOf(sDEObject* object, std::initializer_list<sDEObject*> candidates) {
     return false;
 }
 
+sMKReal* existingReal(sDEObject* number) {
+    int state = 2;
+    if (number == nullptr || DEProcessMessage(number, DE_ID_GET_REAL_STATE_VALUE, &state) < 0 || state != 0)
+        return nullptr;
+    sMKReal* real = nullptr;
+    return DEProcessMessage(number, DE_ID_GET_MK_HANDLE, &real) == 1 ? real : nullptr;
+}
+
 void* dataOf(sDEObject* relation, const ConstructionRow& row) {
     return relation != nullptr && row.data.size > 0 ? DEGetRep(relation, row.classId) : nullptr;
 }
@@ -210,10 +226,12 @@ int lookupClass(InputKind kind) {
     }
 }
 
-bool conicInfoOf(sDEObject* object, DESubconic3Info& info) {
-    info = DESubconic3Info{};
-    return (DEIsA(object, DE_ID_CONIC3) == 1 || DEIsA(object, DE_ID_SUBCONIC3) == 1) && isDefined(object) &&
-           DEProcessMessage(object, DE_ID_GET_SUBCONIC3_INFO, &info) >= 1 && info.conic != nullptr;
+// A circle, a circle-like conic or a circle arc.
+bool isCircleLike(sDEObject* object) {
+    DESubconic3Info info{};
+    return getConicHandle(object) != nullptr &&
+           DEProcessMessage(object, DE_ID_GET_SUBCONIC3_INFO, &info) >= 1 &&
+           (info.conicType == 7 || info.conicType == 1 || info.arcType == 1);
 }
 
 bool isSphere(sDEObject* object) {
@@ -254,15 +272,10 @@ bool acceptsKind(InputKind kind, sDEObject* object) {
             return DEIsA(object, DE_ID_VECTOR3) == 1;
         case InputKind::Any:
             return true;
-        case InputKind::ConicLike: {
-            DESubconic3Info info;
-            return conicInfoOf(object, info);
-        }
-        case InputKind::CircleLike: {
-            DESubconic3Info info;
-            return conicInfoOf(object, info) &&
-                   (info.conicType == 7 || info.conicType == 1 || info.arcType == 1);
-        }
+        case InputKind::ConicLike:
+            return getConicHandle(object) != nullptr;
+        case InputKind::CircleLike:
+            return isCircleLike(object);
         case InputKind::Sphere:
             return isSphere(object);
         case InputKind::Subconic:
@@ -588,13 +601,6 @@ void collectObject(void* user, void* object) {
     static_cast<std::vector<sDEObject*>*>(user)->push_back(static_cast<sDEObject*>(object));
 }
 
-// The open list's step.
-OpenStep sharedOpenStep(const OpenListState& state) {
-    if (state.closing) return state.picks > 3 ? OpenStep::Complete : OpenStep::Refuse;
-    if (state.total < 3) return OpenStep::Wait;
-    return state.validation ? OpenStep::Complete : OpenStep::Preview;
-}
-
 int openListInput(PickState& picks, int openRole) {
     const ConstructionRow& row = *picks.row;
     OpenListState state{picks.count(), 0, picks.closing, picks.eventType() == 12};
@@ -604,7 +610,7 @@ int openListInput(PickState& picks, int openRole) {
         if (w < 0) return 0;
         state.total += w;
     }
-    const OpenStep verdict = row.openStep != nullptr ? row.openStep(picks, state) : sharedOpenStep(state);
+    const OpenStep verdict = row.openStep != nullptr ? row.openStep(picks, state) : defaultOpenStep(state);
     if (!state.closing && picks.closing) {
         // The repeated pick stays among the inputs.
         picks.closing = false;
@@ -683,6 +689,12 @@ int constructorInput(const ConstructionRow& row, sDEObject* relation, DEProcessC
 }
 
 }  // namespace
+
+OpenStep defaultOpenStep(const OpenListState& state) {
+    if (state.closing) return state.picks > 3 ? OpenStep::Complete : OpenStep::Refuse;
+    if (state.total < 3) return OpenStep::Wait;
+    return state.validation ? OpenStep::Complete : OpenStep::Preview;
+}
 
 int judgePicks(PickState& picks) {
     const ConstructionRow& row = *picks.row;
@@ -764,6 +776,21 @@ bool inputsOf(sDEObject* relation, const ConstructionRow& row, unsigned roles, s
         }
     }
     return complete;
+}
+
+int isConvexCarrier(sDEObject* other) {
+    if (DEIsA(other, DE_ID_LINE3) == 1 || DEIsA(other, DE_ID_PLANE3) == 1) return 1;
+    if (DEIsA(other, DE_ID_SUBLINE3) == 1) {
+        DESubline3Info info{};
+        if (DEProcessMessage(other, DE_ID_GET_SUBLINE3_INFO, &info) < 0) return -1;
+        return info.type == DE_SUBLINE3_SEGMENT || info.type == DE_SUBLINE3_RAY ? 1 : 0;
+    }
+    if (DEIsA(other, DE_ID_SUBPLANE3) == 1) {
+        DESubplane3Info info{};
+        if (DEProcessMessage(other, DE_ID_GET_SUBPLANE3_INFO, &info) < 0) return -1;
+        return info.type >= DE_SUBPLANE3_HALF_PLANE && info.type <= DE_SUBPLANE3_CONVEX_POLYGON ? 1 : 0;
+    }
+    return 0;
 }
 
 int belongsThroughCommonObjects(sDEObject* other, sDEObject* output, const std::vector<sDEObject*>& defining,
@@ -928,6 +955,41 @@ int storeQuadricType(sDEObject* output, int type) {
 int storePolynetType(sDEObject* output, int type) {
     DEPolynet3Info info{type, nullptr, 0};
     return DEProcessMessage(output, DE_ID_SET_POLYNET3_INFO, &info);
+}
+
+namespace {
+
+std::map<int, const ConstructionRow*>& rowTable() {
+    static std::map<int, const ConstructionRow*> rows;
+    return rows;
+}
+
+}  // namespace
+
+void noteRow(const ConstructionRow& row) {
+    rowTable()[row.classId] = &row;
+}
+
+std::vector<const ConstructionRow*> registeredRows() {
+    std::vector<const ConstructionRow*> rows;
+    for (const auto& entry : rowTable()) rows.push_back(entry.second);
+    return rows;
+}
+
+std::vector<const DEWChar*> keysOf(const ConstructionRow& row) {
+    std::vector<const DEWChar*> keys;
+    auto add = [&keys](const DEWChar* key) {
+        if (key != nullptr) keys.push_back(key);
+    };
+    for (int r = 0; r < row.roleCount; ++r) {
+        add(row.roles[r].firstPrompt);
+        add(row.roles[r].laterPrompt);
+    }
+    for (const DEWChar* key : row.countPrompts) add(key);
+    add(row.endPrompt);
+    if (!row.prefixedDescription) add(row.descriptionKey);
+    for (const DEWChar* key : row.otherKeys) add(key);
+    return keys;
 }
 
 int process(const ConstructionRow& row, DEMessageProc base, sDEObject* object, int message, void* argument) {

@@ -72,6 +72,7 @@ constexpr int kMaxRoles = 5;
 constexpr int kMaxInputs = 5;  // elements of the fixed roles together
 constexpr int kMaxOutputs = 2;
 constexpr int kMaxDataElements = 6;
+constexpr int kMaxOtherKeys = 12;
 
 struct ConstructionRow;
 struct PickState;
@@ -243,6 +244,7 @@ extern const ElementCodec toolFlag;  // one byte, read with DEParseBool (1, else
 extern const ElementCodec onOff;     // one byte: "true"/"false" at the start (blanks, any case) set or
                                      // clear it, any other text keeps it; always 1; written as the word
 extern const ElementCodec integer;   // an int: DESkipSpaces and DEParseInt (-1 without a number), "%d"
+extern const ElementCodec indexOrNone;  // the same, -1 (none) at creation
 extern const ElementCodec bytes;     // plain bytes: copied, not read or written
 }  // namespace codec
 
@@ -341,6 +343,10 @@ struct ConstructionRow {
     // message to the row. `base` is the procedure of object.
     int (*messages)(sDEObject* object, int message, void* argument, DEMessageProc base) = nullptr;
 
+    // The other string keys the class's own functions choose (prompts,
+    // descriptions), so that the language tables can be checked for them.
+    const DEWChar* otherKeys[kMaxOtherKeys] = {};
+
     constexpr explicit ConstructionRow(int id) : classId(id) {}
 
     constexpr InputRole& input(int attribute, int count, InputKind kind, const DEWChar* firstPrompt = nullptr,
@@ -377,6 +383,10 @@ struct ConstructionRow {
         for (int r : order) describeOrder[i++] = r;
     }
     constexpr void dataSize(int bytes) { data.size = bytes; }
+    constexpr void keys(std::initializer_list<const DEWChar*> list) {
+        int i = 0;
+        for (const DEWChar* key : list) otherKeys[i++] = key;
+    }
     constexpr DataElement& element(int elementId, int offset, int size, const ElementCodec& codec) {
         DataElement& e = data.elements[data.elementCount++];
         e.elementId = elementId;
@@ -396,6 +406,14 @@ namespace construction {
 
 int process(const ConstructionRow& row, DEMessageProc base, sDEObject* object, int message, void* argument);
 
+// The rows of the registered classes, by class id (a class registered again
+// keeps one entry).
+void noteRow(const ConstructionRow& row);
+std::vector<const ConstructionRow*> registeredRows();
+// Every string key a row names: its prompts, its description (unless it is
+// prefixed) and its other keys.
+std::vector<const DEWChar*> keysOf(const ConstructionRow& row);
+
 // Helpers of the rows' small functions.
 sDEObject* input(sDEObject* relation, int attribute, int index, bool requireDefined, int classId = 0);
 // The handle a drawn value answers to get_mk_handle; null on failure.
@@ -408,6 +426,8 @@ bool passesPlaneSubset(const MKFunctionTable* mk, sMKPoint3* point, const DESubp
 void report(DEGetObjectsOnInfo* os, sDEObject* object);
 void report(DEObjectEnumerator* enumerator, sDEObject* object);
 bool isOneOf(sDEObject* object, std::initializer_list<sDEObject*> candidates);
+// The kernel real of a number in state 0 (it exists); null otherwise.
+sMKReal* existingReal(sDEObject* number);
 // Whether a (dereferenced) object is of an input kind.
 bool acceptsKind(InputKind kind, sDEObject* object);
 // The data part of an object of the row's class.
@@ -430,6 +450,10 @@ bool areDistinctPoints(sDEObject* a, sDEObject* b);
 // The objects of the roles (bit r: role r), element by element in role
 // order, looked up defined or not; false when one is missing.
 bool inputsOf(sDEObject* relation, const ConstructionRow& row, unsigned roles, std::vector<sDEObject*>& out);
+// A convex carrier of a segment: a line or plane, a segment or ray, a
+// half-plane, sector, triangle or convex polygon; 1 yes, 0 no, -1 when its
+// record cannot be read.
+int isConvexCarrier(sDEObject* other);
 // Incidence through shared objects: 1 when every defining object lies on
 // both the other object and the output (de::findObjectsOnBoth), 0 when one
 // does not or fewer than `minimum` objects were found, -1 when the output or
@@ -484,6 +508,10 @@ int createFromPicks(const PickState& picks);
 // Judges the picks of a step by the row's roles and tests (without the tool
 // flag, the step hook or creation): 1 accepted, 0 refused.
 int judgePicks(PickState& picks);
+// The open list's decision when a row names none: a closing pick completes
+// a list of more than three picks and is refused before; fewer than three
+// kept picks wait; the Return key completes, other picks preview.
+OpenStep defaultOpenStep(const OpenListState& state);
 
 // The types the constructions store in their outputs; the set message's
 // answer.
@@ -501,6 +529,7 @@ template <const ConstructionRow& Row>
 class ConstructionClass {
 public:
     static bool registerClass() {
+        construction::noteRow(Row);
         return registerClassWithBase(Row.classId, DE_ID_OBJECT, Row.data.size, &proc, &baseProc);
     }
 

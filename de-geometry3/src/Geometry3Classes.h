@@ -22,36 +22,36 @@
     PENDING(area_of_object3, 3007, DE_ID_OBJECT, 4)                                       \
     BUILT(arrowhint3)                                                                     \
     PENDING(box_by_two_points3, 3010, DE_ID_OBJECT, 0)                                    \
-    PENDING(circle_arc_by_three_points3, 3011, DE_ID_OBJECT, 0)                           \
-    PENDING(circle_by_axis_and_point3, 3012, DE_ID_OBJECT, 0)                             \
-    PENDING(circle_by_three_points3, 3013, DE_ID_OBJECT, 32)                              \
-    PENDING(circle_by_two_spheres3, 3014, DE_ID_OBJECT, 0)                                \
-    PENDING(circle_on_plane_by_center_and_point3, 3015, DE_ID_OBJECT, 0)                  \
-    PENDING(circle_on_plane_by_center_and_radius3, 3016, DE_ID_OBJECT, 0)                 \
-    PENDING(cone_by_conic_and_point3, 3025, DE_ID_OBJECT, 0)                              \
+    BUILT(circle_arc_by_three_points3)                                                    \
+    BUILT(circle_by_axis_and_point3)                                                      \
+    BUILT(circle_by_three_points3)                                                        \
+    BUILT(circle_by_two_spheres3)                                                         \
+    BUILT(circle_on_plane_by_center_and_point3)                                           \
+    BUILT(circle_on_plane_by_center_and_radius3)                                          \
+    BUILT(cone_by_conic_and_point3)                                                       \
     PENDING(conic_by_five_coplanar_lines3, 3027, DE_ID_OBJECT, 0)                         \
     PENDING(conic_by_five_coplanar_points3, 3028, DE_ID_OBJECT, 0)                        \
     PENDING(conic_by_quadric_and_plane3, 3029, DE_ID_OBJECT, 0)                           \
     PENDING(conic_of_subconic3, 3030, DE_ID_OBJECT, 0)                                    \
     BUILT(conic3)                                                                         \
-    PENDING(cylinder_by_axis_and_point3, 3031, DE_ID_OBJECT, 0)                           \
-    PENDING(cylinder_product_of_conic_and_line3, 3032, DE_ID_OBJECT, 0)                   \
-    PENDING(cylinder_product_of_conic_and_vector3, 3033, DE_ID_OBJECT, 0)                 \
+    BUILT(cylinder_by_axis_and_point3)                                                    \
+    BUILT(cylinder_product_of_conic_and_line3)                                            \
+    BUILT(cylinder_product_of_conic_and_vector3)                                          \
     PENDING(distance_between_two_objects3, 3034, DE_ID_OBJECT, 0)                         \
     PENDING(distance_mark3, 3035, DE_ID_GOBJECT, 72)                                      \
     PENDING(dotprod_of_two_vectors3, 3036, DE_ID_OBJECT, 0)                               \
     PENDING(edge_of_polynet3, 3037, DE_ID_OBJECT, 8)                                      \
     PENDING(edge_of_subplane3, 3038, DE_ID_OBJECT, 4)                                     \
-    PENDING(face_of_polynet3, 3041, DE_ID_OBJECT, 4)                                      \
+    BUILT(face_of_polynet3)                                                               \
     BUILT(free_crystal_ball3)                                                             \
     BUILT(free_lens)                                                                      \
     BUILT(free_point_in_space3)                                                           \
-    PENDING(free_point_on_conic3, 3046, DE_ID_OBJECT, 8)                                  \
-    PENDING(free_point_on_line3, 3047, DE_ID_OBJECT, 4)                                   \
-    PENDING(free_point_on_plane3, 3048, DE_ID_OBJECT, 8)                                  \
-    PENDING(free_point_on_quadric3, 3049, DE_ID_OBJECT, 4)                                \
-    PENDING(half_plane_by_line_and_point3, 3069, DE_ID_OBJECT, 0)                         \
-    PENDING(half_plane_by_three_points3, 3070, DE_ID_OBJECT, 0)                           \
+    BUILT(free_point_on_conic3)                                                           \
+    BUILT(free_point_on_line3)                                                            \
+    BUILT(free_point_on_plane3)                                                           \
+    BUILT(free_point_on_quadric3)                                                         \
+    BUILT(half_plane_by_line_and_point3)                                                  \
+    BUILT(half_plane_by_three_points3)                                                    \
     BUILT(label_of_angle_mark3)                                                           \
     BUILT(label_of_conic3)                                                                \
     BUILT(label_of_subconic3)                                                             \
@@ -85,19 +85,19 @@
     PENDING(object_image_by_point_reflection3, 3145, DE_ID_OBJECT, 0)                     \
     PENDING(object_image_by_reference_sphere_inversion3, 3146, DE_ID_OBJECT, 0)           \
     PENDING(object_image_by_translation3, 3147, DE_ID_OBJECT, 0)                          \
-    PENDING(plane_bisector_by_three_points3, 3174, DE_ID_OBJECT, 0)                       \
-    PENDING(plane_by_line_and_point3, 3175, DE_ID_OBJECT, 0)                              \
-    PENDING(plane_by_three_points3, 3176, DE_ID_OBJECT, 0)                                \
-    PENDING(plane_by_two_coplanar_lines3, 3177, DE_ID_OBJECT, 0)                          \
-    PENDING(plane_of_subplane3, 3178, DE_ID_OBJECT, 0)                                    \
-    PENDING(plane_parallel_to_plane_by_point3, 3179, DE_ID_OBJECT, 0)                     \
-    PENDING(plane_perpendicular_bisector_of_segment3, 3180, DE_ID_OBJECT, 0)              \
-    PENDING(plane_perpendicular_bisector_of_two_points3, 3181, DE_ID_OBJECT, 0)           \
-    PENDING(plane_perpendicular_to_line_by_point3, 3182, DE_ID_OBJECT, 1)                 \
+    BUILT(plane_bisector_by_three_points3)                                                \
+    BUILT(plane_by_line_and_point3)                                                       \
+    BUILT(plane_by_three_points3)                                                         \
+    BUILT(plane_by_two_coplanar_lines3)                                                   \
+    BUILT(plane_of_subplane3)                                                             \
+    BUILT(plane_parallel_to_plane_by_point3)                                              \
+    BUILT(plane_perpendicular_bisector_of_segment3)                                       \
+    BUILT(plane_perpendicular_bisector_of_two_points3)                                    \
+    BUILT(plane_perpendicular_to_line_by_point3)                                          \
     BUILT(plane3)                                                                         \
     BUILT(point_by_line_and_plane3)                                                       \
-    PENDING(point_by_real_and_conic3, 3185, DE_ID_OBJECT, 1)                              \
-    PENDING(point_by_real_and_line3, 3186, DE_ID_OBJECT, 1)                               \
+    BUILT(point_by_real_and_conic3)                                                       \
+    BUILT(point_by_real_and_line3)                                                        \
     BUILT(point_by_three_numbers3)                                                        \
     BUILT(point_by_three_planes3)                                                         \
     BUILT(point_by_two_coplanar_lines3)                                                   \
@@ -113,10 +113,10 @@
     PENDING(points_by_two_circles3, 3198, DE_ID_OBJECT, 0)                                \
     PENDING(points_by_two_coplanar_circles3, 3199, DE_ID_OBJECT, 0)                       \
     BUILT(polar_line_by_point_and_conic3)                                                 \
-    PENDING(polar_plane_by_point_and_quadric3, 3201, DE_ID_OBJECT, 0)                     \
+    BUILT(polar_plane_by_point_and_quadric3)                                              \
     BUILT(polar_point_by_line_and_conic3)                                                 \
     BUILT(polar_point_by_plane_and_quadric3)                                              \
-    PENDING(polygon_by_n_coplanar_points3, 3205, DE_ID_OBJECT, 0)                         \
+    BUILT(polygon_by_n_coplanar_points3)                                                  \
     PENDING(polynet_by_polygon_and_point3, 3207, DE_ID_OBJECT, 0)                         \
     PENDING(polynet_convex_by_n_points3, 3208, DE_ID_OBJECT, 0)                           \
     PENDING(polynet_copy_by_three_points3, 3209, DE_ID_OBJECT, 1)                         \
@@ -126,16 +126,16 @@
     PENDING(polynet_product_of_subplane_and_vector3, 3213, DE_ID_OBJECT, 0)               \
     BUILT(polynet3)                                                                       \
     BUILT(quadric3)                                                                       \
-    PENDING(ray_by_two_points3, 3232, DE_ID_OBJECT, 0)                                    \
+    BUILT(ray_by_two_points3)                                                             \
     PENDING(reference_polynet_on_plane_by_face_center_and_point3, 3233, DE_ID_OBJECT, 16) \
     PENDING(reference_polynet_on_regular_polygon3, 3234, DE_ID_OBJECT, 12)                \
     PENDING(regular_polygon_by_axis_and_point3, 3235, DE_ID_OBJECT, 8)                    \
     PENDING(regular_polygon_on_plane_by_center_and_point3, 3236, DE_ID_OBJECT, 16)        \
-    PENDING(sector_by_three_points3, 3239, DE_ID_OBJECT, 0)                               \
-    PENDING(segment_by_two_points3, 3240, DE_ID_OBJECT, 0)                                \
-    PENDING(sphere_by_center_and_point3, 3260, DE_ID_OBJECT, 0)                           \
-    PENDING(sphere_by_center_and_radius3, 3261, DE_ID_OBJECT, 0)                          \
-    PENDING(sphere_by_four_points3, 3262, DE_ID_OBJECT, 0)                                \
+    BUILT(sector_by_three_points3)                                                        \
+    BUILT(segment_by_two_points3)                                                         \
+    BUILT(sphere_by_center_and_point3)                                                    \
+    BUILT(sphere_by_center_and_radius3)                                                   \
+    BUILT(sphere_by_four_points3)                                                         \
     BUILT(subconic3)                                                                      \
     BUILT(subline3)                                                                       \
     BUILT(subplane3)                                                                      \
@@ -143,10 +143,10 @@
     PENDING(trace_of_object3, 3273, DE_ID_OBJECT, 16)                                     \
     PENDING(trace3, 3272, DE_ID_GOBJECT, 28)                                              \
     BUILT(transfo3)                                                                       \
-    PENDING(triangle_by_three_points3, 3275, DE_ID_OBJECT, 0)                             \
-    PENDING(vector_by_two_points3, 3280, DE_ID_OBJECT, 0)                                 \
-    PENDING(vector_crossprod_of_two_vectors3, 3281, DE_ID_OBJECT, 0)                      \
-    PENDING(vector_sum_of_two_vectors3, 3282, DE_ID_OBJECT, 0)                            \
+    BUILT(triangle_by_three_points3)                                                      \
+    BUILT(vector_by_two_points3)                                                          \
+    BUILT(vector_crossprod_of_two_vectors3)                                               \
+    BUILT(vector_sum_of_two_vectors3)                                                     \
     BUILT(vector3)                                                                        \
     PENDING(vertex_of_polynet3, 3283, DE_ID_OBJECT, 8)                                    \
     PENDING(vertex_of_subconic3, 3284, DE_ID_OBJECT, 4)                                   \

@@ -21,6 +21,9 @@ template <int BaseId>
 DEMessageProc PendingClass<BaseId>::baseProc = nullptr;
 
 bool registerPending(int classId, int baseId, int size32) {
+    // A host may stand in for a class that is not built yet (a test's fake
+    // keeping the class's contract): its registration stays.
+    if (DEGetClassMessageProc(classId) != nullptr) return true;
     DEMessageProc* saved = nullptr;
     DEMessageProc proc = nullptr;
     switch (baseId) {

@@ -2,6 +2,7 @@
 #include "Construction.h"
 #include "Geometry3Classes.h"
 #include "Geometry3Utils.h"
+#include "Incidence.h"
 
 namespace de {
 
@@ -22,21 +23,6 @@ Computed compute(ConstructionInputs& in) {
                     MK(in.mk, MKGetLineByTwoPoints3)(point, direction, output.line) > 0;
     MK(in.mk, MKDestroyPoint3)(direction);
     return definedIf(ok);
-}
-
-// 1 when the object answers does_belong_to the carrier with 1 or the carrier
-// reports it among the objects on it; -1 on failure.
-int liesOn(sDEObject* object, sDEObject* carrier) {
-    const int answer = DEProcessMessage(object, DE_ID_DOES_BELONG_TO, carrier);
-    if (answer < 0) return -1;
-    if (answer == 1) return 1;
-    std::vector<sDEObject*> on;
-    DEGetObjectsOnInfo os{
-        [](void* user, sDEObject* o) { static_cast<std::vector<sDEObject*>*>(user)->push_back(o); }, &on};
-    if (DEProcessMessage(carrier, DE_ID_GET_OBJECTS_ON, &os) < 0) return -1;
-    for (sDEObject* o : on)
-        if (o == object) return 1;
-    return 0;
 }
 
 // The line is the base line, or a parallel of it, or its base is a parallel

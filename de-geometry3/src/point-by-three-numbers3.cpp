@@ -9,19 +9,11 @@ namespace {
 
 using namespace construction;
 
-// The kernel real of a number in state 0 (exists); null otherwise.
-sMKReal* usableReal(sDEObject* number) {
-    int state = 2;
-    if (DEProcessMessage(number, DE_ID_GET_REAL_STATE_VALUE, &state) < 0 || state != 0) return nullptr;
-    sMKReal* real = nullptr;
-    return DEProcessMessage(number, DE_ID_GET_MK_HANDLE, &real) == 1 ? real : nullptr;
-}
-
 Computed compute(ConstructionInputs& in) {
     auto* point = static_cast<sMKPoint3*>(handleOf(in.output));
-    sMKReal* x = usableReal(in.objects[0]);
-    sMKReal* y = usableReal(in.objects[1]);
-    sMKReal* z = usableReal(in.objects[2]);
+    sMKReal* x = existingReal(in.objects[0]);
+    sMKReal* y = existingReal(in.objects[1]);
+    sMKReal* z = existingReal(in.objects[2]);
     return definedIf(point && x && y && z && MK(in.mk, MKSetPointAffineCoordinates3)(x, y, z, point) >= 0);
 }
 

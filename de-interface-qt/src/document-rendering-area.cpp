@@ -239,8 +239,12 @@ void DocumentRenderingArea::updateLayout(int width, int height) {
     int newY = mUseProposedOffsets ? mLayout.yOffset : 0;
     bool single = (mLayout.flags & DE_LAYOUT_SINGLE) != 0 || mLayout.page || mLayout.view;
     if (oldZoom != 0 && !single) {
+        // The extent is compared with the size the layout is made for: the
+        // area takes that size only after the layout (the first layouts of a
+        // window being shown and maximised came at its smaller sizes, so the
+        // page stayed where they put it until the first change).
         auto keep = [&](int oldOffset, int extent, int areaExtent, int given, int proposed) {
-            if (extent < areaExtent) return proposed;
+            if (extent < given) return proposed;
             if (mLayout.zoom == oldZoom) return oldOffset;
             double centred = (oldOffset + areaExtent / 2.0) * mLayout.zoom / oldZoom - given / 2.0;
             int offset = static_cast<int>(std::trunc(centred));

@@ -39,6 +39,9 @@ class DocumentRenderingArea : public QOpenGLWidget {
     Q_OBJECT
     // How many times the area has drawn its document.
     Q_PROPERTY(int drawnFrames READ drawnFrames)
+    // Until when (engine clock, ms) hover shows nothing; -1 after the
+    // pointer left, 0 when nothing waits.
+    Q_PROPERTY(double hoverDeadline READ hoverDeadline)
 public:
     DocumentRenderingArea(QWidget* parent, bool multisample);
     ~DocumentRenderingArea() override;

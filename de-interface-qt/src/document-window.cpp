@@ -381,9 +381,11 @@ int DocumentWindow::processMessage(int message, void* argument) {
             QWidget* frame = frameWidget();
             if (auto* sub = qobject_cast<QMdiSubWindow*>(frame)) {
                 if (QMdiArea* mdi = sub->mdiArea()) mdi->setActiveSubWindow(sub);
-            } else {
-                activateWindow();
             }
+            // The keyboard comes to the document: its window becomes the
+            // active one (also after a dialog, where nobody else may give
+            // the main window the keyboard back).
+            if (isVisible() && !isActiveWindow()) window()->activateWindow();
             return 1;
         }
         case DE_ID_ACTIVATE_TOOL: {
@@ -627,10 +629,14 @@ int document_window_proc(sDEObject* object, int message, void* argument) {
             // The workspace of the application window: an MDI child.
             rep->window = new DocumentWindow(object, nullptr);
             QMdiSubWindow* frame = mdi->addSubWindow(rep->window);
+            // The frame's own menu keeps its items but not their keys: each
+            // key belongs to one command of the main window's menus (the
+            // frame's Close would take Ctrl+W from File > Close).
+            if (QMenu* menu = frame->systemMenu())
+                for (QAction* action : menu->actions()) action->setShortcuts({});
             QObject::connect(
                 mdi, &QMdiArea::subWindowActivated, rep->window,
                 [w = rep->window](QMdiSubWindow* sub) { w->mdiActivated(sub ? sub->widget() : nullptr); });
-            (void)frame;
         } else {
             rep->window = new DocumentWindow(object, parent);
         }

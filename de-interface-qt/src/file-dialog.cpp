@@ -32,12 +32,6 @@ struct FileDialog {
 
 QString keyText(const char* context, const char* key) { return QCoreApplication::translate(context, key); }
 
-QString runQtDialog(const FileDialogRequest& request, QString* selectedFilter) {
-    if (runnerSlot<FileDialogRunner>()) return runnerSlot<FileDialogRunner>()(request, selectedFilter);
-    if (request.open)
-        return QFileDialog::getOpenFileName(request.parent, request.caption, request.startPath, request.filters);
-    return QFileDialog::getSaveFileName(request.parent, request.caption, request.startPath, request.filters, selectedFilter);
-}
 
 QString recentDirectory(sDEObject* object) {
     const std::u16string key = u"app_settings/recent_directory";
@@ -95,7 +89,7 @@ int runModal(FileDialog* dialog, DEFileDialogInfo* info) {
     QString selected;
     if (info->mode == 1) {
         FileDialogRequest request{true, path, documentFilter, keyText("QFileDialog", "file_dialog_open_string"), dialog->parent};
-        path = runQtDialog(request, nullptr);
+        path = runFileDialog(request, nullptr);
         if (!path.isEmpty() && !path.endsWith(QLatin1String(".ovx"))) path += QLatin1String(".ovx");
     } else {
         QString extension = QStringLiteral(".ovx");
@@ -120,7 +114,7 @@ int runModal(FileDialog* dialog, DEFileDialogInfo* info) {
             if (path.endsWith(extension)) path.chop(extension.size());
             FileDialogRequest request{false, path, filters, caption, dialog->parent};
             selected.clear();
-            path = runQtDialog(request, &selected);
+            path = runFileDialog(request, &selected);
             const int star = static_cast<int>(selected.lastIndexOf(QLatin1String("*.")));
             const int close = star >= 0 ? static_cast<int>(selected.indexOf(QLatin1Char(')'), star)) : -1;
             if (star >= 0 && close > star) extension = selected.mid(star + 1, close - star - 1);
@@ -151,6 +145,13 @@ const DialogClass<FileDialog, DEFileDialogInfo> kDialogClass{kSource, DE_ID_FILE
 }  // namespace
 
 void setFileDialogRunner(FileDialogRunner runner) { runnerSlot<FileDialogRunner>() = std::move(runner); }
+
+QString runFileDialog(const FileDialogRequest& request, QString* selectedFilter) {
+    if (runnerSlot<FileDialogRunner>()) return runnerSlot<FileDialogRunner>()(request, selectedFilter);
+    if (request.open)
+        return QFileDialog::getOpenFileName(request.parent, request.caption, request.startPath, request.filters);
+    return QFileDialog::getSaveFileName(request.parent, request.caption, request.startPath, request.filters, selectedFilter);
+}
 
 int file_dialog_proc(sDEObject* object, int message, void* argument) {
     return dialogProc(kDialogClass, baseProc, object, message, argument);

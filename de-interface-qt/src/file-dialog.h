@@ -26,6 +26,8 @@ struct FileDialogRequest {
 using FileDialogRunner = std::function<QString(const FileDialogRequest& request, QString* selectedFilter)>;
 // Tests replace Qt's dialogs; empty restores them.
 void setFileDialogRunner(FileDialogRunner runner);
+// Runs Qt's dialog for the request, or the runner tests installed.
+QString runFileDialog(const FileDialogRequest& request, QString* selectedFilter);
 
 int file_dialog_proc(sDEObject* object, int message, void* argument);
 bool register_file_dialog();

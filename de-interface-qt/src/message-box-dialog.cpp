@@ -177,8 +177,10 @@ QVariant AboutDialogText::loadResource(int, const QUrl&) { return QVariant(); }
 void AboutDialogText::doSetSource(const QUrl&, QTextDocument::ResourceType) {}
 
 void AboutDialogText::mouseReleaseEvent(QMouseEvent* event) {
-    QTextBrowser::mouseReleaseEvent(event);
+    // The click is told before the link it may follow: the click that shows
+    // a link's text (and starts listening to clicks) must not take it away.
     emit clicked(event->position().toPoint().x(), event->position().toPoint().y());
+    QTextBrowser::mouseReleaseEvent(event);
 }
 
 QSize AboutDialogText::sizeHint() const { return minimumSizeHint(); }

@@ -14,7 +14,9 @@
 #include <cmath>
 
 #include "Document.h"
+#include "Feedback.h"
 #include "InterfaceClasses.h"
+#include "LabelTyping.h"
 #include "WorkspaceLayout.h"
 
 namespace de {
@@ -147,8 +149,8 @@ void recomputeLabelTarget(Document& document, bool keeping) {
             document.labelTarget = object;
         }
     }
-    document.selectionAnchor = -1;
-    document.cursorPosition = 0;
+    document.labelIMLength = -1;
+    document.labelCursor = -1;
 }
 
 void releaseSuspended(sDEObject* input) {
@@ -312,6 +314,7 @@ bool completeRedefinition(Document& document, DEProcessInputEventInfo* event, bo
     moveAnimationData(redefined, definition);
 
     created.erase(std::find(created.begin(), created.end(), copy));
+    hideConstructionTooltip(document);
     DESetObjectStateBits(redefined, DE_STATE_CONST_INPUT, 0);
     document.acceptedInputs.erase(document.acceptedInputs.begin());
     if (document.labelTarget == redefined) document.labelTarget = nullptr;
@@ -337,12 +340,14 @@ bool isIntersectionOfPoints(sDEObject* object, bool withThreeSurfaces) {
 // The second point of a new intersection of two points goes to the active
 // page's hidden layer.
 void hideSecondIntersectionPoints(Document& document, std::size_t from) {
-    sDEObject* hidden = getHiddenLayer(document.object);
-    if (hidden == nullptr) return;
+    // The layer is looked up only for an intersection: a hover made none.
+    sDEObject* hidden = nullptr;
     const std::vector<sDEObject*>& objects = document.createdObjects;
     for (std::size_t k = std::max<std::size_t>(from, 2); k < objects.size(); ++k) {
         if (!isIntersectionOfPoints(objects[k], true)) continue;
         if (!isA(objects[k - 2], DE_ID_POINT3) || !isA(objects[k - 1], DE_ID_POINT3)) continue;
+        if (hidden == nullptr) hidden = getHiddenLayer(document.object);
+        if (hidden == nullptr) return;
         DESetAttribute(objects[k - 1], DE_ID_GRAPHIC_LAYERS, 1, &hidden);
     }
 }
@@ -361,6 +366,37 @@ void hideCutPolyhedra(Document& document, std::size_t from) {
         if (DEFailsHere(polynet != nullptr, u"ConstructionInput.cpp", __LINE__, u"p!=0")) continue;
         if (hidden != nullptr) DESetAttribute(polynet, DE_ID_GRAPHIC_LAYERS, 1, &hidden);
     }
+}
+
+// A key for the label-edit target: 2 when it named the target outside a
+// construction, 1 when it did while one is in progress (a new name label
+// joins the construction as a step of its own), 0 when label typing did not
+// take it.
+int typeIntoLabel(Document& document, const DEProcessInputEventInfo* event) {
+    sDEObject* target = document.labelTarget;
+    const bool constructing = !document.acceptedInputs.empty();
+    const bool named = getNameLabel(target) != nullptr;
+    if (!processLabelInputEvent(target, document, event, constructing)) return 0;
+    if (!constructing) return 2;
+    if (named) return 1;
+    if (sDEObject* label = getNameLabel(target)) {
+        document.createdObjects.push_back(DEGetControllingRelation(label));
+        document.createdObjects.push_back(label);
+    }
+    recordConstructionStep(document, false);
+    return 1;
+}
+
+// A label revealed by a construction that found its objects existing goes
+// where the user clicked; a number's label flashes with it.
+void placeRevealedLabel(Document& document, sDEObject* object) {
+    sDEObject* label = isA(object, DE_ID_GLABEL) ? object : nullptr;
+    if (label == nullptr && isA(object, DE_ID_REAL)) {
+        label = getFirstContainingLabel(object);
+        if (label != nullptr) insertInSet(document, 4, label);
+    }
+    sDEObject* relation = label != nullptr ? DEGetControllingRelation(label) : nullptr;
+    if (relation != nullptr) DEProcessMessage(relation, DE_ID_SET_POSITION_FROM_PICK_VECTOR, &document.lastPick);
 }
 
 }  // namespace
@@ -610,6 +646,10 @@ int replaceImplicitDoubles(const DEGlrenderDocumentWorkspaceInfo* workspace, Doc
 int processConstructorEvent(Document& document, DEProcessInputEventInfo* event, const EventReceiver& choice) {
     if (event == nullptr || choice.object == nullptr) return -1;
     if (event->type == 9) {
+        if (document.labelTarget != nullptr) {
+            const int typed = typeIntoLabel(document, event);
+            if (typed != 0) return typed;
+        }
         resumeRedefinedInput(document, choice, event->keyKind);
         switch (event->keyKind) {
             case kKeyReturn:
@@ -618,6 +658,7 @@ int processConstructorEvent(Document& document, DEProcessInputEventInfo* event, 
             case kKeyEscape:
                 if (document.verticalPlacement) {
                     document.verticalPlacement = false;
+                    hideConstructionTooltip(document);
                 } else {
                     const bool hadInputs = !document.acceptedInputs.empty();
                     endConstruction(document, true);
@@ -628,6 +669,7 @@ int processConstructorEvent(Document& document, DEProcessInputEventInfo* event, 
             case kKeyBackspace:
                 popConstructionStep(document);
                 rollbackConstructionStep(document);
+                hideConstructionTooltip(document);
                 document.verticalPlacement = false;
                 return 1;
             default:
@@ -671,9 +713,16 @@ int processConstructorEvent(Document& document, DEProcessInputEventInfo* event, 
         for (int first = 0; first >= 0;) {
             answer = 0;
             accepted = -1;
+            // Once the construction refused an existing point the user
+            // pointed at, no new object that a pick made in its place (a
+            // free point in space, or on a carrier through that point) is
+            // offered: clicking a point again creates nothing.
+            bool refusedPoint = false;
             for (int i = first; i < pickCount; ++i) {
                 sDEObject* candidate = picks->items[i].implicit[0];
                 if (candidate == nullptr) continue;
+                const bool made = madeByPick(picks->items[i], candidate);
+                if (made && refusedPoint) continue;
                 document.acceptedInputs[n] = candidate;
                 pci.pickIndex = i;
                 answer = DEProcessMessage(choice.object, DE_ID_PROCESS_CONSTRUCTOR_INPUT, &pci);
@@ -681,6 +730,7 @@ int processConstructorEvent(Document& document, DEProcessInputEventInfo* event, 
                     accepted = i;
                     break;
                 }
+                refusedPoint = refusedPoint || (!made && isA(candidate, DE_ID_POINT3));
             }
             first = -1;
             if (answer < 0 || accepted < 0) break;
@@ -731,6 +781,7 @@ int processConstructorEvent(Document& document, DEProcessInputEventInfo* event, 
         if (answer != 2) hover = true;
     }
     if (answer == 0) {
+        hideConstructionTooltip(document);
         discardImplicitObjects(picks);
         document.verticalPlacement = document.verticalPlacement && hover;
         if (event->cursor == 0) event->cursor = 19;
@@ -750,9 +801,11 @@ int processConstructorEvent(Document& document, DEProcessInputEventInfo* event, 
         document.createdObjects.push_back(object);
     }
     const bool somethingCreated = !created.empty() || answer == 1;
+    bool newObject = false;
     if (accepted >= 0) {
         DEPickInfo& pick = picks->items[accepted];
         if (madeByPick(pick, pick.implicit[0])) {
+            newObject = true;
             const int k = pick.kind;
             const bool hidden =
                 (k == 4 || k == 5 || k == 13 || k == 14 || k == 15 || k == 22 || k == 23 || k == 24) &&
@@ -783,7 +836,24 @@ int processConstructorEvent(Document& document, DEProcessInputEventInfo* event, 
             event->cursor =
                 k == 4 || k == 5 || k == 13 || k == 15 || k == 17 || k == 22 || k == 24 || k == 26 ? 13 : 19;
     }
-    if (!hover) document.verticalPlacement = false;
+    if (hover) {
+        ConstructionTooltip tooltip;
+        tooltip.text = pci.prompt;
+        tooltip.argument = pci.outputNameId;
+        tooltip.count = static_cast<int>(document.acceptedInputs.size());
+        tooltip.objects = document.acceptedInputs.data();
+        tooltip.x = event->x + 16;
+        tooltip.y = event->y - 25;
+        tooltip.anchorBottom = true;
+        tooltip.lastIsNew = newObject;
+        tooltip.kind = newObject ? picks->items[accepted].kind : 0;
+        tooltip.continuesAfter = answer != 2;
+        tooltip.continuesBefore = document.acceptedInputs.size() > 1;
+        showConstructionTooltip(document, tooltip);
+    } else {
+        hideConstructionTooltip(document);
+        document.verticalPlacement = false;
+    }
 
     // New drawn objects take the first layer of the active view.
     sDEObject* view = DEGetAttributeElement(document.object, DE_ID_ACTIVE_VIEW, 0);
@@ -820,6 +890,7 @@ int processConstructorEvent(Document& document, DEProcessInputEventInfo* event, 
                 }
                 DESetObjectStateBits(object, DE_STATE_NO_DISPLAY, 0);
             }
+            if (haveView) placeRevealedLabel(document, object);
             insertInSet(document, 4, object);
         }
         if (created.empty()) return 2;

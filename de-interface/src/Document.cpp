@@ -6,11 +6,18 @@
 #include <ovxde/DEConsole.h>
 #include <ovxde/DEIdentifiers.h>
 #include <ovxde/DEValueText.h>
+#include <ovxinterface/DEClipboard.h>
 
 #include <charconv>
 
+#include "CopyPaste.h"
+#include "Feedback.h"
 #include "InterfaceClasses.h"
+#include "InterfaceSupport.h"
+#include "LabelTyping.h"
+#include "MenuCommands.h"
 #include "RenderPasses.h"
+#include "SelectionServices.h"
 #include "WorkspaceLayout.h"
 
 namespace de {
@@ -69,33 +76,81 @@ const DEWChar* animationStateText(int state) {
     }
 }
 
-// Clones the tool bar the document's "document_toolbar" reference names, or
-// else the application's default document tool bar, into the document as its
-// tool bar (never written with the document); 1, or 0 when there is none.
-int setDocumentToolbar(sDEObject* document, sDEObject* current) {
-    sDEObject* source = nullptr;
-    const int refId = DEGetStringIndex(u"document_toolbar", 0);
-    if (sDEObject* ref = refId > 0 ? DEGetMemberByID(document, refId) : nullptr) source = DEDereference(ref);
-    if (source == nullptr || DEIsA(source, DE_ID_TOOLBAR) <= 0) {
-        const int defaultId = DEGetStringIndex(u"default_document_toolbar", 0);
-        source = defaultId > 0 ? DEGetMemberByID(document, defaultId) : nullptr;
-    }
-    if (source == nullptr || DEIsA(source, DE_ID_TOOLBAR) <= 0) return 0;
-    if (current != nullptr) DEDestroyObject(current);
-    sDEObjectSet* set = DECreateObjectSet();
-    sDECloneTable* table = DECreateCloneTable();
-    sDEObject* clone = nullptr;
-    if (set != nullptr && table != nullptr && DEInsertObjectInSet(set, source) >= 0 &&
-        DECloneObjects(set, table, document, 0) >= 0)
-        clone = DEGetClone(table, source);
-    if (table != nullptr) DEDestroyCloneTable(table);
-    if (set != nullptr) DEDestroyObjectSet(set);
-    if (clone == nullptr) return 0;
-    DESetObjectStateBits(clone, DE_STATE_NO_SERIALIZE, DE_STATE_NO_SERIALIZE);
-    return 1;
+// The object a member names through references, when it is a tool bar.
+sDEObject* toolbarNamed(sDEObject* member) {
+    sDEObject* target = member != nullptr ? DEDereference(member) : nullptr;
+    return isA(target, DE_ID_TOOLBAR) ? target : nullptr;
 }
 
 }  // namespace
+
+// The document's tool bar: kept when it has one (a stored "embedded_toolbar"
+// becomes it on reading), else a copy of the tool bar its reference
+// "document_toolbar" names, or else the application's default one; never
+// written with the document. 1, 0 without a prototype, -1 when the
+// prototype names no tool bar.
+int Document::setDocumentToolbar() {
+    if (toolbar != nullptr) return 1;
+    sDEObject* prototype = namedMember(object, u"document_toolbar");
+    if (prototype != nullptr) {
+        DESetObjectStateBits(prototype, DE_STATE_NO_UNDO, DE_STATE_NO_UNDO);
+    } else if (sDEObject* documentOwner = currentOwner()) {
+        const int id = DEGetStringIndex(u"default_document_toolbar", 0);
+        prototype = id > 0 ? DEGetMemberByID(documentOwner, id) : nullptr;
+    }
+    if (prototype == nullptr) return 0;
+    if (DEFailsHere(isA(prototype, DE_ID_REF), u"Document.cpp", __LINE__, u"DEIsA(r,DE_C_REF)>0")) return -1;
+    sDEObject* source = DEDereference(prototype);
+    if (DEFailsHere(source != nullptr, u"Document.cpp", __LINE__, u"r != 0")) return -1;
+    if (DEFailsHere(isA(source, DE_ID_TOOLBAR), u"Document.cpp", __LINE__, u"DEIsA(r,DE_C_TOOLBAR)>0")) return -1;
+    sDEObjectSet* set = DECreateObjectSet();
+    sDECloneTable* table = DECreateCloneTable();
+    if (!DEFailsHere(set != nullptr, u"Document.cpp", __LINE__, u"cSet != 0") &&
+        !DEFailsHere(table != nullptr, u"Document.cpp", __LINE__, u"cTable != 0") &&
+        DEInsertObjectInSet(set, source) >= 0)
+        DECloneObjects(set, table, object, 0);
+    if (table != nullptr) DEDestroyCloneTable(table);
+    if (set != nullptr) DEDestroyObjectSet(set);
+    if (DEFailsHere(toolbar != nullptr, u"Document.cpp", __LINE__, u"mToolbar != 0")) return -1;
+    DESetObjectStateBits(toolbar, DE_STATE_NO_SERIALIZE, DE_STATE_NO_SERIALIZE);
+    return 1;
+}
+
+// The old tool bar is forgotten, not destroyed: a stored one stays with the
+// document. Without a new one the old one stays the document's.
+int Document::reloadDocumentToolbar() {
+    sDEObject* old = toolbar;
+    toolbar = nullptr;
+    const int answer = setDocumentToolbar();
+    if (toolbar == nullptr) toolbar = old;
+    return answer;
+}
+
+int Document::getToolbarsInfo(DEToolbarsInfo* info) {
+    if (DEFailsHere(info != nullptr, u"Document.cpp", __LINE__, u"dti != 0")) return -1;
+    const int defaultId = DEGetStringIndex(u"default_document_toolbar", 0);
+    sDEObject* documentOwner = currentOwner();
+    info->defaultToolbar =
+        toolbarNamed(documentOwner != nullptr && defaultId > 0 ? DEGetMemberByID(documentOwner, defaultId) : nullptr);
+    sDEObject* embedded = namedMember(object, u"embedded_toolbar");
+    info->embeddedToolbar = isA(embedded, DE_ID_TOOLBAR) ? embedded : nullptr;
+    info->documentToolbar = toolbarNamed(namedMember(object, u"document_toolbar"));
+    return 1;
+}
+
+int Document::languageChanged() {
+    forwardToWindow(DE_ID_NOTIFY_LANGUAGE_CHANGED, nullptr, 0);
+    send(DE_ID_ACTIVATE_TOOL, activeTool);
+    for (sDEObject* label : membersOfClass(object, DE_ID_LABEL_RELATION)) DEScheduleOperate(label);
+    return 1;
+}
+
+int Document::copyToClipboard(const DECopyToClipboardInfo* info) {
+    if (DEFailsHere(info != nullptr, u"Document.cpp", __LINE__, u"ctc != 0")) return -1;
+    if (DEFailsHere(info->clipboard != nullptr, u"Document.cpp", __LINE__, u"ctc->clipboard != 0")) return -1;
+    if (info->format != DE_CLIPBOARD_DOCUMENT) return 0;
+    return copyDocumentToClipboard(object, info->part, info->clipboard) ? 1 : 0;
+}
 
 Document::Document(sDEObject* documentObject) : object(documentObject) {}
 
@@ -127,6 +182,7 @@ int Document::queryAcceptMember(const DEQueryAcceptMemberInfo* info) {
 
 int Document::memberRemoved(sDEObject* member) {
     if (labelTarget == member) labelTarget = nullptr;
+    if (contextSelected == member) contextSelected = nullptr;
     if (lastReceiver == member) lastReceiver = nullptr;
     if (dragObject == member) dragObject = nullptr;
     if (activeTool == member) activeTool = nullptr;
@@ -451,6 +507,11 @@ int Document::queueDocumentTasks() {
 
 int Document::processMessage(int message, void* argument) {
     DEMessageProc base = DEGetClassMessageProc(DE_ID_OBJECT);
+    int answer = 0;
+    if (processSelectionMessage(*this, message, argument, answer) ||
+        processFeedbackMessage(*this, message, argument, answer) ||
+        processMenuMessage(*this, message, argument, answer))
+        return answer;
     switch (message) {
         case DE_ID_NOTIFY_MEMBER_ADDED: {
             auto* member = static_cast<sDEObject*>(argument);
@@ -533,7 +594,15 @@ int Document::processMessage(int message, void* argument) {
         case DE_ID_SET_WINDOW_TOOLBAR:
             return forwardToWindow(message, toolbar, 0);
         case DE_ID_SET_DOCUMENT_TOOLBAR:
-            return setDocumentToolbar(object, toolbar);
+            return setDocumentToolbar();
+        case DE_ID_RELOAD_DOCUMENT_TOOLBAR:
+            return reloadDocumentToolbar();
+        case DE_ID_GET_TOOLBARS_INFO:
+            return getToolbarsInfo(static_cast<DEToolbarsInfo*>(argument));
+        case DE_ID_NOTIFY_LANGUAGE_CHANGED:
+            return languageChanged();
+        case DE_ID_COPY_TO_CLIPBOARD:
+            return copyToClipboard(static_cast<const DECopyToClipboardInfo*>(argument));
         case DE_ID_GET_OBJECT_LAYOUT_IN_WINDOW:
         case DE_ID_GET_SCREEN_WINDOW:
         case DE_ID_MAP_PICKED_COORD_IN_WINDOW:
@@ -614,6 +683,11 @@ int Document::processMessage(int message, void* argument) {
             break;
         case DE_ID_PROCESS_INPUT_EVENT:
             return processInputEvent(static_cast<DEProcessInputEventInfo*>(argument));
+        case DE_ID_PROCESS_LABEL_INPUT_EVENT: {
+            auto* info = static_cast<DEProcessLabelInputEventInfo*>(argument);
+            if (DEFailsHere(info != nullptr, u"Document.cpp", __LINE__, u"event != 0")) return -1;
+            return processLabelInputEvent(info->object, *this, info->key, false) ? 1 : 0;
+        }
         case DE_ID_QUEUE_DOCUMENT_TASKS:
             return queueDocumentTasks();
         case DE_ID_DETECT_EXISTING_DOUBLE: {

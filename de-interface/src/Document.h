@@ -97,10 +97,12 @@ public:
     };
     std::vector<ConstructionStep> constructionSteps;
 
-    // Label editing.
+    // Label editing: the object whose name label the keyboard edits, the
+    // characters of the input-method composition before the cursor (-1: no
+    // composition) and the cursor in the name (-1: unset).
     sDEObject* labelTarget = nullptr;
-    int selectionAnchor = -1;
-    int cursorPosition = 0;
+    int labelIMLength = -1;
+    int labelCursor = -1;
 
     // Input.
     DEPickList lastPick{};
@@ -121,6 +123,8 @@ public:
     double flashStart = -1;
     sDEObject* flashReals[4] = {nullptr, nullptr, nullptr, nullptr};
     bool freePointsHilite = false;
+    // The object a right-click selected for its context menu.
+    sDEObject* contextSelected = nullptr;
     std::uint64_t eventCount = 0;
 
     // Sets the dirty flag; a change retitles the window and, when the
@@ -151,6 +155,11 @@ private:
     int processInputEvent(DEProcessInputEventInfo* event);
     int queueDocumentTasks();
     void scheduleRedefinedRelation();
+    int setDocumentToolbar();
+    int reloadDocumentToolbar();
+    int getToolbarsInfo(DEToolbarsInfo* info);
+    int languageChanged();
+    int copyToClipboard(const DECopyToClipboardInfo* info);
 };
 
 Document* documentOf(sDEObject* object);

@@ -8,22 +8,11 @@
 
 #include "Document.h"
 #include "InterfaceClasses.h"
+#include "InterfaceSupport.h"
 
 namespace de {
 
 namespace {
-
-void warn(const DEWChar* text) {
-    DEConsole console{};
-    if (DEGetConsole(&console) <= 0) return;
-    if (console.marker != nullptr) console.marker(console.user, DEWarning);
-    if (console.write != nullptr) {
-        int length = 0;
-        while (text[length] != 0) ++length;
-        console.write(console.user, text, length);
-    }
-    if (console.marker != nullptr) console.marker(console.user, DEEnd);
-}
 
 constexpr const DEWChar* kUndoError = u"An error occured during undo/redo operation.";
 
@@ -51,7 +40,7 @@ int failedStep(Document& document) {
     document.snapshot.reset(DESerializeObjectForUndo(document.object));
     document.savedPosition = -1;
     document.setDirty(true);
-    warn(kUndoError);
+    consoleWarning(kUndoError);
     return -1;
 }
 
@@ -87,7 +76,7 @@ int recordUndoStep(Document& document, bool setDirty) {
     UndoStep step{TreeRep(undo), TreeRep(redo)};
     if (result == 0) return 0;
     if (result < 0) {
-        warn(kUndoError);
+        consoleWarning(kUndoError);
         return -1;
     }
     clearDocumentStack(document.redoList);

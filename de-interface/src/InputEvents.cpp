@@ -8,6 +8,7 @@
 #include <cstring>
 
 #include "Document.h"
+#include "Feedback.h"
 #include "InterfaceClasses.h"
 #include "InterfaceSupport.h"
 
@@ -82,7 +83,10 @@ int processManipulatorEvent(DEProcessInputEventInfo* event, Document& document, 
         }
         document.dragObject = nullptr;
     }
-    if ((event->type == 5 || event->type == 6) && choice.object != document.lastReceiver) return 0;
+    if ((event->type == 5 || event->type == 6) && choice.object != document.lastReceiver) {
+        hideConstructionTooltip(document);
+        return 0;
+    }
     DEObjectEnumerator feedback{&addFeedback, &document};
     DEProcessManipulatorInputInfo pmi{};
     pmi.event = event;
@@ -100,6 +104,11 @@ int processManipulatorEvent(DEProcessInputEventInfo* event, Document& document, 
         }
     }
     if (answer < 0) return answer;
+    ConstructionTooltip tooltip;
+    tooltip.text = pmi.helpString;
+    tooltip.argument = pmi.tooltipArgument;
+    tooltip.x = event->x;
+    tooltip.y = event->y + 20;
     if (pmi.object != nullptr) {
         bool fast = false;
         if (event->type == 3) {
@@ -108,11 +117,16 @@ int processManipulatorEvent(DEProcessInputEventInfo* event, Document& document, 
             fast = speed > 0 && speed > threshold * threshold;
         }
         highlight(document, pmi.object);
+        tooltip.count = 1;
+        tooltip.objects = &pmi.object;
+        showConstructionTooltip(document, tooltip);
         sDEObject* shown = DEDereference(pmi.object);
         if (shown == nullptr) shown = pmi.object;
         const bool solid = DEProcessMessage(shown, DE_ID_GET_PRIMITIVE_DIMENSION, nullptr) == 3;
         event->nextEventDelay = fast || solid ? 200 : 0;
         if (event->cursor == 0) event->cursor = 13;
+    } else {
+        showConstructionTooltip(document, tooltip);
     }
     return answer > 1 ? answer : 1;
 }

@@ -12,6 +12,7 @@
 
 #include <charconv>
 #include <string>
+#include <vector>
 
 namespace de {
 
@@ -85,6 +86,21 @@ bool handleValueElements(const ValueElementsClass<Info>& c, sDEObject* object, I
     }
 }
 
+// The messages of a class with one input attribute holding one object:
+// the link is made with the others, the attribute is accepted. 1 for the
+// accepted attribute, -1 for a missing query, 0 to let the base class
+// answer.
+inline int oneInputAttribute(sDEObject* object, int message, void* argument, int attributeId, const DEWChar* source) {
+    if (message == DE_ID_CREATE_LINKS) {
+        DELinkInputAttribute(object, attributeId);
+    } else if (message == DE_ID_QUERY_ACCEPT_ATTRIBUTE) {
+        auto* query = static_cast<const DEQueryAcceptAttributeInfo*>(argument);
+        if (DEFailsHere(query != nullptr, source, __LINE__, u"qaa != 0")) return -1;
+        if (query->attributeId == attributeId && query->size == 1) return 1;
+    }
+    return 0;
+}
+
 // The member of owner named name, searched up the owner chain.
 inline sDEObject* memberNamed(sDEObject* owner, const DEWChar* name) {
     const int id = DEGetStringIndex(name, 0);
@@ -98,6 +114,90 @@ inline bool doubleSetting(sDEObject* settings, const DEWChar* key, double* value
     if (DEProcessMessage(settings, DE_ID_GET_SETTINGS_DOUBLE_VALUE, &info) != 1) return false;
     *value = info.value;
     return true;
+}
+
+// An int setting asked of a settings object; false when not answered 1.
+inline bool intSetting(sDEObject* settings, const DEWChar* key, int* value) {
+    if (settings == nullptr) return false;
+    DESettingsIntValueInfo info{key, 0};
+    if (DEProcessMessage(settings, DE_ID_GET_SETTINGS_INT_VALUE, &info) != 1) return false;
+    *value = info.value;
+    return true;
+}
+
+// A stream appending what is written to it to a text.
+class TextSink {
+public:
+    TextSink() = default;
+    TextSink(const TextSink&) = delete;
+    TextSink& operator=(const TextSink&) = delete;
+
+    sDEOutStream* stream() { return &stream_; }
+    std::u16string text;
+
+private:
+    sDEOutStream stream_{[](void* user, const DEWChar* chars, int count) {
+                             if (chars != nullptr && count > 0)
+                                 static_cast<std::u16string*>(user)->append(chars, chars + count);
+                         },
+                         &text};
+};
+
+// The members of an object set in set order.
+inline std::vector<sDEObject*> setMembers(sDEObjectSet* set) {
+    std::vector<sDEObject*> objects;
+    DEObjectEnumerator collect{[](void* user, void* item) {
+                                   static_cast<std::vector<sDEObject*>*>(user)->push_back(
+                                       static_cast<sDEObject*>(item));
+                               },
+                               &objects};
+    DEGetObjectsInSet(set, &collect);
+    return objects;
+}
+
+// An object set of the core, freed with its holder.
+class ObjectSet {
+public:
+    ObjectSet() : set_(DECreateObjectSet()) {}
+    ~ObjectSet() {
+        if (set_ != nullptr) DEDestroyObjectSet(set_);
+    }
+    ObjectSet(const ObjectSet&) = delete;
+    ObjectSet& operator=(const ObjectSet&) = delete;
+
+    sDEObjectSet* get() const { return set_; }
+    explicit operator bool() const { return set_ != nullptr; }
+    void insert(sDEObject* object) {
+        if (object != nullptr) DEInsertObjectInSet(set_, object);
+    }
+    void remove(sDEObject* object) { DERemoveObjectFromSet(set_, object); }
+    bool contains(sDEObject* object) const { return DEIsObjectInSet(set_, object) == 1; }
+    // The members in set order.
+    std::vector<sDEObject*> members() const { return setMembers(set_); }
+
+private:
+    sDEObjectSet* set_;
+};
+
+// Writes a warning on the engine console.
+inline void consoleWarning(const DEWChar* text) {
+    DEConsole console{};
+    if (DEGetConsole(&console) <= 0) return;
+    if (console.marker != nullptr) console.marker(console.user, DEWarning);
+    if (console.write != nullptr) console.write(console.user, text, static_cast<int>(std::char_traits<char16_t>::length(text)));
+    if (console.marker != nullptr) console.marker(console.user, DEEnd);
+}
+
+// The members of owner of a class (0: every class), in member order.
+inline std::vector<sDEObject*> membersOfClass(sDEObject* owner, int classId) {
+    std::vector<sDEObject*> members;
+    DEObjectEnumerator enumerator{[](void* user, void* item) {
+                                      static_cast<std::vector<sDEObject*>*>(user)->push_back(
+                                          static_cast<sDEObject*>(item));
+                                  },
+                                  &members};
+    DEGetMembersMatchingClass(owner, classId, &enumerator);
+    return members;
 }
 
 }  // namespace de

@@ -507,8 +507,11 @@ void drawCompletedPrimitive(DEGraphicDeviceToGL& device, const MKGraphicCommand&
     glColor4ub(look.colour[0], look.colour[1], look.colour[2], look.colour[3]);
     const unsigned state = device.mDevice.stateBits;
     if (attributeClass != SURFACE_CLASS) {
-        if (hasBit(state, DE_STATE_SELECTED | DE_STATE_CONST_INPUT)) glEnable(GL_LIGHT3);
+        // A highlighted object is lit as the pointer tool shows it, also when
+        // it is a construction's input: both lights together wash it out to
+        // the background's white.
         if (hasBit(state, DE_STATE_HIGHLIGHTED)) glEnable(GL_LIGHT2);
+        else if (hasBit(state, DE_STATE_SELECTED | DE_STATE_CONST_INPUT)) glEnable(GL_LIGHT3);
     }
     switch (kind) {
         case 1:

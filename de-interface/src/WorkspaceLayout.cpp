@@ -4,6 +4,8 @@
 #include "WorkspaceLayout.h"
 
 #include <ovxbase/DELayoutTree.h>
+#include <ovxde/DEObjectTree.h>
+#include <ovxde/DEXml.h>
 #include <ovxinterface/DEViews.h>
 
 #include <algorithm>
@@ -11,6 +13,7 @@
 #include <limits>
 #include <vector>
 
+#include "CopyPaste.h"
 #include "InterfaceClasses.h"
 #include "InterfaceSupport.h"
 
@@ -31,17 +34,6 @@ bool toPixels(double value, int* out) {
         return false;
     *out = static_cast<int>(value);
     return true;
-}
-
-std::vector<sDEObject*> membersOf(sDEObject* owner, int classId) {
-    std::vector<sDEObject*> members;
-    DEObjectEnumerator enumerator{[](void* user, void* item) {
-                                      static_cast<std::vector<sDEObject*>*>(user)->push_back(
-                                          static_cast<sDEObject*>(item));
-                                  },
-                                  &members};
-    DEGetMembersMatchingClass(owner, classId, &enumerator);
-    return members;
 }
 
 bool pickable(sDEObject* object) { return DECheckObjectStateBits(object, DE_STATE_NO_PICKING, 0) > 0; }
@@ -83,7 +75,7 @@ int layoutWorkspace(sDEObject* document, DEDocumentWorkspaceLayoutInfo* layout) 
         totalWidth = fitWidth;
         totalHeight = fitHeight;
     } else {
-        for (sDEObject* page : membersOf(document, DE_ID_PAGE)) {
+        for (sDEObject* page : membersOfClass(document, DE_ID_PAGE)) {
             DEPageInfo info{};
             if (DEProcessMessage(page, DE_ID_GET_PAGE_INFO, &info) < 1) info = DEPageInfo{0, 0, 0, nullptr, nullptr};
             pages.push_back({page, info.width, info.height, info.number});
@@ -194,7 +186,7 @@ int layoutWorkspace(sDEObject* document, DEDocumentWorkspaceLayoutInfo* layout) 
 
 sDEObject* getActivePage(sDEObject* document) {
     if (sDEObject* page = DEGetAttributeElement(document, DE_ID_ACTIVE_PAGE, 0)) return page;
-    for (sDEObject* page : membersOf(document, DE_ID_PAGE)) {
+    for (sDEObject* page : membersOfClass(document, DE_ID_PAGE)) {
         if (!pickable(page)) continue;
         DESetAttribute(document, DE_ID_ACTIVE_PAGE, 1, &page);
         return page;
@@ -234,7 +226,7 @@ sDEObject* getHiddenLayer(sDEObject* document) { return pageLayer(document, true
 
 bool moveViewToPage(sDEObject* document, sDEObject* view, sDEObject* page, bool snap, double x, double y) {
     bool listsChanged = false;
-    for (sDEObject* each : membersOf(document, DE_ID_PAGE)) {
+    for (sDEObject* each : membersOfClass(document, DE_ID_PAGE)) {
         std::vector<sDEObject*> views;
         bool held = false;
         const int count = DEGetAttributeSize(each, DE_ID_VIEWS);
@@ -336,7 +328,7 @@ void deleteView(sDEObject* document, sDEObject* view) {
     for (sDEObject* object : doomed) DEDestroyObject(object);
     // Entries of destroyed views are empty now: the lists are rewritten
     // without them.
-    for (sDEObject* page : membersOf(document, DE_ID_PAGE)) {
+    for (sDEObject* page : membersOfClass(document, DE_ID_PAGE)) {
         const int count = DEGetAttributeSize(page, DE_ID_VIEWS);
         std::vector<sDEObject*> views;
         for (int i = 0; i < count; ++i)
@@ -362,6 +354,31 @@ void deletePage(sDEObject* document, sDEObject* page) {
         deleteView(document, view);
     }
     DEDestroyObject(page);
+}
+
+bool insertPagesFromFile(sDEObject* document, const DEWChar* path) {
+    if (document == nullptr || path == nullptr) return false;
+    sDETreeRep* tree = DEParseTreeRepFromLocalFile(path);
+    if (tree == nullptr) return false;
+    sDEObject* source = DECreateObject(DE_ID_DOCUMENT, DEGetOwner(document), nullptr);
+    if (source == nullptr) {
+        DEDestroyTreeRep(tree);
+        return false;
+    }
+    DEParseObjectElements(tree, source, nullptr);
+    DEDestroyTreeRep(tree);
+    DEProcessMessage(source, DE_ID_QUEUE_DOCUMENT_TASKS, nullptr);
+    DEProcessTasks(0);
+    ObjectSet layout;
+    for (sDEObject* page : membersOfClass(source, DE_ID_PAGE)) layout.insert(page);
+    for (sDEObject* view : membersOfClass(source, DE_ID_VIEW)) layout.insert(view);
+    DEExtendSetToInputs(layout.get(), 1, source);
+    sDEObject* clipboard = DECreateObject(DE_ID_CLIPBOARD, nullptr, nullptr);
+    const bool copied = clipboard != nullptr && copyLayoutToClipboard(layout.get(), source, clipboard);
+    DEDestroyObject(source);
+    const bool pasted = copied && pasteLayoutFromClipboard(document, nullptr, -1, -1, clipboard);
+    if (clipboard != nullptr) DEDestroyObject(clipboard);
+    return pasted;
 }
 
 }  // namespace de

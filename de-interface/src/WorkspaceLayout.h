@@ -21,6 +21,9 @@ bool moveViewToPage(sDEObject* document, sDEObject* view, sDEObject* page, bool 
 void deleteView(sDEObject* document, sDEObject* view);
 // Destroys a page with its views; an active page is no longer active.
 void deletePage(sDEObject* document, sDEObject* page);
+// Inserts the pages of a document file after the document's pages, with
+// their views and what these show; true when they were pasted.
+bool insertPagesFromFile(sDEObject* document, const DEWChar* path);
 
 }  // namespace de
 

@@ -11,6 +11,7 @@
 #include <cmath>
 #include <cstring>
 
+#include "CopyPaste.h"
 #include "InterfaceClasses.h"
 #include "InterfaceSupport.h"
 #include "WorkspaceLayout.h"
@@ -182,8 +183,15 @@ int dataDragged(sDEObject* page, DEProcessManipulatorInputInfo* pmi) {
         e->dragObject = nullptr;
         return 1;
     }
-    // Dropped layout data of other documents are not pasted yet.
-    return 0;
+    // Dropped layout: pasted where it was dropped.
+    DEPageInfo info{};
+    const DEBoxHierarchy* box = e->box;
+    if (DEProcessMessage(page, DE_ID_GET_PAGE_INFO, &info) != 1 || box->width <= 0 || box->height <= 0) return 0;
+    const double x = info.width / box->width * e->boxX;
+    const double y = info.height / box->height * e->boxY;
+    if (!pasteLayoutFromClipboard(pmi->owner, page, x, y, e->dragObject)) return 0;
+    e->dragObject = nullptr;
+    return 2;
 }
 
 int manipulate(sDEObject* page, DEProcessManipulatorInputInfo* pmi) {

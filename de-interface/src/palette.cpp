@@ -67,6 +67,24 @@ int getPaletteValue(sDEObject* palette, PaletteRep* rep, DEPaletteValueInfo* out
     return 0;
 }
 
+// The palette takes the record's layout and colours; its own colour array
+// is given up. A negative count or a missing array changes nothing.
+int setPaletteValue(sDEObject* palette, PaletteRep* rep, const DEPaletteValueInfo* in) {
+    if (in->count < 0 || in->colors == nullptr) return -1;
+    const std::vector<sDEObject*> colors(in->colors, in->colors + in->count);
+    if (in->count == 0) {
+        DEClearAttribute(palette, DE_ID_PALETTE_COLORS);
+    } else if (DESetAttribute(palette, DE_ID_PALETTE_COLORS, in->count, colors.data()) < 0) {
+        return -1;
+    }
+    freeColors(rep);
+    rep->value = *in;
+    rep->value.colors = nullptr;
+    rep->value.count = 0;
+    DESetObjectStateBits(palette, DE_STATE_DEFINED, DE_STATE_DEFINED);
+    return 0;
+}
+
 int parseInt(const sDETreeRep* element, int* target) {
     int value = 0;
     const int answer = DEParseInt(element->text, nullptr, &value);
@@ -143,6 +161,9 @@ int dispatch(sDEObject* palette, int message, void* argument) {
         case DE_ID_GET_PALETTE_VALUE:
             if (DEFailsHere(argument != nullptr, u"palette.cpp", __LINE__, u"value != 0")) return -1;
             return getPaletteValue(palette, rep, static_cast<DEPaletteValueInfo*>(argument));
+        case DE_ID_SET_PALETTE_VALUE:
+            if (DEFailsHere(argument != nullptr, u"palette.cpp", __LINE__, u"value != 0")) return -1;
+            return setPaletteValue(palette, rep, static_cast<const DEPaletteValueInfo*>(argument));
         default:
             break;
     }

@@ -5,15 +5,20 @@
 #include <ovxbase/DELabels.h>
 #include <ovxbase/DELayoutTree.h>
 #include <ovxbase/DEValues.h>
+#include <ovxinterface/DEClipboard.h>
 #include <ovxinterface/DEDocuments.h>
 #include <ovxinterface/DEInputEvents.h>
 #include <ovxinterface/DEViews.h>
+#include <ovxinterfaceqt/DEWindows.h>
 
 #include <cstring>
+#include <locale>
 #include <memory>
+#include <sstream>
 #include <string>
 #include <vector>
 
+#include "CopyPaste.h"
 #include "InterfaceClasses.h"
 #include "InterfaceSupport.h"
 #include "WorkspaceLayout.h"
@@ -26,7 +31,9 @@ DEMessageProc baseProc = nullptr;
 
 constexpr int kAlternateFlag = 2;
 constexpr int kControlFlag = 8;
+constexpr int kInsideFlag = 0x10;
 constexpr int kMoveCursor = 9;
+constexpr int kWaitCursor = 3;
 
 // A view being dragged on its page: where the pointer and the view were at
 // the start, and the grab point inside the view (page units).
@@ -258,8 +265,50 @@ int arrowClick(sDEObject* view, DEProcessManipulatorInputInfo* pmi) {
     return answer;
 }
 
+// Whether the pointer of an event lies on the page its box belongs to.
+bool pointerOnPage(const DEProcessInputEventInfo* e) {
+    int x = e->boxX, y = e->boxY;
+    for (const DEBoxHierarchy* box = e->box; box != nullptr; box = box->parent) {
+        if (box->object != nullptr && DEIsA(box->object, DE_ID_PAGE) > 0)
+            return x >= 0 && y >= 0 && x < box->width && y < box->height;
+        x += box->x;
+        y += box->y;
+    }
+    return false;
+}
+
+// A view dragged out of its page or window leaves as an engine clipboard
+// object holding its layout, its picture, the document reduced to it and
+// the text that lets its own document take it back: "id gx gy".
+sDEObject* dragOutData(sDEObject* view, const ViewDrag& drag) {
+    sDEObject* document = DEGetOwner(view);
+    sDEObject* data = DECreateObject(DE_ID_CLIPBOARD, nullptr, nullptr);
+    if (DEFailsHere(data != nullptr, u"view.cpp", __LINE__, u"dropObject!=0")) return nullptr;
+    ObjectSet layout;
+    layout.insert(view);
+    DEExtendSetToInputs(layout.get(), 1, document);
+    if (!copyLayoutToClipboard(layout.get(), document, data)) {
+        DEDestroyObject(data);
+        return nullptr;
+    }
+    if (sDEObject* bitmap = DECreateObject(DE_ID_BITMAP, nullptr, nullptr)) {
+        DEPrintDocumentToBitmapInfo picture{document, nullptr, view, 0, 0, 100, 2, bitmap, false};
+        if (DEProcessMessage(document, DE_ID_PRINT_TO_BITMAP, &picture) == 1) copyBitmapToClipboard(bitmap, data);
+        DEDestroyObject(bitmap);
+    }
+    copyDocumentToClipboard(document, view, data);
+    std::ostringstream text;
+    text.imbue(std::locale::classic());
+    text << DEGetID(view) << ' ' << drag.grabX << ' ' << drag.grabY;
+    const std::string grab = text.str();
+    DEClipboardData interObject{DE_CLIPBOARD_INTEROBJ, grab.c_str()};
+    DEProcessMessage(data, DE_ID_SET_CLIPBOARD_DATA, &interObject);
+    return data;
+}
+
 // Moves the dragged view by the pointer's way since the drag start, on the
-// page under it, on the grid unless Control is held.
+// page under it, on the grid unless Control is held; off its page or out of
+// the window it is dragged out.
 int dragMove(sDEObject* view, DEProcessManipulatorInputInfo* pmi) {
     DEProcessInputEventInfo* e = pmi->event;
     auto* drag = static_cast<ViewDrag*>(pmi->manipulationData);
@@ -270,6 +319,14 @@ int dragMove(sDEObject* view, DEProcessManipulatorInputInfo* pmi) {
     sDEObject* page = e->box->parent != nullptr ? e->box->parent->object : nullptr;
     if (page != nullptr && DEIsA(page, DE_ID_PAGE) <= 0) page = nullptr;
     moveViewToPage(pmi->owner, view, page, (e->flags & kControlFlag) == 0, x, y);
+    if (pointerOnPage(e) && (e->flags & kInsideFlag) != 0) return 1;
+    if (sDEObject* data = dragOutData(view, *drag)) {
+        DEDocumentSetInfo select{3, 1, &view, nullptr};
+        if (pmi->owner != nullptr) DEProcessMessage(pmi->owner, DE_ID_INSERT_IN_DOCUMENT_SET, &select);
+        e->dragObject = data;
+        e->dragSource = view;
+        e->cursor = kWaitCursor;
+    }
     return 1;
 }
 

@@ -5,11 +5,13 @@
 // texts of both languages.
 #include <gtest/gtest.h>
 #include <ovxbase/BaseIds.h>
+#include <ovxbase/DEGraphicObject.h>
 #include <ovxde/DEConsole.h>
 #include <ovxde/DEEngine.h>
 #include <ovxde/DEIdentifiers.h>
 #include <ovxde/DEModule.h>
 #include <ovxde/DEObject.h>
+#include <ovxgeometry3/Geometry3Ids.h>
 #include <ovxinterface/DEDocuments.h>
 #include <ovxinterface/DEMenus.h>
 #include <ovxinterface/InterfaceIds.h>
@@ -17,6 +19,7 @@
 #include <QFile>
 #include <QRegularExpression>
 #include <QStringList>
+#include <vector>
 
 #include "AppDataFixture.h"
 #include "application.h"
@@ -189,6 +192,48 @@ TEST_F(Menus, AFixedScaleIsStoredAndMarksTheDocumentDirty) {
     DEProcessMessage(application, DE_ID_CLOSE_APPLICATION, nullptr);
 }
 
+// A document that keeps the style it is given and marks its points with a
+// label, as the document changes its selection.
+DEGraphicAttributesInfo& styleGiven() {
+    static DEGraphicAttributesInfo style{};
+    return style;
+}
+
+int styledDocumentProc(sDEObject* object, int message, void* argument) {
+    if (message == DE_ID_SET_GRAPHIC_ATTRIBUTES_INFO && argument != nullptr) {
+        styleGiven() = *static_cast<const DEGraphicAttributesInfo*>(argument);
+        std::vector<sDEObject*> points;
+        DEObjectEnumerator collect{[](void* user, void* item) {
+                                       static_cast<std::vector<sDEObject*>*>(user)->push_back(static_cast<sDEObject*>(item));
+                                   },
+                                   &points};
+        DEGetMembersMatchingClass(object, DE_ID_POINT3, &collect);
+        for (sDEObject* point : points) DEProcessMessage(point, DE_ID_SET_OBJECT_LABEL, const_cast<char16_t*>(u"styled"));
+        return 1;
+    }
+    return DEGetClassMessageProc(DE_ID_DOCUMENT)(object, message, argument);
+}
+
+TEST_F(Menus, AStyleForTheSelectionGoesToTheActiveDocumentInOneUndoStep) {
+    DEGraphicAttributesInfo style{};
+    EXPECT_EQ(DEProcessMessage(application, DE_ID_SET_GRAPHIC_ATTRIBUTES_INFO, &style), 0);  // no document
+    const int styledClass = DEGetStringIndex(u"menus_styled_document", 1);
+    ASSERT_GT(DERegisterClass(styledClass, DE_ID_DOCUMENT, 0, &styledDocumentProc), 0);
+    sDEObject* d = DECreateObject(styledClass, application, nullptr);
+    DEProcessMessage(application, DE_ID_NOTIFY_DOCUMENT_ACTIVATED, d);
+    ASSERT_NE(DECreateObject(DE_ID_POINT3, d, nullptr), nullptr);
+    DEProcessMessage(d, DE_ID_MARK_DOCUMENT_RECOVERY_STATE, nullptr);
+    sDEObject* red = DECreateObject(DE_ID_COLOR, application, nullptr);
+    style.pointColor = red;
+    EXPECT_EQ(DEProcessMessage(application, DE_ID_SET_GRAPHIC_ATTRIBUTES_INFO, nullptr), 0);
+    EXPECT_EQ(DEProcessMessage(application, DE_ID_SET_GRAPHIC_ATTRIBUTES_INFO, &style), 1);
+    EXPECT_EQ(styleGiven().pointColor, red);
+    DEOperateDocumentStackInfo undo{1, 0};
+    EXPECT_EQ(DEProcessMessage(d, DE_ID_GET_DOCUMENT_STACK_SIZE, &undo), 1);
+    styleGiven() = DEGraphicAttributesInfo{};
+    DEProcessMessage(application, DE_ID_CLOSE_APPLICATION, nullptr);
+}
+
 TEST_F(Menus, CommandsWithoutADocumentAnswerZero) {
     for (const char16_t* name : {u"file_save_menu", u"file_close_menu", u"edit_undo_menu", u"toolbar_full_menu",
                                  u"file_revert_to_save_menu", u"file_consoledump_menu"})
@@ -226,7 +271,8 @@ TEST_F(Menus, EveryMenuTextAndLookedUpKeyExistsInBothLanguages) {
     ASSERT_TRUE(file.open(QIODevice::ReadOnly));
     const QString text = QString::fromUtf8(file.readAll());
     const QStringList groups{"application_menu", "window_list_menu", "document_context_menu", "page_context_menu",
-                             "view_context_menu", "toolbar_context_menu", "separator_menu"};
+                             "view_context_menu", "toolbar_context_menu", "separator_menu",
+                             "color_popup_menu"};  // a colour picker, no text
     QRegularExpression id(QStringLiteral("<menu><id>([a-z0-9_]+)</id>"));
     int menus = 0;
     for (auto m = id.globalMatch(text); m.hasNext();) {

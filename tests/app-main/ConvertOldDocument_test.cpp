@@ -5,6 +5,7 @@
 #include <ovxbase/BaseIds.h>
 #include <ovxde/DEConsole.h>
 #include <ovxde/DEEngine.h>
+#include <ovxde/DEIdentifiers.h>
 #include <ovxde/DEModule.h>
 #include <ovxde/DEObject.h>
 #include <ovxde/DEObjectTree.h>
@@ -14,6 +15,7 @@
 
 #include <QFile>
 #include <string>
+#include <vector>
 
 #include "AppDataFixture.h"
 #include "ConvertOldDocument.h"
@@ -73,6 +75,62 @@ TEST_F(Conversion, ADocumentThatRecomputesToItsStoredPositionsIsLeftUnchanged) {
     const std::string before = xmlOf(document);
     EXPECT_EQ(app::convertOldDocument(document), 1);
     EXPECT_EQ(xmlOf(document), before);
+}
+
+TEST_F(Conversion, APointOnALineStoredOffItMovesToItsFootAndTheAnswerSaysItDiffers) {
+    sDEObject* document = DECreateObject(DE_ID_DOCUMENT, application, nullptr);
+    ASSERT_NE(document, nullptr);
+    auto make = [&](const char16_t* name, void* argument = nullptr) {
+        return DECreateObject(DEGetStringIndex(name, 0), document, argument);
+    };
+    auto link = [](sDEObject* relation) {
+        DEProcessMessage(relation, DE_ID_CREATE_LINKS, nullptr);
+        DEProcessMessage(relation, DE_ID_OPERATE, nullptr);
+    };
+    sDEObject* ends[2];
+    const double places[2][4] = {{0, 0, 0, 1}, {4, 0, 0, 1}};
+    for (int i = 0; i < 2; ++i) {
+        sDEObject* relation = make(u"free_point_in_space3", const_cast<double*>(places[i]));
+        ends[i] = make(u"point3");
+        DESetAttribute(relation, DEGetStringIndex(u"out_point", 0), 1, &ends[i]);
+        link(relation);
+    }
+    sDEObject* lineRelation = make(u"line_by_two_points3");
+    sDEObject* line = make(u"line3");
+    DESetAttribute(lineRelation, DEGetStringIndex(u"in_points", 0), 2, ends);
+    DESetAttribute(lineRelation, DEGetStringIndex(u"out_line", 0), 1, &line);
+    link(lineRelation);
+    sDEObject* onLine = make(u"free_point_on_line3");
+    sDEObject* point = make(u"point3");
+    DESetAttribute(onLine, DEGetStringIndex(u"in_line", 0), 1, &line);
+    DESetAttribute(onLine, DEGetStringIndex(u"out_point", 0), 1, &point);
+    const double at[4] = {1, 0, 0, 1};
+    ASSERT_EQ(DEProcessMessage(onLine, DE_ID_SET_POSITION_FROM_COORDINATES, const_cast<double*>(at)), 1);
+    link(onLine);
+    DEAssignIDToMembers(document);
+    // As a file of an earlier build may have it: the point stored elsewhere
+    // than its parameter puts it.
+    auto store = [&](const char16_t* value) {
+        sDETreeRep* element = DECreateTreeRep(DE_ID_VALUE, value);
+        DEProcessMessage(point, DE_ID_PARSE_VALUE_ELEMENT, element);
+        DEDestroyTreeRep(element);
+    };
+    auto coordinates = [&] {
+        double xyz[3] = {0, 0, 0};
+        DEProcessMessage(point, DEGetStringIndex(u"get_affine_double_coordinates", 0), xyz);
+        return std::vector<double>{xyz[0], xyz[1], xyz[2]};
+    };
+    store(u"(2,0,0,1)");
+    EXPECT_EQ(app::convertOldDocument(document), 1);
+    std::vector<double> at2 = coordinates();
+    EXPECT_NEAR(at2[0], 2, 1e-12);
+    EXPECT_NEAR(at2[1], 0, 1e-12);
+    store(u"(3,2,0,1)");
+    EXPECT_EQ(app::convertOldDocument(document), 0);
+    std::vector<double> foot = coordinates();
+    EXPECT_NEAR(foot[0], 3, 1e-12);
+    EXPECT_NEAR(foot[1], 0, 1e-12);
+    DEDestroyObject(document);
 }
 
 }  // namespace

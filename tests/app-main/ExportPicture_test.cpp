@@ -15,6 +15,7 @@
 #include <ovxde/DETreeRep.h>
 #include <ovxde/DEXml.h>
 #include <ovxinterface/DEClipboard.h>
+#include <ovxinterface/DEDocuments.h>
 #include <ovxinterface/DEMenus.h>
 #include <ovxinterface/DESettings.h>
 #include <ovxinterface/InterfaceIds.h>
@@ -41,6 +42,7 @@ struct Log {
     int pictureAnswer = 1;
     int copies = 0;
     int copyAnswer = 1;
+    bool ownCopy = false;  // the document class's own copy answers
     std::vector<std::u16string> boxes;
     std::vector<int> boxKinds;
     std::vector<bool> offeredHtml;
@@ -73,7 +75,8 @@ int documentClass() {
 // A document whose copy for the clipboard is its XML text.
 int documentProc(sDEObject* object, int message, void* argument) {
     DEMessageProc base = DEGetClassMessageProc(DE_ID_DOCUMENT);
-    if (object == nullptr || message != DE_ID_COPY_TO_CLIPBOARD) return base(object, message, argument);
+    if (object == nullptr || message != DE_ID_COPY_TO_CLIPBOARD || exportLog().ownCopy)
+        return base(object, message, argument);
     ++exportLog().copies;
     auto* info = static_cast<DECopyToClipboardInfo*>(argument);
     if (exportLog().copyAnswer != 1 || info == nullptr || info->format != DE_CLIPBOARD_DOCUMENT) return 0;
@@ -378,14 +381,22 @@ TEST_F(Export, FailuresShowWhatFailedAndWhy) {
     EXPECT_TRUE(QString::fromStdU16String(exportLog().boxes.back()).contains(QLatin1String("template")));
 }
 
-TEST_F(Export, TheEngineClipboardKeepsNoCopyYet) {
-    // With the module's clipboard, which keeps no data yet, the copy fails:
-    // a message, and neither picture nor page.
+TEST_F(Export, TheDocumentsOwnCopyGoesThroughTheEngineClipboard) {
+    // The module's clipboard with the document's own copy: the document
+    // reduced to the active view is written beside the page.
     app::setExportClipboardClass(0);
-    EXPECT_EQ(exportTo(folder.filePath(QStringLiteral("real.html"))), 0);
-    ASSERT_EQ(exportLog().boxes.size(), 1u);
-    EXPECT_TRUE(QString::fromStdU16String(exportLog().boxes[0]).contains(QLatin1String("could not be copied")));
-    EXPECT_TRUE(QDir(folder.path()).entryList(QDir::Files).isEmpty());
+    exportLog().ownCopy = true;
+    EXPECT_EQ(exportTo(folder.filePath(QStringLiteral("real.html")), QStringLiteral("HTML page (*.html)")), 1);
+    EXPECT_TRUE(exportLog().boxes.empty());
+    EXPECT_TRUE(QFile::exists(folder.filePath(QStringLiteral("real_html.png"))));
+    const std::u16string copyPath = folder.filePath(QStringLiteral("real_html.ovx")).toStdU16String();
+    sDETreeRep* tree = DEParseTreeRepFromLocalFile(copyPath.c_str());
+    ASSERT_NE(tree, nullptr);
+    std::map<int, int> classes;
+    for (const sDETreeRep* child = tree->child; child != nullptr; child = child->next) ++classes[child->elementId];
+    DEDestroyTreeRep(tree);
+    EXPECT_EQ(classes[DE_ID_PAGE], 1);
+    EXPECT_EQ(classes[DE_ID_GVIEW3], 1);
 }
 
 TEST_F(Export, WhatTheActiveViewOffers) {

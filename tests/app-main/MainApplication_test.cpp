@@ -1,6 +1,6 @@
-// The engine pump: at most one engine update waits at a time, the engine
-// timer re-arms at 20 ms (0 ms after a slow run it started itself) while the
-// application is busy and stops when idle.
+// The engine pump: input asks for a run and at most one engine update waits
+// at a time, the engine timer re-arms at 20 ms (0 ms after a slow run it
+// started itself) while the application is busy and stops when idle.
 #include <gtest/gtest.h>
 #include <ovxbase/BaseIds.h>
 #include <ovxde/DEEngine.h>
@@ -8,6 +8,7 @@
 #include <ovxde/DEObject.h>
 #include <ovxinterface/InterfaceIds.h>
 
+#include <QKeyEvent>
 #include <QTimer>
 #include <QWidget>
 #include <chrono>
@@ -75,15 +76,32 @@ protected:
 sDEObject* Pump::application = nullptr;
 QWidget* Pump::window = nullptr;
 
-TEST_F(Pump, AtMostOneEngineUpdateWaits) {
+// The user's input asks for an engine run (painting and other events do
+// not): at once when the last run is more than 50 ms old, at most one engine
+// update waiting; sooner input is not dropped but run by the engine timer
+// once the 50 ms are over.
+TEST_F(Pump, InputAsksForOneEngineRunPaintingDoesNot) {
+    const auto key = [] { return new QKeyEvent(QEvent::KeyPress, Qt::Key_Z, Qt::ControlModifier); };
     std::this_thread::sleep_for(std::chrono::milliseconds(60));  // more than 50 ms since the last run
+    QCoreApplication::postEvent(window, new QEvent(QEvent::UpdateRequest));
     QCoreApplication::postEvent(window, new QEvent(QEvent::User));
-    QCoreApplication::postEvent(window, new QEvent(QEvent::User));
-    QCoreApplication::sendPostedEvents(window, QEvent::User);
+    QCoreApplication::sendPostedEvents(window, 0);
+    EXPECT_EQ(qtApp()->pendingUpdates(), 0);
+    QCoreApplication::postEvent(window, key());
+    QCoreApplication::postEvent(window, key());
+    QCoreApplication::sendPostedEvents(window, QEvent::KeyPress);
     EXPECT_EQ(qtApp()->pendingUpdates(), 1);
     QCoreApplication::sendPostedEvents(qtApp(), kEngineUpdateEvent);
     EXPECT_EQ(qtApp()->pendingUpdates(), 0);
     EXPECT_GE(refreshes, 1);
+
+    const int before = refreshes;
+    QCoreApplication::postEvent(window, key());
+    QCoreApplication::sendPostedEvents(window, QEvent::KeyPress);
+    EXPECT_EQ(qtApp()->pendingUpdates(), 0);
+    ASSERT_TRUE(qtApp()->engineTimer()->isActive());
+    EXPECT_LE(qtApp()->engineTimer()->interval(), 51);
+    while (refreshes == before) QCoreApplication::processEvents(QEventLoop::AllEvents | QEventLoop::WaitForMoreEvents, 10);
 }
 
 TEST_F(Pump, BusyRearmsAt20MsAndIdleStops) {

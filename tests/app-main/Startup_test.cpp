@@ -5,26 +5,46 @@
 #include <gtest/gtest.h>
 #include <ovxmk/MKLinear.h>
 #include <ovxbase/BaseIds.h>
+#include <ovxbase/DEHelpers.h>
 #include <ovxde/DEMathKernel.h>
 #include <ovxde/DEIdentifiers.h>
 #include <ovxde/DEObject.h>
 #include <ovxgeometry3/Geometry3Ids.h>
 #include <ovxinterface/DEDocuments.h>
 #include <ovxinterface/DEMenus.h>
+#include <ovxinterface/DEViews.h>
 #include <ovxinterface/InterfaceIds.h>
 
+#include <QAction>
 #include <QApplication>
+#include <QElapsedTimer>
+#include <QMainWindow>
+#include <QMenu>
+#include <QMenuBar>
+#include <QRegularExpression>
+#include <QScreen>
+#include <QShortcut>
+#include <QTextBrowser>
+#include <QWindow>
+#include <QtTest/QTest>
 #include <QDir>
 #include <QFile>
 #include <QDropEvent>
 #include <QImage>
 #include <QMimeData>
+#include <QKeyEvent>
+#include <QMenu>
 #include <QMouseEvent>
+#include <QScreen>
 #include <QUrl>
 #include <QOpenGLWidget>
 #include <QTemporaryDir>
 #include <QTimer>
+#include <algorithm>
 #include <array>
+#include <csignal>
+#include <map>
+#include <set>
 #include <clocale>
 #include <cmath>
 #include <cstdio>
@@ -35,6 +55,8 @@
 #include <vector>
 
 #include "AppUtils.h"
+#include "BadFiles.h"
+#include "MainApplication.h"
 #include "Startup.h"
 #include "application.h"
 
@@ -249,13 +271,25 @@ struct Window {
         QCoreApplication::processEvents();
         DEProcessTasks(1000);
     }
+    // The program's window becomes the active one (the areas take input only
+    // there) and settles; false when it never becomes active.
+    bool activate() const {
+        for (int i = 0; i < 500 && !area->isActiveWindow(); ++i) {
+            QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
+            usleep(10000);
+        }
+        if (!area->isActiveWindow()) return false;
+        settle();
+        return true;
+    }
     QImage frame() const {
         area->update();
         QCoreApplication::processEvents();
         return area->grabFramebuffer().convertToFormat(QImage::Format_RGB32);
     }
-    void mouse(QEvent::Type type, QPoint at, Qt::MouseButton button, Qt::MouseButtons held) const {
-        QMouseEvent event(type, QPointF(at), QPointF(area->mapToGlobal(at)), button, held, Qt::NoModifier);
+    void mouse(QEvent::Type type, QPoint at, Qt::MouseButton button, Qt::MouseButtons held,
+               Qt::KeyboardModifiers modifiers = Qt::NoModifier) const {
+        QMouseEvent event(type, QPointF(at), QPointF(area->mapToGlobal(at)), button, held, modifiers);
         QApplication::sendEvent(area, &event);
         QCoreApplication::processEvents();
         DEProcessTasks(1000);
@@ -268,6 +302,27 @@ struct Window {
         mouse(QEvent::MouseButtonRelease, to, button, Qt::NoButton);
     }
     void hover(QPoint at) const { mouse(QEvent::MouseMove, at, Qt::NoButton, Qt::NoButton); }
+    // A press and a release at the same place.
+    void click(QPoint at, Qt::MouseButton button = Qt::LeftButton,
+               Qt::KeyboardModifiers modifiers = Qt::NoModifier) const {
+        mouse(QEvent::MouseButtonPress, at, button, button, modifiers);
+        mouse(QEvent::MouseButtonRelease, at, button, Qt::NoButton, modifiers);
+    }
+    void key(int key, const QString& text = QString()) const {
+        QKeyEvent press(QEvent::KeyPress, key, Qt::NoModifier, text);
+        QApplication::sendEvent(area, &press);
+        QKeyEvent release(QEvent::KeyRelease, key, Qt::NoModifier, text);
+        QApplication::sendEvent(area, &release);
+        QCoreApplication::processEvents();
+        DEProcessTasks(1000);
+    }
+    // Hovers there and waits until the hover shows (a pointer that comes
+    // fast shows none for a moment).
+    void rest(QPoint at) const {
+        hover(at);
+        while (DEGetTimeInMS() < area->property("hoverDeadline").toDouble())
+            QCoreApplication::processEvents(QEventLoop::AllEvents | QEventLoop::WaitForMoreEvents, 20);
+    }
 };
 
 bool isPointRed(QRgb c) { return qRed(c) > 120 && qGreen(c) < 60 && qBlue(c) < 60; }
@@ -415,13 +470,7 @@ void dragAndTurnTheExample(sDEObject* application) {
 
         const Window window;
         ASSERT_NE(window.area, nullptr);
-        // The program's window becomes the active one (the areas take input only there).
-        for (int i = 0; i < 500 && !window.area->isActiveWindow(); ++i) {
-            QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
-            usleep(10000);
-        }
-        ASSERT_TRUE(window.area->isActiveWindow());
-        window.settle();
+        ASSERT_TRUE(window.activate());
         const std::vector<QPoint> blobs = redBlobs(window.frame());
         ASSERT_EQ(blobs.size(), 3u);
         const std::vector<sDEObject*> lines = membersOfClass(document, DE_ID_LINE3);
@@ -475,6 +524,827 @@ void dragAndTurnTheExample(sDEObject* application) {
         EXPECT_EQ(unchanged, 0);
         EXPECT_EQ(position(pointA), moved);
         EXPECT_EQ(position(pointB), (std::array<double, 3>{2, -2, 1}));
+}
+
+// Keeps a picture of the test under the name when OVX_SCREENSHOT_DIR names
+// a folder (for looking at what the test saw).
+void keepScreenshot(const QImage& image, const char* name) {
+    const char* folder = std::getenv("OVX_SCREENSHOT_DIR");
+    if (folder != nullptr) image.save(QString::fromLocal8Bit(folder) + QLatin1Char('/') + QLatin1String(name) + ".png");
+}
+
+std::vector<sDEObject*> selectionOf(sDEObject* document) {
+    std::vector<sDEObject*> objects;
+    DEObjectEnumerator collect{
+        [](void* user, void* item) { static_cast<std::vector<sDEObject*>*>(user)->push_back(static_cast<sDEObject*>(item)); },
+        &objects};
+    DEDocumentSetInfo info{1, 0, nullptr, &collect};
+    DEProcessMessage(document, DE_ID_GET_DOCUMENT_SET, &info);
+    return objects;
+}
+
+int undoSteps(sDEObject* document) {
+    DEOperateDocumentStackInfo size{1, 0};
+    return DEProcessMessage(document, DE_ID_GET_DOCUMENT_STACK_SIZE, &size);
+}
+
+void selectDragBuildAndOpenTheMenu(sDEObject* application);
+// The example in its window: two points Control-clicked and one of them
+// dragged move together in one undo step; a construction tool hovering over
+// a point shows its tooltip; a right-click on a point opens the context
+// menu of objects with the point selected only while it is open; a key
+// typed with a point selected names it.
+TEST_F(Program, ControlClickedPointsDragTogetherABuildShowsItsTooltipARightClickItsMenuAndAKeyNamesAPoint) {
+    runAndQuit({QStringLiteral(OVX_BUILD_DIR "/examples/points-and-line.ovx")}, selectDragBuildAndOpenTheMenu);
+}
+
+void selectDragBuildAndOpenTheMenu(sDEObject* application) {
+    app::Application* a = app::applicationOf(application);
+    sDEObject* document = a->activeDocument();
+    ASSERT_NE(document, nullptr);
+    const Window window;
+    ASSERT_NE(window.area, nullptr);
+    ASSERT_TRUE(window.activate());
+    // The three points, known by hovering over their blobs.
+    std::vector<std::pair<sDEObject*, QPoint>> points;
+    for (QPoint blob : redBlobs(window.frame())) {
+        window.hover(blob);
+        if (sDEObject* point = hovered(document); point != nullptr && DEIsA(point, DE_ID_POINT3) > 0)
+            points.emplace_back(point, blob);
+    }
+    ASSERT_EQ(points.size(), 3u);
+    const auto [pointA, atA] = points[0];
+    const auto [pointB, atB] = points[1];
+    const auto [pointC, atC] = points[2];
+    const std::array<double, 3> a0 = position(pointA), b0 = position(pointB), c0 = position(pointC);
+
+    window.click(atA);
+    window.click(atB, Qt::LeftButton, Qt::ControlModifier);
+    std::vector<sDEObject*> selected = selectionOf(document);
+    std::sort(selected.begin(), selected.end());
+    std::vector<sDEObject*> both{pointA, pointB};
+    std::sort(both.begin(), both.end());
+    EXPECT_EQ(selected, both);
+    const int steps = undoSteps(document);
+    const QPoint to = atA + QPoint(50, 40);
+    window.drag(atA, to, Qt::LeftButton);
+    const std::array<double, 3> a1 = position(pointA), b1 = position(pointB);
+    EXPECT_NE(a1, a0);
+    for (int i = 0; i < 3; ++i) EXPECT_NEAR(a1[i] - a0[i], b1[i] - b0[i], 1e-9) << i;
+    EXPECT_EQ(position(pointC), c0);
+    EXPECT_EQ(undoSteps(document), steps + 1);
+    keepScreenshot(window.frame(), "selection-group-drag");
+
+    // The line tool hovering over a point explains what a click does.
+    for (auto [key, text] : {std::pair{u"lbtp3_line_by_x_string", u"Line through ${0}"},
+                             std::pair{u"lbtp3_and_x_string", u"Line through ${0} and ${-1}"}}) {
+        sDEObject* string = DECreateObject(DE_ID_STRING, application, nullptr);
+        DEAssignSpecificID(string, DEGetStringIndex(key, 1));
+        DEProcessMessage(string, DE_ID_SET_STRING_VALUE, const_cast<char16_t*>(text));
+    }
+    sDEObject* lineTool = DEGetMemberByID(application, DEGetStringIndex(u"line_by_two_points3_tool", 0));
+    ASSERT_NE(lineTool, nullptr);
+    DEProcessMessage(document, DE_ID_ACTIVATE_TOOL, lineTool);
+    window.hover(atC + QPoint(1, 0));
+    window.hover(atC);
+    sDEObject* tooltip = DEGetMemberByID(document, DEGetStringIndex(u"tooltip_view", 0));
+    ASSERT_NE(tooltip, nullptr);
+    DEViewValuesInfo shown{};
+    DEProcessMessage(tooltip, DE_ID_GET_VIEW_VALUES, &shown);
+    EXPECT_GT(shown.width, 0);
+    EXPECT_GT(shown.height, 0);
+    const QImage building = window.frame();
+    int tooltipPixels = 0;
+    for (int y = std::max(0, atC.y() - 80); y < std::min(building.height(), atC.y()); ++y)
+        for (int x = atC.x(); x < std::min(building.width(), atC.x() + 300); ++x)
+            tooltipPixels += building.pixel(x, y) == qRgb(0xFF, 0xFF, 0xE1);
+    EXPECT_GT(tooltipPixels, 200);
+    keepScreenshot(building, "selection-tooltip");
+    // Escape ends the construction and gives the arrow back.
+    window.key(Qt::Key_Escape);
+    DEObjectResultInfo active{nullptr};
+    DEProcessMessage(document, DE_ID_GET_ACTIVE_TOOL, &active);
+    EXPECT_GT(DEIsA(active.object, DE_ID_ARROW_TOOL), 0);
+
+    // A right-click on the unselected point C opens the context menu.
+    window.click(atC + QPoint(40, 40));
+    ASSERT_TRUE(selectionOf(document).empty());
+    QStringList items;
+    int selectedWhileOpen = -1;
+    QTimer::singleShot(400, [&] {
+        auto* menu = qobject_cast<QMenu*>(QApplication::activePopupWidget());
+        if (menu == nullptr) return;
+        for (QAction* action : menu->actions())
+            if (action->isVisible() && !action->isSeparator()) items << action->text().remove(QLatin1Char('&'));
+        selectedWhileOpen = static_cast<int>(selectionOf(document).size());
+        keepScreenshot(window.area->screen()->grabWindow(0).toImage(), "selection-context-menu");
+        menu->close();
+    });
+    window.click(atC, Qt::RightButton);
+    EXPECT_EQ(selectedWhileOpen, 1);
+    EXPECT_TRUE(items.contains(QStringLiteral("Delete"))) << items.join(QLatin1Char('|')).toStdString();
+    EXPECT_TRUE(items.contains(QStringLiteral("Point colour"))) << items.join(QLatin1Char('|')).toStdString();
+    EXPECT_FALSE(items.contains(QStringLiteral("Unlock")));
+    EXPECT_TRUE(selectionOf(document).empty());
+
+    // "A" typed with the point C alone selected names it: a label shows
+    // beside the point, in one undo step. (The pointer moves first, as a
+    // hand would after the menu: the click that closes a menu is not taken.)
+    window.hover(atC);
+    window.click(atC);
+    ASSERT_EQ(selectionOf(document), std::vector<sDEObject*>{pointC});
+    const QImage unnamed = window.frame();
+    const int beforeNaming = undoSteps(document);
+    window.key(Qt::Key_A, QStringLiteral("A"));
+    EXPECT_NE(de::getNameLabel(pointC), nullptr);
+    EXPECT_EQ(undoSteps(document), beforeNaming + 1);
+    const QImage named = window.frame();
+    int labelPixels = 0;
+    for (int y = std::max(0, atC.y() - 60); y < std::min(named.height(), atC.y() + 60); ++y)
+        for (int x = std::max(0, atC.x() - 60); x < std::min(named.width(), atC.x() + 60); ++x)
+            labelPixels += named.pixel(x, y) != unnamed.pixel(x, y);
+    EXPECT_GT(labelPixels, 10);
+    keepScreenshot(named, "selection-label");
+}
+
+}  // namespace
+
+
+namespace {
+
+// The example's three points in the window: A (-2, 2, 0) and B (2, -2, 1)
+// on the line, C the third; found by hovering each red blob.
+struct ExamplePoints {
+    QPoint a, b, c;
+    sDEObject* pointC = nullptr;
+};
+
+ExamplePoints findExamplePoints(const Window& window, sDEObject* document) {
+    ExamplePoints found;
+    for (QPoint blob : redBlobs(window.frame())) {
+        window.hover(blob);
+        sDEObject* point = hovered(document);
+        if (point == nullptr) continue;
+        const std::array<double, 3> xyz = position(point);
+        if (near(xyz, {-2, 2, 0})) found.a = blob;
+        else if (near(xyz, {2, -2, 1})) found.b = blob;
+        else found.c = blob, found.pointC = point;
+    }
+    return found;
+}
+
+// Waits until the program's window is the active one and shows its final size.
+void waitUntilReady(const Window& window) {
+    for (int i = 0; i < 500 && !window.area->isActiveWindow(); ++i) {
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
+        usleep(10000);
+    }
+    window.settle();
+}
+
+// The active document of the example, its window once ready, and where
+// its points are shown.
+struct ShownExample {
+    explicit ShownExample(sDEObject* application) : document(app::applicationOf(application)->activeDocument()) {
+        waitUntilReady(window);
+        points = findExamplePoints(window, document);
+    }
+    sDEObject* document;
+    const Window window;
+    ExamplePoints points;
+};
+
+sDEObject* applicationMember(sDEObject* application, const char16_t* name) {
+    return DEGetMemberByID(application, DEGetStringIndex(name, 0));
+}
+
+bool isLineGreen(QRgb c) { return qGreen(c) > qRed(c) + 15 && qGreen(c) > qBlue(c) + 15; }
+
+void hoverTheLineWithAConstructionTool(sDEObject* application);
+
+// A construction tool that takes the line under the pointer as its input
+// shows it as the pointer tool shows a hovered line: the same pixels along
+// it, not a line washed out to the background (with bitten points).
+TEST_F(Program, AConstructionToolShowsTheLineItHoversAsThePointerToolDoes) {
+    runAndQuit({QStringLiteral(OVX_BUILD_DIR "/examples/points-and-line.ovx")}, hoverTheLineWithAConstructionTool);
+}
+
+void hoverTheLineWithAConstructionTool(sDEObject* application) {
+    const ShownExample example(application);
+    sDEObject* document = example.document;
+    const Window& window = example.window;
+    const ExamplePoints& p = example.points;
+    ASSERT_NE(p.pointC, nullptr);
+    const QPoint onLine = (p.a + p.b) / 2;  // the projection of the midpoint lies on the drawn line
+    // Samples along the line between the points, away from them.
+    std::vector<QPoint> samples;
+    for (int k = 2; k <= 18; ++k)
+        if (k < 9 || k > 11) samples.push_back(p.a + (p.b - p.a) * k / 20);
+
+    window.rest(onLine);
+    sDEObject* line = hovered(document);
+    ASSERT_NE(line, nullptr);
+    ASSERT_GT(DEIsA(line, DE_ID_LINE3), 0);
+    const QImage pointer = window.frame();
+
+    sDEObject* parallel = applicationMember(application, u"line_parallel_to_line_by_point3_tool");
+    ASSERT_NE(parallel, nullptr);
+    DEProcessMessage(application, DE_ID_ACTIVATE_TOOL, parallel);
+    window.mouse(QEvent::MouseButtonPress, p.c, Qt::LeftButton, Qt::LeftButton);
+    window.mouse(QEvent::MouseButtonRelease, p.c, Qt::LeftButton, Qt::NoButton);
+    window.rest(onLine);
+    EXPECT_EQ(DECheckObjectStateBits(line, DE_STATE_CONST_INPUT | DE_STATE_HIGHLIGHTED,
+                                     DE_STATE_CONST_INPUT | DE_STATE_HIGHLIGHTED),
+              1);  // the hovered line is the construction's candidate
+    const QImage construction = window.frame();
+    // Along the line both frames are the same, and its tube shows its green
+    // across each sample (its middle is the palest).
+    int shown = 0;
+    for (QPoint s : samples) {
+        bool green = false;
+        for (int dy = -5; dy <= 5; ++dy) {
+            const QPoint q = s + QPoint(0, dy);
+            const QRgb a = pointer.pixel(q), b = construction.pixel(q);
+            EXPECT_LE(std::max({std::abs(qRed(a) - qRed(b)), std::abs(qGreen(a) - qGreen(b)),
+                                std::abs(qBlue(a) - qBlue(b))}),
+                      8)
+                << "at " << q.x() << "," << q.y();
+            green = green || isLineGreen(b);
+        }
+        shown += green ? 1 : 0;
+    }
+    EXPECT_EQ(shown, static_cast<int>(samples.size()));
+}
+
+// The program's main window.
+QMainWindow* mainWindow() {
+    for (QWidget* w : QApplication::topLevelWidgets())
+        if (w->inherits("deqt::ApplicationWindow")) return qobject_cast<QMainWindow*>(w);
+    return nullptr;
+}
+
+// The action of the main window's menus that shows the item's text.
+QAction* menuAction(sDEObject* application, const char* item) {
+    const QString text = app::lookupString(application, QString::fromLatin1(item) + QStringLiteral("_string"));
+    QMainWindow* main = mainWindow();
+    if (main == nullptr || text.isEmpty()) return nullptr;
+    const QList<QAction*> bar = main->menuBar()->actions();
+    std::vector<QAction*> work(bar.begin(), bar.end());
+    while (!work.empty()) {
+        QAction* action = work.back();
+        work.pop_back();
+        if (QMenu* menu = action->menu()) {
+            for (QAction* inner : menu->actions()) work.push_back(inner);
+        } else if (action->text() == text) {
+            return action;
+        }
+    }
+    return nullptr;
+}
+
+QString socketPath() { return qEnvironmentVariable("XDG_RUNTIME_DIR") + QStringLiteral("/Orvel3D.app"); }
+
+// Ends the child when the program did not end by itself in time.
+void watchdog(int seconds) {
+    QTimer::singleShot(seconds * 1000, [] {
+        std::fprintf(stderr, "the program is still running\n");
+        std::fflush(nullptr);
+        std::_Exit(101);
+    });
+}
+
+// Notes, when the main window hides, whether later starts could still reach
+// this instance.
+class HideWatcher : public QObject {
+public:
+    bool listeningAtHide = false;
+    bool hidden = false;
+    bool eventFilter(QObject*, QEvent* event) override {
+        if (event->type() == QEvent::Hide && !hidden) {
+            hidden = true;
+            listeningAtHide = QFile::exists(socketPath());
+        }
+        return false;
+    }
+};
+
+// File > Exit, Ctrl+Q and the close box end the program (its event loop,
+// and with it the process) after the questions; the session's crash flag
+// is cleared, and the single-instance socket is gone before the main
+// window is.
+TEST_F(Program, ExitCtrlQAndTheCloseBoxEndTheProgram) {
+    const struct {
+        const char* way;
+        void (*end)(sDEObject* application);
+    } ways[] = {
+        {"File > Exit", [](sDEObject* application) { menuAction(application, "file_exit_menu")->trigger(); }},
+        {"Ctrl+Q",
+         [](sDEObject*) {
+             // The keys of a window's menus reach it while it is the active one.
+             EXPECT_TRUE(QTest::qWaitForWindowActive(mainWindow()));
+             QTest::keyClick(mainWindow(), Qt::Key_Q, Qt::ControlModifier);
+         }},
+        {"the close box", [](sDEObject*) { mainWindow()->close(); }},
+    };
+    for (const auto& way : ways) {
+        SCOPED_TRACE(way.way);
+        inChild([this, &way] {
+            HideWatcher watcher;
+            bool asked = false;
+            const int code = run({}, [&](sDEObject* application) {
+                app::Application* a = app::applicationOf(application);
+                ASSERT_NE(mainWindow(), nullptr);
+                ASSERT_NE(menuAction(application, "file_exit_menu"), nullptr);
+                EXPECT_TRUE(QFile::exists(socketPath()));
+                mainWindow()->installEventFilter(&watcher);
+                DEProcessMessage(a->activeDocument(), DE_ID_SET_DOCUMENT_DIRTY, reinterpret_cast<void*>(1));
+                app::setMessageBoxRunner([&asked](const DEMessageBoxDialogInfo&) {
+                    asked = true;
+                    return 4u;  // No: the changes go
+                });
+                watchdog(60);
+                way.end(application);
+            });
+            EXPECT_TRUE(asked);
+            EXPECT_TRUE(watcher.hidden);
+            EXPECT_FALSE(watcher.listeningAtHide);
+            EXPECT_FALSE(app::checkCrashFlag());
+            return code;
+        }, 0);
+    }
+}
+
+// SIGTERM and SIGINT end the program in order and without questions, also
+// while a question is on the screen (its loop ends as well).
+TEST_F(Program, SignalsEndTheProgramInOrderAlsoInsideAQuestion) {
+    for (int signal : {SIGTERM, SIGINT}) {
+        SCOPED_TRACE(signal);
+        inChild([this, signal] {
+            static int sent;
+            sent = signal;
+            const int code = run({}, [](sDEObject* application) {
+                app::Application* a = app::applicationOf(application);
+                DEProcessMessage(a->activeDocument(), DE_ID_SET_DOCUMENT_DIRTY, reinterpret_cast<void*>(1));
+                watchdog(60);
+                // Once the save question is up, the signal comes.
+                auto* poll = new QTimer(qApp);
+                QObject::connect(poll, &QTimer::timeout, [poll] {
+                    if (QApplication::activeModalWidget() == nullptr) return;
+                    poll->stop();
+                    raise(sent);
+                });
+                poll->start(20);
+                menuAction(application, "file_exit_menu")->trigger();
+            });
+            EXPECT_FALSE(app::checkCrashFlag());
+            return code;
+        }, 0);
+    }
+}
+
+// Every key sequence of the main window belongs to one action, and Ctrl+W
+// closes the active document.
+TEST_F(Program, EachKeyBelongsToOneActionAndCtrlWClosesTheDocument) {
+    runAndQuit({QStringLiteral(OVX_BUILD_DIR "/examples/points-and-line.ovx")}, [](sDEObject* application) {
+        QMainWindow* main = mainWindow();
+        ASSERT_NE(main, nullptr);
+        std::set<QAction*> actions;
+        for (QAction* action : main->findChildren<QAction*>()) actions.insert(action);
+        for (QAction* action : main->actions()) actions.insert(action);
+        const QList<QAction*> bar = main->menuBar()->actions();
+    std::vector<QAction*> work(bar.begin(), bar.end());
+        while (!work.empty()) {
+            QAction* action = work.back();
+            work.pop_back();
+            actions.insert(action);
+            if (action->menu())
+                for (QAction* inner : action->menu()->actions()) work.push_back(inner);
+        }
+        std::map<QString, QStringList> owners;
+        for (QAction* action : actions)
+            for (const QKeySequence& key : action->shortcuts())
+                owners[key.toString()] << action->text();
+        for (QShortcut* shortcut : main->findChildren<QShortcut*>())
+            owners[shortcut->key().toString()] << QStringLiteral("(shortcut)");
+        EXPECT_FALSE(owners.count(QStringLiteral("Ctrl+W")) == 0);
+        for (const auto& [key, names] : owners)
+            EXPECT_EQ(names.size(), 1) << key.toStdString() << ": " << names.join(QStringLiteral(", ")).toStdString();
+
+        app::Application* a = app::applicationOf(application);
+        ASSERT_EQ(a->documents().size(), 1u);
+        ASSERT_TRUE(QTest::qWaitForWindowActive(main));
+        QTest::keyClick(main, Qt::Key_W, Qt::ControlModifier);
+        EXPECT_TRUE(a->documents().empty());
+    });
+}
+
+// The menus' items with the state they show (as the menu handler asks it),
+// from the application menu and the context menus down.
+std::vector<std::pair<QString, sDEObject*>> enabledMenuItems(sDEObject* application) {
+    std::vector<std::pair<QString, sDEObject*>> enabled;
+    std::set<sDEObject*> seen;
+    std::vector<sDEObject*> work;
+    for (const char16_t* root : {u"application_menu", u"document_context_menu", u"page_context_menu",
+                                 u"view_context_menu", u"toolbar_context_menu"})
+        if (sDEObject* item = applicationMember(application, root)) work.push_back(item);
+    while (!work.empty()) {
+        sDEObject* item = work.back();
+        work.pop_back();
+        if (!seen.insert(item).second) continue;
+        DEMenuInfo info{};
+        DEProcessMessage(item, DE_ID_GET_MENU_INFO, &info);
+        if (info.state & DE_MENU_SEPARATOR) continue;
+        DEMenuValueInfo value{item, 0, 1};
+        const bool answered = DEProcessMessage(application, DE_ID_GET_MENU_VALUE, &value) > 0;
+        const int state = answered ? value.state : info.state;
+        if (state & (DE_MENU_DISABLED | DE_MENU_HIDDEN)) continue;
+        const int count = DEGetAttributeSize(item, DE_ID_SUBMENUS);
+        for (int i = 0; i < count; ++i) work.push_back(DEGetAttributeElement(item, DE_ID_SUBMENUS, i));
+        const DEWChar* name = DEGetString(DEGetID(item));
+        if (count == 0) enabled.emplace_back(name != nullptr ? QString::fromUtf16(name) : QString(), item);
+    }
+    return enabled;
+}
+
+// Whether the document runs the item: the document's own commands, named
+// exactly or by the kind of choice the item names (styles, precisions,
+// template views), and the colour picker the menu shows in place.
+bool documentRunsMenuItem(const QString& name) {
+    static const QStringList exact{
+        "edit_delete_menu", "edit_copy_menu", "edit_copy_bitmap_low_menu", "edit_copy_bitmap_medium_menu",
+        "edit_copy_bitmap_high_menu", "edit_cut_menu", "edit_hide_show_menu", "select_all_menu", "select_none_menu",
+        "style_label_font_menu", "style_render_hidden_parts_menu", "document_view_background_color_menu",
+        "document_insert_view_menu", "document_insert_page_menu", "document_insert_net_page_menu",
+        "context_insert_net_page_menu", "context_show_hidden_menu", "context_show_locked_menu",
+        "document_remove_page_menu", "document_copy_page_menu", "context_lock_menu", "context_unlock_menu",
+        "context_center_current_view_on_selection_menu", "document_history_window_menu", "color_popup_menu"};
+    static const QRegularExpression choice(QStringLiteral(
+        "_(point_style|point_size|curve_style|curve_radius|border_style|border_radius|surface_style|"
+        "surface_thickness|numerical_precision|view|auto_rotate)_menu$"));
+    return exact.contains(name) || choice.match(name).hasMatch();
+}
+
+// Every item of the shipped menus that is enabled, with a document open
+// and a point selected, runs a command the program or its document has;
+// the commands not built yet (traces, preferences) are disabled.
+TEST_F(Program, EveryEnabledMenuItemRunsACommandTheProgramHas) {
+    runAndQuit({QStringLiteral(OVX_BUILD_DIR "/examples/points-and-line.ovx")}, [](sDEObject* application) {
+        app::Application* a = app::applicationOf(application);
+        const ShownExample example(application);
+        sDEObject* document = example.document;
+        const Window& window = example.window;
+        const ExamplePoints& p = example.points;
+        window.mouse(QEvent::MouseButtonPress, p.c, Qt::LeftButton, Qt::LeftButton);
+        window.mouse(QEvent::MouseButtonRelease, p.c, Qt::LeftButton, Qt::NoButton);
+        DEDocumentSetInfo selection{1, 0, nullptr, nullptr};
+        ASSERT_GT(DEProcessMessage(document, DE_ID_GET_DOCUMENT_SET_SIZE, &selection), 0);
+
+        const auto enabled = enabledMenuItems(application);
+        QStringList names;
+        for (const auto& [name, item] : enabled) {
+            names << name;
+            EXPECT_TRUE(a->runsMenuCommand(name, item) || documentRunsMenuItem(name))
+                << name.toStdString() << " is enabled but nothing runs it";
+        }
+        EXPECT_GT(enabled.size(), 20u);
+        for (const char* open : {"file_exit_menu", "file_save_menu", "help_about_menu", "document_scale_1_2_menu",
+                                 "edit_delete_menu", "edit_cut_menu", "edit_copy_menu", "select_all_menu"})
+            EXPECT_TRUE(names.contains(QLatin1String(open))) << open;
+        for (const char* closed : {"edit_clear_trace_menu", "context_trace_size_menu", "edit_preferences_menu",
+                                   "context_allow_approx_menu"})
+            EXPECT_FALSE(names.contains(QLatin1String(closed))) << closed;
+    });
+}
+
+// Acts on the next modal dialog once it is on the screen.
+void answerNextDialog(std::function<void(QWidget*)> act) {
+    auto* poll = new QTimer(qApp);
+    QObject::connect(poll, &QTimer::timeout, [poll, act] {
+        QWidget* modal = QApplication::activeModalWidget();
+        if (modal == nullptr || !modal->isVisible() || modal->windowHandle() == nullptr ||
+            !modal->windowHandle()->isExposed())
+            return;
+        poll->stop();
+        poll->deleteLater();
+        act(modal);
+    });
+    poll->start(20);
+}
+
+// Waits (a few seconds at most) until the condition holds.
+bool eventually(const std::function<bool()>& condition) {
+    for (int i = 0; i < 150 && !condition(); ++i) QCoreApplication::processEvents(QEventLoop::AllEvents | QEventLoop::WaitForMoreEvents, 20);
+    return condition();
+}
+
+// The About box's Credits link shows the credits; after every dialog the
+// program opens (the About box, a message, Save As, Open) the keyboard
+// works in the document again.
+TEST_F(Program, TheCreditsShowAndTheKeyboardComesBackToTheDocumentAfterEachDialog) {
+    runAndQuit({QStringLiteral(OVX_BUILD_DIR "/examples/points-and-line.ovx")}, [](sDEObject* application) {
+        const Window window;
+        waitUntilReady(window);
+        ASSERT_TRUE(QTest::qWaitForWindowActive(mainWindow()));
+        const auto documentHasTheKeyboard = [&window] {
+            return mainWindow()->isActiveWindow() && QApplication::focusWidget() == window.area;
+        };
+        ASSERT_TRUE(eventually(documentHasTheKeyboard));
+
+        QString credits;
+        answerNextDialog([&credits](QWidget* about) {
+            auto* text = about->findChild<QTextBrowser*>();
+            if (text == nullptr) {
+                about->close();
+                return;
+            }
+            QTextCursor link = text->document()->find(QStringLiteral("Credits"));
+            const QRect end = text->cursorRect(link);  // the caret after the word
+            QTest::mouseClick(text->viewport(), Qt::LeftButton, Qt::NoModifier, end.center() - QPoint(8, 0));
+            credits = text->toPlainText();
+            QMetaObject::invokeMethod(about, "accept");
+        });
+        menuAction(application, "help_about_menu")->trigger();
+        EXPECT_TRUE(credits.contains(app::lookupString(application, QStringLiteral("about_credits_string"))
+                                         .remove(QRegularExpression(QStringLiteral("<[^>]*>")))))
+            << credits.toStdString();
+        EXPECT_TRUE(eventually(documentHasTheKeyboard)) << "after the About box";
+
+        const auto close = [](QWidget* dialog) { QMetaObject::invokeMethod(dialog, "reject"); };
+        answerNextDialog(close);
+        const std::u16string missing = u"/nonexistent/figure.ovx";
+        DEProcessMessage(application, DE_ID_LOAD_DOCUMENT, const_cast<char16_t*>(missing.c_str()));
+        EXPECT_TRUE(eventually(documentHasTheKeyboard)) << "after a message";
+        for (const char* item : {"file_saveas_menu", "file_open_menu"}) {
+            answerNextDialog(close);
+            menuAction(application, item)->trigger();
+            EXPECT_TRUE(eventually(documentHasTheKeyboard)) << "after " << item;
+        }
+    });
+}
+
+int drawnFrames(const Window& window) { return window.area->property("drawnFrames").toInt(); }
+
+// Runs the event loop until no frame has been drawn for 300 ms (or five
+// seconds passed): what the last input asked for is shown.
+void waitUntilDrawn(const Window& window) {
+    QElapsedTimer total, quiet;
+    total.start();
+    quiet.start();
+    for (int frames = drawnFrames(window); quiet.elapsed() < 300 && total.elapsed() < 5000;) {
+        QCoreApplication::processEvents(QEventLoop::AllEvents | QEventLoop::WaitForMoreEvents, 20);
+        if (drawnFrames(window) != frames) {
+            frames = drawnFrames(window);
+            quiet.restart();
+        }
+    }
+}
+
+// Processor time of this process so far, in seconds.
+double processorSeconds() {
+    QFile stat(QStringLiteral("/proc/self/stat"));
+    if (!stat.open(QIODevice::ReadOnly)) return -1;
+    const QByteArray text = stat.readAll();
+    // The fields after the command's closing parenthesis; utime and stime
+    // are the 12th and 13th of them.
+    const QList<QByteArray> fields = text.mid(text.lastIndexOf(')') + 2).split(' ');
+    if (fields.size() < 13) return -1;
+    return (fields[11].toDouble() + fields[12].toDouble()) / static_cast<double>(sysconf(_SC_CLK_TCK));
+}
+
+// The view draws when what it shows changes and only then: a pointer that
+// rests on a point, on the line or on empty space costs no frame and no
+// processor time over two seconds; Ctrl+Z typed right after an engine run
+// (the pump has just run for the Ctrl key) repaints the view at once.
+TEST_F(Program, TheViewDrawsWhenWhatItShowsChangesAndOnlyThen) {
+    runAndQuit({QStringLiteral(OVX_BUILD_DIR "/examples/points-and-line.ovx")}, [](sDEObject* application) {
+        const ShownExample example(application);
+        const Window& window = example.window;
+        const ExamplePoints& p = example.points;
+        const struct {
+            const char* where;
+            QPoint at;
+        } places[] = {{"a point", p.a}, {"the line", (p.a + p.b) / 2}, {"empty space", p.c + QPoint(0, 120)}};
+        for (const auto& place : places) {
+            window.rest(place.at);
+            waitUntilDrawn(window);
+            const int frames = drawnFrames(window);
+            const double before = processorSeconds();
+            QEventLoop idle;
+            QTimer::singleShot(2000, &idle, &QEventLoop::quit);
+            idle.exec();
+            EXPECT_EQ(drawnFrames(window) - frames, 0) << "resting on " << place.where;
+            EXPECT_LT(processorSeconds() - before, 0.2) << "resting on " << place.where;
+        }
+
+        sDEObject* pointA = nullptr;
+        window.rest(p.a);
+        pointA = hovered(example.document);
+        ASSERT_NE(pointA, nullptr);
+        window.drag(p.a, p.a + QPoint(50, -60), Qt::LeftButton);
+        ASSERT_FALSE(near(position(pointA), {-2, 2, 0}));
+        window.rest(p.c + QPoint(0, 120));
+        waitUntilDrawn(window);
+        ASSERT_TRUE(QTest::qWaitForWindowActive(mainWindow()));
+        QTest::keyPress(window.area, Qt::Key_Control);
+        QCoreApplication::processEvents();  // the engine runs for the Ctrl key
+        const int frames = drawnFrames(window);
+        QTest::keyClick(window.area, Qt::Key_Z, Qt::ControlModifier);
+        QTest::keyRelease(window.area, Qt::Key_Control);
+        EXPECT_TRUE(eventually([&] { return drawnFrames(window) > frames && near(position(pointA), {-2, 2, 0}); }));
+    });
+}
+
+// Clicking the same point twice with the line tool creates nothing: the
+// second click is refused and no new point next to it takes its place.
+TEST_F(Program, ClickingAPointTwiceWithTheLineToolCreatesNothing) {
+    runAndQuit({QStringLiteral(OVX_BUILD_DIR "/examples/points-and-line.ovx")}, [](sDEObject* application) {
+        const ShownExample example(application);
+        sDEObject* document = example.document;
+        const Window& window = example.window;
+        const ExamplePoints& p = example.points;
+        const auto kept = [document](int classId) {
+            int count = 0;
+            for (sDEObject* object : membersOfClass(document, classId))
+                count += DEGetObjectStateBits(object, DE_STATE_NO_SERIALIZE) == 0 ? 1 : 0;
+            return count;
+        };
+        const auto undoSteps = [document] {
+            DEOperateDocumentStackInfo undo{1, 0};
+            DEProcessMessage(document, DE_ID_GET_DOCUMENT_STACK_SIZE, &undo);
+            return undo.count;
+        };
+        const int lines = kept(DE_ID_LINE3), points = kept(DE_ID_POINT3), steps = undoSteps();
+        DEProcessMessage(application, DE_ID_ACTIVATE_TOOL, applicationMember(application, u"line_by_two_points3_tool"));
+        for (int click = 0; click < 2; ++click) {
+            window.mouse(QEvent::MouseButtonPress, p.c, Qt::LeftButton, Qt::LeftButton);
+            window.mouse(QEvent::MouseButtonRelease, p.c, Qt::LeftButton, Qt::NoButton);
+        }
+        window.hover(p.c + QPoint(0, 120));
+        EXPECT_EQ(kept(DE_ID_LINE3), lines);
+        EXPECT_EQ(kept(DE_ID_POINT3), points);
+        EXPECT_EQ(undoSteps(), steps);
+    });
+}
+
+// The page of a document is shown where the first change puts it (a scale
+// change or an undo): it does not jump, also after the document was saved
+// and opened again.
+TEST_F(Program, ThePageStaysWhereItOpenedAlsoAfterReopening) {
+    runAndQuit({QStringLiteral(OVX_BUILD_DIR "/examples/points-and-line.ovx")}, [](sDEObject* application) {
+        app::Application* a = app::applicationOf(application);
+        const auto shown = [] {
+            const Window window;
+            waitUntilReady(window);
+            return window.frame();
+        };
+        const auto differing = [](const QImage& x, const QImage& y) {
+            if (x.size() != y.size()) return x.width() * x.height();
+            int count = 0;
+            for (int row = 0; row < x.height(); ++row)
+                for (int column = 0; column < x.width(); ++column) count += x.pixel(column, row) != y.pixel(column, row);
+            return count;
+        };
+        const QImage opened = shown();
+        DEMenuActivationInfo scale{applicationMember(application, u"document_scale_1_1_menu"), 0};
+        DEProcessMessage(application, DE_ID_NOTIFY_MENU_ACTIVATED, &scale);
+        EXPECT_LT(differing(opened, shown()), opened.width() * opened.height() / 100) << "after a scale change";
+
+        QTemporaryDir dir;
+        const QString copy = dir.filePath(QStringLiteral("copy.ovx"));
+        app::setFileDialogRunner([copy](int, const QString&) { return copy; });
+        ASSERT_EQ(a->saveDocument(a->activeDocument(), true), 1);
+        ASSERT_EQ(a->closeDocument(a->activeDocument()), 0);
+        const std::u16string path = copy.toStdU16String();
+        ASSERT_EQ(DEProcessMessage(application, DE_ID_LOAD_DOCUMENT, const_cast<char16_t*>(path.c_str())), 1);
+        EXPECT_LT(differing(opened, shown()), opened.width() * opened.height() / 100) << "after reopening";
+    });
+}
+
+// Bad files on the command line, from a second start and dropped on the
+// window each give a message with the reason; the program goes on with a
+// new document and ends normally.
+TEST_F(Program, BadFilesSayWhyWhereverTheyComeFrom) {
+    const apptest::BadFiles files;
+    const auto file = [&files](const char* name, const QByteArray& bytes) { return files.write(name, bytes); };
+    const QStringList commandLine{files.path("missing.ovx"), file("empty.ovx", ""),
+                                  file("truncated.ovx", "<?xml version=\"1.0\"?>\n<document>\n  <page>\n"),
+                                  file("noise.ovx", apptest::BadFiles::noise(4096)), files.huge("huge.ovx")};
+    const QString secondStart = file("second.ovx", "plain text");
+    const QString dropped = file("dropped.ovx", "<?xml version=\"1.0\"?>\n<a>\xC3\xC3</a>\n");
+    inChild([&] {
+        std::vector<QString> asked;
+        app::setMessageBoxRunner([&asked](const DEMessageBoxDialogInfo& info) {
+            asked.push_back(QString::fromUtf16(reinterpret_cast<const char16_t*>(info.text)));
+            return 1u;
+        });
+        const int code = run(commandLine, [&](sDEObject* application) {
+            app::Application* a = app::applicationOf(application);
+            EXPECT_EQ(asked.size(), static_cast<size_t>(commandLine.size()));
+            EXPECT_EQ(a->documents().size(), 1u);  // the new document of a start that opened nothing
+            qobject_cast<MainApplication*>(qApp)->handleArguments({QStringLiteral("Orvel3D"), secondStart});
+            EXPECT_TRUE(eventually([&] { return asked.size() == static_cast<size_t>(commandLine.size()) + 1; }));
+            auto* data = new QMimeData;
+            data->setUrls({QUrl::fromLocalFile(dropped)});
+            const std::unique_ptr<QMimeData> owned(data);
+            const QPoint middle = mainWindow()->rect().center();
+            QDragEnterEvent enter(middle, Qt::CopyAction, data, Qt::LeftButton, Qt::NoModifier);
+            QApplication::sendEvent(mainWindow(), &enter);
+            QDropEvent drop(QPointF(middle), Qt::CopyAction, data, Qt::LeftButton, Qt::NoModifier);
+            QApplication::sendEvent(mainWindow(), &drop);
+            EXPECT_TRUE(eventually([&] { return asked.size() == static_cast<size_t>(commandLine.size()) + 2; }));
+            EXPECT_EQ(a->documents().size(), 1u);
+            quit(application);
+        });
+        const char* reasons[] = {"the file does not exist.", "the file is empty.", "it is not a document (line 4",
+                                 "it is not a document (line ", "the file is too large",
+                                 "it is not a document (line 1, column 1",
+                                 "it is not a document (line 2, column 4: invalid byte 0xC3 in UTF-8 text)."};
+        EXPECT_EQ(asked.size(), std::size(reasons));
+        for (size_t i = 0; i < asked.size() && i < std::size(reasons); ++i)
+            EXPECT_TRUE(asked[i].contains(QString::fromUtf8(reasons[i]))) << asked[i].toStdString();
+        return code;
+    }, 0);
+}
+
+// What a box on screen shows: whether its own background fills most of it
+// and text is drawn on it (a box left unpainted is black or blank).
+struct BoxOnScreen {
+    bool shown = false;
+    bool readable = false;
+    bool overDrawnWindow = false;
+};
+
+BoxOnScreen lookAt(QWidget* box) {
+    BoxOnScreen seen;
+    seen.shown = box->windowHandle() != nullptr && box->windowHandle()->isExposed();
+    if (!seen.shown) return seen;
+    const QPoint at = box->mapToGlobal(QPoint(0, 0));
+    const QImage shot = box->screen()
+                            ->grabWindow(0, at.x(), at.y(), box->width(), box->height())
+                            .toImage()
+                            .convertToFormat(QImage::Format_RGB32);
+    const QRgb background = box->palette().color(QPalette::Window).rgb();
+    long plain = 0, dark = 0;
+    for (int y = 0; y < shot.height(); ++y)
+        for (int x = 0; x < shot.width(); ++x) {
+            const QRgb c = shot.pixel(x, y);
+            plain += std::abs(qGray(c) - qGray(background)) < 8 ? 1 : 0;
+            dark += qGray(c) < 100 ? 1 : 0;
+        }
+    const long all = static_cast<long>(shot.width()) * shot.height();
+    seen.readable = all > 0 && plain > all / 2 && dark > 100;
+    QWidget* parent = box->parentWidget() != nullptr ? box->parentWidget()->window() : nullptr;
+    seen.overDrawnWindow =
+        parent != nullptr && parent->windowHandle() != nullptr && parent->windowHandle()->isExposed();
+    return seen;
+}
+
+// The boxes of a start (the question after a session that did not end,
+// then the reason a file on the command line did not open) are drawn and
+// readable on screen over the shown main window; Return answers each with
+// its default button (start anyway, OK).
+TEST_F(Program, TheBoxesOfAStartAreDrawnOverTheMainWindow) {
+    QTemporaryDir dir;
+    const QString empty = dir.filePath(QStringLiteral("empty.ovx"));
+    QFile(empty).open(QIODevice::WriteOnly);
+    app::setCrashFlag();
+    inChild([&] {
+        std::vector<BoxOnScreen> boxes;
+        // Watches the screen from the first turn of any event loop, a
+        // box's own included: each box is looked at until it reads or two
+        // seconds after it showed, then answered.
+        static std::function<void()> watch;
+        watch = [&boxes] {
+            auto* timer = new QTimer(qApp);
+            auto since = std::make_shared<QElapsedTimer>();
+            QObject::connect(timer, &QTimer::timeout, [&boxes, since] {
+                QWidget* box = QApplication::activeModalWidget();
+                if (box == nullptr) return;
+                const BoxOnScreen seen = lookAt(box);
+                if (!seen.shown) return;
+                if (!since->isValid()) since->start();
+                if (!seen.readable && since->elapsed() < 2000) return;
+                boxes.push_back(seen);
+                since->invalidate();
+                QTest::keyClick(box, Qt::Key_Return);
+            });
+            timer->start(20);
+        };
+        qAddPreRoutine([] { watch(); });
+        bool ran = false;
+        const int code = run({empty}, [&](sDEObject* application) {
+            ran = true;
+            quit(application);
+        });
+        EXPECT_TRUE(ran);
+        EXPECT_EQ(boxes.size(), 2u);
+        for (const BoxOnScreen& box : boxes) {
+            EXPECT_TRUE(box.readable);
+            EXPECT_TRUE(box.overDrawnWindow);
+        }
+        return code;
+    }, 0);
+    EXPECT_FALSE(app::checkCrashFlag());
 }
 
 }  // namespace

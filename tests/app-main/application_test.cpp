@@ -7,7 +7,10 @@
 #include <ovxde/DEIdentifiers.h>
 #include <ovxde/DEModule.h>
 #include <ovxde/DEObject.h>
+#include <ovxbase/DEHelpers.h>
 #include <ovxinterface/DEMenus.h>
+#include <ovxinterface/DEPalettes.h>
+#include <ovxinterface/DEViews.h>
 #include <ovxinterface/DETools.h>
 #include <ovxbase/DEBitmaps.h>
 #include <ovxinterface/InterfaceIds.h>
@@ -25,10 +28,12 @@
 #include <sys/resource.h>
 #include <sys/wait.h>
 #include <unistd.h>
+#include <memory>
 #include <vector>
 
 #include <ovxinterfaceqt/DEDialogs.h>
 #include "AppDataFixture.h"
+#include "BadFiles.h"
 #include "application.h"
 
 namespace {
@@ -48,12 +53,38 @@ TEST_F(ApplicationClass, DataFilesParseAndAMissingOneAnswersZero) {
     EXPECT_EQ(app::settingsString(application, QStringLiteral("app_settings/language")), QStringLiteral("en_us"));
 }
 
+TEST_F(ApplicationClass, TheDataHoldTheDefaultPaletteTheLayersAndTheViewTemplates) {
+    for (const char16_t* name : {u"etc/colors", u"etc/constants", u"etc/views"}) ASSERT_EQ(parse(name), 1);
+    auto named = [this](const char16_t* name) { return DEGetMemberByID(application, DEGetStringIndex(name, 0)); };
+    // A honeycomb of 19 colours, three along each side.
+    sDEObject* palette = named(u"default_palette");
+    ASSERT_EQ(DEIsA(palette, DE_ID_PALETTE), 1);
+    DEPaletteValueInfo value{};
+    ASSERT_EQ(DEProcessMessage(palette, DE_ID_GET_PALETTE_VALUE, &value), 0);
+    EXPECT_EQ(value.count, 19);
+    EXPECT_EQ(value.paletteType, DE_PALETTE_HEXAGONAL);
+    EXPECT_EQ(value.paletteHexaBase, 3);
+    EXPECT_EQ(value.paletteItemSize, 10);
+    EXPECT_EQ(DEIsA(named(u"white"), DE_ID_COLOR), 1);
+    int layers[2] = {0, 0};
+    EXPECT_EQ(DEProcessMessage(named(u"default_layer"), DE_ID_GET_INT_VALUE, &layers[0]), 1);
+    EXPECT_EQ(DEProcessMessage(named(u"hidden_layer"), DE_ID_GET_INT_VALUE, &layers[1]), 1);
+    EXPECT_EQ(layers[0], 1);
+    EXPECT_EQ(layers[1], 2);
+    EXPECT_EQ(DEIsA(named(u"document_insert_default_view"), DE_ID_GVIEW3), 1);
+    EXPECT_EQ(DEIsA(named(u"normal_text_view"), DE_ID_TVIEW), 1);
+}
+
 TEST_F(ApplicationClass, EveryLookedUpKeyExistsInBothLanguages) {
     // The keys the program looks up, gathered from its sources' string literals.
     const QStringList keys{"application_name", "document_string", "open_document_error_string",
                            "document_read_file_error_string", "save_document_changes_string",
                            "save_document_error_retry_string", "save_document_error_opened_retry_string",
-                           "revert_document_from_file_string", "last_session_crash_string"};
+                           "revert_document_from_file_string", "last_session_crash_string",
+                           "open_document_missing_string", "open_document_unreadable_string",
+                           "open_document_empty_string", "open_document_too_large_string",
+                           "open_document_not_a_document_string", "open_document_unknown_kind_string",
+                           "open_document_unreadable_contents_string"};
     for (const char* code : {"en_us", "fr_fr"}) {
         ASSERT_TRUE(app::loadStringTables(application, QString::fromLatin1(code))) << code;
         for (const QString& key : keys) {
@@ -107,8 +138,11 @@ namespace {
 TEST_F(ApplicationClass, EveryToolOfTheDefaultToolBarHasATextAPictureAndHelp) {
     for (const char16_t* name : {u"etc/tools", u"etc/bitmaps_48", u"etc/images"}) ASSERT_EQ(parse(name), 1);
     ASSERT_TRUE(app::loadStringTables(application, QStringLiteral("fr_fr")));
-    sDEObject* toolbar = DEGetMemberByID(application, DEGetStringIndex(u"default_document_toolbar", 0));
-    ASSERT_NE(toolbar, nullptr);
+    // The default document tool bar is a reference to the 3D geometry bar.
+    sDEObject* reference = DEGetMemberByID(application, DEGetStringIndex(u"default_document_toolbar", 0));
+    ASSERT_EQ(DEIsA(reference, DE_ID_REF), 1);
+    sDEObject* toolbar = DEDereference(reference);
+    ASSERT_EQ(toolbar, DEGetMemberByID(application, DEGetStringIndex(u"3d_geometry_toolbar", 0)));
     int tools = 0;
     for (int i = 0, n = DEGetAttributeSize(toolbar, DE_ID_TOOLSETS); i < n; ++i) {
         sDEObject* toolset = DEGetAttributeElement(toolbar, DE_ID_TOOLSETS, i);
@@ -219,6 +253,50 @@ TEST_F(ApplicationClass, AFailedSaveKeepsTheOldFileTheLabelAndTheDirtyFlagAndAsk
     EXPECT_EQ(app::applicationOf(application)->saveDocument(document, false), 1);
     EXPECT_NE(bytesOf(path), old);
     EXPECT_EQ(DEProcessMessage(document, DE_ID_IS_DOCUMENT_DIRTY, nullptr), 0);
+}
+
+// A file that does not open says why, in the language of the tables.
+TEST_F(ApplicationClass, TheOpenErrorSaysWhy) {
+    const apptest::BadFiles files;
+    const auto file = [&files](const char* name, const QByteArray& bytes) { return files.write(name, bytes); };
+    QDir(files.folder()).mkdir(QStringLiteral("folder.ovx"));
+    const struct {
+        QString path;
+        const char* reason;
+    } cases[] = {
+        {files.path("missing.ovx"), ": the file does not exist."},
+        {files.path("folder.ovx"), ": the file cannot be read."},
+        {file("empty.ovx", ""), ": the file is empty."},
+        {files.huge("huge.ovx"), ": the file is too large to be a document."},
+        {file("text.ovx", "A lesson about planes.\n"), ": it is not a document (line 1, column 1: "},
+        {file("noise.ovx", apptest::BadFiles::noise(3000)), ": it is not a document (line 1, column "},
+        {file("bad.ovx", "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<document>\n  <page>\xC3\xC3</page>\n</document>\n"),
+         ": it is not a document (line 3, column 9: invalid byte 0xC3 in UTF-8 text)."},
+        {file("kind.ovx", "<?xml version=\"1.0\"?>\n<application><menu/></application>\n"),
+         ": it holds \"application\" and not a document."},
+    };
+    std::vector<QString> asked;
+    app::setMessageBoxRunner([&](const DEMessageBoxDialogInfo& info) {
+        asked.push_back(QString::fromUtf16(reinterpret_cast<const char16_t*>(info.text)));
+        return 1u;
+    });
+    const std::shared_ptr<void> restore(nullptr, [](void*) { app::setMessageBoxRunner({}); });
+    for (const char* code : {"en_us", "fr_fr"}) {
+        ASSERT_TRUE(app::loadStringTables(application, QString::fromLatin1(code)));
+        for (const auto& c : cases) {
+            asked.clear();
+            const std::u16string path = c.path.toStdU16String();
+            EXPECT_EQ(DEProcessMessage(application, DE_ID_LOAD_DOCUMENT, const_cast<char16_t*>(path.c_str())), 0);
+            ASSERT_EQ(asked.size(), 1u) << c.reason;
+            if (QLatin1String(code) == QLatin1String("en_us"))
+                EXPECT_TRUE(asked[0].contains(QString::fromUtf8(c.reason))) << asked[0].toStdString();
+            else
+                EXPECT_TRUE(asked[0].startsWith(QStringLiteral("Le document")) && !asked[0].contains(QStringLiteral("${")))
+                    << asked[0].toStdString();
+            EXPECT_FALSE(asked[0].contains(QChar(0xFFFD))) << asked[0].toStdString();
+        }
+    }
+    EXPECT_TRUE(app::applicationOf(application)->documents().empty());
 }
 
 }  // namespace

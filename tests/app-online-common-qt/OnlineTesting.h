@@ -18,6 +18,7 @@
 #include <vector>
 
 #include "QtShellTesting.h"
+#include "UserFolders.h"
 #include "tav-app-instance.h"
 #include "tav-doc-instance.h"
 
@@ -141,14 +142,6 @@ protected:
         if (document != nullptr) document->updateLayout();
     }
 };
-
-// The shipped example document's path and bytes.
-inline QString examplePath() { return QStringLiteral(OVX_SOURCE_DIR "/etc/examples/points-and-line.ovx"); }
-inline QByteArray exampleBytes() {
-    QFile file(examplePath());
-    EXPECT_TRUE(file.open(QIODevice::ReadOnly));
-    return file.readAll();
-}
 
 // An engine running on a fresh installation root for each test; every
 // reference a test takes is released by the test.

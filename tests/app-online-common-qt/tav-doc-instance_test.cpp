@@ -283,8 +283,9 @@ TEST_F(OnlineDocument, ArrowKeysMoveThroughTheToolBarOtherKeysReachTheArea) {
         QKeyEvent event(QEvent::KeyPress, key, Qt::NoModifier);
         return QCoreApplication::sendEvent(area, &event);
     };
+    // The tool bar starts with the pointer, points and lines groups.
     const QList<deqt::ToolGroup*> groups = bar->groupsInOrder();
-    ASSERT_EQ(groups.size(), 3);
+    ASSERT_GE(groups.size(), 3);
     EXPECT_TRUE(press(Qt::Key_Right));
     deqt::ToolGroup* group = bar->activeGroup();
     ASSERT_NE(group, nullptr);

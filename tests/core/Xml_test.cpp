@@ -5,6 +5,7 @@
 #include "WideText.h"
 #include "Writers.h"
 #include "Xml.h"
+#include "XmlErrorHandler.h"
 
 #include <ovxde/DEConsole.h>
 #include <ovxde/DEIdentifiers.h>
@@ -334,12 +335,15 @@ TEST_F(XmlTest, MalformedDocumentsFailWithTheHandlersWarning) {
     EXPECT_FALSE(parse("<a><b></a>"));
     ASSERT_FALSE(messages.texts.empty());
     EXPECT_EQ(messages.levels[0], DEWarning);
-    ASSERT_GE(messages.pieces[0].size(), 5u);
+    // "<system id>:<line>:<column>: <message>".
+    ASSERT_GE(messages.pieces[0].size(), 7u);
     EXPECT_EQ(messages.pieces[0][0], u"Memory");
     EXPECT_EQ(messages.pieces[0][1], u":");
     EXPECT_EQ(messages.pieces[0][2], u"1");
-    EXPECT_EQ(messages.pieces[0][3], u": ");
-    EXPECT_FALSE(messages.pieces[0][4].empty());
+    EXPECT_EQ(messages.pieces[0][3], u":");
+    EXPECT_EQ(messages.pieces[0][4], u"9");
+    EXPECT_EQ(messages.pieces[0][5], u": ");
+    EXPECT_FALSE(messages.pieces[0][6].empty());
 
     EXPECT_FALSE(parse("not xml at all"));
     EXPECT_FALSE(parse(std::string("<a>\0</a>", 8)));
@@ -348,6 +352,28 @@ TEST_F(XmlTest, MalformedDocumentsFailWithTheHandlersWarning) {
     EXPECT_EQ(DEParseTreeRepFromString("<a/>", 0), nullptr);
     EXPECT_EQ(DEParseTreeRepFromString("<a/>", -3), nullptr);
     EXPECT_TRUE(messages.texts.empty());
+}
+
+// Bytes that are not UTF-8 in a UTF-8 document are reported by their value
+// where they are, not as the replacement character the parser would print.
+TEST_F(XmlTest, AnInvalidByteIsReportedByItsValueLineAndColumn) {
+    const struct {
+        std::string doc;
+        const char* report;
+    } cases[] = {
+        {"<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<a>\n  <b>\xC3\xC3</b>\n</a>", "Memory:3:6: invalid byte 0xC3 in UTF-8 text"},
+        {"<a>caf\xC3\xA9 \xC3\x28</a>", "Memory:1:9: invalid byte 0xC3 in UTF-8 text"},
+        {"<a>\xED\xA0\x80</a>", "Memory:1:4: invalid byte 0xED in UTF-8 text"},  // a surrogate
+    };
+    for (const auto& c : cases) {
+        messages.texts.clear();
+        EXPECT_FALSE(parse(c.doc)) << c.report;
+        ASSERT_EQ(messages.texts.size(), 1u) << c.report;
+        EXPECT_EQ(u8(messages.texts[0]), c.report);
+    }
+    // A Latin-1 document holds such bytes as characters.
+    EXPECT_TRUE(parse("<?xml version=\"1.0\" encoding=\"ISO-8859-1\"?><a>\xC3\xC3</a>"));
+    EXPECT_FALSE(de::findInvalidUtf8("<?xml version='1.0' encoding='latin1'?><a>\xFF</a>").found);
 }
 
 TEST_F(XmlTest, LocalFilesAndUrls) {

@@ -45,6 +45,8 @@ TEST_F(BadInput, HostileTextsCountsAndCyclesAreAnswered) {
         "(F(T(3,4,5),X(1e-9,1e9,-2.3333333333333335),Q(0.5,0.5,0.5,0.5),D2,I7),F(B(1.5,2),X(0,0,1),Q(1,0,0,0),D1),"
         "L(0,0,1,0,90))",
         "(F(R(4,5),X(0,0,0),Q(1,0,0,0),D1),L(0,9,0,1,90))",
+        "-5",
+        "2147483647",
     };
     for (int target = 0; target < g3fuzz::kTargetCount; ++target) {
         for (int count = 0; count < 6; ++count) {
@@ -72,6 +74,30 @@ TEST_F(BadInput, ABadPositionKeepsThePointAndACountOtherThanTwoIsRefused) {
     EXPECT_EQ(parseValue(segment, u"bogus words", DE_ID_ALLOWED_SUBTYPES), 1);
     DECheckSubtypeInfo cs{segment};
     EXPECT_EQ(DEProcessMessage(segment, DE_ID_CHECK_SUBTYPE, &cs), 0);
+}
+
+TEST_F(BadInput, CarrierPointsOnCarriersOfAnotherKindOrCountAreUndefined) {
+    sDEObject* carriers[3] = {plane(0, 0, 1, 0), line({0, 0, 0}, {1, 0, 0}), point(1, 2, 3)};
+    for (int cls : {DE_ID_FREE_POINT_ON_LINE3, DE_ID_FREE_POINT_ON_PLANE3, DE_ID_POINT_BY_REAL_AND_LINE3}) {
+        const int attribute = cls == DE_ID_FREE_POINT_ON_PLANE3 ? DE_ID_IN_PLANE : DE_ID_IN_LINE;
+        for (int count : {0, 2, 3})
+            EXPECT_EQ(DESetAttribute(make(cls), attribute, count, carriers), count == 0 ? 0 : -1);
+        sDEObject* wrong = cls == DE_ID_FREE_POINT_ON_LINE3    ? carriers[0]
+                           : cls == DE_ID_FREE_POINT_ON_PLANE3 ? carriers[1]
+                                                               : carriers[2];
+        sDEObject* relation = make(cls);
+        sDEObject* out = make(DE_ID_POINT3);
+        ASSERT_EQ(DESetAttribute(relation, attribute, 1, &wrong), 1);
+        ASSERT_EQ(DESetAttribute(relation, DE_ID_OUT_POINT, 1, &out), 1);
+        activate(relation);
+        DEProcessMessage(relation, DE_ID_CREATE_LINKS, nullptr);
+        EXPECT_GE(DEProcessMessage(relation, DE_ID_OPERATE, nullptr), 0);
+        EXPECT_FALSE(de::isDefined(out)) << cls;
+        const double xyzw[4] = {1, 1, 1, 1};
+        EXPECT_LE(DEProcessMessage(relation, DE_ID_SET_POSITION_FROM_COORDINATES, const_cast<double*>(xyzw)),
+                  0);
+        EXPECT_LE(DEProcessMessage(relation, DE_ID_SET_POSITION_FROM_PICK_VECTOR, nullptr), 0);
+    }
 }
 
 }  // namespace

@@ -11,13 +11,12 @@
 #include <map>
 
 #include "Construction.h"
-#include "Geometry3Fixture.h"
+#include "ConstructionPicks.h"
 
 namespace {
 
 using namespace de;
 using namespace de::construction;
-using g3test::Geometry3Test;
 using g3test::near;
 
 constexpr int kPairClass = 9101;
@@ -245,14 +244,10 @@ constexpr ConstructionRow kOpenRow = [] {
     return r;
 }();
 
-void collect(void* user, void* object) {
-    static_cast<std::vector<sDEObject*>*>(user)->push_back(static_cast<sDEObject*>(object));
-}
-
-class ConstructionRowTest : public Geometry3Test {
+class ConstructionRowTest : public g3test::ConstructionPicksTest {
 protected:
     void SetUp() override {
-        Geometry3Test::SetUp();
+        ConstructionPicksTest::SetUp();
         hooks() = HookLog{};
         ASSERT_TRUE(ConstructionClass<kPairRow>::registerClass());
         ASSERT_TRUE(ConstructionClass<kDataRow>::registerClass());
@@ -269,41 +264,7 @@ protected:
     }
     void TearDown() override {
         hooks() = HookLog{};
-        Geometry3Test::TearDown();
-    }
-
-    int key(const char16_t* name) { return DEGetStringIndex(name, 1); }
-
-    // Offers the objects to the class's prototype as the document does.
-    int offer(int classId, std::vector<sDEObject*> inputs, int flags = 0, int type = DE_EVENT_CLICK) {
-        sDEObject*& prototype = prototypes[classId];
-        if (prototype == nullptr) prototype = make(classId);
-        created.clear();
-        feedback.clear();
-        DEProcessInputEventInfo event{};
-        event.type = type;
-        event.flags = flags;
-        DEObjectEnumerator adder{&collect, &created};
-        DEObjectEnumerator feedbackAdder{&collect, &feedback};
-        pci = DEProcessConstructorInputInfo{};
-        pci.nInput = static_cast<int>(inputs.size());
-        pci.input = inputs.data();
-        pci.event = &event;
-        pci.pickIndex = -1;
-        pci.owner = figure;
-        pci.preview = type == DE_EVENT_MOVE ? 1 : 0;
-        pci.adder = &adder;
-        pci.feedbackAdder = &feedbackAdder;
-        const int answer = DEProcessMessage(prototype, DE_ID_PROCESS_CONSTRUCTOR_INPUT, &pci);
-        pci.input = nullptr;
-        pci.event = nullptr;
-        pci.adder = pci.feedbackAdder = nullptr;
-        if (answer == 2 && !created.empty()) {
-            activate(created[0]);
-            DEProcessMessage(created[0], DE_ID_CREATE_LINKS, nullptr);
-            DEProcessMessage(created[0], DE_ID_OPERATE, nullptr);
-        }
-        return answer;
+        ConstructionPicksTest::TearDown();
     }
 
     int count(int classId) {
@@ -313,37 +274,11 @@ protected:
         return static_cast<int>(members.size());
     }
 
-    sDEObject* real(double value) {
-        sDEObject* r = make(DE_ID_REAL);
-        const int state = 0;
-        DEProcessMessage(r, DE_ID_SET_REAL_DOUBLE_VALUE, &value);
-        DEProcessMessage(r, DE_ID_SET_REAL_STATE_VALUE, const_cast<int*>(&state));
-        setDefined(r, true);
-        return r;
-    }
-
-    int accepts(sDEObject* relation, int attribute, int size) {
-        DEQueryAcceptAttributeInfo qaa{size, attribute};
-        return DEProcessMessage(relation, DE_ID_QUERY_ACCEPT_ATTRIBUTE, &qaa);
-    }
-
     std::string description(sDEObject* relation) {
         std::u16string text;
         appendTextFacet(relation, u"desc", text);
         return ovxtest::u8(text);
     }
-
-    // A string member of the figure named by the key.
-    void addString(const char16_t* name, const char16_t* value) {
-        sDEObject* s = make(DE_ID_STRING);
-        DEAssignSpecificID(s, key(name));
-        DEProcessMessage(s, DE_ID_SET_STRING_VALUE, const_cast<char16_t*>(value));
-    }
-
-    std::map<int, sDEObject*> prototypes;
-    std::vector<sDEObject*> created;
-    std::vector<sDEObject*> feedback;
-    DEProcessConstructorInputInfo pci{};
 };
 
 TEST_F(ConstructionRowTest, TwoOutputsAreLookedUpSetAndNotifiedEachByItsFlag) {

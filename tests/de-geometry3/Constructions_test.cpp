@@ -6,19 +6,14 @@
 #include <ovxde/DEIdentifiers.h>
 #include <ovxinterface/DEInputEvents.h>
 
-#include "Geometry3Fixture.h"
+#include "ConstructionPicks.h"
 
 namespace {
 
-using g3test::Geometry3Test;
 using g3test::near;
 
-class Constructions : public Geometry3Test {
+class Constructions : public g3test::ConstructionPicksTest {
 protected:
-    static void collect(void* user, void* object) {
-        static_cast<std::vector<sDEObject*>*>(user)->push_back(static_cast<sDEObject*>(object));
-    }
-
     // Offers the objects to a prototype of the class as the document does;
     // the answer, with the prompt and the created objects kept.
     int offer(int classId, std::vector<sDEObject*> inputs, int flags = 0, bool withEvent = true) {
@@ -45,43 +40,8 @@ protected:
         return answer;
     }
 
-    sDEObject* prototypeOf(int classId) {
-        sDEObject*& p = prototypes[classId];
-        if (p == nullptr) p = make(classId);
-        return p;
-    }
-
-    // A free point relation and its output at (x, y, z), both active.
-    sDEObject* freePoint(double x, double y, double z, sDEObject** relation = nullptr) {
-        const double p[4] = {x, y, z, 1};
-        sDEObject* r = make(DE_ID_FREE_POINT_IN_SPACE3, const_cast<double*>(p));
-        sDEObject* out = make(DE_ID_POINT3);
-        DESetAttribute(r, DE_ID_OUT_POINT, 1, &out);
-        activate(r);
-        DEProcessMessage(r, DE_ID_CREATE_LINKS, nullptr);
-        DEProcessMessage(r, DE_ID_OPERATE, nullptr);
-        if (relation != nullptr) *relation = r;
-        return out;
-    }
-
-    void moveTo(sDEObject* relation, double x, double y, double z) {
-        const double p[3] = {x, y, z};
-        ASSERT_EQ(DEProcessMessage(relation, DE_ID_SET_AFFINE_DOUBLE_COORDINATES, const_cast<double*>(p)), 1);
-        DEProcessTasks(1000);
-    }
-
-    int key(const char16_t* name) { return DEGetStringIndex(name, 1); }
-
-    sDEObject* real(double value, int state = 0) {
-        sDEObject* r = make(DE_ID_REAL);
-        DEProcessMessage(r, DE_ID_SET_REAL_DOUBLE_VALUE, &value);
-        DEProcessMessage(r, DE_ID_SET_REAL_STATE_VALUE, &state);
-        de::setDefined(r, true);
-        return r;
-    }
-
     void SetUp() override {
-        Geometry3Test::SetUp();
+        ConstructionPicksTest::SetUp();
         // The language tables bind the prompt keys before tools run.
         for (const char16_t* k :
              {u"lpetlbp3_perpendicular_line_to_x_string", u"lpetlbp3_perpendicular_line_by_x_string",
@@ -90,8 +50,6 @@ protected:
             key(k);
     }
 
-    std::map<int, sDEObject*> prototypes;
-    std::vector<sDEObject*> created;
     int prompt = 0;
 };
 

@@ -730,8 +730,8 @@ TEST_F(CurveKinds, PicksOnAVectorMakeItsLineAndTheMeetingPointWithALine) {
     EXPECT_EQ(pick(v, 22, v), 0);
 }
 
-// The relations of end points, free points and crossings of curves are
-// still to come: their picks are answered and leave nothing behind.
+// The relations of end points and crossings of curves are still to come:
+// their picks are answered and leave nothing behind.
 TEST_F(CurveKinds, PicksOfRelationsStillToComeLeaveTheEntryEmpty) {
     sDEObject* v = vector({0, 0, 0}, {2, 0, 0});
     sDEObject* c = circle(0, 0, 0, 1);
@@ -744,7 +744,7 @@ TEST_F(CurveKinds, PicksOfRelationsStillToComeLeaveTheEntryEmpty) {
         int kind;
         sDEObject* a;
         sDEObject* b;
-    } cases[] = {{v, 5, v, nullptr}, {v, 16, v, nullptr}, {c, 16, c, nullptr}, {c, 7, c, l},
+    } cases[] = {{v, 5, v, nullptr}, {c, 16, c, nullptr}, {c, 7, c, l},
                  {c, 7, l, c},       {c, 7, c, c2},       {c, 7, c, a},        {a, 5, a, nullptr},
                  {a, 7, a, c},       {a, 7, v, a},        {a, 14, a, nullptr}, {a, 16, a, nullptr}};
     for (const Case& k : cases) {
@@ -752,6 +752,12 @@ TEST_F(CurveKinds, PicksOfRelationsStillToComeLeaveTheEntryEmpty) {
         for (sDEObject* slot : entry.implicit) EXPECT_EQ(slot, nullptr);
     }
     EXPECT_EQ(memberCount(), before);
+    // (The pick ray misses the circle and the arc: their points on the curve
+    // make nothing.) A point on the vector's support is made where the ray
+    // meets it.
+    EXPECT_EQ(pick(v, 16, v), 1);
+    ASSERT_NE(entry.implicit[1], nullptr);
+    EXPECT_EQ(DEGetClass(entry.implicit[1]), DE_ID_FREE_POINT_ON_LINE3);
     // A conic sees no circles in a circle and an ellipse, nor in a conic
     // and an arc (an arc is a circle from the arc's side only).
     EXPECT_EQ(pick(c, 7, c, circle(0, 0, 0, 2, 2)), 0);

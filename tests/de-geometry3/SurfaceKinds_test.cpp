@@ -602,24 +602,41 @@ TEST_F(SurfaceKinds, PicksOnRegionsMakeTheirPointsAndLines) {
     EXPECT_EQ(DEGetClass(entry.implicit[1]), DE_ID_LINE_BY_TWO_PLANES3);
     EXPECT_EQ(pick(triangle, 18, triangle, line({0, 0, 0}, {1, 0, 0})), 0);
 
-    // The relations of edges, vertices, faces and sections are still to
-    // come: their picks leave nothing behind.
     sDEObject* probe = line({0, 0, 0}, {1, 1, 0});
     sDEObject* cube = reference(2);
     sDEObject* ball = sphere({0, 0, 0}, 1);
+    // The relations of edges, vertices and sections are still to come: their
+    // picks leave nothing behind.
     const int before = memberCount();
     const struct {
         sDEObject* receiver;
         std::vector<int> kinds;
-    } pending[] = {{triangle, {5, 9, 10, 13, 15, 17, 23, 25}},
-                   {cube, {5, 9, 10, 11, 13, 15, 17, 22, 24, 26}},
-                   {ball, {6, 8, 18, 19, 25}}};
+    } pending[] = {{triangle, {5, 9, 10, 13, 15, 17}},
+                   {cube, {5, 9, 10, 11, 13, 15, 17}},
+                   {ball, {6, 8, 18, 19}}};
     for (const auto& row : pending)
         for (int kind : row.kinds) {
             EXPECT_EQ(pick(row.receiver, kind, row.receiver, probe), 0) << kind;
             for (sDEObject* slot : entry.implicit) EXPECT_EQ(slot, nullptr);
         }
     EXPECT_EQ(memberCount(), before);
+    // A pick on the triangle's or the ball's surface makes a point on it.
+    for (auto [receiver, relationClass] :
+         {std::pair{triangle, DE_ID_FREE_POINT_ON_PLANE3}, std::pair{ball, DE_ID_FREE_POINT_ON_QUADRIC3}}) {
+        EXPECT_EQ(pick(receiver, 25, receiver, probe), 1) << relationClass;
+        ASSERT_NE(entry.implicit[1], nullptr);
+        EXPECT_EQ(DEGetClass(entry.implicit[1]), relationClass);
+    }
+    // A face of a polyhedron (22) and the plane of a region (23) or of a
+    // face (24) are constructions of their own.
+    const struct {
+        sDEObject* receiver;
+        int kind;
+    } made[] = {{triangle, 23}, {cube, 22}, {cube, 24}};
+    for (const auto& row : made) {
+        EXPECT_EQ(pick(row.receiver, row.kind, row.receiver, probe), 1) << row.kind;
+        EXPECT_NE(entry.implicit[0], nullptr) << row.kind;
+    }
 }
 
 }  // namespace

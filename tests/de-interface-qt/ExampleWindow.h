@@ -24,6 +24,7 @@
 #include <vector>
 
 #include "ExampleFigure.h"
+#include "ObjectText.h"
 #include "QtShellTesting.h"
 #include "document-rendering-area.h"
 #include "document-window.h"
@@ -36,13 +37,15 @@ namespace ovxtest {
 
 class ExampleWindowTest : public ::testing::Test {
 protected:
-    // Reads etc/examples/<name> as the program opens a document, gives it its
-    // window and runs its tasks; the window is not shown yet.
+    // Reads etc/examples/<name> as the program opens a document (after its
+    // constants), gives it its window and runs its tasks; the window is not
+    // shown yet.
     void read(const std::string& name = "points-and-line.ovx") {
         startRealModules(started);
         if (HasFatalFailure()) return;
         application = DECreateObject(DE_ID_APPLICATION, nullptr, nullptr);
         ASSERT_NE(application, nullptr);
+        ASSERT_TRUE(readProgramConstants(OVX_SOURCE_DIR, application));
         const std::string path = std::string(OVX_SOURCE_DIR) + "/etc/examples/" + name;
         const std::u16string wide(path.begin(), path.end());
         sDETreeRep* tree = DEParseTreeRepFromLocalFile(wide.c_str());

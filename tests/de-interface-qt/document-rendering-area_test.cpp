@@ -239,7 +239,9 @@ TEST_F(AreaTest, TwoDroppedFilesGiveOneEventAbout100msLater) {
     ovxtest::pump(60);
     // Nothing before the delay is over (a loaded machine may overshoot the
     // pump, and then only the count below tells).
-    if (sinceDrop.elapsed() < 100) EXPECT_TRUE(catcher.items.empty());
+    if (sinceDrop.elapsed() < 100) {
+        EXPECT_TRUE(catcher.items.empty());
+    }
     ovxtest::pump(150);
     qApp->removeEventFilter(&catcher);
     ASSERT_EQ(catcher.items.size(), 1u);

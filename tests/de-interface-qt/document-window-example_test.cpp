@@ -2,9 +2,6 @@
 // the shipped example: the rendering area shows its points and its line where
 // the 3D view projects them, and a drag with the pointer tool, pressed, held
 // and moved as a user would, moves a free point and the line through it.
-#include <ovxde/DEMathKernel.h>
-#include <ovxmk/MKLinear.h>
-
 #include "ExampleWindow.h"
 
 namespace {
@@ -32,23 +29,7 @@ protected:
         return nullptr;
     }
 
-    // The unit direction of the line (its first three kernel coordinates).
-    Vector3 direction() {
-        sMKLine3* handle = nullptr;
-        EXPECT_EQ(DEProcessMessage(line, DE_ID_GET_MK_HANDLE, &handle), 1);
-        double c[6] = {0, 0, 0, 0, 0, 0};
-        DEMathKernelFunction<decltype(&::MKGetLineDoubleCoordinates3)>(
-            DEGetMathKernelInstance(), MK_SLOT_MKGetLineDoubleCoordinates3)(handle, c);
-        const double n = std::sqrt(c[0] * c[0] + c[1] * c[1] + c[2] * c[2]);
-        return {c[0] / n, c[1] / n, c[2] / n};
-    }
-    bool lineRunsAlong(const Vector3& from, const Vector3& to) {
-        const Vector3 u = direction();
-        const double n = distance(from, to);
-        const double dot =
-            (u[0] * (to[0] - from[0]) + u[1] * (to[1] - from[1]) + u[2] * (to[2] - from[2])) / n;
-        return std::fabs(std::fabs(dot) - 1) < 1e-9;
-    }
+    bool lineRunsAlong(const Vector3& from, const Vector3& to) { return ovxtest::lineRunsAlong(line, from, to); }
 
     std::vector<sDEObject*> points;
     sDEObject* line = nullptr;
@@ -90,14 +71,7 @@ TEST_F(DocumentWindowExample, APressHeldThenMovedDragsAFreePointAndTheLineFollow
 
     const QPoint from = projected(a).toPoint();
     const QPoint to = from + QPoint(60, 40);
-    mouse(QEvent::MouseMove, from, Qt::NoButton, Qt::NoButton);
-    mouse(QEvent::MouseButtonPress, from, Qt::LeftButton, Qt::LeftButton);
-    ovxtest::pump(900);  // held past the press-and-hold delay: the drag starts
-    for (int step = 1; step <= 4; ++step) {
-        mouse(QEvent::MouseMove, from + (to - from) * step / 4, Qt::NoButton, Qt::LeftButton);
-        ovxtest::pump(20);
-    }
-    mouse(QEvent::MouseButtonRelease, to, Qt::LeftButton, Qt::NoButton);
+    pressHoldAndDrag(area, from, to);
     ovxtest::pump(100);
     DEProcessTasks(0);
     ovxtest::pump(100);

@@ -15,6 +15,7 @@
 
 #include "Document.h"
 #include "InterfaceFixture.h"
+#include "PickEvents.h"
 
 namespace {
 
@@ -65,27 +66,11 @@ protected:
 
     // One event at (x, y) with a pick of nothing under a ray straight down.
     int send(int type, double x = 0, double y = 0, int keyKind = -1, int flags = 0) {
-        DEPickInfo item{};
-        item.kind = 30;
-        return sendPick(type, item, x, y, keyKind, flags);
+        return sendPick(type, iftest::pickOfNothing(), x, y, keyKind, flags);
     }
     // The same with the pick given.
     int sendPick(int type, DEPickInfo item, double x = 0, double y = 0, int keyKind = -1, int flags = 0) {
-        DEPickList picks{};
-        picks.count = 1;
-        picks.capacity = 1;
-        picks.items = &item;
-        picks.hasRay = true;
-        picks.rayOrigin[0] = x;
-        picks.rayOrigin[1] = y;
-        picks.rayOrigin[2] = 10;
-        picks.rayDirection[2] = -1;
-        DEProcessInputEventInfo event{};
-        event.type = type;
-        event.flags = flags;
-        event.keyKind = keyKind;
-        event.picks = type == 9 ? nullptr : &picks;
-        return DEProcessMessage(document, DE_ID_PROCESS_INPUT_EVENT, &event);
+        return iftest::sendPickEvent(document, type, item, x, y, keyKind, flags);
     }
     int objectCount(int classId = 0) {
         DEObjectEnumerator none{[](void*, void*) {}, nullptr};

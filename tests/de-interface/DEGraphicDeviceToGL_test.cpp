@@ -1,5 +1,5 @@
-// The OpenGL graphic device: its record at construction, the animation
-// values at a fixed clock, rectangle clipping, and labels drawn as tinted
+// The OpenGL graphic device: its record at construction, the steady
+// highlight whatever the clock, rectangle clipping, and labels drawn as tinted
 // blocks by a text kit that renders solid rectangles.
 #include "DEGraphicDeviceToGL.h"
 
@@ -178,23 +178,32 @@ TEST_F(GraphicDeviceTest, FlagsExcludeKindsAndMissingLayersStayEmpty) {
     EXPECT_EQ(noCount.mDevice.nblayers, 0);
 }
 
-TEST_F(GraphicDeviceTest, PulseAndWobbleFollowTheClock) {
-    de::DEGraphicDeviceToGL device(identity, identity, 0, nullptr, 0, 1.0);
-    EXPECT_DOUBLE_EQ(device.mPhase, 0.25);
-    EXPECT_NEAR(de::glDevicePulse(device, 0.5), 1.0, 1e-12);
-    EXPECT_NEAR(de::glDevicePulse(device, 2), 0.0, 1e-12);
-    EXPECT_NEAR(de::glDevicePulse(device, 0.25), 0.5, 1e-12);
-    EXPECT_NEAR(device.mWobbleX, 0.025, 1e-6);
-    EXPECT_NEAR(device.mWobbleY, 0.0, 1e-4);
-    de::renderClock() = &halfSecondClock;
-    de::DEGraphicDeviceToGL later(identity, identity, 0, nullptr, 0, 1.0);
-    EXPECT_DOUBLE_EQ(later.mPhase, 0.125);
-    EXPECT_NEAR(de::glDevicePulse(later, 1), 1.0, 1e-12);
-    EXPECT_NEAR(de::glDevicePulse(later, 0.5), 0.5, 1e-12);
-    // Light 3 pulses at 0.5 Hz: tri(frac(2 phase)) = tri(0.25).
-    GLfloat ambient[4];
-    glGetLightfv(GL_LIGHT3, GL_AMBIENT, ambient);
-    EXPECT_NEAR(ambient[0], 0.5, 1e-6);
+// A view is drawn again only when what it shows changes: highlights are
+// steady, whatever the clock says when a pass starts.
+TEST_F(GraphicDeviceTest, HighlightsAreSteadyWhateverTheClock) {
+    GLfloat first[2][4];
+    double phase = -1;
+    for (de::RenderClock clock : {&fixedClock, &halfSecondClock}) {
+        de::renderClock() = clock;
+        de::DEGraphicDeviceToGL device(identity, identity, 0, nullptr, 0, 1.0);
+        GLfloat ambient[2][4];
+        glGetLightfv(GL_LIGHT2, GL_AMBIENT, ambient[0]);
+        glGetLightfv(GL_LIGHT3, GL_AMBIENT, ambient[1]);
+        if (phase < 0) {
+            phase = device.mPhase;
+            std::memcpy(first, ambient, sizeof first);
+            // A highlighted point a fifth larger and lit at 0.2, a selected
+            // one 7.5 % larger and lit at 0.25.
+            EXPECT_NEAR(0.4 * de::glDevicePulse(device, 2) + 1, 1.2, 1e-12);
+            EXPECT_NEAR(0.2 * de::glDevicePulse(device, 0.5) + 1, 1.075, 1e-12);
+            EXPECT_NEAR(ambient[0][0], 0.2, 1e-6);
+            EXPECT_NEAR(ambient[1][0], 0.25, 1e-6);
+        }
+        EXPECT_EQ(device.mPhase, phase);
+        EXPECT_EQ(device.mWobbleX, 0.0);
+        EXPECT_EQ(device.mWobbleY, 0.0);
+        EXPECT_EQ(std::memcmp(first, ambient, sizeof first), 0);
+    }
 }
 
 TEST(ClipRectToArea, IntersectsWithTheArea) {

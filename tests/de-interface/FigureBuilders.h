@@ -4,16 +4,16 @@
 #ifndef OVX_TESTS_FIGUREBUILDERS_H
 #define OVX_TESTS_FIGUREBUILDERS_H
 
-#include <gtest/gtest.h>
 #include <ovxbase/BaseIds.h>
 #include <ovxde/DEObject.h>
 #include <ovxgeometry3/Geometry3Ids.h>
 
 namespace iftest {
 
-inline sDEObject* freePoint(sDEObject* document, double x, double y, double z) {
+// pointClass: the class of the point (a test's kind of point derives from point3).
+inline sDEObject* freePoint(sDEObject* document, double x, double y, double z, int pointClass = DE_ID_POINT3) {
     const double place[4] = {x, y, z, 1};
-    sDEObject* point = DECreateObject(DE_ID_POINT3, document, nullptr);
+    sDEObject* point = DECreateObject(pointClass, document, nullptr);
     sDEObject* relation = DECreateObject(DE_ID_FREE_POINT_IN_SPACE3, document, const_cast<double*>(place));
     DESetAttribute(relation, DE_ID_OUT_POINT, 1, &point);
     DEProcessMessage(relation, DE_ID_CREATE_LINKS, nullptr);
@@ -28,7 +28,8 @@ inline sDEObject* lineThrough(sDEObject* document, sDEObject* from, sDEObject* t
     DESetAttribute(relation, DE_ID_IN_POINTS, 2, ends);
     DESetAttribute(relation, DE_ID_OUT_LINE, 1, &result);
     DEProcessMessage(relation, DE_ID_CREATE_LINKS, nullptr);
-    EXPECT_GE(DEProcessMessage(relation, DE_ID_OPERATE, nullptr), 0);
+    // A line that cannot be computed fails the test that uses it.
+    if (DEProcessMessage(relation, DE_ID_OPERATE, nullptr) < 0) return nullptr;
     DEAssignID(relation);
     DEAssignID(result);
     return result;

@@ -10,6 +10,7 @@
 #include <ovxde/DEModule.h>
 #include <ovxde/DEObject.h>
 #include <ovxinterface/DEDocuments.h>
+#include <ovxinterface/DEMenus.h>
 #include <ovxinterface/InterfaceIds.h>
 
 #include <string>
@@ -27,15 +28,18 @@ struct WindowLog {
     int layoutUpdates = 0;
     int toolActivations = 0;
     int selectionChanges = 0;
-    // Context menus opened: the position, the menu and how many views set 3
-    // held while it was open.
+    // Context menus opened: the position, the menu, how many views set 3 and
+    // how many objects set 1 held while it was open.
     struct Popup {
         int x, y;
         sDEObject* menu;
         int selectedViews;
+        int selectedObjects;
     };
     std::vector<Popup> popups;
     std::vector<sDEObject*> autoRotations;  // configure_auto_rotate to the application
+    std::vector<sDEObject*> menuActivations;  // the items of notify_menu_activated to the application
+    sDEObject* coordinatesWindow = nullptr;    // what get_coordinates_window answers
 };
 
 inline WindowLog& windowLog() {
@@ -50,6 +54,15 @@ inline DEMessageProc& baseSettingsProc() {
 
 inline int applicationProc(sDEObject* object, int message, void* argument) {
     if (message == DE_ID_NOTIFY_SELECTION_CHANGED) ++windowLog().selectionChanges;
+    if (message == DE_ID_NOTIFY_MENU_ACTIVATED) {
+        auto* info = static_cast<DEMenuActivationInfo*>(argument);
+        windowLog().menuActivations.push_back(info != nullptr ? info->item : nullptr);
+        return 1;
+    }
+    if (message == DE_ID_GET_COORDINATES_WINDOW) {
+        static_cast<DEObjectResultInfo*>(argument)->object = windowLog().coordinatesWindow;
+        return windowLog().coordinatesWindow != nullptr ? 1 : 0;
+    }
     if (message == DE_ID_CONFIGURE_AUTO_ROTATE) {
         windowLog().autoRotations.push_back(static_cast<sDEObject*>(argument));
         return 1;
@@ -72,7 +85,9 @@ inline int documentWindowProc(sDEObject* object, int message, void* argument) {
             auto* info = static_cast<DEPopupContextMenuInfo*>(argument);
             DEDocumentSetInfo views{3, 0, nullptr, nullptr};
             const int size = DEProcessMessage(DEGetOwner(object), DE_ID_GET_DOCUMENT_SET_SIZE, &views);
-            windowLog().popups.push_back({info->x, info->y, info->menu, size});
+            DEDocumentSetInfo objects{1, 0, nullptr, nullptr};
+            const int selected = DEProcessMessage(DEGetOwner(object), DE_ID_GET_DOCUMENT_SET_SIZE, &objects);
+            windowLog().popups.push_back({info->x, info->y, info->menu, size, selected});
             return 1;
         }
         case DE_ID_ACTIVATE_TOOL: {
@@ -89,6 +104,7 @@ class InterfaceTest : public ovxtest::BaseModuleTest {
 protected:
     void SetUp() override {
         ovxtest::BaseModuleTest::SetUp();
+        ASSERT_TRUE(registerBeforeGeometry());
         ASSERT_EQ(DELoadModule(u"geometry3", nullptr, nullptr), 1);
         geometryLoaded = true;
         ASSERT_EQ(InitModule(nullptr), 0);
@@ -105,6 +121,10 @@ protected:
         if (geometryLoaded) DEUnloadModule(u"geometry3");
         ovxtest::BaseModuleTest::TearDown();
     }
+
+    // Stand-ins for geometry classes the module has not built yet, registered
+    // before it loads.
+    virtual bool registerBeforeGeometry() { return true; }
 
     // A document under the application, with its window.
     sDEObject* makeDocument() {

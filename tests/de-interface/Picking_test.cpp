@@ -7,6 +7,9 @@
 #include <ovxbase/DEGraphicObject.h>
 #include <ovxbase/DELayoutTree.h>
 #include <ovxde/DEMathKernel.h>
+#include <ovxde/DEObjectTree.h>
+#include <ovxde/DETreeRep.h>
+#include <ovxde/DEXml.h>
 #include <ovxgeometry3/DEConstructions3.h>
 #include <ovxgeometry3/Geometry3Ids.h>
 #include <ovxinterface/DEInputEvents.h>
@@ -17,9 +20,13 @@
 #include <cstdint>
 #include <cstdlib>
 #include <cstring>
+#include <filesystem>
+#include <fstream>
 #include <functional>
 #include <memory>
 #include <set>
+#include <sstream>
+#include <string>
 #include <utility>
 #include <vector>
 
@@ -28,6 +35,7 @@
 #include "Document.h"
 #include "GLContext.h"
 #include "InterfaceFixture.h"
+#include "PointerScene.h"
 #include "SharedGLData.h"
 #include "FigureBuilders.h"
 #include "View3Scene.h"
@@ -896,7 +904,7 @@ TEST_F(SelectionPass, APointUnderThePointerComesFirst) {
 // geometry module. Events are sent as the rendering area sends them: a
 // pick pass over a 5 x 5 pixel square around the pointer, then the event
 // with the picks and the pass's workspace record, the context current.
-class PickedEvents : public iftest::InterfaceTest {
+class PickedEvents : public iftest::InterfaceTest, protected iftest::PickedEvent {
 protected:
     static constexpr int kWidth = 200;
     static constexpr int kHeight = 160;
@@ -946,33 +954,8 @@ protected:
 
     // One event over the view at figure place (x, y).
     int send(int type, double x, double y, int flags = 0) {
-        items.assign(200, DEPickInfo{});
-        picks = DEPickList{};
-        picks.capacity = 200;
-        picks.items = items.data();
-        picks.pickX = px(x);
-        picks.pickY = py(y);
-        alone = *viewBox;
-        alone.next = alone.children = alone.parent = nullptr;
-        alone.x = static_cast<int>(bx);
-        alone.y = static_cast<int>(by);
-        workspace = DEGlrenderDocumentWorkspaceInfo{
-            &alone, 1.0, 0, 0, 0, 0, picks.pickX - 2, picks.pickY - 2, 5, 5, kHeight, &picks, 0};
-        passAnswer = DEProcessMessage(document, DE_ID_GLRENDER_DOCUMENT_WORKSPACE, &workspace);
+        passAnswer = pickAt(document, viewBox, bx, by, kHeight, type, px(x), py(y), flags);
         firstPass.assign(items.begin(), items.begin() + picks.count);
-        event = DEProcessInputEventInfo{};
-        event.type = type;
-        event.x = picks.pickX;
-        event.y = picks.pickY;
-        event.boxX = event.x - static_cast<int>(bx);
-        event.boxY = event.y - static_cast<int>(by);
-        event.box = viewBox;
-        event.pixelSize = 0.1;
-        event.zoom = 1.0;
-        event.flags = flags;
-        event.keyKind = -1;
-        event.picks = &picks;
-        event.workspaceInfo = &workspace;
         return DEProcessMessage(document, DE_ID_PROCESS_INPUT_EVENT, &event);
     }
 
@@ -988,12 +971,7 @@ protected:
     double by = 0;
     sDEObject *p = nullptr, *a = nullptr, *b = nullptr, *pa = nullptr, *pb = nullptr;
 
-    std::vector<DEPickInfo> items;
     std::vector<DEPickInfo> firstPass;
-    DEPickList picks{};
-    DEBoxHierarchy alone{};
-    DEGlrenderDocumentWorkspaceInfo workspace{};
-    DEProcessInputEventInfo event{};
     int passAnswer = -9;
 };
 
@@ -1081,6 +1059,75 @@ namespace {
 
 // A selection pass leaves out the primitives that cannot reach the pick
 // region; what it still draws must give the same hits as drawing all.
+// A tool of the program's tool file, made in the document.
+sDEObject* shippedTool(sDEObject* document, const std::string& id) {
+    const std::filesystem::path exe = std::filesystem::read_symlink("/proc/self/exe");
+    std::ifstream in(exe.parent_path().parent_path() / "etc" / "tools.ovx");
+    std::ostringstream all;
+    all << in.rdbuf();
+    const std::string text = all.str();
+    const std::size_t at = text.find("<construction_tool><id>" + id + "</id>");
+    const std::size_t end = text.find("</construction_tool>", at);
+    if (at == std::string::npos || end == std::string::npos) return nullptr;
+    const std::string element = text.substr(at, end + 20 - at);
+    sDETreeRep* tree = DEParseTreeRepFromString(element.data(), static_cast<int>(element.size()));
+    if (tree == nullptr) return nullptr;
+    int problems = 0;
+    sDEObject* tool = DEParseObjectChecked(tree, document, nullptr, &problems);
+    DEDestroyTreeRep(tree);
+    return tool;
+}
+
+TEST_F(PickedEvents, TheShippedPointLineVectorAndCircleToolsBuildTheirClassesByClicks) {
+    struct Case {
+        const char* tool;
+        std::vector<std::pair<double, double>> clicks;
+        int relationClass;
+    } cases[] = {
+        {"point_tool", {{1.5, 0}}, DE_ID_FREE_POINT_ON_LINE3},
+        {"point_tool", {{2, 2}}, DE_ID_FREE_POINT_IN_SPACE3},
+        {"segment_by_two_points3_tool", {{3, 0}, {0, 3}}, DE_ID_SEGMENT_BY_TWO_POINTS3},
+        {"ray_by_two_points3_tool", {{0, 0}, {3, 0}}, DE_ID_RAY_BY_TWO_POINTS3},
+        {"vector_by_two_points3_tool", {{0, 3}, {3, 0}}, DE_ID_VECTOR_BY_TWO_POINTS3},
+        {"vector_sum_of_two_vectors3_tool", {{1.5, 1.5}, {1.5, 1.5}, {2, 2}}, DE_ID_VECTOR_SUM_OF_TWO_VECTORS3},
+        {"circle_by_three_points3_tool", {{3, 0}, {0, 3}, {-2, -2}}, DE_ID_CIRCLE_BY_THREE_POINTS3},
+        {"circle_arc_by_three_points3_tool", {{3, 0}, {2, 2}, {0, 3}}, DE_ID_CIRCLE_ARC_BY_THREE_POINTS3},
+        {"circle_by_axis_and_point3_tool", {{-2, 0}, {0, 3}}, DE_ID_CIRCLE_BY_AXIS_AND_POINT3},
+    };
+    for (const Case& c : cases) {
+        sDEObject* made = shippedTool(document, c.tool);
+        ASSERT_NE(made, nullptr) << c.tool;
+        state->activeTool = made;
+        const int before = members(c.relationClass);
+        int answer = 0;
+        for (const auto& [x, y] : c.clicks) answer = send(1, x, y);
+        EXPECT_EQ(answer, 2) << c.tool;
+        EXPECT_EQ(members(c.relationClass), before + 1) << c.tool;
+        DEProcessTasks(1000);
+    }
+    // The point on the line lies under the click.
+    std::vector<sDEObject*> found;
+    DEObjectEnumerator e{
+        [](void* user, void* o) {
+            static_cast<std::vector<sDEObject*>*>(user)->push_back(static_cast<sDEObject*>(o));
+        },
+        &found};
+    DEGetMembersMatchingClass(document, DE_ID_FREE_POINT_ON_LINE3, &e);
+    ASSERT_EQ(found.size(), 1u);
+    sDEObject* onLine = DEGetAttributeElement(found[0], DE_ID_OUT_POINT, 0);
+    double xyz[3] = {9, 9, 9};
+    ASSERT_EQ(DEProcessMessage(onLine, DE_ID_GET_AFFINE_DOUBLE_COORDINATES, xyz), 1);
+    EXPECT_NEAR(xyz[0], 1.5, 0.1);
+    EXPECT_NEAR(xyz[1], 0, 1e-9);
+    // The length tool takes the line (or the ray along it) to measure on.
+    state->activeTool = shippedTool(document, "point_by_real_and_curve3_tool");
+    ASSERT_NE(state->activeTool, nullptr);
+    EXPECT_EQ(send(1, 1.5, 0), 1);
+    ASSERT_EQ(state->acceptedInputs.size(), 1u);
+    EXPECT_TRUE(DEIsA(state->acceptedInputs[0], DE_ID_LINE3) == 1 ||
+                DEIsA(state->acceptedInputs[0], DE_ID_SUBLINE3) == 1);
+}
+
 class SelectionCulling : public GLFramebufferTest {
 protected:
     void SetUp() override {

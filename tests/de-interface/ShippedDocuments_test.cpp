@@ -1,9 +1,11 @@
 // The example and the default template that ship with the program: read with
-// the real modules, their 3D view has its projection, clipping and lens, and
-// the workspace walk draws the example's points in it.
+// the real modules, their 3D view has its projection, clipping and lens and
+// shows the program's default layer, and the workspace walk draws the
+// example's points in it.
 #include <GL/gl.h>
 #include <gtest/gtest.h>
 #include <ovxbase/DELayoutTree.h>
+#include <ovxde/DEIdentifiers.h>
 #include <ovxde/DEObjectTree.h>
 #include <ovxde/DETreeRep.h>
 #include <ovxde/DEXml.h>
@@ -16,6 +18,7 @@
 
 #include "GLContext.h"
 #include "InterfaceFixture.h"
+#include "ObjectText.h"
 
 #ifndef OVX_SOURCE_DIR
 #error "OVX_SOURCE_DIR must name the source tree"
@@ -34,8 +37,10 @@ protected:
         iftest::InterfaceTest::TearDown();
     }
 
-    // Reads the file as the program opens a document.
+    // Reads the file as the program opens a document, once the program's
+    // constants (the layers its views show) are read.
     void open(const std::string& relative) {
+        ASSERT_TRUE(ovxtest::readProgramConstants(OVX_SOURCE_DIR, application));
         const std::string path = std::string(OVX_SOURCE_DIR) + "/" + relative;
         const std::u16string wide(path.begin(), path.end());
         sDETreeRep* tree = DEParseTreeRepFromLocalFile(wide.c_str());
@@ -75,7 +80,8 @@ TEST_F(ShippedDocuments, TheirViewHasEverythingItProjectsThrough) {
         ASSERT_NE(view, nullptr);
         DEGView3Info info{};
         EXPECT_EQ(DEProcessMessage(view, DE_ID_GET_GVIEW3_INFO, &info), 1);
-        EXPECT_GE(info.view.attributes.nLayers, 1);
+        ASSERT_GE(info.view.attributes.nLayers, 1);
+        EXPECT_EQ(info.view.attributes.layers[0], DEGetMemberByID(application, DEGetStringIndex(u"default_layer", 0)));
         DEDestroyObject(document);
         document = nullptr;
     }

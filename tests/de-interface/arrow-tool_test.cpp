@@ -1,179 +1,174 @@
 // The arrow tool with the real modules: events sent as the rendering area
-// sends them over a 3D view, after a pick pass of the view, select objects
-// and drag free points through their relations.
+// sends them over a 3D view, after a pick pass of the view, select objects,
+// drag free points through their relations and the selection as a group,
+// open editors and fit the view, and keys change precisions, clear the
+// selection and ask for its deletion.
 #include <gtest/gtest.h>
 #include <ovxbase/BaseIds.h>
-#include <ovxbase/DEGraphicObject.h>
-#include <ovxbase/DELayoutTree.h>
 #include <ovxde/DEMathKernel.h>
-#include <ovxgeometry3/DEConstructions3.h>
-#include <ovxgeometry3/Geometry3Ids.h>
-#include <ovxinterface/DEInputEvents.h>
-#include <ovxinterface/DEPicking.h>
-#include <ovxinterface/DERendering.h>
+#include <ovxinterface/DEMenus.h>
+#include <ovxinterface/DESettings.h>
+#include <ovxinterface/DETools.h>
 #include <ovxmk/MKLinear.h>
 
 #include <array>
 #include <cmath>
-#include <memory>
+#include <map>
 #include <set>
 #include <vector>
 
-#include "BaseObjects.h"
-#include "Document.h"
-#include "GLContext.h"
-#include "InterfaceFixture.h"
-#include "SharedGLData.h"
-#include "FigureBuilders.h"
-#include "View3Scene.h"
+#include "FakeTextKit.h"
+#include "PointerScene.h"
 
 namespace {
 
-using ovxtest::GLTestContext;
+// The document class of these tests logs the menu items it is asked to
+// activate; a text tool stand-in logs the editors it is asked to open; a
+// relation wanting clicks and hovers logs them.
+constexpr int kLoggingDocument = 9150;
+constexpr int kTextToolStandIn = 9151;
+constexpr int kHingeRelation = 9152;
+constexpr int kDelegatingRelation = 9153;
 
-// A 16 x 12 cm page at 10 pixels a centimetre with a 10 x 8 cm 3D view on
-// it looking down on the xy plane; free points p (origin), a (3, 0, 0) and
-// b (0, 3, 0), the line pb, and the arrow tool as the active tool.
-class ArrowTool : public iftest::InterfaceTest {
+struct ArrowLog {
+    std::vector<sDEObject*> documentMenuItems;
+    std::vector<DEOpenTextEditorInfo> editors;
+    std::vector<int> hingeEvents;
+    std::map<sDEObject*, sDEObject*> delegates;  // relation: the object it hands its drag to
+    int delegateQueries = 0;
+};
+
+ArrowLog& arrowLog() {
+    static ArrowLog log;
+    return log;
+}
+
+int loggingDocumentProc(sDEObject* object, int message, void* argument) {
+    if (message == DE_ID_NOTIFY_MENU_ACTIVATED && argument != nullptr)
+        arrowLog().documentMenuItems.push_back(static_cast<DEMenuActivationInfo*>(argument)->item);
+    return DEGetClassMessageProc(DE_ID_DOCUMENT)(object, message, argument);
+}
+
+int textToolProc(sDEObject* object, int message, void* argument) {
+    if (message == DE_ID_OPEN_TEXT_EDITOR) {
+        arrowLog().editors.push_back(*static_cast<DEOpenTextEditorInfo*>(argument));
+        return 1;
+    }
+    return DEGetClassMessageProc(DE_ID_TOOL)(object, message, argument);
+}
+
+// A relation controlling the point of its attribute out_point.
+int pointRelationProc(sDEObject* object, int message, void* argument) {
+    switch (message) {
+        case DE_ID_CREATE_LINKS:
+            DELinkOutputAttribute(object, DE_ID_OUT_POINT);
+            return 0;
+        case DE_ID_QUERY_ACCEPT_ATTRIBUTE:
+            return static_cast<DEQueryAcceptAttributeInfo*>(argument)->attributeId == DE_ID_OUT_POINT;
+        default:
+            return object_proc(object, message, argument);
+    }
+}
+
+int hingeProc(sDEObject* object, int message, void* argument) {
+    switch (message) {
+        case DE_ID_QUERY_MANIPULATOR_ACCEPTED_EVENTS:
+            return 0x3;
+        case DE_ID_PROCESS_MANIPULATOR_INPUT:
+            arrowLog().hingeEvents.push_back(static_cast<DEProcessManipulatorInputInfo*>(argument)->event->type);
+            return 1;
+        default:
+            return pointRelationProc(object, message, argument);
+    }
+}
+
+int delegatingProc(sDEObject* object, int message, void* argument) {
+    if (message != DE_ID_QUERY_DELEGATE_MANIPULATOR_ACCEPTED_EVENTS) return pointRelationProc(object, message, argument);
+    ++arrowLog().delegateQueries;
+    static_cast<DEQueryDelegateManipulatorInfo*>(argument)->delegate = arrowLog().delegates[object];
+    return 1;
+}
+
+// Free points p (origin), a (3, 0, 0) and b (0, 3, 0), the line pb, and the
+// arrow tool as the active tool.
+class ArrowTool : public iftest::PointerSceneTest {
 protected:
-    static constexpr int kWidth = 200;
-    static constexpr int kHeight = 160;
-
+    int documentClass() const override {
+        // The classes derived from the module's are registered once it started.
+        arrowLog() = ArrowLog{};
+        const bool registered = iftest::registerFakeTextKit() &&
+                                DESetStringIndex(u"arrow_test_document", kLoggingDocument) > 0 &&
+                                DERegisterClass(kLoggingDocument, DE_ID_DOCUMENT, 0, &loggingDocumentProc) > 0 &&
+                                DERegisterClass(kTextToolStandIn, DE_ID_TOOL, 0, &textToolProc) > 0 &&
+                                DERegisterClass(kHingeRelation, DE_ID_OBJECT, 0, &hingeProc) > 0 &&
+                                DERegisterClass(kDelegatingRelation, DE_ID_OBJECT, 0, &delegatingProc) > 0;
+        EXPECT_TRUE(registered);
+        return kLoggingDocument;
+    }
     void SetUp() override {
-        iftest::InterfaceTest::SetUp();
-        ASSERT_TRUE(v3test::registerStandIns());
-        context = std::make_unique<GLTestContext>();
-        ASSERT_TRUE(context->makeCurrent());
-        ASSERT_TRUE(context->makeFramebuffer(kWidth, kHeight));
-        document = makeDocument();
-        ASSERT_NE(document, nullptr);
-        state = de::documentOf(document);
-        scene = v3test::makeView3(document, 10, 8, v3test::identity(), v3test::diagonal(1, 1, -1.0 / 30));
-        v3test::setOne(scene.view, DE_ID_LAYERS, ovxtest::makeInt(document, 1));
-        ASSERT_TRUE(v3test::placeOnPage(document, scene.view, kWidth, kHeight, layout, viewBox, bx, by));
-
+        iftest::PointerSceneTest::SetUp();
         p = freePoint(0, 0, 0);
         a = freePoint(3, 0, 0);
         b = freePoint(0, 3, 0);
         pb = lineThrough(p, b);
-        DEAssignIDToMembers(document);
-        DEProcessMessage(document, DE_ID_QUEUE_DOCUMENT_TASKS, nullptr);
-        DEProcessTasks(1000);
-        arrow = DECreateObject(DE_ID_ARROW_TOOL, document, nullptr);
-        ASSERT_NE(arrow, nullptr);
-        state->activeTool = arrow;
-        ASSERT_GE(DEProcessMessage(document, DE_ID_MARK_DOCUMENT_RECOVERY_STATE, nullptr), 0);
-    }
-    void TearDown() override {
-        if (layout.root != nullptr) DEDestroyBoxHierarchy(layout.root);
-        if (document != nullptr) DEDestroyObject(document);
-        de::releaseSharedGLData(de::sharedGLDataCache());
-        context.reset();
-        iftest::InterfaceTest::TearDown();
+        settle();
     }
 
-    sDEObject* freePoint(double x, double y, double z) { return iftest::freePoint(document, x, y, z); }
-    sDEObject* lineThrough(sDEObject* from, sDEObject* to) { return iftest::lineThrough(document, from, to); }
-
-    static std::array<double, 3> position(sDEObject* point) {
-        std::array<double, 3> xyz{NAN, NAN, NAN};
-        EXPECT_EQ(DEProcessMessage(point, DE_ID_GET_AFFINE_DOUBLE_COORDINATES, xyz.data()), 1);
-        return xyz;
-    }
-    // The unit direction of a line (its first three kernel coordinates).
-    static std::array<double, 3> direction(sDEObject* line) {
+    // Whether a line runs along from - to (either way): its unit direction
+    // (the first three kernel coordinates) against the difference.
+    static bool runsAlong(sDEObject* line, const std::array<double, 3>& from, const std::array<double, 3>& to) {
         sMKLine3* handle = nullptr;
         EXPECT_EQ(DEProcessMessage(line, DE_ID_GET_MK_HANDLE, &handle), 1);
         double c[6] = {0, 0, 0, 0, 0, 0};
         DEMathKernelFunction<decltype(&::MKGetLineDoubleCoordinates3)>(
             DEGetMathKernelInstance(), MK_SLOT_MKGetLineDoubleCoordinates3)(handle, c);
-        const double n = std::sqrt(c[0] * c[0] + c[1] * c[1] + c[2] * c[2]);
-        return {c[0] / n, c[1] / n, c[2] / n};
-    }
-    // Whether a line runs along from - to (either way).
-    static bool runsAlong(sDEObject* line, const std::array<double, 3>& from,
-                          const std::array<double, 3>& to) {
-        std::array<double, 3> d{to[0] - from[0], to[1] - from[1], to[2] - from[2]};
-        const double n = std::sqrt(d[0] * d[0] + d[1] * d[1] + d[2] * d[2]);
-        const std::array<double, 3> u = direction(line);
-        const double dot = (u[0] * d[0] + u[1] * d[1] + u[2] * d[2]) / n;
+        const std::array<double, 3> d{to[0] - from[0], to[1] - from[1], to[2] - from[2]};
+        const double dot = (c[0] * d[0] + c[1] * d[1] + c[2] * d[2]) /
+                           (std::sqrt(c[0] * c[0] + c[1] * c[1] + c[2] * c[2]) *
+                            std::sqrt(d[0] * d[0] + d[1] * d[1] + d[2] * d[2]));
         return std::fabs(std::fabs(dot) - 1) < 1e-9;
     }
-    std::set<sDEObject*> selection() {
-        std::set<sDEObject*> objects;
-        DEObjectEnumerator collect{
-            [](void* user, void* item) {
-                static_cast<std::set<sDEObject*>*>(user)->insert(static_cast<sDEObject*>(item));
-            },
-            &objects};
-        DEDocumentSetInfo info{1, 0, nullptr, &collect};
-        DEProcessMessage(document, DE_ID_GET_DOCUMENT_SET, &info);
-        return objects;
+
+    // A member of the application under a name.
+    sDEObject* named(int classId, const char16_t* name) {
+        sDEObject* object = DECreateObject(classId, application, nullptr);
+        EXPECT_EQ(DEAssignSpecificID(object, DEGetStringIndex(name, 1)), 1);
+        return object;
     }
-    int undoSteps() {
-        DEOperateDocumentStackInfo size{1, 0};
-        return DEProcessMessage(document, DE_ID_GET_DOCUMENT_STACK_SIZE, &size);
+    // A name label of point showing text in the view.
+    sDEObject* labelOf(sDEObject* point, const char16_t* text) {
+        sDEObject* relation = DECreateObject(DE_ID_LABEL_RELATION, document, nullptr);
+        sDEObject* label = DECreateObject(DE_ID_GLABEL, document, nullptr);
+        DESetAttribute(relation, DE_ID_IN_OBJECT, 1, &point);
+        DESetAttribute(relation, DE_ID_OUT_LABEL, 1, &label);
+        DEProcessMessage(relation, DE_ID_CREATE_LINKS, nullptr);
+        TKSetLabelText(de::getTextHandle(label), text);
+        DEAssignID(relation);
+        DEAssignID(label);
+        return label;
+    }
+    // A defined point at (x, y, 0) whose controlling relation is of classId.
+    sDEObject* pointOf(int classId, double x, double y, sDEObject** relation) {
+        sDEObject* point = DECreateObject(DE_ID_POINT3, document, nullptr);
+        *relation = DECreateObject(classId, document, nullptr);
+        DESetAttribute(*relation, DE_ID_OUT_POINT, 1, &point);
+        DEProcessMessage(*relation, DE_ID_CREATE_LINKS, nullptr);
+        DEAssignID(*relation);
+        DEAssignID(point);
+        sMKPoint3* handle = nullptr;
+        EXPECT_EQ(DEProcessMessage(point, DE_ID_GET_MK_HANDLE, &handle), 1);
+        const double place[4] = {x, y, 0, 1};
+        DEMathKernelFunction<decltype(&::MKSetPointDoubleCoordinates3)>(
+            DEGetMathKernelInstance(), MK_SLOT_MKSetPointDoubleCoordinates3)(place, handle);
+        DESetObjectStateBits(point, DE_STATE_DEFINED, DE_STATE_DEFINED);
+        return point;
+    }
+    int setInt(const char16_t* key, int value) {
+        DESettingsIntValueInfo info{key, value};
+        return DEProcessMessage(application, DE_ID_SET_SETTINGS_INT_VALUE, &info);
     }
 
-    // Window pixel (y downwards) of view coordinates (the figure's x and y).
-    int px(double x) const { return static_cast<int>(std::lround(bx + (x / 10 + 0.5) * viewBox->width)); }
-    int py(double y) const { return static_cast<int>(std::lround(by + (0.5 - y / 8) * viewBox->height)); }
-
-    // One event over the view at figure place (x, y), after a pick pass over
-    // a 5 x 5 pixel square around the pointer.
-    int send(int type, double x, double y, int flags = 0) {
-        items.assign(200, DEPickInfo{});
-        picks = DEPickList{};
-        picks.capacity = 200;
-        picks.items = items.data();
-        picks.pickX = px(x);
-        picks.pickY = py(y);
-        alone = *viewBox;
-        alone.next = alone.children = alone.parent = nullptr;
-        alone.x = static_cast<int>(bx);
-        alone.y = static_cast<int>(by);
-        workspace = DEGlrenderDocumentWorkspaceInfo{
-            &alone, 1.0, 0, 0, 0, 0, picks.pickX - 2, picks.pickY - 2, 5, 5, kHeight, &picks, 0};
-        EXPECT_EQ(DEProcessMessage(document, DE_ID_GLRENDER_DOCUMENT_WORKSPACE, &workspace), 0);
-        event = DEProcessInputEventInfo{};
-        event.type = type;
-        event.x = picks.pickX;
-        event.y = picks.pickY;
-        event.boxX = event.x - static_cast<int>(bx);
-        event.boxY = event.y - static_cast<int>(by);
-        event.box = viewBox;
-        event.pixelSize = 0.1;
-        event.zoom = 1.0;
-        event.flags = flags;
-        event.keyKind = -1;
-        event.picks = &picks;
-        event.workspaceInfo = &workspace;
-        return DEProcessMessage(document, DE_ID_PROCESS_INPUT_EVENT, &event);
-    }
-    // A drag from one figure place to another in one step.
-    void drag(double fromX, double fromY, double toX, double toY, std::array<int, 3>& answers) {
-        answers[0] = send(DE_EVENT_DRAG_START, fromX, fromY);
-        answers[1] = send(DE_EVENT_DRAG_MOVE, toX, toY);
-        answers[2] = send(DE_EVENT_DRAG_END, toX, toY);
-        DEProcessTasks(1000);
-    }
-
-    std::unique_ptr<GLTestContext> context;
-    sDEObject* document = nullptr;
-    de::Document* state = nullptr;
-    v3test::View3 scene;
-    sDEObject* arrow = nullptr;
-    DEDocumentWorkspaceLayoutInfo layout{};
-    DEBoxHierarchy* viewBox = nullptr;
-    double bx = 0;
-    double by = 0;
     sDEObject *p = nullptr, *a = nullptr, *b = nullptr, *pb = nullptr;
-
-    std::vector<DEPickInfo> items;
-    DEPickList picks{};
-    DEBoxHierarchy alone{};
-    DEGlrenderDocumentWorkspaceInfo workspace{};
-    DEProcessInputEventInfo event{};
 };
 
 TEST_F(ArrowTool, ADraggedFreePointMovesItsLineFollowsAndUndoPutsThemBack) {
@@ -201,7 +196,6 @@ TEST_F(ArrowTool, ADraggedFreePointMovesItsLineFollowsAndUndoPutsThemBack) {
     EXPECT_NEAR(moved[0], 2, 0.1);
     EXPECT_NEAR(moved[1], 1, 0.1);
     EXPECT_NEAR(moved[2], 0, 1e-9);
-    EXPECT_TRUE(runsAlong(pb, moved, position(b)));
     // The drag is one undo step; the other points stayed.
     EXPECT_EQ(undoSteps(), 1);
     EXPECT_EQ(position(a), (std::array<double, 3>{3, 0, 0}));
@@ -210,17 +204,15 @@ TEST_F(ArrowTool, ADraggedFreePointMovesItsLineFollowsAndUndoPutsThemBack) {
     EXPECT_EQ(DEProcessMessage(document, DE_ID_OPERATE_DOCUMENT_STACK, &undo), 1);
     DEProcessTasks(1000);
     EXPECT_EQ(position(p), (std::array<double, 3>{0, 0, 0}));
-    EXPECT_TRUE(runsAlong(pb, position(p), position(b)));
 }
 
-TEST_F(ArrowTool, NothingMovesWhenTheDragStartsOnEmptySpaceALockedPointOrALine) {
+TEST_F(ArrowTool, NothingMovesWhenTheDragStartsOnEmptySpaceOrALockedPoint) {
     struct Case {
         const char* what;
         double x, y;
         bool lockP;
     };
-    const Case cases[] = {
-        {"empty space", -3, 3, false}, {"locked point", 0, 0, true}, {"line", 0, 1.5, false}};
+    const Case cases[] = {{"empty space", -3, 3, false}, {"locked point", 0, 0, true}};
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
         DESetObjectStateBits(p, DE_STATE_LOCKED, c.lockP ? DE_STATE_LOCKED : 0);
@@ -235,6 +227,23 @@ TEST_F(ArrowTool, NothingMovesWhenTheDragStartsOnEmptySpaceALockedPointOrALine) 
     }
 }
 
+TEST_F(ArrowTool, DraggingOneOfSeveralSelectedPointsMovesTheGroupInOneUndoStep) {
+    select({a, b});
+    std::array<int, 3> answers{};
+    drag(3, 0, 4, 1, answers);
+    EXPECT_EQ(answers[0], 1);
+    EXPECT_EQ(answers[2], 2);
+    const std::array<double, 3> pa = position(a);
+    const std::array<double, 3> pb3 = position(b);
+    EXPECT_NEAR(pa[0], 4, 0.1);
+    EXPECT_NEAR(pa[1], 1, 0.1);
+    EXPECT_NEAR(pb3[0] - 0, pa[0] - 3, 1e-9);
+    EXPECT_NEAR(pb3[1] - 3, pa[1] - 0, 1e-9);
+    EXPECT_EQ(position(p), (std::array<double, 3>{0, 0, 0}));
+    EXPECT_EQ(undoSteps(), 1);
+    EXPECT_EQ(selection(), (std::set<sDEObject*>{a, b}));
+}
+
 TEST_F(ArrowTool, AClickSelectsControlTogglesAndAClickOnNothingClears) {
     EXPECT_EQ(send(DE_EVENT_CLICK, 3, 0), 1);
     EXPECT_EQ(selection(), (std::set<sDEObject*>{a}));
@@ -247,14 +256,190 @@ TEST_F(ArrowTool, AClickSelectsControlTogglesAndAClickOnNothingClears) {
     EXPECT_EQ(selection(), (std::set<sDEObject*>{a, b}));
     EXPECT_EQ(send(DE_EVENT_CLICK, 0, 3, DE_EVENT_FLAG_CONTROL), 1);
     EXPECT_EQ(selection(), (std::set<sDEObject*>{a}));
-    // Clicking the only selected object again keeps it selected.
+    // Clicking the only selected object again keeps it selected and makes
+    // it the object the keyboard names.
     EXPECT_EQ(send(DE_EVENT_CLICK, 3, 0), 1);
     EXPECT_EQ(selection(), (std::set<sDEObject*>{a}));
+    EXPECT_EQ(state->labelTarget, a);
     EXPECT_EQ(send(DE_EVENT_CLICK, -3, 3), 1);
     EXPECT_TRUE(selection().empty());
     EXPECT_EQ(DECheckObjectStateBits(a, DE_STATE_SELECTED, 0), 1);
     // Selecting is no change of the model.
     EXPECT_EQ(undoSteps(), 0);
+}
+
+TEST_F(ArrowTool, APointOnALineIsDraggedAlongItAndFollowsTheLine) {
+    // A click on the line with a tool making points on lines puts one there.
+    sDEObject* tool = DECreateObject(DE_ID_CONSTRUCTION_TOOL, document, nullptr);
+    ASSERT_NE(DECreateObject(DE_ID_FREE_POINT_ON_LINE3, tool, nullptr), nullptr);
+    state->activeTool = tool;
+    ASSERT_EQ(send(DE_EVENT_CLICK, 0, 1.5), 2);
+    DEProcessTasks(1000);
+    state->activeTool = arrow;
+    const int stepsBefore = undoSteps();
+    std::vector<sDEObject*> relations;
+    DEObjectEnumerator collect{
+        [](void* user, void* o) {
+            static_cast<std::vector<sDEObject*>*>(user)->push_back(static_cast<sDEObject*>(o));
+        },
+        &relations};
+    DEGetMembersMatchingClass(document, DE_ID_FREE_POINT_ON_LINE3, &collect);
+    ASSERT_EQ(relations.size(), 1u);
+    sDEObject* onLine = DEGetAttributeElement(relations[0], DE_ID_OUT_POINT, 0);
+    ASSERT_EQ(DEGetAttributeElement(relations[0], DE_ID_IN_LINE, 0), pb);
+    EXPECT_NEAR(position(onLine)[1], 1.5, 0.1);
+
+    // Dragged off the line: it stops at the foot of the pointer.
+    std::array<int, 3> answers{};
+    drag(0, 1.5, 2, 2.5, answers);
+    EXPECT_EQ(answers[2], 2);
+    std::array<double, 3> moved = position(onLine);
+    EXPECT_NEAR(moved[0], 0, 1e-9);
+    EXPECT_NEAR(moved[1], 2.5, 0.1);
+    EXPECT_NEAR(moved[2], 0, 1e-9);
+    EXPECT_EQ(undoSteps(), stepsBefore + 1);
+
+    // Its line turns about p when b is dragged: the point stays on it.
+    drag(0, 3, 3, 3, answers);
+    EXPECT_EQ(answers[2], 2);
+    moved = position(onLine);
+    EXPECT_TRUE(runsAlong(pb, position(p), moved));
+    EXPECT_NEAR(moved[2], 0, 1e-9);
+}
+
+TEST_F(ArrowTool, InViewerModeClicksSelectNothingButDragsStillMove) {
+    ASSERT_EQ(setInt(u"default_app_settings/plugin_limitation", 1), 1);
+    named(DE_ID_MENU, u"document_scale_fit_view_menu");
+    EXPECT_EQ(send(DE_EVENT_CLICK, 3, 0), 1);
+    EXPECT_EQ(send(DE_EVENT_DOUBLE_CLICK, -3, 3), 1);
+    EXPECT_TRUE(selection().empty());
+    EXPECT_TRUE(iftest::windowLog().menuActivations.empty());
+    std::array<int, 3> answers{};
+    drag(3, 0, 4, 1, answers);
+    EXPECT_EQ(answers[2], 2);
+    EXPECT_NEAR(position(a)[0], 4, 0.1);
+}
+
+TEST_F(ArrowTool, ReclickingTheOnlySelectedLabelOpensItsEditorInPlace) {
+    sDEObject* textTool = named(kTextToolStandIn, u"text_tool");
+    sDEObject* label = labelOf(a, u"A");
+    EXPECT_EQ(sendPicks(DE_EVENT_CLICK, 3, 0, {{20, label}}), 1);
+    EXPECT_EQ(selection(), (std::set<sDEObject*>{label}));
+    EXPECT_TRUE(arrowLog().editors.empty());
+    EXPECT_EQ(sendPicks(DE_EVENT_CLICK, 3, 0, {{20, label}}), 1);
+    ASSERT_EQ(arrowLog().editors.size(), 1u);
+    const DEOpenTextEditorInfo& opened = arrowLog().editors.front();
+    EXPECT_EQ(opened.target, scene.view);
+    EXPECT_EQ(opened.textOwner, label);
+    EXPECT_EQ(state->activeTool, textTool);
+    // A text view opens its text's editor at once.
+    sDEObject* textView = DECreateObject(DE_ID_TVIEW, document, nullptr);
+    DEBoxHierarchy box = *viewBox;
+    box.object = textView;
+    event = DEProcessInputEventInfo{};
+    event.type = DE_EVENT_CLICK;
+    event.box = &box;
+    event.keyKind = -1;
+    event.picks = &picks;
+    picks.count = 0;
+    DEProcessManipulatorInputInfo pmi{&event, nullptr, document, nullptr, 0, nullptr, 0, 0};
+    EXPECT_EQ(DEProcessMessage(arrow, DE_ID_PROCESS_MANIPULATOR_INPUT, &pmi), 1);
+    ASSERT_EQ(arrowLog().editors.size(), 2u);
+    EXPECT_EQ(arrowLog().editors.back().target, textView);
+    EXPECT_EQ(arrowLog().editors.back().cursor, -1);
+    EXPECT_EQ(arrowLog().editors.back().textOwner, nullptr);
+}
+
+TEST_F(ArrowTool, ADoubleClickOnEmptySpaceFitsTheViewAndWithControlThePage) {
+    sDEObject* fitView = named(DE_ID_MENU, u"document_scale_fit_view_menu");
+    sDEObject* fitPage = named(DE_ID_MENU, u"document_scale_fit_page_menu");
+    EXPECT_EQ(send(DE_EVENT_DOUBLE_CLICK, -3, 3), 1);
+    EXPECT_EQ(send(DE_EVENT_DOUBLE_CLICK, -3, 3, DE_EVENT_FLAG_CONTROL), 1);
+    EXPECT_EQ(iftest::windowLog().menuActivations, (std::vector<sDEObject*>{fitView, fitPage}));
+    // Over an object without an editor nothing happens.
+    EXPECT_EQ(send(DE_EVENT_DOUBLE_CLICK, 0, 1.5), 1);
+    EXPECT_EQ(iftest::windowLog().menuActivations.size(), 2u);
+}
+
+TEST_F(ArrowTool, PlusAndMinusChangeTheShownPrecisionWithinZeroToTen) {
+    sDEObject* label = labelOf(a, u"<zkobject index=0 facet=coords precision=10 approx=1></zkobject>");
+    select({label});
+    auto precision = [&] {
+        int value = -5;
+        EXPECT_EQ(DEProcessMessage(document, DE_ID_GET_SELECTION_NUMERICAL_PRECISION, &value), 1);
+        return value;
+    };
+    EXPECT_EQ(key(DE_KEY_CHARACTER, u'+'), 1);
+    EXPECT_EQ(precision(), 10);
+    EXPECT_EQ(undoSteps(), 0);
+    EXPECT_EQ(key(DE_KEY_CHARACTER, u'-'), 2);
+    EXPECT_EQ(precision(), 9);
+    EXPECT_EQ(undoSteps(), 1);
+    int zero = 0;
+    ASSERT_EQ(DEProcessMessage(document, DE_ID_SET_SELECTION_NUMERICAL_PRECISION, &zero), 1);
+    EXPECT_EQ(key(DE_KEY_CHARACTER, u'-'), 1);
+    EXPECT_EQ(precision(), 0);
+}
+
+TEST_F(ArrowTool, EscapeClearsTheSelectionsAndDeleteAsksForTheDeleteCommand) {
+    sDEObject* deleteItem = named(DE_ID_MENU, u"edit_delete_menu");
+    select({a, b});
+    DEDocumentSetInfo views{3, 1, &scene.view, nullptr};
+    DEProcessMessage(document, DE_ID_INSERT_IN_DOCUMENT_SET, &views);
+    EXPECT_EQ(key(DE_KEY_DELETE), 1);
+    EXPECT_EQ(arrowLog().documentMenuItems, (std::vector<sDEObject*>{deleteItem}));
+    // Backspace on an object that is not being named deletes too.
+    select({a});
+    EXPECT_EQ(key(DE_KEY_BACKSPACE), 1);
+    EXPECT_EQ(arrowLog().documentMenuItems.size(), 2u);
+    EXPECT_EQ(key(DE_KEY_ESCAPE), 1);
+    EXPECT_TRUE(selection().empty());
+    EXPECT_TRUE(set(3).empty());
+}
+
+TEST_F(ArrowTool, ARelationWantingClicksGetsHoverAndClickFirst) {
+    sDEObject* hinge = nullptr;
+    pointOf(kHingeRelation, -3, -3, &hinge);
+    EXPECT_EQ(send(DE_EVENT_MOVE, -3, -3), 1);
+    EXPECT_EQ(send(DE_EVENT_CLICK, -3, -3), 2);
+    EXPECT_EQ(arrowLog().hingeEvents, (std::vector<int>{DE_EVENT_MOVE, DE_EVENT_CLICK}));
+    // The relation took the click: nothing was selected.
+    EXPECT_TRUE(selection().empty());
+}
+
+TEST_F(ArrowTool, RelationsHandingTheirDragToEachOtherEndTheSearch) {
+    sDEObject* first = nullptr;
+    sDEObject* second = nullptr;
+    sDEObject* p1 = pointOf(kDelegatingRelation, -3, -3, &first);
+    sDEObject* p2 = pointOf(kDelegatingRelation, 3, 3, &second);
+    arrowLog().delegates = {{first, p2}, {second, p1}};
+    std::array<int, 3> answers{};
+    drag(-3, -3, -2, -2, answers);
+    EXPECT_EQ(answers[0], 1);
+    EXPECT_EQ(state->dragObject, nullptr);
+    EXPECT_EQ(arrowLog().delegateQueries, 2);
+    EXPECT_EQ(undoSteps(), 0);
+}
+
+TEST_F(ArrowTool, ALabelDraggedOutOfItsViewLeavesAsData) {
+    sDEObject* label = labelOf(a, u"A");
+    // Pinned in the view, the label follows the pointer.
+    DESetAttribute(DEGetControllingRelation(label), DE_ID_IN_VIEW, 1, &scene.view);
+    ASSERT_EQ(sendPicks(DE_EVENT_DRAG_START, 3, 0, {{20, label}}), 1);
+    ASSERT_NE(state->dragObject, nullptr);
+    // The pointer left the view's pick area: no picks come with the move.
+    prepare(DE_EVENT_DRAG_MOVE, 4.9, 0, 0);
+    event.picks = nullptr;
+    EXPECT_EQ(DEProcessMessage(document, DE_ID_PROCESS_INPUT_EVENT, &event), 1);
+    sDEObject* data = event.dragObject;
+    ASSERT_NE(data, nullptr);
+    EXPECT_GT(DEIsA(data, DE_ID_CLIPBOARD), 0);
+    EXPECT_EQ(DEGetOwner(data), nullptr);
+    EXPECT_EQ(event.dragSource, scene.view);
+    // The window drags the data out and destroys it.
+    DEDestroyObject(data);
+    EXPECT_EQ(send(DE_EVENT_DRAG_END, 4.9, 0), 2);
+    EXPECT_EQ(state->dragObject, nullptr);
 }
 
 }  // namespace

@@ -18,6 +18,7 @@
 
 #include "Document.h"
 #include "InterfaceFixture.h"
+#include "PickEvents.h"
 #include "WideText.h"
 
 namespace {
@@ -84,21 +85,7 @@ protected:
         click(5, 0);
     }
     void click(double x, double y) {
-        DEPickInfo item{};
-        item.kind = 30;
-        DEPickList picks{};
-        picks.count = 1;
-        picks.capacity = 1;
-        picks.items = &item;
-        picks.hasRay = true;
-        picks.rayOrigin[0] = x;
-        picks.rayOrigin[1] = y;
-        picks.rayOrigin[2] = 10;
-        picks.rayDirection[2] = -1;
-        DEProcessInputEventInfo event{};
-        event.type = 1;
-        event.picks = &picks;
-        DEProcessMessage(document, DE_ID_PROCESS_INPUT_EVENT, &event);
+        iftest::sendPickEvent(document, DE_EVENT_CLICK, iftest::pickOfNothing(), x, y);
     }
     std::string text() {
         sTKHandle* handle = de::getTextHandle(history);

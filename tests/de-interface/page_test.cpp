@@ -1,5 +1,6 @@
-// A page as the paper under the pointer: clicks, its context menu, and the
-// data of a view dragged out of a window coming back as a move.
+// A page as the paper under the pointer: clicks, its context menu, the data
+// of a view dragged out of a window coming back as a move, and layout
+// dropped on it.
 #include <string>
 
 #include "WorkspaceFixture.h"
@@ -115,9 +116,25 @@ TEST_F(PageInput, LayoutDraggedOverIsAcceptedExceptOnThePageOfItsView) {
     EXPECT_EQ(dropOnSheet(m, 10, nullptr), 1);
     EXPECT_EQ(m.event.dragObject, nullptr);
     EXPECT_EQ(dropOnSheet(m, 10, dragged), 1);
-    // Dropped layout data are not pasted.
+    // Dropped data that are no layout are not pasted.
     EXPECT_EQ(dropOnSheet(m, 11, nullptr), 0);
     EXPECT_EQ(m.event.dragObject, data);
+}
+
+TEST_F(PageInput, DroppedLayoutIsPastedWhereItWasDropped) {
+    iftest::dragDataFormats()[DE_CLIPBOARD_LAYOUT] =
+        "<document><gview3><id>%1</id><width>4</width><height>3</height></gview3></document>";
+    const int views = DEGetAttributeSize(sheet, DE_ID_VIEWS);
+    Manipulation m;
+    EXPECT_EQ(dropOnSheet(m, 11, nullptr, 30, 40), 2);
+    EXPECT_EQ(m.event.dragObject, nullptr);
+    ASSERT_EQ(DEGetAttributeSize(sheet, DE_ID_VIEWS), views + 1);
+    sDEObject* pasted = DEGetAttributeElement(sheet, DE_ID_VIEWS, views);
+    ASSERT_NE(pasted, nullptr);
+    EXPECT_NE(pasted, onSheet);
+    // 20 by 30 cm on a box of 200 by 300 pixels.
+    EXPECT_DOUBLE_EQ(valuesOf(pasted).x, 3.0);
+    EXPECT_DOUBLE_EQ(valuesOf(pasted).y, 4.0);
 }
 
 TEST_F(PageInput, AClickClearsTheSelectedViewsAndARightClickOpensTheMenu) {

@@ -142,12 +142,13 @@ TEST_F(ViewInput, DraggingMovesTheViewByThePointersWayOnTheGridUnlessControlIsHe
     m.event.type = 5;
     m.event.x = 163;  // 0.63 cm to the right
     m.event.y = 180;  // 0.2 cm up
-    m.event.flags = 8;
+    m.event.flags = 8 | 0x10;  // Control, inside the area
     EXPECT_EQ(send(m), 1);
     EXPECT_DOUBLE_EQ(valuesOf(shown).x, 2.63);
     EXPECT_DOUBLE_EQ(valuesOf(shown).y, 2.8);
-    m.event.flags = 0;
+    m.event.flags = 0x10;
     EXPECT_EQ(send(m), 1);
+    EXPECT_EQ(m.event.dragObject, nullptr);
     EXPECT_DOUBLE_EQ(valuesOf(shown).x, 2.5);
     EXPECT_DOUBLE_EQ(valuesOf(shown).y, 2.5);
     EXPECT_EQ(DEGetAttributeElement(sheet, DE_ID_VIEWS, 0), shown);
@@ -159,6 +160,46 @@ TEST_F(ViewInput, DraggingMovesTheViewByThePointersWayOnTheGridUnlessControlIsHe
     EXPECT_EQ(send(m), 2);
     EXPECT_EQ(m.pmi.manipulationData, nullptr);
     EXPECT_EQ(send(m), -1);
+}
+
+TEST_F(ViewInput, OffItsPageOrOutOfTheWindowTheViewIsDraggedOutWithItsData) {
+    DESetObjectStateBits(shown, DE_STATE_SELECTED, DE_STATE_SELECTED);
+    DEAssignID(shown);
+    struct Case {
+        int boxX, boxY, flags;
+    };
+    // Left of the page, below it, and on the page outside the area.
+    for (const Case& c : {Case{-25, 5, 0x10}, Case{5, 300, 0x10}, Case{5, 5, 0}}) {
+        Manipulation m;
+        prepare(m, document, 4, viewBox);
+        m.event.pixelSize = 0.1;
+        m.event.boxX = 10;  // grabbed 1 cm right of the view's edge, 0.5 cm down
+        m.event.boxY = 5;
+        ASSERT_EQ(send(m), 1);
+        m.event.type = 5;
+        m.event.boxX = c.boxX;
+        m.event.boxY = c.boxY;
+        m.event.flags = c.flags;
+        EXPECT_EQ(send(m), 1);
+        sDEObject* data = m.event.dragObject;
+        ASSERT_NE(data, nullptr);
+        EXPECT_EQ(m.event.dragSource, shown);
+        EXPECT_EQ(m.event.cursor, 3);
+        DEClipboardData text{DE_CLIPBOARD_INTEROBJ, nullptr};
+        ASSERT_EQ(DEProcessMessage(data, DE_ID_GET_CLIPBOARD_DATA, &text), 1);
+        EXPECT_STREQ(text.data, (std::to_string(DEGetID(shown)) + " 1 0.5").c_str());
+        for (int format : {DE_CLIPBOARD_LAYOUT, DE_CLIPBOARD_DOCUMENT}) {
+            DEClipboardData held{format, nullptr};
+            EXPECT_EQ(DEProcessMessage(data, DE_ID_HAS_CLIPBOARD_DATA, &held), 1) << format;
+        }
+        // The window draws no picture here.
+        DEClipboardData picture{DE_CLIPBOARD_PNG, nullptr};
+        EXPECT_EQ(DEProcessMessage(data, DE_ID_HAS_CLIPBOARD_DATA, &picture), 0);
+        EXPECT_EQ(set3Size(), 1);
+        DEDestroyObject(data);
+        m.event.type = 6;
+        EXPECT_EQ(send(m), 2);
+    }
 }
 
 TEST_F(ViewInput, DataDraggedOverTheViewAreThePagesAtThePagePosition) {

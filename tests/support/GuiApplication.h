@@ -5,8 +5,9 @@
 #ifndef OVX_TESTS_GUIAPPLICATION_H
 #define OVX_TESTS_GUIAPPLICATION_H
 
+#include <ovxinterfaceqt/DESurfaceFormat.h>
+
 #include <QApplication>
-#include <QSurfaceFormat>
 #include <cstdlib>
 
 namespace ovxtest {
@@ -16,12 +17,7 @@ inline QApplication* guiApplication() {
         setenv("QT_QPA_PLATFORM", "xcb", 1);
         setenv("LIBGL_ALWAYS_SOFTWARE", "1", 1);
         setenv("DBUS_SESSION_BUS_ADDRESS", "disabled:", 1);
-        QSurfaceFormat format;
-        format.setRenderableType(QSurfaceFormat::OpenGL);
-        format.setProfile(QSurfaceFormat::CompatibilityProfile);
-        format.setVersion(2, 1);
-        format.setDepthBufferSize(24);
-        QSurfaceFormat::setDefaultFormat(format);
+        deqt::setDefaultSurfaceFormat();
         static int argc = 1;
         static char name[] = "ovx-gui-program";
         static char* argv[] = {name, nullptr};

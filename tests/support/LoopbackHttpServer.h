@@ -3,7 +3,8 @@
 // answered. It serves the files of one folder to GET requests, with a known
 // length or in chunks, answers 404 for anything else, and counts the
 // requests it received. Proxy settings of the environment are cleared, so
-// that clients in the process connect directly.
+// that clients in the process connect directly. The process needs a Qt
+// application object (the server's thread runs an event loop).
 #ifndef OVX_TESTS_LOOPBACKHTTPSERVER_H
 #define OVX_TESTS_LOOPBACKHTTPSERVER_H
 

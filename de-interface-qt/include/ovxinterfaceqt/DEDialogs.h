@@ -1,5 +1,6 @@
 // Records of the dialogs every part of the system may run: message boxes,
-// the file dialog and the printer's dialogs. Qt-free.
+// the file dialog, the printer's dialogs, the font and template dialogs.
+// Qt-free.
 #ifndef OVXINTERFACEQT_DEDIALOGS_H
 #define OVXINTERFACEQT_DEDIALOGS_H
 
@@ -47,8 +48,26 @@ struct DEPrintDialogInfo {
     sDEObject* view;      // the document's active view, or null
 };
 
+// run_modal_dialog to a font_dialog: the font shown; on answer 1 the font
+// chosen. The chosen family is the dialog's until it is destroyed.
+struct DEFontDialogInfo {
+    const DEWChar* family;  // or null
+    int pointSize;
+    unsigned style;  // the style bits of a label font
+};
+
+// run_modal_dialog to a template_selection_dialog: on an answer of 1 or more
+// the chosen template's file name, zero-terminated, in the caller's buffer.
+struct DETemplateSelectionDialogInfo {
+    const DEWChar* folder;  // the templates' folder, or null
+    DEWChar* fileName;      // out
+    int capacity;           // 16-bit units of fileName
+};
+
 #if defined(__LP64__) || defined(_WIN64)
 static_assert(sizeof(DEPrintDialogInfo) == 24, "DEPrintDialogInfo layout");
+static_assert(sizeof(DEFontDialogInfo) == 16, "DEFontDialogInfo layout");
+static_assert(sizeof(DETemplateSelectionDialogInfo) == 24, "DETemplateSelectionDialogInfo layout");
 #endif
 
 #endif

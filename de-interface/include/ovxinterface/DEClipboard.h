@@ -2,8 +2,6 @@
 #ifndef OVXINTERFACE_DECLIPBOARD_H
 #define OVXINTERFACE_DECLIPBOARD_H
 
-#include <ovxde/DEObject.h>
-
 // Clipboard formats.
 #define DE_CLIPBOARD_RICH_TEXT 0
 #define DE_CLIPBOARD_PNG 1
@@ -18,17 +16,5 @@ struct DEClipboardData {
     int format;
     const char* data;  // NUL-terminated bytes; on get, valid until the next get
 };
-
-// copy_to_clipboard to a document.
-struct DECopyToClipboardInfo {
-    int format;            // DE_CLIPBOARD_DOCUMENT
-    sDEObject* part;       // the page or view to copy; null: the whole document
-    int unused;
-    sDEObject* clipboard;  // the engine clipboard that receives the data
-};
-
-#if defined(__LP64__) || defined(_WIN64)
-static_assert(sizeof(DECopyToClipboardInfo) == 32, "DECopyToClipboardInfo layout");
-#endif
 
 #endif

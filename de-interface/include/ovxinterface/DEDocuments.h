@@ -78,6 +78,15 @@ struct DEObjectResultInfo {
     sDEObject* object;
 };
 
+// get_edition_coordinates, set_edition_coordinates: the coordinates of the
+// selected point or vector, or of a point to create (newPoint).
+struct DEEditionCoordinatesInfo {
+    bool newPoint;
+    double x;
+    double y;
+    double z;
+};
+
 // operate_document_stack, get_document_stack_size, clear_document_stack:
 // stack 1 undo, 2 redo.
 struct DEOperateDocumentStackInfo {
@@ -98,12 +107,23 @@ struct DEDetectExistingDoubleInfo {
     sDEObject* existing;  // out
 };
 
+// copy_to_clipboard: the document, or one of its pages or views, as
+// document data (format 5) into an engine clipboard.
+struct DECopyToClipboardInfo {
+    int format;            // the clipboard format; a document writes 5 only
+    sDEObject* part;       // the page or view to copy; null: the whole document
+    int unused;
+    sDEObject* clipboard;  // the engine clipboard that receives the data
+};
+
 #if defined(__LP64__) || defined(_WIN64)
 static_assert(sizeof(DESetWindowTitleInfo) == 16, "DESetWindowTitleInfo layout");
 static_assert(sizeof(DEUpdateWorkspaceLayoutInfo) == 12, "DEUpdateWorkspaceLayoutInfo layout");
 static_assert(sizeof(DEPopupContextMenuInfo) == 16, "DEPopupContextMenuInfo layout");
 static_assert(sizeof(DEDocumentWorkspaceLayoutInfo) == 80, "DEDocumentWorkspaceLayoutInfo layout");
 static_assert(sizeof(DEDocumentValuesInfo) == 40, "DEDocumentValuesInfo layout");
+static_assert(sizeof(DEEditionCoordinatesInfo) == 32, "DEEditionCoordinatesInfo layout");
+static_assert(sizeof(DECopyToClipboardInfo) == 32, "DECopyToClipboardInfo layout");
 #endif
 
 #endif

@@ -56,7 +56,36 @@ struct DEProcessInputEventInfo {
     int dataFormat;
 };
 
+// Key kinds of key events (type 9).
+#define DE_KEY_CHARACTER 0
+#define DE_KEY_RETURN 1
+#define DE_KEY_ESCAPE 2
+#define DE_KEY_BACKSPACE 3
+#define DE_KEY_CONTROL_SPACE 4
+#define DE_KEY_LEFT 5
+#define DE_KEY_RIGHT 6
+#define DE_KEY_DELETE 7
+#define DE_KEY_COMPOSITION_START 4097
+#define DE_KEY_COMPOSITION 4098
+#define DE_KEY_COMPOSITION_END 4099
+
+// process_label_input_event: a key for the name label of object (or of the
+// label object itself). Only keyKind, keyChar and keyText of key are read;
+// a keyKind of -1 makes object the label-edit target and types nothing.
+struct DEProcessLabelInputEventInfo {
+    sDEObject* object;
+    const DEProcessInputEventInfo* key;
+};
+
+// query_delegate_manipulator_accepted_events, to a relation: the object
+// whose relation takes the drag instead (out).
+struct DEQueryDelegateManipulatorInfo {
+    DEProcessInputEventInfo* event;
+    sDEObject* delegate;
+};
+
 #if defined(__LP64__) || defined(_WIN64)
+static_assert(sizeof(DEProcessLabelInputEventInfo) == 16, "DEProcessLabelInputEventInfo layout");
 static_assert(sizeof(DEProcessInputEventInfo) == 144, "DEProcessInputEventInfo layout");
 static_assert(offsetof(DEProcessInputEventInfo, eventCount) == 128, "DEProcessInputEventInfo layout");
 #endif

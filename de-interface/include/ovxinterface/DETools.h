@@ -32,4 +32,14 @@ struct DEToolsetInfo {
     sDEObject* bitmap;
 };
 
+// open_text_editor, to the text tool: edit a text view's text, or a label's
+// text in place in a view.
+struct DEOpenTextEditorInfo {
+    sDEObject* target;     // the view, or a text view
+    int cursor;            // character position; -2 the end, -1 the whole text
+    sDEObject* textOwner;  // the label to edit, or null for a text view
+    int x;                 // where the editor opens, pixels relative to the label
+    int y;
+};
+
 #endif

@@ -95,6 +95,12 @@ constexpr Target kTargets[] = {
     {DE_ID_LABEL_OF_QUADRIC3, DE_ID_LABEL_ANCHOR, DE_ID_QUADRIC3},
     {DE_ID_LABEL_OF_POLYNET3, DE_ID_POSITION, DE_ID_POLYNET3, u"(F(T(3,4,5),X(0,0,0),Q(1,0,0,0),D1))"},
     {DE_ID_LABEL_OF_POLYNET3, DE_ID_LABEL_ANCHOR, DE_ID_POLYNET3, u"(F(T(3,4,5),X(0,0,0),Q(1,0,0,0),D1))"},
+    {DE_ID_FACE_OF_POLYNET3, DE_ID_POSITION},
+    {DE_ID_PLANE_PERPENDICULAR_TO_LINE_BY_POINT3, DE_ID_TOOL_DISABLED_IF_CTRL},
+    {DE_ID_FREE_POINT_ON_LINE3, DE_ID_POSITION},
+    {DE_ID_FREE_POINT_ON_PLANE3, DE_ID_POSITION},
+    {DE_ID_FREE_POINT_ON_PLANE3, DE_ID_POLY_POSITION},
+    {DE_ID_POINT_BY_REAL_AND_LINE3, DE_ID_INVERT},
 };
 constexpr int kTargetCount = static_cast<int>(sizeof kTargets / sizeof kTargets[0]);
 
@@ -255,6 +261,18 @@ inline bool runCase(const uint8_t* data, size_t size) {
     DESetAttribute(line, DE_ID_OUT_LINE, 1, &object);
     DEProcessMessage(line, DE_ID_CREATE_LINKS, nullptr);
     DEProcessMessage(line, DE_ID_OPERATE, nullptr);
+    // A polygon and a plane through `count` points (at the same place).
+    sDEObject* surfaces[2] = {DECreateObject(DE_ID_POLYGON_BY_N_COPLANAR_POINTS3, nullptr, nullptr),
+                              DECreateObject(DE_ID_PLANE_BY_THREE_POINTS3, nullptr, nullptr)};
+    sDEObject* surfaceOutputs[2] = {DECreateObject(DE_ID_SUBPLANE3, nullptr, nullptr),
+                                    DECreateObject(DE_ID_PLANE3, nullptr, nullptr)};
+    const int outputAttributes[2] = {DE_ID_OUT_SUBPLANE, DE_ID_OUT_PLANE};
+    for (int i = 0; i < 2; ++i) {
+        DESetAttribute(surfaces[i], DE_ID_IN_POINTS, count, points);
+        DESetAttribute(surfaces[i], outputAttributes[i], 1, &surfaceOutputs[i]);
+        DEProcessMessage(surfaces[i], DE_ID_CREATE_LINKS, nullptr);
+        DEProcessMessage(surfaces[i], DE_ID_OPERATE, nullptr);
+    }
     sDEObject* middle = DECreateObject(DE_ID_POINT_MIDDLE_OF_TWO_POINTS3, nullptr, nullptr);
     sDEObject* cycle[2] = {points[0], points[1]};
     DESetAttribute(middle, DE_ID_IN_POINTS, 2, cycle);
@@ -265,6 +283,10 @@ inline bool runCase(const uint8_t* data, size_t size) {
     DEProcessTasks(0.0);
 
     DEDestroyObject(middle);
+    for (int i = 0; i < 2; ++i) {
+        DEDestroyObject(surfaces[i]);
+        DEDestroyObject(surfaceOutputs[i]);
+    }
     DEDestroyObject(line);
     for (sDEObject* p : points) DEDestroyObject(p);
     DEDestroyObject(object);

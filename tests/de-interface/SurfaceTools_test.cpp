@@ -1,0 +1,94 @@
+// Construction tools of planes used through the document's input path:
+// clicks on empty space make free points, the last pick the construction and
+// its defined output, in one undo step. (The tool keeps no construction whose
+// output is undefined, so the regions and round solids join this table once
+// their kinds compute.)
+#include <ovxde/DEIdentifiers.h>
+#include <ovxgeometry3/Geometry3Ids.h>
+
+#include <vector>
+
+#include "Document.h"
+#include "InterfaceFixture.h"
+#include "PickEvents.h"
+
+namespace {
+
+class SurfaceTools : public iftest::InterfaceTest {
+protected:
+    void SetUp() override {
+        iftest::InterfaceTest::SetUp();
+        document = makeDocument();
+        ASSERT_NE(document, nullptr);
+        state = de::documentOf(document);
+        ASSERT_NE(DECreateObject(DE_ID_PAGE, document, nullptr), nullptr);
+        sDEObject* view = DECreateObject(DE_ID_GVIEW3, document, nullptr);
+        ASSERT_NE(view, nullptr);
+        DESetAttribute(document, DE_ID_ACTIVE_VIEW, 1, &view);
+        ASSERT_GE(DEProcessMessage(document, DE_ID_MARK_DOCUMENT_RECOVERY_STATE, nullptr), 0);
+    }
+
+    // A construction tool holding one constructor of the class, made active.
+    void useTool(int classId) {
+        if (state->activeTool != nullptr) DEDestroyObject(state->activeTool);
+        sDEObject* tool = DECreateObject(DE_ID_CONSTRUCTION_TOOL, document, nullptr);
+        ASSERT_NE(tool, nullptr);
+        ASSERT_NE(DECreateObject(classId, tool, nullptr), nullptr);
+        state->activeTool = tool;
+    }
+
+    // A click at (x, y) picking nothing under a ray straight down.
+    int click(double x, double y) {
+        return iftest::sendPickEvent(document, DE_EVENT_CLICK, iftest::pickOfNothing(), x, y);
+    }
+
+    std::vector<sDEObject*> members(int classId) {
+        std::vector<sDEObject*> found;
+        DEObjectEnumerator collect{[](void* user, void* item) {
+                                       static_cast<std::vector<sDEObject*>*>(user)->push_back(
+                                           static_cast<sDEObject*>(item));
+                                   },
+                                   &found};
+        DEGetMembersMatchingClass(document, classId, &collect);
+        return found;
+    }
+    int undoSteps() {
+        DEOperateDocumentStackInfo info{1, 0};
+        return DEProcessMessage(document, DE_ID_GET_DOCUMENT_STACK_SIZE, &info);
+    }
+
+    sDEObject* document = nullptr;
+    de::Document* state = nullptr;
+};
+
+TEST_F(SurfaceTools, ClicksOnEmptySpaceMakeEachConstruction) {
+    struct Case {
+        int classId;
+        int clicks;
+        int outputAttribute;
+        int outputClass;
+    } cases[] = {
+        {DE_ID_PLANE_BY_THREE_POINTS3, 3, DE_ID_OUT_PLANE, DE_ID_PLANE3},
+        {DE_ID_PLANE_BISECTOR_BY_THREE_POINTS3, 3, DE_ID_OUT_PLANE, DE_ID_PLANE3},
+        {DE_ID_PLANE_PERPENDICULAR_BISECTOR_OF_TWO_POINTS3, 2, DE_ID_OUT_PLANE, DE_ID_PLANE3},
+    };
+    // Corners of a rectangle in the plane clicks land on.
+    const double at[4][2] = {{0, 0}, {3, 0}, {3, 2}, {0, 2}};
+    for (const Case& c : cases) {
+        useTool(c.classId);
+        const int steps = undoSteps();
+        const std::size_t points = members(DE_ID_FREE_POINT_IN_SPACE3).size();
+        for (int i = 0; i < c.clicks; ++i)
+            EXPECT_EQ(click(at[i][0], at[i][1]), i + 1 < c.clicks ? 1 : 2) << c.classId << " click " << i;
+        EXPECT_EQ(members(DE_ID_FREE_POINT_IN_SPACE3).size(), points + c.clicks) << c.classId;
+        const std::vector<sDEObject*> relations = members(c.classId);
+        ASSERT_EQ(relations.size(), 1u) << c.classId;
+        sDEObject* output = DEGetAttributeElement(relations[0], c.outputAttribute, 0);
+        ASSERT_NE(output, nullptr) << c.classId;
+        EXPECT_EQ(DEGetClass(output), c.outputClass) << c.classId;
+        EXPECT_GT(DECheckObjectStateBits(output, DE_STATE_DEFINED, DE_STATE_DEFINED), 0) << c.classId;
+        EXPECT_EQ(undoSteps(), steps + 1) << c.classId;
+    }
+}
+
+}  // namespace
