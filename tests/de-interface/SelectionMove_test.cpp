@@ -50,9 +50,12 @@ protected:
     // Two selected points on lines, the second on a line across the first
     // one's or locked: dragging the first moves it alone along its line.
     void dragTheFirstOfTwo(bool crossing, bool locked) {
-        sDEObject* first = lineThrough(freePoint(-2, -3, 0), freePoint(-2, 3, 0));
-        sDEObject* second = crossing ? lineThrough(freePoint(-3, 2, 0), freePoint(3, 2, 0))
-                                     : lineThrough(freePoint(2, -3, 0), freePoint(2, 3, 0));
+        // The lines the clicks put the points on.
+        lineThrough(freePoint(-2, -3, 0), freePoint(-2, 3, 0));
+        if (crossing)
+            lineThrough(freePoint(-3, 2, 0), freePoint(3, 2, 0));
+        else
+            lineThrough(freePoint(2, -3, 0), freePoint(2, 3, 0));
         sDEObject* a = pointOnLineAt(-2, 0);
         sDEObject* b = pointOnLineAt(2, 2);
         settle();
@@ -95,8 +98,8 @@ TEST_F(SelectionMoveDrag, ADraggedLineThroughTwoFreePointsMovesBothByOneVector) 
 }
 
 TEST_F(SelectionMoveDrag, PointsOnParallelLinesMoveAlongThemWithOneArrowHint) {
-    sDEObject* first = lineThrough(freePoint(-2, -3, 0), freePoint(-2, 3, 0));
-    sDEObject* second = lineThrough(freePoint(2, -3, 0), freePoint(2, 3, 0));
+    lineThrough(freePoint(-2, -3, 0), freePoint(-2, 3, 0));
+    lineThrough(freePoint(2, -3, 0), freePoint(2, 3, 0));
     sDEObject* a = pointOnLineAt(-2, 0);
     sDEObject* b = pointOnLineAt(2, 1);
     settle();
