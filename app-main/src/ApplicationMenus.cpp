@@ -371,7 +371,7 @@ int Application::undoRedo(int stack) {
     DEOperateDocumentStackInfo info{stack, 1};
     DEProcessMessage(activeDocument_, DE_ID_OPERATE_DOCUMENT_STACK, &info);
     DEProcessMessage(activeDocument_, DE_ID_QUEUE_DOCUMENT_TASKS, nullptr);
-    refreshShownPalettes({DE_ID_STYLE_BOX, DE_ID_ANIMATION_PALETTE});
+    refreshShownPalettes({DE_ID_STYLE_BOX, DE_ID_VIEW_PALETTE, DE_ID_ANIMATION_PALETTE});
     return 1;
 }
 

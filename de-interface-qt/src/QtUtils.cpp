@@ -7,6 +7,7 @@
 #include <QFontDialog>
 #include <QHash>
 #include <QKeyEvent>
+#include <QLayout>
 #include <QMouseEvent>
 #include <QPaintDevice>
 #include <QPainter>
@@ -397,7 +398,10 @@ void setupPaletteDock(QDockWidget* dock) {
                       QDockWidget::DockWidgetFloatable);
     // Never narrower than the form inside it, which would clip it.
     int width = 220;
-    if (QWidget* form = dock->widget()) width = std::max({width, form->minimumWidth(), form->minimumSizeHint().width()});
+    if (QWidget* form = dock->widget()) {
+        if (form->layout() != nullptr) form->layout()->activate();
+        width = std::max({width, form->minimumWidth(), form->minimumSizeHint().width()});
+    }
     dock->setFixedWidth(width);
 }
 

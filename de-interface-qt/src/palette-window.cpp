@@ -3,6 +3,7 @@
 #include "palette-window.h"
 
 #include <ovxbase/DEHelpers.h>
+#include <ovxinterface/DEDocuments.h>
 
 #include <QDockWidget>
 #include <QMainWindow>
@@ -122,12 +123,21 @@ sDEObject* activeDocumentOf(sDEObject* object) {
     return document;
 }
 
+// A document names its active page and view once asked for its active view
+// (until then the first page and its first view are the active ones).
 sDEObject* activeViewOf(sDEObject* document) {
-    return document != nullptr ? DELookupAttributeElement(document, DE_ID_ACTIVE_VIEW, 0, 0, DE_ID_VIEW) : nullptr;
+    if (document == nullptr) return nullptr;
+    DEObjectResultInfo asked{nullptr};
+    if (DEProcessMessage(document, DE_ID_GET_ACTIVE_VIEW, &asked) >= 1 && asked.object != nullptr &&
+        DEIsA(asked.object, DE_ID_VIEW) > 0)
+        return asked.object;
+    return DELookupAttributeElement(document, DE_ID_ACTIVE_VIEW, 0, 0, DE_ID_VIEW);
 }
 
 sDEObject* activePageOf(sDEObject* document) {
-    return document != nullptr ? DELookupAttributeElement(document, DE_ID_ACTIVE_PAGE, 0, 0, DE_ID_PAGE) : nullptr;
+    if (document == nullptr) return nullptr;
+    if (DEGetAttributeElement(document, DE_ID_ACTIVE_PAGE, 0) == nullptr) activeViewOf(document);
+    return DELookupAttributeElement(document, DE_ID_ACTIVE_PAGE, 0, 0, DE_ID_PAGE);
 }
 
 }  // namespace deqt

@@ -19,6 +19,7 @@
 
 #include "ModuleIds.h"
 #include "QtUtils.h"
+#include "palette-window.h"
 #include "window.h"
 
 namespace deqt {
@@ -171,7 +172,7 @@ int ViewSelectionDialog::processMessage(int message, void* argument) {
 int ViewSelectionDialog::initialPreset() {
     sDEObject* document = nullptr;
     DEProcessMessage(topOwner(object_), DE_ID_GET_ACTIVE_DOCUMENT, &document);
-    sDEObject* view = document != nullptr ? DELookupAttributeElement(document, DE_ID_ACTIVE_VIEW, 0, 1, DE_ID_VIEW) : nullptr;
+    sDEObject* view = activeViewOf(document);
     const int lensClass = DEGetStringIndex(u"lens", 0);
     sDEObject* lens = view != nullptr && lensClass > 0 ? DELookupAttributeElement(view, DE_ID_OPTICS, 0, 1, lensClass) : nullptr;
     const DEWChar* lensName = lens != nullptr ? DEGetString(DEGetID(lens)) : nullptr;
