@@ -132,6 +132,22 @@ bool isLineLikeDistanceTarget(sDEObject* other) {
     return isLineKind(other);
 }
 
+bool answerLineLikeDistance(sDEObject* object, int message, void* argument, int& answer) {
+    switch (message) {
+        case DE_ID_COMPUTE_DISTANCE3:
+            answer = lineLikeDistance(object, static_cast<DEComputeDistance3Info*>(argument));
+            return true;
+        case DE_ID_QUERY_DISTANCE3_SOURCE:
+            answer = 1;
+            return true;
+        case DE_ID_QUERY_DISTANCE3_TARGET:
+            answer = isLineLikeDistanceTarget(static_cast<sDEObject*>(argument)) ? 1 : 0;
+            return true;
+        default:
+            return false;
+    }
+}
+
 bool isPointDistanceTarget(sDEObject* other) {
     return DEIsA(other, DE_ID_POINT3) == 1 || isLineKind(other) || isPlaneKind(other);
 }

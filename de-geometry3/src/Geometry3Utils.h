@@ -103,6 +103,9 @@ int lineLikeDistance(sDEObject* object, DEComputeDistance3Info* acd);
 // and those a point measures (points, line-like and plane-like objects).
 bool isLineLikeDistanceTarget(sDEObject* other);
 bool isPointDistanceTarget(sDEObject* other);
+// compute_distance3, query_distance3_source and query_distance3_target of
+// a line-like kind; false for the other messages.
+bool answerLineLikeDistance(sDEObject* object, int message, void* argument, int& answer);
 
 // The ratio of two measures into factor: measure(real, i) writes the
 // receiver's measure (i = 0) or the other object's (i = 1) into the real and

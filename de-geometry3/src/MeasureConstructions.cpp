@@ -40,6 +40,11 @@ int answerTypeFacet(int message, void* argument, const DEWChar* type) {
     return 1;
 }
 
+int angleMessages(sDEObject*, int message, void* argument, DEMessageProc) {
+    if (message == DE_ID_GET_OBJECTS_ON) return 0;
+    return answerTypeFacet(message, argument, u"angle3");
+}
+
 bool affinePoint(const MKFunctionTable* mk, sMKPoint3* point, double xyz[3]) {
     double c[4];
     if (point == nullptr || MK(mk, MKGetPointDoubleCoordinates3)(point, c) != 0 || !dehomogenize(c)) return false;
@@ -64,7 +69,10 @@ bool hasQuantity(const Quantity& quantity, sDEObject* object) {
     return quantityNameOf(quantity, object) != nullptr;
 }
 
-Computed computeQuantity(ConstructionInputs& in, const Quantity& quantity, int method) {
+Computed computeQuantity(ConstructionInputs& in, const Quantity& quantity) {
+    const auto* rep = quantity.withMethod ? static_cast<const MethodRep*>(in.data()) : nullptr;
+    if (quantity.withMethod && G3_FAILS(rep != 0)) return Computed::Failed;
+    const int method = rep != nullptr ? rep->method : 0;
     sDEObject* object = in.objects[0];
     auto* real = object != nullptr && DEProcessMessage(object, quantity.query, nullptr) == 1
                      ? static_cast<sMKReal*>(handleOf(in.output))
@@ -87,8 +95,12 @@ int placeQuantityLabel(const Quantity& quantity, Placement& placement) {
     return placeValueLabel(placement, placement.picks.entries[0], quantity.labelKey);
 }
 
-int quantityMessages(const Quantity& quantity, int message, void* argument) {
-    return answerTypeFacet(message, argument, quantity.type);
+int isSameQuantity(const Quantity& quantity, sDEObject* relation, sDEObject* other) {
+    if (other == nullptr) return -1;
+    sDEObject* controller = DEGetControllingRelation(other);
+    if (DEIsA(other, DE_ID_REAL) != 1 || DEIsA(controller, quantity.classId) != 1) return 0;
+    sDEObject* mine = input(relation, DE_ID_IN_OBJECT, 0, false);
+    return mine != nullptr && mine == input(controller, DE_ID_IN_OBJECT, 0, false) ? 1 : 0;
 }
 
 namespace {

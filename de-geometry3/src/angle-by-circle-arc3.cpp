@@ -29,11 +29,6 @@ int place(Placement& placement) {
 
 int belongsTo(sDEObject* relation, sDEObject* other);
 
-int messages(sDEObject*, int message, void* argument, DEMessageProc) {
-    if (message == DE_ID_GET_OBJECTS_ON) return 0;
-    return answerTypeFacet(message, argument, u"angle3");
-}
-
 constexpr ConstructionRow kRow = [] {
     ConstructionRow r(DE_ID_ANGLE_BY_CIRCLE_ARC3);
     r.input(DE_ID_IN_ARC, 1, InputKind::Subconic).fits = &isCircleArc;
@@ -45,7 +40,7 @@ constexpr ConstructionRow kRow = [] {
     r.computeIncomplete = true;
     r.place = &place;
     r.doesBelongTo = &belongsTo;
-    r.messages = &messages;
+    r.messages = &angleMessages;
     return r;
 }();
 

@@ -77,19 +77,11 @@ int place(Placement& placement) {
 
 int belongsTo(sDEObject* relation, sDEObject* other);
 
-int messages(sDEObject*, int message, void* argument, DEMessageProc) {
-    if (message == DE_ID_GET_OBJECTS_ON) return 0;
-    return answerTypeFacet(message, argument, u"angle3");
-}
-
 constexpr ConstructionRow kRow = [] {
     ConstructionRow r(DE_ID_ANGLE_BY_LINE_AND_PLANE3);
     r.input(DE_ID_IN_LINE, 1, InputKind::Line);
     r.input(DE_ID_IN_PLANE, 1, InputKind::Plane);
-    r.output(DE_ID_OUT_REAL, DE_ID_REAL);
-    OutputRole& mark = r.output(DE_ID_OUT_ANGLE_MARK, DE_ID_ANGLE_MARK3);
-    mark.optional = true;
-    mark.quiet = true;
+    realAndMarkOutputs(r, DE_ID_OUT_ANGLE_MARK, DE_ID_ANGLE_MARK3);
     r.prompts(u"ablap3_angle_by_x_string", u"ablap3_and_x_string");
     r.descriptionKey = u"ablap3_description_string";
     r.acceptedEvents = 1921;
@@ -97,7 +89,7 @@ constexpr ConstructionRow kRow = [] {
     r.computeIncomplete = true;
     r.place = &place;
     r.doesBelongTo = &belongsTo;
-    r.messages = &messages;
+    r.messages = &angleMessages;
     return r;
 }();
 

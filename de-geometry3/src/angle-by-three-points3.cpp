@@ -121,18 +121,10 @@ int belongsTo(sDEObject* relation, sDEObject* other) {
     return (mine[0] == theirs[0] && mine[2] == theirs[2]) || (mine[0] == theirs[2] && mine[2] == theirs[0]);
 }
 
-int messages(sDEObject*, int message, void* argument, DEMessageProc) {
-    if (message == DE_ID_GET_OBJECTS_ON) return 0;
-    return answerTypeFacet(message, argument, u"angle3");
-}
-
 constexpr ConstructionRow kRow = [] {
     ConstructionRow r(DE_ID_ANGLE_BY_THREE_POINTS3);
     r.input(DE_ID_IN_POINTS, 3, InputKind::Point);
-    r.output(DE_ID_OUT_REAL, DE_ID_REAL);
-    OutputRole& mark = r.output(DE_ID_OUT_ANGLE_MARK, DE_ID_ANGLE_MARK3);
-    mark.optional = true;
-    mark.quiet = true;
+    realAndMarkOutputs(r, DE_ID_OUT_ANGLE_MARK, DE_ID_ANGLE_MARK3);
     r.prompts(u"abtp3_angle_by_x_string", u"abtp3_defined_in_x_string", u"abtp3_and_by_x_string");
     r.descriptionKey = u"abtp3_description_string";
     r.acceptedEvents = 1921;
@@ -142,7 +134,7 @@ constexpr ConstructionRow kRow = [] {
     r.computeIncomplete = true;
     r.place = &place;
     r.doesBelongTo = &belongsTo;
-    r.messages = &messages;
+    r.messages = &angleMessages;
     return r;
 }();
 

@@ -62,10 +62,7 @@ int messages(sDEObject*, int message, void* argument, DEMessageProc) {
 constexpr ConstructionRow kRow = [] {
     ConstructionRow r(DE_ID_DISTANCE_BETWEEN_TWO_OBJECTS3);
     r.input(DE_ID_IN_OBJECTS, 2, InputKind::Any);
-    r.output(DE_ID_OUT_REAL, DE_ID_REAL);
-    OutputRole& mark = r.output(DE_ID_OUT_DISTANCE_MARK, DE_ID_DISTANCE_MARK3);
-    mark.optional = true;
-    mark.quiet = true;
+    realAndMarkOutputs(r, DE_ID_OUT_DISTANCE_MARK, DE_ID_DISTANCE_MARK3);
     r.prompts(u"dbto3_distance_between_x_string", u"dbto3_and_x_string");
     r.descriptionKey = u"dbto3_description_string";
     r.acceptedEvents = 1921;

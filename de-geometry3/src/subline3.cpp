@@ -154,6 +154,7 @@ struct Subline3Kind {
 
     static bool handle(sDEObject* object, Rep* rep, int message, void* argument, int& answer) {
         if (SubtypeMessages<Subline3Kind>::handle(rep, message, argument, answer)) return true;
+        if (answerLineLikeDistance(object, message, argument, answer)) return true;
         const MKFunctionTable* mk = DEGetMathKernelInstance();
         switch (message) {
             case DE_ID_GET_SUBLINE3_INFO:
@@ -168,15 +169,6 @@ struct Subline3Kind {
                         : -1;
                 return true;
             }
-            case DE_ID_COMPUTE_DISTANCE3:
-                answer = lineLikeDistance(object, static_cast<DEComputeDistance3Info*>(argument));
-                return true;
-            case DE_ID_QUERY_DISTANCE3_SOURCE:
-                answer = 1;
-                return true;
-            case DE_ID_QUERY_DISTANCE3_TARGET:
-                answer = isLineLikeDistanceTarget(static_cast<sDEObject*>(argument)) ? 1 : 0;
-                return true;
             case DE_ID_COMPUTE_LENGTH3: {
                 auto* acl = static_cast<DEComputeLength3Info*>(argument);
                 if (G3_FAILS(acl != 0) || G3_FAILS(mk != 0)) return answerFailed(answer);

@@ -189,6 +189,7 @@ struct Vector3Kind {
 
     static bool handle(sDEObject* object, Rep* rep, int message, void* argument, int& answer) {
         if (CoordinateMessages<Vector3Kind>::handle(object, rep, message, argument, answer)) return true;
+        if (answerLineLikeDistance(object, message, argument, answer)) return true;
         const MKFunctionTable* mk = DEGetMathKernelInstance();
         switch (message) {
             case DE_ID_GET_VECTOR3_INFO:
@@ -215,15 +216,6 @@ struct Vector3Kind {
             }
             case DE_ID_DOES_BELONG_TO:
                 answer = doesBelongTo(object, *rep, static_cast<sDEObject*>(argument));
-                return true;
-            case DE_ID_COMPUTE_DISTANCE3:
-                answer = lineLikeDistance(object, static_cast<DEComputeDistance3Info*>(argument));
-                return true;
-            case DE_ID_QUERY_DISTANCE3_SOURCE:
-                answer = 1;
-                return true;
-            case DE_ID_QUERY_DISTANCE3_TARGET:
-                answer = isLineLikeDistanceTarget(static_cast<sDEObject*>(argument)) ? 1 : 0;
                 return true;
             case DE_ID_COMPUTE_LENGTH3:
                 if (G3_FAILS(mk != 0)) return answerFailed(answer);
