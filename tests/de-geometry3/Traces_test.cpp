@@ -337,6 +337,13 @@ TEST_F(TracesTest, ReadCopiesWrapAndHostileElementsAreBounded) {
     EXPECT_EQ(state(t).writeIndex, 50);
     EXPECT_EQ(savedValue(t), points(51, 300));
 
+    // A million copies keep the last 250.
+    std::u16string many;
+    for (int i = 0; i < 1000000; ++i) many += u"(1,2,3,1)";
+    ASSERT_EQ(parse(t, DE_ID_VALUE, many), 1);
+    EXPECT_EQ(state(t).filled, 250);
+    EXPECT_EQ(state(t).writeIndex, 0);
+
     // Sizes: capped, and below 2 or not a number changes nothing.
     for (const char16_t* size : {u"1", u"-5", u"nan", u"x"}) {
         EXPECT_EQ(parse(t, DE_ID_SIZE, size), 1);
@@ -429,26 +436,12 @@ protected:
                                   u"too3_of_x_string"})
             DEGetStringIndex(k, 1);
     }
-    // A point moved by a free relation, so that it can be traced.
-    sDEObject* freePoint(double x, double y, double z, sDEObject** relation) {
-        const double p[4] = {x, y, z, 1};
-        sDEObject* r = make(DE_ID_FREE_POINT_IN_SPACE3, const_cast<double*>(p));
-        sDEObject* out = make(DE_ID_POINT3);
-        DESetAttribute(r, DE_ID_OUT_POINT, 1, &out);
-        DEAssignID(out);
-        link(r);
-        *relation = r;
-        return out;
-    }
-    static void link(sDEObject* relation) {
-        activate(relation);
-        DEProcessMessage(relation, DE_ID_CREATE_LINKS, nullptr);
-        DEProcessMessage(relation, DE_ID_OPERATE, nullptr);
-    }
-    void moveTo(sDEObject* relation, double x, double y, double z) {
-        const double p[3] = {x, y, z};
-        ASSERT_EQ(DEProcessMessage(relation, DE_ID_SET_AFFINE_DOUBLE_COORDINATES, const_cast<double*>(p)), 1);
-        DEProcessTasks(1000);
+    // A point moved by a free relation, local to the figure as the document
+    // makes it, so that it can be traced.
+    sDEObject* tracedPoint(double x, double y, double z, sDEObject** relation) {
+        sDEObject* p = freePoint(x, y, z, relation);
+        DEAssignID(p);
+        return p;
     }
     int offer(std::vector<sDEObject*> inputs) {
         if (prototype == nullptr) prototype = make(DE_ID_TRACE_OF_OBJECT3);
@@ -476,7 +469,7 @@ TEST_F(TraceRelationTest, PicksMakeTheRelationAndItsTrace) {
     EXPECT_EQ(DEProcessMessage(prototype, DE_ID_QUERY_CONSTRUCTOR_ACCEPTED_EVENTS, nullptr), 1281);
 
     sDEObject* mover = nullptr;
-    sDEObject* p = freePoint(1, 2, 3, &mover);
+    sDEObject* p = tracedPoint(1, 2, 3, &mover);
     EXPECT_EQ(offer({point(0, 0, 0)}), 0) << "a point no relation moves";
     sDEObject* global = point(0, 0, 0);
     DEAssignSpecificID(global, 77);
@@ -505,7 +498,7 @@ TEST_F(TraceRelationTest, PicksMakeTheRelationAndItsTrace) {
 
 TEST_F(TraceRelationTest, EveryMoveAddsACopyWhileThePenIsDown) {
     sDEObject* mover = nullptr;
-    sDEObject* p = freePoint(0, 0, 0, &mover);
+    sDEObject* p = tracedPoint(0, 0, 0, &mover);
     sDEObject* pen = real(-0.05);
     ASSERT_EQ(offer({pen, p}), 2);
     sDEObject* relation = created[0];
@@ -542,7 +535,7 @@ TEST_F(TraceRelationTest, TheDocumentMemberSetsTheThreshold) {
     double wide = -0.5;
     member(u"trace_of_object3_threshold_default", DE_ID_REAL, DE_ID_SET_REAL_DOUBLE_VALUE, &wide);
     sDEObject* mover = nullptr;
-    sDEObject* p = freePoint(0, 0, 0, &mover);
+    sDEObject* p = tracedPoint(0, 0, 0, &mover);
     ASSERT_EQ(offer({real(0.3), p}), 2);
     EXPECT_EQ(state(created[1]).filled, 1);
     EXPECT_EQ(element(created[0], DE_ID_THRESHOLD), "0.50000000");
@@ -550,7 +543,7 @@ TEST_F(TraceRelationTest, TheDocumentMemberSetsTheThreshold) {
 
 TEST_F(TraceRelationTest, AnUntraceableObjectLeavesTheTraceUndefinedWithItsCopies) {
     sDEObject* mover = nullptr;
-    sDEObject* p = freePoint(0, 0, 0, &mover);
+    sDEObject* p = tracedPoint(0, 0, 0, &mover);
     ASSERT_EQ(offer({p}), 2);
     sDEObject* relation = created[0];
     sDEObject* t = created[1];
