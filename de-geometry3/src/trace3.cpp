@@ -54,9 +54,11 @@ bool isCircleSubtype(int subtype) {
     return subtype == kCircle || subtype == kCircular;
 }
 
-// The three points a circle is written and read with, made once per text.
-struct CirclePoints {
+// What writing and reading copies reuse for a whole text: the three points
+// a circle is written and read with, made once, and the text of one value.
+struct TextScratch {
     sMKPoint3* p[3] = {nullptr, nullptr, nullptr};
+    WideString value;
     bool make(const MKFunctionTable* mk) {
         for (sMKPoint3*& point : p)
             if (point == nullptr) point = MK(mk, MKCreatePoint3)();
@@ -142,23 +144,31 @@ struct TraceKind {
     // The object's value into the slot (handles made): false when unreadable.
     bool (*push)(const MKFunctionTable* mk, sDEObject* object, TraceEntry& e);
     // The slot's text appended; null for kinds whose copies are not written.
-    bool (*write)(const MKFunctionTable* mk, int subtype, TraceEntry& e, CirclePoints& points, WideString& text);
+    bool (*write)(const MKFunctionTable* mk, int subtype, TraceEntry& e, TextScratch& points, WideString& text);
     // One copy read from the text into the slot (handles made): the position
     // after it, or null. Null for kinds whose copies are not read.
-    const DEWChar* (*read)(const MKFunctionTable* mk, int subtype, TraceEntry& e, CirclePoints& points,
+    const DEWChar* (*read)(const MKFunctionTable* mk, int subtype, TraceEntry& e, TextScratch& points,
                            const DEWChar* text);
     int (*draw)(const MKFunctionTable* mk, TraceEntry& e, const DEGraphicDevice& dev, DrawScratch& scratch);
     // The image of the source slot into the destination slot (handles made).
     bool (*image)(const MKFunctionTable* mk, sMKTransfo3* transfo, TraceEntry& source, TraceEntry& destination);
 };
 
-// Kernel parses of one text: the position after it, or null.
+// One value read by a kernel parser: the position after it, or null. The
+// kernel reads a text to its end before it parses, so each value (one
+// parenthesised tuple) is handed over alone: reading many copies stays
+// linear in the length of the text.
 template <class Handle>
 const DEWChar* parsed(int (*parse)(Handle*, const DEWChar*, const DEWChar**), Handle* handle,
-                      const DEWChar* text) {
-    const DEWChar* end = text;
-    if (parse(handle, text, &end) < 0 || end == nullptr || end == text) return nullptr;
-    return end;
+                      TextScratch& scratch, const DEWChar* text) {
+    const DEWChar* close = text;
+    while (*close != 0 && *close != u')') ++close;
+    if (*close == 0) return nullptr;
+    scratch.value.assign(text, close + 1);
+    const DEWChar* start = scratch.value.c_str();
+    const DEWChar* end = start;
+    if (parse(handle, start, &end) < 0 || end == nullptr || end == start) return nullptr;
+    return text + (end - start);
 }
 
 template <class Handle>
@@ -173,11 +183,11 @@ bool pushPoint(const MKFunctionTable* mk, sDEObject* object, TraceEntry& e) {
     sMKPoint3* p = getPointHandle(object);
     return p != nullptr && MK(mk, MKCopyPoint3)(p, PointWord::of(e.first)) >= 0;
 }
-bool writePoint(const MKFunctionTable* mk, int, TraceEntry& e, CirclePoints&, WideString& text) {
+bool writePoint(const MKFunctionTable* mk, int, TraceEntry& e, TextScratch&, WideString& text) {
     return appendPointValueText(mk, PointWord::of(e.first), text);
 }
-const DEWChar* readPoint(const MKFunctionTable* mk, int, TraceEntry& e, CirclePoints&, const DEWChar* text) {
-    return parsed(MK(mk, MKParsePoint3), PointWord::of(e.first), text);
+const DEWChar* readPoint(const MKFunctionTable* mk, int, TraceEntry& e, TextScratch& points, const DEWChar* text) {
+    return parsed(MK(mk, MKParsePoint3), PointWord::of(e.first), points, text);
 }
 int drawPoint(const MKFunctionTable* mk, TraceEntry& e, const DEGraphicDevice& dev, DrawScratch&) {
     double p[4];
@@ -197,11 +207,11 @@ bool pushLine(const MKFunctionTable* mk, sDEObject* object, TraceEntry& e) {
     sMKLine3* l = getLineHandle(object);
     return l != nullptr && MK(mk, MKCopyLine3)(l, LineWord::of(e.first)) >= 0;
 }
-bool writeLine(const MKFunctionTable* mk, int, TraceEntry& e, CirclePoints&, WideString& text) {
+bool writeLine(const MKFunctionTable* mk, int, TraceEntry& e, TextScratch&, WideString& text) {
     return appendText(MK(mk, MKSerializeLine3), LineWord::of(e.first), text);
 }
-const DEWChar* readLine(const MKFunctionTable* mk, int, TraceEntry& e, CirclePoints&, const DEWChar* text) {
-    return parsed(MK(mk, MKParseLine3), LineWord::of(e.first), text);
+const DEWChar* readLine(const MKFunctionTable* mk, int, TraceEntry& e, TextScratch& points, const DEWChar* text) {
+    return parsed(MK(mk, MKParseLine3), LineWord::of(e.first), points, text);
 }
 int drawLine(const MKFunctionTable* mk, TraceEntry& e, const DEGraphicDevice& dev, DrawScratch& scratch) {
     if (drawClippedLine(mk, LineSubsetWord::of(e.second), LineWord::of(e.first), dev, scratch.line) < 0) return -1;
@@ -227,15 +237,15 @@ bool pushSubline(const MKFunctionTable* mk, sDEObject* object, TraceEntry& e) {
            copyVertexArray(mk, e.vertexCount, e.vertices, info.vertexCount, info.vertices);
 }
 // The two end points; a ray, which keeps only its origin, writes nothing.
-bool writeSubline(const MKFunctionTable* mk, int, TraceEntry& e, CirclePoints&, WideString& text) {
+bool writeSubline(const MKFunctionTable* mk, int, TraceEntry& e, TextScratch&, WideString& text) {
     return e.vertexCount >= 2 && appendPointValueText(mk, e.vertices[0], text) &&
            appendPointValueText(mk, e.vertices[1], text);
 }
-const DEWChar* readSubline(const MKFunctionTable* mk, int subtype, TraceEntry& e, CirclePoints& points,
+const DEWChar* readSubline(const MKFunctionTable* mk, int subtype, TraceEntry& e, TextScratch& points,
                            const DEWChar* text) {
     if (!points.make(mk)) return nullptr;
-    const DEWChar* end = parsed(MK(mk, MKParsePoint3), points.p[0], text);
-    if (end != nullptr) end = parsed(MK(mk, MKParsePoint3), points.p[1], end);
+    const DEWChar* end = parsed(MK(mk, MKParsePoint3), points.p[0], points, text);
+    if (end != nullptr) end = parsed(MK(mk, MKParsePoint3), points.p[1], points, end);
     if (end == nullptr || !copyVertexArray(mk, e.vertexCount, e.vertices, 2, points.p)) return nullptr;
     auto make = subtype == kRay ? MK(mk, MKGetRayByTwoPoints3) : MK(mk, MKGetSegmentByTwoPoints3);
     return make(points.p[0], points.p[1], LineWord::of(e.first), LineSubsetWord::of(e.second)) > 0 ? end : nullptr;
@@ -250,13 +260,13 @@ bool pushVector(const MKFunctionTable* mk, sDEObject* object, TraceEntry& e) {
     return MK(mk, MKCopyPoint3)(info.pt, PointWord::of(e.first)) >= 0 &&
            MK(mk, MKCopyVector3)(info.vec, VectorWord::of(e.second)) >= 0;
 }
-bool writeVector(const MKFunctionTable* mk, int, TraceEntry& e, CirclePoints&, WideString& text) {
+bool writeVector(const MKFunctionTable* mk, int, TraceEntry& e, TextScratch&, WideString& text) {
     return appendPointValueText(mk, PointWord::of(e.first), text) &&
            appendText(MK(mk, MKSerializeVector3), VectorWord::of(e.second), text);
 }
-const DEWChar* readVector(const MKFunctionTable* mk, int, TraceEntry& e, CirclePoints&, const DEWChar* text) {
-    const DEWChar* end = parsed(MK(mk, MKParsePoint3), PointWord::of(e.first), text);
-    return end != nullptr ? parsed(MK(mk, MKParseVector3), VectorWord::of(e.second), end) : nullptr;
+const DEWChar* readVector(const MKFunctionTable* mk, int, TraceEntry& e, TextScratch& points, const DEWChar* text) {
+    const DEWChar* end = parsed(MK(mk, MKParsePoint3), PointWord::of(e.first), points, text);
+    return end != nullptr ? parsed(MK(mk, MKParseVector3), VectorWord::of(e.second), points, end) : nullptr;
 }
 int drawVector(const MKFunctionTable* mk, TraceEntry& e, const DEGraphicDevice& dev, DrawScratch&) {
     return drawVectorArrow(mk, PointWord::of(e.first), VectorWord::of(e.second), dev);
@@ -278,15 +288,7 @@ bool pushConic(const MKFunctionTable* mk, sDEObject* object, TraceEntry& e) {
     e.circleRead = false;
     return MK(mk, MKCopyConic3)(info.conic, ConicWord::of(e.first)) >= 0;
 }
-bool circleText(const MKFunctionTable* mk, sMKConic3* circle, CirclePoints& points, WideString& text) {
-    if (!points.make(mk) || MK(mk, MKGetThreePointsOnCircleConic3)(circle, points.p[0], points.p[1], points.p[2]) <= 0)
-        return false;
-    text.clear();
-    for (sMKPoint3* p : points.p)
-        if (!appendPointValueText(mk, p, text)) return false;
-    return true;
-}
-bool writeConic(const MKFunctionTable* mk, int subtype, TraceEntry& e, CirclePoints& points, WideString& text) {
+bool writeConic(const MKFunctionTable* mk, int subtype, TraceEntry& e, TextScratch& points, WideString& text) {
     sMKConic3* conic = ConicWord::of(e.first);
     if (!isCircleSubtype(subtype)) return appendText(MK(mk, MKSerializeConic3), conic, text);
     // A circle read from a text is written with the points it was read from.
@@ -301,13 +303,13 @@ bool writeConic(const MKFunctionTable* mk, int subtype, TraceEntry& e, CirclePoi
         if (!appendPointValueText(mk, p, text)) return false;
     return true;
 }
-const DEWChar* readConic(const MKFunctionTable* mk, int subtype, TraceEntry& e, CirclePoints& points,
+const DEWChar* readConic(const MKFunctionTable* mk, int subtype, TraceEntry& e, TextScratch& points,
                          const DEWChar* text) {
     sMKConic3* conic = ConicWord::of(e.first);
-    if (!isCircleSubtype(subtype)) return parsed(MK(mk, MKParseConic3), conic, text);
+    if (!isCircleSubtype(subtype)) return parsed(MK(mk, MKParseConic3), conic, points, text);
     if (!points.make(mk)) return nullptr;
     const DEWChar* end = text;
-    for (int i = 0; i < 3 && end != nullptr; ++i) end = parsed(MK(mk, MKParsePoint3), points.p[i], end);
+    for (int i = 0; i < 3 && end != nullptr; ++i) end = parsed(MK(mk, MKParsePoint3), points.p[i], points, end);
     if (end == nullptr || MK(mk, MKGetCircleByThreePoints3)(points.p[0], points.p[1], points.p[2], conic) <= 0 ||
         !copyVertexArray(mk, e.vertexCount, e.vertices, 3, points.p))
         return nullptr;
@@ -568,7 +570,7 @@ bool forEachOldestFirst(Trace3Rep& rep, Visit visit) {
 
 // The text of every copy, oldest first; false when a copy cannot be written.
 bool copiesText(const MKFunctionTable* mk, const TraceKind& kind, Trace3Rep& rep, WideString& text) {
-    CirclePoints points;
+    TextScratch points;
     const bool written = forEachOldestFirst(rep, [&](TraceEntry& e) {
         return e.first != nullptr && kind.write(mk, rep.subtype, e, points, text);
     });
@@ -583,7 +585,7 @@ void readCopies(const MKFunctionTable* mk, Trace3Rep& rep, const DEWChar* text) 
     if (kind == nullptr || kind->read == nullptr) return;
     rep.iStack = 0;
     rep.nStack = 0;
-    CirclePoints points;
+    TextScratch points;
     const DEWChar* position = text;
     while (rep.stack != nullptr && position != nullptr) {
         TraceEntry& e = rep.stack[rep.iStack];
