@@ -5,11 +5,12 @@
 // segment trace drawn beside 250 segments; save and reload of 1,000 and
 // 10,000 point copies.
 //
-//   cmake -S . -B build/bench -G Ninja -DCMAKE_BUILD_TYPE=Release -DOVX_SANITIZE=OFF \
+//   cmake -S . -B build/bench -G Ninja -DCMAKE_BUILD_TYPE=Release -DOVX_SANITIZE=OFF
 //     -DOVX_BUILD_BENCHMARKS=ON -DOVX_BUILD_TESTS=OFF
 //   cmake --build build/bench --target Traces_bench && build/bench/bin/Traces_bench
 #include <benchmark/benchmark.h>
 #include <ovxbase/BaseIds.h>
+#include <ovxbase/DELabels.h>
 #include <ovxde/DEObject.h>
 #include <ovxde/DETreeRep.h>
 #include <ovxgeometry3/Geometry3Ids.h>
