@@ -140,8 +140,8 @@
     BUILT(subline3)                                                                       \
     BUILT(subplane3)                                                                      \
     PENDING(tetrahedron_by_four_points3, 3268, DE_ID_OBJECT, 0)                           \
-    PENDING(trace_of_object3, 3273, DE_ID_OBJECT, 16)                                     \
-    PENDING(trace3, 3272, DE_ID_GOBJECT, 28)                                              \
+    BUILT(trace_of_object3)                                                               \
+    BUILT(trace3)                                                                         \
     BUILT(transfo3)                                                                       \
     BUILT(triangle_by_three_points3)                                                      \
     BUILT(vector_by_two_points3)                                                          \

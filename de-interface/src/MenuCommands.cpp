@@ -11,6 +11,7 @@
 #include <ovxgeometry3/Geometry3Ids.h>
 #include <ovxinterface/DEClipboard.h>
 #include <ovxinterface/DEDocuments.h>
+#include <ovxinterface/DESettings.h>
 #include <ovxinterface/DEViews.h>
 #include <ovxinterfaceqt/DEDialogs.h>
 #include <ovxinterfaceqt/DEWindows.h>
@@ -620,6 +621,68 @@ int historyWindow(Command& c) {
     return 1;
 }
 
+// Traces: the selected traces that a trace relation fills.
+std::vector<sDEObject*> selectedTraces(const Document& document) {
+    std::vector<sDEObject*> traces;
+    for (sDEObject* object : members(document, 1))
+        if (isA(object, DE_ID_TRACE3) && isA(DEGetControllingRelation(object), DE_ID_TRACE_OF_OBJECT3))
+            traces.push_back(object);
+    return traces;
+}
+
+bool isTraceSizeItem(std::u16string_view name) {
+    constexpr std::u16string_view kPrefix = u"trace_size_";
+    constexpr std::u16string_view kSuffix = u"_menu";
+    return name.size() > kPrefix.size() + kSuffix.size() && name.substr(0, kPrefix.size()) == kPrefix &&
+           name.substr(name.size() - kSuffix.size()) == kSuffix;
+}
+
+// The size a trace-size item names: the integer setting named as the item
+// without "_menu"; 0 without one.
+int traceSizeSetting(const Document& document, std::u16string_view item) {
+    std::u16string key = u"app_settings/";
+    key += item.substr(0, item.size() - std::u16string_view(u"_menu").size());
+    DESettingsIntValueInfo setting{key.c_str(), 0};
+    if (DEProcessMessage(DEGetTopOwner(document.object), DE_ID_GET_SETTINGS_INT_VALUE, &setting) != 1) return 0;
+    return setting.value;
+}
+
+// Sends the message to every selected trace; when one changed, what depends
+// on them is brought up to date and the step recorded.
+int changeTraces(Command& c, int message, void* argument) {
+    bool changed = false;
+    for (sDEObject* trace : selectedTraces(c.document))
+        changed = DEProcessMessage(trace, message, argument) == 1 || changed;
+    if (changed) {
+        DEProcessTasks(0);
+        recordStep(c.document);
+    }
+    return 1;
+}
+
+int clearTraces(Command& c) { return changeTraces(c, DE_ID_CLEAR_TRACE3, nullptr); }
+
+int resizeTraces(Command& c) {
+    int size = traceSizeSetting(c.document, nameOf(c.info->item));
+    if (DEFailsHere(size > 1, kSource, __LINE__, u"size>1")) return 0;
+    return changeTraces(c, DE_ID_SET_SIZE_TRACE3, &size);
+}
+
+// The trace-size items: grayed and hidden without traces; with traces of
+// one size, each size item checked when it names that size; with traces of
+// several sizes, as the menu holds them.
+void traceSizeState(const Document& document, std::u16string_view name, DEMenuValueInfo* info) {
+    const std::vector<sDEObject*> traces = selectedTraces(document);
+    if (traces.empty()) {
+        info->state = DE_MENU_DISABLED | DE_MENU_HIDDEN;
+        return;
+    }
+    const int size = DEProcessMessage(traces[0], DE_ID_GET_SIZE_TRACE3, nullptr);
+    for (sDEObject* trace : traces)
+        if (DEProcessMessage(trace, DE_ID_GET_SIZE_TRACE3, nullptr) != size) return;
+    info->state = isTraceSizeItem(name) && traceSizeSetting(document, name) == size ? DE_MENU_CHECKED : 0;
+}
+
 // The command rows in the order they are tested: an item named exactly, or
 // an item naming a member whose name ends with the suffix.
 struct CommandRow {
@@ -670,6 +733,12 @@ const CommandRow kCommands[] = {
     {u"context_unlock_menu", nullptr, &unlock},
     {u"context_center_current_view_on_selection_menu", nullptr, &centerViewOnSelection},
     {u"document_history_window_menu", nullptr, &historyWindow},
+    {u"edit_clear_trace_menu", nullptr, &clearTraces},
+    {u"trace_size_smallest_menu", nullptr, &resizeTraces},
+    {u"trace_size_small_menu", nullptr, &resizeTraces},
+    {u"trace_size_normal_menu", nullptr, &resizeTraces},
+    {u"trace_size_big_menu", nullptr, &resizeTraces},
+    {u"trace_size_biggest_menu", nullptr, &resizeTraces},
 };
 
 // Item states.
@@ -752,6 +821,10 @@ int getMenuItemState(Document& document, DEMenuValueInfo* info) {
     }
     if (name == u"document_history_window_menu") {
         info->state = historyWindowState(document);
+        return 1;
+    }
+    if (name == u"context_trace_size_menu" || isTraceSizeItem(name)) {
+        traceSizeState(document, name, info);
         return 1;
     }
     return info->item != nullptr ? DEProcessMessage(info->item, DE_ID_GET_MENU_VALUE, info) : 0;

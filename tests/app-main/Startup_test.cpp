@@ -981,7 +981,9 @@ bool documentRunsMenuItem(const QString& name) {
         "document_insert_view_menu", "document_insert_page_menu", "document_insert_net_page_menu",
         "context_insert_net_page_menu", "context_show_hidden_menu", "context_show_locked_menu",
         "document_remove_page_menu", "document_copy_page_menu", "context_lock_menu", "context_unlock_menu",
-        "context_center_current_view_on_selection_menu", "document_history_window_menu", "color_popup_menu"};
+        "context_center_current_view_on_selection_menu", "document_history_window_menu", "color_popup_menu",
+        "edit_clear_trace_menu", "trace_size_smallest_menu", "trace_size_small_menu", "trace_size_normal_menu",
+        "trace_size_big_menu", "trace_size_biggest_menu"};
     static const QRegularExpression choice(QStringLiteral(
         "_(point_style|point_size|curve_style|curve_radius|border_style|border_radius|surface_style|"
         "surface_thickness|numerical_precision|view|auto_rotate)_menu$"));

@@ -36,26 +36,6 @@ protected:
             DEGetStringIndex(k, 1);
     }
 
-    // A free point relation and its output at (x, y, z), linked and active.
-    sDEObject* freePoint(double x, double y, double z, sDEObject** relation = nullptr) {
-        const double p[4] = {x, y, z, 1};
-        sDEObject* r = make(DE_ID_FREE_POINT_IN_SPACE3, const_cast<double*>(p));
-        sDEObject* out = make(DE_ID_POINT3);
-        DESetAttribute(r, DE_ID_OUT_POINT, 1, &out);
-        link(r);
-        if (relation != nullptr) *relation = r;
-        return out;
-    }
-    static void link(sDEObject* relation) {
-        activate(relation);
-        DEProcessMessage(relation, DE_ID_CREATE_LINKS, nullptr);
-        DEProcessMessage(relation, DE_ID_OPERATE, nullptr);
-    }
-    void moveTo(sDEObject* relation, double x, double y, double z) {
-        const double p[3] = {x, y, z};
-        ASSERT_EQ(DEProcessMessage(relation, DE_ID_SET_AFFINE_DOUBLE_COORDINATES, const_cast<double*>(p)), 1);
-        DEProcessTasks(1000);
-    }
     // The segment between two points, made by its construction.
     sDEObject* segment(sDEObject* a, sDEObject* b) {
         sDEObject* relation = make(DE_ID_SEGMENT_BY_TWO_POINTS3);

@@ -14,6 +14,7 @@
 #include <ovxde/DETreeRep.h>
 #include <ovxgeometry3/DEValues3.h>
 #include <ovxgeometry3/Geometry3Ids.h>
+#include <ovxinterface/DEGraphicDevice.h>
 #include <ovxinterface/DEPicking.h>
 
 #include <cstddef>
@@ -104,6 +105,10 @@ constexpr Target kTargets[] = {
     {DE_ID_OBJECT_IMAGE_BY_AXIS_AND_ANGLE_ROTATION3, DE_ID_ORIENTATION},
     {DE_ID_AREA_OF_OBJECT3, DE_ID_COMPUTATION_METHOD},
     {DE_ID_VOLUME_OF_OBJECT3, DE_ID_COMPUTATION_METHOD},
+    {DE_ID_TRACE3, DE_ID_VALUE},
+    {DE_ID_TRACE3, DE_ID_SIZE},
+    {DE_ID_TRACE3, DE_ID_CLASS_NAME},
+    {DE_ID_TRACE_OF_OBJECT3, DE_ID_THRESHOLD},
 };
 constexpr int kTargetCount = static_cast<int>(sizeof kTargets / sizeof kTargets[0]);
 
@@ -210,6 +215,56 @@ inline bool settlesAtItsFirstSave(sDEObject* object, int element, sDEObject* lab
     return same;
 }
 
+// A trace read from its elements in the order a document holds them: the
+// kind and subtype that `count` picks, then the hostile element. Its copies
+// must read back as they were written; then it is saved, drawn, pushed into,
+// resized, cleared and destroyed. False when the copies did not settle.
+inline bool traceCase(sDEObject* trace, int element, const std::u16string& text, int count) {
+    static const char16_t* const kKinds[] = {u"point3", u"subline3", u"vector3", u"conic3", u"line3", u"plane3"};
+    static const char16_t* const kSubtypes[] = {u"segment", u"ray", u"circle"};
+    const auto parse = [](sDEObject* object, int id, const std::u16string& value) {
+        sDETreeRep* node = DECreateTreeRep(id, value.c_str());
+        const int answer = DEProcessMessage(object, DE_ID_PARSE_VALUE_ELEMENT, node);
+        DEDestroyTreeRep(node);
+        return answer;
+    };
+    const auto read = [&](sDEObject* object, const std::u16string& value, int id) {
+        if (id != DE_ID_CLASS_NAME) parse(object, DE_ID_CLASS_NAME, kKinds[count]);
+        parse(object, DE_ID_SUBTYPE_NAME, kSubtypes[count % 3]);
+        parse(object, DE_ID_SIZE, id == DE_ID_SIZE ? value : u"7");
+        return parse(object, id, value);
+    };
+    if (read(trace, text, element) < 0) return false;
+    bool settled = true;
+    std::u16string first, second;
+    if (element == DE_ID_VALUE && savedElement(trace, DE_ID_VALUE, first)) {
+        sDEObject* copy = DECreateObject(DE_ID_TRACE3, nullptr, nullptr);
+        read(copy, first, DE_ID_VALUE);
+        settled = savedElement(copy, DE_ID_VALUE, second) && second == first;
+        DEDestroyObject(copy);
+    }
+    DEGraphicDevice device{};
+    sMKTransfo3* clip = MK(DEGetMathKernelInstance(), MKCreateTransfo3)();
+    device.clippingTransfo = clip;
+    device.surfaceClippingTransfo = clip;
+    device.mkDevice.acceptedKinds = MK_GRAPHIC_ACCEPT_POINTS | MK_GRAPHIC_ACCEPT_LINES;
+    device.mkDevice.callback = [](void*, const MKGraphicCommand*) -> unsigned char { return 1; };
+    DEProcessMessage(trace, DE_ID_RENDER_GRAPHIC3, &device);
+    sDEObject* point = DECreateObject(DE_ID_POINT3, nullptr, nullptr);
+    sDETreeRep* place = DECreateTreeRep(DE_ID_VALUE, u"(1,2,3,1)");
+    DEProcessMessage(point, DE_ID_PARSE_VALUE_ELEMENT, place);
+    DEDestroyTreeRep(place);
+    for (int i = 0; i < 9; ++i) DEProcessMessage(trace, DE_ID_PUSH_OBJECT_IN_TRACE3, point);
+    int size = 1 + count * 3;
+    DEProcessMessage(trace, DE_ID_SET_SIZE_TRACE3, &size);
+    DEProcessMessage(trace, DE_ID_RENDER_GRAPHIC3, &device);
+    DEProcessMessage(trace, DE_ID_CLEAR_TRACE3, nullptr);
+    DEProcessMessage(point, DE_ID_RENDER_GRAPHIC3, &device);
+    DEDestroyObject(point);
+    MK(DEGetMathKernelInstance(), MKDestroyTransfo3)(clip);
+    return settled;
+}
+
 // One case: the first byte picks the element, the second an attribute count
 // and a cycle, the rest is the text. Every answer must be an answer; the
 // objects must survive saving, drawing-free queries and destruction. False
@@ -233,10 +288,15 @@ inline bool runCase(const uint8_t* data, size_t size) {
         }
         DESetAttribute(object, DE_ID_IN_OBJECT, 1, &labelled);
     }
-    sDETreeRep* element = DECreateTreeRep(target.element, text.c_str());
-    const int answer = DEProcessMessage(object, DE_ID_PARSE_VALUE_ELEMENT, element);
-    DEDestroyTreeRep(element);
-    const bool settled = answer != 1 || settlesAtItsFirstSave(object, target.element, labelled);
+    bool settled = true;
+    if (target.classId == DE_ID_TRACE3) {
+        settled = traceCase(object, target.element, text, count);
+    } else {
+        sDETreeRep* element = DECreateTreeRep(target.element, text.c_str());
+        const int answer = DEProcessMessage(object, DE_ID_PARSE_VALUE_ELEMENT, element);
+        DEDestroyTreeRep(element);
+        settled = answer != 1 || settlesAtItsFirstSave(object, target.element, labelled);
+    }
     sDETreeRep* saved = DECreateTreeRep(DE_ID_OBJECT, nullptr);
     DEProcessMessage(object, DE_ID_SERIALIZE_VALUE_ELEMENTS, saved);
     DEDestroyTreeRep(saved);
