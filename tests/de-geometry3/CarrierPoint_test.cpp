@@ -388,6 +388,53 @@ TEST_F(CarrierPointTest, APointOnAPlaneSlidesInItAndTakesCoordinatesOnlyOnTheFre
     EXPECT_EQ(DEProcessMessage(tilted, DE_ID_PERFORM_ANIMATION, &running), 0);
 }
 
+TEST_F(CarrierPointTest, APointOnASphereIsDraggedOverItFollowsItAndIsSavedAndReadBack) {
+    // The sphere about C = (0, 0, 0) through (0, 0, 3), made by its construction.
+    sDEObject* centreRelation = nullptr;
+    sDEObject* centre = freePoint(0, 0, 0, &centreRelation);
+    sDEObject* sphereRelation = make(DE_ID_SPHERE_BY_CENTER_AND_POINT3);
+    sDEObject* sphere = make(DE_ID_QUADRIC3);
+    sDEObject* through = freePoint(0, 0, 3);
+    DESetAttribute(sphereRelation, DE_ID_IN_CENTER, 1, &centre);
+    DESetAttribute(sphereRelation, DE_ID_IN_POINT, 1, &through);
+    DESetAttribute(sphereRelation, DE_ID_OUT_QUADRIC, 1, &sphere);
+    link(sphereRelation);
+    ASSERT_TRUE(de::isDefined(sphere));
+    auto distanceFrom = [this](sDEObject* point, std::vector<double> c) {
+        const std::vector<double> p = affine(point);
+        return std::hypot(p[0] - c[0], p[1] - c[1], p[2] - c[2]);
+    };
+
+    sDEObject* relation = nullptr;
+    rayDownAt(1, 1);
+    sDEObject* p = clickOn(DE_ID_FREE_POINT_ON_QUADRIC3, sphere, &relation);
+    ASSERT_NE(p, nullptr);
+    EXPECT_TRUE(near(affine(p), {1, 1, std::sqrt(7.0)}));  // the hit nearer the viewer
+    EXPECT_EQ(drag(relation, DE_EVENT_DRAG_START), 1);
+    rayDownAt(2, 0.5);
+    EXPECT_EQ(drag(relation, DE_EVENT_DRAG_MOVE), 1);
+    EXPECT_TRUE(near(affine(p), {2, 0.5, std::sqrt(4.75)}));
+    EXPECT_EQ(drag(relation, DE_EVENT_DRAG_END), 1);
+    // The sphere changes with its centre (now through (0, 0, 3) at a distance
+    // of sqrt 3): the point stays on it.
+    moveTo(centreRelation, 1, -1, 2);
+    EXPECT_NEAR(distanceFrom(p, {1, -1, 2}), std::sqrt(3.0), 1e-9);
+
+    // Its position is saved and read back into a relation on the same sphere.
+    const std::string saved = element(relation, DE_ID_POSITION);
+    ASSERT_NE(saved, "<none>");
+    sDEObject* other = make(DE_ID_FREE_POINT_ON_QUADRIC3);
+    sDEObject* out = make(DE_ID_POINT3);
+    DESetAttribute(other, DE_ID_IN_QUADRIC, 1, &sphere);
+    DESetAttribute(other, DE_ID_OUT_POINT, 1, &out);
+    EXPECT_EQ(parseValue(other, ovxtest::u16(saved), DE_ID_POSITION), 1);
+    EXPECT_EQ(element(other, DE_ID_POSITION), saved);
+    EXPECT_EQ(parseValue(other, u"garbage", DE_ID_POSITION), 0);
+    EXPECT_EQ(element(other, DE_ID_POSITION), saved);
+    link(other);
+    EXPECT_TRUE(near(affine(out), affine(p)));
+}
+
 TEST_F(CarrierPointTest, PicksOfKinds16And25MakeCarrierPoints) {
     sDEObject* l = line({0, 0, 0}, {1, 0, 0});
     sDEObject* ground = plane(0, 0, 1, 0);
