@@ -142,6 +142,18 @@ protected:
         return out;
     }
 
+    // A new relation of the class on the carrier whose position is read
+    // from a saved text; its output point in *out.
+    sDEObject* readInto(int classId, int carrierAttribute, sDEObject* carrier, const std::string& saved,
+                        sDEObject** out) {
+        sDEObject* relation = make(classId);
+        *out = make(DE_ID_POINT3);
+        DESetAttribute(relation, carrierAttribute, 1, &carrier);
+        DESetAttribute(relation, DE_ID_OUT_POINT, 1, out);
+        EXPECT_EQ(parseValue(relation, ovxtest::u16(saved), DE_ID_POSITION), 1);
+        return relation;
+    }
+
     DEPickList list{};
     DEProcessInputEventInfo event{};
     int prompt = 0;
@@ -318,11 +330,8 @@ TEST_F(CarrierPointTest, PositionsAreSavedReadCopiedAndHostileTextsKeepThem) {
     ASSERT_NE(p, nullptr);
     const std::string saved = element(relation, DE_ID_POSITION);
     ASSERT_NE(saved, "<none>");
-    sDEObject* other = make(DE_ID_FREE_POINT_ON_LINE3);
-    sDEObject* out = make(DE_ID_POINT3);
-    DESetAttribute(other, DE_ID_IN_LINE, 1, &l);
-    DESetAttribute(other, DE_ID_OUT_POINT, 1, &out);
-    EXPECT_EQ(parseValue(other, ovxtest::u16(saved), DE_ID_POSITION), 1);
+    sDEObject* out = nullptr;
+    sDEObject* other = readInto(DE_ID_FREE_POINT_ON_LINE3, DE_ID_IN_LINE, l, saved, &out);
     const std::string read = element(other, DE_ID_POSITION);
     EXPECT_EQ(read, saved);  // a saved position reads back as itself
     for (const char16_t* hostile : {u"", u"(", u"garbage", u"(1,2", u"((((((((((((((((", u"\uFFFD"}) {
@@ -423,11 +432,8 @@ TEST_F(CarrierPointTest, APointOnASphereIsDraggedOverItFollowsItAndIsSavedAndRea
     // Its position is saved and read back into a relation on the same sphere.
     const std::string saved = element(relation, DE_ID_POSITION);
     ASSERT_NE(saved, "<none>");
-    sDEObject* other = make(DE_ID_FREE_POINT_ON_QUADRIC3);
-    sDEObject* out = make(DE_ID_POINT3);
-    DESetAttribute(other, DE_ID_IN_QUADRIC, 1, &sphere);
-    DESetAttribute(other, DE_ID_OUT_POINT, 1, &out);
-    EXPECT_EQ(parseValue(other, ovxtest::u16(saved), DE_ID_POSITION), 1);
+    sDEObject* out = nullptr;
+    sDEObject* other = readInto(DE_ID_FREE_POINT_ON_QUADRIC3, DE_ID_IN_QUADRIC, sphere, saved, &out);
     EXPECT_EQ(element(other, DE_ID_POSITION), saved);
     EXPECT_EQ(parseValue(other, u"garbage", DE_ID_POSITION), 0);
     EXPECT_EQ(element(other, DE_ID_POSITION), saved);
