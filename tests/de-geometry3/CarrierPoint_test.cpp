@@ -441,6 +441,35 @@ TEST_F(CarrierPointTest, APointOnASphereIsDraggedOverItFollowsItAndIsSavedAndRea
     EXPECT_TRUE(near(affine(out), affine(p)));
 }
 
+TEST_F(CarrierPointTest, APointOnAPolygonIsUndefinedWhileThePolygonIsNotConvex) {
+    sDEObject* dent = nullptr;
+    sDEObject* corners[5] = {freePoint(0, 0, 0), freePoint(4, 0, 0), freePoint(4, 4, 0), freePoint(2, 5, 0, &dent),
+                             freePoint(0, 4, 0)};
+    sDEObject* relation = make(DE_ID_POLYGON_BY_N_COPLANAR_POINTS3);
+    sDEObject* polygon = make(DE_ID_SUBPLANE3);
+    DESetAttribute(relation, DE_ID_IN_POINTS, 5, corners);
+    DESetAttribute(relation, DE_ID_OUT_SUBPLANE, 1, &polygon);
+    link(relation);
+    auto type = [polygon] {
+        DESubplane3Info info{};
+        DEProcessMessage(polygon, DE_ID_GET_SUBPLANE3_INFO, &info);
+        return info.type;
+    };
+    ASSERT_EQ(type(), DE_SUBPLANE3_CONVEX_POLYGON);
+    rayDownAt(1, 1);
+    sDEObject* p = clickOn(DE_ID_FREE_POINT_ON_PLANE3, polygon);
+    ASSERT_NE(p, nullptr);
+    EXPECT_TRUE(near(affine(p), {1, 1, 0}));
+    // The fourth corner pushed inwards: a polygon that is not convex has no
+    // place for the point.
+    moveTo(dent, 2, 1, 0);
+    EXPECT_EQ(type(), DE_SUBPLANE3_POLYGON);
+    EXPECT_FALSE(de::isDefined(p));
+    moveTo(dent, 2, 5, 0);
+    EXPECT_TRUE(de::isDefined(p));
+    EXPECT_TRUE(near(affine(p), {1, 1, 0}));
+}
+
 TEST_F(CarrierPointTest, PicksOfKinds16And25MakeCarrierPoints) {
     sDEObject* l = line({0, 0, 0}, {1, 0, 0});
     sDEObject* ground = plane(0, 0, 1, 0);
