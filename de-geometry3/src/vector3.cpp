@@ -44,6 +44,11 @@ struct Vector3Kind {
         if (G3_FAILS(rep.vec != 0)) return false;
         rep.pt = MK(mk, MKCreatePoint3)();
         if (G3_FAILS(rep.pt != 0)) return false;
+        // Until it is given one, a vector starts at the origin of space: a
+        // vector read with its components alone is written back with an
+        // origin that reads again.
+        static const double kOrigin[4] = {0, 0, 0, 1};
+        if (G3_FAILS(MK(mk, MKSetPointDoubleCoordinates3)(kOrigin, rep.pt) >= 0)) return false;
         rep.line = MK(mk, MKCreateLine3)();
         if (G3_FAILS(rep.line != 0)) return false;
         rep.subset = MK(mk, MKCreateLineSubset3)();

@@ -253,6 +253,19 @@ TEST_F(CurveKinds, ALoadedVectorKeepsItsType) {
     }
 }
 
+TEST_F(CurveKinds, AVectorReadWithoutOriginStartsAtTheOriginAndReloads) {
+    sDEObject* v = make(DE_ID_VECTOR3);
+    ASSERT_EQ(parseValue(v, u"(1,2,3)"), 1);
+    const std::string saved = savedElements(v);
+    EXPECT_NE(saved.find("origin=(0,0,0,1);"), std::string::npos) << saved;
+    // Read again, it is the same defined vector, written the same way.
+    sDEObject* copy = make(DE_ID_VECTOR3);
+    EXPECT_EQ(parseElements(copy, saved), 1);
+    EXPECT_TRUE(de::isDefined(copy));
+    EXPECT_EQ(components(copy), (std::vector<double>{1, 2, 3}));
+    EXPECT_EQ(savedElements(copy), saved);
+}
+
 TEST_F(CurveKinds, UnreadableOrNonFiniteVectorTextsLeaveTheVectorUndefined) {
     sDEObject* v = vector({1, 2, 3}, {1, 0, 0});
     observe(v);

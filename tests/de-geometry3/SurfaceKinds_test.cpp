@@ -637,6 +637,20 @@ TEST_F(SurfaceKinds, PicksOnRegionsMakeTheirPointsAndLines) {
         EXPECT_EQ(pick(row.receiver, row.kind, row.receiver, probe), 1) << row.kind;
         EXPECT_NE(entry.implicit[0], nullptr) << row.kind;
     }
+    // On the cube: the face (a region made by its relation), and the plane
+    // of that face made through it.
+    const struct {
+        int kind;
+        std::vector<int> classes;
+    } onCube[] = {{22, {DE_ID_SUBPLANE3, DE_ID_FACE_OF_POLYNET3}},
+                  {24, {DE_ID_PLANE3, DE_ID_PLANE_OF_SUBPLANE3, DE_ID_SUBPLANE3, DE_ID_FACE_OF_POLYNET3}}};
+    for (const auto& row : onCube) {
+        EXPECT_EQ(pick(cube, row.kind, cube, probe), 1) << row.kind;
+        std::vector<int> classes;
+        for (sDEObject* slot : entry.implicit)
+            if (slot != nullptr) classes.push_back(DEGetClass(slot));
+        EXPECT_EQ(classes, row.classes) << row.kind;
+    }
 }
 
 }  // namespace

@@ -1128,6 +1128,45 @@ TEST_F(PickedEvents, TheShippedPointLineVectorAndCircleToolsBuildTheirClassesByC
                 DEIsA(state->acceptedInputs[0], DE_ID_SUBLINE3) == 1);
 }
 
+// The rendering area highlights the object under the pointer; with the point
+// tool that line is also the construction's candidate input. It must look
+// as the pointer tool shows it, not washed out to the background, and the
+// other curves stay as they were.
+TEST_F(PickedEvents, ALineThePointToolHoversLooksAsThePointerToolShowsIt) {
+    auto render = [&] {
+        DEGlrenderDocumentWorkspaceInfo info{layout.root, 1.0, 0, 0, 0, 0, 0, 0, kWidth, kHeight, kHeight,
+                                             nullptr, 0};
+        EXPECT_EQ(DEProcessMessage(document, DE_ID_GLRENDER_DOCUMENT_WORKSPACE, &info), 0);
+    };
+    auto pixel = [&](double x, double y) { return context->pixel(px(x), kHeight - 1 - py(y)); };
+    auto close = [](const std::vector<unsigned char>& a, const std::vector<unsigned char>& b) {
+        for (int i = 0; i < 3; ++i)
+            if (std::abs(a[i] - b[i]) > 8) return false;
+        return true;
+    };
+    DESetObjectStateBits(pa, DE_STATE_HIGHLIGHTED, DE_STATE_HIGHLIGHTED);
+    render();
+    const std::vector<unsigned char> highlighted = pixel(-3, 0), other = pixel(0, -3), empty = pixel(-4, 3.5);
+    ASSERT_NE(highlighted, empty);
+    ASSERT_NE(other, empty);
+
+    state->activeTool = shippedTool(document, "point_tool");
+    ASSERT_NE(state->activeTool, nullptr);
+    EXPECT_EQ(send(3, 1.5, 0), 1);
+    EXPECT_EQ(DECheckObjectStateBits(pa, DE_STATE_CONST_INPUT, DE_STATE_CONST_INPUT), 1);
+    DESetObjectStateBits(pa, DE_STATE_HIGHLIGHTED, DE_STATE_HIGHLIGHTED);
+    render();
+    EXPECT_TRUE(close(pixel(-3, 0), highlighted));
+    EXPECT_TRUE(close(pixel(0, -3), other));
+    // Off the line nothing is offered on it: it is drawn plainly again.
+    DESetObjectStateBits(pa, DE_STATE_HIGHLIGHTED, 0);
+    EXPECT_EQ(send(3, 2, 2), 1);
+    EXPECT_EQ(DECheckObjectStateBits(pa, DE_STATE_CONST_INPUT, 0), 1);
+    render();
+    EXPECT_NE(pixel(-3, 0), empty);
+    EXPECT_TRUE(close(pixel(0, -3), other));
+}
+
 class SelectionCulling : public GLFramebufferTest {
 protected:
     void SetUp() override {
