@@ -125,8 +125,8 @@ const PaletteItem kPalettes[] = {{"view_style_palette_menu", DE_ID_STYLE_BOX},
 const char* const kUnbuiltItems[] = {
     // Dialogs: templates, preferences, the document's tool bar.
     "file_new_template_menu", "edit_preferences_menu", "edit_toolbar_menu", "toolbar_customize_menu",
-    // Commands of the document: traces, approximate values.
-    "context_allow_approx_menu", "edit_clear_trace_menu", "context_trace_size_menu", "trace_size_smallest_menu", "trace_size_small_menu",
+    // Commands of the document: traces.
+    "edit_clear_trace_menu", "context_trace_size_menu", "trace_size_smallest_menu", "trace_size_small_menu",
     "trace_size_normal_menu", "trace_size_big_menu", "trace_size_biggest_menu",
     // The update page of the maker.
     "help_update_menu",

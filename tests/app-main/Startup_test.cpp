@@ -977,7 +977,8 @@ bool documentRunsMenuItem(const QString& name) {
         "document_insert_view_menu", "document_insert_page_menu", "document_insert_net_page_menu",
         "context_insert_net_page_menu", "context_show_hidden_menu", "context_show_locked_menu",
         "document_remove_page_menu", "document_copy_page_menu", "context_lock_menu", "context_unlock_menu",
-        "context_center_current_view_on_selection_menu", "document_history_window_menu", "color_popup_menu"};
+        "context_center_current_view_on_selection_menu", "document_history_window_menu", "color_popup_menu",
+        "context_allow_approx_menu"};
     static const QRegularExpression choice(QStringLiteral(
         "_(point_style|point_size|curve_style|curve_radius|border_style|border_radius|surface_style|"
         "surface_thickness|numerical_precision|view|auto_rotate)_menu$"));
@@ -1010,8 +1011,7 @@ TEST_F(Program, EveryEnabledMenuItemRunsACommandTheProgramHas) {
         for (const char* open : {"file_exit_menu", "file_save_menu", "help_about_menu", "document_scale_1_2_menu",
                                  "edit_delete_menu", "edit_cut_menu", "edit_copy_menu", "select_all_menu"})
             EXPECT_TRUE(names.contains(QLatin1String(open))) << open;
-        for (const char* closed : {"edit_clear_trace_menu", "context_trace_size_menu", "edit_preferences_menu",
-                                   "context_allow_approx_menu"})
+        for (const char* closed : {"edit_clear_trace_menu", "context_trace_size_menu", "edit_preferences_menu"})
             EXPECT_FALSE(names.contains(QLatin1String(closed))) << closed;
     });
 }
