@@ -263,23 +263,10 @@ TEST_F(ArrowTool, AClickSelectsControlTogglesAndAClickOnNothingClears) {
 
 TEST_F(ArrowTool, APointOnALineIsDraggedAlongItAndFollowsTheLine) {
     // A click on the line with a tool making points on lines puts one there.
-    sDEObject* tool = DECreateObject(DE_ID_CONSTRUCTION_TOOL, document, nullptr);
-    ASSERT_NE(DECreateObject(DE_ID_FREE_POINT_ON_LINE3, tool, nullptr), nullptr);
-    state->activeTool = tool;
-    ASSERT_EQ(send(DE_EVENT_CLICK, 0, 1.5), 2);
-    DEProcessTasks(1000);
-    state->activeTool = arrow;
+    sDEObject* onLine = pointOnLineAt(0, 1.5);
+    ASSERT_NE(onLine, nullptr);
     const int stepsBefore = undoSteps();
-    std::vector<sDEObject*> relations;
-    DEObjectEnumerator collect{
-        [](void* user, void* o) {
-            static_cast<std::vector<sDEObject*>*>(user)->push_back(static_cast<sDEObject*>(o));
-        },
-        &relations};
-    DEGetMembersMatchingClass(document, DE_ID_FREE_POINT_ON_LINE3, &collect);
-    ASSERT_EQ(relations.size(), 1u);
-    sDEObject* onLine = DEGetAttributeElement(relations[0], DE_ID_OUT_POINT, 0);
-    ASSERT_EQ(DEGetAttributeElement(relations[0], DE_ID_IN_LINE, 0), pb);
+    ASSERT_EQ(DEGetAttributeElement(DEGetControllingRelation(onLine), DE_ID_IN_LINE, 0), pb);
     EXPECT_NEAR(position(onLine)[1], 1.5, 0.1);
 
     // Dragged off the line: it stops at the foot of the pointer.
