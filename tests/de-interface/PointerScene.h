@@ -140,13 +140,18 @@ protected:
         return relations.size() > before.size() ? DEGetAttributeElement(relations.back(), DE_ID_OUT_POINT, 0)
                                                 : nullptr;
     }
+    // An enumerator adding each object to objects (a vector or a set).
+    template <class Objects>
+    static DEObjectEnumerator collectInto(Objects& objects) {
+        return DEObjectEnumerator{[](void* user, void* item) {
+                                      auto* into = static_cast<Objects*>(user);
+                                      into->insert(into->end(), static_cast<sDEObject*>(item));
+                                  },
+                                  &objects};
+    }
     std::vector<sDEObject*> membersOf(int classId) {
         std::vector<sDEObject*> members;
-        DEObjectEnumerator collect{
-            [](void* user, void* o) {
-                static_cast<std::vector<sDEObject*>*>(user)->push_back(static_cast<sDEObject*>(o));
-            },
-            &members};
+        const DEObjectEnumerator collect = collectInto(members);
         DEGetMembersMatchingClass(document, classId, &collect);
         return members;
     }
@@ -159,11 +164,7 @@ protected:
     }
     std::set<sDEObject*> set(int index) {
         std::set<sDEObject*> objects;
-        DEObjectEnumerator collect{
-            [](void* user, void* item) {
-                static_cast<std::set<sDEObject*>*>(user)->insert(static_cast<sDEObject*>(item));
-            },
-            &objects};
+        DEObjectEnumerator collect = collectInto(objects);
         DEDocumentSetInfo info{index, 0, nullptr, &collect};
         DEProcessMessage(document, DE_ID_GET_DOCUMENT_SET, &info);
         return objects;
