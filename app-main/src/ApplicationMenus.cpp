@@ -120,8 +120,6 @@ const PaletteItem kPalettes[] = {{"view_style_palette_menu", DE_ID_STYLE_BOX},
 const char* const kUnbuiltItems[] = {
     // Dialogs: templates, preferences, the document's tool bar.
     "file_new_template_menu", "edit_preferences_menu", "edit_toolbar_menu", "toolbar_customize_menu",
-    // Commands of the document: approximate values.
-    "context_allow_approx_menu",
     // The update page of the maker.
     "help_update_menu",
 };

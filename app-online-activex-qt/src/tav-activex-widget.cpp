@@ -201,21 +201,20 @@ bool Orvel3OnlineActiveX::draw(QPainter* context, const QRect& r, int dotsPerInc
     request.margin = 0;
     if (request.width <= 0 || request.height <= 0) return false;
     context->setWindow(0, 0, request.width, request.height);
-    context->fillRect(0, 0, request.width, request.height, Qt::white);
     deqt::PrintJobRequest job;
     job.layout = &request;
     job.oversampling = n;
     job.width = request.width;
     job.height = request.height;
     deqt::PrintJob print(doc, job, this);
-    if (!print.valid()) return false;
-    const int state = print.run(nullptr, [context](const DEPrintNextTileInfo& tile) {
-        // Opaque, as the printer takes them: the framebuffer's alpha is no
-        // part of the picture.
-        const QImage image(reinterpret_cast<const uchar*>(tile.pixels), tile.width, tile.height, tile.width * 4,
-                           QImage::Format_RGB32);
-        context->drawImage(tile.x, tile.y, image);
-    });
+    // The tiles cover the page: it is only whitened when they cannot.
+    const int state = print.valid() ? print.run(nullptr,
+                                                [context, toDevice = context->combinedTransform()](
+                                                    const DEPrintNextTileInfo& tile) {
+                                                    deqt::drawTile(context, toDevice, tile);
+                                                })
+                                    : -1;
+    if (state != 1) context->fillRect(0, 0, request.width, request.height, Qt::white);
     return state == 1;
 }
 

@@ -68,14 +68,6 @@ QMargins printerMargins(QPrinter* printer) {
     return printer->pageLayout().marginsPixels(printer->resolution());
 }
 
-// The rectangle of device pixels a tile covers: its logical corners mapped
-// and rounded, so that neighbouring tiles share their edges exactly.
-QRect deviceRect(const QTransform& toDevice, const DEPrintNextTileInfo& tile) {
-    const QPoint a = toDevice.map(QPointF(tile.x, tile.y)).toPoint();
-    const QPoint b = toDevice.map(QPointF(tile.x + tile.width, tile.y + tile.height)).toPoint();
-    return QRect(a.x(), a.y(), b.x() - a.x(), b.y() - a.y());
-}
-
 }  // namespace
 
 void setPrintDialogRunner(PrintDialogRunner runner) { runnerSlot<PrintDialogRunner>() = std::move(runner); }
@@ -286,15 +278,7 @@ int PrinterInterface::printTiles(sDEObject* document, int oversampling, DEDocume
             if (mPrinter) mPrinter->abort();
             return false;
         },
-        [&](const DEPrintNextTileInfo& tile) {
-            const QImage image(reinterpret_cast<const uchar*>(tile.pixels), tile.width, tile.height, tile.width * 4,
-                               QImage::Format_RGB32);
-            painter->save();
-            painter->resetTransform();
-            painter->setViewTransformEnabled(false);
-            painter->drawImage(deviceRect(toDevice, tile), image);
-            painter->restore();
-        });
+        [&](const DEPrintNextTileInfo& tile) { drawTile(painter, toDevice, tile); });
     if (dialog) {
         const DEPrintStateInfo s = job.state();
         dialog->setProgress(s.currentTile, s.tileCount);

@@ -24,6 +24,7 @@
 #include "CopyPaste.h"
 #include "Document.h"
 #include "InterfaceSupport.h"
+#include "SelectionServices.h"
 #include "WorkspaceLayout.h"
 #include "menu.h"
 
@@ -131,23 +132,6 @@ std::vector<sDEObject*> viewLayers(const DEViewInfo& info) {
     return std::vector<sDEObject*>(info.attributes.layers, info.attributes.layers + std::max(count, 0));
 }
 
-// The lockable selected objects, as unlocked and locked.
-struct LockCounts {
-    std::vector<sDEObject*> unlocked;
-    std::vector<sDEObject*> locked;
-};
-
-LockCounts lockableSelection(const Document& document) {
-    LockCounts counts;
-    for (sDEObject* object : members(document, 1)) {
-        sDEObject* relation = DEGetControllingRelation(object);
-        if (relation == nullptr || DEProcessMessage(relation, DE_ID_QUERY_ACCEPT_LOCKED_BIT, nullptr) != 1) continue;
-        (DECheckObjectStateBits(object, DE_STATE_LOCKED, DE_STATE_LOCKED) > 0 ? counts.locked : counts.unlocked)
-            .push_back(object);
-    }
-    return counts;
-}
-
 // The state of the show-hidden item: checked when the active view shows the
 // hidden layer, grayed without a 3D view.
 int showHiddenState(Document& document) {
@@ -159,6 +143,14 @@ int showHiddenState(Document& document) {
         if (layer != nullptr && layer == hidden) state = DE_MENU_CHECKED;
     if (isA(view, DE_ID_TVIEW) || isA(view, DE_ID_GNETVIEW3)) state |= DE_MENU_DISABLED;
     return state;
+}
+
+// The item's own checked bit, flipped.
+void flipChecked(sDEObject* item) {
+    DEMenuValueInfo value{item, 0, 0};
+    DEProcessMessage(item, DE_ID_GET_MENU_VALUE, &value);
+    value.state ^= DE_MENU_CHECKED;
+    DEProcessMessage(item, DE_ID_SET_MENU_VALUE, &value);
 }
 
 int historyWindowState(Document& document) {
@@ -525,10 +517,7 @@ int showHidden(Command& c) {
     attributes.nLayers = (state & DE_MENU_CHECKED) != 0 || attributes.layers[1] == nullptr ? 1 : 2;
     if (attributes.layers[0] == nullptr) return 0;
     DEProcessMessage(DEGetTopOwner(d.object), DE_ID_SET_VIEW_ATTRIBUTES, &attributes);
-    DEMenuValueInfo item{c.info->item, 0, 0};
-    DEProcessMessage(c.info->item, DE_ID_GET_MENU_VALUE, &item);
-    item.state ^= DE_MENU_CHECKED;
-    DEProcessMessage(c.info->item, DE_ID_SET_MENU_VALUE, &item);
+    flipChecked(c.info->item);
     recordStep(d);
     return 1;
 }
@@ -574,8 +563,21 @@ int numericalPrecision(Command& c) {
     return 1;
 }
 
+// The selected numbers allow approximate values when they did not, and the
+// other way round; the item stays ticked as they are.
+int allowApprox(Command& c) {
+    Document& d = c.document;
+    const int state = allowApproxItemState(d, 1);
+    const int allow = (state & DE_MENU_CHECKED) != 0 ? 0 : 1;
+    if (!setCommonNumberSetting(d, 1, DE_ID_SET_NUMBER_ALLOW_APPROX, allow)) return 0;
+    DEMenuValueInfo value{c.info->item, 0, state ^ DE_MENU_CHECKED};
+    DEProcessMessage(c.info->item, DE_ID_SET_MENU_VALUE, &value);
+    recordStep(d);
+    return 1;
+}
+
 int setLocked(Command& c, bool lock) {
-    const LockCounts counts = lockableSelection(c.document);
+    const LockableSelection counts = lockableSelection(c.document);
     const std::vector<sDEObject*>& changing = lock ? counts.unlocked : counts.locked;
     for (sDEObject* object : changing) DESetObjectStateBits(object, DE_STATE_LOCKED, lock ? DE_STATE_LOCKED : 0);
     if (changing.empty()) return 1;
@@ -729,6 +731,7 @@ const CommandRow kCommands[] = {
     {u"document_remove_page_menu", nullptr, &removePage},
     {u"document_copy_page_menu", nullptr, &copyPage},
     {nullptr, u"_numerical_precision", &numericalPrecision},
+    {u"context_allow_approx_menu", nullptr, &allowApprox},
     {u"context_lock_menu", nullptr, &lock},
     {u"context_unlock_menu", nullptr, &unlock},
     {u"context_center_current_view_on_selection_menu", nullptr, &centerViewOnSelection},
@@ -757,6 +760,18 @@ void backgroundColorState(Document& d, DEMenuValueInfo* info) {
 }
 
 }  // namespace
+
+int lockItemState(bool lockItem, int unlockedCount, int lockedCount) {
+    if (unlockedCount > 0) return lockItem ? 0 : DE_MENU_HIDDEN;
+    if (lockedCount > 0) return lockItem ? DE_MENU_HIDDEN : 0;
+    return lockItem ? DE_MENU_DISABLED : DE_MENU_HIDDEN;
+}
+
+int allowApproxItemState(Document& document, int set) {
+    int approx = 0;
+    if (!getCommonNumberSetting(document, set, DE_ID_GET_NUMBER_ALLOW_APPROX, &approx)) return DE_MENU_HIDDEN;
+    return approx > 0 ? DE_MENU_CHECKED : 0;
+}
 
 int processMenuCommand(Document& document, const DEMenuActivationInfo* info) {
     if (DEFailsHere(info != nullptr, kSource, __LINE__, u"info!=0")) return -1;
@@ -808,15 +823,9 @@ int getMenuItemState(Document& document, DEMenuValueInfo* info) {
         return 1;
     }
     if (name == u"context_lock_menu" || name == u"context_unlock_menu") {
-        const LockCounts counts = lockableSelection(document);
-        const bool lockItem = name == u"context_lock_menu";
-        if (counts.unlocked.empty() && counts.locked.empty()) {
-            info->state = lockItem ? DE_MENU_DISABLED : DE_MENU_HIDDEN;
-        } else if (!counts.unlocked.empty()) {
-            info->state = lockItem ? 0 : DE_MENU_HIDDEN;
-        } else {
-            info->state = lockItem ? DE_MENU_HIDDEN : 0;
-        }
+        const LockableSelection counts = lockableSelection(document);
+        info->state = lockItemState(name == u"context_lock_menu", static_cast<int>(counts.unlocked.size()),
+                                    static_cast<int>(counts.locked.size()));
         return 1;
     }
     if (name == u"document_history_window_menu") {

@@ -983,7 +983,7 @@ bool documentRunsMenuItem(const QString& name) {
         "document_remove_page_menu", "document_copy_page_menu", "context_lock_menu", "context_unlock_menu",
         "context_center_current_view_on_selection_menu", "document_history_window_menu", "color_popup_menu",
         "edit_clear_trace_menu", "trace_size_smallest_menu", "trace_size_small_menu", "trace_size_normal_menu",
-        "trace_size_big_menu", "trace_size_biggest_menu"};
+        "trace_size_big_menu", "trace_size_biggest_menu", "context_allow_approx_menu"};
     static const QRegularExpression choice(QStringLiteral(
         "_(point_style|point_size|curve_style|curve_radius|border_style|border_radius|surface_style|"
         "surface_thickness|numerical_precision|view|auto_rotate)_menu$"));
@@ -1016,8 +1016,7 @@ TEST_F(Program, EveryEnabledMenuItemRunsACommandTheProgramHas) {
         for (const char* open : {"file_exit_menu", "file_save_menu", "help_about_menu", "document_scale_1_2_menu",
                                  "edit_delete_menu", "edit_cut_menu", "edit_copy_menu", "select_all_menu"})
             EXPECT_TRUE(names.contains(QLatin1String(open))) << open;
-        for (const char* closed : {"edit_clear_trace_menu", "context_trace_size_menu", "edit_preferences_menu",
-                                   "context_allow_approx_menu"})
+        for (const char* closed : {"edit_clear_trace_menu", "context_trace_size_menu", "edit_preferences_menu"})
             EXPECT_FALSE(names.contains(QLatin1String(closed))) << closed;
     });
 }

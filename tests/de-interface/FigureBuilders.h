@@ -1,12 +1,16 @@
 // Figures of the geometry module built in a document the way constructions
-// build them: a free point in space made by its relation, and the line
-// through two points made by its relation.
+// build them: a free point in space made by its relation, the line through
+// two points made by its relation, and a label of a point made by its label
+// relation.
 #ifndef OVX_TESTS_FIGUREBUILDERS_H
 #define OVX_TESTS_FIGUREBUILDERS_H
 
 #include <ovxbase/BaseIds.h>
+#include <ovxbase/DETextKit.h>
 #include <ovxde/DEObject.h>
 #include <ovxgeometry3/Geometry3Ids.h>
+
+#include "InterfaceSupport.h"
 
 namespace iftest {
 
@@ -33,6 +37,23 @@ inline sDEObject* lineThrough(sDEObject* document, sDEObject* from, sDEObject* t
     DEAssignID(relation);
     DEAssignID(result);
     return result;
+}
+
+// A label of point whose text is markup, made by a relation of
+// relationClass; with coordinates, its relation also edits the point (a
+// coordinates label).
+inline sDEObject* labelOf(sDEObject* document, sDEObject* point, const char16_t* markup, bool coordinates = false,
+                          int relationClass = DE_ID_LABEL_RELATION) {
+    sDEObject* relation = DECreateObject(relationClass, document, nullptr);
+    sDEObject* label = DECreateObject(DE_ID_GLABEL, document, nullptr);
+    DESetAttribute(relation, DE_ID_IN_OBJECT, 1, &point);
+    if (coordinates) DESetAttribute(relation, DE_ID_IN_TARGET, 1, &point);
+    DESetAttribute(relation, DE_ID_OUT_LABEL, 1, &label);
+    DEProcessMessage(relation, DE_ID_CREATE_LINKS, nullptr);
+    TKSetLabelText(de::getTextHandle(label), markup);
+    DEAssignID(relation);
+    DEAssignID(label);
+    return label;
 }
 
 }  // namespace iftest
