@@ -29,10 +29,10 @@
     BUILT(circle_on_plane_by_center_and_point3)                                           \
     BUILT(circle_on_plane_by_center_and_radius3)                                          \
     BUILT(cone_by_conic_and_point3)                                                       \
-    PENDING(conic_by_five_coplanar_lines3, 3027, DE_ID_OBJECT, 0)                         \
-    PENDING(conic_by_five_coplanar_points3, 3028, DE_ID_OBJECT, 0)                        \
-    PENDING(conic_by_quadric_and_plane3, 3029, DE_ID_OBJECT, 0)                           \
-    PENDING(conic_of_subconic3, 3030, DE_ID_OBJECT, 0)                                    \
+    BUILT(conic_by_five_coplanar_lines3)                                                  \
+    BUILT(conic_by_five_coplanar_points3)                                                 \
+    BUILT(conic_by_quadric_and_plane3)                                                    \
+    BUILT(conic_of_subconic3)                                                             \
     BUILT(conic3)                                                                         \
     BUILT(cylinder_by_axis_and_point3)                                                    \
     BUILT(cylinder_product_of_conic_and_line3)                                            \
