@@ -105,13 +105,13 @@
     BUILT(point_middle_of_two_points3)                                                    \
     BUILT(point3)                                                                         \
     BUILT(pointhint3)                                                                     \
-    PENDING(points_by_circle_and_sphere3, 3193, DE_ID_OBJECT, 0)                          \
-    PENDING(points_by_line_and_conic3, 3194, DE_ID_OBJECT, 0)                             \
-    PENDING(points_by_line_and_quadric3, 3195, DE_ID_OBJECT, 0)                           \
-    PENDING(points_by_plane_and_conic3, 3196, DE_ID_OBJECT, 0)                            \
-    PENDING(points_by_three_surfaces3, 3197, DE_ID_OBJECT, 0)                             \
-    PENDING(points_by_two_circles3, 3198, DE_ID_OBJECT, 0)                                \
-    PENDING(points_by_two_coplanar_circles3, 3199, DE_ID_OBJECT, 0)                       \
+    BUILT(points_by_circle_and_sphere3)                                                   \
+    BUILT(points_by_line_and_conic3)                                                      \
+    BUILT(points_by_line_and_quadric3)                                                    \
+    BUILT(points_by_plane_and_conic3)                                                     \
+    BUILT(points_by_three_surfaces3)                                                      \
+    BUILT(points_by_two_circles3)                                                         \
+    BUILT(points_by_two_coplanar_circles3)                                                \
     BUILT(polar_line_by_point_and_conic3)                                                 \
     BUILT(polar_plane_by_point_and_quadric3)                                              \
     BUILT(polar_point_by_line_and_conic3)                                                 \

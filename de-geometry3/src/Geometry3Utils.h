@@ -188,7 +188,6 @@ int measureRatio(const MKFunctionTable* mk, Measure measure, sMKReal* factor) {
 
 }  // namespace de
 
-#endif
 
 struct DEPickList;
 
@@ -213,3 +212,5 @@ bool createValueLabel(const ValueLabelInfo& info, DEProcessConstructorInputInfo*
 bool createMeasureWithLabel(DEProcessConstructorInputInfo* pci, int measureClass, int stringId);
 
 }  // namespace de
+
+#endif
