@@ -40,8 +40,8 @@
     PENDING(distance_between_two_objects3, 3034, DE_ID_OBJECT, 0)                         \
     PENDING(distance_mark3, 3035, DE_ID_GOBJECT, 72)                                      \
     PENDING(dotprod_of_two_vectors3, 3036, DE_ID_OBJECT, 0)                               \
-    PENDING(edge_of_polynet3, 3037, DE_ID_OBJECT, 8)                                      \
-    PENDING(edge_of_subplane3, 3038, DE_ID_OBJECT, 4)                                     \
+    BUILT(edge_of_polynet3)                                                               \
+    BUILT(edge_of_subplane3)                                                              \
     BUILT(face_of_polynet3)                                                               \
     BUILT(free_crystal_ball3)                                                             \
     BUILT(free_lens)                                                                      \
@@ -148,11 +148,11 @@
     BUILT(vector_crossprod_of_two_vectors3)                                               \
     BUILT(vector_sum_of_two_vectors3)                                                     \
     BUILT(vector3)                                                                        \
-    PENDING(vertex_of_polynet3, 3283, DE_ID_OBJECT, 8)                                    \
-    PENDING(vertex_of_subconic3, 3284, DE_ID_OBJECT, 4)                                   \
-    PENDING(vertex_of_subline3, 3285, DE_ID_OBJECT, 4)                                    \
-    PENDING(vertex_of_subplane3, 3286, DE_ID_OBJECT, 4)                                   \
-    PENDING(vertex_of_vector3, 3287, DE_ID_OBJECT, 4)                                     \
+    BUILT(vertex_of_polynet3)                                                             \
+    BUILT(vertex_of_subconic3)                                                            \
+    BUILT(vertex_of_subline3)                                                             \
+    BUILT(vertex_of_subplane3)                                                            \
+    BUILT(vertex_of_vector3)                                                              \
     PENDING(volume_of_object3, 3289, DE_ID_OBJECT, 4)                                     \
     BUILT(parallel_lens)                                                                  \
     BUILT(photo_lens)
