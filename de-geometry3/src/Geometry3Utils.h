@@ -188,6 +188,7 @@ int measureRatio(const MKFunctionTable* mk, Measure measure, sMKReal* factor) {
 
 }  // namespace de
 
+#endif
 
 struct DEPickList;
 
@@ -212,5 +213,3 @@ bool createValueLabel(const ValueLabelInfo& info, DEProcessConstructorInputInfo*
 bool createMeasureWithLabel(DEProcessConstructorInputInfo* pci, int measureClass, int stringId);
 
 }  // namespace de
-
-#endif

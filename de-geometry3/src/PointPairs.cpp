@@ -4,7 +4,6 @@
 #include <algorithm>
 
 #include "BaseServices.h"
-#include "Geometry3Utils.h"
 
 namespace de::construction {
 

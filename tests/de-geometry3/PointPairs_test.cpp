@@ -245,4 +245,19 @@ TEST_F(PointPairsTest, ThreeSurfacesMeetInUpToTwoPoints) {
     EXPECT_EQ(offer(DE_ID_POINTS_BY_THREE_SURFACES3, {a, b}), 0);
 }
 
+TEST_F(PointPairsTest, WrongElementCountsAreRefusedAndNeverLookedUp) {
+    sDEObject* relation = make(DE_ID_POINTS_BY_LINE_AND_CONIC3);
+    for (int size : {1, 3}) EXPECT_NE(accepts(relation, DE_ID_OUT_POINTS, size), 1) << size;
+    EXPECT_EQ(accepts(relation, DE_ID_OUT_POINTS, 2), 1);
+    EXPECT_NE(accepts(make(DE_ID_CONIC_BY_FIVE_COPLANAR_POINTS3), DE_ID_IN_POINTS, 6), 1);
+    // With one output only, operate computes nothing and answers 0.
+    sDEObject* inputs[2] = {line({-3, 0, 0}, {3, 0, 0}), unitCircle()};
+    DESetAttribute(relation, DE_ID_IN_LINE, 1, &inputs[0]);
+    DESetAttribute(relation, DE_ID_IN_CONIC, 1, &inputs[1]);
+    sDEObject* lone = make(DE_ID_POINT3);
+    DESetAttribute(relation, DE_ID_OUT_POINTS, 1, &lone);
+    EXPECT_EQ(DEProcessMessage(relation, DE_ID_OPERATE, nullptr), 0);
+    EXPECT_FALSE(de::isDefined(lone));
+}
+
 }  // namespace
