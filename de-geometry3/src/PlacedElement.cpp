@@ -114,7 +114,8 @@ int atPoints(const MKFunctionTable* mk, const double* coordinates, int count,
     bool ok = count >= 1 && count <= 2;
     for (int i = 0; ok && i < count; ++i) {
         points[i] = MK(mk, MKCreatePoint3)();
-        ok = points[i] != nullptr && MK(mk, MKSetPointDoubleCoordinates3)(coordinates + 4 * i, points[i]) >= 0;
+        ok =
+            points[i] != nullptr && MK(mk, MKSetPointDoubleCoordinates3)(coordinates + 4 * i, points[i]) >= 0;
     }
     const int answer = ok ? find(points) : -1;
     for (sMKPoint3* p : points)
@@ -124,7 +125,8 @@ int atPoints(const MKFunctionTable* mk, const double* coordinates, int count,
 
 Computed copyVertex(ConstructionInputs& in, int count, sMKPoint3* const* vertices, int position) {
     auto* point = static_cast<sMKPoint3*>(handleOf(in.output));
-    if (point == nullptr || vertices == nullptr || position < 0 || position >= count) return Computed::Undefined;
+    if (point == nullptr || vertices == nullptr || position < 0 || position >= count)
+        return Computed::Undefined;
     return definedIf(MK(in.mk, MKCopyPoint3)(vertices[position], point) >= 0);
 }
 
@@ -132,8 +134,8 @@ int isOnVertex(const PlacedContext& c, sDEObject* other, int count, sMKPoint3* c
     if (DEIsA(other, DE_ID_POINT3) != 1) return 0;
     std::vector<sDEObject*> on;
     if (sDEObject* relation = DEGetControllingRelation(c.input)) {
-        DEGetObjectsOnInfo os{[](void* user, sDEObject* o) { static_cast<std::vector<sDEObject*>*>(user)->push_back(o); },
-                              &on};
+        DEGetObjectsOnInfo os{
+            [](void* user, sDEObject* o) { static_cast<std::vector<sDEObject*>*>(user)->push_back(o); }, &on};
         if (DEProcessMessage(relation, DE_ID_GET_OBJECTS_ON, &os) < 0) return -1;
     }
     if (std::find(on.begin(), on.end(), other) == on.end()) return 0;

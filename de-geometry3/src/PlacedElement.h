@@ -12,7 +12,8 @@
 #include "Construction.h"
 
 namespace de::codec {
-extern const ElementCodec pairInParentheses;   // "(%d,%d)", blanks allowed around every token; (-1,-1) at first
+extern const ElementCodec
+    pairInParentheses;  // "(%d,%d)", blanks allowed around every token; (-1,-1) at first
 extern const ElementCodec indexInParentheses;  // "(%d)", blanks allowed around every token; (-1) at first
 }  // namespace de::codec
 
@@ -58,7 +59,30 @@ struct PlacedRules {
 };
 
 // The messages of a placed element, asked first by its row.
-int placedMessages(const PlacedRules& rules, sDEObject* object, int message, void* argument, DEMessageProc base);
+int placedMessages(const PlacedRules& rules, sDEObject* object, int message, void* argument,
+                   DEMessageProc base);
+
+template <const PlacedRules& Rules>
+int placedMessagesOf(sDEObject* object, int message, void* argument, DEMessageProc base) {
+    return placedMessages(Rules, object, message, argument, base);
+}
+
+// The row of a placed element: its input, its output, its position in the
+// data part and in the element `position`, its compute and the shared messages.
+template <const PlacedRules& Rules>
+constexpr ConstructionRow placedRow(InputKind kind, int outputAttribute, const ElementCodec& codec,
+                                    Computed (*compute)(ConstructionInputs&)) {
+    ConstructionRow r(Rules.classId);
+    r.input(Rules.inputAttribute, 1, kind);
+    r.output(outputAttribute, Rules.outputClass);
+    const int size = Rules.positions * static_cast<int>(sizeof(int));
+    r.dataSize(size);
+    r.element(DE_ID_POSITION, 0, size, codec);
+    r.compute = compute;
+    r.messages = &placedMessagesOf<Rules>;
+    if (Rules.descriptionKey != nullptr) r.keys({Rules.descriptionKey});
+    return r;
+}
 
 // Writes the edge from A to B into a subline3 output as a segment: the
 // kernel functions fill the output's line and subset and the two ends;

@@ -151,6 +151,14 @@ std::vector<sDEObject*> inputsInOrder(const ConstructionRow& row, sDEObject* rel
     return out;
 }
 
+// The row of a relation's class.
+const ConstructionRow* rowOf(sDEObject* relation) {
+    const int classId = DEGetClass(relation);
+    for (const ConstructionRow* row : registeredRows())
+        if (row->classId == classId) return row;
+    return nullptr;
+}
+
 bool anyMissing(const std::vector<sDEObject*>& objects) {
     return std::find(objects.begin(), objects.end(), nullptr) != objects.end();
 }
@@ -171,8 +179,11 @@ int handOverCoincidentPoints(Placement& placement) {
     return 1;
 }
 
-int pairBelongsTo(const ConstructionRow& row, sDEObject* relation, sDEObject* other, bool anyPositive) {
-    const std::vector<sDEObject*> inputs = inputsInOrder(row, relation, true);
+int pairBelongsTo(sDEObject* relation, sDEObject* other) {
+    const ConstructionRow* row = rowOf(relation);
+    if (G3_FAILS(row != 0)) return -1;
+    const bool anyPositive = row->classId == DE_ID_POINTS_BY_THREE_SURFACES3;
+    const std::vector<sDEObject*> inputs = inputsInOrder(*row, relation, true);
     if (anyMissing(inputs)) return -1;
     if (std::find(inputs.begin(), inputs.end(), other) != inputs.end()) return 1;
     for (sDEObject* object : inputs) {
@@ -188,15 +199,10 @@ int doesOutputBelongTo(sDEObject* relation, OutputMatch match, void* argument) {
     if (G3_FAILS(dobt != 0) || G3_FAILS(dobt->output != 0) || G3_FAILS(dobt->carrier != 0)) return -1;
     sDEObject* asking = dobt->output;
     sDEObject* y = dobt->carrier;
-    const int classId = DEGetClass(relation);
     if (DEIsA(y, DE_ID_POINT3) != 1) return 0;
     sDEObject* other = DEGetControllingRelation(y);
-    if (other == nullptr || DEIsA(other, classId) != 1) return 0;
-    const std::vector<const ConstructionRow*> rows = registeredRows();
-    const ConstructionRow* row = nullptr;
-    for (const ConstructionRow* candidate : rows)
-        if (candidate->classId == classId) row = candidate;
-    if (row == nullptr) return 0;
+    const ConstructionRow* row = rowOf(relation);
+    if (other == nullptr || row == nullptr || DEIsA(other, row->classId) != 1) return 0;
     std::vector<sDEObject*> mine = inputsInOrder(*row, relation, match != OutputMatch::SamePlace);
     std::vector<sDEObject*> theirs = inputsInOrder(*row, other, false);
     if (anyMissing(mine) || (match == OutputMatch::SamePlace && anyMissing(theirs))) return -1;
@@ -212,7 +218,8 @@ int doesOutputBelongTo(sDEObject* relation, OutputMatch match, void* argument) {
     }
     bool swapped = false;
     if (mine != theirs) {
-        if (match != OutputMatch::EitherOrder || mine.size() != 2 || mine[0] != theirs[1] || mine[1] != theirs[0])
+        if (match != OutputMatch::EitherOrder || mine.size() != 2 || mine[0] != theirs[1] ||
+            mine[1] != theirs[0])
             return 0;
         swapped = true;
     }
@@ -229,14 +236,16 @@ int doesOutputBelongTo(sDEObject* relation, OutputMatch match, void* argument) {
 
 bool circleInfo(sDEObject* object, DESubconic3Info& info) {
     info = DESubconic3Info{};
-    return getConicHandle(object) != nullptr && DEProcessMessage(object, DE_ID_GET_SUBCONIC3_INFO, &info) >= 0 &&
-           info.conic != nullptr && (info.conicType == 7 || info.conicType == 1 || info.arcType == 1);
+    return getConicHandle(object) != nullptr &&
+           DEProcessMessage(object, DE_ID_GET_SUBCONIC3_INFO, &info) >= 0 && info.conic != nullptr &&
+           (info.conicType == 7 || info.conicType == 1 || info.arcType == 1);
 }
 
 bool sphereInfo(sDEObject* object, DEQuadric3Info& info) {
     info = DEQuadric3Info{};
-    return DEIsA(object, DE_ID_QUADRIC3) == 1 && DEProcessMessage(object, DE_ID_GET_QUADRIC3_INFO, &info) >= 0 &&
-           info.quadric != nullptr && info.type == 4;
+    return DEIsA(object, DE_ID_QUADRIC3) == 1 &&
+           DEProcessMessage(object, DE_ID_GET_QUADRIC3_INFO, &info) >= 0 && info.quadric != nullptr &&
+           info.type == 4;
 }
 
 }  // namespace de::construction

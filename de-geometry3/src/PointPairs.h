@@ -64,9 +64,28 @@ Computed definePair(ConstructionInputs& in, const PointPair& pair);
 // inputs (second input first) to the step's coincidentAdder.
 int handOverCoincidentPoints(Placement& placement);
 
-// does_belong_to of a pair: an input, or what an input belongs to.
-// `anyPositive`: an input's positive answer counts, not only 1.
-int pairBelongsTo(const ConstructionRow& row, sDEObject* relation, sDEObject* other, bool anyPositive);
+// does_belong_to of a pair: an input, or what an input belongs to (for
+// three surfaces any positive answer of an input counts, else only 1).
+int pairBelongsTo(sDEObject* relation, sDEObject* other);
+
+// What every pair's row holds: the two outputs of out_points, the two
+// prompts, the description, the compute and the shared rules; the class
+// adds its inputs.
+template <class MessagesHook>
+constexpr ConstructionRow pairRow(int classId, const DEWChar* firstPrompt, const DEWChar* secondPrompt,
+                                  Computed (*compute)(ConstructionInputs&), MessagesHook messages) {
+    ConstructionRow r(classId);
+    r.output(DE_ID_OUT_POINTS, DE_ID_POINT3);
+    r.output(DE_ID_OUT_POINTS, DE_ID_POINT3);
+    r.prompts(firstPrompt, secondPrompt);
+    r.descriptionKey = u"pbxx3_description_string";
+    r.acceptedEvents = 1921;
+    r.compute = compute;
+    r.place = &handOverCoincidentPoints;
+    r.doesBelongTo = &pairBelongsTo;
+    r.messages = messages;
+    return r;
+}
 
 // How does_output_belong_to compares this relation with another of its class.
 enum class OutputMatch {

@@ -40,8 +40,8 @@ constexpr ConstructionRow kRow = [] {
     ConstructionRow r(DE_ID_CONIC_BY_FIVE_COPLANAR_LINES3);
     r.input(DE_ID_IN_LINES, 5, InputKind::Line);
     r.output(DE_ID_OUT_CONIC, DE_ID_CONIC3);
-    r.prompts(u"cbfcl3_conic_by_x_string", u"cbfcl3_by_x_string", u"cbfcl3_by_x_string", u"cbfcl3_by_x_string",
-              u"cbfcl3_and_x_string");
+    r.prompts(u"cbfcl3_conic_by_x_string", u"cbfcl3_by_x_string", u"cbfcl3_by_x_string",
+              u"cbfcl3_by_x_string", u"cbfcl3_and_x_string");
     r.descriptionKey = u"cbfcl3_description_string";
     r.acceptedEvents = 1921;
     r.step = &step;

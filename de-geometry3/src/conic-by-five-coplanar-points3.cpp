@@ -34,8 +34,8 @@ constexpr ConstructionRow kRow = [] {
     ConstructionRow r(DE_ID_CONIC_BY_FIVE_COPLANAR_POINTS3);
     r.input(DE_ID_IN_POINTS, 5, InputKind::Point);
     r.output(DE_ID_OUT_CONIC, DE_ID_CONIC3);
-    r.prompts(u"cbfcp3_conic_by_x_string", u"cbfcp3_by_x_string", u"cbfcp3_by_x_string", u"cbfcp3_by_x_string",
-              u"cbfcp3_and_x_string");
+    r.prompts(u"cbfcp3_conic_by_x_string", u"cbfcp3_by_x_string", u"cbfcp3_by_x_string",
+              u"cbfcp3_by_x_string", u"cbfcp3_and_x_string");
     r.descriptionKey = u"cbfcp3_description_string";
     r.acceptedEvents = 1921;
     r.distinctPoints = true;

@@ -89,7 +89,8 @@ constexpr ConstructionRow kRow = [] {
     r.getObjectsOn = &objectsOn;
     r.messages = &messages;
     r.keys({u"conic_by_sphere3_and_plane3_implicit_string", u"conic_by_cone3_and_plane3_implicit_string",
-            u"conic_by_cylinder3_and_plane3_implicit_string", u"conic_by_one_plane_quadric3_and_plane3_implicit_string",
+            u"conic_by_cylinder3_and_plane3_implicit_string",
+            u"conic_by_one_plane_quadric3_and_plane3_implicit_string",
             u"conic_by_quadric3_and_plane3_implicit_string"});
     return r;
 }();

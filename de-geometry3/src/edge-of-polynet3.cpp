@@ -27,8 +27,13 @@ Computed compute(ConstructionInputs& in) {
     const int face = rep->index[0], edge = rep->index[1];
     if (net == nullptr || face < 0 || edge < 0) return Computed::Undefined;
     return writeEdge(
-        in, [&](sMKLine3* line, sMKLineSubset3* subset) { return MK(in.mk, MKGetNetEdge3)(net, face, edge, line, subset); },
-        [&](sMKPoint3* a, sMKPoint3* b) { return MK(in.mk, MKGetNetEdgeVertices3)(net, face, edge, a, b) > 0; });
+        in,
+        [&](sMKLine3* line, sMKLineSubset3* subset) {
+            return MK(in.mk, MKGetNetEdge3)(net, face, edge, line, subset);
+        },
+        [&](sMKPoint3* a, sMKPoint3* b) {
+            return MK(in.mk, MKGetNetEdgeVertices3)(net, face, edge, a, b) > 0;
+        });
 }
 
 int pick(const PlacedContext& c, MKPickRay& ray) {
@@ -47,7 +52,9 @@ int fromCoordinates(const PlacedContext& c, const double* ends) {
     DEPolynet3Info info{};
     if (G3_FAILS(DEProcessMessage(c.input, DE_ID_GET_POLYNET3_INFO, &info) >= 0)) return -1;
     int found[2] = {0, 0};
-    const int status = atPoints(c.mk, ends, 2, [&](sMKPoint3* const* p) { return MK(c.mk, MKGetNearestNetEdge3)(info.net, p[0], p[1], found); });
+    const int status = atPoints(c.mk, ends, 2, [&](sMKPoint3* const* p) {
+        return MK(c.mk, MKGetNearestNetEdge3)(info.net, p[0], p[1], found);
+    });
     if (status <= 0) return status < 0 ? -1 : 0;
     c.position[0] = found[0];
     c.position[1] = found[1];
@@ -71,20 +78,9 @@ constexpr PlacedRules kRules = [] {
     return r;
 }();
 
-int messages(sDEObject* object, int message, void* argument, DEMessageProc base) {
-    return placedMessages(kRules, object, message, argument, base);
-}
-
 constexpr ConstructionRow kRow = [] {
-    ConstructionRow r(DE_ID_EDGE_OF_POLYNET3);
-    r.input(DE_ID_IN_POLYNET, 1, InputKind::Polynet);
-    r.output(DE_ID_OUT_SUBLINE, DE_ID_SUBLINE3);
-    r.dataSize(sizeof(TwoPositions));
-    r.element(DE_ID_POSITION, offsetof(TwoPositions, index), sizeof(TwoPositions::index),
-              codec::pairInParentheses);
-    r.compute = &compute;
-    r.messages = &messages;
-    r.keys({u"eopn3_description_string"});
+    ConstructionRow r =
+        placedRow<kRules>(InputKind::Polynet, DE_ID_OUT_SUBLINE, codec::pairInParentheses, &compute);
     return r;
 }();
 

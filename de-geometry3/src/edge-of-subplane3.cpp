@@ -53,7 +53,9 @@ int fromCoordinates(const PlacedContext& c, const double* ends) {
     DESubplane3Info region{};
     if (G3_FAILS(DEProcessMessage(c.input, DE_ID_GET_SUBPLANE3_INFO, &region) >= 0)) return -1;
     int found = 0;
-    const int status = atPoints(c.mk, ends, 2, [&](sMKPoint3* const* p) { return MK(c.mk, MKGetNearestSubplaneEdge3)(region.plane, region.subset, p[0], p[1], &found); });
+    const int status = atPoints(c.mk, ends, 2, [&](sMKPoint3* const* p) {
+        return MK(c.mk, MKGetNearestSubplaneEdge3)(region.plane, region.subset, p[0], p[1], &found);
+    });
     if (status <= 0) return status < 0 ? -1 : 0;
     c.position[0] = found;
     DEScheduleOperate(c.relation);
@@ -75,19 +77,9 @@ constexpr PlacedRules kRules = [] {
     return r;
 }();
 
-int messages(sDEObject* object, int message, void* argument, DEMessageProc base) {
-    return placedMessages(kRules, object, message, argument, base);
-}
-
 constexpr ConstructionRow kRow = [] {
-    ConstructionRow r(DE_ID_EDGE_OF_SUBPLANE3);
-    r.input(DE_ID_IN_SUBPLANE, 1, InputKind::Subplane);
-    r.output(DE_ID_OUT_SUBLINE, DE_ID_SUBLINE3);
-    r.dataSize(sizeof(OnePosition));
-    r.element(DE_ID_POSITION, offsetof(OnePosition, index), sizeof(int), codec::indexOrNone);
-    r.compute = &compute;
-    r.messages = &messages;
-    r.keys({u"eosp3_description_string"});
+    ConstructionRow r =
+        placedRow<kRules>(InputKind::Subplane, DE_ID_OUT_SUBLINE, codec::indexOrNone, &compute);
     return r;
 }();
 

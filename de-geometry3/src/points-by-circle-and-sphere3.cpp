@@ -33,27 +33,13 @@ Computed compute(ConstructionInputs& in) {
     return finishPair(in, pair);
 }
 
-int doesBelongTo(sDEObject* relation, sDEObject* other);
-
 constexpr ConstructionRow kRow = [] {
-    ConstructionRow r(DE_ID_POINTS_BY_CIRCLE_AND_SPHERE3);
+    ConstructionRow r = pairRow(DE_ID_POINTS_BY_CIRCLE_AND_SPHERE3, u"pbcaq3_intersection_of_x_string",
+                                u"pbcaq3_with_x_string", &compute, &pairMessages<OutputMatch::SameOrder>);
     r.input(DE_ID_IN_CIRCLE, 1, InputKind::CircleLike);
     r.input(DE_ID_IN_SPHERE, 1, InputKind::Sphere);
-    r.output(DE_ID_OUT_POINTS, DE_ID_POINT3);
-    r.output(DE_ID_OUT_POINTS, DE_ID_POINT3);
-    r.prompts(u"pbcaq3_intersection_of_x_string", u"pbcaq3_with_x_string");
-    r.descriptionKey = u"pbxx3_description_string";
-    r.acceptedEvents = 1921;
-    r.compute = &compute;
-    r.place = &handOverCoincidentPoints;
-    r.doesBelongTo = &doesBelongTo;
-    r.messages = &pairMessages<OutputMatch::SameOrder>;
     return r;
 }();
-
-int doesBelongTo(sDEObject* relation, sDEObject* other) {
-    return pairBelongsTo(kRow, relation, other, false);
-}
 
 }  // namespace
 

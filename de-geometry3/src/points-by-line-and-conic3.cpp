@@ -33,11 +33,13 @@ Computed compute(ConstructionInputs& in) {
                         MK(mk, MKCopyPoint3)(only, pair.points[0]) >= 0;
         pair.presentFirst(on ? 1 : 0);
     } else {
-        const int n = MK(mk, MKGetPointsByLineAndConic3)(line.line, conic.conic, pair.points[0], pair.points[1]);
+        const int n =
+            MK(mk, MKGetPointsByLineAndConic3)(line.line, conic.conic, pair.points[0], pair.points[1]);
         if (n < 0) return Computed::Undefined;
         pair.presentFirst(n);
     }
-    if (!filterCandidates(pair, [&](sMKPoint3* p) { return lineSubsetTest(mk, p, line.line, line.subset, false); }) ||
+    if (!filterCandidates(
+            pair, [&](sMKPoint3* p) { return lineSubsetTest(mk, p, line.line, line.subset, false); }) ||
         !filterCandidates(pair, [&](sMKPoint3* p) {
             return conicSubsetTest(mk, p, conic.conic, conic.subset, NoParameter::Fails);
         }))
@@ -50,27 +52,13 @@ Computed compute(ConstructionInputs& in) {
     return result;
 }
 
-int doesBelongTo(sDEObject* relation, sDEObject* other);
-
 constexpr ConstructionRow kRow = [] {
-    ConstructionRow r(DE_ID_POINTS_BY_LINE_AND_CONIC3);
+    ConstructionRow r = pairRow(DE_ID_POINTS_BY_LINE_AND_CONIC3, u"pblq3_intersection_of_x_string",
+                                u"pblq3_with_x_string", &compute, &pairMessages<OutputMatch::SameOrder>);
     r.input(DE_ID_IN_LINE, 1, InputKind::LineLike);
     r.input(DE_ID_IN_CONIC, 1, InputKind::ConicLike);
-    r.output(DE_ID_OUT_POINTS, DE_ID_POINT3);
-    r.output(DE_ID_OUT_POINTS, DE_ID_POINT3);
-    r.prompts(u"pblq3_intersection_of_x_string", u"pblq3_with_x_string");
-    r.descriptionKey = u"pbxx3_description_string";
-    r.acceptedEvents = 1921;
-    r.compute = &compute;
-    r.place = &handOverCoincidentPoints;
-    r.doesBelongTo = &doesBelongTo;
-    r.messages = &pairMessages<OutputMatch::SameOrder>;
     return r;
 }();
-
-int doesBelongTo(sDEObject* relation, sDEObject* other) {
-    return pairBelongsTo(kRow, relation, other, false);
-}
 
 }  // namespace
 

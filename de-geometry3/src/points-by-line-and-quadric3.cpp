@@ -29,7 +29,9 @@ bool keepWithinCone(const MKFunctionTable* mk, const DEQuadric3Info& cone, Point
     double plane[4], apex[3];
     if (MK(mk, MKGetPlaneDoubleCoordinates3)(cone.plane, plane) < 0 || !affinePlace(mk, cone.vertex, apex))
         return false;
-    auto value = [&](const double* p) { return plane[0] * p[0] + plane[1] * p[1] + plane[2] * p[2] + plane[3]; };
+    auto value = [&](const double* p) {
+        return plane[0] * p[0] + plane[1] * p[1] + plane[2] * p[2] + plane[3];
+    };
     const double r = value(apex);
     for (int i = 0; i < 2; ++i) {
         if (!pair.present[i]) continue;
@@ -49,7 +51,8 @@ bool keepWithinCylinder(const MKFunctionTable* mk, const DEQuadric3Info& cylinde
     if (across.handle == nullptr || foot.handle == nullptr) return false;
     for (int i = 0; i < 2; ++i) {
         if (!pair.present[i]) continue;
-        if (MK(mk, MKGetPlanePerpendicularToLineByPoint3)(cylinder.axis, pair.points[i], across.handle) <= 0 ||
+        if (MK(mk, MKGetPlanePerpendicularToLineByPoint3)(cylinder.axis, pair.points[i], across.handle) <=
+                0 ||
             MK(mk, MKGetPointByLineAndPlane3)(across.handle, cylinder.axis, foot.handle) <= 0)
             return false;
         const int inside = lineSubsetTest(mk, foot.handle, cylinder.axis, cylinder.subset, false);
@@ -69,7 +72,8 @@ Computed compute(ConstructionInputs& in) {
         DEProcessMessage(in.objects[0], DE_ID_GET_SUBLINE3_INFO, &line) < 0 ||
         DEProcessMessage(in.objects[1], DE_ID_GET_QUADRIC3_INFO, &quadric) < 0 || quadric.quadric == nullptr)
         return Computed::Undefined;
-    const int n = MK(mk, MKGetPointsByLineAndQuadric3)(support, quadric.quadric, pair.points[0], pair.points[1]);
+    const int n =
+        MK(mk, MKGetPointsByLineAndQuadric3)(support, quadric.quadric, pair.points[0], pair.points[1]);
     pair.presentFirst(n < 1 ? 0 : std::min(n, 2));
     filterCandidates(pair, [&](sMKPoint3* p) { return lineSubsetTest(mk, p, support, line.subset, true); });
     bool read = true;
@@ -81,27 +85,13 @@ Computed compute(ConstructionInputs& in) {
     return finishPair(in, pair);
 }
 
-int doesBelongTo(sDEObject* relation, sDEObject* other);
-
 constexpr ConstructionRow kRow = [] {
-    ConstructionRow r(DE_ID_POINTS_BY_LINE_AND_QUADRIC3);
+    ConstructionRow r = pairRow(DE_ID_POINTS_BY_LINE_AND_QUADRIC3, u"pblq3_intersection_of_x_string",
+                                u"pblq3_with_x_string", &compute, &pairMessages<OutputMatch::SameOrder>);
     r.input(DE_ID_IN_LINE, 1, InputKind::LineLike);
     r.input(DE_ID_IN_QUADRIC, 1, InputKind::Quadric);
-    r.output(DE_ID_OUT_POINTS, DE_ID_POINT3);
-    r.output(DE_ID_OUT_POINTS, DE_ID_POINT3);
-    r.prompts(u"pblq3_intersection_of_x_string", u"pblq3_with_x_string");
-    r.descriptionKey = u"pbxx3_description_string";
-    r.acceptedEvents = 1921;
-    r.compute = &compute;
-    r.place = &handOverCoincidentPoints;
-    r.doesBelongTo = &doesBelongTo;
-    r.messages = &pairMessages<OutputMatch::SameOrder>;
     return r;
 }();
-
-int doesBelongTo(sDEObject* relation, sDEObject* other) {
-    return pairBelongsTo(kRow, relation, other, false);
-}
 
 }  // namespace
 

@@ -23,14 +23,14 @@ Computed compute(ConstructionInputs& in) {
     if (n <= 0) return Computed::Undefined;
     pair.presentFirst(n);
     // A failing parameter step leaves nothing stale: both outputs become undefined.
-    if (!filterCandidates(pair, [&](sMKPoint3* p) { return planeSubsetTest(mk, p, support, plane.subset); }) ||
-        !filterCandidates(pair,
-                          [&](sMKPoint3* p) { return conicSubsetTest(mk, p, curve, conic.subset, NoParameter::Outside); }))
+    if (!filterCandidates(pair,
+                          [&](sMKPoint3* p) { return planeSubsetTest(mk, p, support, plane.subset); }) ||
+        !filterCandidates(pair, [&](sMKPoint3* p) {
+            return conicSubsetTest(mk, p, curve, conic.subset, NoParameter::Outside);
+        }))
         return Computed::Failed;
     return finishPair(in, pair);
 }
-
-int doesBelongTo(sDEObject* relation, sDEObject* other);
 
 // A conic lying in the picked plane meets it everywhere: refused.
 bool crossesThePlane(const PickState& picks) {
@@ -43,25 +43,13 @@ bool crossesThePlane(const PickState& picks) {
 }
 
 constexpr ConstructionRow kRow = [] {
-    ConstructionRow r(DE_ID_POINTS_BY_PLANE_AND_CONIC3);
+    ConstructionRow r = pairRow(DE_ID_POINTS_BY_PLANE_AND_CONIC3, u"pbpc3_intersection_of_x_string",
+                                u"pbpc3_with_x_string", &compute, &pairMessages<OutputMatch::SameOrder>);
     r.input(DE_ID_IN_PLANE, 1, InputKind::PlaneLike);
     r.input(DE_ID_IN_CONIC, 1, InputKind::ConicLike);
-    r.output(DE_ID_OUT_POINTS, DE_ID_POINT3);
-    r.output(DE_ID_OUT_POINTS, DE_ID_POINT3);
-    r.prompts(u"pbpc3_intersection_of_x_string", u"pbpc3_with_x_string");
-    r.descriptionKey = u"pbxx3_description_string";
-    r.acceptedEvents = 1921;
     r.pickTest = &crossesThePlane;
-    r.compute = &compute;
-    r.place = &handOverCoincidentPoints;
-    r.doesBelongTo = &doesBelongTo;
-    r.messages = &pairMessages<OutputMatch::SameOrder>;
     return r;
 }();
-
-int doesBelongTo(sDEObject* relation, sDEObject* other) {
-    return pairBelongsTo(kRow, relation, other, false);
-}
 
 }  // namespace
 

@@ -19,7 +19,8 @@ int meet(const MKFunctionTable* mk, const std::vector<sMKPlane3*>& planes,
             return MK(mk, MKGetPointByThreePlanes3)(planes[0], planes[1], planes[2], p) == 1 ? 1 : -1;
         case 1: {
             auto line = temporaryLine(mk);
-            if (G3_FAILS(line.handle != 0) || MK(mk, MKGetLineByTwoPlanes3)(planes[0], planes[1], line.handle) != 1)
+            if (G3_FAILS(line.handle != 0) ||
+                MK(mk, MKGetLineByTwoPlanes3)(planes[0], planes[1], line.handle) != 1)
                 return -1;
             return MK(mk, MKGetPointsByLineAndQuadric3)(line.handle, spheres[0], p, q);
         }
@@ -64,30 +65,19 @@ Computed compute(ConstructionInputs& in) {
     return definePair(in, pair);
 }
 
-int doesBelongTo(sDEObject* relation, sDEObject* other);
-
 // Made by picks on a meeting of surfaces only: no tool builds it.
 int noConstructorInput(sDEObject*, DEProcessConstructorInputInfo*) {
     return 0;
 }
 
 constexpr ConstructionRow kRow = [] {
-    ConstructionRow r(DE_ID_POINTS_BY_THREE_SURFACES3);
+    ConstructionRow r = pairRow(DE_ID_POINTS_BY_THREE_SURFACES3, nullptr, nullptr, &compute,
+                                &pairMessages<OutputMatch::SamePlace>);
     r.input(DE_ID_IN_SURFACES, 3, InputKind::Any);
-    r.output(DE_ID_OUT_POINTS, DE_ID_POINT3);
-    r.output(DE_ID_OUT_POINTS, DE_ID_POINT3);
     r.descriptionKey = u"pbxxx3_description_string";
-    r.acceptedEvents = 1921;
     r.constructorInput = &noConstructorInput;
-    r.compute = &compute;
-    r.doesBelongTo = &doesBelongTo;
-    r.messages = &pairMessages<OutputMatch::SamePlace>;
     return r;
 }();
-
-int doesBelongTo(sDEObject* relation, sDEObject* other) {
-    return pairBelongsTo(kRow, relation, other, true);
-}
 
 }  // namespace
 

@@ -12,7 +12,8 @@ Computed compute(ConstructionInputs& in) {
     const MKFunctionTable* mk = in.mk;
     PointPair pair;
     DESubconic3Info circle[2];
-    if (!readOutputs(in, pair) || !circleInfo(in.objects[0], circle[0]) || !circleInfo(in.objects[1], circle[1]))
+    if (!readOutputs(in, pair) || !circleInfo(in.objects[0], circle[0]) ||
+        !circleInfo(in.objects[1], circle[1]))
         return Computed::Undefined;
     auto first = temporaryPlane(mk);
     auto second = temporaryPlane(mk);
@@ -23,18 +24,19 @@ Computed compute(ConstructionInputs& in) {
     const int coplanar = MK(mk, MKArePlanesEqual3)(first.handle, second.handle);
     if (coplanar < 0) return Computed::Undefined;
     if (coplanar != 0) {
-        const int n = MK(mk, MKGetPointsByTwoCoplanarCircles3)(circle[0].conic, circle[1].conic, pair.points[0],
-                                                               pair.points[1]);
+        const int n = MK(mk, MKGetPointsByTwoCoplanarCircles3)(circle[0].conic, circle[1].conic,
+                                                               pair.points[0], pair.points[1]);
         if (n <= 0) return Computed::Undefined;
         pair.presentFirst(n);
     } else {
         // The second circle meets the first one's plane; those points on the first circle count.
-        const int n =
-            MK(mk, MKGetPointsByPlaneAndConic3)(first.handle, circle[1].conic, pair.points[0], pair.points[1]);
+        const int n = MK(mk, MKGetPointsByPlaneAndConic3)(first.handle, circle[1].conic, pair.points[0],
+                                                          pair.points[1]);
         if (n <= 0) return Computed::Undefined;
         pair.presentFirst(n);
         for (int i = 0; i < 2; ++i)
-            pair.present[i] = pair.present[i] && MK(mk, MKIsPointOnConic3)(pair.points[i], circle[0].conic) == 1;
+            pair.present[i] =
+                pair.present[i] && MK(mk, MKIsPointOnConic3)(pair.points[i], circle[0].conic) == 1;
     }
     for (const DESubconic3Info& c : circle)
         if (!filterCandidates(pair, [&](sMKPoint3* p) {
@@ -44,26 +46,12 @@ Computed compute(ConstructionInputs& in) {
     return finishPair(in, pair);
 }
 
-int doesBelongTo(sDEObject* relation, sDEObject* other);
-
 constexpr ConstructionRow kRow = [] {
-    ConstructionRow r(DE_ID_POINTS_BY_TWO_CIRCLES3);
+    ConstructionRow r = pairRow(DE_ID_POINTS_BY_TWO_CIRCLES3, u"pbtc3_intersection_of_x_string",
+                                u"pbtc3_with_x_string", &compute, &pairMessages<OutputMatch::EitherOrder>);
     r.input(DE_ID_IN_CIRCLES, 2, InputKind::CircleLike);
-    r.output(DE_ID_OUT_POINTS, DE_ID_POINT3);
-    r.output(DE_ID_OUT_POINTS, DE_ID_POINT3);
-    r.prompts(u"pbtc3_intersection_of_x_string", u"pbtc3_with_x_string");
-    r.descriptionKey = u"pbxx3_description_string";
-    r.acceptedEvents = 1921;
-    r.compute = &compute;
-    r.place = &handOverCoincidentPoints;
-    r.doesBelongTo = &doesBelongTo;
-    r.messages = &pairMessages<OutputMatch::EitherOrder>;
     return r;
 }();
-
-int doesBelongTo(sDEObject* relation, sDEObject* other) {
-    return pairBelongsTo(kRow, relation, other, false);
-}
 
 }  // namespace
 

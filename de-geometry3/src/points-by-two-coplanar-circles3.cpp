@@ -31,26 +31,12 @@ Computed compute(ConstructionInputs& in) {
     return finishPair(in, pair, false);
 }
 
-int doesBelongTo(sDEObject* relation, sDEObject* other);
-
 constexpr ConstructionRow kRow = [] {
-    ConstructionRow r(DE_ID_POINTS_BY_TWO_COPLANAR_CIRCLES3);
+    ConstructionRow r = pairRow(DE_ID_POINTS_BY_TWO_COPLANAR_CIRCLES3, u"pbtcc3_intersection_of_x_string",
+                                u"pbtcc3_with_x_string", &compute, &pairMessages<OutputMatch::EitherOrder>);
     r.input(DE_ID_IN_CIRCLES, 2, InputKind::Conic).fits = &isCircle;
-    r.output(DE_ID_OUT_POINTS, DE_ID_POINT3);
-    r.output(DE_ID_OUT_POINTS, DE_ID_POINT3);
-    r.prompts(u"pbtcc3_intersection_of_x_string", u"pbtcc3_with_x_string");
-    r.descriptionKey = u"pbxx3_description_string";
-    r.acceptedEvents = 1921;
-    r.compute = &compute;
-    r.place = &handOverCoincidentPoints;
-    r.doesBelongTo = &doesBelongTo;
-    r.messages = &pairMessages<OutputMatch::EitherOrder>;
     return r;
 }();
-
-int doesBelongTo(sDEObject* relation, sDEObject* other) {
-    return pairBelongsTo(kRow, relation, other, false);
-}
 
 }  // namespace
 

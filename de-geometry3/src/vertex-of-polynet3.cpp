@@ -69,20 +69,9 @@ constexpr PlacedRules kRules = [] {
     return r;
 }();
 
-int messages(sDEObject* object, int message, void* argument, DEMessageProc base) {
-    return placedMessages(kRules, object, message, argument, base);
-}
-
 constexpr ConstructionRow kRow = [] {
-    ConstructionRow r(DE_ID_VERTEX_OF_POLYNET3);
-    r.input(DE_ID_IN_POLYNET, 1, InputKind::Polynet);
-    r.output(DE_ID_OUT_POINT, DE_ID_POINT3);
-    r.dataSize(sizeof(TwoPositions));
-    r.element(DE_ID_POSITION, offsetof(TwoPositions, index), sizeof(TwoPositions::index),
-              codec::pairInParentheses);
-    r.compute = &compute;
-    r.messages = &messages;
-    r.keys({u"vop3_description_string"});
+    ConstructionRow r =
+        placedRow<kRules>(InputKind::Polynet, DE_ID_OUT_POINT, codec::pairInParentheses, &compute);
     return r;
 }();
 

@@ -59,19 +59,9 @@ constexpr PlacedRules kRules = [] {
     return r;
 }();
 
-int messages(sDEObject* object, int message, void* argument, DEMessageProc base) {
-    return placedMessages(kRules, object, message, argument, base);
-}
-
 constexpr ConstructionRow kRow = [] {
-    ConstructionRow r(DE_ID_VERTEX_OF_SUBLINE3);
-    r.input(DE_ID_IN_SUBLINE, 1, InputKind::Subline);
-    r.output(DE_ID_OUT_POINT, DE_ID_POINT3);
-    r.dataSize(sizeof(OnePosition));
-    r.element(DE_ID_POSITION, offsetof(OnePosition, index), sizeof(int), codec::indexInParentheses);
-    r.compute = &compute;
-    r.messages = &messages;
-    r.keys({u"vosl3_description_string"});
+    ConstructionRow r =
+        placedRow<kRules>(InputKind::Subline, DE_ID_OUT_POINT, codec::indexInParentheses, &compute);
     return r;
 }();
 

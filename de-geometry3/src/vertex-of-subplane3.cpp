@@ -22,8 +22,8 @@ Computed compute(ConstructionInputs& in) {
     int count = 0;
     // The kernel counts vertices round the region: only real indices reach it.
     if (point == nullptr || !getSubplane3Info(&region, in.objects[0]) ||
-        MK(in.mk, MKGetNumberOfSubplaneVertices3)(region.plane, region.subset, &count) < 0 || rep->index < 0 ||
-        rep->index >= count)
+        MK(in.mk, MKGetNumberOfSubplaneVertices3)(region.plane, region.subset, &count) < 0 ||
+        rep->index < 0 || rep->index >= count)
         return Computed::Undefined;
     return definedIf(MK(in.mk, MKGetSubplaneVertex3)(region.plane, region.subset, rep->index, point) >= 1);
 }
@@ -32,7 +32,8 @@ int pick(const PlacedContext& c, MKPickRay& ray) {
     DESubplane3Info region{};
     if (G3_FAILS(DEProcessMessage(c.input, DE_ID_GET_SUBPLANE3_INFO, &region) >= 0)) return -1;
     int found = -1;
-    const int status = MK(c.mk, MKPickSubplaneElement3)(region.plane, region.subset, kVertexMode, &ray, &found);
+    const int status =
+        MK(c.mk, MKPickSubplaneElement3)(region.plane, region.subset, kVertexMode, &ray, &found);
     if (G3_FAILS(status >= 0)) return -1;
     const bool hit = status > 0 && ray.depth >= 0;
     c.position[0] = hit ? found : -1;
@@ -66,19 +67,9 @@ constexpr PlacedRules kRules = [] {
     return r;
 }();
 
-int messages(sDEObject* object, int message, void* argument, DEMessageProc base) {
-    return placedMessages(kRules, object, message, argument, base);
-}
-
 constexpr ConstructionRow kRow = [] {
-    ConstructionRow r(DE_ID_VERTEX_OF_SUBPLANE3);
-    r.input(DE_ID_IN_SUBPLANE, 1, InputKind::Subplane);
-    r.output(DE_ID_OUT_POINT, DE_ID_POINT3);
-    r.dataSize(sizeof(OnePosition));
-    r.element(DE_ID_POSITION, offsetof(OnePosition, index), sizeof(int), codec::indexInParentheses);
-    r.compute = &compute;
-    r.messages = &messages;
-    r.keys({u"vosp3_description_string"});
+    ConstructionRow r =
+        placedRow<kRules>(InputKind::Subplane, DE_ID_OUT_POINT, codec::indexInParentheses, &compute);
     return r;
 }();
 

@@ -56,7 +56,8 @@ int pick(const PlacedContext& c, MKPickRay& ray) {
         }
         if (along < 0) continue;
         double d2 = 0;
-        for (int i = 0; i < 3; ++i) d2 += (w[i] - along * ray.direction[i]) * (w[i] - along * ray.direction[i]);
+        for (int i = 0; i < 3; ++i)
+            d2 += (w[i] - along * ray.direction[i]) * (w[i] - along * ray.direction[i]);
         const double distance = std::sqrt(d2);
         if (distance < best) {
             best = distance;
@@ -73,8 +74,8 @@ int belongsFurther(const PlacedContext& c, sDEObject* other) {
         DEIsA(other, DE_ID_POINT3) != 1)
         return 0;
     std::vector<sDEObject*> on;
-    DEGetObjectsOnInfo os{[](void* user, sDEObject* o) { static_cast<std::vector<sDEObject*>*>(user)->push_back(o); },
-                          &on};
+    DEGetObjectsOnInfo os{
+        [](void* user, sDEObject* o) { static_cast<std::vector<sDEObject*>*>(user)->push_back(o); }, &on};
     if (DEProcessMessage(controller, DE_ID_GET_OBJECTS_ON, &os) < 0) return -1;
     if (std::find(on.begin(), on.end(), other) == on.end()) return 0;
     sMKPoint3* mine = getPointHandle(input(c.relation, DE_ID_OUT_POINT, 0, true));
@@ -105,18 +106,9 @@ constexpr PlacedRules kRules = [] {
     return r;
 }();
 
-int messages(sDEObject* object, int message, void* argument, DEMessageProc base) {
-    return placedMessages(kRules, object, message, argument, base);
-}
-
 constexpr ConstructionRow kRow = [] {
-    ConstructionRow r(DE_ID_VERTEX_OF_VECTOR3);
-    r.input(DE_ID_IN_VECTOR, 1, InputKind::Vector);
-    r.output(DE_ID_OUT_POINT, DE_ID_POINT3);
-    r.dataSize(sizeof(OnePosition));
-    r.element(DE_ID_POSITION, offsetof(OnePosition, index), sizeof(int), codec::indexInParentheses);
-    r.compute = &compute;
-    r.messages = &messages;
+    ConstructionRow r =
+        placedRow<kRules>(InputKind::Vector, DE_ID_OUT_POINT, codec::indexInParentheses, &compute);
     r.keys({u"vovo3_description_string", u"vove3_description_string"});
     return r;
 }();

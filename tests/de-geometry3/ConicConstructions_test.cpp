@@ -38,7 +38,8 @@ protected:
         return build(DE_ID_SPHERE_BY_CENTER_AND_RADIUS3, {point(x, y, z), real(radius)});
     }
     // A relation of the class on the inputs with a new output, linked and operated.
-    sDEObject* relate(int classId, int inputAttribute, sDEObject* input, int outputAttribute, int outputClass) {
+    sDEObject* relate(int classId, int inputAttribute, sDEObject* input, int outputAttribute,
+                      int outputClass) {
         sDEObject* relation = make(classId);
         sDEObject* output = make(outputClass);
         DESetAttribute(relation, inputAttribute, 1, &input);
@@ -85,15 +86,15 @@ TEST_F(ConicConstructionsTest, FivePointsOfOnePlaneMakeAConicTypedByItsKind) {
     EXPECT_EQ(DEProcessMessage(relation, DE_ID_DOES_BELONG_TO, line({0, 0, 0}, {1, 0, 0})), 0);
 
     // An ellipse and a hyperbola keep the kernel's kinds.
-    sDEObject* ellipse = build(cls, {point(2, 0, 0), point(0, 1, 0), point(-2, 0, 0), point(0, -1, 0),
-                                     point(1.2, 0.8, 0)});
+    sDEObject* ellipse =
+        build(cls, {point(2, 0, 0), point(0, 1, 0), point(-2, 0, 0), point(0, -1, 0), point(1.2, 0.8, 0)});
     ASSERT_NE(ellipse, nullptr);
     EXPECT_EQ(typeOf(ellipse), MK(mk, MKGetAffineKindOfConic3)(de::getConicHandle(ellipse)));
     EXPECT_NE(typeOf(ellipse), 1);
     // A point dragged out of the plane leaves the conic undefined.
     sDEObject* mover = nullptr;
-    sDEObject* moved = build(cls, {freePoint(2, 0, 0, &mover), point(0, 1, 0), point(-2, 0, 0), point(0, -1, 0),
-                                   point(1.2, 0.8, 0)});
+    sDEObject* moved = build(cls, {freePoint(2, 0, 0, &mover), point(0, 1, 0), point(-2, 0, 0),
+                                   point(0, -1, 0), point(1.2, 0.8, 0)});
     ASSERT_NE(moved, nullptr);
     ASSERT_TRUE(de::isDefined(moved));
     moveTo(mover, 2, 0, 1);
@@ -124,10 +125,10 @@ TEST_F(ConicConstructionsTest, FiveCoplanarLinesMakeTheConicTangentToThem) {
     sDEObject* again = build(cls, shuffled);
     ASSERT_NE(again, nullptr);
     EXPECT_EQ(DEProcessMessage(relation, DE_ID_DOES_BELONG_TO, again), 1);
-    EXPECT_EQ(DEProcessMessage(relation, DE_ID_DOES_BELONG_TO, build(DE_ID_CONIC_BY_FIVE_COPLANAR_POINTS3,
-                                                                    {point(1, 0, 0), point(0, 1, 0),
-                                                                     point(-1, 0, 0), point(0, -1, 0),
-                                                                     point(0.6, 0.8, 0)})),
+    EXPECT_EQ(DEProcessMessage(relation, DE_ID_DOES_BELONG_TO,
+                               build(DE_ID_CONIC_BY_FIVE_COPLANAR_POINTS3,
+                                     {point(1, 0, 0), point(0, 1, 0), point(-1, 0, 0), point(0, -1, 0),
+                                      point(0.6, 0.8, 0)})),
               0);
 }
 
@@ -167,9 +168,11 @@ TEST_F(ConicConstructionsTest, APlaneCutsASphereInACircleAndNamesIt) {
 }
 
 TEST_F(ConicConstructionsTest, TheConicOfACircleArcIsACircle) {
-    sDEObject* arc = build(DE_ID_CIRCLE_ARC_BY_THREE_POINTS3, {point(1, 0, 0), point(0, 1, 0), point(-1, 0, 0)});
+    sDEObject* arc =
+        build(DE_ID_CIRCLE_ARC_BY_THREE_POINTS3, {point(1, 0, 0), point(0, 1, 0), point(-1, 0, 0)});
     ASSERT_NE(arc, nullptr);
-    sDEObject* conic = relate(DE_ID_CONIC_OF_SUBCONIC3, DE_ID_IN_SUBCONIC, arc, DE_ID_OUT_CONIC, DE_ID_CONIC3);
+    sDEObject* conic =
+        relate(DE_ID_CONIC_OF_SUBCONIC3, DE_ID_IN_SUBCONIC, arc, DE_ID_OUT_CONIC, DE_ID_CONIC3);
     ASSERT_TRUE(de::isDefined(conic));
     EXPECT_EQ(typeOf(conic), 7);
     EXPECT_TRUE(passesThrough(conic, 0, -1, 0));  // beyond the arc

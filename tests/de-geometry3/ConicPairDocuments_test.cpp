@@ -93,42 +93,50 @@ TEST_F(ConicPairDocuments, AFigureOfEveryClassSavesReloadsAndSavesTheSameBytes) 
         rim.push_back(freePoint(std::cos(t), std::sin(t), 0));
         sDEObject* p = freePoint(std::cos(t) - std::sin(t), std::sin(t) + std::cos(t), 0);
         sDEObject* q = freePoint(std::cos(t) + std::sin(t), std::sin(t) - std::cos(t), 0);
-        tangents.push_back(relation(DE_ID_LINE_BY_TWO_POINTS3, {{DE_ID_IN_POINTS, {p, q}}}, DE_ID_OUT_LINE,
-                                    DE_ID_LINE3));
+        tangents.push_back(
+            relation(DE_ID_LINE_BY_TWO_POINTS3, {{DE_ID_IN_POINTS, {p, q}}}, DE_ID_OUT_LINE, DE_ID_LINE3));
     }
     DEProcessTasks(1000);
-    sDEObject* conic = relation(DE_ID_CONIC_BY_FIVE_COPLANAR_POINTS3, {{DE_ID_IN_POINTS, rim}}, DE_ID_OUT_CONIC,
-                                DE_ID_CONIC3);
-    relation(DE_ID_CONIC_BY_FIVE_COPLANAR_LINES3, {{DE_ID_IN_LINES, tangents}}, DE_ID_OUT_CONIC, DE_ID_CONIC3);
-    sDEObject* ball = relation(DE_ID_SPHERE_BY_CENTER_AND_RADIUS3,
-                               {{DE_ID_IN_CENTER, {freePoint(0, 0, 0.5)}}, {DE_ID_IN_RADIUS, {number(7.0 / 3)}}},
-                               DE_ID_OUT_QUADRIC, DE_ID_QUADRIC3);
+    sDEObject* conic = relation(DE_ID_CONIC_BY_FIVE_COPLANAR_POINTS3, {{DE_ID_IN_POINTS, rim}},
+                                DE_ID_OUT_CONIC, DE_ID_CONIC3);
+    relation(DE_ID_CONIC_BY_FIVE_COPLANAR_LINES3, {{DE_ID_IN_LINES, tangents}}, DE_ID_OUT_CONIC,
+             DE_ID_CONIC3);
+    sDEObject* ball =
+        relation(DE_ID_SPHERE_BY_CENTER_AND_RADIUS3,
+                 {{DE_ID_IN_CENTER, {freePoint(0, 0, 0.5)}}, {DE_ID_IN_RADIUS, {number(7.0 / 3)}}},
+                 DE_ID_OUT_QUADRIC, DE_ID_QUADRIC3);
     sDEObject* other = relation(DE_ID_SPHERE_BY_CENTER_AND_RADIUS3,
                                 {{DE_ID_IN_CENTER, {freePoint(1, 0, 0.5)}}, {DE_ID_IN_RADIUS, {number(2)}}},
                                 DE_ID_OUT_QUADRIC, DE_ID_QUADRIC3);
     sDEObject* ground = plane(0, 0, 1, -0.1);
-    sDEObject* section = relation(DE_ID_CONIC_BY_QUADRIC_AND_PLANE3, {{DE_ID_IN_QUADRIC, {ball}}, {DE_ID_IN_PLANE, {ground}}},
-                                  DE_ID_OUT_CONIC, DE_ID_CONIC3);
-    sDEObject* arc = relation(DE_ID_CIRCLE_ARC_BY_THREE_POINTS3, {{DE_ID_IN_POINTS, {rim[0], rim[1], rim[2]}}},
-                              DE_ID_OUT_SUBCONIC, DE_ID_SUBCONIC3);
+    sDEObject* section =
+        relation(DE_ID_CONIC_BY_QUADRIC_AND_PLANE3, {{DE_ID_IN_QUADRIC, {ball}}, {DE_ID_IN_PLANE, {ground}}},
+                 DE_ID_OUT_CONIC, DE_ID_CONIC3);
+    sDEObject* arc =
+        relation(DE_ID_CIRCLE_ARC_BY_THREE_POINTS3, {{DE_ID_IN_POINTS, {rim[0], rim[1], rim[2]}}},
+                 DE_ID_OUT_SUBCONIC, DE_ID_SUBCONIC3);
     relation(DE_ID_CONIC_OF_SUBCONIC3, {{DE_ID_IN_SUBCONIC, {arc}}}, DE_ID_OUT_CONIC, DE_ID_CONIC3);
     // Pairs.
-    sDEObject* across = relation(DE_ID_LINE_BY_TWO_POINTS3, {{DE_ID_IN_POINTS, {freePoint(-3, 0.1, 0), freePoint(3, 0.2, 0)}}},
+    sDEObject* across = relation(DE_ID_LINE_BY_TWO_POINTS3,
+                                 {{DE_ID_IN_POINTS, {freePoint(-3, 0.1, 0), freePoint(3, 0.2, 0)}}},
                                  DE_ID_OUT_LINE, DE_ID_LINE3);
     sDEObject* upright = relation(DE_ID_LINE_BY_TWO_POINTS3, {{DE_ID_IN_POINTS, {b, freePoint(0.1, 0.2, 5)}}},
                                   DE_ID_OUT_LINE, DE_ID_LINE3);
-    sDEObject* small = relation(DE_ID_CIRCLE_BY_THREE_POINTS3,
-                                {{DE_ID_IN_POINTS, {freePoint(0.5, 0, 0), freePoint(1, 0.5, 0), freePoint(1.5, 0, 0)}}},
-                                DE_ID_OUT_CONIC, DE_ID_CONIC3);
-    relation(DE_ID_POINTS_BY_LINE_AND_CONIC3, {{DE_ID_IN_LINE, {across}}, {DE_ID_IN_CONIC, {conic}}}, DE_ID_OUT_POINTS,
-             DE_ID_POINT3, 2);
+    sDEObject* small =
+        relation(DE_ID_CIRCLE_BY_THREE_POINTS3,
+                 {{DE_ID_IN_POINTS, {freePoint(0.5, 0, 0), freePoint(1, 0.5, 0), freePoint(1.5, 0, 0)}}},
+                 DE_ID_OUT_CONIC, DE_ID_CONIC3);
+    relation(DE_ID_POINTS_BY_LINE_AND_CONIC3, {{DE_ID_IN_LINE, {across}}, {DE_ID_IN_CONIC, {conic}}},
+             DE_ID_OUT_POINTS, DE_ID_POINT3, 2);
     relation(DE_ID_POINTS_BY_LINE_AND_QUADRIC3, {{DE_ID_IN_LINE, {upright}}, {DE_ID_IN_QUADRIC, {ball}}},
              DE_ID_OUT_POINTS, DE_ID_POINT3, 2);
-    relation(DE_ID_POINTS_BY_PLANE_AND_CONIC3, {{DE_ID_IN_PLANE, {plane(1, 0, 0, -0.5)}}, {DE_ID_IN_CONIC, {conic}}},
-             DE_ID_OUT_POINTS, DE_ID_POINT3, 2);
+    relation(DE_ID_POINTS_BY_PLANE_AND_CONIC3,
+             {{DE_ID_IN_PLANE, {plane(1, 0, 0, -0.5)}}, {DE_ID_IN_CONIC, {conic}}}, DE_ID_OUT_POINTS,
+             DE_ID_POINT3, 2);
     relation(DE_ID_POINTS_BY_CIRCLE_AND_SPHERE3, {{DE_ID_IN_CIRCLE, {section}}, {DE_ID_IN_SPHERE, {other}}},
              DE_ID_OUT_POINTS, DE_ID_POINT3, 2);
-    relation(DE_ID_POINTS_BY_TWO_CIRCLES3, {{DE_ID_IN_CIRCLES, {conic, small}}}, DE_ID_OUT_POINTS, DE_ID_POINT3, 2);
+    relation(DE_ID_POINTS_BY_TWO_CIRCLES3, {{DE_ID_IN_CIRCLES, {conic, small}}}, DE_ID_OUT_POINTS,
+             DE_ID_POINT3, 2);
     relation(DE_ID_POINTS_BY_TWO_COPLANAR_CIRCLES3, {{DE_ID_IN_CIRCLES, {small, conic}}}, DE_ID_OUT_POINTS,
              DE_ID_POINT3, 2);
     relation(DE_ID_POINTS_BY_THREE_SURFACES3, {{DE_ID_IN_SURFACES, {ball, ground, other}}}, DE_ID_OUT_POINTS,
@@ -137,27 +145,32 @@ TEST_F(ConicPairDocuments, AFigureOfEveryClassSavesReloadsAndSavesTheSameBytes) 
     sDEObject* net = cube();
     DEPolynet3Info info{};
     DEProcessMessage(net, DE_ID_GET_POLYNET3_INFO, &info);
-    sDEObject* corner = make(DE_ID_POINT3);
-    sDEObject* next = make(DE_ID_POINT3);
+    sDEObject* corner = point(0, 0, 0);
+    sDEObject* next = point(0, 0, 0);
     ASSERT_GE(MK(mk, MKGetNetVertex3)(info.net, 0, 0, de::getPointHandle(corner)), 1);
     ASSERT_GE(MK(mk, MKGetNetVertex3)(info.net, 0, 1, de::getPointHandle(next)), 1);
     const std::vector<double> p = affine(corner), q = affine(next);
-    placed(DE_ID_VERTEX_OF_POLYNET3, DE_ID_IN_POLYNET, net, DE_ID_OUT_POINT, DE_ID_POINT3, {p[0], p[1], p[2], 1});
+    placed(DE_ID_VERTEX_OF_POLYNET3, DE_ID_IN_POLYNET, net, DE_ID_OUT_POINT, DE_ID_POINT3,
+           {p[0], p[1], p[2], 1});
     placed(DE_ID_EDGE_OF_POLYNET3, DE_ID_IN_POLYNET, net, DE_ID_OUT_SUBLINE, DE_ID_SUBLINE3,
            {p[0], p[1], p[2], 1, q[0], q[1], q[2], 1});
-    sDEObject* triangle = relation(DE_ID_TRIANGLE_BY_THREE_POINTS3, {{DE_ID_IN_POINTS, {a, b, c}}},
-                                   DE_ID_OUT_SUBPLANE, DE_ID_SUBPLANE3);
-    placed(DE_ID_VERTEX_OF_SUBPLANE3, DE_ID_IN_SUBPLANE, triangle, DE_ID_OUT_POINT, DE_ID_POINT3, {2, 3, 4, 1});
+    sDEObject* triangle =
+        relation(DE_ID_TRIANGLE_BY_THREE_POINTS3, {{DE_ID_IN_POINTS, {a, b, freePoint(-1, 2, 0.5)}}},
+                 DE_ID_OUT_SUBPLANE, DE_ID_SUBPLANE3);
+    placed(DE_ID_VERTEX_OF_SUBPLANE3, DE_ID_IN_SUBPLANE, triangle, DE_ID_OUT_POINT, DE_ID_POINT3,
+           {2, 3, 4, 1});
     placed(DE_ID_EDGE_OF_SUBPLANE3, DE_ID_IN_SUBPLANE, triangle, DE_ID_OUT_SUBLINE, DE_ID_SUBLINE3,
            {2, 3, 4, 1, 0.1, 0.2, 0.3, 1});
-    sDEObject* segment = relation(DE_ID_SEGMENT_BY_TWO_POINTS3, {{DE_ID_IN_POINTS, {a, c}}}, DE_ID_OUT_SUBLINE,
-                                  DE_ID_SUBLINE3);
-    placed(DE_ID_VERTEX_OF_SUBLINE3, DE_ID_IN_SUBLINE, segment, DE_ID_OUT_POINT, DE_ID_POINT3, {1e-9, 1e9, -7.0 / 3, 1});
+    sDEObject* segment = relation(DE_ID_SEGMENT_BY_TWO_POINTS3, {{DE_ID_IN_POINTS, {a, c}}},
+                                  DE_ID_OUT_SUBLINE, DE_ID_SUBLINE3);
+    placed(DE_ID_VERTEX_OF_SUBLINE3, DE_ID_IN_SUBLINE, segment, DE_ID_OUT_POINT, DE_ID_POINT3,
+           {1e-9, 1e9, -7.0 / 3, 1});
     placed(DE_ID_VERTEX_OF_SUBCONIC3, DE_ID_IN_SUBCONIC, arc, DE_ID_OUT_POINT, DE_ID_POINT3,
            {std::cos(2.2), std::sin(2.2), 0, 1});
     sDEObject* vector = relation(DE_ID_VECTOR_BY_TWO_POINTS3, {{DE_ID_IN_ORIGIN, {b}}, {DE_ID_IN_END, {a}}},
                                  DE_ID_OUT_VECTOR, DE_ID_VECTOR3);
-    sDEObject* end = relation(DE_ID_VERTEX_OF_VECTOR3, {{DE_ID_IN_VECTOR, {vector}}}, DE_ID_OUT_POINT, DE_ID_POINT3);
+    sDEObject* end =
+        relation(DE_ID_VERTEX_OF_VECTOR3, {{DE_ID_IN_VECTOR, {vector}}}, DE_ID_OUT_POINT, DE_ID_POINT3);
     ASSERT_EQ(parseValue(DEGetControllingRelation(end), u"(1)", DE_ID_POSITION), 1);
     DEProcessMessage(DEGetControllingRelation(end), DE_ID_OPERATE, nullptr);
     DEAssignIDToMembers(figure);

@@ -184,12 +184,13 @@ TEST_F(PlacedElementsTest, ACubeCornerAndEdgeArePickedAndFollowed) {
     EXPECT_EQ(DEProcessMessage(e.relation, DE_ID_DOES_BELONG_TO, byEnds.output), 1);
     addString(u"eopn3_description_string", u"edge ${1}-${2} of ${0}");
     EXPECT_EQ(facet(e.relation, u"desc"), "edge " + position(e.relation).substr(1, 1) + "-" +
-                                             position(e.relation).substr(3, 1) + " of " + ref(net));
+                                              position(e.relation).substr(3, 1) + " of " + ref(net));
 }
 
 TEST_F(PlacedElementsTest, APolygonVertexFollowsItsCountAndAnEdgeNeedsTwoEnds) {
     sDEObject* mover = nullptr;
-    std::vector<sDEObject*> corners = {point(0, 0, 0), point(4, 0, 0), point(4, 4, 0), freePoint(0, 4, 0, &mover)};
+    std::vector<sDEObject*> corners = {point(0, 0, 0), point(4, 0, 0), point(4, 4, 0),
+                                       freePoint(0, 4, 0, &mover)};
     sDEObject* polygon = g3test::ConstructionPicksTest::make(DE_ID_POLYGON_BY_N_COPLANAR_POINTS3);
     sDEObject* region = g3test::ConstructionPicksTest::make(DE_ID_SUBPLANE3);
     DESetAttribute(polygon, DE_ID_IN_POINTS, 4, corners.data());
@@ -198,7 +199,8 @@ TEST_F(PlacedElementsTest, APolygonVertexFollowsItsCountAndAnEdgeNeedsTwoEnds) {
     ASSERT_TRUE(de::isDefined(region));
     Placed v = make(DE_ID_VERTEX_OF_SUBPLANE3, DE_ID_IN_SUBPLANE, region);
     const double place[4] = {0.1, 3.9, 0, 1};
-    ASSERT_EQ(DEProcessMessage(v.relation, DE_ID_SET_POSITION_FROM_COORDINATES, const_cast<double*>(place)), 1);
+    ASSERT_EQ(DEProcessMessage(v.relation, DE_ID_SET_POSITION_FROM_COORDINATES, const_cast<double*>(place)),
+              1);
     link(v.relation);
     ASSERT_TRUE(de::isDefined(v.output));
     EXPECT_TRUE(g3test::near(affine(v.output), {0, 4, 0}));
@@ -220,7 +222,8 @@ TEST_F(PlacedElementsTest, APolygonVertexFollowsItsCountAndAnEdgeNeedsTwoEnds) {
 
     // A triangle's side, picked; its ends meeting leave it undefined.
     sDEObject* moving = nullptr;
-    sDEObject* triangle = build(DE_ID_TRIANGLE_BY_THREE_POINTS3, {point(0, 0, 0), freePoint(2, 0, 0, &moving), point(0, 2, 0)});
+    sDEObject* triangle =
+        build(DE_ID_TRIANGLE_BY_THREE_POINTS3, {point(0, 0, 0), freePoint(2, 0, 0, &moving), point(0, 2, 0)});
     ASSERT_NE(triangle, nullptr);
     Placed side = placeAt(DE_ID_EDGE_OF_SUBPLANE3, DE_ID_IN_SUBPLANE, triangle, {1, 0, 0});
     ASSERT_EQ(side.answer, 1);
@@ -250,12 +253,14 @@ TEST_F(PlacedElementsTest, SegmentArcAndVectorEndsArePicked) {
     EXPECT_EQ(DEProcessMessage(end.relation, DE_ID_DOES_BELONG_TO, b), 1);
     EXPECT_EQ(DEProcessMessage(end.relation, DE_ID_DOES_BELONG_TO, a), 0);
 
-    sDEObject* arc = build(DE_ID_CIRCLE_ARC_BY_THREE_POINTS3, {point(1, 0, 0), point(0, 1, 0), point(-1, 0, 0)});
+    sDEObject* arc =
+        build(DE_ID_CIRCLE_ARC_BY_THREE_POINTS3, {point(1, 0, 0), point(0, 1, 0), point(-1, 0, 0)});
     ASSERT_NE(arc, nullptr);
     Placed last = placeAt(DE_ID_VERTEX_OF_SUBCONIC3, DE_ID_IN_SUBCONIC, arc, {-1, 0, 0});
     Placed same = make(DE_ID_VERTEX_OF_SUBCONIC3, DE_ID_IN_SUBCONIC, arc);
     const double near[4] = {-0.9, 0.1, 0, 1};
-    EXPECT_EQ(DEProcessMessage(same.relation, DE_ID_SET_POSITION_FROM_COORDINATES, const_cast<double*>(near)), 1);
+    EXPECT_EQ(DEProcessMessage(same.relation, DE_ID_SET_POSITION_FROM_COORDINATES, const_cast<double*>(near)),
+              1);
     link(same.relation);
     Placed first = placeAt(DE_ID_VERTEX_OF_SUBCONIC3, DE_ID_IN_SUBCONIC, arc, {1, 0, 0});
     EXPECT_EQ(position(last.relation), "(2)");
@@ -279,7 +284,9 @@ TEST_F(PlacedElementsTest, SegmentArcAndVectorEndsArePicked) {
     EXPECT_EQ(position(origin.relation), "(0)");
     EXPECT_EQ(facet(origin.relation, u"type"), "origin_of_vector3");
     const double place[4] = {0, 2, 0, 1};
-    EXPECT_EQ(DEProcessMessage(origin.relation, DE_ID_SET_POSITION_FROM_COORDINATES, const_cast<double*>(place)), 0);
+    EXPECT_EQ(
+        DEProcessMessage(origin.relation, DE_ID_SET_POSITION_FROM_COORDINATES, const_cast<double*>(place)),
+        0);
 }
 
 }  // namespace

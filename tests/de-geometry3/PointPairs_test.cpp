@@ -76,7 +76,8 @@ TEST_F(PointPairsTest, ALineAndACircleMeetInTwoOneOrNoPoints) {
         {"through the plane only", {0.5, 0, -1}, {0.5, 0, 1}, "- - "},
     };
     for (const Case& k : cases) {
-        sDEObject* r = pair(DE_ID_POINTS_BY_LINE_AND_CONIC3, {{DE_ID_IN_LINE, {line(k.a, k.b)}}, {DE_ID_IN_CONIC, {circle}}});
+        sDEObject* r = pair(DE_ID_POINTS_BY_LINE_AND_CONIC3,
+                            {{DE_ID_IN_LINE, {line(k.a, k.b)}}, {DE_ID_IN_CONIC, {circle}}});
         EXPECT_EQ(places(r), k.expected) << k.name;
     }
     // A segment crossing once keeps the point inside it, in the output the kernel gave it.
@@ -85,10 +86,12 @@ TEST_F(PointPairsTest, ALineAndACircleMeetInTwoOneOrNoPoints) {
     sDEObject* left = pair(DE_ID_POINTS_BY_LINE_AND_CONIC3,
                            {{DE_ID_IN_LINE, {subline({-3, 0, 0}, {0, 0, 0})}}, {DE_ID_IN_CONIC, {circle}}});
     const std::string one = places(right), other = places(left);
-    EXPECT_TRUE((one == "(1,0,0) - " && other == "- (-1,0,0) ") || (one == "- (1,0,0) " && other == "(-1,0,0) - "))
+    EXPECT_TRUE((one == "(1,0,0) - " && other == "- (-1,0,0) ") ||
+                (one == "- (1,0,0) " && other == "(-1,0,0) - "))
         << one << "| " << other;
     // An arc keeps the points on it.
-    sDEObject* arc = build(DE_ID_CIRCLE_ARC_BY_THREE_POINTS3, {point(0, -1, 0), point(1, 0, 0), point(0, 1, 0)});
+    sDEObject* arc =
+        build(DE_ID_CIRCLE_ARC_BY_THREE_POINTS3, {point(0, -1, 0), point(1, 0, 0), point(0, 1, 0)});
     sDEObject* onArc = pair(DE_ID_POINTS_BY_LINE_AND_CONIC3,
                             {{DE_ID_IN_LINE, {line({-3, 0, 0}, {3, 0, 0})}}, {DE_ID_IN_CONIC, {arc}}});
     EXPECT_NE(places(onArc).find("(1,0,0)"), std::string::npos);
@@ -103,10 +106,12 @@ TEST_F(PointPairsTest, AnExistingPointOnBothLeavesTheOtherInOutputZero) {
     sDEObject* through = build(DE_ID_LINE_BY_TWO_POINTS3, {a, b});
     ASSERT_NE(through, nullptr);
     // The line through (1, 0, 0) and (0, 1, 0): both already exist.
-    sDEObject* both = pair(DE_ID_POINTS_BY_LINE_AND_CONIC3, {{DE_ID_IN_LINE, {through}}, {DE_ID_IN_CONIC, {circle}}});
+    sDEObject* both =
+        pair(DE_ID_POINTS_BY_LINE_AND_CONIC3, {{DE_ID_IN_LINE, {through}}, {DE_ID_IN_CONIC, {circle}}});
     EXPECT_EQ(places(both), "- - ");
     sDEObject* diagonal = build(DE_ID_LINE_BY_TWO_POINTS3, {a, point(-1, 2, 0)});
-    sDEObject* r = pair(DE_ID_POINTS_BY_LINE_AND_CONIC3, {{DE_ID_IN_LINE, {diagonal}}, {DE_ID_IN_CONIC, {circle}}});
+    sDEObject* r =
+        pair(DE_ID_POINTS_BY_LINE_AND_CONIC3, {{DE_ID_IN_LINE, {diagonal}}, {DE_ID_IN_CONIC, {circle}}});
     EXPECT_EQ(places(r), "(0,1,0) - ");
 
     // Picked with the tool: the existing point is handed to the coincident adder.
@@ -139,8 +144,10 @@ TEST_F(PointPairsTest, AnExistingPointOnBothLeavesTheOtherInOutputZero) {
 TEST_F(PointPairsTest, EqualRelationsMatchTheirOutputs) {
     sDEObject* circle = unitCircle();
     sDEObject* across = line({-3, 0, 0}, {3, 0, 0});
-    sDEObject* first = pair(DE_ID_POINTS_BY_LINE_AND_CONIC3, {{DE_ID_IN_LINE, {across}}, {DE_ID_IN_CONIC, {circle}}});
-    sDEObject* second = pair(DE_ID_POINTS_BY_LINE_AND_CONIC3, {{DE_ID_IN_LINE, {across}}, {DE_ID_IN_CONIC, {circle}}});
+    sDEObject* first =
+        pair(DE_ID_POINTS_BY_LINE_AND_CONIC3, {{DE_ID_IN_LINE, {across}}, {DE_ID_IN_CONIC, {circle}}});
+    sDEObject* second =
+        pair(DE_ID_POINTS_BY_LINE_AND_CONIC3, {{DE_ID_IN_LINE, {across}}, {DE_ID_IN_CONIC, {circle}}});
     for (int i = 0; i < 2; ++i)
         for (int j = 0; j < 2; ++j)
             EXPECT_EQ(outputBelongs(first, out(first, i), out(second, j)), i == j ? 1 : 0) << i << j;
@@ -157,7 +164,8 @@ TEST_F(PointPairsTest, EqualRelationsMatchTheirOutputs) {
     EXPECT_EQ(outputBelongs(ab, out(ab, 1), out(ba, 0)), 1);
     EXPECT_EQ(outputBelongs(ab, out(ab, 0), out(ba, 0)), 0);
     // A touching pair defines output 0 alone: output 1 then matches it.
-    sDEObject* touching = build(DE_ID_CIRCLE_BY_THREE_POINTS3, {point(1, 0, 0), point(2, 1, 0), point(3, 0, 0)});
+    sDEObject* touching =
+        build(DE_ID_CIRCLE_BY_THREE_POINTS3, {point(1, 0, 0), point(2, 1, 0), point(3, 0, 0)});
     sDEObject* ct = pair(DE_ID_POINTS_BY_TWO_CIRCLES3, {{DE_ID_IN_CIRCLES, {circle, touching}}});
     sDEObject* tc = pair(DE_ID_POINTS_BY_TWO_CIRCLES3, {{DE_ID_IN_CIRCLES, {touching, circle}}});
     EXPECT_EQ(places(ct), "(1,0,0) - ");
@@ -170,12 +178,14 @@ TEST_F(PointPairsTest, EqualRelationsMatchTheirOutputs) {
 
 TEST_F(PointPairsTest, CirclesMeetInTheirPlaneOrAcrossPlanes) {
     sDEObject* circle = unitCircle();
-    sDEObject* crossing = build(DE_ID_CIRCLE_BY_THREE_POINTS3, {point(1, 0, 0), point(1, 1, 1), point(1, 2, 0)});
+    sDEObject* crossing =
+        build(DE_ID_CIRCLE_BY_THREE_POINTS3, {point(1, 0, 0), point(1, 1, 1), point(1, 2, 0)});
     // In the plane x = 1 through (1, 0, 0): it touches the unit circle there only.
     sDEObject* r = pair(DE_ID_POINTS_BY_TWO_CIRCLES3, {{DE_ID_IN_CIRCLES, {circle, crossing}}});
     const std::string found = places(r);
     EXPECT_TRUE(found == "(1,0,0) - " || found == "- (1,0,0) ") << found;
-    sDEObject* coplanar = build(DE_ID_CIRCLE_BY_THREE_POINTS3, {point(0, 0, 0), point(1, 1, 0), point(2, 0, 0)});
+    sDEObject* coplanar =
+        build(DE_ID_CIRCLE_BY_THREE_POINTS3, {point(0, 0, 0), point(1, 1, 0), point(2, 0, 0)});
     sDEObject* two = pair(DE_ID_POINTS_BY_TWO_COPLANAR_CIRCLES3, {{DE_ID_IN_CIRCLES, {circle, coplanar}}});
     const std::string meet = places(two);
     EXPECT_NE(meet.find("(0.5,0.866,0)"), std::string::npos) << meet;
@@ -191,17 +201,21 @@ TEST_F(PointPairsTest, CirclesMeetInTheirPlaneOrAcrossPlanes) {
     ASSERT_NE(ball, nullptr);
     EXPECT_EQ(offer(DE_ID_POINTS_BY_CIRCLE_AND_SPHERE3, {ball, circle}), 2);
     EXPECT_EQ(places(created[0]), "- - ");  // the circle lies on the sphere: no two points
-    sDEObject* shifted = build(DE_ID_CIRCLE_BY_THREE_POINTS3, {point(2, 0, 0), point(1, 1, 0), point(0, 0, 0)});
-    sDEObject* cs = pair(DE_ID_POINTS_BY_CIRCLE_AND_SPHERE3, {{DE_ID_IN_CIRCLE, {shifted}}, {DE_ID_IN_SPHERE, {ball}}});
+    sDEObject* shifted =
+        build(DE_ID_CIRCLE_BY_THREE_POINTS3, {point(2, 0, 0), point(1, 1, 0), point(0, 0, 0)});
+    sDEObject* cs =
+        pair(DE_ID_POINTS_BY_CIRCLE_AND_SPHERE3, {{DE_ID_IN_CIRCLE, {shifted}}, {DE_ID_IN_SPHERE, {ball}}});
     const std::string onBall = places(cs);
     EXPECT_NE(onBall.find("(0.5,0.866,0)"), std::string::npos) << onBall;
-    sDEObject* pc = pair(DE_ID_POINTS_BY_PLANE_AND_CONIC3, {{DE_ID_IN_PLANE, {plane(1, 0, 0, 0)}}, {DE_ID_IN_CONIC, {circle}}});
+    sDEObject* pc = pair(DE_ID_POINTS_BY_PLANE_AND_CONIC3,
+                         {{DE_ID_IN_PLANE, {plane(1, 0, 0, 0)}}, {DE_ID_IN_CONIC, {circle}}});
     const std::string cut = places(pc);
     EXPECT_NE(cut.find("(0,1,0)"), std::string::npos) << cut;
     EXPECT_NE(cut.find("(0,-1,0)"), std::string::npos) << cut;
     // A conic lying in the picked plane is refused.
     sDEObject* ground = plane(0, 0, 1, 0);
-    sDEObject* inGround = build(DE_ID_CIRCLE_ON_PLANE_BY_CENTER_AND_POINT3, {ground, point(0, 0, 0), point(1, 0, 0)});
+    sDEObject* inGround =
+        build(DE_ID_CIRCLE_ON_PLANE_BY_CENTER_AND_POINT3, {ground, point(0, 0, 0), point(1, 0, 0)});
     ASSERT_NE(inGround, nullptr);
     EXPECT_EQ(offer(DE_ID_POINTS_BY_PLANE_AND_CONIC3, {ground, inGround}), 0);
     EXPECT_EQ(offer(DE_ID_POINTS_BY_PLANE_AND_CONIC3, {plane(1, 0, 0, 0), inGround}), 2);
@@ -230,8 +244,9 @@ TEST_F(PointPairsTest, ThreeSurfacesMeetInUpToTwoPoints) {
     const std::string found = places(r);
     EXPECT_NE(found.find("(1,1.73,0)"), std::string::npos) << found;
     EXPECT_NE(found.find("(1,-1.73,0)"), std::string::npos) << found;
-    sDEObject* planes = pair(DE_ID_POINTS_BY_THREE_SURFACES3,
-                             {{DE_ID_IN_SURFACES, {plane(1, 0, 0, -1), plane(0, 1, 0, -2), plane(0, 0, 1, -3)}}});
+    sDEObject* planes =
+        pair(DE_ID_POINTS_BY_THREE_SURFACES3,
+             {{DE_ID_IN_SURFACES, {plane(1, 0, 0, -1), plane(0, 1, 0, -2), plane(0, 0, 1, -3)}}});
     EXPECT_EQ(places(planes), "(1,2,3) - ");
     // The same surfaces in another order: outputs at one place match.
     sDEObject* again = pair(DE_ID_POINTS_BY_THREE_SURFACES3, {{DE_ID_IN_SURFACES, {b, a, ground}}});
