@@ -80,7 +80,7 @@ struct Line3Kind : SingleHandleValue<sMKLine3, MK_SLOT_MKCreateLine3, MK_SLOT_MK
                 answer = 1;
                 return true;
             case DE_ID_QUERY_DISTANCE3_TARGET:
-                answer = DEIsA(static_cast<sDEObject*>(argument), DE_ID_LINE3) == 1;
+                answer = isLineLikeDistanceTarget(static_cast<sDEObject*>(argument)) ? 1 : 0;
                 return true;
             case DE_ID_QUERY_TRACE3_SOURCE:
                 return answerTraceSource(object, answer);

@@ -171,6 +171,12 @@ struct Subline3Kind {
             case DE_ID_COMPUTE_DISTANCE3:
                 answer = lineLikeDistance(object, static_cast<DEComputeDistance3Info*>(argument));
                 return true;
+            case DE_ID_QUERY_DISTANCE3_SOURCE:
+                answer = 1;
+                return true;
+            case DE_ID_QUERY_DISTANCE3_TARGET:
+                answer = isLineLikeDistanceTarget(static_cast<sDEObject*>(argument)) ? 1 : 0;
+                return true;
             case DE_ID_COMPUTE_LENGTH3: {
                 auto* acl = static_cast<DEComputeLength3Info*>(argument);
                 if (G3_FAILS(acl != 0) || G3_FAILS(mk != 0)) return answerFailed(answer);

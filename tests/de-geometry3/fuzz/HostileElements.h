@@ -108,6 +108,9 @@ constexpr Target kTargets[] = {
     {DE_ID_FREE_POINT_ON_PLANE3, DE_ID_POSITION},
     {DE_ID_FREE_POINT_ON_PLANE3, DE_ID_POLY_POSITION},
     {DE_ID_POINT_BY_REAL_AND_LINE3, DE_ID_INVERT},
+    {DE_ID_OBJECT_IMAGE_BY_AXIS_AND_ANGLE_ROTATION3, DE_ID_ORIENTATION},
+    {DE_ID_AREA_OF_OBJECT3, DE_ID_COMPUTATION_METHOD},
+    {DE_ID_VOLUME_OF_OBJECT3, DE_ID_COMPUTATION_METHOD},
 };
 constexpr int kTargetCount = static_cast<int>(sizeof kTargets / sizeof kTargets[0]);
 
@@ -280,6 +283,22 @@ inline bool runCase(const uint8_t* data, size_t size) {
         DEProcessMessage(surfaces[i], DE_ID_CREATE_LINKS, nullptr);
         DEProcessMessage(surfaces[i], DE_ID_OPERATE, nullptr);
     }
+    // An angle of `count` points with its mark, and a half turn of a point
+    // that is its own image.
+    sDEObject* angle = DECreateObject(DE_ID_ANGLE_BY_THREE_POINTS3, nullptr, nullptr);
+    sDEObject* angleOutputs[2] = {DECreateObject(DE_ID_REAL, nullptr, nullptr),
+                                  DECreateObject(DE_ID_ANGLE_MARK3, nullptr, nullptr)};
+    DESetAttribute(angle, DE_ID_IN_POINTS, count, points);
+    DESetAttribute(angle, DE_ID_OUT_REAL, 1, &angleOutputs[0]);
+    DESetAttribute(angle, DE_ID_OUT_ANGLE_MARK, 1, &angleOutputs[1]);
+    sDEObject* halfTurn = DECreateObject(DE_ID_OBJECT_IMAGE_BY_POINT_REFLECTION3, nullptr, nullptr);
+    DESetAttribute(halfTurn, DE_ID_IN_CENTER, 1, &points[(count + 2) % 6]);
+    DESetAttribute(halfTurn, DE_ID_IN_OBJECT, 1, &points[count % 2]);
+    DESetAttribute(halfTurn, DE_ID_OUT_OBJECT, 1, &points[count % 2]);
+    for (sDEObject* relation : {angle, halfTurn}) {
+        DEProcessMessage(relation, DE_ID_CREATE_LINKS, nullptr);
+        DEProcessMessage(relation, DE_ID_OPERATE, nullptr);
+    }
     sDEObject* middle = DECreateObject(DE_ID_POINT_MIDDLE_OF_TWO_POINTS3, nullptr, nullptr);
     sDEObject* cycle[2] = {points[0], points[1]};
     DESetAttribute(middle, DE_ID_IN_POINTS, 2, cycle);
@@ -290,6 +309,9 @@ inline bool runCase(const uint8_t* data, size_t size) {
     DEProcessTasks(0.0);
 
     DEDestroyObject(middle);
+    DEDestroyObject(halfTurn);
+    DEDestroyObject(angle);
+    for (sDEObject* output : angleOutputs) DEDestroyObject(output);
     for (int i = 0; i < 2; ++i) {
         DEDestroyObject(surfaces[i]);
         DEDestroyObject(surfaceOutputs[i]);
