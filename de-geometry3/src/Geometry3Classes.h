@@ -29,10 +29,10 @@
     BUILT(circle_on_plane_by_center_and_point3)                                           \
     BUILT(circle_on_plane_by_center_and_radius3)                                          \
     BUILT(cone_by_conic_and_point3)                                                       \
-    PENDING(conic_by_five_coplanar_lines3, 3027, DE_ID_OBJECT, 0)                         \
-    PENDING(conic_by_five_coplanar_points3, 3028, DE_ID_OBJECT, 0)                        \
-    PENDING(conic_by_quadric_and_plane3, 3029, DE_ID_OBJECT, 0)                           \
-    PENDING(conic_of_subconic3, 3030, DE_ID_OBJECT, 0)                                    \
+    BUILT(conic_by_five_coplanar_lines3)                                                  \
+    BUILT(conic_by_five_coplanar_points3)                                                 \
+    BUILT(conic_by_quadric_and_plane3)                                                    \
+    BUILT(conic_of_subconic3)                                                             \
     BUILT(conic3)                                                                         \
     BUILT(cylinder_by_axis_and_point3)                                                    \
     BUILT(cylinder_product_of_conic_and_line3)                                            \
@@ -40,8 +40,8 @@
     BUILT(distance_between_two_objects3)                                                  \
     BUILT(distance_mark3)                                                                 \
     BUILT(dotprod_of_two_vectors3)                                                        \
-    PENDING(edge_of_polynet3, 3037, DE_ID_OBJECT, 8)                                      \
-    PENDING(edge_of_subplane3, 3038, DE_ID_OBJECT, 4)                                     \
+    BUILT(edge_of_polynet3)                                                               \
+    BUILT(edge_of_subplane3)                                                              \
     BUILT(face_of_polynet3)                                                               \
     BUILT(free_crystal_ball3)                                                             \
     BUILT(free_lens)                                                                      \
@@ -105,13 +105,13 @@
     BUILT(point_middle_of_two_points3)                                                    \
     BUILT(point3)                                                                         \
     BUILT(pointhint3)                                                                     \
-    PENDING(points_by_circle_and_sphere3, 3193, DE_ID_OBJECT, 0)                          \
-    PENDING(points_by_line_and_conic3, 3194, DE_ID_OBJECT, 0)                             \
-    PENDING(points_by_line_and_quadric3, 3195, DE_ID_OBJECT, 0)                           \
-    PENDING(points_by_plane_and_conic3, 3196, DE_ID_OBJECT, 0)                            \
-    PENDING(points_by_three_surfaces3, 3197, DE_ID_OBJECT, 0)                             \
-    PENDING(points_by_two_circles3, 3198, DE_ID_OBJECT, 0)                                \
-    PENDING(points_by_two_coplanar_circles3, 3199, DE_ID_OBJECT, 0)                       \
+    BUILT(points_by_circle_and_sphere3)                                                   \
+    BUILT(points_by_line_and_conic3)                                                      \
+    BUILT(points_by_line_and_quadric3)                                                    \
+    BUILT(points_by_plane_and_conic3)                                                     \
+    BUILT(points_by_three_surfaces3)                                                      \
+    BUILT(points_by_two_circles3)                                                         \
+    BUILT(points_by_two_coplanar_circles3)                                                \
     BUILT(polar_line_by_point_and_conic3)                                                 \
     BUILT(polar_plane_by_point_and_quadric3)                                              \
     BUILT(polar_point_by_line_and_conic3)                                                 \
@@ -148,11 +148,11 @@
     BUILT(vector_crossprod_of_two_vectors3)                                               \
     BUILT(vector_sum_of_two_vectors3)                                                     \
     BUILT(vector3)                                                                        \
-    PENDING(vertex_of_polynet3, 3283, DE_ID_OBJECT, 8)                                    \
-    PENDING(vertex_of_subconic3, 3284, DE_ID_OBJECT, 4)                                   \
-    PENDING(vertex_of_subline3, 3285, DE_ID_OBJECT, 4)                                    \
-    PENDING(vertex_of_subplane3, 3286, DE_ID_OBJECT, 4)                                   \
-    PENDING(vertex_of_vector3, 3287, DE_ID_OBJECT, 4)                                     \
+    BUILT(vertex_of_polynet3)                                                             \
+    BUILT(vertex_of_subconic3)                                                            \
+    BUILT(vertex_of_subline3)                                                             \
+    BUILT(vertex_of_subplane3)                                                            \
+    BUILT(vertex_of_vector3)                                                              \
     BUILT(volume_of_object3)                                                              \
     BUILT(parallel_lens)                                                                  \
     BUILT(photo_lens)

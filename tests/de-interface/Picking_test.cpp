@@ -1167,6 +1167,49 @@ TEST_F(PickedEvents, ALineThePointToolHoversLooksAsThePointerToolShowsIt) {
     EXPECT_TRUE(close(pixel(0, -3), other));
 }
 
+TEST_F(PickedEvents, TheConicAndIntersectionToolsBuildTheirClassesByClicks) {
+    // Five clicks in empty space: a conic through five new points of the view's plane.
+    state->activeTool = shippedTool(document, "conic_by_five_coplanar_points3_tool");
+    ASSERT_NE(state->activeTool, nullptr);
+    int answer = 0;
+    for (const auto& [x, y] : std::vector<std::pair<double, double>>{{1, 1}, {2, 1.5}, {-1, 2}, {-2, -1}, {1.5, -2}})
+        answer = send(1, x, y);
+    EXPECT_EQ(answer, 2);
+    EXPECT_EQ(members(DE_ID_CONIC_BY_FIVE_COPLANAR_POINTS3), 1);
+    DEProcessTasks(1000);
+
+    // A circle through b, (2, 1) and (-2, 1): centre (0, 1), radius 2.
+    state->activeTool = shippedTool(document, "circle_by_three_points3_tool");
+    ASSERT_NE(state->activeTool, nullptr);
+    for (const auto& [x, y] : std::vector<std::pair<double, double>>{{0, 3}, {2, 1}, {-2, 1}}) answer = send(1, x, y);
+    ASSERT_EQ(answer, 2);
+    DEProcessTasks(1000);
+    // The intersection tool on the line through p and a, then on the circle: both crossings.
+    state->activeTool = shippedTool(document, "intersection3_tool");
+    ASSERT_NE(state->activeTool, nullptr);
+    EXPECT_EQ(send(1, 1, 0), 1);
+    EXPECT_EQ(send(1, std::sqrt(2.0), 1 - std::sqrt(2.0)), 2);
+    DEProcessTasks(1000);
+    std::vector<sDEObject*> found;
+    DEObjectEnumerator e{
+        [](void* user, void* o) {
+            static_cast<std::vector<sDEObject*>*>(user)->push_back(static_cast<sDEObject*>(o));
+        },
+        &found};
+    DEGetMembersMatchingClass(document, DE_ID_POINTS_BY_LINE_AND_CONIC3, &e);
+    ASSERT_EQ(found.size(), 1u);
+    // The clicks fall on pixels: the points lie on the line, about 2 sqrt(3) apart.
+    double x[2] = {0, 0};
+    for (int i = 0; i < 2; ++i) {
+        sDEObject* point = DEGetAttributeElement(found[0], DE_ID_OUT_POINTS, i);
+        double xyz[3] = {9, 9, 9};
+        ASSERT_EQ(DEProcessMessage(point, DE_ID_GET_AFFINE_DOUBLE_COORDINATES, xyz), 1) << i;
+        EXPECT_NEAR(xyz[1], 0, 1e-9) << i;
+        x[i] = xyz[0];
+    }
+    EXPECT_NEAR(std::fabs(x[0] - x[1]), 2 * std::sqrt(3.0), 0.1);
+}
+
 class SelectionCulling : public GLFramebufferTest {
 protected:
     void SetUp() override {
