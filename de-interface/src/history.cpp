@@ -114,9 +114,11 @@ sDEObject* firstLayerOf(sDEObject* object) {
     return shown != nullptr ? DEGetAttributeElement(shown, DE_ID_GRAPHIC_LAYERS, 0) : nullptr;
 }
 
-// On a hidden layer: no layer, a layer without a value, or an even value.
-bool onHiddenLayer(sDEObject* object) {
+// On a hidden layer: a layer without a value, or an even value (without a
+// layer an object is drawn on the default one).
+bool onHiddenLayer(sDEObject* object, sDEObject* defaultLayer) {
     sDEObject* layer = firstLayerOf(object);
+    if (layer == nullptr) layer = defaultLayer;
     int value = 0;
     return layer == nullptr || DEProcessMessage(layer, DE_ID_GET_INT_VALUE, &value) != 1 || value % 2 == 0;
 }
@@ -206,12 +208,15 @@ public:
         sDEObject* page = DEGetAttributeElement(owner_, DE_ID_ACTIVE_PAGE, 0);
         DEPageInfo pageInfo{};
         if (page == nullptr || DEProcessMessage(page, DE_ID_GET_PAGE_INFO, &pageInfo) != 1) return true;
+        defaultLayer_ = pageInfo.default_layer;
         const std::set<sDEObject*> layers{pageInfo.default_layer, pageInfo.hidden_layer};
         std::vector<sDEObject*> candidates;
         for (sDEObject* member : membersOfClass(owner_, 0)) {
             if (isA(member, DE_ID_GSTYLE) || isA(member, DE_ID_GLABEL)) continue;
             if (!isA(member, DE_ID_GOBJECT) && !isA(member, DE_ID_REAL)) continue;
+            // Without a layer an object is drawn on the default one.
             sDEObject* layer = firstLayerOf(member);
+            if (layer == nullptr && shownBy(member) != nullptr) layer = pageInfo.default_layer;
             if (layer != nullptr && layers.count(layer) > 0) candidates.push_back(member);
         }
         std::stable_sort(candidates.begin(), candidates.end(), constructionOrder);
@@ -228,7 +233,7 @@ public:
     std::u16string text() {
         std::u16string out;
         for (sDEObject* object : list_) {
-            const bool hidden = onHiddenLayer(object);
+            const bool hidden = onHiddenLayer(object, defaultLayer_);
             if (hidden && values_.hiddenFilter == 1) continue;
             out += u"<rxmli>";
             if (values_.wordwrap != 1) out += u"<nobr>";
@@ -519,6 +524,7 @@ private:
     DEHistoryValuesInfo values_;
     bool german_;
     sDEObject* owner_ = nullptr;
+    sDEObject* defaultLayer_ = nullptr;
     std::set<sDEObject*> pending_;
     std::vector<sDEObject*> list_;
     std::map<sDEObject*, int> numbers_;

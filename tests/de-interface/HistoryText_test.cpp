@@ -3,6 +3,7 @@
 // hidden entries, short descriptions, the German keys, the replay, and
 // placeholders the document cannot resolve.
 #include <gtest/gtest.h>
+#include <ovxbase/DEAnimationData.h>
 #include <ovxbase/DETextKit.h>
 #include <ovxgeometry3/Geometry3Ids.h>
 #include <ovxinterface/DEHistory.h>
@@ -206,6 +207,38 @@ TEST_F(HistoryTextTest, PlaceholdersTheDocumentCannotResolveRead) {
     settle();
     const std::string text = update();
     EXPECT_TRUE(has(text, ", near (?), (?) and (?)")) << text;
+}
+
+TEST_F(HistoryTextTest, AnAnimatedPointHasItsOwnBullet) {
+    segmentFrom(-2);
+    settle();
+    sDEObject* tool = DECreateObject(DE_ID_CONSTRUCTION_TOOL, document, nullptr);
+    ASSERT_NE(DECreateObject(DE_ID_FREE_POINT_ON_LINE3, tool, nullptr), nullptr);
+    state->activeTool = tool;
+    ASSERT_EQ(send(DE_EVENT_CLICK, -1, 0), 2);
+    state->activeTool = arrow;
+    settle();
+    EXPECT_FALSE(has(update(), "&#x25B6;"));
+    sDEObject* moving = nullptr;
+    DEObjectEnumerator find{[](void* user, void* relation) {
+                                *static_cast<sDEObject**>(user) = DEGetAttributeElement(
+                                    static_cast<sDEObject*>(relation), DE_ID_OUT_POINT, 0);
+                            },
+                            &moving};
+    DEGetMembersMatchingClass(document, DE_ID_FREE_POINT_ON_LINE3, &find);
+    ASSERT_NE(moving, nullptr);
+    select({moving});
+    DEAnimationDataInfo animation{true, 1.0, 0, false, 0.0, false};
+    ASSERT_EQ(DEProcessMessage(document, DE_ID_SET_SELECTION_ANIMATION_DATA, &animation), 1);
+    const std::string text = update();
+    // The moving point's entry (the last one) starts with it; the others do not.
+    const size_t bullet = text.find("<rxmnor>&#x25B6; </rxmnor>");
+    ASSERT_NE(bullet, std::string::npos) << text;
+    EXPECT_EQ(text.find("&#x25B6;", bullet + 16), std::string::npos) << text;
+    EXPECT_EQ(text.find("<rxmli>", bullet), std::string::npos) << text;
+    EXPECT_NE(text.find("index=" + std::to_string(DEGetID(moving)) + " facet=desc", bullet), std::string::npos)
+        << text;
+    EXPECT_EQ(entries(text), 4) << text;
 }
 
 }  // namespace
