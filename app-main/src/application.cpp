@@ -804,12 +804,6 @@ int Application::processMessage(int message, void* argument) {
             return refreshActiveDocumentWindow();
         case DE_ID_NOTIFY_SELECTION_CHANGED:
             return forward(message, argument), 0;
-        case DE_ID_NOTIFY_ANIMATION_STATE_CHANGED:
-            refreshShownPalettes({DE_ID_ANIMATION_PALETTE});
-            return 0;
-        case DE_ID_NOTIFY_REPLAY_CONSTRUCTION_STATE_CHANGED:
-            refreshShownPalettes({DE_ID_REPLAY_CONSTRUCTION_PALETTE});
-            return 0;
         case DE_ID_NOTIFY_MENU_ACTIVATED:
             return menuActivated(argument);
         case DE_ID_SET_GRAPHIC_ATTRIBUTES_INFO:

@@ -27,12 +27,7 @@ protected:
     void buildPointOnSegment() {
         ends[0] = freePoint(-4, 0, 0);
         ends[1] = freePoint(4, 0, 0);
-        sDEObject* relation = DECreateObject(DE_ID_SEGMENT_BY_TWO_POINTS3, document, nullptr);
-        segment = DECreateObject(DE_ID_SUBLINE3, document, nullptr);
-        DESetAttribute(relation, DE_ID_IN_POINTS, 2, ends);
-        DESetAttribute(relation, DE_ID_OUT_SUBLINE, 1, &segment);
-        DEProcessMessage(relation, DE_ID_CREATE_LINKS, nullptr);
-        DEProcessMessage(relation, DE_ID_OPERATE, nullptr);
+        segment = iftest::segmentThrough(document, ends[0], ends[1]);
         settle();
         sDEObject* tool = DECreateObject(DE_ID_CONSTRUCTION_TOOL, document, nullptr);
         ASSERT_NE(DECreateObject(DE_ID_FREE_POINT_ON_LINE3, tool, nullptr), nullptr);

@@ -10,18 +10,6 @@
 
 namespace {
 
-// A segment between two points, made by its relation.
-sDEObject* segmentThrough(sDEObject* document, sDEObject* from, sDEObject* to) {
-    sDEObject* relation = DECreateObject(DE_ID_SEGMENT_BY_TWO_POINTS3, document, nullptr);
-    sDEObject* segment = DECreateObject(DE_ID_SUBLINE3, document, nullptr);
-    sDEObject* ends[2] = {from, to};
-    DESetAttribute(relation, DE_ID_IN_POINTS, 2, ends);
-    DESetAttribute(relation, DE_ID_OUT_SUBLINE, 1, &segment);
-    DEProcessMessage(relation, DE_ID_CREATE_LINKS, nullptr);
-    DEProcessMessage(relation, DE_ID_OPERATE, nullptr);
-    return segment;
-}
-
 // A label of object (showing target when given), with its relation.
 sDEObject* labelOf(sDEObject* document, sDEObject* object, sDEObject* target = nullptr) {
     sDEObject* relation = DECreateObject(DE_ID_LABEL_RELATION, document, nullptr);
@@ -65,7 +53,7 @@ protected:
         a = freePoint(-3, 0, 0);
         b = freePoint(0, 0, 0);
         c = freePoint(3, 0, 0);
-        segment = segmentThrough(document, b, c);
+        segment = iftest::segmentThrough(document, b, c);
         settle();
     }
     int enter() { return DEProcessMessage(document, DE_ID_REPLAY_CONSTRUCTION_ENTER, nullptr); }
@@ -194,7 +182,7 @@ TEST_F(DocumentReplayTest, OnlyNamedOrHiddenObjectsDoNotEnterButNotify) {
 TEST_F(DocumentReplayTest, APointsLabelComesWithItAndAMeasuresLabelOnItsOwnStep) {
     a = freePoint(0, 0, 0);
     b = freePoint(2, 0, 0);
-    segment = segmentThrough(document, a, b);
+    segment = iftest::segmentThrough(document, a, b);
     sDEObject* name = labelOf(document, a);
     sDEObject* measure = lengthOf(document, segment);
     ASSERT_GT(DEIsA(DEGetControllingRelation(measure), DE_ID_LENGTH_OF_OBJECT3), 0);

@@ -1,6 +1,6 @@
 // Figures of the geometry module built in a document the way constructions
 // build them: a free point in space made by its relation, and the line
-// through two points made by its relation.
+// through two points and the segment between them made by their relations.
 #ifndef OVX_TESTS_FIGUREBUILDERS_H
 #define OVX_TESTS_FIGUREBUILDERS_H
 
@@ -33,6 +33,18 @@ inline sDEObject* lineThrough(sDEObject* document, sDEObject* from, sDEObject* t
     DEAssignID(relation);
     DEAssignID(result);
     return result;
+}
+
+// A segment between two points made by its relation (neither gets an id).
+inline sDEObject* segmentThrough(sDEObject* document, sDEObject* from, sDEObject* to) {
+    sDEObject* relation = DECreateObject(DE_ID_SEGMENT_BY_TWO_POINTS3, document, nullptr);
+    sDEObject* segment = DECreateObject(DE_ID_SUBLINE3, document, nullptr);
+    sDEObject* ends[2] = {from, to};
+    DESetAttribute(relation, DE_ID_IN_POINTS, 2, ends);
+    DESetAttribute(relation, DE_ID_OUT_SUBLINE, 1, &segment);
+    DEProcessMessage(relation, DE_ID_CREATE_LINKS, nullptr);
+    DEProcessMessage(relation, DE_ID_OPERATE, nullptr);
+    return segment;
 }
 
 }  // namespace iftest

@@ -64,13 +64,7 @@ protected:
         return segment(from, point(x + 2));
     }
     sDEObject* segment(sDEObject* from, sDEObject* to) {
-        sDEObject* relation = DECreateObject(DE_ID_SEGMENT_BY_TWO_POINTS3, document, nullptr);
-        sDEObject* s = DECreateObject(DE_ID_SUBLINE3, document, nullptr);
-        sDEObject* ends[2] = {from, to};
-        DESetAttribute(relation, DE_ID_IN_POINTS, 2, ends);
-        DESetAttribute(relation, DE_ID_OUT_SUBLINE, 1, &s);
-        DEProcessMessage(relation, DE_ID_CREATE_LINKS, nullptr);
-        DEProcessMessage(relation, DE_ID_OPERATE, nullptr);
+        sDEObject* s = iftest::segmentThrough(document, from, to);
         place(s, nullptr);
         return s;
     }
