@@ -53,11 +53,6 @@ std::vector<sDEObject*> membersOf(sDEObject* owner, int classId) {
     return list;
 }
 
-sDEObject* firstMember(sDEObject* owner, int classId) {
-    const std::vector<sDEObject*> list = membersOf(owner, classId);
-    return list.empty() ? nullptr : list.front();
-}
-
 int setSize(sDEObject* document, int set) {
     DEDocumentSetInfo info{set, 0, nullptr, nullptr};
     return document != nullptr ? DEProcessMessage(document, DE_ID_GET_DOCUMENT_SET_SIZE, &info) : 0;
@@ -382,7 +377,7 @@ int Application::undoRedo(int stack) {
 
 void Application::refreshShownPalettes(std::initializer_list<int> classIds) {
     for (int classId : classIds)
-        if (sDEObject* window = firstMember(object_, classId))
+        if (sDEObject* window = windowOfClass(classId))
             if (DEProcessMessage(window, DE_ID_IS_WINDOW_SHOWN, nullptr) == 1)
                 DEProcessMessage(window, DE_ID_REFRESH_WINDOW, nullptr);
 }
@@ -393,12 +388,12 @@ int Application::setGraphicAttributes(DEGraphicAttributesInfo* info) {
     if (info == nullptr || activeDocument_ == nullptr) return 0;
     DEProcessMessage(activeDocument_, DE_ID_SET_GRAPHIC_ATTRIBUTES_INFO, info);
     DEProcessMessage(activeDocument_, DE_ID_MARK_DOCUMENT_RECOVERY_STATE, nullptr);
-    refreshShownPalettes({DE_ID_STYLE_BOX});
+    refreshWindows({DE_ID_STYLE_BOX});
     return 1;
 }
 
 int Application::togglePalette(int classId) {
-    sDEObject* window = firstMember(object_, classId);
+    sDEObject* window = windowOfClass(classId);
     if (window != nullptr)
         DEProcessMessage(window, DEProcessMessage(window, DE_ID_IS_WINDOW_SHOWN, nullptr) != 0 ? DE_ID_HIDE_WINDOW : DE_ID_SHOW_WINDOW,
                          nullptr);
@@ -657,7 +652,7 @@ int Application::itemState(const QString& name, sDEObject* item, int* state) {
         }
     for (const PaletteItem& p : kPalettes)
         if (name == QLatin1String(p.name)) {
-            sDEObject* window = firstMember(object_, p.classId);
+            sDEObject* window = windowOfClass(p.classId);
             if (window == nullptr) *state = DE_MENU_DISABLED;
             else *state = DEProcessMessage(window, DE_ID_IS_WINDOW_SHOWN, nullptr) == 1 ? DE_MENU_CHECKED : 0;
             return 1;

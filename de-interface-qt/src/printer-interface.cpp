@@ -20,6 +20,7 @@
 
 #include "DialogSupport.h"
 #include "ModuleIds.h"
+#include "QtUtils.h"
 #include "print-job.h"
 #include "print-preview-dialog.h"
 #include "print-progress-dialog.h"
@@ -51,14 +52,7 @@ bool runPageSetupDialog(QPrinter* printer, QWidget* parent) {
     return dialog.exec() == QDialog::Accepted;
 }
 
-void consoleWarning(const QString& text) {
-    DEConsole console{};
-    if (DEGetConsole(&console) < 0) return;
-    const std::u16string t = text.toStdU16String();
-    if (console.marker) console.marker(console.user, DEWarning);
-    if (console.write) console.write(console.user, t.c_str(), static_cast<int>(t.size()));
-    if (console.marker) console.marker(console.user, DEEnd);
-}
+void consoleWarning(const QString& text) { writeConsole(DEWarning, text); }
 
 int pageNumber(sDEObject* page) {
     DEPageInfo info{};

@@ -637,6 +637,13 @@ int Document::processMessage(int message, void* argument) {
             info->object = getActiveView(object);
             return 1;
         }
+        case DE_ID_PERFORM_AUTO_ROTATE: {
+            // Every view turns by itself; the document turned when one did.
+            int turned = 0;
+            for (sDEObject* view : membersOfClass(object, DE_ID_VIEW))
+                if (DEProcessMessage(view, DE_ID_PERFORM_AUTO_ROTATE, nullptr) == 1) turned = 1;
+            return turned;
+        }
         case DE_ID_SET_VIEW_ATTRIBUTES: {
             if (DEFailsHere(argument != nullptr, u"Document.cpp", __LINE__, u"attributes != 0")) return -1;
             sDEObject* view = getActiveView(object);

@@ -31,6 +31,8 @@ namespace de {
 namespace {
 
 constexpr const DEWChar* kSource = u"MenuCommands.cpp";
+// The family buffer handed to the font dialog, terminator included.
+constexpr std::size_t kFontFamilyCapacity = 1024;
 
 bool isA(sDEObject* object, int classId) { return object != nullptr && DEIsA(object, classId) > 0; }
 
@@ -334,10 +336,16 @@ int labelFont(Command& c) {
     d.send(DE_ID_GET_GRAPHIC_ATTRIBUTES_INFO, &current);
     sDEObject* dialog = DECreateObject(DE_ID_FONT_DIALOG, nullptr, d.window);
     if (DEFailsHere(dialog != nullptr, kSource, __LINE__, u"fontDialog != 0")) return -1;
-    DEFontDialogInfo font{current.labelFont.family, current.labelFont.pointSize, current.labelFont.style};
+    std::u16string family(kFontFamilyCapacity, u'\0');
+    if (current.labelFont.family != nullptr) {
+        const std::u16string proposed(current.labelFont.family);
+        std::copy_n(proposed.begin(), std::min<std::size_t>(proposed.size(), kFontFamilyCapacity - 1), family.begin());
+    }
+    DEFontDialogInfo font{DEFontInfo{family.data(), current.labelFont.pointSize, current.labelFont.style},
+                          static_cast<int>(kFontFamilyCapacity)};
     if (DEProcessMessage(dialog, DE_ID_RUN_MODAL_DIALOG, &font) == 1) {
         DEGraphicAttributesInfo chosen{};
-        chosen.labelFont = DEFontInfo{const_cast<DEWChar*>(font.family), font.pointSize, font.style};
+        chosen.labelFont = font.font;
         sendToOwner(d, DE_ID_SET_GRAPHIC_ATTRIBUTES_INFO, &chosen);
     }
     DEDestroyObject(dialog);

@@ -199,7 +199,7 @@ TEST_F(HistoryPaneTest, OptionsToggleAndMarkTheRecoveryState) {
     pane->slotFont();
     EXPECT_EQ(DocumentLog::get().recoveryMarks, 3);
     pane->setFontChooser([](deqt::FontDialogInfo* info, QWidget*) {
-        deqt::qStringToWideBuffer(info->font.family, info->capacity, QStringLiteral("Serif"));
+        deqt::qStringToWideBuffer(info->font.family, info->familyCapacity, QStringLiteral("Serif"));
         info->font.pointSize = 14;
         info->font.style = DE_FONT_ITALIC;
         return true;
