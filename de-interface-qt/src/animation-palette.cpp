@@ -67,7 +67,9 @@ AnimationPaletteUI::AnimationPaletteUI(QWidget* parent, const char* name, Qt::Wi
     sliderObjectAnimationSpeed->setTickPosition(QSlider::TicksBelow);
     labelSpeedValue = new QLabel(this);
     labelSpeedValue->setObjectName(QStringLiteral("labelSpeedValue"));
-    labelSpeedValue->setFixedSize(62, 16);
+    // At least the form's 62 pixels: a bold speed would not fit in them.
+    labelSpeedValue->setMinimumWidth(62);
+    labelSpeedValue->setFixedHeight(16);
     labelSpeedValue->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
     QGridLayout* g = AnimationPaletteUILayout;
     g->addWidget(pushButtonStartAnimation, 0, 0);

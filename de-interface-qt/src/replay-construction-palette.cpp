@@ -33,6 +33,10 @@ QPushButton* makeButton(QWidget* parent, const char* name) {
     auto* button = new QPushButton(parent);
     button->setObjectName(QString::fromLatin1(name));
     button->setFlat(false);
+    // The step buttons share the palette's width instead of each asking a
+    // text button's usual width.
+    button->setMinimumWidth(30);
+    button->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Fixed);
     return button;
 }
 
