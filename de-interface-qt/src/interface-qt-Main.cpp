@@ -10,6 +10,7 @@
 
 #include "ModuleIds.h"
 #include "QtUtils.h"
+#include "animation-palette.h"
 #include "application-window.h"
 #include "console-window.h"
 #include "document-window.h"
@@ -17,6 +18,7 @@
 #include "font-dialog.h"
 #include "message-box-dialog.h"
 #include "printer-interface.h"
+#include "replay-construction-palette.h"
 #include "style-box.h"
 #include "system-clipboard.h"
 #include "text-interface.h"
@@ -62,8 +64,8 @@ bool registerClasses() {
         register_message_box_dialog,
         register_style_box,
         register_view_palette,
-        [] { return registerLater<DE_ID_ANIMATION_PALETTE>(DE_ID_WINDOW); },
-        [] { return registerLater<DE_ID_REPLAY_CONSTRUCTION_PALETTE>(DE_ID_WINDOW); },
+        register_animation_palette,
+        register_replay_construction_palette,
         [] { return registerLater<DE_ID_EXPRESSION_PALETTE>(DE_ID_WINDOW); },
         [] { return registerLater<DE_ID_COORDINATES_PALETTE>(DE_ID_WINDOW); },
         [] { return registerLater<DE_ID_HELP_WINDOW>(DE_ID_WINDOW); },
