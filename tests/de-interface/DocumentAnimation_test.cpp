@@ -11,15 +11,6 @@
 
 namespace {
 
-std::vector<sDEObject*> membersOf(sDEObject* owner, int classId) {
-    std::vector<sDEObject*> found;
-    DEObjectEnumerator collect{
-        [](void* user, void* item) { static_cast<std::vector<sDEObject*>*>(user)->push_back(static_cast<sDEObject*>(item)); },
-        &found};
-    DEGetMembersMatchingClass(owner, classId, &collect);
-    return found;
-}
-
 class DocumentAnimationTest : public iftest::PointerSceneTest {
 protected:
     // A segment along the x axis from -4 to 4 and a point on it at the origin,

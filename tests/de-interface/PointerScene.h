@@ -149,10 +149,11 @@ protected:
                                   },
                                   &objects};
     }
-    std::vector<sDEObject*> membersOf(int classId) {
+    std::vector<sDEObject*> membersOf(int classId) { return membersOf(document, classId); }
+    std::vector<sDEObject*> membersOf(sDEObject* owner, int classId) {
         std::vector<sDEObject*> members;
         const DEObjectEnumerator collect = collectInto(members);
-        DEGetMembersMatchingClass(document, classId, &collect);
+        DEGetMembersMatchingClass(owner, classId, &collect);
         return members;
     }
     int count(int classId) { return static_cast<int>(membersOf(classId).size()); }
