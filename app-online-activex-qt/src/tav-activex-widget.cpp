@@ -207,14 +207,15 @@ bool Orvel3OnlineActiveX::draw(QPainter* context, const QRect& r, int dotsPerInc
     job.width = request.width;
     job.height = request.height;
     deqt::PrintJob print(doc, job, this);
-    // The tiles cover the page: it is only whitened when they cannot.
+    // The page is white under the tiles: a scaled device can leave its last
+    // row or column between the tiles' pixels.
+    context->fillRect(0, 0, request.width, request.height, Qt::white);
     const int state = print.valid() ? print.run(nullptr,
                                                 [context, toDevice = context->combinedTransform()](
                                                     const DEPrintNextTileInfo& tile) {
                                                     deqt::drawTile(context, toDevice, tile);
                                                 })
                                     : -1;
-    if (state != 1) context->fillRect(0, 0, request.width, request.height, Qt::white);
     return state == 1;
 }
 
