@@ -53,11 +53,6 @@ std::vector<sDEObject*> membersOf(sDEObject* owner, int classId) {
     return list;
 }
 
-sDEObject* firstMember(sDEObject* owner, int classId) {
-    const std::vector<sDEObject*> list = membersOf(owner, classId);
-    return list.empty() ? nullptr : list.front();
-}
-
 int setSize(sDEObject* document, int set) {
     DEDocumentSetInfo info{set, 0, nullptr, nullptr};
     return document != nullptr ? DEProcessMessage(document, DE_ID_GET_DOCUMENT_SET_SIZE, &info) : 0;
@@ -125,9 +120,6 @@ const PaletteItem kPalettes[] = {{"view_style_palette_menu", DE_ID_STYLE_BOX},
 const char* const kUnbuiltItems[] = {
     // Dialogs: templates, preferences, the document's tool bar.
     "file_new_template_menu", "edit_preferences_menu", "edit_toolbar_menu", "toolbar_customize_menu",
-    // Commands of the document: traces, approximate values.
-    "context_allow_approx_menu", "edit_clear_trace_menu", "context_trace_size_menu", "trace_size_smallest_menu", "trace_size_small_menu",
-    "trace_size_normal_menu", "trace_size_big_menu", "trace_size_biggest_menu",
     // The update page of the maker.
     "help_update_menu",
 };
@@ -376,13 +368,13 @@ int Application::undoRedo(int stack) {
     DEOperateDocumentStackInfo info{stack, 1};
     DEProcessMessage(activeDocument_, DE_ID_OPERATE_DOCUMENT_STACK, &info);
     DEProcessMessage(activeDocument_, DE_ID_QUEUE_DOCUMENT_TASKS, nullptr);
-    refreshShownPalettes({DE_ID_STYLE_BOX, DE_ID_ANIMATION_PALETTE});
+    refreshShownPalettes({DE_ID_STYLE_BOX, DE_ID_VIEW_PALETTE, DE_ID_ANIMATION_PALETTE});
     return 1;
 }
 
 void Application::refreshShownPalettes(std::initializer_list<int> classIds) {
     for (int classId : classIds)
-        if (sDEObject* window = firstMember(object_, classId))
+        if (sDEObject* window = windowOfClass(classId))
             if (DEProcessMessage(window, DE_ID_IS_WINDOW_SHOWN, nullptr) == 1)
                 DEProcessMessage(window, DE_ID_REFRESH_WINDOW, nullptr);
 }
@@ -393,12 +385,12 @@ int Application::setGraphicAttributes(DEGraphicAttributesInfo* info) {
     if (info == nullptr || activeDocument_ == nullptr) return 0;
     DEProcessMessage(activeDocument_, DE_ID_SET_GRAPHIC_ATTRIBUTES_INFO, info);
     DEProcessMessage(activeDocument_, DE_ID_MARK_DOCUMENT_RECOVERY_STATE, nullptr);
-    refreshShownPalettes({DE_ID_STYLE_BOX});
+    refreshWindows({DE_ID_STYLE_BOX});
     return 1;
 }
 
 int Application::togglePalette(int classId) {
-    sDEObject* window = firstMember(object_, classId);
+    sDEObject* window = windowOfClass(classId);
     if (window != nullptr)
         DEProcessMessage(window, DEProcessMessage(window, DE_ID_IS_WINDOW_SHOWN, nullptr) != 0 ? DE_ID_HIDE_WINDOW : DE_ID_SHOW_WINDOW,
                          nullptr);
@@ -657,7 +649,7 @@ int Application::itemState(const QString& name, sDEObject* item, int* state) {
         }
     for (const PaletteItem& p : kPalettes)
         if (name == QLatin1String(p.name)) {
-            sDEObject* window = firstMember(object_, p.classId);
+            sDEObject* window = windowOfClass(p.classId);
             if (window == nullptr) *state = DE_MENU_DISABLED;
             else *state = DEProcessMessage(window, DE_ID_IS_WINDOW_SHOWN, nullptr) == 1 ? DE_MENU_CHECKED : 0;
             return 1;

@@ -2,6 +2,7 @@
 
 #include <ovxde/DEObject.h>
 #include <ovxbase/BaseIds.h>
+#include <ovxinterface/DEDocuments.h>
 #include <ovxinterface/InterfaceIds.h>
 
 #include <QMouseEvent>
@@ -11,7 +12,6 @@
 #include <QWidget>
 #include <clocale>
 
-#include "AppRecords.h"
 #include "drop-files-event.h"
 #include "AppUtils.h"
 

@@ -16,6 +16,7 @@
 #include <QTimer>
 #include <QWidget>
 #include <cerrno>
+#include <vector>
 #include <csignal>
 #include <cstdio>
 #include <memory>
@@ -286,10 +287,21 @@ int runProgram(int& argc, char** argv) {
     }
     if (status) {
         DEProcessMessage(mainWindow, DE_ID_LOAD_WINDOW_INFO, application);
-        // The application's windows beside the main one; the printer
-        // interface has no window to load or show.
+        // The application's windows beside the main one, made and loaded in
+        // this order (help window, style box, view palette, animation,
+        // replay, expression and coordinates palettes); a class the Qt module
+        // does not build yet is not made, so its menu item stays disabled.
+        // The printer interface has no window to load or show.
+        static const int kWindows[] = {DE_ID_STYLE_BOX, DE_ID_VIEW_PALETTE, DE_ID_ANIMATION_PALETTE,
+                                       DE_ID_REPLAY_CONSTRUCTION_PALETTE};
+        std::vector<sDEObject*> windows;
+        for (int classId : kWindows) windows.push_back(DECreateObject(classId, application, mainWindow));
         DECreateObject(DE_ID_PRINTER_INTERFACE, application, mainWindow);
+        for (sDEObject* window : windows)
+            if (window != nullptr) DEProcessMessage(window, DE_ID_LOAD_WINDOW_INFO, application);
         DEProcessMessage(mainWindow, DE_ID_SHOW_WINDOW, nullptr);
+        if (Application* app = applicationOf(application))
+            if (sDEObject* expression = app->windowOfClass(DE_ID_EXPRESSION_PALETTE)) DEProcessMessage(expression, DE_ID_HIDE_WINDOW, nullptr);
         // A program just started takes the keyboard and the mouse: the
         // document areas take input only in the active window, and without
         // a window manager (a virtual display) nobody else would activate it.

@@ -11,6 +11,7 @@
 #include <ovxinterface/DEInputEvents.h>
 #include <ovxinterface/DEMenus.h>
 #include <ovxinterface/DESettings.h>
+#include <ovxinterface/DEViews.h>
 #include <ovxbase/BaseIds.h>
 #include <ovxbase/DEHelpers.h>
 #include <ovxinterface/InterfaceIds.h>
@@ -247,7 +248,51 @@ int Application::forward(int message, void* argument) {
     return activeDocument_ != nullptr ? DEProcessMessage(activeDocument_, message, argument) : 0;
 }
 
-void Application::refreshPalettes() {}
+sDEObject** Application::windowField(int classId) {
+    switch (classId) {
+        case DE_ID_APPLICATION_WINDOW: return &mainWindow_;
+        case DE_ID_PRINTER_INTERFACE: return &printerInterface_;
+        case DE_ID_STYLE_BOX: return &styleBox_;
+        case DE_ID_VIEW_PALETTE: return &viewPalette_;
+        case DE_ID_HELP_WINDOW: return &helpWindow_;
+        case DE_ID_ANIMATION_PALETTE: return &animationPalette_;
+        case DE_ID_REPLAY_CONSTRUCTION_PALETTE: return &replayPalette_;
+        case DE_ID_EXPRESSION_PALETTE: return &expressionPalette_;
+        case DE_ID_COORDINATES_PALETTE: return &coordinatesPalette_;
+        default: return nullptr;
+    }
+}
+
+// The field of the window class the member belongs to, or null.
+sDEObject** Application::windowFieldOf(sDEObject* member) {
+    for (int classId : {DE_ID_APPLICATION_WINDOW, DE_ID_PRINTER_INTERFACE, DE_ID_STYLE_BOX, DE_ID_VIEW_PALETTE, DE_ID_HELP_WINDOW,
+                        DE_ID_ANIMATION_PALETTE, DE_ID_REPLAY_CONSTRUCTION_PALETTE, DE_ID_EXPRESSION_PALETTE, DE_ID_COORDINATES_PALETTE})
+        if (DEIsA(member, classId) > 0) return windowField(classId);
+    return nullptr;
+}
+
+sDEObject* Application::windowOfClass(int classId) {
+    sDEObject** field = windowField(classId);
+    return field != nullptr ? *field : nullptr;
+}
+
+void Application::refreshWindows(std::initializer_list<int> classIds) {
+    for (int classId : classIds)
+        if (sDEObject* window = windowOfClass(classId)) DEProcessMessage(window, DE_ID_REFRESH_WINDOW, nullptr);
+}
+
+void Application::saveWindows(std::initializer_list<int> classIds) {
+    for (int classId : classIds)
+        if (sDEObject* window = windowOfClass(classId)) DEProcessMessage(window, DE_ID_SAVE_WINDOW_INFO, object_);
+}
+
+// A view's display attributes, for the active document's active view; the
+// view palette shows what changed.
+int Application::setViewAttributes(void* argument) {
+    const int answer = forward(DE_ID_SET_VIEW_ATTRIBUTES, argument);
+    if (answer == 1) refreshWindows({DE_ID_VIEW_PALETTE});
+    return answer;
+}
 
 // Repaints the active document's window; busy while the new objects of
 // set 4 flash, the one thing a document animates by itself. The highlighted
@@ -549,6 +594,8 @@ void Application::dropDocument(sDEObject* document) {
     DEProcessMessage(document, DE_ID_NOTIFY_TOOL_ACTIVATED, nullptr);
     DEDestroyObject(document);
     if (activeDocument_ == nullptr) processMessage(DE_ID_NOTIFY_DOCUMENT_ACTIVATED, nullptr);
+    refreshWindows({DE_ID_STYLE_BOX, DE_ID_VIEW_PALETTE, DE_ID_ANIMATION_PALETTE, DE_ID_EXPRESSION_PALETTE,
+                    DE_ID_REPLAY_CONSTRUCTION_PALETTE, DE_ID_COORDINATES_PALETTE, DE_ID_HELP_WINDOW});
     processMessage(DE_ID_SET_WINDOW_MENU, nullptr);
 }
 
@@ -564,7 +611,8 @@ int Application::closeApplication() {
     // The program ends: later starts no longer reach it, and its event
     // loop ends once this command returns.
     if (MainApplication* qtApp = MainApplication::instance()) qtApp->endSession();
-    send(mainWindow_, DE_ID_SAVE_WINDOW_INFO, object_);
+    saveWindows({DE_ID_APPLICATION_WINDOW, DE_ID_STYLE_BOX, DE_ID_VIEW_PALETTE, DE_ID_HELP_WINDOW, DE_ID_ANIMATION_PALETTE,
+                 DE_ID_EXPRESSION_PALETTE, DE_ID_REPLAY_CONSTRUCTION_PALETTE, DE_ID_COORDINATES_PALETTE});
     ioSettingsFile(true);
     if (sDEObject* clip = memberNamed(object_, QStringLiteral("clipboard"))) {
         DEProcessMessage(clip, DE_ID_CLEAR_CLIPBOARD, nullptr);
@@ -647,21 +695,22 @@ void Application::activateDocument(sDEObject* document) {
     activeDocument_ = document;
     if (hadNone) processMessage(DE_ID_SET_WINDOW_MENU, nullptr);
     if (document != nullptr) DEProcessMessage(document, DE_ID_ACTIVATE_DOCUMENT, nullptr);
+    refreshWindows({DE_ID_HELP_WINDOW, DE_ID_STYLE_BOX, DE_ID_VIEW_PALETTE, DE_ID_ANIMATION_PALETTE, DE_ID_EXPRESSION_PALETTE,
+                    DE_ID_REPLAY_CONSTRUCTION_PALETTE, DE_ID_COORDINATES_PALETTE});
 }
 
 int Application::processMessage(int message, void* argument) {
     switch (message) {
         case DE_ID_QUERY_ACCEPT_MEMBER: {
             auto* info = static_cast<DEQueryAcceptMemberInfo*>(argument);
-            if (info != nullptr && info->classId == DE_ID_APPLICATION_WINDOW) return mainWindow_ == nullptr ? 1 : 0;
-            if (info != nullptr && info->classId == DE_ID_PRINTER_INTERFACE) return printerInterface_ == nullptr ? 1 : 0;
-            return 1;
+            // One window of each of the classes the application keeps.
+            sDEObject** field = info != nullptr ? windowField(info->classId) : nullptr;
+            return field == nullptr || *field == nullptr ? 1 : 0;
         }
         case DE_ID_NOTIFY_MEMBER_ADDED: {
             auto* member = static_cast<sDEObject*>(argument);
             if (member == nullptr) return -1;
-            if (DEIsA(member, DE_ID_APPLICATION_WINDOW) > 0) mainWindow_ = member;
-            if (DEIsA(member, DE_ID_PRINTER_INTERFACE) > 0) printerInterface_ = member;
+            if (sDEObject** field = windowFieldOf(member)) *field = member;
             if (DEIsA(member, DE_ID_DOCUMENT) > 0) documents_.push_back(member);
             DESetObjectStateBits(member, DE_STATE_NO_SERIALIZE, DE_STATE_NO_SERIALIZE);
             break;
@@ -669,8 +718,7 @@ int Application::processMessage(int message, void* argument) {
         case DE_ID_NOTIFY_MEMBER_REMOVED: {
             auto* member = static_cast<sDEObject*>(argument);
             if (member == nullptr) return -1;
-            if (member == mainWindow_) mainWindow_ = nullptr;
-            if (member == printerInterface_) printerInterface_ = nullptr;
+            if (sDEObject** field = windowFieldOf(member); field != nullptr && *field == member) *field = nullptr;
             loadedStrings_.erase(member);
             recentItems_.erase(member);
             windowItems_.erase(member);
@@ -798,11 +846,28 @@ int Application::processMessage(int message, void* argument) {
         case DE_ID_REQUEST_MOUSE_MOVE_EVENT:
         case DE_ID_NOTIFY_MENU_HIGHLIGHTED:
         case DE_ID_NOTIFY_MENU_DEHIGHLIGHTED:
-        case DE_ID_SET_VIEW_ATTRIBUTES:
             return forward(message, argument);
+        case DE_ID_SET_VIEW_ATTRIBUTES:
+            return setViewAttributes(argument);
+        case DE_ID_CONFIGURE_AUTO_ROTATE: {
+            if (argument == nullptr) return 0;
+            DEViewAttributesInfo attributes{};
+            attributes.auto_rotate = static_cast<sDEObject*>(argument);
+            return setViewAttributes(&attributes);
+        }
+        case DE_ID_NOTIFY_ANIMATION_STATE_CHANGED:
+            refreshWindows({DE_ID_ANIMATION_PALETTE});
+            return 0;
+        case DE_ID_NOTIFY_REPLAY_CONSTRUCTION_STATE_CHANGED:
+            refreshWindows({DE_ID_REPLAY_CONSTRUCTION_PALETTE});
+            return 0;
+        case DE_ID_NOTIFY_LAYOUT_ACTIVE_CHANGED:
+            refreshWindows({DE_ID_VIEW_PALETTE, DE_ID_ANIMATION_PALETTE});
+            return 0;
         case DE_ID_REFRESH_ACTIVE_DOCUMENT_WINDOW:
             return refreshActiveDocumentWindow();
         case DE_ID_NOTIFY_SELECTION_CHANGED:
+            refreshWindows({DE_ID_STYLE_BOX, DE_ID_ANIMATION_PALETTE, DE_ID_EXPRESSION_PALETTE, DE_ID_COORDINATES_PALETTE});
             return forward(message, argument), 0;
         case DE_ID_NOTIFY_MENU_ACTIVATED:
             return menuActivated(argument);

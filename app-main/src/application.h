@@ -85,6 +85,9 @@ public:
     // an active document.
     int getDocumentContext(DEPrintDialogInfo* pid);
     sDEObject* printerInterface() const { return printerInterface_; }
+    // The member of one of the window classes the application keeps (main
+    // window, printer, palettes, help window), or null.
+    sDEObject* windowOfClass(int classId);
 
 private:
     int forward(int message, void* argument);
@@ -119,11 +122,24 @@ private:
     ExportOutcome exportHtmlFiles(sDEObject* document, const QString& path);
     int reportExport(const ExportOutcome& outcome);
     int printerCommand(int message, bool needsDocument);
-    void refreshPalettes();
+    // refresh_window (save_window_info with the application) to those of the
+    // windows that exist, in that order.
+    void refreshWindows(std::initializer_list<int> classIds);
+    void saveWindows(std::initializer_list<int> classIds);
+    sDEObject** windowField(int classId);
+    sDEObject** windowFieldOf(sDEObject* member);
+    int setViewAttributes(void* argument);
 
     sDEObject* object_;
     sDEObject* mainWindow_ = nullptr;
     sDEObject* printerInterface_ = nullptr;
+    sDEObject* styleBox_ = nullptr;
+    sDEObject* viewPalette_ = nullptr;
+    sDEObject* helpWindow_ = nullptr;
+    sDEObject* animationPalette_ = nullptr;
+    sDEObject* replayPalette_ = nullptr;
+    sDEObject* expressionPalette_ = nullptr;
+    sDEObject* coordinatesPalette_ = nullptr;
     QString applicationDir_;
     QString pluginText_;
     sDEObject* activeDocument_ = nullptr;

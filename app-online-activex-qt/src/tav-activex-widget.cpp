@@ -201,21 +201,21 @@ bool Orvel3OnlineActiveX::draw(QPainter* context, const QRect& r, int dotsPerInc
     request.margin = 0;
     if (request.width <= 0 || request.height <= 0) return false;
     context->setWindow(0, 0, request.width, request.height);
-    context->fillRect(0, 0, request.width, request.height, Qt::white);
     deqt::PrintJobRequest job;
     job.layout = &request;
     job.oversampling = n;
     job.width = request.width;
     job.height = request.height;
     deqt::PrintJob print(doc, job, this);
-    if (!print.valid()) return false;
-    const int state = print.run(nullptr, [context](const DEPrintNextTileInfo& tile) {
-        // Opaque, as the printer takes them: the framebuffer's alpha is no
-        // part of the picture.
-        const QImage image(reinterpret_cast<const uchar*>(tile.pixels), tile.width, tile.height, tile.width * 4,
-                           QImage::Format_RGB32);
-        context->drawImage(tile.x, tile.y, image);
-    });
+    // The page is white under the tiles: a scaled device can leave its last
+    // row or column between the tiles' pixels.
+    context->fillRect(0, 0, request.width, request.height, Qt::white);
+    const int state = print.valid() ? print.run(nullptr,
+                                                [context, toDevice = context->combinedTransform()](
+                                                    const DEPrintNextTileInfo& tile) {
+                                                    deqt::drawTile(context, toDevice, tile);
+                                                })
+                                    : -1;
     return state == 1;
 }
 

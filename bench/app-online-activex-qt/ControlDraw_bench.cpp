@@ -47,7 +47,11 @@ Setup& setup() {
 void BM_ControlDrawLetterAt300Dpi(benchmark::State& state) {
     Setup& s = setup();
     if (!s.ready) return state.SkipWithError("no document");
+    // A container draws on a page it already has: its memory is touched
+    // once here, so that the first touch of fresh memory (a third of a
+    // second on a loaded machine) is not counted as the control's drawing.
     QImage page(kLetterWidth, kLetterHeight, QImage::Format_ARGB32);
+    page.fill(Qt::white);
     for (auto _ : state) {
         QPainter painter(&page);
         if (!s.control->draw(&painter, QRect(0, 0, 21590, 27940), 2540)) return state.SkipWithError("not drawn");

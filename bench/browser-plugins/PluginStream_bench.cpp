@@ -29,7 +29,11 @@ struct Setup {
         if (!app::acquireEngineInstance()) return;
         host = std::make_unique<Host>();
         host->resize(640, 480);
-        const std::string text = appbench::generatedDocument(32000);
+        // About 190 bytes an object: the first guess grown to at least 10 MiB.
+        constexpr double kDocumentBytes = 10.0 * 1024 * 1024;
+        std::string text = appbench::generatedDocument(32000);
+        if (text.size() < kDocumentBytes)
+            text = appbench::generatedDocument(static_cast<int>(32000 * kDocumentBytes / text.size()) + 1000);
         bytes = QByteArray(text.data(), static_cast<qsizetype>(text.size()));
         ready = true;
     }

@@ -56,6 +56,17 @@ inline sDEObject* relationWith(sDEObject* figure, int classId, void* argument, i
     return relation;
 }
 
+// A free point in space at (x, y, z), computed; its relation in *relation.
+inline sDEObject* freePoint(sDEObject* figure, double x, double y, double z, sDEObject** relation = nullptr) {
+    const double at[4] = {x, y, z, 1};
+    sDEObject* point = nullptr;
+    sDEObject* free = relationWith(figure, DE_ID_FREE_POINT_IN_SPACE3, const_cast<double*>(at), 0, 0, nullptr,
+                                   DE_ID_OUT_POINT, DE_ID_POINT3, &point);
+    DEProcessMessage(free, DE_ID_OPERATE, nullptr);
+    if (relation != nullptr) *relation = free;
+    return point;
+}
+
 }  // namespace g3bench
 
 #endif

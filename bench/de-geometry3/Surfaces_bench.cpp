@@ -21,19 +21,10 @@ namespace {
 constexpr int kRelations = 1000;
 
 using g3bench::Engine;
+using g3bench::freePoint;
 using g3bench::kFigureClass;
 using g3bench::relationWith;
 
-// A free point in space at (x, y, z); its relation in *relation.
-sDEObject* freePoint(sDEObject* figure, double x, double y, double z, sDEObject** relation = nullptr) {
-    const double at[4] = {x, y, z, 1};
-    sDEObject* point = nullptr;
-    sDEObject* free = relationWith(figure, DE_ID_FREE_POINT_IN_SPACE3, const_cast<double*>(at), 0, 0, nullptr,
-                                   DE_ID_OUT_POINT, DE_ID_POINT3, &point);
-    DEProcessMessage(free, DE_ID_OPERATE, nullptr);
-    if (relation != nullptr) *relation = free;
-    return point;
-}
 
 // How a relation of the figure takes P and the i-th pair of free points.
 struct Kind {

@@ -91,6 +91,9 @@ DEWChar* copyText(const DEWChar* text) {
 
 int notifyCreation(sDEObject* object, GobjectRep* rep, void* argument) {
     if (argument == nullptr) return -1;
+    // A class that makes its attributes again for another mask (a trace
+    // learning its kind) must not leak the label font read before.
+    freeFont(rep->labelFont);
     std::memset(static_cast<void*>(rep), 0, sizeof *rep);
     rep->mask = *static_cast<const unsigned*>(argument);
     if (DEIsA(object, DE_ID_GSTYLE) > 0) rep->gstate = DE_GSTATE_DEFINED;

@@ -428,8 +428,8 @@ int operate(const ConstructionRow& row, DEMessageProc base, sDEObject* relation)
     for (int o = 0; o < row.outputCount; ++o) {
         const OutputRole& out = row.outputs[o];
         in.outputs[o] = input(relation, out.attribute, indexOfOutput(row, o), false, out.lookupClass);
-        if (in.outputs[o] == nullptr) return 0;
-        in.defined[o] = true;
+        if (in.outputs[o] == nullptr && !out.optional) return 0;
+        in.defined[o] = in.outputs[o] != nullptr;
     }
     in.output = in.outputs[0];
     in.mk = DEGetMathKernelInstance();
@@ -450,10 +450,17 @@ int operate(const ConstructionRow& row, DEMessageProc base, sDEObject* relation)
             }
         }
     }
-    const Computed result = complete && row.compute != nullptr ? row.compute(in) : Computed::Undefined;
+    const Computed result = (complete || row.computeIncomplete) && row.compute != nullptr ? row.compute(in)
+                                                                                        : Computed::Undefined;
     if (result == Computed::NoOutput) return 0;
-    for (int o = 0; o < row.outputCount; ++o)
-        if (!setDefinedAndNotify(in.outputs[o], result == Computed::Defined && in.defined[o])) return -1;
+    for (int o = 0; o < row.outputCount; ++o) {
+        const bool defined = result == Computed::Defined && in.defined[o];
+        if (in.outputs[o] == nullptr) continue;
+        if (row.outputs[o].quiet)
+            setDefined(in.outputs[o], defined);
+        else if (!setDefinedAndNotify(in.outputs[o], defined))
+            return -1;
+    }
     if (result == Computed::Failed) return -1;
     return passOn(base, relation, DE_ID_OPERATE, nullptr);
 }
@@ -475,9 +482,12 @@ int describe(const ConstructionRow& row, sDEObject* relation, DEGetTextFacetInfo
         if (r < 0 || r >= row.roleCount) continue;
         const InputRole& role = row.roles[r];
         const int n = elementsOf(row, r, relation);
-        for (int i = 0; i < n; ++i, ++argument) {
+        for (int i = 0; i < n; ++i) {
             sDEObject* object = input(relation, role.attribute, i, false, lookupClass(role.kind));
+            // An optional role left empty takes no argument number.
+            if (object == nullptr && role.shape == RoleShape::Optional) continue;
             if (object != nullptr) setDescriptionStringArg(text, argument, object);
+            ++argument;
         }
     }
     writeToOutStream(gtf->out, text.c_str());
@@ -541,7 +551,9 @@ const DEWChar* defaultPrompt(const ConstructionRow& row, const PickState& picks)
     }
     const int r = n == 1 ? picks.roleOf[0] : picks.lastRole();
     if (r < 0) return nullptr;
-    return n == 1 ? row.roles[r].firstPrompt : row.roles[r].laterPrompt;
+    if (n == 1) return row.roles[r].firstPrompt;
+    const bool second = picks.filled[r] == 2 && row.roles[r].secondPrompt != nullptr;
+    return second ? row.roles[r].secondPrompt : row.roles[r].laterPrompt;
 }
 
 bool allRolesFilled(const ConstructionRow& row, const PickState& picks) {
@@ -666,7 +678,10 @@ int constructorInput(const ConstructionRow& row, sDEObject* relation, DEProcessC
     picks.prototype = relation;
     picks.pci = pci;
     picks.mk = DEGetMathKernelInstance();
-    if (judgePicks(picks) != 1) return 0;
+    if (judgePicks(picks) != 1) {
+        pci->prompt = row.refusedPrompt;
+        return 0;
+    }
     const DEWChar* key = row.promptFor != nullptr ? row.promptFor(picks) : defaultPrompt(row, picks);
     pci->prompt = key != nullptr ? DEGetStringIndex(key, 0) : 0;
     if (openRole >= 0) return openListInput(picks, openRole);
@@ -986,6 +1001,7 @@ std::vector<const DEWChar*> keysOf(const ConstructionRow& row) {
         add(row.roles[r].laterPrompt);
     }
     for (const DEWChar* key : row.countPrompts) add(key);
+    for (int r = 0; r < row.roleCount; ++r) add(row.roles[r].secondPrompt);
     add(row.endPrompt);
     if (!row.prefixedDescription) add(row.descriptionKey);
     for (const DEWChar* key : row.otherKeys) add(key);

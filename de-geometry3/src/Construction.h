@@ -64,7 +64,8 @@ enum class InputKind {
 // How many elements an input attribute holds.
 enum class RoleShape {
     Fixed,      // exactly `count`
-    Optional,   // `count`, which may be null (none) in documents; picks still fill it
+    Optional,   // `count`, which may be null (none) in documents; picks still fill it; empty, it
+                // takes no description argument number
     OpenEnded,  // `count` or more (the shared open list of a row)
 };
 
@@ -84,6 +85,7 @@ struct InputRole {
     InputKind kind = InputKind::Any;
     const DEWChar* firstPrompt = nullptr;  // the prompt when this role is picked first
     const DEWChar* laterPrompt = nullptr;  // the prompt when this role is picked after the first
+    const DEWChar* secondPrompt = nullptr;  // after the first, for the second element of the role
     RoleShape shape = RoleShape::Fixed;
     // A further test of a (dereferenced) candidate for this role, beside
     // its kind; may read the picks so far. Null accepts every object of the kind.
@@ -96,6 +98,8 @@ struct OutputRole {
     int attribute = 0;     // out_... id
     int lookupClass = 0;   // the class operate looks it up with; 0: any
     int createdClass = 0;  // the class a pick step creates
+    bool optional = false;  // may be missing: operate computes without it (null)
+    bool quiet = false;     // its defined state is set, its observers are not notified
 };
 
 // What a computation made of the outputs.
@@ -301,6 +305,7 @@ struct ConstructionRow {
     bool distinctPoints = false;  // a point may not be, equal or coincide with an earlier point
     bool repeatsAllowed = false;  // the same object may be picked twice
     int tooManyAnswer = 0;        // the answer to more picks than the roles take
+    int refusedPrompt = 0;        // the prompt left by a refused pick
     ToolFlag toolFlag;
     // The role of a (dereferenced) pick; -1 refuses it. Null: the first
     // role not yet full whose kind and test accept it.
@@ -321,6 +326,7 @@ struct ConstructionRow {
 
     // Recomputation.
     Computed (*compute)(ConstructionInputs& in) = nullptr;
+    bool computeIncomplete = false;  // compute runs with missing inputs too (null), e.g. to set a state
 
     // Description ("desc").
     const DEWChar* descriptionKey = nullptr;

@@ -15,11 +15,11 @@
 #include <ovx/DEWChar.h>
 
 #define OVX_GEOMETRY3_CLASSES(BUILT, PENDING, LOCUS_STEP)                                 \
-    PENDING(angle_by_circle_arc3, 3000, DE_ID_OBJECT, 0)                                  \
-    PENDING(angle_by_line_and_plane3, 3001, DE_ID_OBJECT, 0)                              \
-    PENDING(angle_by_three_points3, 3002, DE_ID_OBJECT, 0)                                \
-    PENDING(angle_mark3, 3003, DE_ID_GOBJECT, 80)                                         \
-    PENDING(area_of_object3, 3007, DE_ID_OBJECT, 4)                                       \
+    BUILT(angle_by_circle_arc3)                                                           \
+    BUILT(angle_by_line_and_plane3)                                                       \
+    BUILT(angle_by_three_points3)                                                         \
+    BUILT(angle_mark3)                                                                    \
+    BUILT(area_of_object3)                                                                \
     BUILT(arrowhint3)                                                                     \
     PENDING(box_by_two_points3, 3010, DE_ID_OBJECT, 0)                                    \
     BUILT(circle_arc_by_three_points3)                                                    \
@@ -29,19 +29,19 @@
     BUILT(circle_on_plane_by_center_and_point3)                                           \
     BUILT(circle_on_plane_by_center_and_radius3)                                          \
     BUILT(cone_by_conic_and_point3)                                                       \
-    PENDING(conic_by_five_coplanar_lines3, 3027, DE_ID_OBJECT, 0)                         \
-    PENDING(conic_by_five_coplanar_points3, 3028, DE_ID_OBJECT, 0)                        \
-    PENDING(conic_by_quadric_and_plane3, 3029, DE_ID_OBJECT, 0)                           \
-    PENDING(conic_of_subconic3, 3030, DE_ID_OBJECT, 0)                                    \
+    BUILT(conic_by_five_coplanar_lines3)                                                  \
+    BUILT(conic_by_five_coplanar_points3)                                                 \
+    BUILT(conic_by_quadric_and_plane3)                                                    \
+    BUILT(conic_of_subconic3)                                                             \
     BUILT(conic3)                                                                         \
     BUILT(cylinder_by_axis_and_point3)                                                    \
     BUILT(cylinder_product_of_conic_and_line3)                                            \
     BUILT(cylinder_product_of_conic_and_vector3)                                          \
-    PENDING(distance_between_two_objects3, 3034, DE_ID_OBJECT, 0)                         \
-    PENDING(distance_mark3, 3035, DE_ID_GOBJECT, 72)                                      \
-    PENDING(dotprod_of_two_vectors3, 3036, DE_ID_OBJECT, 0)                               \
-    PENDING(edge_of_polynet3, 3037, DE_ID_OBJECT, 8)                                      \
-    PENDING(edge_of_subplane3, 3038, DE_ID_OBJECT, 4)                                     \
+    BUILT(distance_between_two_objects3)                                                  \
+    BUILT(distance_mark3)                                                                 \
+    BUILT(dotprod_of_two_vectors3)                                                        \
+    BUILT(edge_of_polynet3)                                                               \
+    BUILT(edge_of_subplane3)                                                              \
     BUILT(face_of_polynet3)                                                               \
     BUILT(free_crystal_ball3)                                                             \
     BUILT(free_lens)                                                                      \
@@ -64,7 +64,7 @@
     BUILT(label_of_polynet3)                                                              \
     BUILT(label_of_quadric3)                                                              \
     BUILT(label_of_vector3)                                                               \
-    PENDING(length_of_object3, 3124, DE_ID_OBJECT, 0)                                     \
+    BUILT(length_of_object3)                                                              \
     BUILT(lens)                                                                           \
     BUILT(line_by_two_planes3)                                                            \
     BUILT(line_by_two_points3)                                                            \
@@ -76,15 +76,15 @@
     BUILT(line_perpendicular_to_plane_by_point3)                                          \
     BUILT(line3)                                                                          \
     LOCUS_STEP()                                                                          \
-    PENDING(object_image_by_axis_and_angle_rotation3, 3139, DE_ID_OBJECT, 4)              \
-    PENDING(object_image_by_axis_and_points_rotation3, 3140, DE_ID_OBJECT, 0)             \
-    PENDING(object_image_by_center_and_factor_inversion3, 3141, DE_ID_OBJECT, 0)          \
-    PENDING(object_image_by_dilation3, 3142, DE_ID_OBJECT, 0)                             \
-    PENDING(object_image_by_line_reflection3, 3143, DE_ID_OBJECT, 0)                      \
-    PENDING(object_image_by_plane_reflection3, 3144, DE_ID_OBJECT, 0)                     \
-    PENDING(object_image_by_point_reflection3, 3145, DE_ID_OBJECT, 0)                     \
-    PENDING(object_image_by_reference_sphere_inversion3, 3146, DE_ID_OBJECT, 0)           \
-    PENDING(object_image_by_translation3, 3147, DE_ID_OBJECT, 0)                          \
+    BUILT(object_image_by_axis_and_angle_rotation3)                                       \
+    BUILT(object_image_by_axis_and_points_rotation3)                                      \
+    BUILT(object_image_by_center_and_factor_inversion3)                                   \
+    BUILT(object_image_by_dilation3)                                                      \
+    BUILT(object_image_by_line_reflection3)                                               \
+    BUILT(object_image_by_plane_reflection3)                                              \
+    BUILT(object_image_by_point_reflection3)                                              \
+    BUILT(object_image_by_reference_sphere_inversion3)                                    \
+    BUILT(object_image_by_translation3)                                                   \
     BUILT(plane_bisector_by_three_points3)                                                \
     BUILT(plane_by_line_and_point3)                                                       \
     BUILT(plane_by_three_points3)                                                         \
@@ -105,13 +105,13 @@
     BUILT(point_middle_of_two_points3)                                                    \
     BUILT(point3)                                                                         \
     BUILT(pointhint3)                                                                     \
-    PENDING(points_by_circle_and_sphere3, 3193, DE_ID_OBJECT, 0)                          \
-    PENDING(points_by_line_and_conic3, 3194, DE_ID_OBJECT, 0)                             \
-    PENDING(points_by_line_and_quadric3, 3195, DE_ID_OBJECT, 0)                           \
-    PENDING(points_by_plane_and_conic3, 3196, DE_ID_OBJECT, 0)                            \
-    PENDING(points_by_three_surfaces3, 3197, DE_ID_OBJECT, 0)                             \
-    PENDING(points_by_two_circles3, 3198, DE_ID_OBJECT, 0)                                \
-    PENDING(points_by_two_coplanar_circles3, 3199, DE_ID_OBJECT, 0)                       \
+    BUILT(points_by_circle_and_sphere3)                                                   \
+    BUILT(points_by_line_and_conic3)                                                      \
+    BUILT(points_by_line_and_quadric3)                                                    \
+    BUILT(points_by_plane_and_conic3)                                                     \
+    BUILT(points_by_three_surfaces3)                                                      \
+    BUILT(points_by_two_circles3)                                                         \
+    BUILT(points_by_two_coplanar_circles3)                                                \
     BUILT(polar_line_by_point_and_conic3)                                                 \
     BUILT(polar_plane_by_point_and_quadric3)                                              \
     BUILT(polar_point_by_line_and_conic3)                                                 \
@@ -140,20 +140,20 @@
     BUILT(subline3)                                                                       \
     BUILT(subplane3)                                                                      \
     PENDING(tetrahedron_by_four_points3, 3268, DE_ID_OBJECT, 0)                           \
-    PENDING(trace_of_object3, 3273, DE_ID_OBJECT, 16)                                     \
-    PENDING(trace3, 3272, DE_ID_GOBJECT, 28)                                              \
+    BUILT(trace_of_object3)                                                               \
+    BUILT(trace3)                                                                         \
     BUILT(transfo3)                                                                       \
     BUILT(triangle_by_three_points3)                                                      \
     BUILT(vector_by_two_points3)                                                          \
     BUILT(vector_crossprod_of_two_vectors3)                                               \
     BUILT(vector_sum_of_two_vectors3)                                                     \
     BUILT(vector3)                                                                        \
-    PENDING(vertex_of_polynet3, 3283, DE_ID_OBJECT, 8)                                    \
-    PENDING(vertex_of_subconic3, 3284, DE_ID_OBJECT, 4)                                   \
-    PENDING(vertex_of_subline3, 3285, DE_ID_OBJECT, 4)                                    \
-    PENDING(vertex_of_subplane3, 3286, DE_ID_OBJECT, 4)                                   \
-    PENDING(vertex_of_vector3, 3287, DE_ID_OBJECT, 4)                                     \
-    PENDING(volume_of_object3, 3289, DE_ID_OBJECT, 4)                                     \
+    BUILT(vertex_of_polynet3)                                                             \
+    BUILT(vertex_of_subconic3)                                                            \
+    BUILT(vertex_of_subline3)                                                             \
+    BUILT(vertex_of_subplane3)                                                            \
+    BUILT(vertex_of_vector3)                                                              \
+    BUILT(volume_of_object3)                                                              \
     BUILT(parallel_lens)                                                                  \
     BUILT(photo_lens)
 

@@ -29,6 +29,14 @@ sDEOutStream* writeToOutStream(sDEOutStream* stream, const DEWChar* text) {
     return stream;
 }
 
+void writeConsoleLine(int level, const std::u16string& text) {
+    DEConsole console{};
+    if (DEGetConsole(&console) != 1 || console.write == nullptr) return;
+    if (console.marker) console.marker(console.user, level);
+    console.write(console.user, text.c_str(), static_cast<int>(text.size()));
+    if (console.marker) console.marker(console.user, DEEnd);
+}
+
 void appendTextCallback(void* user, const DEWChar* text, int count) {
     if (user != nullptr && text != nullptr && count > 0) static_cast<WideString*>(user)->append(text, count);
 }
@@ -118,6 +126,30 @@ int lineLikeDistance(sDEObject* object, DEComputeDistance3Info* acd) {
         return -1;
     return MK(mk, MKGetDistanceBetweenTwoLines3)(self.line, self.subset, other.line, other.subset,
                                                  acd->anchor0, acd->anchor1, acd->distance);
+}
+
+bool isLineLikeDistanceTarget(sDEObject* other) {
+    return isLineKind(other);
+}
+
+bool answerLineLikeDistance(sDEObject* object, int message, void* argument, int& answer) {
+    switch (message) {
+        case DE_ID_COMPUTE_DISTANCE3:
+            answer = lineLikeDistance(object, static_cast<DEComputeDistance3Info*>(argument));
+            return true;
+        case DE_ID_QUERY_DISTANCE3_SOURCE:
+            answer = 1;
+            return true;
+        case DE_ID_QUERY_DISTANCE3_TARGET:
+            answer = isLineLikeDistanceTarget(static_cast<sDEObject*>(argument)) ? 1 : 0;
+            return true;
+        default:
+            return false;
+    }
+}
+
+bool isPointDistanceTarget(sDEObject* other) {
+    return DEIsA(other, DE_ID_POINT3) == 1 || isLineKind(other) || isPlaneKind(other);
 }
 
 int sphereImageType(const MKFunctionTable* mk, sMKQuadric3* quadric) {

@@ -27,6 +27,8 @@ void setDefined(sDEObject* object, bool flag);
 bool setDefinedAndNotify(sDEObject* object, bool flag);
 
 sDEOutStream* writeToOutStream(sDEOutStream* stream, const DEWChar* text);
+// One message on the engine console: the level's marker, the text, DEEnd.
+void writeConsoleLine(int level, const std::u16string& text);
 // A write callback appending to the WideString its user pointer designates.
 void appendTextCallback(void* user, const DEWChar* text, int count);
 // Appends the value text of a point in space, the kernel's text: reading it
@@ -97,6 +99,13 @@ int storeConicInversionImage(const MKFunctionTable* mk, sDEObject* destination, 
 // and the distance of the kernel; -1 when a record field is missing or an
 // object is not line-like.
 int lineLikeDistance(sDEObject* object, DEComputeDistance3Info* acd);
+// The objects whose distance a line-like object measures (line-like ones),
+// and those a point measures (points, line-like and plane-like objects).
+bool isLineLikeDistanceTarget(sDEObject* other);
+bool isPointDistanceTarget(sDEObject* other);
+// compute_distance3, query_distance3_source and query_distance3_target of
+// a line-like kind; false for the other messages.
+bool answerLineLikeDistance(sDEObject* object, int message, void* argument, int& answer);
 
 // The ratio of two measures into factor: measure(real, i) writes the
 // receiver's measure (i = 0) or the other object's (i = 1) into the real and

@@ -17,6 +17,22 @@ bool dehomogenize(double point[4]) {
     return true;
 }
 
+double dot3(const double a[3], const double b[3]) {
+    return a[0] * b[0] + a[1] * b[1] + a[2] * b[2];
+}
+
+double distance3(const double a[3], const double b[3]) {
+    const double d[3] = {b[0] - a[0], b[1] - a[1], b[2] - a[2]};
+    return std::sqrt(dot3(d, d));
+}
+
+bool normalize3(double v[3]) {
+    const double length = std::sqrt(dot3(v, v));
+    if (!std::isfinite(length) || length < std::ldexp(1.0, -40)) return false;
+    for (int i = 0; i < 3; ++i) v[i] /= length;
+    return true;
+}
+
 int householderRankAndBasis(int count, const double (*vectors)[3], double basis[3][3], double threshold) {
     // a holds the vectors as columns; q accumulates the reflections.
     double a[3][8] = {};

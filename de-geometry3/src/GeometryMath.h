@@ -8,6 +8,12 @@ namespace de {
 // when |w| is below 2^-40 (a point at infinity) or a coordinate is not finite.
 bool dehomogenize(double point[4]);
 
+// Scales v to length 1. False, leaving it, when its length is below 2^-40
+// or not finite.
+bool normalize3(double v[3]);
+double dot3(const double a[3], const double b[3]);
+double distance3(const double a[3], const double b[3]);
+
 // From count 3-vectors (rows of `vectors`), an orthonormal basis of space
 // written as the columns of basis[row][column]: the first `rank` columns span
 // the vectors, the others their orthogonal complement. A column whose

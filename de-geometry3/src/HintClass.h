@@ -1,5 +1,7 @@
 // The procedure the hint classes share: a plain data part set whole by one
-// message, drawn by its glyph function while defined.
+// message, drawn by its glyph function while defined. The marks the measures
+// keep are such classes too: they also answer a get message, have a label
+// class, start undefined and answer for their drawing.
 #ifndef OVX_GEOMETRY3_HINTCLASS_H
 #define OVX_GEOMETRY3_HINTCLASS_H
 
@@ -22,6 +24,14 @@ struct HintClassRow {
     int setMessage;         // the message that sets the whole data part
     void (*draw)(const Info& hint, const MKGraphicDevice& device);
     void (*adjust)(Info& hint);  // applied after a set; may be null
+    int getMessage = 0;          // copies the whole data part out; 0: none
+    int labelClass = 0;          // answer of get_label_relation_class; 0: the base's
+    int dimension = 3;           // answer of get_primitive_dimension
+    bool nameLabel = true;       // false: query_accept_name_label answers 0
+    bool definedAtCreation = true;
+    // Draws a defined hint and answers render_graphic3 (0 drawn, -1 failed);
+    // null: draw, answering 0.
+    int (*render)(const Info& hint, const DEGraphicDevice& device) = nullptr;
 };
 
 template <class Info>
@@ -32,7 +42,7 @@ int hintProc(const HintClassRow<Info>& row, DEMessageProc baseProc, sDEObject* o
         case DE_ID_NOTIFY_CREATION: {
             if (G3_FAILS(rep != 0)) return -1;
             *rep = row.initial;
-            setDefined(object, true);
+            setDefined(object, row.definedAtCreation);
             unsigned mask = row.creationMask;
             return passOn(baseProc, object, message, &mask);
         }
@@ -40,14 +50,27 @@ int hintProc(const HintClassRow<Info>& row, DEMessageProc baseProc, sDEObject* o
             if (!copyRepFrom(rep, argument, row.classId)) return -1;
             break;
         case DE_ID_GET_PRIMITIVE_DIMENSION:
-            return 3;
+            return row.dimension;
+        case DE_ID_GET_LABEL_RELATION_CLASS:
+            if (row.labelClass == 0) break;
+            return row.labelClass;
+        case DE_ID_QUERY_ACCEPT_NAME_LABEL:
+            if (row.nameLabel) break;
+            return 0;
         case DE_ID_RENDER_GRAPHIC3: {
             auto* dev = static_cast<DEGraphicDevice*>(argument);
             if (G3_FAILS(dev != 0) || G3_FAILS(rep != 0)) return -1;
-            if (isDefined(object)) row.draw(*rep, dev->mkDevice);
+            if (!isDefined(object)) return 0;
+            if (row.render != nullptr) return row.render(*rep, *dev);
+            row.draw(*rep, dev->mkDevice);
             return 0;
         }
         default:
+            if (message != 0 && message == row.getMessage) {
+                if (G3_FAILS(argument != 0) || G3_FAILS(rep != 0)) return -1;
+                std::memcpy(argument, rep, sizeof(Info));
+                return 1;
+            }
             if (message != row.setMessage) break;
             if (G3_FAILS(argument != 0) || G3_FAILS(rep != 0)) return -1;
             std::memcpy(rep, argument, sizeof(Info));

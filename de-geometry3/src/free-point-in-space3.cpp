@@ -183,15 +183,7 @@ bool makeDragData(const MKFunctionTable* mk, sMKPoint3* pos, FpisManipulationDat
     }
     if (ok) {
         const int s = MK(mk, MKGetLineByTwoPoints3)(pos, data.zInfPoint, data.zLine);
-        if (s == 0) {
-            DEConsole console{};
-            if (DEGetConsole(&console) == 1 && console.write != nullptr) {
-                if (console.marker) console.marker(console.user, DEWarning);
-                const std::u16string text = u"getLineByTwoPoints3 failed";
-                console.write(console.user, text.c_str(), static_cast<int>(text.size()));
-                if (console.marker) console.marker(console.user, DEEnd);
-            }
-        }
+        if (s == 0) writeConsoleLine(DEWarning, u"getLineByTwoPoints3 failed");
         ok = s >= 0 && MK(mk, MKGetPlaneByLineAndPoint3)(pos, data.xyInfLine, data.xyPlane) > 0;
     }
     if (ex) MK(mk, MKDestroyPoint3)(ex);

@@ -72,16 +72,8 @@ struct Line3Kind : SingleHandleValue<sMKLine3, MK_SLOT_MKCreateLine3, MK_SLOT_MK
 
     static bool handle(sDEObject* object, Rep* rep, int message, void* argument, int& answer) {
         if (CarrierMessages<Line3Kind>::handle(object, rep, message, argument, answer)) return true;
+        if (answerLineLikeDistance(object, message, argument, answer)) return true;
         switch (message) {
-            case DE_ID_COMPUTE_DISTANCE3:
-                answer = lineLikeDistance(object, static_cast<DEComputeDistance3Info*>(argument));
-                return true;
-            case DE_ID_QUERY_DISTANCE3_SOURCE:
-                answer = 1;
-                return true;
-            case DE_ID_QUERY_DISTANCE3_TARGET:
-                answer = DEIsA(static_cast<sDEObject*>(argument), DE_ID_LINE3) == 1;
-                return true;
             case DE_ID_QUERY_TRACE3_SOURCE:
                 return answerTraceSource(object, answer);
             default:

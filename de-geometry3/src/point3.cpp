@@ -234,12 +234,9 @@ struct Point3Kind
             case DE_ID_QUERY_DISTANCE3_SOURCE:
                 answer = 1;
                 return true;
-            case DE_ID_QUERY_DISTANCE3_TARGET: {
-                auto* other = static_cast<sDEObject*>(argument);
-                answer = DEIsA(other, DE_ID_POINT3) == 1 || DEIsA(other, DE_ID_LINE3) == 1 ||
-                         DEIsA(other, DE_ID_PLANE3) == 1;
+            case DE_ID_QUERY_DISTANCE3_TARGET:
+                answer = isPointDistanceTarget(static_cast<sDEObject*>(argument)) ? 1 : 0;
                 return true;
-            }
             case DE_ID_GET_BARYCENTER: {
                 sMKPoint3* target = nullptr;
                 const MKFunctionTable* mk = DEGetMathKernelInstance();

@@ -8,8 +8,8 @@
 #include <string>
 
 #include "Geometry3Classes.h"
-#include "GraphicCommands.h"
 #include "ImplicitObjects.h"
+#include "ValueDrawing.h"
 #include "ValueKind.h"
 
 namespace de {
@@ -99,26 +99,11 @@ struct Subline3Kind {
 
     static int render(const MKFunctionTable* mk, sDEObject* object, Rep& rep, const DEGraphicDevice& dev) {
         if (!isDefined(object) || rep.type == DE_SUBLINE3_POINT) return 0;
-        sMKLineSubset3* subset = MK(mk, MKCreateLineSubset3)();
-        if (G3_FAILS(subset != 0)) return -1;
-        MKGraphicDevice device = dev.mkDevice;
-        const bool drawn = MK(mk, MKCopyLineSubset3)(rep.subset, subset) >= 0 &&
-                           MK(mk, MKClipLineSubset3)(subset, rep.line, dev.clippingTransfo) >= 0 &&
-                           MK(mk, MKDiscretizeGraphicLine3)(subset, rep.line, &device) >= 0;
-        MK(mk, MKDestroyLineSubset3)(subset);
-        if (!drawn) return -1;
-        if ((device.acceptedKinds & MK_GRAPHIC_ACCEPT_POINTS) == 0 || device.callback == nullptr) return 0;
-        sendBegin(device, MK_PRIMITIVE_POINTS);
-        for (int i = 0; i < rep.vertexCount; ++i) {
-            const int inside = MK(mk, MKClipPoint3)(rep.vertices[i], dev.clippingTransfo);
-            if (inside < 0) return -1;
-            if (inside == 0) continue;
-            double p[4];
-            if (MK(mk, MKGetPointDoubleCoordinates3)(rep.vertices[i], p) < 0) return -1;
-            sendVertex(device, p);
-        }
-        sendEnd(device);
-        return 0;
+        sMKLineSubset3* scratch = nullptr;
+        const int drawn = drawClippedLine(mk, rep.subset, rep.line, dev, scratch);
+        if (scratch != nullptr) MK(mk, MKDestroyLineSubset3)(scratch);
+        if (drawn < 0) return -1;
+        return drawVisibleVertices(mk, rep.vertexCount, rep.vertices, dev);
     }
 
     static int applyTransfo(const MKFunctionTable* mk, sMKTransfo3* transfo, Rep& source, Rep& destination) {
@@ -154,6 +139,7 @@ struct Subline3Kind {
 
     static bool handle(sDEObject* object, Rep* rep, int message, void* argument, int& answer) {
         if (SubtypeMessages<Subline3Kind>::handle(rep, message, argument, answer)) return true;
+        if (answerLineLikeDistance(object, message, argument, answer)) return true;
         const MKFunctionTable* mk = DEGetMathKernelInstance();
         switch (message) {
             case DE_ID_GET_SUBLINE3_INFO:
@@ -168,9 +154,6 @@ struct Subline3Kind {
                         : -1;
                 return true;
             }
-            case DE_ID_COMPUTE_DISTANCE3:
-                answer = lineLikeDistance(object, static_cast<DEComputeDistance3Info*>(argument));
-                return true;
             case DE_ID_COMPUTE_LENGTH3: {
                 auto* acl = static_cast<DEComputeLength3Info*>(argument);
                 if (G3_FAILS(acl != 0) || G3_FAILS(mk != 0)) return answerFailed(answer);

@@ -10,15 +10,12 @@
 
 #include "Geometry3Classes.h"
 #include "ImplicitObjects.h"
+#include "ValueDrawing.h"
 #include "ValueKind.h"
 
 namespace de {
 
 namespace {
-
-// Polygons within this distance of the origin on every axis are drawn whole:
-// the discretizer copes with them without a clip.
-constexpr double kUnclippedBound = 60.0;
 
 bool isPolygon(int type) {
     return type >= DE_SUBPLANE3_TRIANGLE && type <= DE_SUBPLANE3_POLYGON;
@@ -82,34 +79,12 @@ struct Subplane3Kind {
         return true;
     }
 
-    // Whether the region is a polygon within the bound of the origin.
-    static bool nearTheOrigin(const MKFunctionTable* mk, Rep& rep) {
-        if (!isPolygon(rep.type)) return false;
-        double low[3], high[3];
-        if (MK(mk, MKGetSubplaneXYZBoundingBox)(rep.plane, rep.subset, low, high) != 1) return false;
-        for (int i = 0; i < 3; ++i)
-            if (!(std::fabs(low[i]) < kUnclippedBound && std::fabs(high[i]) < kUnclippedBound)) return false;
-        return true;
-    }
-
-    // Polygons near the origin are drawn whole; other regions clipped, the
-    // polygons and sectors by the curve clip, the unbounded regions by the
-    // surface clip.
     static int render(const MKFunctionTable* mk, sDEObject* object, Rep& rep, const DEGraphicDevice& dev) {
         if (!isDefined(object)) return 0;
-        MKGraphicDevice device = dev.mkDevice;
-        if (nearTheOrigin(mk, rep))
-            return MK(mk, MKDiscretizeGraphicPlane3)(rep.subset, rep.plane, &device) >= 0 ? 0 : -1;
-        sMKTransfo3* clip = rep.type >= DE_SUBPLANE3_SECTOR && rep.type <= DE_SUBPLANE3_POLYGON
-                                ? dev.clippingTransfo
-                                : dev.surfaceClippingTransfo;
-        sMKPlaneSubset3* subset = MK(mk, MKCreatePlaneSubset3)();
-        if (G3_FAILS(subset != 0)) return -1;
-        const bool drawn = MK(mk, MKCopyPlaneSubset3)(rep.subset, subset) >= 0 &&
-                           MK(mk, MKClipPlaneSubset3)(subset, rep.plane, clip) >= 0 &&
-                           MK(mk, MKDiscretizeGraphicPlane3)(subset, rep.plane, &device) >= 0;
-        MK(mk, MKDestroyPlaneSubset3)(subset);
-        return drawn ? 0 : -1;
+        sMKPlaneSubset3* scratch = nullptr;
+        const int drawn = drawPlaneRegion(mk, rep.plane, rep.subset, rep.type, dev, scratch);
+        if (scratch != nullptr) MK(mk, MKDestroyPlaneSubset3)(scratch);
+        return drawn;
     }
 
     static int applyTransfo(const MKFunctionTable* mk, sMKTransfo3* transfo, Rep& source, Rep& destination) {

@@ -9,8 +9,8 @@
 
 #include "CoordinateFacets.h"
 #include "Geometry3Classes.h"
-#include "GraphicCommands.h"
 #include "ImplicitObjects.h"
+#include "ValueDrawing.h"
 #include "ValueKind.h"
 
 namespace de {
@@ -44,6 +44,11 @@ struct Vector3Kind {
         if (G3_FAILS(rep.vec != 0)) return false;
         rep.pt = MK(mk, MKCreatePoint3)();
         if (G3_FAILS(rep.pt != 0)) return false;
+        // Until it is given one, a vector starts at the origin of space: a
+        // vector read with its components alone is written back with an
+        // origin that reads again.
+        static const double kOrigin[4] = {0, 0, 0, 1};
+        if (G3_FAILS(MK(mk, MKSetPointDoubleCoordinates3)(kOrigin, rep.pt) >= 0)) return false;
         rep.line = MK(mk, MKCreateLine3)();
         if (G3_FAILS(rep.line != 0)) return false;
         rep.subset = MK(mk, MKCreateLineSubset3)();
@@ -101,30 +106,10 @@ struct Vector3Kind {
         return true;
     }
 
-    // An arrow from the origin O to the tip Q = O + w V, with the length of
-    // V as the tip's parameter, and both ends as points; nothing when the
-    // origin is outside the view box.
+    // The arrow; nothing when the origin is outside the view box.
     static int render(const MKFunctionTable* mk, sDEObject* object, Rep& rep, const DEGraphicDevice& dev) {
-        if (!isDefined(object) || dev.mkDevice.callback == nullptr) return 0;
-        const int inside = MK(mk, MKClipPoint3)(rep.pt, dev.clippingTransfo);
-        if (inside <= 0) return 0;
-        double o[4], v[3];
-        if (MK(mk, MKGetPointDoubleCoordinates3)(rep.pt, o) < 0 ||
-            MK(mk, MKGetVectorDoubleCoordinates3)(rep.vec, v) < 0)
-            return -1;
-        const double q[4] = {o[0] + o[3] * v[0], o[1] + o[3] * v[1], o[2] + o[3] * v[2], o[3]};
-        const double start = 0.0;
-        const double length = std::sqrt(v[0] * v[0] + v[1] * v[1] + v[2] * v[2]);
-        const MKGraphicDevice& device = dev.mkDevice;
-        sendBegin(device, MK_PRIMITIVE_LINE_PIECES);
-        sendVertex(device, o, 0, &start);
-        sendVertex(device, q, 2, &length);
-        sendEnd(device);
-        sendBegin(device, MK_PRIMITIVE_POINTS);
-        sendVertex(device, o);
-        sendVertex(device, q);
-        sendEnd(device);
-        return 0;
+        if (!isDefined(object)) return 0;
+        return drawVectorArrow(mk, rep.pt, rep.vec, dev);
     }
 
     static int applyTransfo(const MKFunctionTable* mk, sMKTransfo3* transfo, Rep& source, Rep& destination) {
@@ -189,6 +174,7 @@ struct Vector3Kind {
 
     static bool handle(sDEObject* object, Rep* rep, int message, void* argument, int& answer) {
         if (CoordinateMessages<Vector3Kind>::handle(object, rep, message, argument, answer)) return true;
+        if (answerLineLikeDistance(object, message, argument, answer)) return true;
         const MKFunctionTable* mk = DEGetMathKernelInstance();
         switch (message) {
             case DE_ID_GET_VECTOR3_INFO:
@@ -215,9 +201,6 @@ struct Vector3Kind {
             }
             case DE_ID_DOES_BELONG_TO:
                 answer = doesBelongTo(object, *rep, static_cast<sDEObject*>(argument));
-                return true;
-            case DE_ID_COMPUTE_DISTANCE3:
-                answer = lineLikeDistance(object, static_cast<DEComputeDistance3Info*>(argument));
                 return true;
             case DE_ID_COMPUTE_LENGTH3:
                 if (G3_FAILS(mk != 0)) return answerFailed(answer);

@@ -35,6 +35,8 @@ struct DialogClass {
     Dialog* (*make)(sDEObject* object, QWidget* parent);
     // run_modal_dialog with a present dialog and record.
     int (*run)(Dialog* dialog, Info* info);
+    // The answer of run_modal_dialog without a record.
+    int missingRecordAnswer = -1;
 };
 
 template <class Dialog, class Info>
@@ -57,6 +59,7 @@ int dialogProc(const DialogClass<Dialog, Info>& c, DEMessageProc baseProc, sDEOb
         case DE_ID_RUN_MODAL_DIALOG: {
             if (DEQT_FAILS(c.source, rep->dialog != 0)) return -1;
             auto* info = static_cast<Info*>(argument);
+            if (info == nullptr && c.missingRecordAnswer >= 0) return c.missingRecordAnswer;
             if (DEQT_FAILS(c.source, info != 0)) return -1;
             return c.run(rep->dialog, info);
         }

@@ -7,6 +7,7 @@
 #include <QFontDialog>
 #include <QHash>
 #include <QKeyEvent>
+#include <QLayout>
 #include <QMouseEvent>
 #include <QPaintDevice>
 #include <QPainter>
@@ -341,7 +342,12 @@ bool runFontDialog(FontDialogInfo* info, QWidget* parent) {
     bool ok = false;
     QFont font = QFontDialog::getFont(&ok, fontFromFontInfo(&info->font), parent);
     if (!ok) return false;
-    if (info->font.family) qStringToWideBuffer(info->font.family, info->capacity, font.family());
+    storeChosenFont(info, font);
+    return true;
+}
+
+void storeChosenFont(FontDialogInfo* info, const QFont& font) {
+    if (info->font.family) qStringToWideBuffer(info->font.family, info->familyCapacity, font.family());
     info->font.pointSize = font.pointSize();
     unsigned style = 0;
     if (font.weight() > QFont::Medium) style |= 1;
@@ -349,7 +355,6 @@ bool runFontDialog(FontDialogInfo* info, QWidget* parent) {
     if (font.underline()) style |= 8;
     if (font.strikeOut()) style |= 4;
     info->font.style = style;
-    return true;
 }
 
 QList<ChoiceItem> choiceItemsFromMenu(sDEObject* object, const QString& menuName, int classId) {
@@ -372,6 +377,15 @@ QList<ChoiceItem> choiceItemsFromMenu(sDEObject* object, const QString& menuName
     return items;
 }
 
+void writeConsole(int level, const QString& text) {
+    DEConsole console{};
+    if (DEGetConsole(&console) < 0) return;
+    const std::u16string t = text.toStdU16String();
+    if (console.marker) console.marker(console.user, level);
+    if (console.write) console.write(console.user, t.c_str(), static_cast<int>(t.size()));
+    if (console.marker) console.marker(console.user, DEEnd);
+}
+
 QString stripAmpersands(const QString& text) {
     QString copy = text;
     copy.remove(QLatin1Char('&'));
@@ -382,7 +396,13 @@ void setupPaletteDock(QDockWidget* dock) {
     if (!dock) return;
     dock->setFeatures(QDockWidget::DockWidgetClosable | QDockWidget::DockWidgetMovable |
                       QDockWidget::DockWidgetFloatable);
-    dock->setFixedWidth(220);
+    // Never narrower than the form inside it, which would clip it.
+    int width = 220;
+    if (QWidget* form = dock->widget()) {
+        if (form->layout() != nullptr) form->layout()->activate();
+        width = std::max({width, form->minimumWidth(), form->minimumSizeHint().width()});
+    }
+    dock->setFixedWidth(width);
 }
 
 void pixelsPerCentimetre(QPaintDevice* device, double* x, double* y) {

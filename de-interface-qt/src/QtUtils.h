@@ -8,6 +8,7 @@
 #include <ovxbase/DEHelpers.h>
 #include <ovxde/DEObject.h>
 #include <ovxinterface/DEInputEvents.h>
+#include <ovxinterfaceqt/DEDialogs.h>
 
 #include <QCursor>
 #include <QFont>
@@ -35,10 +36,7 @@ struct ChoiceItem {
 
 // The font record of runFontDialog: the font, then the capacity of its family
 // buffer in characters.
-struct FontDialogInfo {
-    DEFontInfo font;
-    int capacity;
-};
+using FontDialogInfo = DEFontDialogInfo;
 
 bool wideNToQString(QString& out, const DEWChar* text, int length);
 bool wideToQString(QString& out, const DEWChar* text);
@@ -75,8 +73,14 @@ bool keyEventToInputKey(QKeyEvent* event, DEProcessInputEventInfo* record);
 int modifierFlags(QMouseEvent* event);
 QFont fontFromFontInfo(const DEFontInfo* info);
 bool runFontDialog(FontDialogInfo* info, QWidget* parent);
+// The chosen font into the record: the family cut to the buffer, the point
+// size, the style bits rebuilt.
+void storeChosenFont(FontDialogInfo* info, const QFont& font);
 QList<ChoiceItem> choiceItemsFromMenu(sDEObject* object, const QString& menuName, int classId);
 QString stripAmpersands(const QString& text);
+// One message on the engine console at that level (DEDebug, DEWarning,
+// DEError), ended with the end marker.
+void writeConsole(int level, const QString& text);
 void setupPaletteDock(QDockWidget* dock);
 void pixelsPerCentimetre(QPaintDevice* device, double* x, double* y);
 

@@ -97,6 +97,13 @@ void ColorPicker::colorPicked(unsigned int color) {
     emit picked(color);
 }
 
+bool runColorPicker(ColorPicker& picker, QWidget* button) {
+    bool picked = false;
+    QObject::connect(&picker, &ColorPicker::picked, &picker, [&picked] { picked = true; });
+    picker.exec(button->mapToGlobal(QPoint(0, 0)));
+    return picked;
+}
+
 void ColorPicker::colorHovered(unsigned int color) {
     if (boxAction_) emit QMenu::hovered(boxAction_);
     emit hovered(color);

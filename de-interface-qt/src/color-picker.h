@@ -52,6 +52,10 @@ private:
     QTimer* guardTimer_ = nullptr;
 };
 
+// Runs the picker as a popup at the button's top-left corner; true when a
+// colour was picked, false when the popup was dismissed.
+bool runColorPicker(ColorPicker& picker, QWidget* button);
+
 }  // namespace deqt
 
 #endif

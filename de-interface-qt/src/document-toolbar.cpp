@@ -225,15 +225,7 @@ bool DocumentToolBar::setToolbar(sDEObject* bar) {
             sDEObject* bitmap = info.bitmap;
             if (!bitmap) {
                 bitmap = namedMember(tool, QStringLiteral("default_tool_bitmap"));
-                if (bitmap) {
-                    DEConsole console{};
-                    DEGetConsole(&console);
-                    const std::u16string line = u"DocumentWindow::setToolbar() : ASSIGN DEFAULT BITMAP";
-                    if (console.marker) console.marker(console.user, 1);
-                    if (console.write)
-                        console.write(console.user, line.c_str(), static_cast<int>(line.size()));
-                    if (console.marker) console.marker(console.user, 4);
-                }
+                if (bitmap) writeConsole(DEDebug, QStringLiteral("DocumentWindow::setToolbar() : ASSIGN DEFAULT BITMAP"));
             }
             if (!bitmap) continue;
             QIcon icon = iconSetFromBitmap(bitmap, nTools >= 2 ? arrow : nullptr);

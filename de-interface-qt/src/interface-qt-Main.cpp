@@ -10,14 +10,20 @@
 
 #include "ModuleIds.h"
 #include "QtUtils.h"
+#include "animation-palette.h"
 #include "application-window.h"
 #include "console-window.h"
 #include "document-window.h"
 #include "file-dialog.h"
+#include "font-dialog.h"
 #include "message-box-dialog.h"
 #include "printer-interface.h"
+#include "replay-construction-palette.h"
+#include "style-box.h"
 #include "system-clipboard.h"
 #include "text-interface.h"
+#include "view-palette.h"
+#include "view-selection-dialog.h"
 #include "window.h"
 
 namespace deqt {
@@ -56,18 +62,18 @@ bool registerClasses() {
         [] { return registerLater<DE_ID_TEMPLATE_SELECTION_DIALOG>(DE_ID_WINDOW); },
         register_printer_interface,
         register_message_box_dialog,
-        [] { return registerLater<DE_ID_STYLE_BOX>(DE_ID_WINDOW); },
-        [] { return registerLater<DE_ID_VIEW_PALETTE>(DE_ID_WINDOW); },
-        [] { return registerLater<DE_ID_ANIMATION_PALETTE>(DE_ID_WINDOW); },
-        [] { return registerLater<DE_ID_REPLAY_CONSTRUCTION_PALETTE>(DE_ID_WINDOW); },
+        register_style_box,
+        register_view_palette,
+        register_animation_palette,
+        register_replay_construction_palette,
         [] { return registerLater<DE_ID_EXPRESSION_PALETTE>(DE_ID_WINDOW); },
         [] { return registerLater<DE_ID_COORDINATES_PALETTE>(DE_ID_WINDOW); },
         [] { return registerLater<DE_ID_HELP_WINDOW>(DE_ID_WINDOW); },
-        [] { return registerLater<DE_ID_FONT_DIALOG>(DE_ID_WINDOW); },
+        register_font_dialog,
         [] { return registerLater<DE_ID_SETTINGS_DIALOG>(DE_ID_WINDOW); },
         register_system_clipboard,
         register_text_interface,
-        [] { return registerLater<DE_ID_VIEW_SELECTION_DIALOG>(DE_ID_WINDOW); },
+        register_view_selection_dialog,
         [] { return registerLater<DE_ID_TOOLBAR_CONFIGURATION_DIALOG>(DE_ID_WINDOW); },
     };
     static_assert(sizeof steps / sizeof steps[0] == 21, "the module's classes");

@@ -202,7 +202,7 @@ void OvxTextEdit::slotFont() {
     std::u16string family = font.family().toStdU16String();
     family.resize(256);
     info.font.family = family.data();
-    info.capacity = 256;
+    info.familyCapacity = 256;
     info.font.pointSize = static_cast<int>(font.pointSizeF() / scale_);
     if (!runFontDialog(&info, this)) return;
     QFont chosen = fontFromFontInfo(&info.font);

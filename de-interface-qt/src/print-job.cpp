@@ -1,7 +1,11 @@
 // The print job.
 #include "print-job.h"
 
+#include <QImage>
+#include <QPainter>
+#include <QTransform>
 #include <algorithm>
+#include <cstdint>
 
 #include "ModuleIds.h"
 #include "offscreen-gl-context.h"
@@ -12,7 +16,49 @@ namespace {
 
 constexpr int kSurfaceSide = 1024;
 
+// The image the painter paints on when its pixels may be written as a
+// tile's rows: 32 bits a pixel, not shared, nothing clipped or blended.
+QImage* imageForRows(QPainter* painter) {
+    QPaintDevice* device = painter->device();
+    if (device == nullptr || device->devType() != QInternal::Image) return nullptr;
+    auto* image = static_cast<QImage*>(device);
+    const QImage::Format format = image->format();
+    const bool rows = format == QImage::Format_RGB32 || format == QImage::Format_ARGB32 ||
+                      format == QImage::Format_ARGB32_Premultiplied;
+    const QPainter::CompositionMode mode = painter->compositionMode();
+    const bool opaque = mode == QPainter::CompositionMode_SourceOver || mode == QPainter::CompositionMode_Source;
+    return rows && opaque && image->isDetached() && !painter->hasClipping() && painter->opacity() >= 1.0 ? image
+                                                                                                         : nullptr;
+}
+
 }  // namespace
+
+QRect tileDeviceRect(const QTransform& toDevice, const DEPrintNextTileInfo& tile) {
+    const QPoint a = toDevice.map(QPointF(tile.x, tile.y)).toPoint();
+    const QPoint b = toDevice.map(QPointF(tile.x + tile.width, tile.y + tile.height)).toPoint();
+    return QRect(a.x(), a.y(), b.x() - a.x(), b.y() - a.y());
+}
+
+void drawTile(QPainter* painter, const QTransform& toDevice, const DEPrintNextTileInfo& tile) {
+    const QRect target = tileDeviceRect(toDevice, tile);
+    QImage* page = imageForRows(painter);
+    if (page != nullptr && target.width() == tile.width && target.height() == tile.height &&
+        page->rect().contains(target)) {
+        for (int row = 0; row < tile.height; ++row) {
+            const unsigned int* from = tile.pixels + static_cast<std::size_t>(row) * tile.width;
+            auto* to = reinterpret_cast<std::uint32_t*>(page->scanLine(target.y() + row)) + target.x();
+            for (int column = 0; column < tile.width; ++column) to[column] = from[column] | 0xFF000000u;
+        }
+        return;
+    }
+    const QImage image(reinterpret_cast<const uchar*>(tile.pixels), tile.width, tile.height, tile.width * 4,
+                       QImage::Format_RGB32);
+    painter->save();
+    painter->resetTransform();
+    painter->setViewTransformEnabled(false);
+    painter->drawImage(target, image);
+    painter->restore();
+}
 
 PrintJob::PrintJob(sDEObject* document, const PrintJobRequest& request, QWidget* parent) {
     if (document == nullptr || request.layout == nullptr || !DEGetClassMessageProc(DE_ID_PRINT)) return;

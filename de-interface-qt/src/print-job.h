@@ -13,6 +13,9 @@
 #include <functional>
 #include <memory>
 
+class QPainter;
+class QRect;
+class QTransform;
 class QWidget;
 
 namespace deqt {
@@ -62,6 +65,15 @@ private:
     std::unique_ptr<OffscreenGLContext> mContext;
     sDEObject* mPrint = nullptr;
 };
+
+// The rectangle of device pixels a tile covers: its corners mapped by
+// toDevice and rounded, so that neighbouring tiles share their edges exactly.
+QRect tileDeviceRect(const QTransform& toDevice, const DEPrintNextTileInfo& tile);
+// Puts a tile on the painter's device, opaque (the framebuffer's alpha is no
+// part of the picture), over tileDeviceRect. Into an image of 32-bit pixels
+// at the tile's own size, unclipped and painted over, its rows are copied as
+// they are; on any other device the painter draws it.
+void drawTile(QPainter* painter, const QTransform& toDevice, const DEPrintNextTileInfo& tile);
 
 }  // namespace deqt
 

@@ -20,6 +20,7 @@
 
 #include "DialogSupport.h"
 #include "ModuleIds.h"
+#include "QtUtils.h"
 #include "print-job.h"
 #include "print-preview-dialog.h"
 #include "print-progress-dialog.h"
@@ -51,14 +52,7 @@ bool runPageSetupDialog(QPrinter* printer, QWidget* parent) {
     return dialog.exec() == QDialog::Accepted;
 }
 
-void consoleWarning(const QString& text) {
-    DEConsole console{};
-    if (DEGetConsole(&console) < 0) return;
-    const std::u16string t = text.toStdU16String();
-    if (console.marker) console.marker(console.user, DEWarning);
-    if (console.write) console.write(console.user, t.c_str(), static_cast<int>(t.size()));
-    if (console.marker) console.marker(console.user, DEEnd);
-}
+void consoleWarning(const QString& text) { writeConsole(DEWarning, text); }
 
 int pageNumber(sDEObject* page) {
     DEPageInfo info{};
@@ -72,14 +66,6 @@ void collectObjectIntoList(void* user, void* item) {
 // The margins of the printer's page, device pixels.
 QMargins printerMargins(QPrinter* printer) {
     return printer->pageLayout().marginsPixels(printer->resolution());
-}
-
-// The rectangle of device pixels a tile covers: its logical corners mapped
-// and rounded, so that neighbouring tiles share their edges exactly.
-QRect deviceRect(const QTransform& toDevice, const DEPrintNextTileInfo& tile) {
-    const QPoint a = toDevice.map(QPointF(tile.x, tile.y)).toPoint();
-    const QPoint b = toDevice.map(QPointF(tile.x + tile.width, tile.y + tile.height)).toPoint();
-    return QRect(a.x(), a.y(), b.x() - a.x(), b.y() - a.y());
 }
 
 }  // namespace
@@ -292,15 +278,7 @@ int PrinterInterface::printTiles(sDEObject* document, int oversampling, DEDocume
             if (mPrinter) mPrinter->abort();
             return false;
         },
-        [&](const DEPrintNextTileInfo& tile) {
-            const QImage image(reinterpret_cast<const uchar*>(tile.pixels), tile.width, tile.height, tile.width * 4,
-                               QImage::Format_RGB32);
-            painter->save();
-            painter->resetTransform();
-            painter->setViewTransformEnabled(false);
-            painter->drawImage(deviceRect(toDevice, tile), image);
-            painter->restore();
-        });
+        [&](const DEPrintNextTileInfo& tile) { drawTile(painter, toDevice, tile); });
     if (dialog) {
         const DEPrintStateInfo s = job.state();
         dialog->setProgress(s.currentTile, s.tileCount);

@@ -155,12 +155,7 @@ int Document::copyToClipboard(const DECopyToClipboardInfo* info) {
 Document::Document(sDEObject* documentObject) : object(documentObject) {}
 
 Document::~Document() {
-    if (replayTable != nullptr) {
-        for (sDEObject* entry : *replayTable) DESetReplayID(entry, 0);
-        delete replayTable;
-        replayTable = nullptr;
-    }
-    replaySize = 0;
+    quitReplayConstruction(*this);
     clearDocumentStack(undoList);
     clearDocumentStack(redoList);
     snapshot.reset();
@@ -510,7 +505,9 @@ int Document::processMessage(int message, void* argument) {
     int answer = 0;
     if (processSelectionMessage(*this, message, argument, answer) ||
         processFeedbackMessage(*this, message, argument, answer) ||
-        processMenuMessage(*this, message, argument, answer))
+        processMenuMessage(*this, message, argument, answer) ||
+        processReplayMessage(*this, message, argument, answer) ||
+        processAnimationMessage(*this, message, argument, answer))
         return answer;
     switch (message) {
         case DE_ID_NOTIFY_MEMBER_ADDED: {
@@ -575,10 +572,6 @@ int Document::processMessage(int message, void* argument) {
             return recordUndoStep(*this, true);
         case DE_ID_RECOVER_LAST_DOCUMENT_STATE:
             return recoverLastDocumentState(*this);
-        // Construction replay: nothing is replayed yet.
-        case DE_ID_REPLAY_CONSTRUCTION_QUIT:
-        case DE_ID_REPLAY_CONSTRUCTION_RENDERING_OBJECT_FILTER:
-            return 1;
         // Forwarded to the window.
         case DE_ID_ACTIVATE_DOCUMENT:
         case DE_ID_REFRESH_WINDOW:
@@ -643,6 +636,13 @@ int Document::processMessage(int message, void* argument) {
             if (DEFailsHere(info != nullptr, u"Document.cpp", __LINE__, u"info != 0")) return -1;
             info->object = getActiveView(object);
             return 1;
+        }
+        case DE_ID_PERFORM_AUTO_ROTATE: {
+            // Every view turns by itself; the document turned when one did.
+            int turned = 0;
+            for (sDEObject* view : membersOfClass(object, DE_ID_VIEW))
+                if (DEProcessMessage(view, DE_ID_PERFORM_AUTO_ROTATE, nullptr) == 1) turned = 1;
+            return turned;
         }
         case DE_ID_SET_VIEW_ATTRIBUTES: {
             if (DEFailsHere(argument != nullptr, u"Document.cpp", __LINE__, u"attributes != 0")) return -1;

@@ -11,6 +11,7 @@
 
 #include <cstdint>
 #include <deque>
+#include <memory>
 #include <set>
 #include <string>
 #include <vector>
@@ -70,11 +71,15 @@ public:
     // Handles one message; unhandled ones go to the base procedure.
     int processMessage(int message, void* argument);
 
-    // Replay state.
+    // Replay state: size 0 when not replaying, else the numbered objects
+    // (the table, in numbering order) plus 1; the current step.
     int replaySize = 0;
     int replayIndex = 0;
-    std::vector<sDEObject*>* replayTable = nullptr;
+    std::unique_ptr<std::vector<sDEObject*>> replayTable;
     bool cyclingMode = false;
+
+    // Numbers the drawn objects in construction order and shows step 0.
+    int enterReplayConstruction();
 
     sDEObject* object;
     sDEObject* owner = nullptr;
@@ -163,6 +168,17 @@ private:
 };
 
 Document* documentOf(sDEObject* object);
+
+// Construction replay: the replay messages of the document, the numbering of
+// one object (after the objects it is built from; 0 for a bad argument) and
+// the end of a replay (the cycling mode stays).
+bool processReplayMessage(Document& document, int message, void* argument, int& answer);
+int assignReplayIds(Document& document, sDEObject* object, int* counter);
+void quitReplayConstruction(Document& document);
+
+// Document animation: the animation state and steps, and the animation of
+// the selected point.
+bool processAnimationMessage(Document& document, int message, void* argument, int& answer);
 
 // Undo and redo.
 int recordUndoStep(Document& document, bool setDirty);

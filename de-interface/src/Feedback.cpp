@@ -22,6 +22,7 @@
 #include "Document.h"
 #include "InterfaceClasses.h"
 #include "InterfaceSupport.h"
+#include "MenuCommands.h"
 #include "SelectionServices.h"
 #include "WorkspaceLayout.h"
 #include "menu.h"
@@ -183,10 +184,7 @@ void setUpNumberItems(Document& document, int set) {
     } else {
         showMenuChoice(nullptr, precisionMenu, false);
     }
-    int approx = 0;
-    const bool answered = getCommonNumberSetting(document, set, DE_ID_GET_NUMBER_ALLOW_APPROX, &approx);
-    setItemState(menuItem(document, u"context_allow_approx_menu"),
-                 !answered ? DE_MENU_HIDDEN : approx > 0 ? DE_MENU_CHECKED : 0);
+    setItemState(menuItem(document, u"context_allow_approx_menu"), allowApproxItemState(document, set));
 }
 
 void setUpLockItems(Document& document, const DEGraphicAttributesInfo& merged) {
@@ -194,16 +192,8 @@ void setUpLockItems(Document& document, const DEGraphicAttributesInfo& merged) {
     sDEObject* unlock = menuItem(document, u"context_unlock_menu");
     if (fails(lock != nullptr, __LINE__, u"it_lock.menu!=0") || fails(unlock != nullptr, __LINE__, u"it_unlock.menu!=0"))
         return;
-    int lockState = DE_MENU_DISABLED;
-    int unlockState = DE_MENU_HIDDEN;
-    if (merged.selectedUnlockedCount > 0) {
-        lockState = 0;
-    } else if (merged.selectedLockedCount > 0) {
-        lockState = DE_MENU_HIDDEN;
-        unlockState = 0;
-    }
-    setItemState(lock, lockState);
-    setItemState(unlock, unlockState);
+    setItemState(lock, lockItemState(true, merged.selectedUnlockedCount, merged.selectedLockedCount));
+    setItemState(unlock, lockItemState(false, merged.selectedUnlockedCount, merged.selectedLockedCount));
 }
 
 // The active 3D view can be centred on the only selected object.

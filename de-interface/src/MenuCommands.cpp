@@ -11,6 +11,7 @@
 #include <ovxgeometry3/Geometry3Ids.h>
 #include <ovxinterface/DEClipboard.h>
 #include <ovxinterface/DEDocuments.h>
+#include <ovxinterface/DESettings.h>
 #include <ovxinterface/DEViews.h>
 #include <ovxinterfaceqt/DEDialogs.h>
 #include <ovxinterfaceqt/DEWindows.h>
@@ -23,6 +24,7 @@
 #include "CopyPaste.h"
 #include "Document.h"
 #include "InterfaceSupport.h"
+#include "SelectionServices.h"
 #include "WorkspaceLayout.h"
 #include "menu.h"
 
@@ -31,6 +33,8 @@ namespace de {
 namespace {
 
 constexpr const DEWChar* kSource = u"MenuCommands.cpp";
+// The family buffer handed to the font dialog, terminator included.
+constexpr std::size_t kFontFamilyCapacity = 1024;
 
 bool isA(sDEObject* object, int classId) { return object != nullptr && DEIsA(object, classId) > 0; }
 
@@ -128,23 +132,6 @@ std::vector<sDEObject*> viewLayers(const DEViewInfo& info) {
     return std::vector<sDEObject*>(info.attributes.layers, info.attributes.layers + std::max(count, 0));
 }
 
-// The lockable selected objects, as unlocked and locked.
-struct LockCounts {
-    std::vector<sDEObject*> unlocked;
-    std::vector<sDEObject*> locked;
-};
-
-LockCounts lockableSelection(const Document& document) {
-    LockCounts counts;
-    for (sDEObject* object : members(document, 1)) {
-        sDEObject* relation = DEGetControllingRelation(object);
-        if (relation == nullptr || DEProcessMessage(relation, DE_ID_QUERY_ACCEPT_LOCKED_BIT, nullptr) != 1) continue;
-        (DECheckObjectStateBits(object, DE_STATE_LOCKED, DE_STATE_LOCKED) > 0 ? counts.locked : counts.unlocked)
-            .push_back(object);
-    }
-    return counts;
-}
-
 // The state of the show-hidden item: checked when the active view shows the
 // hidden layer, grayed without a 3D view.
 int showHiddenState(Document& document) {
@@ -156,6 +143,14 @@ int showHiddenState(Document& document) {
         if (layer != nullptr && layer == hidden) state = DE_MENU_CHECKED;
     if (isA(view, DE_ID_TVIEW) || isA(view, DE_ID_GNETVIEW3)) state |= DE_MENU_DISABLED;
     return state;
+}
+
+// The item's own checked bit, flipped.
+void flipChecked(sDEObject* item) {
+    DEMenuValueInfo value{item, 0, 0};
+    DEProcessMessage(item, DE_ID_GET_MENU_VALUE, &value);
+    value.state ^= DE_MENU_CHECKED;
+    DEProcessMessage(item, DE_ID_SET_MENU_VALUE, &value);
 }
 
 int historyWindowState(Document& document) {
@@ -334,10 +329,16 @@ int labelFont(Command& c) {
     d.send(DE_ID_GET_GRAPHIC_ATTRIBUTES_INFO, &current);
     sDEObject* dialog = DECreateObject(DE_ID_FONT_DIALOG, nullptr, d.window);
     if (DEFailsHere(dialog != nullptr, kSource, __LINE__, u"fontDialog != 0")) return -1;
-    DEFontDialogInfo font{current.labelFont.family, current.labelFont.pointSize, current.labelFont.style};
+    std::u16string family(kFontFamilyCapacity, u'\0');
+    if (current.labelFont.family != nullptr) {
+        const std::u16string proposed(current.labelFont.family);
+        std::copy_n(proposed.begin(), std::min<std::size_t>(proposed.size(), kFontFamilyCapacity - 1), family.begin());
+    }
+    DEFontDialogInfo font{DEFontInfo{family.data(), current.labelFont.pointSize, current.labelFont.style},
+                          static_cast<int>(kFontFamilyCapacity)};
     if (DEProcessMessage(dialog, DE_ID_RUN_MODAL_DIALOG, &font) == 1) {
         DEGraphicAttributesInfo chosen{};
-        chosen.labelFont = DEFontInfo{const_cast<DEWChar*>(font.family), font.pointSize, font.style};
+        chosen.labelFont = font.font;
         sendToOwner(d, DE_ID_SET_GRAPHIC_ATTRIBUTES_INFO, &chosen);
     }
     DEDestroyObject(dialog);
@@ -516,10 +517,7 @@ int showHidden(Command& c) {
     attributes.nLayers = (state & DE_MENU_CHECKED) != 0 || attributes.layers[1] == nullptr ? 1 : 2;
     if (attributes.layers[0] == nullptr) return 0;
     DEProcessMessage(DEGetTopOwner(d.object), DE_ID_SET_VIEW_ATTRIBUTES, &attributes);
-    DEMenuValueInfo item{c.info->item, 0, 0};
-    DEProcessMessage(c.info->item, DE_ID_GET_MENU_VALUE, &item);
-    item.state ^= DE_MENU_CHECKED;
-    DEProcessMessage(c.info->item, DE_ID_SET_MENU_VALUE, &item);
+    flipChecked(c.info->item);
     recordStep(d);
     return 1;
 }
@@ -565,8 +563,21 @@ int numericalPrecision(Command& c) {
     return 1;
 }
 
+// The selected numbers allow approximate values when they did not, and the
+// other way round; the item stays ticked as they are.
+int allowApprox(Command& c) {
+    Document& d = c.document;
+    const int state = allowApproxItemState(d, 1);
+    const int allow = (state & DE_MENU_CHECKED) != 0 ? 0 : 1;
+    if (!setCommonNumberSetting(d, 1, DE_ID_SET_NUMBER_ALLOW_APPROX, allow)) return 0;
+    DEMenuValueInfo value{c.info->item, 0, state ^ DE_MENU_CHECKED};
+    DEProcessMessage(c.info->item, DE_ID_SET_MENU_VALUE, &value);
+    recordStep(d);
+    return 1;
+}
+
 int setLocked(Command& c, bool lock) {
-    const LockCounts counts = lockableSelection(c.document);
+    const LockableSelection counts = lockableSelection(c.document);
     const std::vector<sDEObject*>& changing = lock ? counts.unlocked : counts.locked;
     for (sDEObject* object : changing) DESetObjectStateBits(object, DE_STATE_LOCKED, lock ? DE_STATE_LOCKED : 0);
     if (changing.empty()) return 1;
@@ -610,6 +621,68 @@ int historyWindow(Command& c) {
     int next = visible != 0 ? 0 : 1;
     DEProcessMessage(d.window, DE_ID_SET_HISTORY_WINDOW_VISIBILITY, &next);
     return 1;
+}
+
+// Traces: the selected traces that a trace relation fills.
+std::vector<sDEObject*> selectedTraces(const Document& document) {
+    std::vector<sDEObject*> traces;
+    for (sDEObject* object : members(document, 1))
+        if (isA(object, DE_ID_TRACE3) && isA(DEGetControllingRelation(object), DE_ID_TRACE_OF_OBJECT3))
+            traces.push_back(object);
+    return traces;
+}
+
+bool isTraceSizeItem(std::u16string_view name) {
+    constexpr std::u16string_view kPrefix = u"trace_size_";
+    constexpr std::u16string_view kSuffix = u"_menu";
+    return name.size() > kPrefix.size() + kSuffix.size() && name.substr(0, kPrefix.size()) == kPrefix &&
+           name.substr(name.size() - kSuffix.size()) == kSuffix;
+}
+
+// The size a trace-size item names: the integer setting named as the item
+// without "_menu"; 0 without one.
+int traceSizeSetting(const Document& document, std::u16string_view item) {
+    std::u16string key = u"app_settings/";
+    key += item.substr(0, item.size() - std::u16string_view(u"_menu").size());
+    DESettingsIntValueInfo setting{key.c_str(), 0};
+    if (DEProcessMessage(DEGetTopOwner(document.object), DE_ID_GET_SETTINGS_INT_VALUE, &setting) != 1) return 0;
+    return setting.value;
+}
+
+// Sends the message to every selected trace; when one changed, what depends
+// on them is brought up to date and the step recorded.
+int changeTraces(Command& c, int message, void* argument) {
+    bool changed = false;
+    for (sDEObject* trace : selectedTraces(c.document))
+        changed = DEProcessMessage(trace, message, argument) == 1 || changed;
+    if (changed) {
+        DEProcessTasks(0);
+        recordStep(c.document);
+    }
+    return 1;
+}
+
+int clearTraces(Command& c) { return changeTraces(c, DE_ID_CLEAR_TRACE3, nullptr); }
+
+int resizeTraces(Command& c) {
+    int size = traceSizeSetting(c.document, nameOf(c.info->item));
+    if (DEFailsHere(size > 1, kSource, __LINE__, u"size>1")) return 0;
+    return changeTraces(c, DE_ID_SET_SIZE_TRACE3, &size);
+}
+
+// The trace-size items: grayed and hidden without traces; with traces of
+// one size, each size item checked when it names that size; with traces of
+// several sizes, as the menu holds them.
+void traceSizeState(const Document& document, std::u16string_view name, DEMenuValueInfo* info) {
+    const std::vector<sDEObject*> traces = selectedTraces(document);
+    if (traces.empty()) {
+        info->state = DE_MENU_DISABLED | DE_MENU_HIDDEN;
+        return;
+    }
+    const int size = DEProcessMessage(traces[0], DE_ID_GET_SIZE_TRACE3, nullptr);
+    for (sDEObject* trace : traces)
+        if (DEProcessMessage(trace, DE_ID_GET_SIZE_TRACE3, nullptr) != size) return;
+    info->state = isTraceSizeItem(name) && traceSizeSetting(document, name) == size ? DE_MENU_CHECKED : 0;
 }
 
 // The command rows in the order they are tested: an item named exactly, or
@@ -658,10 +731,17 @@ const CommandRow kCommands[] = {
     {u"document_remove_page_menu", nullptr, &removePage},
     {u"document_copy_page_menu", nullptr, &copyPage},
     {nullptr, u"_numerical_precision", &numericalPrecision},
+    {u"context_allow_approx_menu", nullptr, &allowApprox},
     {u"context_lock_menu", nullptr, &lock},
     {u"context_unlock_menu", nullptr, &unlock},
     {u"context_center_current_view_on_selection_menu", nullptr, &centerViewOnSelection},
     {u"document_history_window_menu", nullptr, &historyWindow},
+    {u"edit_clear_trace_menu", nullptr, &clearTraces},
+    {u"trace_size_smallest_menu", nullptr, &resizeTraces},
+    {u"trace_size_small_menu", nullptr, &resizeTraces},
+    {u"trace_size_normal_menu", nullptr, &resizeTraces},
+    {u"trace_size_big_menu", nullptr, &resizeTraces},
+    {u"trace_size_biggest_menu", nullptr, &resizeTraces},
 };
 
 // Item states.
@@ -680,6 +760,18 @@ void backgroundColorState(Document& d, DEMenuValueInfo* info) {
 }
 
 }  // namespace
+
+int lockItemState(bool lockItem, int unlockedCount, int lockedCount) {
+    if (unlockedCount > 0) return lockItem ? 0 : DE_MENU_HIDDEN;
+    if (lockedCount > 0) return lockItem ? DE_MENU_HIDDEN : 0;
+    return lockItem ? DE_MENU_DISABLED : DE_MENU_HIDDEN;
+}
+
+int allowApproxItemState(Document& document, int set) {
+    int approx = 0;
+    if (!getCommonNumberSetting(document, set, DE_ID_GET_NUMBER_ALLOW_APPROX, &approx)) return DE_MENU_HIDDEN;
+    return approx > 0 ? DE_MENU_CHECKED : 0;
+}
 
 int processMenuCommand(Document& document, const DEMenuActivationInfo* info) {
     if (DEFailsHere(info != nullptr, kSource, __LINE__, u"info!=0")) return -1;
@@ -731,19 +823,17 @@ int getMenuItemState(Document& document, DEMenuValueInfo* info) {
         return 1;
     }
     if (name == u"context_lock_menu" || name == u"context_unlock_menu") {
-        const LockCounts counts = lockableSelection(document);
-        const bool lockItem = name == u"context_lock_menu";
-        if (counts.unlocked.empty() && counts.locked.empty()) {
-            info->state = lockItem ? DE_MENU_DISABLED : DE_MENU_HIDDEN;
-        } else if (!counts.unlocked.empty()) {
-            info->state = lockItem ? 0 : DE_MENU_HIDDEN;
-        } else {
-            info->state = lockItem ? DE_MENU_HIDDEN : 0;
-        }
+        const LockableSelection counts = lockableSelection(document);
+        info->state = lockItemState(name == u"context_lock_menu", static_cast<int>(counts.unlocked.size()),
+                                    static_cast<int>(counts.locked.size()));
         return 1;
     }
     if (name == u"document_history_window_menu") {
         info->state = historyWindowState(document);
+        return 1;
+    }
+    if (name == u"context_trace_size_menu" || isTraceSizeItem(name)) {
+        traceSizeState(document, name, info);
         return 1;
     }
     return info->item != nullptr ? DEProcessMessage(info->item, DE_ID_GET_MENU_VALUE, info) : 0;

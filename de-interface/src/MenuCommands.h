@@ -19,6 +19,16 @@ int getMenuItemState(Document& document, DEMenuValueInfo* info);
 // back when left: 1 for style and background-colour items, 0 for others.
 int previewMenuItem(const DEMenuActivationInfo* info, Document& document, bool highlighted);
 
+// The states of the items that follow the selection, for the context menu's
+// set-up and for the document's item states alike.
+// The lock item (lockItem) or the unlock item, from the counts of lockable
+// selected objects: nothing lockable grays lock and hides unlock, an
+// unlocked one shows lock only, only locked ones show unlock only.
+int lockItemState(bool lockItem, int unlockedCount, int lockedCount);
+// The approximation item for the members of a document set: hidden when no
+// member shows a number, checked when they allow approximate values.
+int allowApproxItemState(Document& document, int set);
+
 // Answers the menu messages of a document; false when message is none of
 // them.
 bool processMenuMessage(Document& document, int message, void* argument, int& answer);

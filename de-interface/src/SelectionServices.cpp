@@ -152,16 +152,21 @@ int getSelectionGraphicAttributes(Document& document, DEGraphicAttributesInfo* a
     if (selected.empty()) return 0;
     DEMergeGraphicAttributesInfo merge{attributes, static_cast<int>(selected.size()), selected.data()};
     const int merged = DEProcessClassMessage(DE_ID_GOBJECT, DE_ID_GET_MERGE_GRAPHIC_ATTRIBUTES_INFO, &merge);
-    attributes->selectedUnlockedCount = 0;
-    attributes->selectedLockedCount = 0;
-    for (sDEObject* object : selected) {
-        if (!lockable(object)) continue;
-        if (DECheckObjectStateBits(object, DE_STATE_LOCKED, DE_STATE_LOCKED) > 0)
-            ++attributes->selectedLockedCount;
-        else
-            ++attributes->selectedUnlockedCount;
-    }
+    const LockableSelection lockables = lockableSelection(document);
+    attributes->selectedUnlockedCount = static_cast<int>(lockables.unlocked.size());
+    attributes->selectedLockedCount = static_cast<int>(lockables.locked.size());
     return merged == 1 ? 1 : 0;
+}
+
+LockableSelection lockableSelection(const Document& document) {
+    LockableSelection lockables;
+    for (sDEObject* object : membersOf(document, kSelection)) {
+        if (!lockable(object)) continue;
+        (DECheckObjectStateBits(object, DE_STATE_LOCKED, DE_STATE_LOCKED) > 0 ? lockables.locked
+                                                                                : lockables.unlocked)
+            .push_back(object);
+    }
+    return lockables;
 }
 
 bool getCommonNumberSetting(Document& document, int set, int getter, int* value) {

@@ -7,6 +7,8 @@
 #include <ovxbase/DEGraphicObject.h>
 #include <ovxde/DEObject.h>
 
+#include <vector>
+
 namespace de {
 
 class Document;
@@ -18,6 +20,14 @@ bool processSelectionMessage(Document& document, int message, void* argument, in
 // The merged graphic attributes of the selection with its lock counts; 1
 // when the merge answered 1, 0 otherwise (an empty selection too).
 int getSelectionGraphicAttributes(Document& document, DEGraphicAttributesInfo* attributes);
+
+// The selected objects whose controlling relation lets them be locked
+// (query_accept_locked_bit 1), as unlocked and locked.
+struct LockableSelection {
+    std::vector<sDEObject*> unlocked;
+    std::vector<sDEObject*> locked;
+};
+LockableSelection lockableSelection(const Document& document);
 
 // The value the members of a document set agree on for a number getter
 // (get_number_precision, get_number_allow_approx): written to *value, -1 when

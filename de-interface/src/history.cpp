@@ -2,10 +2,17 @@
 // one entry per drawn object or number in construction order, every name an
 // anchor on its object. The text is rebuilt on update_history_data; only the
 // display options and the font are stored with the document.
+#include <ovxbase/BaseIds.h>
+#include <ovxbase/DEGraphicObject.h>
 #include <ovxbase/DEHelpers.h>
 #include <ovxbase/DETextKit.h>
 #include <ovxbase/DEValues.h>
+#include <ovxgeometry3/DEValues3.h>
+#include <ovxgeometry3/Geometry3Ids.h>
 #include <ovxinterface/DEHistory.h>
+#include <ovxinterface/DESettings.h>
+#include <ovxinterface/DEViews.h>
+#include <ovxinterface/InterfaceIds.h>
 
 #include <algorithm>
 #include <cstring>
@@ -64,27 +71,116 @@ std::u16string className(sDEObject* object) {
     return name != nullptr ? std::u16string(name) : std::u16string();
 }
 
-std::u16string stringOfKey(sDEObject* from, const std::u16string& key) {
+std::vector<sDEObject*> linked(sDEObject* object, int event, bool observers) {
+    std::vector<sDEObject*> found;
+    if (object == nullptr) return found;
+    DEObjectEnumerator enumerator{[](void* user, void* item) {
+                                      static_cast<std::vector<sDEObject*>*>(user)->push_back(
+                                          static_cast<sDEObject*>(item));
+                                  },
+                                  &found};
+    if (observers)
+        DEGetMatchingObservers(object, event, 0, &enumerator);
+    else
+        DEGetMatchingSubjects(object, event, 0, &enumerator);
+    return found;
+}
+
+// The relation an object is described by: the first relation controlling
+// it, one that is not a copy when there is one.
+sDEObject* historyRelation(sDEObject* object) {
+    sDEObject* first = nullptr;
+    for (sDEObject* relation : linked(object, DE_EVENT_CONTROLLED_OUTPUT, true)) {
+        if (!isA(relation, DE_ID_OBJECT_COPY_OF_OBJECT)) return relation;
+        if (first == nullptr) first = relation;
+    }
+    return first;
+}
+
+std::vector<sDEObject*> inputsOf(sDEObject* relation) { return linked(relation, DE_EVENT_VALUE_CHANGED, false); }
+std::vector<sDEObject*> outputsOf(sDEObject* relation) { return linked(relation, DE_EVENT_CONTROLLED_OUTPUT, false); }
+// The relations that take the object as an input.
+std::vector<sDEObject*> usersOf(sDEObject* object) { return linked(object, DE_EVENT_VALUE_CHANGED, true); }
+
+bool isFreePointInSpace(sDEObject* object) { return isA(historyRelation(object), DE_ID_FREE_POINT_IN_SPACE3); }
+
+// A number is shown through its label: its layer, colour and state.
+sDEObject* shownBy(sDEObject* object) {
+    return isA(object, DE_ID_REAL) ? getFirstContainingLabel(object) : object;
+}
+
+sDEObject* firstLayerOf(sDEObject* object) {
+    sDEObject* shown = shownBy(object);
+    return shown != nullptr ? DEGetAttributeElement(shown, DE_ID_GRAPHIC_LAYERS, 0) : nullptr;
+}
+
+// On a hidden layer: a layer without a value, or an even value (without a
+// layer an object is drawn on the default one).
+bool onHiddenLayer(sDEObject* object, sDEObject* defaultLayer) {
+    sDEObject* layer = firstLayerOf(object);
+    if (layer == nullptr) layer = defaultLayer;
+    int value = 0;
+    return layer == nullptr || DEProcessMessage(layer, DE_ID_GET_INT_VALUE, &value) != 1 || value % 2 == 0;
+}
+
+std::u16string textFacet(sDEObject* object, const DEWChar* facet, const DEWChar* prefix = nullptr) {
     std::u16string text;
-    if (!appendStringValue(from, key.c_str(), text)) text.clear();
+    if (object == nullptr) return text;
+    sDEOutStream out{[](void* user, const DEWChar* chars, int count) {
+                         static_cast<std::u16string*>(user)->append(chars, chars + count);
+                     },
+                     &text};
+    DEGetTextFacetInfo info{};
+    info.facet = facet;
+    info.prefix = prefix;
+    info.out = &out;
+    if (DEProcessMessage(object, DE_ID_GET_TEXT_FACET, &info) <= 0) text.clear();
     return text;
 }
 
-void collectObject(void* user, void* item) {
-    static_cast<std::vector<sDEObject*>*>(user)->push_back(static_cast<sDEObject*>(item));
+std::u16string colourText(unsigned rgba) {
+    static const char16_t digits[] = u"0123456789ABCDEF";
+    std::u16string text = u"#";
+    for (int byte = 0; byte < 3; ++byte) {
+        const unsigned value = (rgba >> (8 * byte)) & 0xFFu;
+        text += digits[value >> 4];
+        text += digits[value & 0xFu];
+    }
+    return text;
 }
 
-std::vector<sDEObject*> inputsOf(sDEObject* relation) {
-    std::vector<sDEObject*> inputs;
-    if (relation == nullptr) return inputs;
-    DEObjectEnumerator enumerator{&collectObject, &inputs};
-    DEGetMatchingSubjects(relation, DE_EVENT_VALUE_CHANGED, 0, &enumerator);
-    return inputs;
+// The first colour of a drawn object among its surface, curve, point and
+// label colours.
+bool colourOf(sDEObject* object, unsigned& rgba) {
+    if (object == nullptr) return false;
+    DEGraphicAttributesValuesInfo values{};
+    if (DEProcessMessage(object, DE_ID_GET_GRAPHIC_ATTRIBUTES_VALUES, &values) < 0) return false;
+    if ((values.mask & DE_GA_SURFACE_COLOR1) != 0 && values.surfaceColor1Count > 0) {
+        rgba = values.surfaceColors1[0];
+    } else if ((values.mask & DE_GA_CURVE_COLOR1) != 0 && values.curveColor1Count > 0) {
+        rgba = values.curveColors1[0];
+    } else if ((values.mask & DE_GA_POINT_COLOR) != 0 && values.pointColorCount > 0) {
+        rgba = values.pointColors[0];
+    } else if ((values.mask & DE_GA_LABEL_COLOR) != 0) {
+        rgba = values.labelColor;
+    } else {
+        return false;
+    }
+    return true;
 }
 
-bool listable(sDEObject* object) {
-    if (object == nullptr || isA(object, DE_ID_GSTYLE) || isA(object, DE_ID_GLABEL)) return false;
-    return isA(object, DE_ID_GOBJECT) || isA(object, DE_ID_REAL);
+// Decorations of a run of text.
+constexpr int kColour = 1;
+constexpr int kRedHighlight = 2;
+constexpr int kUnderlineSelected = 4;
+constexpr int kBlueHighlight = 8;
+
+// The language switch of one update: German leaves articles and roles out
+// of the keys.
+bool germanLanguage(sDEObject* history) {
+    DESettingsStringValueInfo setting{u"app_settings/language", nullptr};
+    return DEProcessMessage(DEGetTopOwner(history), DE_ID_GET_SETTINGS_STRING_VALUE, &setting) == 1 &&
+           setting.value != nullptr && std::u16string(setting.value) == u"de_de";
 }
 
 // Named ids first in ascending order, then id 0, then local ids in the order
@@ -97,46 +193,62 @@ bool constructionOrder(sDEObject* a, sDEObject* b) {
     return a > b;
 }
 
-// The entries of a history: the objects in construction order, every one
-// after the objects its construction uses, with their numbers per kind.
+// The entries of a history: the objects of the active page in construction
+// order, every one after the objects its construction uses, filtered and
+// numbered per kind.
 class HistoryBuilder {
 public:
     HistoryBuilder(sDEObject* history, const DEHistoryValuesInfo& values)
-        : history_(history), values_(values) {}
+        : history_(history), values_(values), german_(germanLanguage(history)) {}
 
+    // False without an owner; no active page gives an empty list.
     bool collect() {
         owner_ = DEGetOwner(history_);
         if (owner_ == nullptr) return false;
-        std::vector<sDEObject*> members;
-        DEObjectEnumerator enumerator{&collectObject, &members};
-        DEGetMembersMatchingClass(owner_, 0, &enumerator);
+        sDEObject* page = DEGetAttributeElement(owner_, DE_ID_ACTIVE_PAGE, 0);
+        DEPageInfo pageInfo{};
+        if (page == nullptr || DEProcessMessage(page, DE_ID_GET_PAGE_INFO, &pageInfo) != 1) return true;
+        defaultLayer_ = pageInfo.default_layer;
+        const std::set<sDEObject*> layers{pageInfo.default_layer, pageInfo.hidden_layer};
         std::vector<sDEObject*> candidates;
-        for (sDEObject* member : members)
-            if (listable(member)) candidates.push_back(member);
+        for (sDEObject* member : membersOfClass(owner_, 0)) {
+            if (isA(member, DE_ID_GSTYLE) || isA(member, DE_ID_GLABEL)) continue;
+            if (!isA(member, DE_ID_GOBJECT) && !isA(member, DE_ID_REAL)) continue;
+            // Without a layer an object is drawn on the default one.
+            sDEObject* layer = firstLayerOf(member);
+            if (layer == nullptr && shownBy(member) != nullptr) layer = pageInfo.default_layer;
+            if (layer != nullptr && layers.count(layer) > 0) candidates.push_back(member);
+        }
         std::stable_sort(candidates.begin(), candidates.end(), constructionOrder);
         pending_.insert(candidates.begin(), candidates.end());
         for (sDEObject* object : candidates) add(object);
-        for (sDEObject* object : list_) {
-            const std::u16string kind = className(object);
-            numbers_[object] = ++kindCounts_[kind];
-        }
+        if (values_.syntheticFilter == 1) filterSynthetic();
+        number();
         return true;
     }
 
     const std::vector<sDEObject*>& list() const { return list_; }
-    sDEObject* owner() const { return owner_; }
 
     // The whole history text.
     std::u16string text() {
         std::u16string out;
         for (sDEObject* object : list_) {
+            const bool hidden = onHiddenLayer(object, defaultLayer_);
+            if (hidden && values_.hiddenFilter == 1) continue;
             out += u"<rxmli>";
             if (values_.wordwrap != 1) out += u"<nobr>";
-            out += u"<rxmnor>&#x25CF; </rxmnor>";
-            const bool undefined = DECheckObjectStateBits(object, DE_STATE_DEFINED, DE_STATE_DEFINED) <= 0;
+            const bool animated = DEProcessMessage(object, DE_ID_QUERY_ANIMATED, nullptr) == 1;
+            out += run(object, animated ? u"<rxmnor>&#x25B6; </rxmnor>" : u"<rxmnor>&#x25CF; </rxmnor>", kColour,
+                       nullptr);
+            sDEObject* shown = isA(object, DE_ID_GLABEL) ? getLabelTarget(object) : object;
+            const bool undefined = DECheckObjectStateBits(shown, DE_STATE_DEFINED, DE_STATE_DEFINED) <= 0;
             if (undefined) out += u"<s>";
-            out += anchored(object, namePhrase(object), u"desc");
-            if (values_.shortDesc != 1 && DEGetID(object) <= 0) out += description(object, true, 0);
+            if (hidden) out += u"<font color=#A0A0A0>";
+            out += run(object, namePhrase(object, numberOf(object), true, nullptr), kRedHighlight | kUnderlineSelected,
+                       u"desc");
+            if (values_.shortDesc != 1 && reduced_.count(object) == 0 && DEGetID(object) <= 0)
+                out += description(object, nullptr, true, 0);
+            if (hidden) out += u"</font>";
             if (undefined) out += u"</s>";
             if (values_.wordwrap != 1) out += u"</nobr>";
             out += u"</rxmli>";
@@ -147,10 +259,10 @@ public:
     // The parents of an object: its relation's parents text, else its inputs
     // one a line; false when it has no relation or nothing to show.
     bool parents(sDEObject* object, std::u16string& out) {
-        sDEObject* relation = DEGetControllingRelation(object);
+        sDEObject* relation = historyRelation(object);
         if (relation == nullptr) return false;
-        std::u16string text;
-        if (appendTextFacet(relation, u"parents", text) && !text.empty()) {
+        const std::u16string text = textFacet(relation, u"parents");
+        if (!text.empty()) {
             out += expand(object, text, false, 0);
             return true;
         }
@@ -159,7 +271,8 @@ public:
         for (sDEObject* input : inputs) {
             if (!first) out += u"<br>";
             first = false;
-            out += anchored(input, namePhrase(input), u"desc");
+            out += run(input, namePhrase(input, numberOf(input), true, nullptr), kRedHighlight | kUnderlineSelected,
+                       u"desc");
         }
         return !inputs.empty();
     }
@@ -175,49 +288,192 @@ private:
         };
         if (pending_.erase(start) == 0) return;
         std::vector<Step> stack;
-        stack.push_back({start, inputsOf(DEGetControllingRelation(start)), 0});
+        auto enter = [&](sDEObject* object) {
+            if (isA(object, DE_ID_GSTYLE) || isA(object, DE_ID_GLABEL) || DEGetID(object) == 0 ||
+                (!isA(object, DE_ID_GOBJECT) && !isA(object, DE_ID_REAL)))
+                return;
+            stack.push_back({object, inputsOf(historyRelation(object)), 0});
+        };
+        enter(start);
         while (!stack.empty()) {
             Step& step = stack.back();
             if (step.next < step.inputs.size()) {
                 sDEObject* input = step.inputs[step.next++];
-                if (pending_.erase(input) > 0)
-                    stack.push_back({input, inputsOf(DEGetControllingRelation(input)), 0});
+                if (pending_.erase(input) > 0) enter(input);
                 continue;
             }
             sDEObject* object = step.object;
             stack.pop_back();
-            if (DECheckObjectStateBits(object, DE_STATE_NO_DISPLAY, DE_STATE_NO_DISPLAY) > 0) continue;
-            if (isA(object, DE_ID_REAL) && getFirstContainingLabel(object) == nullptr) continue;
-            list_.push_back(object);
+            if (listed(object)) list_.push_back(object);
         }
     }
 
-    std::u16string anchored(sDEObject* object, const std::u16string& text, const std::u16string& facet) {
-        const int id = DEGetID(object);
-        if (id == 0) return text;
-        return u"<zkanchor index=" + intText(id) + u" facet=" + facet + u">" + text + u"</zkanchor>";
+    bool listed(sDEObject* object) const {
+        if (DECheckObjectStateBits(object, DE_STATE_NO_DISPLAY, DE_STATE_NO_DISPLAY) > 0) return false;
+        if (isA(object, DE_ID_ANGLE_MARK3) || isA(object, DE_ID_DISTANCE_MARK3) || isA(object, DE_ID_GLABEL))
+            return false;
+        sDEObject* shown = shownBy(object);
+        if (shown == nullptr) return false;
+        // During a replay only the objects reached so far.
+        return DEProcessMessage(owner_, DE_ID_REPLAY_CONSTRUCTION_RENDERING_OBJECT_FILTER, shown) == 1;
     }
 
-    // The object's name: its name label, else an automatic name from its
-    // kind and number.
-    std::u16string namePhrase(sDEObject* object) {
+    // Leaves out what no locally numbered construction needs, and the free
+    // points that only serve one construction (listed alone).
+    void filterSynthetic() {
+        std::set<sDEObject*> left;
+        for (auto it = list_.rbegin(); it != list_.rend(); ++it) {
+            sDEObject* object = *it;
+            sDEObject* relation = historyRelation(object);
+            const int id = DEGetID(object);
+            if (relation == nullptr || id > 0) {
+                if (!usedByLocalConstruction(object)) left.insert(object);
+            } else if (!isA(relation, DE_ID_FREE_POINT_IN_SPACE3) || id == 0) {
+                const std::vector<sDEObject*> inputs = inputsOf(relation);
+                const bool allFreeAndOwn =
+                    !inputs.empty() && std::all_of(inputs.begin(), inputs.end(), [](sDEObject* input) {
+                        return isFreePointInSpace(input) && DEGetID(input) != 0 && usersOf(input).size() == 1;
+                    });
+                if (allFreeAndOwn) reduced_.insert(object);
+            } else if (id < 0) {
+                const std::vector<sDEObject*> users = usersOf(object);
+                if (users.size() == 1 && DEGetID(users[0]) != 0) {
+                    const std::vector<sDEObject*> outputs = outputsOf(users[0]);
+                    if (outputs.size() == 1 && reduced_.count(outputs[0]) > 0) left.insert(object);
+                }
+            }
+        }
+        list_.erase(std::remove_if(list_.begin(), list_.end(),
+                                   [&](sDEObject* object) { return left.count(object) > 0; }),
+                    list_.end());
+    }
+
+    static bool usedByLocalConstruction(sDEObject* object) {
+        for (sDEObject* relation : usersOf(object)) {
+            for (sDEObject* output : outputsOf(relation))
+                if (DEGetID(output) < 0) return true;
+        }
+        return false;
+    }
+
+    void number() {
+        for (sDEObject* object : list_) {
+            numbers_[object] = ++kindCounts_[kindOf(object)];
+            if (sDEObject* label = getNameLabel(object)) {
+                std::u16string value;
+                if (appendTextFacet(label, u"value", value)) names_.insert(value);
+            }
+        }
+    }
+
+    int numberOf(sDEObject* object) const {
+        auto found = numbers_.find(object);
+        return found != numbers_.end() ? found->second : 0;
+    }
+
+    std::u16string kindOf(sDEObject* object) {
+        if (isA(object, DE_ID_REAL) || isA(object, DE_ID_POINT3) || isA(object, DE_ID_POLYNET3) ||
+            isA(object, DE_ID_VECTOR3))
+            return className(object);
+        if (isA(object, DE_ID_CONIC3)) {
+            DEConic3Info info{};
+            if (DEProcessMessage(object, DE_ID_GET_CONIC3_INFO, &info) > 0 && info.type == 7)
+                return typeWord(object, true);
+            return u"conic3";
+        }
+        if (isA(object, DE_ID_SUBPLANE3)) {
+            DESubplane3Info info{};
+            if (DEProcessMessage(object, DE_ID_GET_SUBPLANE3_INFO, &info) > 0) {
+                if (info.type == 3) return u"triangle3";
+                if (info.type == 4 || info.type == 5) return u"polygon3";
+            }
+        }
+        return typeWord(object, true);
+    }
+
+    std::u16string typeWord(sDEObject* object, bool numbered) {
+        if (isA(object, DE_ID_REAL)) return u"real";
+        if (numbered) {
+            if (isA(object, DE_ID_POINT3)) return u"point3";
+            if (isA(object, DE_ID_SUBLINE3) || isA(object, DE_ID_SUBPLANE3)) return textFacet(object, u"type");
+        }
+        std::u16string word = textFacet(historyRelation(object), u"type");
+        return word.empty() ? textFacet(object, u"type") : word;
+    }
+
+    // The phrase naming an object: "the segment AB", "a point", "Point P1".
+    std::u16string namePhrase(sDEObject* object, int number, bool firstMention, const std::u16string* role) {
+        if (isA(object, DE_ID_GLABEL)) {
+            sDEObject* target = getLabelTarget(object);
+            if (target != nullptr) object = target;
+        }
         std::u16string name;
-        if (sDEObject* label = getNameLabel(object)) appendTextFacet(label, u"value", name);
-        if (!name.empty()) return u"<b>" + name + u"</b>";
-        const std::u16string kind = className(object);
-        std::u16string base = stringOfKey(object, u"auto_label_" + kind + u"_string");
-        if (base.empty()) base = kind;
-        auto number = numbers_.find(object);
-        if (number == numbers_.end()) return u"<i>" + base + u"</i>";
-        return u"<i>" + base + u"<rxmind>" + intText(number->second) + u"</rxmind></i>";
+        std::u16string type;
+        if (sDEObject* label = getNameLabel(object)) {
+            appendTextFacet(label, u"value", name);
+            DEGraphicAttributesValuesInfo values{};
+            if (DEProcessMessage(label, DE_ID_GET_GRAPHIC_ATTRIBUTES_VALUES, &values) >= 0 &&
+                (values.labelFont.style & DE_FONT_ITALIC) != 0)
+                name = u"<i>" + name + u"</i>";
+            name = u"<b>" + name + u"</b>";
+        } else if (DEGetID(object) > 0) {
+            const DEWChar* interned = DEGetString(DEGetID(object));
+            if (interned != nullptr) type = interned;
+        } else if (number > 0) {
+            std::u16string base;
+            appendStringValue(object, (u"auto_label_" + kindOf(object) + u"_string").c_str(), base);
+            name = base + u"<rxmind>" + intText(number) + u"</rxmind>";
+            while (names_.count(name) > 0) name += u"_";
+            name = u"<i>" + name + u"</i>";
+        }
+        if (type.empty()) type = typeWord(object, number > 0);
+        if (type.empty()) return {};
+        std::u16string key;
+        if (!firstMention && !german_) key = number > 0 ? u"the_" : u"a_";
+        if (!german_ && role != nullptr && !role->empty()) key += *role + u"_";
+        key += type + u"_string";
+        std::u16string text;
+        if (!appendStringValue(object, key.c_str(), text)) return u"(?)";
+        if (!name.empty()) text += u" " + name;
+        return text;
     }
 
-    // The relation's description with its placeholders "${id[:role]}"
+    // A run of text decorated as the object is: its colour, its highlight,
+    // underlined when selected, an anchor on it.
+    std::u16string run(sDEObject* object, const std::u16string& text, int mode, const DEWChar* facet) {
+        sDEObject* shown = shownBy(object);
+        unsigned state = static_cast<unsigned>(DEGetObjectStateBits(object, DE_STATE_SELECTED | DE_STATE_HIGHLIGHTED));
+        if (shown != object && shown != nullptr)
+            state |= static_cast<unsigned>(DEGetObjectStateBits(shown, DE_STATE_SELECTED | DE_STATE_HIGHLIGHTED));
+        std::u16string open;
+        std::u16string close;
+        unsigned rgba = 0;
+        bool coloured = false;
+        if ((mode & kColour) != 0 && colourOf(shown, rgba)) {
+            coloured = true;
+            open += u"<font color=" + colourText(rgba) + u">";
+        }
+        const bool highlighted = (state & DE_STATE_HIGHLIGHTED) != 0;
+        if (!coloured && highlighted && (mode & (kBlueHighlight | kRedHighlight)) != 0) {
+            coloured = true;
+            open += (mode & kBlueHighlight) != 0 ? u"<font color=#0000FF>" : u"<font color=#FF0000>";
+        }
+        const bool underlined = (mode & kUnderlineSelected) != 0 && (state & DE_STATE_SELECTED) != 0;
+        if (underlined) open += u"<u>";
+        const int id = DEGetID(object);
+        std::u16string body = text;
+        if (facet != nullptr && id != 0)
+            body = u"<zkanchor index=" + intText(id) + u" facet=" + facet + u">" + text + u"</zkanchor>";
+        if (underlined) close += u"</u>";
+        if (coloured) close += u"</font>";
+        return open + body + close;
+    }
+
+    // The construction of an object in words, its placeholders "${id[:role]}"
     // replaced by the names of those objects.
-    std::u16string description(sDEObject* object, bool leadIn, int depth) {
-        sDEObject* relation = DEGetControllingRelation(object);
-        std::u16string text;
-        if (relation == nullptr || !appendTextFacet(relation, u"desc", text) || text.empty()) return {};
+    std::u16string description(sDEObject* object, const DEWChar* prefix, bool leadIn, int depth) {
+        const std::u16string text = textFacet(historyRelation(object), u"desc", prefix);
+        if (text.empty()) return {};
         return (leadIn ? u", " : u"") + expand(object, text, true, depth);
     }
 
@@ -238,29 +494,44 @@ private:
     }
 
     std::u16string placeholder(sDEObject* object, const std::u16string& content, int depth) {
-        int id = 0;
+        // The id: a leading decimal number that fits an int.
+        long long id = 0;
         size_t i = 0;
         const bool negative = !content.empty() && content[0] == u'-';
         if (negative) ++i;
-        for (; i < content.size() && content[i] >= u'0' && content[i] <= u'9' && id < 100000000; ++i)
+        const size_t digits = i;
+        for (; i < content.size() && content[i] >= u'0' && content[i] <= u'9'; ++i) {
             id = id * 10 + (content[i] - u'0');
+            if (id > 2147483647LL) return u"(?)";
+        }
+        if (i == digits) return u"(?)";
         if (negative) id = -id;
+        const size_t colon = content.rfind(u':');
+        const std::u16string role = colon != std::u16string::npos ? content.substr(colon + 1) : std::u16string();
         sDEObject* owner = DEGetOwner(object);
-        sDEObject* member = owner != nullptr ? DEGetMemberByID(owner, id) : nullptr;
+        sDEObject* member = owner != nullptr && id != 0 ? DEGetMemberByID(owner, static_cast<int>(id)) : nullptr;
         if (member == nullptr) return u"(?)";
-        if (numbers_.count(member) > 0) return anchored(member, namePhrase(member), u"parent");
-        if (depth >= kMaxNesting) return namePhrase(member);
-        return description(member, false, depth + 1);
+        if (numbers_.count(member) > 0)
+            return run(member, namePhrase(member, numberOf(member), false, &role), kBlueHighlight, u"parent");
+        if (depth >= kMaxNesting) return namePhrase(member, 0, false, &role);
+        std::u16string prefix;
+        if (!german_) prefix = role.empty() ? u"the" : u"the_" + role;
+        return description(member, german_ ? nullptr : prefix.c_str(), false, depth + 1);
     }
 
     static constexpr int kMaxNesting = 8;
     sDEObject* history_;
     DEHistoryValuesInfo values_;
+    bool german_;
     sDEObject* owner_ = nullptr;
+    sDEObject* defaultLayer_ = nullptr;
     std::set<sDEObject*> pending_;
     std::vector<sDEObject*> list_;
     std::map<sDEObject*, int> numbers_;
     std::map<std::u16string, int> kindCounts_;
+    std::set<std::u16string> names_;
+    // Listed constructions whose inputs the synthetic filter left out.
+    std::set<sDEObject*> reduced_;
 };
 
 int updateHistoryData(sDEObject* history, DEHistoryValuesInfo* values) {
@@ -273,7 +544,7 @@ int updateHistoryData(sDEObject* history, DEHistoryValuesInfo* values) {
 
 int getTextFacet(sDEObject* history, DEHistoryValuesInfo* values, DEGetTextFacetInfo* info) {
     sDEObject* owner = DEGetOwner(history);
-    sDEObject* member = owner != nullptr ? DEGetMemberByID(owner, info->index) : nullptr;
+    sDEObject* member = owner != nullptr && info->index != 0 ? DEGetMemberByID(owner, info->index) : nullptr;
     if (member == nullptr) return 0;
     const int answer = DEProcessMessage(member, DE_ID_GET_TEXT_FACET, info);
     if (answer > 0) return answer;

@@ -192,45 +192,35 @@ TEST_F(Menus, AFixedScaleIsStoredAndMarksTheDocumentDirty) {
     DEProcessMessage(application, DE_ID_CLOSE_APPLICATION, nullptr);
 }
 
-// A document that keeps the style it is given and marks its points with a
-// label, as the document changes its selection.
-DEGraphicAttributesInfo& styleGiven() {
-    static DEGraphicAttributesInfo style{};
-    return style;
-}
-
-int styledDocumentProc(sDEObject* object, int message, void* argument) {
-    if (message == DE_ID_SET_GRAPHIC_ATTRIBUTES_INFO && argument != nullptr) {
-        styleGiven() = *static_cast<const DEGraphicAttributesInfo*>(argument);
-        std::vector<sDEObject*> points;
-        DEObjectEnumerator collect{[](void* user, void* item) {
-                                       static_cast<std::vector<sDEObject*>*>(user)->push_back(static_cast<sDEObject*>(item));
-                                   },
-                                   &points};
-        DEGetMembersMatchingClass(object, DE_ID_POINT3, &collect);
-        for (sDEObject* point : points) DEProcessMessage(point, DE_ID_SET_OBJECT_LABEL, const_cast<char16_t*>(u"styled"));
-        return 1;
-    }
-    return DEGetClassMessageProc(DE_ID_DOCUMENT)(object, message, argument);
-}
-
 TEST_F(Menus, AStyleForTheSelectionGoesToTheActiveDocumentInOneUndoStep) {
     DEGraphicAttributesInfo style{};
     EXPECT_EQ(DEProcessMessage(application, DE_ID_SET_GRAPHIC_ATTRIBUTES_INFO, &style), 0);  // no document
-    const int styledClass = DEGetStringIndex(u"menus_styled_document", 1);
-    ASSERT_GT(DERegisterClass(styledClass, DE_ID_DOCUMENT, 0, &styledDocumentProc), 0);
-    sDEObject* d = DECreateObject(styledClass, application, nullptr);
-    DEProcessMessage(application, DE_ID_NOTIFY_DOCUMENT_ACTIVATED, d);
-    ASSERT_NE(DECreateObject(DE_ID_POINT3, d, nullptr), nullptr);
+    sDEObject* d = document(QStringLiteral("styled"));
+    sDEObject* chosen = DECreateObject(DE_ID_POINT3, d, nullptr);
+    sDEObject* other = DECreateObject(DE_ID_POINT3, d, nullptr);
+    ASSERT_NE(chosen, nullptr);
+    ASSERT_NE(other, nullptr);
+    DEAssignIDToMembers(d);
+    DEDocumentSetInfo selection{1, 1, &chosen, nullptr};
+    DEProcessMessage(d, DE_ID_INSERT_IN_DOCUMENT_SET, &selection);
     DEProcessMessage(d, DE_ID_MARK_DOCUMENT_RECOVERY_STATE, nullptr);
-    sDEObject* red = DECreateObject(DE_ID_COLOR, application, nullptr);
+    // The program's colours, as the colour items offer them.
+    ASSERT_EQ(DEProcessMessage(application, DE_ID_PARSE_APPLICATION_FILE, const_cast<char16_t*>(u"etc/colors")), 1);
+    sDEObject* red = item(u"red_color");
+    ASSERT_NE(red, nullptr);
     style.pointColor = red;
     EXPECT_EQ(DEProcessMessage(application, DE_ID_SET_GRAPHIC_ATTRIBUTES_INFO, nullptr), 0);
     EXPECT_EQ(DEProcessMessage(application, DE_ID_SET_GRAPHIC_ATTRIBUTES_INFO, &style), 1);
-    EXPECT_EQ(styleGiven().pointColor, red);
+    // The document gives it to its selection only.
+    const auto colourOf = [](sDEObject* point) {
+        DEGraphicAttributesInfo info{};
+        EXPECT_GE(DEProcessMessage(point, DE_ID_GET_GRAPHIC_ATTRIBUTES_INFO, &info), 0);
+        return info.pointColor;
+    };
+    EXPECT_EQ(colourOf(chosen), red);
+    EXPECT_NE(colourOf(other), red);
     DEOperateDocumentStackInfo undo{1, 0};
     EXPECT_EQ(DEProcessMessage(d, DE_ID_GET_DOCUMENT_STACK_SIZE, &undo), 1);
-    styleGiven() = DEGraphicAttributesInfo{};
     DEProcessMessage(application, DE_ID_CLOSE_APPLICATION, nullptr);
 }
 

@@ -10,12 +10,16 @@
 #include <ovxde/DEIdentifiers.h>
 #include <ovxde/DEObject.h>
 #include <ovxgeometry3/Geometry3Ids.h>
+#include <ovxbase/DEGraphicObject.h>
 #include <ovxinterface/DEDocuments.h>
 #include <ovxinterface/DEMenus.h>
 #include <ovxinterface/DEViews.h>
 #include <ovxinterface/InterfaceIds.h>
 
 #include <QAction>
+#include <QCheckBox>
+#include <QComboBox>
+#include <QToolButton>
 #include <QApplication>
 #include <QElapsedTimer>
 #include <QMainWindow>
@@ -977,7 +981,9 @@ bool documentRunsMenuItem(const QString& name) {
         "document_insert_view_menu", "document_insert_page_menu", "document_insert_net_page_menu",
         "context_insert_net_page_menu", "context_show_hidden_menu", "context_show_locked_menu",
         "document_remove_page_menu", "document_copy_page_menu", "context_lock_menu", "context_unlock_menu",
-        "context_center_current_view_on_selection_menu", "document_history_window_menu", "color_popup_menu"};
+        "context_center_current_view_on_selection_menu", "document_history_window_menu", "color_popup_menu",
+        "edit_clear_trace_menu", "trace_size_smallest_menu", "trace_size_small_menu", "trace_size_normal_menu",
+        "trace_size_big_menu", "trace_size_biggest_menu", "context_allow_approx_menu"};
     static const QRegularExpression choice(QStringLiteral(
         "_(point_style|point_size|curve_style|curve_radius|border_style|border_radius|surface_style|"
         "surface_thickness|numerical_precision|view|auto_rotate)_menu$"));
@@ -1010,8 +1016,7 @@ TEST_F(Program, EveryEnabledMenuItemRunsACommandTheProgramHas) {
         for (const char* open : {"file_exit_menu", "file_save_menu", "help_about_menu", "document_scale_1_2_menu",
                                  "edit_delete_menu", "edit_cut_menu", "edit_copy_menu", "select_all_menu"})
             EXPECT_TRUE(names.contains(QLatin1String(open))) << open;
-        for (const char* closed : {"edit_clear_trace_menu", "context_trace_size_menu", "edit_preferences_menu",
-                                   "context_allow_approx_menu"})
+        for (const char* closed : {"edit_clear_trace_menu", "context_trace_size_menu", "edit_preferences_menu"})
             EXPECT_FALSE(names.contains(QLatin1String(closed))) << closed;
     });
 }
@@ -1345,6 +1350,129 @@ TEST_F(Program, TheBoxesOfAStartAreDrawnOverTheMainWindow) {
         return code;
     }, 0);
     EXPECT_FALSE(app::checkCrashFlag());
+}
+
+
+// The widget of that class and name inside the main window's dock.
+template <class W>
+W* paletteWidget(const char* dock, const char* name) {
+    for (QWidget* top : QApplication::topLevelWidgets())
+        if (auto* main = qobject_cast<QMainWindow*>(top))
+            if (QWidget* d = main->findChild<QWidget*>(QLatin1String(dock))) return d->findChild<W*>(QLatin1String(name));
+    return nullptr;
+}
+
+int activateItem(sDEObject* application, const char16_t* name) {
+    DEMenuActivationInfo info{applicationMember(application, name), 0};
+    return DEProcessMessage(application, DE_ID_NOTIFY_MENU_ACTIVATED, &info);
+}
+
+DEGraphicAttributesInfo selectionStyle(sDEObject* document) {
+    DEGraphicAttributesInfo info{};
+    DEProcessMessage(document, DE_ID_GET_GRAPHIC_ATTRIBUTES_INFO, &info);
+    return info;
+}
+
+void undo(sDEObject* application) { activateItem(application, u"edit_undo_menu"); }
+
+void openThePalettesAndTheViewDialogs(sDEObject* application);
+// Under the virtual display the style box, the view palette and the view
+// selection dialog open from their menu items, change the document, and undo
+// takes the change back; the style box shows beside the recoloured point.
+TEST_F(Program, ThePalettesAndTheViewDialogOpenFromTheirMenusAndUndoTakesTheirChangesBack) {
+    runAndQuit({QStringLiteral(OVX_BUILD_DIR "/examples/points-and-line.ovx")}, openThePalettesAndTheViewDialogs);
+}
+
+void openThePalettesAndTheViewDialogs(sDEObject* application) {
+    app::Application* a = app::applicationOf(application);
+    const ShownExample example(application);
+    sDEObject* document = example.document;
+    const Window& window = example.window;
+    window.mouse(QEvent::MouseButtonPress, example.points.c, Qt::LeftButton, Qt::LeftButton);
+    window.mouse(QEvent::MouseButtonRelease, example.points.c, Qt::LeftButton, Qt::NoButton);
+    ASSERT_EQ(selectionOf(document).size(), 1u);
+    const DEGraphicAttributesInfo before = selectionStyle(document);
+
+    // The style box: a point style chosen in its list, then a colour from its popup.
+    ASSERT_EQ(activateItem(application, u"view_style_palette_menu"), 1);
+    ASSERT_EQ(DEProcessMessage(a->windowOfClass(DE_ID_STYLE_BOX), DE_ID_IS_WINDOW_SHOWN, nullptr), 1);
+    auto* styles = paletteWidget<QComboBox>("Styles", "comboBoxPointStyle");
+    ASSERT_NE(styles, nullptr);
+    ASSERT_GT(styles->count(), 1);
+    const int steps = undoSteps(document);
+    const int other = styles->currentIndex() == 1 ? 2 : 1;
+    styles->setCurrentIndex(other);
+    emit styles->activated(other);
+    EXPECT_NE(selectionStyle(document).pointStyle, before.pointStyle);
+    EXPECT_EQ(undoSteps(document), steps + 1);
+    undo(application);
+    EXPECT_EQ(selectionStyle(document).pointStyle, before.pointStyle);
+    EXPECT_EQ(styles->currentIndex() == other, false) << "the box shows the document again";
+
+    // Undo takes the selection with it: the point is clicked again.
+    window.mouse(QEvent::MouseButtonPress, example.points.c, Qt::LeftButton, Qt::LeftButton);
+    window.mouse(QEvent::MouseButtonRelease, example.points.c, Qt::LeftButton, Qt::NoButton);
+    auto* colour = paletteWidget<QToolButton>("Styles", "buttonPointColor");
+    ASSERT_NE(colour, nullptr);
+    ASSERT_TRUE(colour->isEnabled());
+    QWidget* form = colour->parentWidget();
+    EXPECT_GE(form->parentWidget()->width(), form->minimumSizeHint().width()) << "the dock clips the style box";
+    QTimer::singleShot(300, [] {
+        QWidget* popup = QApplication::activePopupWidget();
+        ASSERT_NE(popup, nullptr);
+        QWidget* cells = nullptr;
+        for (QWidget* child : popup->findChildren<QWidget*>())
+            if (child->inherits("deqt::ColorBox")) cells = child;
+        ASSERT_NE(cells, nullptr);
+        const QPoint cell(cells->width() / 2 + 12, cells->height() / 2);
+        QTest::mousePress(cells, Qt::LeftButton, Qt::NoModifier, cell);
+        QTest::mouseRelease(cells, Qt::LeftButton, Qt::NoModifier, cell);
+    });
+    emit colour->pressed();
+    EXPECT_NE(selectionStyle(document).pointColor, before.pointColor);
+    EXPECT_TRUE(eventually([&] { return window.frame().pixel(example.points.c) != qRgb(255, 0, 0); }));
+    if (QScreen* screen = QGuiApplication::primaryScreen()) keepScreenshot(screen->grabWindow(0).toImage(), "style-box-docked");
+    undo(application);
+    EXPECT_EQ(selectionStyle(document).pointColor, before.pointColor);
+
+    // The view palette: the hidden layer shown, then hidden again by undo.
+    ASSERT_EQ(activateItem(application, u"view_view_palette_menu"), 1);
+    auto* showHidden = paletteWidget<QCheckBox>("ViewPaletteDock", "checkBoxShowHidden");
+    ASSERT_NE(showHidden, nullptr);
+    EXPECT_NE(DEGetAttributeElement(document, DE_ID_ACTIVE_PAGE, 0), nullptr);
+    EXPECT_NE(DEGetAttributeElement(document, DE_ID_ACTIVE_VIEW, 0), nullptr);
+    EXPECT_TRUE(showHidden->window()->isEnabled());
+    ASSERT_TRUE(showHidden->isEnabled());
+    sDEObject* view = DEGetAttributeElement(document, DE_ID_ACTIVE_VIEW, 0);
+    DEViewInfo shown{};
+    ASSERT_EQ(DEProcessMessage(view, DE_ID_GET_VIEW_INFO, &shown), 1);
+    const int layers = shown.attributes.nLayers;
+    showHidden->click();
+    shown = DEViewInfo{};
+    DEProcessMessage(view, DE_ID_GET_VIEW_INFO, &shown);
+    EXPECT_EQ(shown.attributes.nLayers, layers + 1);
+    undo(application);
+    shown = DEViewInfo{};
+    DEProcessMessage(view, DE_ID_GET_VIEW_INFO, &shown);
+    EXPECT_EQ(shown.attributes.nLayers, layers);
+    EXPECT_FALSE(showHidden->isChecked());
+
+    // The view selection dialog: a double click inserts the top view.
+    sDEObject* page = DEGetAttributeElement(document, DE_ID_ACTIVE_PAGE, 0);
+    const int views = DEGetAttributeSize(page, DE_ID_VIEWS);
+    answerNextDialog([](QWidget* dialog) {
+        auto* top = dialog->findChild<QToolButton*>(QStringLiteral("parallel_top_view_menu"));
+        ASSERT_NE(top, nullptr);
+        EXPECT_FALSE(top->icon().isNull());
+        QTest::mouseDClick(top, Qt::LeftButton);
+    });
+    const int viewSteps = undoSteps(document);
+    EXPECT_EQ(activateItem(application, u"document_insert_view_menu"), 1);
+    EXPECT_EQ(undoSteps(document), viewSteps + 1);
+    EXPECT_EQ(app::settingsString(application, QStringLiteral("app_settings/default_view")), QStringLiteral("parallel_top_view_menu"));
+    undo(application);
+    EXPECT_EQ(undoSteps(document), viewSteps);
+    EXPECT_EQ(DEGetAttributeSize(page, DE_ID_VIEWS), views);
 }
 
 }  // namespace

@@ -75,6 +75,36 @@ TEST_F(ApplicationClass, TheDataHoldTheDefaultPaletteTheLayersAndTheViewTemplate
     EXPECT_EQ(DEIsA(named(u"normal_text_view"), DE_ID_TVIEW), 1);
 }
 
+// Each view preset of the view selection dialog has its template view
+// looking through a lens of its own name, and its three pictures.
+TEST_F(ApplicationClass, EveryViewPresetHasItsTemplateItsLensAndItsPictures) {
+    for (const char16_t* name : {u"etc/colors", u"etc/constants", u"etc/views", u"etc/images"}) ASSERT_EQ(parse(name), 1);
+    auto named = [this](const QString& name) {
+        const std::u16string n = name.toStdU16String();
+        return DEGetMemberByID(application, DEGetStringIndex(n.c_str(), 0));
+    };
+    const QString presets =
+        QStringLiteral("central_heavy central_medium central_light parallel_orthographic parallel_cavalier_30_05 "
+                       "parallel_cavalier_30_10 parallel_cavalier_45_05 parallel_cavalier_45_10 parallel_cavalier_60_05 "
+                       "parallel_cavalier_60_10 parallel_military_05 parallel_military_10 parallel_isometric_30 "
+                       "parallel_dimetric_05 parallel_dimetric_15 parallel_dimetric_XY05B parallel_trimetric_B parallel_front "
+                       "parallel_behind parallel_left parallel_right parallel_top parallel_bottom");
+    const int lensClass = DEGetStringIndex(u"lens", 0);
+    for (const QString& preset : presets.split(QLatin1Char(' '))) {
+        sDEObject* view = named(preset + QStringLiteral("_view"));
+        ASSERT_EQ(DEIsA(view, DE_ID_GVIEW3), 1) << preset.toStdString();
+        sDEObject* lens = DEGetAttributeElement(view, DE_ID_OPTICS, 0);
+        EXPECT_EQ(lens, named(preset + QStringLiteral("_lens"))) << preset.toStdString();
+        EXPECT_EQ(DEIsA(lens, lensClass), 1) << preset.toStdString();
+        for (const char* size : {"32", "48", ""}) {
+            sDEObject* bitmap = named(preset + QStringLiteral("_view_menu") + QLatin1String(size) + QStringLiteral("_bitmap"));
+            DEBitmapInfo info{};
+            ASSERT_GE(DEProcessMessage(bitmap, DE_ID_GET_BITMAP_INFO, &info), 0) << preset.toStdString() << size;
+            EXPECT_EQ(info.width, *size == '3' ? 32 : *size == '4' ? 48 : 64);
+        }
+    }
+}
+
 TEST_F(ApplicationClass, EveryLookedUpKeyExistsInBothLanguages) {
     // The keys the program looks up, gathered from its sources' string literals.
     const QStringList keys{"application_name", "document_string", "open_document_error_string",

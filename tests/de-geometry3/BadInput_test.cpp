@@ -47,6 +47,12 @@ TEST_F(BadInput, HostileTextsCountsAndCyclesAreAnswered) {
         "(F(R(4,5),X(0,0,0),Q(1,0,0,0),D1),L(0,9,0,1,90))",
         "-5",
         "2147483647",
+        // Copies of traces and their kinds.
+        "(1,2,3,1)(4,5,6,1)(1,0,0,1)(0,1,0,1)(0,0,1,1)(2,2,2,1)",
+        "(1,0,0,1)(1,0,0,1)(1,0,0,1)",
+        "(1,2,3,1)(nan,1,1,1)",
+        "2000000000",
+        "point3 line3",
     };
     for (int target = 0; target < g3fuzz::kTargetCount; ++target) {
         for (int count = 0; count < 6; ++count) {

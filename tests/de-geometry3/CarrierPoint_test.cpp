@@ -36,26 +36,6 @@ protected:
             DEGetStringIndex(k, 1);
     }
 
-    // A free point relation and its output at (x, y, z), linked and active.
-    sDEObject* freePoint(double x, double y, double z, sDEObject** relation = nullptr) {
-        const double p[4] = {x, y, z, 1};
-        sDEObject* r = make(DE_ID_FREE_POINT_IN_SPACE3, const_cast<double*>(p));
-        sDEObject* out = make(DE_ID_POINT3);
-        DESetAttribute(r, DE_ID_OUT_POINT, 1, &out);
-        link(r);
-        if (relation != nullptr) *relation = r;
-        return out;
-    }
-    static void link(sDEObject* relation) {
-        activate(relation);
-        DEProcessMessage(relation, DE_ID_CREATE_LINKS, nullptr);
-        DEProcessMessage(relation, DE_ID_OPERATE, nullptr);
-    }
-    void moveTo(sDEObject* relation, double x, double y, double z) {
-        const double p[3] = {x, y, z};
-        ASSERT_EQ(DEProcessMessage(relation, DE_ID_SET_AFFINE_DOUBLE_COORDINATES, const_cast<double*>(p)), 1);
-        DEProcessTasks(1000);
-    }
     // The segment between two points, made by its construction.
     sDEObject* segment(sDEObject* a, sDEObject* b) {
         sDEObject* relation = make(DE_ID_SEGMENT_BY_TWO_POINTS3);
@@ -140,6 +120,18 @@ protected:
             if (c->elementId == id && c->text != nullptr) out = ovxtest::u8(c->text);
         DEDestroyTreeRep(root);
         return out;
+    }
+
+    // A new relation of the class on the carrier whose position is read
+    // from a saved text; its output point in *out.
+    sDEObject* readInto(int classId, int carrierAttribute, sDEObject* carrier, const std::string& saved,
+                        sDEObject** out) {
+        sDEObject* relation = make(classId);
+        *out = make(DE_ID_POINT3);
+        DESetAttribute(relation, carrierAttribute, 1, &carrier);
+        DESetAttribute(relation, DE_ID_OUT_POINT, 1, out);
+        EXPECT_EQ(parseValue(relation, ovxtest::u16(saved), DE_ID_POSITION), 1);
+        return relation;
     }
 
     DEPickList list{};
@@ -318,11 +310,8 @@ TEST_F(CarrierPointTest, PositionsAreSavedReadCopiedAndHostileTextsKeepThem) {
     ASSERT_NE(p, nullptr);
     const std::string saved = element(relation, DE_ID_POSITION);
     ASSERT_NE(saved, "<none>");
-    sDEObject* other = make(DE_ID_FREE_POINT_ON_LINE3);
-    sDEObject* out = make(DE_ID_POINT3);
-    DESetAttribute(other, DE_ID_IN_LINE, 1, &l);
-    DESetAttribute(other, DE_ID_OUT_POINT, 1, &out);
-    EXPECT_EQ(parseValue(other, ovxtest::u16(saved), DE_ID_POSITION), 1);
+    sDEObject* out = nullptr;
+    sDEObject* other = readInto(DE_ID_FREE_POINT_ON_LINE3, DE_ID_IN_LINE, l, saved, &out);
     const std::string read = element(other, DE_ID_POSITION);
     EXPECT_EQ(read, saved);  // a saved position reads back as itself
     for (const char16_t* hostile : {u"", u"(", u"garbage", u"(1,2", u"((((((((((((((((", u"\uFFFD"}) {
@@ -386,6 +375,79 @@ TEST_F(CarrierPointTest, APointOnAPlaneSlidesInItAndTakesCoordinatesOnlyOnTheFre
     EXPECT_EQ(DEProcessMessage(tilted, DE_ID_QUERY_CAN_BE_LOCUS_DRIVER, nullptr), 0);
     DEAnimationDataInfo running{true, 2.0, 0, false, DEGetTimeInMS() - 10, false};
     EXPECT_EQ(DEProcessMessage(tilted, DE_ID_PERFORM_ANIMATION, &running), 0);
+}
+
+TEST_F(CarrierPointTest, APointOnASphereIsDraggedOverItFollowsItAndIsSavedAndReadBack) {
+    // The sphere about C = (0, 0, 0) through (0, 0, 3), made by its construction.
+    sDEObject* centreRelation = nullptr;
+    sDEObject* centre = freePoint(0, 0, 0, &centreRelation);
+    sDEObject* sphereRelation = make(DE_ID_SPHERE_BY_CENTER_AND_POINT3);
+    sDEObject* sphere = make(DE_ID_QUADRIC3);
+    sDEObject* through = freePoint(0, 0, 3);
+    DESetAttribute(sphereRelation, DE_ID_IN_CENTER, 1, &centre);
+    DESetAttribute(sphereRelation, DE_ID_IN_POINT, 1, &through);
+    DESetAttribute(sphereRelation, DE_ID_OUT_QUADRIC, 1, &sphere);
+    link(sphereRelation);
+    ASSERT_TRUE(de::isDefined(sphere));
+    auto distanceFrom = [this](sDEObject* point, std::vector<double> c) {
+        const std::vector<double> p = affine(point);
+        return std::hypot(p[0] - c[0], p[1] - c[1], p[2] - c[2]);
+    };
+
+    sDEObject* relation = nullptr;
+    rayDownAt(1, 1);
+    sDEObject* p = clickOn(DE_ID_FREE_POINT_ON_QUADRIC3, sphere, &relation);
+    ASSERT_NE(p, nullptr);
+    EXPECT_TRUE(near(affine(p), {1, 1, std::sqrt(7.0)}));  // the hit nearer the viewer
+    EXPECT_EQ(drag(relation, DE_EVENT_DRAG_START), 1);
+    rayDownAt(2, 0.5);
+    EXPECT_EQ(drag(relation, DE_EVENT_DRAG_MOVE), 1);
+    EXPECT_TRUE(near(affine(p), {2, 0.5, std::sqrt(4.75)}));
+    EXPECT_EQ(drag(relation, DE_EVENT_DRAG_END), 1);
+    // The sphere changes with its centre (now through (0, 0, 3) at a distance
+    // of sqrt 3): the point stays on it.
+    moveTo(centreRelation, 1, -1, 2);
+    EXPECT_NEAR(distanceFrom(p, {1, -1, 2}), std::sqrt(3.0), 1e-9);
+
+    // Its position is saved and read back into a relation on the same sphere.
+    const std::string saved = element(relation, DE_ID_POSITION);
+    ASSERT_NE(saved, "<none>");
+    sDEObject* out = nullptr;
+    sDEObject* other = readInto(DE_ID_FREE_POINT_ON_QUADRIC3, DE_ID_IN_QUADRIC, sphere, saved, &out);
+    EXPECT_EQ(element(other, DE_ID_POSITION), saved);
+    EXPECT_EQ(parseValue(other, u"garbage", DE_ID_POSITION), 0);
+    EXPECT_EQ(element(other, DE_ID_POSITION), saved);
+    link(other);
+    EXPECT_TRUE(near(affine(out), affine(p)));
+}
+
+TEST_F(CarrierPointTest, APointOnAPolygonIsUndefinedWhileThePolygonIsNotConvex) {
+    sDEObject* dent = nullptr;
+    sDEObject* corners[5] = {freePoint(0, 0, 0), freePoint(4, 0, 0), freePoint(4, 4, 0), freePoint(2, 5, 0, &dent),
+                             freePoint(0, 4, 0)};
+    sDEObject* relation = make(DE_ID_POLYGON_BY_N_COPLANAR_POINTS3);
+    sDEObject* polygon = make(DE_ID_SUBPLANE3);
+    DESetAttribute(relation, DE_ID_IN_POINTS, 5, corners);
+    DESetAttribute(relation, DE_ID_OUT_SUBPLANE, 1, &polygon);
+    link(relation);
+    auto type = [polygon] {
+        DESubplane3Info info{};
+        DEProcessMessage(polygon, DE_ID_GET_SUBPLANE3_INFO, &info);
+        return info.type;
+    };
+    ASSERT_EQ(type(), DE_SUBPLANE3_CONVEX_POLYGON);
+    rayDownAt(1, 1);
+    sDEObject* p = clickOn(DE_ID_FREE_POINT_ON_PLANE3, polygon);
+    ASSERT_NE(p, nullptr);
+    EXPECT_TRUE(near(affine(p), {1, 1, 0}));
+    // The fourth corner pushed inwards: a polygon that is not convex has no
+    // place for the point.
+    moveTo(dent, 2, 1, 0);
+    EXPECT_EQ(type(), DE_SUBPLANE3_POLYGON);
+    EXPECT_FALSE(de::isDefined(p));
+    moveTo(dent, 2, 5, 0);
+    EXPECT_TRUE(de::isDefined(p));
+    EXPECT_TRUE(near(affine(p), {1, 1, 0}));
 }
 
 TEST_F(CarrierPointTest, PicksOfKinds16And25MakeCarrierPoints) {

@@ -46,25 +46,6 @@ protected:
         if (answer == 2 && !created.empty()) link(created[0]);
         return answer;
     }
-    static void link(sDEObject* relation) {
-        activate(relation);
-        DEProcessMessage(relation, DE_ID_CREATE_LINKS, nullptr);
-        DEProcessMessage(relation, DE_ID_OPERATE, nullptr);
-    }
-    sDEObject* freePoint(double x, double y, double z, sDEObject** relation) {
-        const double p[4] = {x, y, z, 1};
-        sDEObject* r = make(DE_ID_FREE_POINT_IN_SPACE3, const_cast<double*>(p));
-        sDEObject* out = make(DE_ID_POINT3);
-        DESetAttribute(r, DE_ID_OUT_POINT, 1, &out);
-        link(r);
-        *relation = r;
-        return out;
-    }
-    void moveTo(sDEObject* relation, double x, double y, double z) {
-        const double p[3] = {x, y, z};
-        ASSERT_EQ(DEProcessMessage(relation, DE_ID_SET_AFFINE_DOUBLE_COORDINATES, const_cast<double*>(p)), 1);
-        DEProcessTasks(1000);
-    }
     sDEObject* real(double value) {
         sDEObject* r = make(DE_ID_REAL);
         const int state = 0;
@@ -251,6 +232,42 @@ TEST_F(CirclesTest, CirclesInAPlaneTakeTheirCentreInItAndAPositiveRadius) {
     std::vector<sDEObject*> on;
     DEGetObjectsOnInfo os{[](void* user, sDEObject* o) { collect(user, o); }, &on};
     EXPECT_EQ(DEProcessMessage(relation, DE_ID_GET_OBJECTS_ON, &os), 0);
+}
+
+TEST_F(CirclesTest, TwoSpheresMeetInACircleOnlyWhenTheirSurfacesCross) {
+    // Spheres of radius 5 about the origin and about (6, 0, 0): they meet in
+    // the circle x = 3 of radius 4.
+    sDEObject* centreRelation = nullptr;
+    sDEObject* throughRelation = nullptr;
+    sDEObject* centres[2] = {point(0, 0, 0), freePoint(6, 0, 0, &centreRelation)};
+    sDEObject* throughs[2] = {point(0, 5, 0), freePoint(6, 5, 0, &throughRelation)};
+    sDEObject* spheres[2];
+    for (int i = 0; i < 2; ++i) {
+        ASSERT_EQ(offer(DE_ID_SPHERE_BY_CENTER_AND_POINT3, {centres[i], throughs[i]}), 2);
+        spheres[i] = created[1];
+        ASSERT_TRUE(de::isDefined(spheres[i]));
+    }
+    ASSERT_EQ(offer(DE_ID_CIRCLE_BY_TWO_SPHERES3, {spheres[0], spheres[1]}), 2);
+    sDEObject* relation = created[0];
+    sDEObject* circle = created[1];
+    ASSERT_TRUE(de::isDefined(circle));
+    EXPECT_EQ(typeOf(circle), 7);
+    for (const std::vector<double>& p : {std::vector<double>{3, 4, 0}, {3, 0, -4}, {3, -4, 0}})
+        EXPECT_TRUE(passesThrough(circle, p));
+    EXPECT_FALSE(passesThrough(circle, {3, 5, 0}));
+    EXPECT_EQ(DEProcessMessage(relation, DE_ID_DOES_BELONG_TO, spheres[1]), 1);
+    // Apart, the spheres have no circle; brought back, the same circle is
+    // defined again.
+    moveTo(throughRelation, 20, 5, 0);
+    moveTo(centreRelation, 20, 0, 0);
+    EXPECT_FALSE(de::isDefined(circle));
+    moveTo(centreRelation, 6, 0, 0);
+    moveTo(throughRelation, 6, 5, 0);
+    EXPECT_TRUE(de::isDefined(circle));
+    EXPECT_TRUE(passesThrough(circle, {3, 0, 4}));
+    // Concentric spheres have none either.
+    moveTo(centreRelation, 0, 0, 0);
+    EXPECT_FALSE(de::isDefined(circle));
 }
 
 TEST_F(CirclesTest, ACircleAroundAnAxis) {

@@ -253,6 +253,19 @@ TEST_F(CurveKinds, ALoadedVectorKeepsItsType) {
     }
 }
 
+TEST_F(CurveKinds, AVectorReadWithoutOriginStartsAtTheOriginAndReloads) {
+    sDEObject* v = make(DE_ID_VECTOR3);
+    ASSERT_EQ(parseValue(v, u"(1,2,3)"), 1);
+    const std::string saved = savedElements(v);
+    EXPECT_NE(saved.find("origin=(0,0,0,1);"), std::string::npos) << saved;
+    // Read again, it is the same defined vector, written the same way.
+    sDEObject* copy = make(DE_ID_VECTOR3);
+    EXPECT_EQ(parseElements(copy, saved), 1);
+    EXPECT_TRUE(de::isDefined(copy));
+    EXPECT_EQ(components(copy), (std::vector<double>{1, 2, 3}));
+    EXPECT_EQ(savedElements(copy), saved);
+}
+
 TEST_F(CurveKinds, UnreadableOrNonFiniteVectorTextsLeaveTheVectorUndefined) {
     sDEObject* v = vector({1, 2, 3}, {1, 0, 0});
     observe(v);
@@ -730,28 +743,44 @@ TEST_F(CurveKinds, PicksOnAVectorMakeItsLineAndTheMeetingPointWithALine) {
     EXPECT_EQ(pick(v, 22, v), 0);
 }
 
-// The relations of end points and crossings of curves are still to come:
-// their picks are answered and leave nothing behind.
-TEST_F(CurveKinds, PicksOfRelationsStillToComeLeaveTheEntryEmpty) {
+// End points and crossings of curves: the relation is made where the pick
+// ray (down the z axis through the origin) meets the element; elsewhere
+// the pick is answered and leaves nothing behind.
+TEST_F(CurveKinds, PicksOfEndsAndCrossingsMakeTheirRelationsOnlyUnderTheRay) {
     sDEObject* v = vector({0, 0, 0}, {2, 0, 0});
     sDEObject* c = circle(0, 0, 0, 1);
     sDEObject* c2 = circle(1, 0, 0, 1, 1);
     sDEObject* a = arc({1, 0, 0}, {0, 1, 0}, {-1, 0, 0});
     sDEObject* l = line({0, 0, 0}, {1, 0, 0});
-    const int before = memberCount();
     struct Case {
         sDEObject* receiver;
         int kind;
         sDEObject* a;
         sDEObject* b;
-    } cases[] = {{v, 5, v, nullptr}, {c, 16, c, nullptr}, {c, 7, c, l},
-                 {c, 7, l, c},       {c, 7, c, c2},       {c, 7, c, a},        {a, 5, a, nullptr},
-                 {a, 7, a, c},       {a, 7, v, a},        {a, 14, a, nullptr}, {a, 16, a, nullptr}};
+        int made;                                              // the relation's class, 0 for none
+    } cases[] = {{v, 5, v, nullptr, DE_ID_VERTEX_OF_VECTOR3},  // the origin lies under the ray
+                 {c, 16, c, nullptr, 0},
+                 {c, 7, c, l, 0},  // the crossings lie 1 away from the ray
+                 {c, 7, l, c, 0},
+                 {c, 7, c, c2, 0},
+                 {c, 7, c, a, 0},
+                 {a, 5, a, nullptr, 0},
+                 {a, 7, a, c, 0},
+                 {a, 7, v, a, 0},
+                 {a, 14, a, nullptr, DE_ID_CONIC_OF_SUBCONIC3},
+                 {a, 16, a, nullptr, 0}};
     for (const Case& k : cases) {
-        EXPECT_EQ(pick(k.receiver, k.kind, k.a, k.b), 0) << k.kind;
+        const int before = memberCount();
+        EXPECT_EQ(pick(k.receiver, k.kind, k.a, k.b), k.made != 0 ? 1 : 0) << k.kind;
+        if (k.made != 0) {
+            ASSERT_NE(entry.implicit[1], nullptr) << k.kind;
+            EXPECT_EQ(DEGetClass(entry.implicit[1]), k.made);
+            EXPECT_TRUE(de::isDefined(entry.implicit[0]));
+            continue;
+        }
         for (sDEObject* slot : entry.implicit) EXPECT_EQ(slot, nullptr);
+        EXPECT_EQ(memberCount(), before) << k.kind;
     }
-    EXPECT_EQ(memberCount(), before);
     // (The pick ray misses the circle and the arc: their points on the curve
     // make nothing.) A point on the vector's support is made where the ray
     // meets it.

@@ -121,6 +121,29 @@ protected:
         DESetObjectStateBits(relation, DE_STATE_ACTIVE, DE_STATE_ACTIVE);
     }
 
+    // A relation made active, linked and operated, as a tool leaves it.
+    static void link(sDEObject* relation) {
+        activate(relation);
+        DEProcessMessage(relation, DE_ID_CREATE_LINKS, nullptr);
+        DEProcessMessage(relation, DE_ID_OPERATE, nullptr);
+    }
+    // A point at (x, y, z) that a free relation (*relation) moves.
+    sDEObject* freePoint(double x, double y, double z, sDEObject** relation = nullptr) {
+        const double p[4] = {x, y, z, 1};
+        sDEObject* r = make(DE_ID_FREE_POINT_IN_SPACE3, const_cast<double*>(p));
+        sDEObject* out = make(DE_ID_POINT3);
+        DESetAttribute(r, DE_ID_OUT_POINT, 1, &out);
+        link(r);
+        if (relation != nullptr) *relation = r;
+        return out;
+    }
+    // The free relation moves its point; the tasks run.
+    void moveTo(sDEObject* relation, double x, double y, double z) {
+        const double p[3] = {x, y, z};
+        ASSERT_EQ(DEProcessMessage(relation, DE_ID_SET_AFFINE_DOUBLE_COORDINATES, const_cast<double*>(p)), 1);
+        DEProcessTasks(1000);
+    }
+
     sDEObject* observe(sDEObject* subject) {
         sDEObject* observer = make(kObserverClass);
         DERegisterObserverInSubject(observer, subject, DE_EVENT_VALUE_CHANGED, DE_ACTION_NOTIFY);

@@ -191,6 +191,112 @@ TEST_F(RegionConstructions, ConesAndCylindersStandOnCirclesAndEllipsesOnly) {
     EXPECT_EQ(offer(DE_ID_CYLINDER_BY_AXIS_AND_POINT3, {a, b}), 0);
 }
 
+TEST_F(RegionConstructions, AnEquilateralTriangleIsTheRegularTriangleAndOthersAreTriangles) {
+    const struct {
+        std::vector<double> third;
+        const char* facet;
+    } cases[] = {{{1, 1.7320508075688772, 0}, "3/1_rgon3"}, {{1, 1.5, 0}, "triangle3"}, {{0, 2, 0}, "triangle3"}};
+    for (const auto& k : cases) {
+        sDEObject* triangle = build(DE_ID_TRIANGLE_BY_THREE_POINTS3, {a, b, point(k.third[0], k.third[1], k.third[2])});
+        ASSERT_NE(triangle, nullptr);
+        EXPECT_TRUE(de::isDefined(triangle));
+        EXPECT_EQ(facet(triangle, u"type"), k.facet) << k.third[1];
+    }
+}
+
+TEST_F(RegionConstructions, SpheresCylindersAndConesAreComputedAndTyped) {
+    auto type = [](sDEObject* quadric) {
+        DEQuadric3Info info{};
+        DEProcessMessage(quadric, DE_ID_GET_QUADRIC3_INFO, &info);
+        return info.type;
+    };
+    // About the origin through (0, 0, 2): the sphere of radius 2.
+    sDEObject* sphere = build(DE_ID_SPHERE_BY_CENTER_AND_POINT3, {a, point(0, 0, 2)});
+    ASSERT_NE(sphere, nullptr);
+    EXPECT_EQ(type(sphere), 4);
+    EXPECT_EQ(facet(sphere, u"type"), "sphere3");
+    DEQuadric3Info info{};
+    DEProcessMessage(sphere, DE_ID_GET_QUADRIC3_INFO, &info);
+    double cr[5] = {};
+    ASSERT_EQ(MK(mk, MKGetSphereDoubleCoordinates3)(info.quadric, cr), 1);
+    EXPECT_NEAR(cr[0] / cr[3], 0, 1e-12);
+    EXPECT_NEAR(cr[4], 2, 1e-12);
+    // Four points: a sphere, unless they lie in one plane.
+    sDEObject* four = build(DE_ID_SPHERE_BY_FOUR_POINTS3, {a, b, c, point(0, 0, 2)});
+    ASSERT_NE(four, nullptr);
+    EXPECT_TRUE(de::isDefined(four));
+    EXPECT_EQ(type(four), 4);
+    sDEObject* flat = build(DE_ID_SPHERE_BY_FOUR_POINTS3, {a, b, c, d});
+    ASSERT_NE(flat, nullptr);
+    EXPECT_FALSE(de::isDefined(flat));
+    // A cylinder about a segment is bounded (3), about a line whole (2).
+    sDEObject* bounded = build(DE_ID_CYLINDER_BY_AXIS_AND_POINT3, {subline({0, 0, 0}, {0, 0, 2}), b});
+    sDEObject* whole = build(DE_ID_CYLINDER_BY_AXIS_AND_POINT3, {line({0, 0, 0}, {0, 0, 1}), b});
+    ASSERT_NE(bounded, nullptr);
+    ASSERT_NE(whole, nullptr);
+    EXPECT_EQ(type(bounded), 3);
+    EXPECT_EQ(type(whole), 2);
+    EXPECT_EQ(facet(whole, u"type"), "cylinder3");
+    // A cone over a circle; when its base turns into a parabola it is
+    // undefined, and defined again when the base is a circle once more.
+    sDEObject* base = conic(7);
+    sDEObject* cone = build(DE_ID_CONE_BY_CONIC_AND_POINT3, {base, point(0, 0, 3)});
+    ASSERT_NE(cone, nullptr);
+    EXPECT_TRUE(de::isDefined(cone));
+    EXPECT_EQ(type(cone), 1);
+    auto retype = [&](int conicType) {
+        DEConic3Info baseInfo{};
+        DEProcessMessage(base, DE_ID_GET_CONIC3_INFO, &baseInfo);
+        baseInfo.type = conicType;
+        DEProcessMessage(base, DE_ID_SET_CONIC3_INFO, &baseInfo);
+        DENotifyObservers(base, DE_EVENT_VALUE_CHANGED);
+        DEProcessTasks(1000);
+    };
+    retype(3);
+    EXPECT_FALSE(de::isDefined(cone));
+    retype(7);
+    EXPECT_TRUE(de::isDefined(cone));
+}
+
+TEST_F(RegionConstructions, AFaceIsTheNetsFaceAtItsIndexWhileTheNetHasIt) {
+    sDEObject* cube = make(DE_ID_POLYNET3);
+    DEPolynet3Info net{};
+    DEProcessMessage(cube, DE_ID_GET_POLYNET3_INFO, &net);
+    int symbol = 2;
+    ASSERT_GE(MK(mk, MKGetReferencePolyhedron3)(&symbol, net.net), 1);
+    net.referenceSymbol = symbol;
+    DEProcessMessage(cube, DE_ID_SET_POLYNET3_INFO, &net);
+    de::setDefined(cube, true);
+    auto face = [&](const char16_t* index, sDEObject** relation) {
+        *relation = make(DE_ID_FACE_OF_POLYNET3);
+        sDEObject* out = make(DE_ID_SUBPLANE3);
+        EXPECT_EQ(parseValue(*relation, index, DE_ID_POSITION), 1);
+        DESetAttribute(*relation, DE_ID_IN_POLYNET, 1, &cube);
+        DESetAttribute(*relation, DE_ID_OUT_SUBPLANE, 1, &out);
+        activate(*relation);
+        DEProcessMessage(*relation, DE_ID_CREATE_LINKS, nullptr);
+        DEProcessMessage(*relation, DE_ID_OPERATE, nullptr);
+        return out;
+    };
+    sDEObject *first = nullptr, *twin = nullptr, *other = nullptr;
+    sDEObject* square = face(u"3", &first);
+    EXPECT_TRUE(de::isDefined(square));
+    EXPECT_EQ(facet(first, u"type"), "face_of_polynet3");
+    EXPECT_EQ(facet(square, u"type"), "4/1_rgon3");
+    // The same face twice is one output; another face is not.
+    sDEObject* pair[2] = {square, face(u"3", &twin)};
+    EXPECT_EQ(DEProcessMessage(first, DE_ID_ARE_OUTPUTS_EQUAL, pair), 1);
+    pair[1] = face(u"1", &other);
+    EXPECT_EQ(DEProcessMessage(first, DE_ID_ARE_OUTPUTS_EQUAL, pair), 0);
+    // Past the net's faces the face is undefined; back within, defined.
+    EXPECT_EQ(parseValue(first, u"6", DE_ID_POSITION), 1);
+    DEProcessMessage(first, DE_ID_OPERATE, nullptr);
+    EXPECT_FALSE(de::isDefined(square));
+    EXPECT_EQ(parseValue(first, u"5", DE_ID_POSITION), 1);
+    DEProcessMessage(first, DE_ID_OPERATE, nullptr);
+    EXPECT_TRUE(de::isDefined(square));
+}
+
 TEST_F(RegionConstructions, AFaceIndexReadsAsADocumentWritesIt) {
     struct Case {
         const char16_t* text;

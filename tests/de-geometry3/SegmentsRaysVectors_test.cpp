@@ -48,25 +48,6 @@ protected:
         if (answer == 2 && !created.empty()) link(created[0]);
         return answer;
     }
-    static void link(sDEObject* relation) {
-        activate(relation);
-        DEProcessMessage(relation, DE_ID_CREATE_LINKS, nullptr);
-        DEProcessMessage(relation, DE_ID_OPERATE, nullptr);
-    }
-    sDEObject* freePoint(double x, double y, double z, sDEObject** relation) {
-        const double p[4] = {x, y, z, 1};
-        sDEObject* r = make(DE_ID_FREE_POINT_IN_SPACE3, const_cast<double*>(p));
-        sDEObject* out = make(DE_ID_POINT3);
-        DESetAttribute(r, DE_ID_OUT_POINT, 1, &out);
-        link(r);
-        *relation = r;
-        return out;
-    }
-    void moveTo(sDEObject* relation, double x, double y, double z) {
-        const double p[3] = {x, y, z};
-        ASSERT_EQ(DEProcessMessage(relation, DE_ID_SET_AFFINE_DOUBLE_COORDINATES, const_cast<double*>(p)), 1);
-        DEProcessTasks(1000);
-    }
     // The point where a vertical line through (x, y) meets the plane: a
     // point known to lie on the plane.
     sDEObject* pointOn(sDEObject* plane, double x, double y) {

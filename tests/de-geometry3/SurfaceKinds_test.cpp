@@ -605,21 +605,41 @@ TEST_F(SurfaceKinds, PicksOnRegionsMakeTheirPointsAndLines) {
     sDEObject* probe = line({0, 0, 0}, {1, 1, 0});
     sDEObject* cube = reference(2);
     sDEObject* ball = sphere({0, 0, 0}, 1);
-    // The relations of edges, vertices and sections are still to come: their
-    // picks leave nothing behind.
-    const int before = memberCount();
+    // Edges, vertices and sections under the ray (down the z axis through
+    // the origin, a corner of the triangle) make their relations; where the
+    // ray meets none the pick leaves nothing behind.
     const struct {
         sDEObject* receiver;
-        std::vector<int> kinds;
-    } pending[] = {{triangle, {5, 9, 10, 13, 15, 17}},
-                   {cube, {5, 9, 10, 11, 13, 15, 17}},
-                   {ball, {6, 8, 18, 19}}};
-    for (const auto& row : pending)
-        for (int kind : row.kinds) {
-            EXPECT_EQ(pick(row.receiver, kind, row.receiver, probe), 0) << kind;
-            for (sDEObject* slot : entry.implicit) EXPECT_EQ(slot, nullptr);
+        int kind;
+        int made;  // the relation's class, 0 for none
+    } picks[] = {{triangle, 5, DE_ID_VERTEX_OF_SUBPLANE3},
+                 {triangle, 9, DE_ID_POINT_BY_TWO_COPLANAR_LINES3},
+                 {triangle, 10, 0},
+                 {triangle, 13, DE_ID_EDGE_OF_SUBPLANE3},
+                 {triangle, 15, DE_ID_LINE_OF_SUBLINE3},
+                 {triangle, 17, DE_ID_FREE_POINT_ON_LINE3},
+                 {cube, 5, 0},
+                 {cube, 9, 0},
+                 {cube, 10, 0},
+                 {cube, 11, 0},
+                 {cube, 13, 0},
+                 {cube, 15, 0},
+                 {cube, 17, 0},
+                 {ball, 6, 0},
+                 {ball, 8, 0},
+                 {ball, 18, 0},
+                 {ball, 19, 0}};
+    for (const auto& row : picks) {
+        const int before = memberCount();
+        EXPECT_EQ(pick(row.receiver, row.kind, row.receiver, probe), row.made != 0 ? 1 : 0) << row.kind;
+        if (row.made != 0) {
+            ASSERT_NE(entry.implicit[1], nullptr) << row.kind;
+            EXPECT_EQ(DEGetClass(entry.implicit[1]), row.made) << row.kind;
+            continue;
         }
-    EXPECT_EQ(memberCount(), before);
+        for (sDEObject* slot : entry.implicit) EXPECT_EQ(slot, nullptr);
+        EXPECT_EQ(memberCount(), before) << row.kind;
+    }
     // A pick on the triangle's or the ball's surface makes a point on it.
     for (auto [receiver, relationClass] :
          {std::pair{triangle, DE_ID_FREE_POINT_ON_PLANE3}, std::pair{ball, DE_ID_FREE_POINT_ON_QUADRIC3}}) {
@@ -636,6 +656,20 @@ TEST_F(SurfaceKinds, PicksOnRegionsMakeTheirPointsAndLines) {
     for (const auto& row : made) {
         EXPECT_EQ(pick(row.receiver, row.kind, row.receiver, probe), 1) << row.kind;
         EXPECT_NE(entry.implicit[0], nullptr) << row.kind;
+    }
+    // On the cube: the face (a region made by its relation), and the plane
+    // of that face made through it.
+    const struct {
+        int kind;
+        std::vector<int> classes;
+    } onCube[] = {{22, {DE_ID_SUBPLANE3, DE_ID_FACE_OF_POLYNET3}},
+                  {24, {DE_ID_PLANE3, DE_ID_PLANE_OF_SUBPLANE3, DE_ID_SUBPLANE3, DE_ID_FACE_OF_POLYNET3}}};
+    for (const auto& row : onCube) {
+        EXPECT_EQ(pick(cube, row.kind, cube, probe), 1) << row.kind;
+        std::vector<int> classes;
+        for (sDEObject* slot : entry.implicit)
+            if (slot != nullptr) classes.push_back(DEGetClass(slot));
+        EXPECT_EQ(classes, row.classes) << row.kind;
     }
 }
 

@@ -200,6 +200,14 @@ TEST_F(QtShellTest, PaletteDocksAndScreenResolution) {
     EXPECT_EQ(dock.minimumWidth(), 220);
     EXPECT_EQ(dock.maximumWidth(), 220);
     EXPECT_TRUE(dock.features() & QDockWidget::DockWidgetClosable);
+    // A form wider than the usual width widens the dock instead of being clipped.
+    QDockWidget wide;
+    auto* form = new QWidget;
+    form->setMinimumSize(270, 100);
+    wide.setWidget(form);
+    deqt::setupPaletteDock(&wide);
+    EXPECT_EQ(wide.minimumWidth(), 270);
+    EXPECT_EQ(wide.maximumWidth(), 270);
     QWidget widget;
     double x = 0, y = 0;
     deqt::pixelsPerCentimetre(&widget, &x, &y);

@@ -60,6 +60,11 @@ int spyDocumentProc(sDEObject* o, int message, void* argument) {
             return 1;
         case DE_ID_GET_SCREEN_COORDINATES:
             return 1;
+        // The history lists the active page's objects, all drawn (no replay).
+        case DE_ID_QUERY_ACCEPT_ATTRIBUTE:
+            return 1;
+        case DE_ID_REPLAY_CONSTRUCTION_RENDERING_OBJECT_FILTER:
+            return 1;
         default:
             return object_proc(o, message, argument);
     }
@@ -76,6 +81,15 @@ protected:
         ASSERT_NE(application, nullptr);
         document = DECreateObject(kSpyDocument, application, nullptr);
         ASSERT_NE(document, nullptr);
+        // An active page whose default layer (the one of objects without a
+        // layer) is shown.
+        sDEObject* layer = DECreateObject(DE_ID_INT, application, nullptr);
+        int shown = 1;
+        DEProcessMessage(layer, DE_ID_SET_INT_VALUE, &shown);
+        ASSERT_GT(DEAssignSpecificID(layer, DEGetStringIndex(u"default_layer", 1)), 0);
+        sDEObject* page = DECreateObject(DE_ID_PAGE, document, nullptr);
+        ASSERT_NE(page, nullptr);
+        ASSERT_EQ(DESetAttribute(document, DE_ID_ACTIVE_PAGE, 1, &page), 1);
         window = std::make_unique<QWidget>();
         window->resize(220, 300);
         pane = new deqt::DocumentHistory(window.get());
@@ -199,7 +213,7 @@ TEST_F(HistoryPaneTest, OptionsToggleAndMarkTheRecoveryState) {
     pane->slotFont();
     EXPECT_EQ(DocumentLog::get().recoveryMarks, 3);
     pane->setFontChooser([](deqt::FontDialogInfo* info, QWidget*) {
-        deqt::qStringToWideBuffer(info->font.family, info->capacity, QStringLiteral("Serif"));
+        deqt::qStringToWideBuffer(info->font.family, info->familyCapacity, QStringLiteral("Serif"));
         info->font.pointSize = 14;
         info->font.style = DE_FONT_ITALIC;
         return true;
@@ -286,7 +300,8 @@ TEST_F(HistoryPaneTest, CopyAndPagedPrinting) {
     const QMimeData* data = QApplication::clipboard()->mimeData();
     ASSERT_NE(data, nullptr);
     ASSERT_TRUE(data->hasHtml());
-    EXPECT_TRUE(data->html().contains(QStringLiteral("point3"))) << data->html().toStdString();
+    // Three entries, each with its bullet.
+    EXPECT_EQ(data->html().count(QChar(0x25CF)), 3) << data->html().toStdString();
 
     QTemporaryDir dir;
     const QString path = dir.filePath(QStringLiteral("history.pdf"));

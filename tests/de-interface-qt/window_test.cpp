@@ -32,22 +32,22 @@ TEST_F(WindowTest, SavesItsGeometryUnderItsNameOrClass) {
     widget->setGeometry(100, 120, 300, 200);
     widget->show();
     ovxtest::pump(50);
-    sDEObject* w = window(DE_ID_STYLE_BOX, widget.get());
+    sDEObject* w = window(DE_ID_COORDINATES_PALETTE, widget.get());
     ASSERT_EQ(DEProcessMessage(w, DE_ID_SAVE_WINDOW_INFO, application), 1);
     double x = 0, y = 0, width = 0, height = 0, state = 0, hidden = -1, dock = 0;
-    ASSERT_TRUE(setting(u"app_settings/style_box/x", &x));
-    ASSERT_TRUE(setting(u"app_settings/style_box/y", &y));
-    ASSERT_TRUE(setting(u"app_settings/style_box/width", &width));
-    ASSERT_TRUE(setting(u"app_settings/style_box/height", &height));
-    ASSERT_TRUE(setting(u"app_settings/style_box/state", &state));
-    ASSERT_TRUE(setting(u"app_settings/style_box/hidden", &hidden));
-    EXPECT_FALSE(setting(u"app_settings/style_box/dockinfo", &dock));
+    ASSERT_TRUE(setting(u"app_settings/coordinates_palette/x", &x));
+    ASSERT_TRUE(setting(u"app_settings/coordinates_palette/y", &y));
+    ASSERT_TRUE(setting(u"app_settings/coordinates_palette/width", &width));
+    ASSERT_TRUE(setting(u"app_settings/coordinates_palette/height", &height));
+    ASSERT_TRUE(setting(u"app_settings/coordinates_palette/state", &state));
+    ASSERT_TRUE(setting(u"app_settings/coordinates_palette/hidden", &hidden));
+    EXPECT_FALSE(setting(u"app_settings/coordinates_palette/dockinfo", &dock));
     EXPECT_EQ(QRect(x, y, width, height), widget->frameGeometry());
     EXPECT_EQ(state, 1);
     EXPECT_EQ(hidden, 0);
 
     // A named window is stored under its name.
-    sDEObject* named = window(DE_ID_STYLE_BOX, widget.get());
+    sDEObject* named = window(DE_ID_COORDINATES_PALETTE, widget.get());
     name(named, u"console");
     ASSERT_EQ(DEProcessMessage(named, DE_ID_SAVE_WINDOW_INFO, application), 1);
     EXPECT_TRUE(setting(u"app_settings/console/x", &x));
@@ -69,15 +69,15 @@ TEST_F(WindowTest, ClassDefaultsApplyWhenTheStoredGeometryIsIncomplete) {
 
     // Everything stored but the state: the whole style box default applies.
     auto widget = std::make_unique<QLabel>("style");
-    sDEObject* styleBox = window(DE_ID_STYLE_BOX, widget.get());
-    setSetting(u"app_settings/style_box/x", 5);
-    setSetting(u"app_settings/style_box/y", 6);
-    setSetting(u"app_settings/style_box/width", 500);
-    setSetting(u"app_settings/style_box/height", 400);
+    sDEObject* palette = window(DE_ID_COORDINATES_PALETTE, widget.get());
+    setSetting(u"app_settings/coordinates_palette/x", 5);
+    setSetting(u"app_settings/coordinates_palette/y", 6);
+    setSetting(u"app_settings/coordinates_palette/width", 500);
+    setSetting(u"app_settings/coordinates_palette/height", 400);
     widget->show();
-    ASSERT_EQ(DEProcessMessage(styleBox, DE_ID_LOAD_WINDOW_INFO, application), 1);
+    ASSERT_EQ(DEProcessMessage(palette, DE_ID_LOAD_WINDOW_INFO, application), 1);
     EXPECT_TRUE(widget->isHidden());
-    EXPECT_EQ(widget->pos(), QPoint(W - 370, 250));
+    EXPECT_EQ(widget->pos(), QPoint(W - 370, 340));
     EXPECT_NE(widget->size(), QSize(500, 400));
     // A document window without stored geometry applies nothing.
     EXPECT_EQ(deqt::window_proc(docWindow, DE_ID_LOAD_WINDOW_INFO, application), 0);
@@ -95,7 +95,7 @@ TEST_F(WindowTest, ADockedWindowReturnsToItsAreaAtItsIndex) {
     main.resize(800, 600);
     main.show();
     ovxtest::pump(100);
-    sDEObject* palette = window(DE_ID_VIEW_PALETTE, docks[1]);
+    sDEObject* palette = window(DE_ID_EXPRESSION_PALETTE, docks[1]);
     DEWindowInfo info{};
     ASSERT_EQ(DEProcessMessage(palette, DE_ID_GET_WINDOW_INFO, &info), 1);
     EXPECT_EQ(info.state, DE_WINDOW_DOCKED_RIGHT);
@@ -134,7 +134,7 @@ TEST_F(WindowTest, StoredGeometryOutsideTheScreenIsBroughtBack) {
 }
 
 TEST_F(WindowTest, MissingArgumentsAndWidgetsAreRefused) {
-    sDEObject* empty = window(DE_ID_STYLE_BOX, nullptr);
+    sDEObject* empty = window(DE_ID_COORDINATES_PALETTE, nullptr);
     DEWindowInfo info{};
     EXPECT_EQ(DEProcessMessage(empty, DE_ID_GET_WINDOW_INFO, nullptr), -1);
     EXPECT_EQ(DEProcessMessage(empty, DE_ID_GET_WINDOW_INFO, &info), 0);
@@ -146,7 +146,7 @@ TEST_F(WindowTest, MissingArgumentsAndWidgetsAreRefused) {
     EXPECT_EQ(DEProcessClassMessage(DE_ID_WINDOW, DE_ID_SHOW_WINDOW, nullptr), -1);
 
     auto widget = std::make_unique<QWidget>();
-    sDEObject* w = window(DE_ID_STYLE_BOX, widget.get());
+    sDEObject* w = window(DE_ID_COORDINATES_PALETTE, widget.get());
     EXPECT_EQ(DEProcessMessage(w, DE_ID_IS_WINDOW_SHOWN, nullptr), 0);
     EXPECT_EQ(DEProcessMessage(w, DE_ID_SHOW_WINDOW, nullptr), 1);
     EXPECT_EQ(DEProcessMessage(w, DE_ID_IS_WINDOW_SHOWN, nullptr), 1);

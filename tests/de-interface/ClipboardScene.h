@@ -109,8 +109,12 @@ inline int sceneDialogProc(sDEObject* object, int message, void* argument) {
     if (log.dialogAnswer < 1 || argument == nullptr) return log.dialogAnswer;
     if (DEIsA(object, DE_ID_FONT_DIALOG) > 0) {
         auto* font = static_cast<DEFontDialogInfo*>(argument);
-        font->family = log.chosenFamily.c_str();
-        font->pointSize = log.chosenPointSize;
+        if (font->font.family != nullptr && font->familyCapacity > 0) {
+            const std::size_t n = std::min<std::size_t>(log.chosenFamily.size(), font->familyCapacity - 1);
+            std::copy(log.chosenFamily.begin(), log.chosenFamily.begin() + n, font->font.family);
+            font->font.family[n] = 0;
+        }
+        font->font.pointSize = log.chosenPointSize;
     } else if (DEIsA(object, DE_ID_TEMPLATE_SELECTION_DIALOG) > 0) {
         auto* request = static_cast<DETemplateSelectionDialogInfo*>(argument);
         const std::size_t n = std::min<std::size_t>(log.chosenFile.size(), request->capacity - 1);

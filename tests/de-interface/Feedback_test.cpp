@@ -6,6 +6,7 @@
 #include <ovxbase/DELabels.h>
 #include <ovxbase/DEValues.h>
 #include <ovxgeometry3/Geometry3Ids.h>
+#include <ovxinterface/DEDocuments.h>
 #include <ovxinterface/DEMenus.h>
 #include <ovxinterface/DEViews.h>
 
@@ -280,16 +281,61 @@ TEST_F(Feedback, TheStyleAndPrecisionItemsShowWhatTheSelectionHas) {
     EXPECT_EQ(menuState(u"context_center_current_view_on_selection_menu"), DE_MENU_DISABLED);
 
     // A label showing a number with precision 3, approximations allowed.
-    sDEObject* relation = DECreateObject(DE_ID_LABEL_RELATION, document, nullptr);
-    sDEObject* label = DECreateObject(DE_ID_GLABEL, document, nullptr);
-    DESetAttribute(relation, DE_ID_IN_OBJECT, 1, &p);
-    DESetAttribute(relation, DE_ID_OUT_LABEL, 1, &label);
-    TKSetLabelText(de::getTextHandle(label), u"<zkobject index=0 facet=coords precision=3 approx=1></zkobject>");
+    sDEObject* label = iftest::labelOf(document, p, u"<zkobject index=0 facet=coords precision=3 approx=1></zkobject>");
     select({label});
     de::updateContextMenu(*state, 1);
     EXPECT_EQ(menuState(u"numerical_precision_menu"), 0);
     EXPECT_EQ(menuState(u"3_numerical_precision_menu"), DE_MENU_CHECKED);
     EXPECT_EQ(menuState(u"2_numerical_precision_menu"), 0);
+    EXPECT_EQ(menuState(u"context_allow_approx_menu"), DE_MENU_CHECKED);
+}
+
+TEST_F(Feedback, TheApproximationItemFlipsWhatTheSelectedNumbersAllowInOneStep) {
+    named(DE_ID_MENU, u"context_allow_approx_menu");
+    sDEObject* p = iftest::freePoint(document, 0, 0, 0);
+    sDEObject* allowing = iftest::labelOf(document, p, u"<zkobject index=0 facet=coords precision=3 approx=1></zkobject>");
+    sDEObject* exact = iftest::labelOf(document, p, u"<zkobject index=0 facet=coords precision=3 approx=0></zkobject>");
+    const auto allows = [](sDEObject* label) {
+        int record[2] = {-7, 0};
+        EXPECT_EQ(DEProcessMessage(label, DE_ID_GET_NUMBER_ALLOW_APPROX, record), 1);
+        return record[0];
+    };
+    const auto steps = [this] {
+        DEOperateDocumentStackInfo size{1, 0};
+        return DEProcessMessage(document, DE_ID_GET_DOCUMENT_STACK_SIZE, &size);
+    };
+    const auto choose = [this] {
+        DEMenuActivationInfo info{objects[u"context_allow_approx_menu"], 0};
+        return DEProcessMessage(document, DE_ID_NOTIFY_MENU_ACTIVATED, &info);
+    };
+    DEProcessMessage(document, DE_ID_MARK_DOCUMENT_RECOVERY_STATE, nullptr);
+    const int before = steps();
+    // No selected number: nothing to set, no step.
+    select({p});
+    EXPECT_EQ(choose(), 0);
+    EXPECT_EQ(steps(), before);
+
+    // Allowed: the command forbids, unticks the item and records one step;
+    // chosen again it allows.
+    select({allowing});
+    de::updateContextMenu(*state, 1);
+    EXPECT_EQ(menuState(u"context_allow_approx_menu"), DE_MENU_CHECKED);
+    EXPECT_EQ(choose(), 1);
+    EXPECT_EQ(allows(allowing), 0);
+    EXPECT_EQ(menuState(u"context_allow_approx_menu"), 0);
+    EXPECT_EQ(steps(), before + 1);
+    EXPECT_EQ(choose(), 1);
+    EXPECT_EQ(allows(allowing), 1);
+    EXPECT_EQ(menuState(u"context_allow_approx_menu"), DE_MENU_CHECKED);
+    EXPECT_EQ(steps(), before + 2);
+
+    // Numbers that disagree show the item unticked: choosing it allows both.
+    select({allowing, exact});
+    de::updateContextMenu(*state, 1);
+    EXPECT_EQ(menuState(u"context_allow_approx_menu"), 0);
+    EXPECT_EQ(choose(), 1);
+    EXPECT_EQ(allows(allowing), 1);
+    EXPECT_EQ(allows(exact), 1);
     EXPECT_EQ(menuState(u"context_allow_approx_menu"), DE_MENU_CHECKED);
 }
 

@@ -40,6 +40,8 @@ struct WindowLog {
     std::vector<sDEObject*> autoRotations;  // configure_auto_rotate to the application
     std::vector<sDEObject*> menuActivations;  // the items of notify_menu_activated to the application
     sDEObject* coordinatesWindow = nullptr;    // what get_coordinates_window answers
+    int replayNotices = 0;     // notify_replay_construction_state_changed to the application
+    int animationNotices = 0;  // notify_animation_state_changed to the application
 };
 
 inline WindowLog& windowLog() {
@@ -54,6 +56,8 @@ inline DEMessageProc& baseSettingsProc() {
 
 inline int applicationProc(sDEObject* object, int message, void* argument) {
     if (message == DE_ID_NOTIFY_SELECTION_CHANGED) ++windowLog().selectionChanges;
+    if (message == DE_ID_NOTIFY_REPLAY_CONSTRUCTION_STATE_CHANGED) ++windowLog().replayNotices;
+    if (message == DE_ID_NOTIFY_ANIMATION_STATE_CHANGED) ++windowLog().animationNotices;
     if (message == DE_ID_NOTIFY_MENU_ACTIVATED) {
         auto* info = static_cast<DEMenuActivationInfo*>(argument);
         windowLog().menuActivations.push_back(info != nullptr ? info->item : nullptr);

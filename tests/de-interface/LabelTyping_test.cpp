@@ -45,11 +45,6 @@ protected:
         DEProcessLabelInputEventInfo info{object, &key};
         return DEProcessMessage(document, DE_ID_PROCESS_LABEL_INPUT_EVENT, &info);
     }
-    int count(int classId) {
-        DEObjectEnumerator none{[](void*, void*) {}, nullptr};
-        return DEGetMembersMatchingClass(document, classId, &none);
-    }
-
     sDEObject* tool = nullptr;
 };
 

@@ -2,6 +2,7 @@
 // items that depend on the document, the previews of style items and the
 // document's tool bar.
 #include <ovxbase/DEGraphicObject.h>
+#include <ovxgeometry3/DEValues3.h>
 #include <ovxinterface/DEDocuments.h>
 
 #include <fstream>
@@ -333,6 +334,64 @@ TEST_F(MenuCommands, TemplateViewsPagesOfAFileAndTheDialogsThatChooseThem) {
     EXPECT_EQ(membersOf(document, DE_ID_PAGE).size(), 1u);
     EXPECT_EQ(activate(document, u"document_insert_net_page_menu"), 0);
     EXPECT_EQ(newSteps(), 4);
+}
+
+// The net of a cube.
+const std::string kFoldedCube = R"(
+  <polynet3><id>%50</id><value>(
+    F(R(4,5),X(0,0,0),Q(1,0,0,0),D1),
+    F(R(4,5),X(1.7677669529663684,-1.7677669529663684,-2.5000000000000009),Q(0.49999999999999989,0.70710678118654757,0,0.49999999999999989),D1.0000000000000002),
+    F(R(4,5),X(1.7677669529663693,1.7677669529663682,-2.4999999999999996),Q(-0.49999999999999989,0.70710678118654757,0,0.49999999999999989),D0.99999999999999978),
+    F(R(4,5),X(-1.7677669529663689,1.7677669529663691,-2.5000000000000004),Q(0,-0.5,0.50000000000000011,0.70710678118654746),D1),
+    F(R(4,5),X(8.8817841970012523e-16,-6.5502263304277788e-16,-4.9999999999999991),Q(-1.2847196375283804e-17,5.5511151231257827e-17,1,-7.9855083458007095e-17),D0.99999999999999978),
+    F(R(4,5),X(-1.7677669529663687,-1.7677669529663691,-2.5000000000000004),Q(0,-0.50000000000000011,-0.49999999999999989,0.70710678118654757),D1),
+    L(0,0,2,3,90), L(0,1,3,1,90), L(0,2,5,2,90), L(0,3,1,0,90), L(1,1,5,1,90), L(1,2,4,2,90),
+    L(1,3,2,0,90), L(2,1,4,1,90), L(2,2,3,2,90), L(3,0,5,3,90), L(3,3,4,0,90), L(4,3,5,0,90))</value></polynet3>
+  <page><id>%902</id><width>21</width><height>29.7</height><number>2</number></page>)";
+
+TEST_F(MenuCommands, ANetPageFollowsTheActivePageWithAViewOfTheTargetNet) {
+    sDEObject* d = openDocument(kFigure + kFoldedCube);
+    ASSERT_NE(d, nullptr);
+    sDEObject* first = member(d, -900);
+    sDEObject* second = member(d, -902);
+    sDEObject* cube = member(d, -50);
+    DESetAttribute(d, DE_ID_ACTIVE_PAGE, 1, &first);
+    // The relation that folds a net gives it its type; none is read here.
+    DEPolynet3Info folded{6, nullptr, 0};
+    ASSERT_EQ(DEProcessMessage(cube, DE_ID_SET_POLYNET3_INFO, &folded), 1);
+    const auto pageInfo = [](sDEObject* page) {
+        DEPageInfo info{};
+        EXPECT_EQ(DEProcessMessage(page, DE_ID_GET_PAGE_INFO, &info), 1);
+        return info;
+    };
+    const int before = undoSteps(d);
+    EXPECT_EQ(activate(d, u"context_insert_net_page_menu"), 1);
+    EXPECT_EQ(undoSteps(d), before + 1);
+
+    // The new page comes second and is active with its net view.
+    sDEObject* page = DEGetAttributeElement(d, DE_ID_ACTIVE_PAGE, 0);
+    sDEObject* view = DEGetAttributeElement(d, DE_ID_ACTIVE_VIEW, 0);
+    ASSERT_NE(page, nullptr);
+    ASSERT_NE(view, nullptr);
+    EXPECT_EQ(membersOf(d, DE_ID_PAGE).size(), 3u);
+    EXPECT_EQ(pageInfo(first).number, 1);
+    EXPECT_EQ(pageInfo(page).number, 2);
+    EXPECT_EQ(pageInfo(second).number, 3);
+    EXPECT_GT(DEIsA(view, DE_ID_GNETVIEW3), 0);
+    EXPECT_EQ(DEGetAttributeElement(page, DE_ID_VIEWS, 0), view);
+    EXPECT_EQ(DEGetAttributeElement(view, DE_ID_TARGET_POLYNET, 0), cube);
+    // 3 cm smaller than the page, 1.5 cm in from its edges.
+    DEViewValuesInfo values{};
+    ASSERT_EQ(DEProcessMessage(view, DE_ID_GET_VIEW_VALUES, &values), 1);
+    EXPECT_DOUBLE_EQ(values.width, pageInfo(page).width - 3);
+    EXPECT_DOUBLE_EQ(values.height, pageInfo(page).height - 3);
+    EXPECT_DOUBLE_EQ(values.x, 1.5);
+    EXPECT_DOUBLE_EQ(values.y, 1.5);
+
+    // The document saves the page and the view it brought.
+    const std::string text = documentText(d);
+    EXPECT_NE(text.find("<gnetview3>"), std::string::npos);
+    EXPECT_NE(text.find("<target_polynet>"), std::string::npos);
 }
 
 TEST_F(MenuCommands, ItemsNamingMembersOfOtherKindsAndUnknownItemsRunNothing) {

@@ -20,9 +20,10 @@ inline DEPickInfo pickOfNothing() {
     return item;
 }
 
-// The document's answer to the event.
+// The document's answer to the event; `box` is the box under the pointer
+// (a view's, for constructions that place labels in it), or none.
 inline int sendPickEvent(sDEObject* document, int type, DEPickInfo item, double x = 0, double y = 0,
-                         int keyKind = -1, int flags = 0) {
+                         int keyKind = -1, int flags = 0, DEBoxHierarchy* box = nullptr) {
     DEPickList picks{};
     picks.count = 1;
     picks.capacity = 1;
@@ -36,6 +37,7 @@ inline int sendPickEvent(sDEObject* document, int type, DEPickInfo item, double 
     event.type = type;
     event.flags = flags;
     event.keyKind = keyKind;
+    event.box = box;
     event.picks = type == kKeyEvent ? nullptr : &picks;
     return DEProcessMessage(document, DE_ID_PROCESS_INPUT_EVENT, &event);
 }

@@ -1128,6 +1128,88 @@ TEST_F(PickedEvents, TheShippedPointLineVectorAndCircleToolsBuildTheirClassesByC
                 DEIsA(state->acceptedInputs[0], DE_ID_SUBLINE3) == 1);
 }
 
+// The rendering area highlights the object under the pointer; with the point
+// tool that line is also the construction's candidate input. It must look
+// as the pointer tool shows it, not washed out to the background, and the
+// other curves stay as they were.
+TEST_F(PickedEvents, ALineThePointToolHoversLooksAsThePointerToolShowsIt) {
+    auto render = [&] {
+        DEGlrenderDocumentWorkspaceInfo info{layout.root, 1.0, 0, 0, 0, 0, 0, 0, kWidth, kHeight, kHeight,
+                                             nullptr, 0};
+        EXPECT_EQ(DEProcessMessage(document, DE_ID_GLRENDER_DOCUMENT_WORKSPACE, &info), 0);
+    };
+    auto pixel = [&](double x, double y) { return context->pixel(px(x), kHeight - 1 - py(y)); };
+    auto close = [](const std::vector<unsigned char>& a, const std::vector<unsigned char>& b) {
+        for (int i = 0; i < 3; ++i)
+            if (std::abs(a[i] - b[i]) > 8) return false;
+        return true;
+    };
+    DESetObjectStateBits(pa, DE_STATE_HIGHLIGHTED, DE_STATE_HIGHLIGHTED);
+    render();
+    const std::vector<unsigned char> highlighted = pixel(-3, 0), other = pixel(0, -3), empty = pixel(-4, 3.5);
+    ASSERT_NE(highlighted, empty);
+    ASSERT_NE(other, empty);
+
+    state->activeTool = shippedTool(document, "point_tool");
+    ASSERT_NE(state->activeTool, nullptr);
+    EXPECT_EQ(send(3, 1.5, 0), 1);
+    EXPECT_EQ(DECheckObjectStateBits(pa, DE_STATE_CONST_INPUT, DE_STATE_CONST_INPUT), 1);
+    DESetObjectStateBits(pa, DE_STATE_HIGHLIGHTED, DE_STATE_HIGHLIGHTED);
+    render();
+    EXPECT_TRUE(close(pixel(-3, 0), highlighted));
+    EXPECT_TRUE(close(pixel(0, -3), other));
+    // Off the line nothing is offered on it: it is drawn plainly again.
+    DESetObjectStateBits(pa, DE_STATE_HIGHLIGHTED, 0);
+    EXPECT_EQ(send(3, 2, 2), 1);
+    EXPECT_EQ(DECheckObjectStateBits(pa, DE_STATE_CONST_INPUT, 0), 1);
+    render();
+    EXPECT_NE(pixel(-3, 0), empty);
+    EXPECT_TRUE(close(pixel(0, -3), other));
+}
+
+TEST_F(PickedEvents, TheConicAndIntersectionToolsBuildTheirClassesByClicks) {
+    // Five clicks in empty space: a conic through five new points of the view's plane.
+    state->activeTool = shippedTool(document, "conic_by_five_coplanar_points3_tool");
+    ASSERT_NE(state->activeTool, nullptr);
+    int answer = 0;
+    for (const auto& [x, y] : std::vector<std::pair<double, double>>{{1, 1}, {2, 1.5}, {-1, 2}, {-2, -1}, {1.5, -2}})
+        answer = send(1, x, y);
+    EXPECT_EQ(answer, 2);
+    EXPECT_EQ(members(DE_ID_CONIC_BY_FIVE_COPLANAR_POINTS3), 1);
+    DEProcessTasks(1000);
+
+    // A circle through b, (2, 1) and (-2, 1): centre (0, 1), radius 2.
+    state->activeTool = shippedTool(document, "circle_by_three_points3_tool");
+    ASSERT_NE(state->activeTool, nullptr);
+    for (const auto& [x, y] : std::vector<std::pair<double, double>>{{0, 3}, {2, 1}, {-2, 1}}) answer = send(1, x, y);
+    ASSERT_EQ(answer, 2);
+    DEProcessTasks(1000);
+    // The intersection tool on the line through p and a, then on the circle: both crossings.
+    state->activeTool = shippedTool(document, "intersection3_tool");
+    ASSERT_NE(state->activeTool, nullptr);
+    EXPECT_EQ(send(1, 1, 0), 1);
+    EXPECT_EQ(send(1, std::sqrt(2.0), 1 - std::sqrt(2.0)), 2);
+    DEProcessTasks(1000);
+    std::vector<sDEObject*> found;
+    DEObjectEnumerator e{
+        [](void* user, void* o) {
+            static_cast<std::vector<sDEObject*>*>(user)->push_back(static_cast<sDEObject*>(o));
+        },
+        &found};
+    DEGetMembersMatchingClass(document, DE_ID_POINTS_BY_LINE_AND_CONIC3, &e);
+    ASSERT_EQ(found.size(), 1u);
+    // The clicks fall on pixels: the points lie on the line, about 2 sqrt(3) apart.
+    double x[2] = {0, 0};
+    for (int i = 0; i < 2; ++i) {
+        sDEObject* point = DEGetAttributeElement(found[0], DE_ID_OUT_POINTS, i);
+        double xyz[3] = {9, 9, 9};
+        ASSERT_EQ(DEProcessMessage(point, DE_ID_GET_AFFINE_DOUBLE_COORDINATES, xyz), 1) << i;
+        EXPECT_NEAR(xyz[1], 0, 1e-9) << i;
+        x[i] = xyz[0];
+    }
+    EXPECT_NEAR(std::fabs(x[0] - x[1]), 2 * std::sqrt(3.0), 0.1);
+}
+
 class SelectionCulling : public GLFramebufferTest {
 protected:
     void SetUp() override {

@@ -125,6 +125,38 @@ protected:
 
     sDEObject* freePoint(double x, double y, double z) { return iftest::freePoint(document, x, y, z); }
     sDEObject* lineThrough(sDEObject* from, sDEObject* to) { return iftest::lineThrough(document, from, to); }
+    // A point on the line under (x, y), made by a click with a tool making
+    // points on lines, as the user makes one; the arrow tool is active again.
+    sDEObject* pointOnLineAt(double x, double y) {
+        sDEObject* tool = DECreateObject(DE_ID_CONSTRUCTION_TOOL, document, nullptr);
+        EXPECT_NE(DECreateObject(DE_ID_FREE_POINT_ON_LINE3, tool, nullptr), nullptr);
+        const std::vector<sDEObject*> before = membersOf(DE_ID_FREE_POINT_ON_LINE3);
+        state->activeTool = tool;
+        EXPECT_EQ(send(DE_EVENT_CLICK, x, y), 2);
+        DEProcessTasks(1000);
+        state->activeTool = arrow;
+        const std::vector<sDEObject*> relations = membersOf(DE_ID_FREE_POINT_ON_LINE3);
+        EXPECT_EQ(relations.size(), before.size() + 1);
+        return relations.size() > before.size() ? DEGetAttributeElement(relations.back(), DE_ID_OUT_POINT, 0)
+                                                : nullptr;
+    }
+    // An enumerator adding each object to objects (a vector or a set).
+    template <class Objects>
+    static DEObjectEnumerator collectInto(Objects& objects) {
+        return DEObjectEnumerator{[](void* user, void* item) {
+                                      auto* into = static_cast<Objects*>(user);
+                                      into->insert(into->end(), static_cast<sDEObject*>(item));
+                                  },
+                                  &objects};
+    }
+    std::vector<sDEObject*> membersOf(int classId) { return membersOf(document, classId); }
+    std::vector<sDEObject*> membersOf(sDEObject* owner, int classId) {
+        std::vector<sDEObject*> members;
+        const DEObjectEnumerator collect = collectInto(members);
+        DEGetMembersMatchingClass(owner, classId, &collect);
+        return members;
+    }
+    int count(int classId) { return static_cast<int>(membersOf(classId).size()); }
 
     static std::array<double, 3> position(sDEObject* point) {
         std::array<double, 3> xyz{NAN, NAN, NAN};
@@ -133,11 +165,7 @@ protected:
     }
     std::set<sDEObject*> set(int index) {
         std::set<sDEObject*> objects;
-        DEObjectEnumerator collect{
-            [](void* user, void* item) {
-                static_cast<std::set<sDEObject*>*>(user)->insert(static_cast<sDEObject*>(item));
-            },
-            &objects};
+        DEObjectEnumerator collect = collectInto(objects);
         DEDocumentSetInfo info{index, 0, nullptr, &collect};
         DEProcessMessage(document, DE_ID_GET_DOCUMENT_SET, &info);
         return objects;

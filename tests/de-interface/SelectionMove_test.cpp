@@ -23,39 +23,13 @@ void expectNear(const Position& actual, const Position& expected, double toleran
 
 class SelectionMoveDrag : public iftest::PointerSceneTest {
 protected:
-    // A point on the line under (x, y), made by a click with a tool making
-    // points on lines, as the user makes one.
-    sDEObject* pointOnLineAt(double x, double y) {
-        sDEObject* tool = DECreateObject(DE_ID_CONSTRUCTION_TOOL, document, nullptr);
-        EXPECT_NE(DECreateObject(DE_ID_FREE_POINT_ON_LINE3, tool, nullptr), nullptr);
-        const int before = count(DE_ID_FREE_POINT_ON_LINE3);
-        state->activeTool = tool;
-        EXPECT_EQ(send(DE_EVENT_CLICK, x, y), 2);
-        DEProcessTasks(1000);
-        state->activeTool = arrow;
-        std::vector<sDEObject*> relations;
-        DEObjectEnumerator collect{
-            [](void* user, void* o) {
-                static_cast<std::vector<sDEObject*>*>(user)->push_back(static_cast<sDEObject*>(o));
-            },
-            &relations};
-        DEGetMembersMatchingClass(document, DE_ID_FREE_POINT_ON_LINE3, &collect);
-        EXPECT_EQ(static_cast<int>(relations.size()), before + 1);
-        return relations.empty() ? nullptr : DEGetAttributeElement(relations.back(), DE_ID_OUT_POINT, 0);
-    }
-    int count(int classId) {
-        DEObjectEnumerator none{[](void*, void*) {}, nullptr};
-        return DEGetMembersMatchingClass(document, classId, &none);
-    }
     // Two selected points on lines, the second on a line across the first
     // one's or locked: dragging the first moves it alone along its line.
     void dragTheFirstOfTwo(bool crossing, bool locked) {
-        // The lines the clicks put the points on.
-        lineThrough(freePoint(-2, -3, 0), freePoint(-2, 3, 0));
-        if (crossing)
-            lineThrough(freePoint(-3, 2, 0), freePoint(3, 2, 0));
-        else
-            lineThrough(freePoint(2, -3, 0), freePoint(2, 3, 0));
+        ASSERT_NE(lineThrough(freePoint(-2, -3, 0), freePoint(-2, 3, 0)), nullptr);
+        ASSERT_NE(crossing ? lineThrough(freePoint(-3, 2, 0), freePoint(3, 2, 0))
+                           : lineThrough(freePoint(2, -3, 0), freePoint(2, 3, 0)),
+                  nullptr);
         sDEObject* a = pointOnLineAt(-2, 0);
         sDEObject* b = pointOnLineAt(2, 2);
         settle();
@@ -98,8 +72,8 @@ TEST_F(SelectionMoveDrag, ADraggedLineThroughTwoFreePointsMovesBothByOneVector) 
 }
 
 TEST_F(SelectionMoveDrag, PointsOnParallelLinesMoveAlongThemWithOneArrowHint) {
-    lineThrough(freePoint(-2, -3, 0), freePoint(-2, 3, 0));
-    lineThrough(freePoint(2, -3, 0), freePoint(2, 3, 0));
+    ASSERT_NE(lineThrough(freePoint(-2, -3, 0), freePoint(-2, 3, 0)), nullptr);
+    ASSERT_NE(lineThrough(freePoint(2, -3, 0), freePoint(2, 3, 0)), nullptr);
     sDEObject* a = pointOnLineAt(-2, 0);
     sDEObject* b = pointOnLineAt(2, 1);
     settle();

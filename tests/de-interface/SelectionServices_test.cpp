@@ -74,17 +74,8 @@ protected:
         DEProcessMessage(document, DE_ID_GET_DOCUMENT_SET, &info);
         return objects;
     }
-    // A label of point whose text is markup; its relation shows the point
-    // and, for a coordinates label, edits it.
     sDEObject* labelOf(sDEObject* point, const char16_t* markup, bool coordinates = false) {
-        sDEObject* relation = DECreateObject(DE_ID_LABEL_RELATION, document, nullptr);
-        sDEObject* label = DECreateObject(DE_ID_GLABEL, document, nullptr);
-        DESetAttribute(relation, DE_ID_IN_OBJECT, 1, &point);
-        if (coordinates) DESetAttribute(relation, DE_ID_IN_TARGET, 1, &point);
-        DESetAttribute(relation, DE_ID_OUT_LABEL, 1, &label);
-        DEProcessMessage(relation, DE_ID_CREATE_LINKS, nullptr);
-        TKSetLabelText(de::getTextHandle(label), markup);
-        return label;
+        return iftest::labelOf(document, point, markup, coordinates);
     }
     int count(int classId) {
         DEObjectEnumerator none{[](void*, void*) {}, nullptr};

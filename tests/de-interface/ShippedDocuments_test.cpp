@@ -16,9 +16,13 @@
 #include <string>
 #include <vector>
 
+#include <ovxinterface/DEHistory.h>
+
+#include "FakeTextKit.h"
 #include "GLContext.h"
 #include "InterfaceFixture.h"
 #include "ObjectText.h"
+#include "WideText.h"
 
 #ifndef OVX_SOURCE_DIR
 #error "OVX_SOURCE_DIR must name the source tree"
@@ -116,6 +120,57 @@ TEST_F(ShippedDocuments, TheExampleDrawsItsFigure) {
     }
     EXPECT_GT(white, figure);
     EXPECT_GT(figure, 20);
+}
+
+// The examples' histories in the shipped languages: every object of the
+// page listed, and every word found.
+class ShippedHistories : public ShippedDocuments {
+protected:
+    bool registerBeforeGeometry() override { return iftest::registerFakeTextKit(); }
+
+    void readStrings(const char* table) {
+        const std::string path = std::string(OVX_SOURCE_DIR) + "/etc/" + table;
+        const std::u16string wide(path.begin(), path.end());
+        sDETreeRep* data = DEParseTreeRepFromLocalFile(wide.c_str());
+        ASSERT_NE(data, nullptr) << path;
+        DEParseObjectElements(data, application, nullptr);
+        DEDestroyTreeRep(data);
+    }
+};
+
+TEST_F(ShippedHistories, TheExamplesReadWithoutAMissingWord) {
+    for (const char* file :
+         {"etc/examples/points-and-line.ovx", "etc/examples/vectors-and-arcs.ovx", "etc/examples/polyhedron.ovx"}) {
+        SCOPED_TRACE(file);
+        open(file);
+        // The page the program shows first.
+        if (DEGetAttributeElement(document, DE_ID_ACTIVE_PAGE, 0) == nullptr) {
+            std::vector<sDEObject*> pages;
+            DEObjectEnumerator collect{[](void* user, void* item) {
+                                           static_cast<std::vector<sDEObject*>*>(user)->push_back(
+                                               static_cast<sDEObject*>(item));
+                                       },
+                                       &pages};
+            DEGetMembersMatchingClass(document, DE_ID_PAGE, &collect);
+            ASSERT_FALSE(pages.empty());
+            DESetAttribute(document, DE_ID_ACTIVE_PAGE, 1, &pages[0]);
+        }
+        sDEObject* history = DECreateObject(DE_ID_HISTORY, document, nullptr);
+        ASSERT_NE(history, nullptr);
+        DEAssignID(history);
+        DEHistoryValuesInfo values{0, 0, 0, {nullptr, 10, 0}, 1};
+        ASSERT_EQ(DEProcessMessage(history, DE_ID_SET_HISTORY_VALUES, &values), 1);
+        for (const char* table : {"strings_en_us.ovx", "strings_fr_fr.ovx"}) {
+            SCOPED_TRACE(table);
+            readStrings(table);
+            DEProcessMessage(history, DE_ID_UPDATE_HISTORY_DATA, nullptr);
+            const std::string text = ovxtest::u8(iftest::markupOf(history));
+            EXPECT_NE(text.find("<rxmli>"), std::string::npos) << text;
+            EXPECT_EQ(text.find("(?)"), std::string::npos) << text;
+        }
+        DEDestroyObject(document);
+        document = nullptr;
+    }
 }
 
 }  // namespace

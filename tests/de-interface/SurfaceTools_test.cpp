@@ -1,8 +1,8 @@
-// Construction tools of planes used through the document's input path:
-// clicks on empty space make free points, the last pick the construction and
-// its defined output, in one undo step. (The tool keeps no construction whose
-// output is undefined, so the regions and round solids join this table once
-// their kinds compute.)
+// Construction tools of planes, regions and spheres used through the
+// document's input path: clicks on empty space make free points, the last
+// pick the construction and its defined output, in one undo step. (The tool
+// keeps no construction whose output is undefined: four clicks in the plane
+// they land on make no sphere.)
 #include <ovxde/DEIdentifiers.h>
 #include <ovxgeometry3/Geometry3Ids.h>
 
@@ -71,6 +71,10 @@ TEST_F(SurfaceTools, ClicksOnEmptySpaceMakeEachConstruction) {
         {DE_ID_PLANE_BY_THREE_POINTS3, 3, DE_ID_OUT_PLANE, DE_ID_PLANE3},
         {DE_ID_PLANE_BISECTOR_BY_THREE_POINTS3, 3, DE_ID_OUT_PLANE, DE_ID_PLANE3},
         {DE_ID_PLANE_PERPENDICULAR_BISECTOR_OF_TWO_POINTS3, 2, DE_ID_OUT_PLANE, DE_ID_PLANE3},
+        {DE_ID_HALF_PLANE_BY_THREE_POINTS3, 3, DE_ID_OUT_SUBPLANE, DE_ID_SUBPLANE3},
+        {DE_ID_SECTOR_BY_THREE_POINTS3, 3, DE_ID_OUT_SUBPLANE, DE_ID_SUBPLANE3},
+        {DE_ID_TRIANGLE_BY_THREE_POINTS3, 3, DE_ID_OUT_SUBPLANE, DE_ID_SUBPLANE3},
+        {DE_ID_SPHERE_BY_CENTER_AND_POINT3, 2, DE_ID_OUT_QUADRIC, DE_ID_QUADRIC3},
     };
     // Corners of a rectangle in the plane clicks land on.
     const double at[4][2] = {{0, 0}, {3, 0}, {3, 2}, {0, 2}};

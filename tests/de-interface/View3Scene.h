@@ -86,6 +86,7 @@ struct RelationLog {
     int endAnswer[2] = {4, 4};
     sDEObject* autoRotateArgument = nullptr;
     int autoRotateCalls = 0;
+    int autoRotateAnswer = 7;
 };
 
 inline RelationLog& relationLog() {
@@ -135,7 +136,7 @@ int relationProc(sDEObject* object, int message, void* argument) {
         case DE_ID_RESET_AUTO_ROTATE_TIMER:
             log.autoRotateArgument = static_cast<sDEObject*>(argument);
             ++log.autoRotateCalls;
-            return 7;
+            return log.autoRotateAnswer;
         case DE_ID_QUERY_CAN_AUTO_ROTATE:
             return 1;
         case DE_ID_QUERY_MANIPULATOR_ACCEPTED_EVENTS:

@@ -5,7 +5,9 @@
 // selection and ask for its deletion.
 #include <gtest/gtest.h>
 #include <ovxbase/BaseIds.h>
+#include <ovxbase/DELabels.h>
 #include <ovxde/DEMathKernel.h>
+#include <ovxinterface/DEClipboard.h>
 #include <ovxinterface/DEMenus.h>
 #include <ovxinterface/DESettings.h>
 #include <ovxinterface/DETools.h>
@@ -15,6 +17,7 @@
 #include <cmath>
 #include <map>
 #include <set>
+#include <string>
 #include <vector>
 
 #include "FakeTextKit.h"
@@ -136,17 +139,7 @@ protected:
         return object;
     }
     // A name label of point showing text in the view.
-    sDEObject* labelOf(sDEObject* point, const char16_t* text) {
-        sDEObject* relation = DECreateObject(DE_ID_LABEL_RELATION, document, nullptr);
-        sDEObject* label = DECreateObject(DE_ID_GLABEL, document, nullptr);
-        DESetAttribute(relation, DE_ID_IN_OBJECT, 1, &point);
-        DESetAttribute(relation, DE_ID_OUT_LABEL, 1, &label);
-        DEProcessMessage(relation, DE_ID_CREATE_LINKS, nullptr);
-        TKSetLabelText(de::getTextHandle(label), text);
-        DEAssignID(relation);
-        DEAssignID(label);
-        return label;
-    }
+    sDEObject* labelOf(sDEObject* point, const char16_t* text) { return iftest::labelOf(document, point, text); }
     // A defined point at (x, y, 0) whose controlling relation is of classId.
     sDEObject* pointOf(int classId, double x, double y, sDEObject** relation) {
         sDEObject* point = DECreateObject(DE_ID_POINT3, document, nullptr);
@@ -270,23 +263,10 @@ TEST_F(ArrowTool, AClickSelectsControlTogglesAndAClickOnNothingClears) {
 
 TEST_F(ArrowTool, APointOnALineIsDraggedAlongItAndFollowsTheLine) {
     // A click on the line with a tool making points on lines puts one there.
-    sDEObject* tool = DECreateObject(DE_ID_CONSTRUCTION_TOOL, document, nullptr);
-    ASSERT_NE(DECreateObject(DE_ID_FREE_POINT_ON_LINE3, tool, nullptr), nullptr);
-    state->activeTool = tool;
-    ASSERT_EQ(send(DE_EVENT_CLICK, 0, 1.5), 2);
-    DEProcessTasks(1000);
-    state->activeTool = arrow;
+    sDEObject* onLine = pointOnLineAt(0, 1.5);
+    ASSERT_NE(onLine, nullptr);
     const int stepsBefore = undoSteps();
-    std::vector<sDEObject*> relations;
-    DEObjectEnumerator collect{
-        [](void* user, void* o) {
-            static_cast<std::vector<sDEObject*>*>(user)->push_back(static_cast<sDEObject*>(o));
-        },
-        &relations};
-    DEGetMembersMatchingClass(document, DE_ID_FREE_POINT_ON_LINE3, &collect);
-    ASSERT_EQ(relations.size(), 1u);
-    sDEObject* onLine = DEGetAttributeElement(relations[0], DE_ID_OUT_POINT, 0);
-    ASSERT_EQ(DEGetAttributeElement(relations[0], DE_ID_IN_LINE, 0), pb);
+    ASSERT_EQ(DEGetAttributeElement(DEGetControllingRelation(onLine), DE_ID_IN_LINE, 0), pb);
     EXPECT_NEAR(position(onLine)[1], 1.5, 0.1);
 
     // Dragged off the line: it stops at the foot of the pointer.
@@ -422,9 +402,11 @@ TEST_F(ArrowTool, RelationsHandingTheirDragToEachOtherEndTheSearch) {
 }
 
 TEST_F(ArrowTool, ALabelDraggedOutOfItsViewLeavesAsData) {
-    sDEObject* label = labelOf(a, u"A");
+    // The point's own kind of label, which moves its anchor with the pointer.
+    sDEObject* label = iftest::labelOf(document, a, u"A", false, DE_ID_LABEL_OF_POINT3);
     // Pinned in the view, the label follows the pointer.
     DESetAttribute(DEGetControllingRelation(label), DE_ID_IN_VIEW, 1, &scene.view);
+    ASSERT_GE(DEProcessMessage(DEGetControllingRelation(label), DE_ID_OPERATE, nullptr), 0);
     ASSERT_EQ(sendPicks(DE_EVENT_DRAG_START, 3, 0, {{20, label}}), 1);
     ASSERT_NE(state->dragObject, nullptr);
     // The pointer left the view's pick area: no picks come with the move.
@@ -436,10 +418,29 @@ TEST_F(ArrowTool, ALabelDraggedOutOfItsViewLeavesAsData) {
     EXPECT_GT(DEIsA(data, DE_ID_CLIPBOARD), 0);
     EXPECT_EQ(DEGetOwner(data), nullptr);
     EXPECT_EQ(event.dragSource, scene.view);
-    // The window drags the data out and destroys it.
-    DEDestroyObject(data);
+    // The data name the label by its id.
+    DEClipboardData text{DE_CLIPBOARD_INTEROBJ, nullptr};
+    ASSERT_EQ(DEProcessMessage(data, DE_ID_GET_CLIPBOARD_DATA, &text), 1);
+    ASSERT_NE(text.data, nullptr);
+    EXPECT_EQ(std::string(text.data), std::to_string(DEGetID(label)));
     EXPECT_EQ(send(DE_EVENT_DRAG_END, 4.9, 0), 2);
     EXPECT_EQ(state->dragObject, nullptr);
+
+    // Dropped back on the view elsewhere (a view turned by its crystal ball,
+    // as the program makes them, takes drops), the same data move the label
+    // to the pointer; the window then destroys them.
+    v3test::makeController(v3test::kCrystalBall, DE_ID_PROJECTION, document, scene.projection);
+    prepare(DE_EVENT_DROP, -2, 2, 0);
+    event.dragObject = data;
+    event.dragSource = scene.view;
+    EXPECT_EQ(DEProcessMessage(document, DE_ID_PROCESS_INPUT_EVENT, &event), 2);
+    // A pinned label's offset is its place from the view's centre, in
+    // centimetres: the pointer's, 2 cm left and 2 cm up.
+    DELabelOffsetInfo offset{};
+    ASSERT_EQ(DEProcessMessage(label, DE_ID_GET_LABEL_OFFSET, &offset), 1);
+    EXPECT_NEAR(offset.dx, -2, 0.05);
+    EXPECT_NEAR(offset.dy, 2, 0.05);
+    DEDestroyObject(data);
 }
 
 }  // namespace

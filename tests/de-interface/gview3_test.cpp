@@ -341,6 +341,17 @@ int memberCount(sDEObject* owner) {
     return count;
 }
 
+TEST_F(GView3Test, TheDocumentTurnsItsViewsAndTurnedWhenOneOfThemDid) {
+    addRelations();
+    v3test::setOne(scene.view, DE_ID_AUTO_ROTATE, ovxtest::makeReal(document, 5));
+    relationLog().autoRotateCalls = 0;
+    relationLog().autoRotateAnswer = 1;
+    EXPECT_EQ(DEProcessMessage(document, DE_ID_PERFORM_AUTO_ROTATE, nullptr), 1);
+    relationLog().autoRotateAnswer = 0;
+    EXPECT_EQ(DEProcessMessage(document, DE_ID_PERFORM_AUTO_ROTATE, nullptr), 0);
+    EXPECT_EQ(relationLog().autoRotateCalls, 2);
+}
+
 TEST_F(GView3Test, MakeLensScalable) {
     // A lens of the view's own owner without relation is already free.
     EXPECT_EQ(send(DE_ID_MAKE_LENS_SCALABLE), 1);

@@ -11,11 +11,11 @@
 #include <ovxinterface/DEInputEvents.h>
 #include <ovxinterface/DEPicking.h>
 
-#include <regex>
 #include <set>
 #include <string>
 #include <vector>
 
+#include "BaseObjects.h"
 #include "Document.h"
 #include "InterfaceFixture.h"
 #include "PickEvents.h"
@@ -77,6 +77,13 @@ protected:
         sDEObject* view = DECreateObject(DE_ID_GVIEW3, document, nullptr);
         ASSERT_NE(view, nullptr);
         DESetAttribute(document, DE_ID_ACTIVE_VIEW, 1, &view);
+        // The history lists the active page's layers: the view shows the
+        // page's default layer, where new objects go.
+        DESetAttribute(document, DE_ID_ACTIVE_PAGE, 1, &page);
+        sDEObject* layer = ovxtest::makeInt(document, 1);
+        ASSERT_NE(layer, nullptr);
+        ASSERT_EQ(DEAssignSpecificID(layer, DEGetStringIndex(u"default_layer", 1)), 1);
+        DESetAttribute(view, DE_ID_LAYERS, 1, &layer);
         sDEObject* tool = DECreateObject(DE_ID_CONSTRUCTION_TOOL, document, nullptr);
         ASSERT_NE(tool, nullptr);
         ASSERT_NE(DECreateObject(DE_ID_LINE_BY_TWO_POINTS3, tool, nullptr), nullptr);
@@ -190,10 +197,18 @@ TEST_F(HistoryTest, TextListsObjectsAfterWhatTheyAreBuiltFrom) {
     ASSERT_NE(DEGetID(line), 0);
     EXPECT_EQ(DEProcessMessage(history, DE_ID_UPDATE_HISTORY_DATA, nullptr), 1);
     const std::string first = text();
-    std::regex entry("<rxmli><rxmnor>&#x25CF; </rxmnor><zkanchor index=(-?[0-9]+) facet=desc>");
+    // Each entry: its bullet, then its name anchored on the object.
     std::vector<int> ids;
-    for (std::sregex_iterator it(first.begin(), first.end(), entry), end; it != end; ++it)
-        ids.push_back(std::stoi((*it)[1]));
+    const std::string bullet = "<rxmnor>&#x25CF; </rxmnor>";
+    const std::string anchor = "<zkanchor index=";
+    for (size_t at = first.find("<rxmli>"); at != std::string::npos; at = first.find("<rxmli>", at + 1)) {
+        const size_t mark = first.find(bullet, at);
+        const size_t name = first.find(anchor, at);
+        ASSERT_NE(mark, std::string::npos) << first;
+        ASSERT_NE(name, std::string::npos) << first;
+        EXPECT_LT(mark, name) << first;
+        ids.push_back(std::stoi(first.substr(name + anchor.size())));
+    }
     ASSERT_EQ(ids.size(), 3u) << first;
     EXPECT_EQ(ids.back(), DEGetID(line)) << first;  // the line after its two points
     EXPECT_EQ(first.find("<nobr>"), std::string::npos);

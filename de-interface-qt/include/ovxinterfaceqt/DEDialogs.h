@@ -5,6 +5,7 @@
 #define OVXINTERFACEQT_DEDIALOGS_H
 
 #include <ovxde/DEConsole.h>
+#include <ovxbase/DEHelpers.h>
 #include <ovxde/DEObject.h>
 
 // Buttons of a message box, also its answers.
@@ -49,11 +50,10 @@ struct DEPrintDialogInfo {
 };
 
 // run_modal_dialog to a font_dialog: the font shown; on answer 1 the font
-// chosen. The chosen family is the dialog's until it is destroyed.
+// chosen, its family copied into the caller's buffer.
 struct DEFontDialogInfo {
-    const DEWChar* family;  // or null
-    int pointSize;
-    unsigned style;  // the style bits of a label font
+    DEFontInfo font;     // family: the caller's buffer, or null
+    int familyCapacity;  // 16-bit units of the family buffer, terminator included
 };
 
 // run_modal_dialog to a template_selection_dialog: on an answer of 1 or more
@@ -66,7 +66,7 @@ struct DETemplateSelectionDialogInfo {
 
 #if defined(__LP64__) || defined(_WIN64)
 static_assert(sizeof(DEPrintDialogInfo) == 24, "DEPrintDialogInfo layout");
-static_assert(sizeof(DEFontDialogInfo) == 16, "DEFontDialogInfo layout");
+static_assert(sizeof(DEFontDialogInfo) == 24, "DEFontDialogInfo layout");
 static_assert(sizeof(DETemplateSelectionDialogInfo) == 24, "DETemplateSelectionDialogInfo layout");
 #endif
 

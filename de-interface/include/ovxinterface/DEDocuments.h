@@ -116,6 +116,28 @@ struct DECopyToClipboardInfo {
     sDEObject* clipboard;  // the engine clipboard that receives the data
 };
 
+// get_document_replay_construction_info.
+struct DEReplayConstructionInfo {
+    bool active;  // replaying (size above 0)
+    int size;     // the numbered objects plus 1; 0 when not replaying
+    int index;    // the current step, 0 to size - 1
+    bool cycling;
+};
+
+// replay_construction_process_action: 0 first step, 1 previous, 2 next,
+// 3 last, 4 the step in index, 5 cycling on, 6 cycling off.
+#define DE_DOC_REPLAY_CONSTRUCTION_ACTION_COUNT 7
+struct DEReplayConstructionActionInfo {
+    int action;
+    int index;  // action 4 only
+};
+
+// get_document_animation_data, set_document_animation_data: 0 stopped,
+// 1 starting (the next step initialises the animated points), 2 running.
+struct DEDocumentAnimationDataInfo {
+    int state;
+};
+
 #if defined(__LP64__) || defined(_WIN64)
 static_assert(sizeof(DESetWindowTitleInfo) == 16, "DESetWindowTitleInfo layout");
 static_assert(sizeof(DEUpdateWorkspaceLayoutInfo) == 12, "DEUpdateWorkspaceLayoutInfo layout");
@@ -124,6 +146,8 @@ static_assert(sizeof(DEDocumentWorkspaceLayoutInfo) == 80, "DEDocumentWorkspaceL
 static_assert(sizeof(DEDocumentValuesInfo) == 40, "DEDocumentValuesInfo layout");
 static_assert(sizeof(DEEditionCoordinatesInfo) == 32, "DEEditionCoordinatesInfo layout");
 static_assert(sizeof(DECopyToClipboardInfo) == 32, "DECopyToClipboardInfo layout");
+static_assert(sizeof(DEReplayConstructionInfo) == 16, "DEReplayConstructionInfo layout");
+static_assert(sizeof(DEReplayConstructionActionInfo) == 8, "DEReplayConstructionActionInfo layout");
 #endif
 
 #endif

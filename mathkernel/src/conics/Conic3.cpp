@@ -435,9 +435,15 @@ int Conic3::intersectLine(const Line3& line, double* first, double* second, int 
         copyVector(4, x, 1, first, 1);
         return containsPoint(x, bits) ? 1 : 0;
     }
-    const double ca = quadraticForm(matrix, qa, qa);
-    const double cb = quadraticForm(matrix, qb, qa);
-    const double cc = quadraticForm(matrix, qb, qb);
+    double coefficients[3] = {quadraticForm(matrix, qa, qa), quadraticForm(matrix, qb, qa),
+                              quadraticForm(matrix, qb, qb)};
+    // Coefficients within rounding of zero beside the largest one are zero:
+    // a line through a point of the conic along its tangent leaves a middle
+    // coefficient of rounding size, which would split the double root.
+    if (scaleToUnitExponent(3, coefficients, 1))
+        for (double& k : coefficients)
+            if (isZero(bits, k)) k = 0.0;
+    const double ca = coefficients[0], cb = coefficients[1], cc = coefficients[2];
     double roots[2][2];
     const int count = solveHomogeneousQuadratic(ca, cb, cc, roots[0], roots[1], bits);
     if (count < 0) return -7;

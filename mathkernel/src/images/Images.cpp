@@ -89,10 +89,13 @@ int sphereImage(const ProjectiveTransformation3& t, const Quadric3& sphere, Quad
     double centre[4], point[4];
     apply3(t, c, centre);
     apply3(t, s, point);
+    // A centre sent to infinity makes the image a plane (kind 5): written,
+    // and answered 0 as no sphere.
     Quadric3 q(result);
-    if (q.setSphereByCentreAndPoint(centre, point, bits) != 1 || !finiteQuadric(q)) return 0;
+    const int made = q.setSphereByCentreAndPoint(centre, point, bits);
+    if (made < 0 || !finiteQuadric(q)) return 0;
     result = q;
-    return 1;
+    return made == 1 ? 1 : 0;
 }
 
 // The similitude test: A (the linear block divided by M(3,3)) must have

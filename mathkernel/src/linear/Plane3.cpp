@@ -19,8 +19,46 @@ bool isAtInfinity(const double* point, int bits) {
 
 // The affine edge from a finite point p to q: q/q_w - p/p_w, or q's first
 // three coordinates when q is at infinity.
-void edgeVector(const double* p, const double* q, int bits, double* e) {
-    for (int i = 0; i < 3; ++i) e[i] = isAtInfinity(q, bits) ? q[i] : q[i] / q[3] - p[i] / p[3];
+void edgeVector(const double* p, const double* q, bool qAtInfinity, double* e) {
+    for (int i = 0; i < 3; ++i) e[i] = qAtInfinity ? q[i] : q[i] / q[3] - p[i] / p[3];
+}
+
+// The vector c with c . x = det[a; b; c_; x] for every x: orthogonal to a,
+// b and c_, its length the 3-volume they span.
+void orthogonalToThree(const double* a, const double* b, const double* c, double* out) {
+    // The 2 x 2 minors of the rows a and b.
+    const double m01 = a[0] * b[1] - a[1] * b[0], m02 = a[0] * b[2] - a[2] * b[0];
+    const double m03 = a[0] * b[3] - a[3] * b[0], m12 = a[1] * b[2] - a[2] * b[1];
+    const double m13 = a[1] * b[3] - a[3] * b[1], m23 = a[2] * b[3] - a[3] * b[2];
+    out[0] = -(c[1] * m23 - c[2] * m13 + c[3] * m12);
+    out[1] = c[0] * m23 - c[2] * m03 + c[3] * m02;
+    out[2] = -(c[0] * m13 - c[1] * m03 + c[3] * m01);
+    out[3] = c[0] * m12 - c[1] * m02 + c[2] * m01;
+}
+
+double squaredLength(const double* v) {
+    return v[0] * v[0] + v[1] * v[1] + v[2] * v[2] + v[3] * v[3];
+}
+
+// The closed forms below are taken only well away from the tolerance of
+// the factorisations they stand for, so that both decide alike: a margin of
+// 2^8 over the smallest non-zero value.
+double closedFormFloor(int bits) {
+    return std::ldexp(1.0, 8 - bits);
+}
+
+// The right-hand orientation of P0, P1, P2 for the normal n: the sign of
+// det(n, P1 - P0, P2 - P0), 0 where it cannot be formed or is tolerance
+// zero.
+int rightHandSign(const double (&basis)[3][4], const double* n, int bits) {
+    const bool finite0 = !isAtInfinity(basis[0], bits);
+    const bool infinite1 = isAtInfinity(basis[1], bits);
+    const bool infinite2 = isAtInfinity(basis[2], bits);
+    if (!finite0 && !(infinite1 && infinite2)) return 0;
+    double e1[3], e2[3];
+    edgeVector(basis[0], basis[1], infinite1, e1);
+    edgeVector(basis[0], basis[2], infinite2, e2);
+    return toleranceSign(bits, determinant3(n, 1, e1, 1, e2, 1));
 }
 
 }  // namespace
@@ -87,24 +125,37 @@ bool Plane3::basisFromEquation(int bits) {
 
 bool Plane3::equationFromBasis(int bits) {
     double n[4];
-    double work[4 * 3 + 3];
-    if (solveNullSpace(4, &basis[0][0], 4, n, 1, work, bits) != 3) return false;
-    // The normal follows the right-hand rule of P0, P1, P2 where the edges
-    // from P0 can be formed.
-    const bool finite0 = !isAtInfinity(basis[0], bits);
-    const bool infinite1 = isAtInfinity(basis[1], bits);
-    const bool infinite2 = isAtInfinity(basis[2], bits);
-    if (finite0 || (infinite1 && infinite2)) {
-        double e1[3], e2[3];
-        edgeVector(basis[0], basis[1], bits, e1);
-        edgeVector(basis[0], basis[2], bits, e2);
-        if (toleranceSign(bits, determinant3(n, 1, e1, 1, e2, 1)) < 0) negateVector(4, n, 1);
+    if (!closedFormEquation(n, bits)) {
+        double work[4 * 3 + 3];
+        if (solveNullSpace(4, &basis[0][0], 4, n, 1, work, bits) != 3) return false;
+        // The normal follows the right-hand rule of P0, P1, P2 where the
+        // edges from P0 can be formed.
+        if (rightHandSign(basis, n, bits) < 0) negateVector(4, n, 1);
     }
     std::copy(n, n + 4, coefficients);
     return true;
 }
 
+// The unit normal as the vector orthogonal to P0, P1, P2, when they span
+// their plane well enough that the null-space solve finds rank 3 too (each
+// diagonal entry of its R is at least the span's volume over the norms of
+// the two other points) and the orientation is definite; false otherwise.
+bool Plane3::closedFormEquation(double* n, int bits) const {
+    orthogonalToThree(basis[0], basis[1], basis[2], n);
+    // Squared lengths: an overflow or a NaN fails the test, and the solve
+    // decides.
+    const double s0 = squaredLength(basis[0]), s1 = squaredLength(basis[1]), s2 = squaredLength(basis[2]);
+    const double floor = closedFormFloor(bits);
+    if (!(squaredLength(n) >= floor * floor * std::max({s1 * s2, s0 * s2, s0 * s1}))) return false;
+    if (!normalizeVector(4, n, 1, bits)) return false;
+    const int sign = rightHandSign(basis, n, bits);
+    if (sign == 0) return false;
+    if (sign < 0) negateVector(4, n, 1);
+    return true;
+}
+
 bool Plane3::computePointToWeights(int bits) {
+    if (closedFormPointToWeights(bits)) return true;
     // The first three rows of the inverse of [P0 P1 P2 n].
     double lu[16];
     for (int j = 0; j < 3; ++j) std::copy(basis[j], basis[j] + 4, lu + 4 * j);
@@ -116,6 +167,30 @@ bool Plane3::computePointToWeights(int bits) {
     solveLU('N', 4, lu, 4, 4, pivots, inverse, 4);
     for (int i = 0; i < 3; ++i)
         for (int j = 0; j < 4; ++j) pointToWeights[i][j] = inverse[i + 4 * j];
+    return true;
+}
+
+// Row i of the inverse of [P0 P1 P2 n] is orthogonal to n and to the two
+// other points, and gives 1 on P_i. Taken when the determinant is far enough
+// from zero that the LU factorisation finds every pivot non-zero (with
+// partial pivoting a pivot is at most 2^i times the largest entry).
+bool Plane3::closedFormPointToWeights(int bits) {
+    double largest = 0.0;
+    for (int j = 0; j < 4; ++j) {
+        largest = std::max({largest, std::fabs(coefficients[j]), std::fabs(basis[0][j]), std::fabs(basis[1][j]),
+                            std::fabs(basis[2][j])});
+    }
+    double rows[3][4];
+    orthogonalToThree(basis[1], basis[2], coefficients, rows[0]);
+    orthogonalToThree(basis[2], basis[0], coefficients, rows[1]);
+    orthogonalToThree(basis[0], basis[1], coefficients, rows[2]);
+    const double det = dotProduct(4, rows[0], 1, basis[0], 1);
+    if (!(std::fabs(det) >= closedFormFloor(bits) * largest * largest * largest)) return false;
+    for (int i = 0; i < 3; ++i) {
+        const double onOwn = dotProduct(4, rows[i], 1, basis[i], 1);
+        if (onOwn == 0.0) return false;
+        for (int j = 0; j < 4; ++j) pointToWeights[i][j] = rows[i][j] / onOwn;
+    }
     return true;
 }
 

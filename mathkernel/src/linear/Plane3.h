@@ -54,7 +54,9 @@ public:
 private:
     bool basisFromEquation(int bits);
     bool equationFromBasis(int bits);
+    bool closedFormEquation(double* n, int bits) const;
     bool computePointToWeights(int bits);
+    bool closedFormPointToWeights(int bits);
     void computeRepMaps(int bits);
 };
 

@@ -14,6 +14,7 @@
 #include <ovxde/DETreeRep.h>
 #include <ovxgeometry3/DEValues3.h>
 #include <ovxgeometry3/Geometry3Ids.h>
+#include <ovxinterface/DEGraphicDevice.h>
 #include <ovxinterface/DEPicking.h>
 
 #include <cstddef>
@@ -96,11 +97,25 @@ constexpr Target kTargets[] = {
     {DE_ID_LABEL_OF_POLYNET3, DE_ID_POSITION, DE_ID_POLYNET3, u"(F(T(3,4,5),X(0,0,0),Q(1,0,0,0),D1))"},
     {DE_ID_LABEL_OF_POLYNET3, DE_ID_LABEL_ANCHOR, DE_ID_POLYNET3, u"(F(T(3,4,5),X(0,0,0),Q(1,0,0,0),D1))"},
     {DE_ID_FACE_OF_POLYNET3, DE_ID_POSITION},
+    {DE_ID_EDGE_OF_POLYNET3, DE_ID_POSITION},
+    {DE_ID_EDGE_OF_SUBPLANE3, DE_ID_POSITION},
+    {DE_ID_VERTEX_OF_POLYNET3, DE_ID_POSITION},
+    {DE_ID_VERTEX_OF_SUBCONIC3, DE_ID_POSITION},
+    {DE_ID_VERTEX_OF_SUBLINE3, DE_ID_POSITION},
+    {DE_ID_VERTEX_OF_SUBPLANE3, DE_ID_POSITION},
+    {DE_ID_VERTEX_OF_VECTOR3, DE_ID_POSITION},
     {DE_ID_PLANE_PERPENDICULAR_TO_LINE_BY_POINT3, DE_ID_TOOL_DISABLED_IF_CTRL},
     {DE_ID_FREE_POINT_ON_LINE3, DE_ID_POSITION},
     {DE_ID_FREE_POINT_ON_PLANE3, DE_ID_POSITION},
     {DE_ID_FREE_POINT_ON_PLANE3, DE_ID_POLY_POSITION},
     {DE_ID_POINT_BY_REAL_AND_LINE3, DE_ID_INVERT},
+    {DE_ID_OBJECT_IMAGE_BY_AXIS_AND_ANGLE_ROTATION3, DE_ID_ORIENTATION},
+    {DE_ID_AREA_OF_OBJECT3, DE_ID_COMPUTATION_METHOD},
+    {DE_ID_VOLUME_OF_OBJECT3, DE_ID_COMPUTATION_METHOD},
+    {DE_ID_TRACE3, DE_ID_VALUE},
+    {DE_ID_TRACE3, DE_ID_SIZE},
+    {DE_ID_TRACE3, DE_ID_CLASS_NAME},
+    {DE_ID_TRACE_OF_OBJECT3, DE_ID_THRESHOLD},
 };
 constexpr int kTargetCount = static_cast<int>(sizeof kTargets / sizeof kTargets[0]);
 
@@ -207,6 +222,56 @@ inline bool settlesAtItsFirstSave(sDEObject* object, int element, sDEObject* lab
     return same;
 }
 
+// A trace read from its elements in the order a document holds them: the
+// kind and subtype that `count` picks, then the hostile element. Its copies
+// must read back as they were written; then it is saved, drawn, pushed into,
+// resized, cleared and destroyed. False when the copies did not settle.
+inline bool traceCase(sDEObject* trace, int element, const std::u16string& text, int count) {
+    static const char16_t* const kKinds[] = {u"point3", u"subline3", u"vector3", u"conic3", u"line3", u"plane3"};
+    static const char16_t* const kSubtypes[] = {u"segment", u"ray", u"circle"};
+    const auto parse = [](sDEObject* object, int id, const std::u16string& value) {
+        sDETreeRep* node = DECreateTreeRep(id, value.c_str());
+        const int answer = DEProcessMessage(object, DE_ID_PARSE_VALUE_ELEMENT, node);
+        DEDestroyTreeRep(node);
+        return answer;
+    };
+    const auto read = [&](sDEObject* object, const std::u16string& value, int id) {
+        if (id != DE_ID_CLASS_NAME) parse(object, DE_ID_CLASS_NAME, kKinds[count]);
+        parse(object, DE_ID_SUBTYPE_NAME, kSubtypes[count % 3]);
+        parse(object, DE_ID_SIZE, id == DE_ID_SIZE ? value : u"7");
+        return parse(object, id, value);
+    };
+    if (read(trace, text, element) < 0) return false;
+    bool settled = true;
+    std::u16string first, second;
+    if (element == DE_ID_VALUE && savedElement(trace, DE_ID_VALUE, first)) {
+        sDEObject* copy = DECreateObject(DE_ID_TRACE3, nullptr, nullptr);
+        read(copy, first, DE_ID_VALUE);
+        settled = savedElement(copy, DE_ID_VALUE, second) && second == first;
+        DEDestroyObject(copy);
+    }
+    DEGraphicDevice device{};
+    sMKTransfo3* clip = MK(DEGetMathKernelInstance(), MKCreateTransfo3)();
+    device.clippingTransfo = clip;
+    device.surfaceClippingTransfo = clip;
+    device.mkDevice.acceptedKinds = MK_GRAPHIC_ACCEPT_POINTS | MK_GRAPHIC_ACCEPT_LINES;
+    device.mkDevice.callback = [](void*, const MKGraphicCommand*) -> unsigned char { return 1; };
+    DEProcessMessage(trace, DE_ID_RENDER_GRAPHIC3, &device);
+    sDEObject* point = DECreateObject(DE_ID_POINT3, nullptr, nullptr);
+    sDETreeRep* place = DECreateTreeRep(DE_ID_VALUE, u"(1,2,3,1)");
+    DEProcessMessage(point, DE_ID_PARSE_VALUE_ELEMENT, place);
+    DEDestroyTreeRep(place);
+    for (int i = 0; i < 9; ++i) DEProcessMessage(trace, DE_ID_PUSH_OBJECT_IN_TRACE3, point);
+    int size = 1 + count * 3;
+    DEProcessMessage(trace, DE_ID_SET_SIZE_TRACE3, &size);
+    DEProcessMessage(trace, DE_ID_RENDER_GRAPHIC3, &device);
+    DEProcessMessage(trace, DE_ID_CLEAR_TRACE3, nullptr);
+    DEProcessMessage(point, DE_ID_RENDER_GRAPHIC3, &device);
+    DEDestroyObject(point);
+    MK(DEGetMathKernelInstance(), MKDestroyTransfo3)(clip);
+    return settled;
+}
+
 // One case: the first byte picks the element, the second an attribute count
 // and a cycle, the rest is the text. Every answer must be an answer; the
 // objects must survive saving, drawing-free queries and destruction. False
@@ -230,10 +295,15 @@ inline bool runCase(const uint8_t* data, size_t size) {
         }
         DESetAttribute(object, DE_ID_IN_OBJECT, 1, &labelled);
     }
-    sDETreeRep* element = DECreateTreeRep(target.element, text.c_str());
-    const int answer = DEProcessMessage(object, DE_ID_PARSE_VALUE_ELEMENT, element);
-    DEDestroyTreeRep(element);
-    const bool settled = answer != 1 || settlesAtItsFirstSave(object, target.element, labelled);
+    bool settled = true;
+    if (target.classId == DE_ID_TRACE3) {
+        settled = traceCase(object, target.element, text, count);
+    } else {
+        sDETreeRep* element = DECreateTreeRep(target.element, text.c_str());
+        const int answer = DEProcessMessage(object, DE_ID_PARSE_VALUE_ELEMENT, element);
+        DEDestroyTreeRep(element);
+        settled = answer != 1 || settlesAtItsFirstSave(object, target.element, labelled);
+    }
     sDETreeRep* saved = DECreateTreeRep(DE_ID_OBJECT, nullptr);
     DEProcessMessage(object, DE_ID_SERIALIZE_VALUE_ELEMENTS, saved);
     DEDestroyTreeRep(saved);
@@ -273,6 +343,22 @@ inline bool runCase(const uint8_t* data, size_t size) {
         DEProcessMessage(surfaces[i], DE_ID_CREATE_LINKS, nullptr);
         DEProcessMessage(surfaces[i], DE_ID_OPERATE, nullptr);
     }
+    // An angle of `count` points with its mark, and a half turn of a point
+    // that is its own image.
+    sDEObject* angle = DECreateObject(DE_ID_ANGLE_BY_THREE_POINTS3, nullptr, nullptr);
+    sDEObject* angleOutputs[2] = {DECreateObject(DE_ID_REAL, nullptr, nullptr),
+                                  DECreateObject(DE_ID_ANGLE_MARK3, nullptr, nullptr)};
+    DESetAttribute(angle, DE_ID_IN_POINTS, count, points);
+    DESetAttribute(angle, DE_ID_OUT_REAL, 1, &angleOutputs[0]);
+    DESetAttribute(angle, DE_ID_OUT_ANGLE_MARK, 1, &angleOutputs[1]);
+    sDEObject* halfTurn = DECreateObject(DE_ID_OBJECT_IMAGE_BY_POINT_REFLECTION3, nullptr, nullptr);
+    DESetAttribute(halfTurn, DE_ID_IN_CENTER, 1, &points[(count + 2) % 6]);
+    DESetAttribute(halfTurn, DE_ID_IN_OBJECT, 1, &points[count % 2]);
+    DESetAttribute(halfTurn, DE_ID_OUT_OBJECT, 1, &points[count % 2]);
+    for (sDEObject* relation : {angle, halfTurn}) {
+        DEProcessMessage(relation, DE_ID_CREATE_LINKS, nullptr);
+        DEProcessMessage(relation, DE_ID_OPERATE, nullptr);
+    }
     sDEObject* middle = DECreateObject(DE_ID_POINT_MIDDLE_OF_TWO_POINTS3, nullptr, nullptr);
     sDEObject* cycle[2] = {points[0], points[1]};
     DESetAttribute(middle, DE_ID_IN_POINTS, 2, cycle);
@@ -283,6 +369,9 @@ inline bool runCase(const uint8_t* data, size_t size) {
     DEProcessTasks(0.0);
 
     DEDestroyObject(middle);
+    DEDestroyObject(halfTurn);
+    DEDestroyObject(angle);
+    for (sDEObject* output : angleOutputs) DEDestroyObject(output);
     for (int i = 0; i < 2; ++i) {
         DEDestroyObject(surfaces[i]);
         DEDestroyObject(surfaceOutputs[i]);

@@ -203,6 +203,20 @@ TEST(QuadricImage, ASphereWhoseCentreGoesToInfinityIsNoSphere) {
     EXPECT_EQ(MKGetQuadricImage3(t.get(), s.get(), r.get()), 0);
 }
 
+TEST(QuadricImage, ASphereWhoseCentreGoesToInfinityHasAPlaneAsImage) {
+    // The sphere about (1, 2, 3) through (1, 2, 5); w' = x - w sends the
+    // centre to infinity in the direction (1, 2, 3).
+    QuadricHandle s = sphere(1, 2, 3, 2), r(MKCreateQuadric3());
+    Transfo3 t = transfo3({1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1, 0, 1, 0, 0, -1});
+    EXPECT_EQ(MKGetQuadricImage3(t.get(), s.get(), r.get()), 0);
+    std::vector<double> plane(5, 0.0);
+    ASSERT_EQ(MKGetSphereDoubleCoordinates3(r.get(), plane.data()), 0);
+    // x + 2y + 3z = 8, up to scale.
+    ASSERT_NE(plane[0], 0.0);
+    const double k = plane[0];
+    EXPECT_TRUE(near({plane[0] / k, plane[1] / k, plane[2] / k, plane[3] / k}, {1, 2, 3, -8}));
+}
+
 TEST(QuadricImage, AConeUnderATranslationKeepsItsKindAndMovesItsBoundingPlanes) {
     QuadricHandle c = cone(1, 0, 0, 2, 1), r(MKCreateQuadric3());
     Transfo3 t = translation3(0, 0, 1);

@@ -1,0 +1,27 @@
+// What the module's other pieces and its tests read of a trace: the ring's
+// indices and the cap on its size.
+#ifndef OVX_GEOMETRY3_TRACE_H
+#define OVX_GEOMETRY3_TRACE_H
+
+#include <ovxde/DEObject.h>
+
+namespace de {
+
+// No ring holds more slots than this, whatever a file, a document member or
+// a menu setting asks.
+constexpr int kMaxTraceSize = 100000;
+
+struct TraceState {
+    int classId = 0;    // the kind held, 0 while not set
+    int writeIndex = 0; // the slot of the next copy
+    int filled = 0;     // slots holding a copy
+    int size = 0;       // slots of the ring, 0 without one
+    int subtype = 0;
+};
+
+// The state of a trace3; all zero for any other object.
+TraceState traceStateOf(sDEObject* trace);
+
+}  // namespace de
+
+#endif
