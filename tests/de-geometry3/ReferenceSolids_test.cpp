@@ -4,7 +4,14 @@
 #include <gtest/gtest.h>
 #include <ovxinterface/DEPicking.h>
 
+#include <ovxde/DEObjectTree.h>
+#include <ovxde/DEXml.h>
+
 #include <cmath>
+#include <filesystem>
+#include <fstream>
+#include <set>
+#include <sstream>
 
 #include "ConstructionPicks.h"
 #include "ReferencePolyhedra.h"
@@ -139,6 +146,19 @@ protected:
     sDEObject* origin = nullptr;
     sDEObject* vertex = nullptr;
 };
+
+// A file of the build's data folder (beside the test programs' folder).
+std::string dataFile(const char* name) {
+    const std::filesystem::path exe = std::filesystem::read_symlink("/proc/self/exe");
+    std::ifstream in(exe.parent_path().parent_path() / "etc" / name);
+    std::ostringstream text;
+    text << in.rdbuf();
+    return text.str();
+}
+
+bool hasKey(const std::string& table, const std::string& key) {
+    return table.find("<id>" + key + "</id>") != std::string::npos;
+}
 
 TEST(ReferenceSolidsMath, HomogeneousDifferencesNeedWeights) {
     struct Case {
@@ -318,6 +338,62 @@ TEST_F(ReferenceSolidsTest, ClonesKeepTheirSymbolAndPosition) {
     EXPECT_NE(savedElements(twin).find(savedElements(prototypeOf(kOnPlane))), std::string::npos);
     EXPECT_EQ(parseValue(twin, u"nonsense", DE_ID_SYMBOL), 0);
     EXPECT_EQ(parseValue(twin, u"nonsense", DE_ID_VERTEX_POSITION), 0);
+}
+
+TEST_F(ReferenceSolidsTest, TheShippedToolsOfferEveryBuiltSymbolWithItsTexts) {
+    const std::string tools = dataFile("tools.ovx");
+    const std::string tables[] = {dataFile("strings_en_us.ovx"), dataFile("strings_fr_fr.ovx"),
+                                  dataFile("tool_help_strings_en_us.ovx"), dataFile("tool_help_strings_fr_fr.ovx"),
+                                  dataFile("bitmaps_32.ovx"), dataFile("bitmaps_48.ovx")};
+    ASSERT_FALSE(tools.empty());
+    std::set<int> symbols;
+    std::string listed;
+    const std::string open = "<construction_tool><id>", suffix = "_rnet3_tool</id>";
+    for (std::size_t at = tools.find(open); at != std::string::npos; at = tools.find(open, at + 1)) {
+        const std::size_t idEnd = tools.find("</id>", at);
+        const std::size_t end = tools.find("</construction_tool>", at);
+        const std::size_t nameEnd = tools.find(suffix, at);
+        if (nameEnd == std::string::npos || nameEnd + suffix.size() != idEnd + 5) continue;
+        const std::string name = tools.substr(at + open.size(), nameEnd - at - open.size());
+        listed += (listed.empty() ? "" : " ") + name + "_rnet3_tool";
+        std::vector<int> classes;
+        // Every member element of the tool, in order.
+        for (std::size_t m = tools.find("<reference_polynet_", idEnd); m < end;
+             m = tools.find("<reference_polynet_", m + 1)) {
+            const std::string tag = tools.substr(m + 1, tools.find('>', m) - m - 1);
+            const std::size_t close = tools.find("</" + tag + ">", m);
+            ASSERT_LT(close, end) << tag;
+            const std::string xmlText = tools.substr(m, close + tag.size() + 3 - m);
+            m = close;
+            sDETreeRep* tree = DEParseTreeRepFromString(xmlText.data(), static_cast<int>(xmlText.size()));
+            ASSERT_NE(tree, nullptr) << xmlText;
+            int problems = 0;
+            sDEObject* prototype = DEParseObjectChecked(tree, figure, nullptr, &problems);
+            DEDestroyTreeRep(tree);
+            ASSERT_NE(prototype, nullptr) << xmlText;
+            EXPECT_EQ(problems, 0) << xmlText;
+            classes.push_back(DEGetClass(prototype));
+            // The member holds the symbol the kernel builds.
+            EXPECT_NE(savedElements(prototype).find("symbol=" + name + ";"), std::string::npos) << xmlText;
+            int index = 0;
+            ASSERT_GE(MK(mk, MKParseReferencePolyhedronSymbol)(&index, ovxtest::u16(name).c_str(), nullptr), 0);
+            de::construction::ReferenceSolid solid(mk, index);
+            EXPECT_GE(solid.type, 4) << name;
+            symbols.insert(index);
+        }
+        EXPECT_EQ(classes, (std::vector<int>{kOnPolygon, kOnPlane})) << name;
+        for (int language = 0; language < 2; ++language) {
+            EXPECT_TRUE(hasKey(tables[language], "out_" + name + "_rnet3_string")) << name;
+            EXPECT_TRUE(hasKey(tables[language], name + "_rnet3_tool_string")) << name;
+            EXPECT_TRUE(hasKey(tables[2 + language], name + "_rnet3_tool_help_string")) << name;
+            EXPECT_TRUE(hasKey(tables[4 + language], name + "_rnet3_tool_bitmap")) << name;
+        }
+    }
+    EXPECT_EQ(symbols, (std::set<int>{1, 2, 3, 4, 5, 6, 7, 8, 9, 15, 18}));
+    EXPECT_NE(tools.find("<toolset><id>reference_solids_toolset</id><tools>" + listed + "</tools></toolset>"),
+              std::string::npos);
+    for (int language = 0; language < 2; ++language)
+        EXPECT_TRUE(hasKey(tables[language], "reference_solids_toolset_string"));
 }
 
 }  // namespace
