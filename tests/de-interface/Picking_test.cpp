@@ -11,6 +11,7 @@
 #include <ovxde/DETreeRep.h>
 #include <ovxde/DEXml.h>
 #include <ovxgeometry3/DEConstructions3.h>
+#include <ovxgeometry3/DEValues3.h>
 #include <ovxgeometry3/Geometry3Ids.h>
 #include <ovxinterface/DEInputEvents.h>
 #include <ovxmk/MKLinear.h>
@@ -1208,6 +1209,30 @@ TEST_F(PickedEvents, TheConicAndIntersectionToolsBuildTheirClassesByClicks) {
         x[i] = xyz[0];
     }
     EXPECT_NEAR(std::fabs(x[0] - x[1]), 2 * std::sqrt(3.0), 0.1);
+
+    // The line tool on either crossing takes the point of the pair there,
+    // the nearer one, and makes no point of its own.
+    state->activeTool = shippedTool(document, "line_by_two_points3_tool");
+    ASSERT_NE(state->activeTool, nullptr);
+    std::vector<sDEObject*> joins;
+    e.user = &joins;
+    for (int side = 0; side < 2; ++side) {
+        sDEObject* crossing = DEGetAttributeElement(found[0], DE_ID_OUT_POINTS, side);
+        const int points = members(DE_ID_POINT3);
+        EXPECT_EQ(send(1, x[side], 0), 1) << side;
+        ASSERT_EQ(state->acceptedInputs.size(), 1u) << side;
+        EXPECT_EQ(state->acceptedInputs[0], crossing) << side;
+        EXPECT_EQ(send(1, 0, 3), 2) << side;
+        EXPECT_EQ(members(DE_ID_POINT3), points) << side;
+        joins.clear();
+        DEGetMembersMatchingClass(document, DE_ID_LINE_BY_TWO_POINTS3, &e);
+        int joining = 0;
+        for (sDEObject* join : joins)
+            joining += DEGetAttributeElement(join, DE_ID_IN_POINTS, 0) == crossing &&
+                       DEGetAttributeElement(join, DE_ID_IN_POINTS, 1) == b;
+        EXPECT_EQ(joining, 1) << side;
+        DEProcessTasks(1000);
+    }
 }
 
 class SelectionCulling : public GLFramebufferTest {
@@ -1347,6 +1372,81 @@ TEST_F(SelectionCulling, LockedPointsPointsAtInfinityAndOtherKindsAreAlwaysDrawn
     device->mVertices[1] = {{-1, 0.025 + 6 * 0.05, 0, 1}, {0, 0}, 0};
     device->mVertices[0] = {{1, 0.025 + 6 * 0.05, 0, 1}, {0, 0}, 0};
     EXPECT_TRUE(de::selectionMayHit(*device, 2, 0.05));
+}
+
+}  // namespace
+
+namespace {
+
+// The image of a segment under a reflection is drawn as its source is, at the
+// mirrored place, and nowhere else.
+TEST_F(PickedEvents, AReflectedSegmentIsDrawnWhereTheMirrorSendsIt) {
+    auto render = [&] {
+        DEGlrenderDocumentWorkspaceInfo info{layout.root, 1.0, 0, 0, 0, 0, 0, 0, kWidth, kHeight, kHeight,
+                                             nullptr, 0};
+        EXPECT_EQ(DEProcessMessage(document, DE_ID_GLRENDER_DOCUMENT_WORKSPACE, &info), 0);
+    };
+    auto pixel = [&](double x, double y) { return context->pixel(px(x), kHeight - 1 - py(y)); };
+    // Whether the column of pixels at x holds a drawn pixel within 0.3 of y.
+    auto drawnNear = [&](double x, double y) {
+        for (double dy = -0.3; dy <= 0.3; dy += 0.1) {
+            const std::vector<unsigned char> v = pixel(x, y + dy);
+            if (v[0] != 255 || v[1] != 255 || v[2] != 255) return true;
+        }
+        return false;
+    };
+    render();
+    ASSERT_FALSE(drawnNear(2, 1.5));
+    ASSERT_FALSE(drawnNear(2, -1.5));
+
+    // A segment from (1, 1.5) to (3, 1.5), reflected in the line through p and a (the x axis).
+    freePoint(1, 1.5, 0);
+    freePoint(3, 1.5, 0);
+    DEAssignIDToMembers(document);
+    DEProcessTasks(1000);
+    state->activeTool = shippedTool(document, "segment_by_two_points3_tool");
+    ASSERT_NE(state->activeTool, nullptr);
+    EXPECT_EQ(send(1, 1, 1.5), 1);
+    EXPECT_EQ(send(1, 3, 1.5), 2);
+    DEProcessTasks(1000);
+    std::vector<sDEObject*> found;
+    DEObjectEnumerator collect{
+        [](void* user, void* o) {
+            static_cast<std::vector<sDEObject*>*>(user)->push_back(static_cast<sDEObject*>(o));
+        },
+        &found};
+    DEGetMembersMatchingClass(document, DE_ID_SEGMENT_BY_TWO_POINTS3, &collect);
+    ASSERT_EQ(found.size(), 1u);
+    sDEObject* segment = DEGetAttributeElement(found[0], DE_ID_OUT_SUBLINE, 0);
+    ASSERT_NE(segment, nullptr);
+
+    state->activeTool = shippedTool(document, "object_image_by_line_reflection3_tool");
+    ASSERT_NE(state->activeTool, nullptr);
+    EXPECT_EQ(send(1, -2, 0), 1);
+    ASSERT_EQ(state->acceptedInputs.size(), 1u);
+    EXPECT_EQ(state->acceptedInputs[0], pa);
+    EXPECT_EQ(send(1, 2, 1.5), 2);
+    DEProcessTasks(1000);
+    found.clear();
+    DEGetMembersMatchingClass(document, DE_ID_OBJECT_IMAGE_BY_LINE_REFLECTION3, &collect);
+    ASSERT_EQ(found.size(), 1u);
+    EXPECT_EQ(DEGetAttributeElement(found[0], DE_ID_IN_OBJECT, 0), segment);
+    sDEObject* image = DEGetAttributeElement(found[0], DE_ID_OUT_OBJECT, 0);
+    ASSERT_NE(image, nullptr);
+    EXPECT_EQ(DEGetClass(image), DEGetClass(segment));
+    EXPECT_GT(DECheckObjectStateBits(image, DE_STATE_DEFINED, DE_STATE_DEFINED), 0);
+    DESubline3Info info{};
+    ASSERT_EQ(DEProcessMessage(image, DE_ID_GET_SUBLINE3_INFO, &info), 1);
+    EXPECT_EQ(info.type, DE_SUBLINE3_SEGMENT);
+
+    // Source and image are drawn along their length, nothing beyond the image's ends.
+    render();
+    for (double x : {1.5, 2.0, 2.5}) {
+        EXPECT_TRUE(drawnNear(x, 1.5)) << x;
+        EXPECT_TRUE(drawnNear(x, -1.5)) << x;
+    }
+    EXPECT_FALSE(drawnNear(3.6, -1.5));
+    EXPECT_FALSE(drawnNear(0.4, -1.5));
 }
 
 }  // namespace
