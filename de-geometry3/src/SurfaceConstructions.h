@@ -4,9 +4,12 @@
 #ifndef OVX_GEOMETRY3_SURFACECONSTRUCTIONS_H
 #define OVX_GEOMETRY3_SURFACECONSTRUCTIONS_H
 
+#include <ovxbase/DEValues.h>
 #include <ovxmk/MKConics.h>
 #include <ovxmk/MKNets.h>
 #include <ovxmk/MKQuadrics.h>
+
+#include <string>
 
 #include "Construction.h"
 
@@ -75,6 +78,14 @@ Computed conicCylinder(ConstructionInputs& in, sDEObject* base, sMKLine3* axis, 
                      product(conic.conic, direction, cylinder.quadric) > 0 &&
                      storeQuadricType(in.output, bounded ? 3 : 2) > 0);
 }
+
+// The text of an open list's description: the key with ${0} the number of
+// the list's elements, then the anchor the display expands into the list
+// (the output's "parents" facet).
+void appendListDescription(sDEObject* relation, int listAttribute, const DEWChar* key, sDEObject* output,
+                           std::u16string& text);
+// The "parents" facet: "${id}<br>" per element of the list; 1.
+int writeListParents(sDEObject* relation, int listAttribute, DEGetTextFacetInfo* gtf);
 
 // does_belong_to of both half-plane relations: against a plane, the plane
 // holds the defining objects (three or more objects on both); against the
