@@ -68,6 +68,29 @@ int solidOnBaseBelongsTo(sDEObject* relation, sDEObject* other, int otherAttribu
                                        0);
 }
 
+Computed cutSolid(ConstructionInputs& in, sDEObject* source, sMKPlane3* plane, sMKPoint3* point) {
+    DEPolynet3Info from{};
+    sMKNet3* net = outputNet(in);
+    if (net == nullptr || plane == nullptr || point == nullptr || !isCuttableSolid(source) ||
+        !polynetRecord(source, from))
+        return Computed::Undefined;
+    if (MK(in.mk, MKCopyNet3)(from.net, net) < 0 || MK(in.mk, MKIntersectNetWithHalfSpace3)(net, plane, point) < 0)
+        return Computed::Undefined;
+    storePolynetType(in.output, 4);
+    return Computed::Defined;
+}
+
+int cutObjectsOn(sDEObject* relation, DEGetObjectsOnInfo* os, bool withPoint) {
+    sDEObject* plane = input(relation, DE_ID_IN_PLANE, 0, true);
+    sDEObject* source = input(relation, DE_ID_IN_POLYNET, 0, true);
+    if (plane == nullptr || source == nullptr || (withPoint && input(relation, DE_ID_IN_POINT, 0, true) == nullptr))
+        return -1;
+    std::vector<sDEObject*> common;
+    if (findObjectsOnBoth(common, plane, source) < 0) return -1;
+    for (sDEObject* object : common) report(os, object);
+    return 0;
+}
+
 bool isCuttableSolid(sDEObject* object) {
     DEPolynet3Info info{};
     return polynetRecord(object, info) && info.type >= 2 && info.type <= 4;

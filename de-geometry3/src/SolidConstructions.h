@@ -65,6 +65,13 @@ Computed solidOnBase(ConstructionInputs& in, sDEObject* base, Make make, std::in
 // which the base and the other input (attribute) lie as they lie on the output.
 int solidOnBaseBelongsTo(sDEObject* relation, sDEObject* other, int otherAttribute);
 
+// The cut of a solid: a copy of the source's net cut by the plane, keeping
+// the point's side, stored as a convex polyhedron (also when nothing is
+// cut or nothing remains).
+Computed cutSolid(ConstructionInputs& in, sDEObject* source, sMKPlane3* plane, sMKPoint3* point);
+// get_objects_on of a cut: the objects on both the plane and the source.
+int cutObjectsOn(sDEObject* relation, DEGetObjectsOnInfo* os, bool withPoint);
+
 // A solid a cut accepts: a polynet3 answering its record with type 2
 // (tetrahedron), 3 (box) or 4 (convex polyhedron).
 bool isCuttableSolid(sDEObject* object);

@@ -8,6 +8,7 @@
 #include <ovxmk/MKConics.h>
 #include <ovxmk/MKNets.h>
 #include <ovxmk/MKQuadrics.h>
+#include <ovxmk/MKTransformations.h>
 
 #include <string>
 
@@ -36,6 +37,7 @@ private:
 using ScratchPoint = Scratch<sMKPoint3, MK_SLOT_MKCreatePoint3, MK_SLOT_MKDestroyPoint3>;
 using ScratchLine = Scratch<sMKLine3, MK_SLOT_MKCreateLine3, MK_SLOT_MKDestroyLine3>;
 using ScratchReal = Scratch<sMKReal, MK_SLOT_MKCreateReal, MK_SLOT_MKDestroyReal>;
+using ScratchTransfo = Scratch<sMKTransfo3, MK_SLOT_MKCreateTransfo3, MK_SLOT_MKDestroyTransfo3>;
 
 // The kernel points of the n inputs from `first` on; false when one has none.
 bool pointHandlesOf(const ConstructionInputs& in, int first, int n, sMKPoint3** out);
