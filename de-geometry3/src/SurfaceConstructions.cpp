@@ -67,7 +67,14 @@ void appendListDescription(sDEObject* relation, int listAttribute, const DEWChar
     text += u"<zkanchor index=" + std::u16string(id.begin(), id.end()) + u" facet=parents>[...]</zkanchor>";
 }
 
-int writeListParents(sDEObject* relation, int listAttribute, DEGetTextFacetInfo* gtf) {
+int listFacets(sDEObject* relation, int message, void* argument, int listAttribute,
+               int (*describe)(sDEObject* relation, DEGetTextFacetInfo* gtf)) {
+    if (message != DE_ID_GET_TEXT_FACET) return kUnhandled;
+    auto* gtf = static_cast<DEGetTextFacetInfo*>(argument);
+    if (G3_FAILS(gtf != 0)) return -1;
+    const std::u16string facet = gtf->facet != nullptr ? gtf->facet : u"";
+    if (facet == u"desc") return describe(relation, gtf);
+    if (facet != u"parents") return kUnhandled;
     std::u16string text;
     const int n = DEGetAttributeSize(relation, listAttribute);
     for (int i = 0; i < n; ++i) {

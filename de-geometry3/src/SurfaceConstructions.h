@@ -86,8 +86,10 @@ Computed conicCylinder(ConstructionInputs& in, sDEObject* base, sMKLine3* axis, 
 // (the output's "parents" facet).
 void appendListDescription(sDEObject* relation, int listAttribute, const DEWChar* key, sDEObject* output,
                            std::u16string& text);
-// The "parents" facet: "${id}<br>" per element of the list; 1.
-int writeListParents(sDEObject* relation, int listAttribute, DEGetTextFacetInfo* gtf);
+// The facets of a relation on an open list, as a messages hook answers
+// them: "desc" by the function, "parents" the list ("${id}<br>" per element).
+int listFacets(sDEObject* relation, int message, void* argument, int listAttribute,
+               int (*describe)(sDEObject* relation, DEGetTextFacetInfo* gtf));
 
 // does_belong_to of both half-plane relations: against a plane, the plane
 // holds the defining objects (three or more objects on both); against the

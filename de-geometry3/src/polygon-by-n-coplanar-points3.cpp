@@ -130,13 +130,7 @@ int describe(sDEObject* relation, DEGetTextFacetInfo* gtf) {
 }
 
 int messages(sDEObject* relation, int message, void* argument, DEMessageProc) {
-    if (message != DE_ID_GET_TEXT_FACET) return kUnhandled;
-    auto* gtf = static_cast<DEGetTextFacetInfo*>(argument);
-    if (G3_FAILS(gtf != 0)) return -1;
-    const std::u16string facet = gtf->facet != nullptr ? gtf->facet : u"";
-    if (facet == u"desc") return describe(relation, gtf);
-    if (facet == u"parents") return writeListParents(relation, DE_ID_IN_POINTS, gtf);
-    return kUnhandled;
+    return listFacets(relation, message, argument, DE_ID_IN_POINTS, &describe);
 }
 
 constexpr ConstructionRow kRow = [] {

@@ -192,18 +192,16 @@ int roots(sDEObject* relation, DEGetFreeTranslateRootsInfo* ftr) {
     return 1;
 }
 
-int messages(sDEObject* relation, int message, void* argument, DEMessageProc) {
-    if (message != DE_ID_GET_TEXT_FACET) return kUnhandled;
-    auto* gtf = static_cast<DEGetTextFacetInfo*>(argument);
-    if (G3_FAILS(gtf != 0)) return -1;
-    const std::u16string facet = gtf->facet != nullptr ? gtf->facet : u"";
-    if (facet == u"parents") return writeListParents(relation, DE_ID_IN_OBJECTS, gtf);
-    if (facet != u"desc") return kUnhandled;
+int describe(sDEObject* relation, DEGetTextFacetInfo* gtf) {
     std::u16string text;
     appendListDescription(relation, DE_ID_IN_OBJECTS, u"pcbnp3_description_string",
                           input(relation, DE_ID_OUT_POLYNET, 0, false), text);
     writeToOutStream(gtf->out, text.c_str());
     return 1;
+}
+
+int messages(sDEObject* relation, int message, void* argument, DEMessageProc) {
+    return listFacets(relation, message, argument, DE_ID_IN_OBJECTS, &describe);
 }
 
 constexpr ConstructionRow kRow = [] {

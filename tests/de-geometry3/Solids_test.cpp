@@ -75,30 +75,7 @@ protected:
         DEPickList list{};
         list.hasRay = true;
         for (int k = 0; k < 3; ++k) list.rayDirection[k] = direction[k];
-        created.clear();
-        feedback.clear();
-        DEProcessInputEventInfo event{};
-        event.type = DE_EVENT_CLICK;
-        event.flags = flags;
-        event.picks = &list;
-        DEObjectEnumerator adder{&collect, &created};
-        DEObjectEnumerator feedbackAdder{&collect, &feedback};
-        pci = DEProcessConstructorInputInfo{};
-        pci.nInput = static_cast<int>(inputs.size());
-        pci.input = inputs.data();
-        pci.event = &event;
-        pci.pickIndex = -1;
-        pci.owner = figure;
-        pci.adder = &adder;
-        pci.feedbackAdder = &feedbackAdder;
-        const int answer = DEProcessMessage(prototypeOf(classId), DE_ID_PROCESS_CONSTRUCTOR_INPUT, &pci);
-        pci = DEProcessConstructorInputInfo{};
-        if (answer == 2) {
-            for (sDEObject* o : created) activate(o);
-            DEProcessMessage(created[0], DE_ID_CREATE_LINKS, nullptr);
-            DEProcessMessage(created[0], DE_ID_OPERATE, nullptr);
-        }
-        return answer;
+        return offer(classId, std::move(inputs), flags, DE_EVENT_CLICK, &list);
     }
     // The prototype a copy tool holds, carrying the source polyhedron.
     sDEObject* copyTool(sDEObject* source) {
@@ -283,6 +260,14 @@ TEST_F(SolidsTest, AHullRefusesARayAndIsUndefinedWithOne) {
     sDEObject* hull = relationOn(DE_ID_POLYNET_CONVEX_BY_N_POINTS3, DE_ID_IN_OBJECTS,
                                  {a, freePoint(1, 0, 0), freePoint(0, 1, 0), freePoint(0, 0, 1), ray});
     EXPECT_FALSE(de::isDefined(hull));
+    // Points in one plane make a flat hull; a new point on the first one
+    // closes the list like the first one itself.
+    sDEObject* b = freePoint(2, 0, 0);
+    sDEObject* c = freePoint(2, 3, 0);
+    sDEObject* d = freePoint(0, 3, 0);
+    ASSERT_EQ(offer(DE_ID_POLYNET_CONVEX_BY_N_POINTS3, {a, b, c, d, freePoint(0, 0, 0)}), 2);
+    ASSERT_TRUE(de::isDefined(created[1]));
+    EXPECT_EQ(typeOf(created[1]), 1);
     // A segment counts its two ends.
     sDEObject* withSegment = relationOn(DE_ID_POLYNET_CONVEX_BY_N_POINTS3, DE_ID_IN_OBJECTS,
                                         {a, freePoint(1, 0, 0), subline({0, 1, 0}, {0, 0, 1})});

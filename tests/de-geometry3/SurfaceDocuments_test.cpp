@@ -159,6 +159,19 @@ TEST_F(SurfaceDocuments, EveryConstructionSavesReloadsAndSavesTheSame) {
     DEDestroyTreeRep(tree);
     ASSERT_NE(copy, nullptr);
     DEProcessTasks(1000);
+    // A solid's text keeps the faces' places, not always their shapes: the
+    // solids read back are computed again, as an active document does.
+    for (int solidClass : {DE_ID_BOX_BY_TWO_POINTS3, DE_ID_TETRAHEDRON_BY_FOUR_POINTS3,
+                           DE_ID_POLYNET_BY_POLYGON_AND_POINT3, DE_ID_POLYNET_PRODUCT_OF_SUBPLANE_AND_VECTOR3,
+                           DE_ID_POLYNET_CONVEX_BY_N_POINTS3, DE_ID_POLYNET_COPY_BY_THREE_POINTS3,
+                           DE_ID_POLYNET_INTERSECTION_WITH_HALF_SPACE3,
+                           DE_ID_POLYNET_INTERSECTION_WITH_VISIBLE_HALF_SPACE3}) {
+        std::vector<sDEObject*> solids;
+        DEObjectEnumerator list{&de::appendObjectToList, &solids};
+        DEGetMembersMatchingClass(copy, solidClass, &list);
+        ASSERT_EQ(solids.size(), 1u) << solidClass;
+        DEProcessMessage(solids[0], DE_ID_OPERATE, nullptr);
+    }
     EXPECT_EQ(xml(copy), saved);
     // The planes are recomputed from the points read back.
     std::vector<sDEObject*> planes;
