@@ -26,14 +26,17 @@ protected:
         static_cast<std::vector<sDEObject*>*>(user)->push_back(static_cast<sDEObject*>(object));
     }
 
-    // Offers the objects to the class's prototype as the document does; on
-    // creation the relation is activated, linked and operated.
-    int offer(int classId, std::vector<sDEObject*> inputs, int flags = 0, int type = DE_EVENT_CLICK) {
+    // Offers the objects to the class's prototype as the document does (the
+    // event's pick list, when given, holds the pick ray); on creation the
+    // relation is activated, linked and operated.
+    int offer(int classId, std::vector<sDEObject*> inputs, int flags = 0, int type = DE_EVENT_CLICK,
+              DEPickList* picks = nullptr) {
         created.clear();
         feedback.clear();
         DEProcessInputEventInfo event{};
         event.type = type;
         event.flags = flags;
+        event.picks = picks;
         DEObjectEnumerator adder{&collect, &created};
         DEObjectEnumerator feedbackAdder{&collect, &feedback};
         pci = DEProcessConstructorInputInfo{};
