@@ -1,5 +1,6 @@
 #include "RegularPolygons.h"
 
+#include <ovxbase/DELabels.h>
 #include <ovxde/DEIdentifiers.h>
 #include <ovxinterface/DEInputEvents.h>
 #include <ovxinterface/DEPicking.h>
@@ -10,6 +11,7 @@
 #include <cstdio>
 #include <string>
 
+#include "ClassSupport.h"
 #include "Geometry3Utils.h"
 
 namespace de::rgon {
@@ -75,6 +77,21 @@ void copyPrototypeSymbol(const Placement& placement, int* symbol) {
 Step nameTheKind(PickState& picks, const int* symbol) {
     if (symbol != nullptr) picks.pci->outputNameId = nameKeyOf(symbol);
     return Step::Continue;
+}
+
+int dragMessages(sDEObject* object, int message, void* argument,
+                 int (*manipulatorInput)(sDEObject* relation, DEProcessManipulatorInputInfo* pmi)) {
+    switch (message) {
+        case DE_ID_PROCESS_MANIPULATOR_INPUT: {
+            auto* pmi = static_cast<DEProcessManipulatorInputInfo*>(argument);
+            if (G3_FAILS(pmi != 0)) return -1;
+            return manipulatorInput(object, pmi);
+        }
+        case DE_ID_QUERY_MANIPULATOR_ACCEPTED_EVENTS:
+            return 2;
+        default:
+            return construction::kUnhandled;
+    }
 }
 
 const DEPickList* finiteRayOf(const DEProcessInputEventInfo* event) {

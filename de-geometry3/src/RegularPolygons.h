@@ -43,6 +43,12 @@ const DEPickList* finiteRayOf(const DEProcessInputEventInfo* event);
 int pickPlanePoint(const MKFunctionTable* mk, sMKPlane3* plane, const DEPickList* list,
                    sMKPlaneParameter3* parameter);
 
+// The drag messages of a polygon: process_manipulator_input goes to its
+// manipulator, query_manipulator_accepted_events answers 2 (drags);
+// construction::kUnhandled for any other message.
+int dragMessages(sDEObject* object, int message, void* argument,
+                 int (*manipulatorInput)(sDEObject* relation, DEProcessManipulatorInputInfo* pmi));
+
 // Marks a plane-form polygon as the hidden delegate of an axis-form drag:
 // its drag then only asks for a free vertex point.
 void markAxisDelegate(sDEObject* relation);

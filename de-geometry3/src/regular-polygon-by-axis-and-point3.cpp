@@ -185,20 +185,9 @@ int manipulatorInput(sDEObject* relation, DEProcessManipulatorInputInfo* pmi) {
 }
 
 int messages(sDEObject* object, int message, void* argument, DEMessageProc) {
-    switch (message) {
-        case DE_ID_PROCESS_MANIPULATOR_INPUT: {
-            auto* pmi = static_cast<DEProcessManipulatorInputInfo*>(argument);
-            if (G3_FAILS(pmi != 0)) return -1;
-            return manipulatorInput(object, pmi);
-        }
-        case DE_ID_QUERY_MANIPULATOR_ACCEPTED_EVENTS:
-            return 2;
-        case DE_ID_DO_FREE_TRANSLATE:
-            // The point carries the polygon along the axis.
-            return 1;
-        default:
-            return kUnhandled;
-    }
+    // Translation leaves it to the point, which carries the polygon along the axis.
+    if (message == DE_ID_DO_FREE_TRANSLATE) return 1;
+    return rgon::dragMessages(object, message, argument, &manipulatorInput);
 }
 
 constexpr ConstructionRow kRow = [] {

@@ -433,17 +433,7 @@ int manipulatorInput(sDEObject* relation, DEProcessManipulatorInputInfo* pmi) {
 }
 
 int messages(sDEObject* object, int message, void* argument, DEMessageProc) {
-    switch (message) {
-        case DE_ID_PROCESS_MANIPULATOR_INPUT: {
-            auto* pmi = static_cast<DEProcessManipulatorInputInfo*>(argument);
-            if (G3_FAILS(pmi != 0)) return -1;
-            return manipulatorInput(object, pmi);
-        }
-        case DE_ID_QUERY_MANIPULATOR_ACCEPTED_EVENTS:
-            return 2;
-        default:
-            return kUnhandled;
-    }
+    return rgon::dragMessages(object, message, argument, &manipulatorInput);
 }
 
 constexpr ConstructionRow kRow = [] {

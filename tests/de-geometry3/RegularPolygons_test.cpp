@@ -311,12 +311,8 @@ TEST_F(RegularPolygonsTest, AVertexMadeOnThePlaneIsHeldByThePolygonAndSavedWithI
     DEAssignIDToMembers(figure);
     const std::string saved = xml(figure);
     EXPECT_NE(saved.find("<vertex_position>"), std::string::npos);
-    sDETreeRep* tree = DEParseTreeRepFromString(saved.data(), static_cast<int>(saved.size()));
-    ASSERT_NE(tree, nullptr);
-    sDEObject* copy = DEParseObject(tree, nullptr, nullptr);
-    DEDestroyTreeRep(tree);
+    sDEObject* copy = g3test::readBack(saved);
     ASSERT_NE(copy, nullptr);
-    DEProcessTasks(1000);
     EXPECT_EQ(xml(copy), saved);
     DEDestroyObject(copy);
 

@@ -127,12 +127,8 @@ TEST_F(SurfaceDocuments, EveryConstructionSavesReloadsAndSavesTheSame) {
     for (const char* element : {"<plane_by_three_points3>", "<face_of_polynet3>", "<position>3</position>",
                                 "<polygon_by_n_coplanar_points3>", "<sphere_by_center_and_radius3>"})
         EXPECT_NE(saved.find(element), std::string::npos) << element;
-    sDETreeRep* tree = DEParseTreeRepFromString(saved.data(), static_cast<int>(saved.size()));
-    ASSERT_NE(tree, nullptr);
-    sDEObject* copy = DEParseObject(tree, nullptr, nullptr);
-    DEDestroyTreeRep(tree);
+    sDEObject* copy = g3test::readBack(saved);
     ASSERT_NE(copy, nullptr);
-    DEProcessTasks(1000);
     EXPECT_EQ(xml(copy), saved);
     // The planes are recomputed from the points read back.
     std::vector<sDEObject*> planes;
