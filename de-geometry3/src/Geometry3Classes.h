@@ -129,8 +129,8 @@
     BUILT(ray_by_two_points3)                                                             \
     BUILT(reference_polynet_on_plane_by_face_center_and_point3)                           \
     BUILT(reference_polynet_on_regular_polygon3)                                          \
-    PENDING(regular_polygon_by_axis_and_point3, 3235, DE_ID_OBJECT, 8)                    \
-    PENDING(regular_polygon_on_plane_by_center_and_point3, 3236, DE_ID_OBJECT, 16)        \
+    BUILT(regular_polygon_by_axis_and_point3)                                             \
+    BUILT(regular_polygon_on_plane_by_center_and_point3)                                  \
     BUILT(sector_by_three_points3)                                                        \
     BUILT(segment_by_two_points3)                                                         \
     BUILT(sphere_by_center_and_point3)                                                    \

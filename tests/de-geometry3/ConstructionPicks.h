@@ -26,11 +26,11 @@ protected:
         static_cast<std::vector<sDEObject*>*>(user)->push_back(static_cast<sDEObject*>(object));
     }
 
-    // Offers the objects to the class's prototype as the document does (the
-    // event's pick list, when given, holds the pick ray); on creation the
-    // relation is activated, linked and operated.
+    // Offers the objects to the class's prototype as the document does (with
+    // the event's pick list and the candidate's entry in it, when given); on
+    // creation the relation is activated, linked and operated.
     int offer(int classId, std::vector<sDEObject*> inputs, int flags = 0, int type = DE_EVENT_CLICK,
-              DEPickList* picks = nullptr) {
+              DEPickList* picks = nullptr, int pickIndex = -1) {
         created.clear();
         feedback.clear();
         DEProcessInputEventInfo event{};
@@ -43,7 +43,7 @@ protected:
         pci.nInput = static_cast<int>(inputs.size());
         pci.input = inputs.data();
         pci.event = &event;
-        pci.pickIndex = -1;
+        pci.pickIndex = pickIndex;
         pci.owner = figure;
         pci.preview = type == DE_EVENT_MOVE ? 1 : 0;
         pci.adder = &adder;

@@ -153,10 +153,7 @@ TEST_F(SurfaceDocuments, EveryConstructionSavesReloadsAndSavesTheSame) {
                                 "<polygon_by_n_coplanar_points3>", "<sphere_by_center_and_radius3>",
                                 "<invert>true</invert>", "<orientation>-1</orientation>", "<box_by_two_points3>"})
         EXPECT_NE(saved.find(element), std::string::npos) << element;
-    sDETreeRep* tree = DEParseTreeRepFromString(saved.data(), static_cast<int>(saved.size()));
-    ASSERT_NE(tree, nullptr);
-    sDEObject* copy = DEParseObject(tree, nullptr, nullptr);
-    DEDestroyTreeRep(tree);
+    sDEObject* copy = g3test::readBack(saved);
     ASSERT_NE(copy, nullptr);
     DEProcessTasks(1000);
     // A solid's text keeps the faces' places, not always their shapes: the

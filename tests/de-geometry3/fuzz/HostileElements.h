@@ -123,6 +123,9 @@ constexpr Target kTargets[] = {
     {DE_ID_TRACE3, DE_ID_SIZE},
     {DE_ID_TRACE3, DE_ID_CLASS_NAME},
     {DE_ID_TRACE_OF_OBJECT3, DE_ID_THRESHOLD},
+    {DE_ID_REGULAR_POLYGON_ON_PLANE_BY_CENTER_AND_POINT3, DE_ID_SYMBOL},
+    {DE_ID_REGULAR_POLYGON_ON_PLANE_BY_CENTER_AND_POINT3, DE_ID_VERTEX_POSITION},
+    {DE_ID_REGULAR_POLYGON_BY_AXIS_AND_POINT3, DE_ID_SYMBOL},
 };
 constexpr int kTargetCount = static_cast<int>(sizeof kTargets / sizeof kTargets[0]);
 
