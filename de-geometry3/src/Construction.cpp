@@ -655,6 +655,7 @@ int openListInput(PickState& picks, int openRole) {
 
 int constructorInput(const ConstructionRow& row, sDEObject* relation, DEProcessConstructorInputInfo* pci) {
     pci->prompt = 0;
+    if (row.nameOutput != nullptr) row.nameOutput(relation, pci);
     if (row.constructorInput != nullptr) return row.constructorInput(relation, pci);
     if (row.toolFlag.rule != ToolFlagRule::None) {
         const unsigned char* flag = toolFlagOf(row, relation);

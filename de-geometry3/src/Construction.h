@@ -321,6 +321,8 @@ struct ConstructionRow {
     // The open list: the decision, and the weight of a pick (below 0 refuses; null: 1).
     OpenStep (*openStep)(const PickState& picks, OpenListState& state) = nullptr;
     int (*openWeight)(const PickState& picks, sDEObject* object) = nullptr;
+    // Names the output for the prompts (pci->outputNameId) before every step.
+    void (*nameOutput)(sDEObject* prototype, DEProcessConstructorInputInfo* pci) = nullptr;
     // A constructor input of the class's own, in place of all the above.
     int (*constructorInput)(sDEObject* prototype, DEProcessConstructorInputInfo* pci) = nullptr;
 

@@ -127,8 +127,8 @@
     BUILT(polynet3)                                                                       \
     BUILT(quadric3)                                                                       \
     BUILT(ray_by_two_points3)                                                             \
-    PENDING(reference_polynet_on_plane_by_face_center_and_point3, 3233, DE_ID_OBJECT, 16) \
-    PENDING(reference_polynet_on_regular_polygon3, 3234, DE_ID_OBJECT, 12)                \
+    BUILT(reference_polynet_on_plane_by_face_center_and_point3)                           \
+    BUILT(reference_polynet_on_regular_polygon3)                                          \
     BUILT(regular_polygon_by_axis_and_point3)                                             \
     BUILT(regular_polygon_on_plane_by_center_and_point3)                                  \
     BUILT(sector_by_three_points3)                                                        \
