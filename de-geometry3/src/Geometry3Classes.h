@@ -120,7 +120,7 @@
     PENDING(polynet_by_polygon_and_point3, 3207, DE_ID_OBJECT, 0)                         \
     PENDING(polynet_convex_by_n_points3, 3208, DE_ID_OBJECT, 0)                           \
     PENDING(polynet_copy_by_three_points3, 3209, DE_ID_OBJECT, 1)                         \
-    PENDING(polynet_free_folding_from_polynet3, 3210, DE_ID_OBJECT, 4)                    \
+    BUILT(polynet_free_folding_from_polynet3)                                             \
     PENDING(polynet_intersection_with_half_space3, 3211, DE_ID_OBJECT, 0)                 \
     PENDING(polynet_intersection_with_visible_half_space3, 3212, DE_ID_OBJECT, 4)         \
     PENDING(polynet_product_of_subplane_and_vector3, 3213, DE_ID_OBJECT, 0)               \
