@@ -120,7 +120,7 @@
     BUILT(polynet_by_polygon_and_point3)                                                  \
     BUILT(polynet_convex_by_n_points3)                                                    \
     BUILT(polynet_copy_by_three_points3)                                                  \
-    PENDING(polynet_free_folding_from_polynet3, 3210, DE_ID_OBJECT, 4)                    \
+    BUILT(polynet_free_folding_from_polynet3)                                             \
     BUILT(polynet_intersection_with_half_space3)                                          \
     BUILT(polynet_intersection_with_visible_half_space3)                                  \
     BUILT(polynet_product_of_subplane_and_vector3)                                        \

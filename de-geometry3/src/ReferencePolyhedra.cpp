@@ -32,30 +32,38 @@ sMKPoint3* referenceCenter(sDEObject* relation) {
     return getPointHandle(construction::input(relation, DE_ID_IN_CENTER, 0, true));
 }
 
-int updateReferenceVector(sDEObject* relation, sMKPlaneParameter3* position, sMKVector3* vector) {
+namespace {
+
+// Runs the two kernel steps on the relation's plane and centre with a
+// temporary point: 1 when both succeed, 0 when one fails or an input is
+// missing, -1 without the kernel.
+template <class Steps>
+int onPlaneAndCenter(sDEObject* relation, bool handles, Steps steps) {
     const MKFunctionTable* mk = DEGetMathKernelInstance();
     if (mk == nullptr) return -1;
     sMKPlane3* plane = referencePlane(relation);
     sMKPoint3* centre = referenceCenter(relation);
-    if (plane == nullptr || centre == nullptr || position == nullptr || vector == nullptr) return 0;
+    if (plane == nullptr || centre == nullptr || !handles) return 0;
     auto point = construction::temporaryPoint(mk);
-    return point.handle != nullptr && MK(mk, MKGetPointFromPlaneParameter3)(position, plane, point.handle) > 0 &&
-                   MK(mk, MKGetVectorByTwoPoints3)(centre, point.handle, vector) > 0
-               ? 1
-               : 0;
+    return point.handle != nullptr && steps(mk, plane, centre, point.handle) ? 1 : 0;
+}
+
+}  // namespace
+
+int updateReferenceVector(sDEObject* relation, sMKPlaneParameter3* position, sMKVector3* vector) {
+    return onPlaneAndCenter(relation, position != nullptr && vector != nullptr,
+                            [&](const MKFunctionTable* mk, sMKPlane3* plane, sMKPoint3* centre, sMKPoint3* point) {
+                                return MK(mk, MKGetPointFromPlaneParameter3)(position, plane, point) > 0 &&
+                                       MK(mk, MKGetVectorByTwoPoints3)(centre, point, vector) > 0;
+                            });
 }
 
 int updateReferencePosition(sDEObject* relation, sMKVector3* vector, sMKPlaneParameter3* position) {
-    const MKFunctionTable* mk = DEGetMathKernelInstance();
-    if (mk == nullptr) return -1;
-    sMKPlane3* plane = referencePlane(relation);
-    sMKPoint3* centre = referenceCenter(relation);
-    if (plane == nullptr || centre == nullptr || position == nullptr || vector == nullptr) return 0;
-    auto point = construction::temporaryPoint(mk);
-    return point.handle != nullptr && MK(mk, MKGetPointSumOfPointAndVector3)(centre, vector, point.handle) > 0 &&
-                   MK(mk, MKGetParameterFromPlanePoint3)(point.handle, plane, position) > 0
-               ? 1
-               : 0;
+    return onPlaneAndCenter(relation, position != nullptr && vector != nullptr,
+                            [&](const MKFunctionTable* mk, sMKPlane3* plane, sMKPoint3* centre, sMKPoint3* point) {
+                                return MK(mk, MKGetPointSumOfPointAndVector3)(centre, vector, point) > 0 &&
+                                       MK(mk, MKGetParameterFromPlanePoint3)(point, plane, position) > 0;
+                            });
 }
 
 int pickReferencePosition(const DEPickList* picks, sDEObject* relation, sMKPlaneParameter3* position) {
