@@ -1,6 +1,6 @@
 // A figure built of relations on free points, saved as a document and read
 // back into a fresh owner: the fixture of the tests that save, reload and
-// save again.
+// save again (read back with `readBack`).
 #ifndef OVX_TESTS_GEOMETRY3_DOCUMENTFIXTURE_H
 #define OVX_TESTS_GEOMETRY3_DOCUMENTFIXTURE_H
 
@@ -58,16 +58,6 @@ protected:
     sDEObject* relation(int classId, const Inputs& inputs, int outputAttribute, int outputClass,
                         sDEObject** relationOut = nullptr) {
         return relation(classId, inputs, {{outputAttribute, outputClass}}, relationOut);
-    }
-    // The saved text read into a new figure, its tasks run; null when it
-    // cannot be read.
-    static sDEObject* reloaded(const std::string& saved) {
-        sDETreeRep* tree = DEParseTreeRepFromString(saved.data(), static_cast<int>(saved.size()));
-        if (tree == nullptr) return nullptr;
-        sDEObject* copy = DEParseObject(tree, nullptr, nullptr);
-        DEDestroyTreeRep(tree);
-        DEProcessTasks(1000);
-        return copy;
     }
     // How many members of the class the owner holds are defined.
     static int definedMembers(sDEObject* owner, int classId) {

@@ -85,7 +85,7 @@ TEST_F(MeasureImageDocuments, ImagesAndMeasuresSaveReloadAndSaveTheSame) {
     for (const char* element : {"<object_image_by_axis_and_angle_rotation3>", "<orientation>1</orientation>",
                                 "<computation_method>algebraic</computation_method>", "<distance_mark3>"})
         EXPECT_NE(saved.find(element), std::string::npos) << element;
-    sDEObject* copy = reloaded(saved);
+    sDEObject* copy = g3test::readBack(saved);
     ASSERT_NE(copy, nullptr);
     EXPECT_EQ(xml(copy), saved);
     EXPECT_EQ(definedMembers(copy, DE_ID_POINT3), 11);
