@@ -10,44 +10,14 @@
 #include <utility>
 #include <vector>
 
-#include "Geometry3Fixture.h"
+#include "DocumentFixture.h"
 
 namespace {
 
 using g3test::xml;
 
-class MeasureImageDocuments : public g3test::Geometry3Test {
+class MeasureImageDocuments : public g3test::DocumentTest {
 protected:
-    void SetUp() override {
-        g3test::Geometry3Test::SetUp();
-        ASSERT_GT(DESetStringIndex(u"test_figure", g3test::kFigureClass), 0);
-    }
-
-    sDEObject* freePoint(double x, double y, double z) {
-        const double at[4] = {x, y, z, 1};
-        sDEObject* relation = make(DE_ID_FREE_POINT_IN_SPACE3, const_cast<double*>(at));
-        sDEObject* out = make(DE_ID_POINT3);
-        DESetAttribute(relation, DE_ID_OUT_POINT, 1, &out);
-        return out;
-    }
-    // A relation with its inputs and new outputs, linked and active.
-    sDEObject* relation(int classId, std::vector<std::pair<int, std::vector<sDEObject*>>> inputs,
-                        std::vector<std::pair<int, int>> outputs, sDEObject** relationOut = nullptr) {
-        sDEObject* r = make(classId);
-        for (const auto& [attribute, objects] : inputs)
-            EXPECT_EQ(DESetAttribute(r, attribute, static_cast<int>(objects.size()), objects.data()), 1)
-                << classId << " " << attribute;
-        sDEObject* first = nullptr;
-        for (const auto& [attribute, outputClass] : outputs) {
-            sDEObject* output = make(outputClass);
-            DESetAttribute(r, attribute, 1, &output);
-            if (first == nullptr) first = output;
-        }
-        activate(r);
-        DEProcessMessage(r, DE_ID_CREATE_LINKS, nullptr);
-        if (relationOut != nullptr) *relationOut = r;
-        return first;
-    }
     sDEObject* number(const char16_t* text) {
         sDEObject* n = make(DE_ID_REAL);
         EXPECT_EQ(parseValue(n, text), 1);
@@ -118,12 +88,7 @@ TEST_F(MeasureImageDocuments, ImagesAndMeasuresSaveReloadAndSaveTheSame) {
     sDEObject* copy = g3test::readBack(saved);
     ASSERT_NE(copy, nullptr);
     EXPECT_EQ(xml(copy), saved);
-    std::vector<sDEObject*> read;
-    DEObjectEnumerator list{&de::appendObjectToList, &read};
-    DEGetMembersMatchingClass(copy, DE_ID_POINT3, &list);
-    int defined = 0;
-    for (sDEObject* point : read) defined += de::isDefined(point);
-    EXPECT_EQ(defined, 11);
+    EXPECT_EQ(definedMembers(copy, DE_ID_POINT3), 11);
     DEDestroyObject(copy);
 }
 

@@ -10,49 +10,19 @@
 #include <utility>
 #include <vector>
 
-#include "Geometry3Fixture.h"
+#include "DocumentFixture.h"
 
 namespace {
 
-using g3test::Geometry3Test;
 using g3test::xml;
 
-class SurfaceDocuments : public Geometry3Test {
+class SurfaceDocuments : public g3test::DocumentTest {
 protected:
-    void SetUp() override {
-        Geometry3Test::SetUp();
-        ASSERT_GT(DESetStringIndex(u"test_figure", g3test::kFigureClass), 0);
-    }
-
-    sDEObject* freePoint(double x, double y, double z) {
-        const double at[4] = {x, y, z, 1};
-        sDEObject* relation = make(DE_ID_FREE_POINT_IN_SPACE3, const_cast<double*>(at));
-        sDEObject* out = make(DE_ID_POINT3);
-        DESetAttribute(relation, DE_ID_OUT_POINT, 1, &out);
-        return out;
-    }
-    // A relation with its inputs and a new output, linked and active.
-    sDEObject* relation(int classId, std::vector<std::pair<int, std::vector<sDEObject*>>> inputs,
-                        int outputAttribute, int outputClass, sDEObject** relationOut = nullptr) {
-        sDEObject* r = make(classId);
-        for (const auto& [attribute, objects] : inputs)
-            EXPECT_EQ(DESetAttribute(r, attribute, static_cast<int>(objects.size()), objects.data()), 1)
-                << classId << " " << attribute;
-        sDEObject* output = make(outputClass);
-        DESetAttribute(r, outputAttribute, 1, &output);
-        activate(r);
-        DEProcessMessage(r, DE_ID_CREATE_LINKS, nullptr);
-        if (relationOut != nullptr) *relationOut = r;
-        relations.push_back(r);
-        return output;
-    }
     sDEObject* valued(int classId, const char16_t* text) {
         sDEObject* object = make(classId);
         EXPECT_EQ(parseValue(object, text), 1) << classId;
         return object;
     }
-
-    std::vector<sDEObject*> relations;
 };
 
 TEST_F(SurfaceDocuments, EveryConstructionSavesReloadsAndSavesTheSame) {
@@ -171,12 +141,7 @@ TEST_F(SurfaceDocuments, EveryConstructionSavesReloadsAndSavesTheSame) {
     }
     EXPECT_EQ(xml(copy), saved);
     // The planes are recomputed from the points read back.
-    std::vector<sDEObject*> planes;
-    DEObjectEnumerator list{&de::appendObjectToList, &planes};
-    DEGetMembersMatchingClass(copy, DE_ID_PLANE3, &list);
-    int defined = 0;
-    for (sDEObject* plane : planes) defined += de::isDefined(plane);
-    EXPECT_EQ(defined, 8);
+    EXPECT_EQ(definedMembers(copy, DE_ID_PLANE3), 8);
     DEDestroyObject(copy);
 }
 

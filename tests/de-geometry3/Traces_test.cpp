@@ -426,6 +426,166 @@ TEST_F(TracesTest, AnImageHoldsTheMovedCopiesInSlotOrder) {
     MK(mk, MKDestroyTransfo3)(shift);
 }
 
+// Surface traces: every copy is drawn, and the image of the trace draws the
+// moved copies. Copies of a plane, a triangle, the reference cube and a sphere,
+// two of each (the second moved by (0.5, 0, 0)); the image by (0, 0, 0.25).
+class SurfaceTracesTest : public TracesTest {
+protected:
+    // A kernel point at p; destroyed with the fixture.
+    sMKPoint3* at(const std::vector<double>& p) {
+        sMKPoint3* h = MK(mk, MKCreatePoint3)();
+        const double c[4] = {p[0], p[1], p[2], 1};
+        MK(mk, MKSetPointDoubleCoordinates3)(c, h);
+        handles.push_back(h);
+        return h;
+    }
+    void TearDown() override {
+        for (sMKPoint3* h : handles) MK(mk, MKDestroyPoint3)(h);
+        TracesTest::TearDown();
+    }
+    sDEObject* triangle(double dx) {
+        sDEObject* r = make(DE_ID_SUBPLANE3);
+        DESubplane3Info info{};
+        DEProcessMessage(r, DE_ID_GET_SUBPLANE3_INFO, &info);
+        int symbol[2] = {0, 0};
+        info.type = MK(mk, MKGetTriangleByThreePoints3)(at({dx, 0, 0}), at({dx + 0.4, 0, 0}),
+                                                        at({dx, 0.3, 0.1}), info.plane, info.subset, symbol);
+        EXPECT_GT(info.type, 0);
+        EXPECT_EQ(DEProcessMessage(r, DE_ID_SET_SUBPLANE3_INFO, &info), 1);
+        de::setDefined(r, true);
+        return r;
+    }
+    sDEObject* cube(double dx) {
+        sDEObject* n = make(DE_ID_POLYNET3);
+        DEPolynet3Info info{};
+        DEProcessMessage(n, DE_ID_GET_POLYNET3_INFO, &info);
+        const int symbol = 2;
+        EXPECT_GE(MK(mk, MKGetReferencePolyhedron3)(&symbol, info.net), 1);
+        // Shrunk to a tenth, then moved.
+        sMKTransfo3* t = MK(mk, MKCreateTransfo3)();
+        const double m[16] = {0.1, 0, 0, 0, 0, 0.1, 0, 0, 0, 0, 0.1, 0, dx, 0, 0, 1};
+        MK(mk, MKSetTransfoDoubleMatrix3)(m, t);
+        EXPECT_GE(MK(mk, MKGetNetImage3)(t, info.net, info.net), 1);
+        MK(mk, MKDestroyTransfo3)(t);
+        info.referenceSymbol = symbol;
+        EXPECT_EQ(DEProcessMessage(n, DE_ID_SET_POLYNET3_INFO, &info), 1);
+        de::setDefined(n, true);
+        return n;
+    }
+    sDEObject* sphere(double dx) {
+        sDEObject* q = make(DE_ID_QUADRIC3);
+        DEQuadric3Info info{};
+        DEProcessMessage(q, DE_ID_GET_QUADRIC3_INFO, &info);
+        EXPECT_GE(MK(mk, MKGetSphereByCenterAndPoint3)(at({dx, 0, 0}), at({dx, 0, 0.2}), info.quadric), 1);
+        info.type = 4;
+        EXPECT_EQ(DEProcessMessage(q, DE_ID_SET_QUADRIC3_INFO, &info), 1);
+        de::setDefined(q, true);
+        return q;
+    }
+    // The places of the vertices drawn, of every primitive; of a sphere its
+    // centre (its vertices are the sphere and its bound, each a centre and a
+    // radius).
+    static std::vector<std::vector<double>> corners(const ovxtest::RecordingDevice& recorder) {
+        std::vector<std::vector<double>> out;
+        int kind = 0;
+        int index = 0;
+        for (const ovxtest::RecordedCommand& c : recorder.commands()) {
+            if (c.command == MK_GRAPHIC_BEGIN) {
+                kind = c.second;
+                index = 0;
+            }
+            if (c.command != MK_GRAPHIC_VERTEX || c.point.size() != 4) continue;
+            const bool sphere = kind == kSpherePrimitive;
+            if (sphere && index++ % 2 == 1) continue;
+            const double w = sphere ? 1 : c.point[3];
+            if (w != 0) out.push_back({c.point[0] / w, c.point[1] / w, c.point[2] / w});
+        }
+        return out;
+    }
+    static constexpr int kSpherePrimitive = 9;
+    // Whether the places agree one for one with the expected ones moved by
+    // `by`, in any order.
+    static ::testing::AssertionResult sameMoved(std::vector<std::vector<double>> places,
+                                                const std::vector<std::vector<double>>& expected,
+                                                const std::vector<double>& by) {
+        if (places.size() != expected.size())
+            return ::testing::AssertionFailure() << places.size() << " places for " << expected.size();
+        for (const std::vector<double>& e : expected) {
+            const std::vector<double> moved = {e[0] + by[0], e[1] + by[1], e[2] + by[2]};
+            const auto found = std::find_if(places.begin(), places.end(), [&](const std::vector<double>& p) {
+                return g3test::near(p, moved);
+            });
+            if (found == places.end())
+                return ::testing::AssertionFailure()
+                       << "nothing at " << moved[0] << " " << moved[1] << " " << moved[2];
+            places.erase(found);
+        }
+        return ::testing::AssertionSuccess();
+    }
+    std::vector<sMKPoint3*> handles;
+};
+
+TEST_F(SurfaceTracesTest, SurfaceCopiesAreDrawnAndTheirImagesMoved) {
+    const struct Case {
+        const char* what;
+        std::function<sDEObject*(double)> copy;
+        bool bounded;  // drawn whole, so that its image is drawn moved
+    } cases[] = {
+        {"plane", [&](double dx) { return plane(0, 0, 1, -0.1 - dx); }, false},
+        {"triangle", [&](double dx) { return triangle(dx); }, true},
+        {"cube", [&](double dx) { return cube(dx); }, true},
+        {"sphere", [&](double dx) { return sphere(dx); }, true},
+    };
+    sMKTransfo3* lift = MK(mk, MKCreateTransfo3)();
+    const double m[16] = {1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1, 0, 0, 0, 0.25, 1};
+    MK(mk, MKSetTransfoDoubleMatrix3)(m, lift);
+    for (const Case& c : cases) {
+        sDEObject* one = trace();
+        de::setDefined(one, true);
+        ASSERT_EQ(push(one, c.copy(0)), 1) << c.what;
+        ovxtest::RecordingDevice single;
+        ASSERT_EQ(draw(one, single), 0) << c.what;
+        const std::vector<std::vector<double>> first = corners(single);
+        ASSERT_FALSE(first.empty()) << c.what;
+
+        sDEObject* t = trace();
+        de::setDefined(t, true);
+        ASSERT_EQ(push(t, c.copy(0)), 1) << c.what;
+        ASSERT_EQ(push(t, c.copy(0.5)), 1) << c.what;
+        EXPECT_EQ(state(t).filled, 2) << c.what;
+        ovxtest::RecordingDevice both;
+        ASSERT_EQ(draw(t, both), 0) << c.what;
+        EXPECT_TRUE(both.balanced()) << c.what;
+        const std::vector<std::vector<double>> drawn = corners(both);
+        // Each copy is drawn as it is drawn alone (the bounded ones: the second
+        // one moved).
+        EXPECT_EQ(drawn.size(), 2 * first.size()) << c.what;
+        if (c.bounded) {
+            std::vector<std::vector<double>> both = first;
+            for (const std::vector<double>& p : first) both.push_back({p[0] + 0.5, p[1], p[2]});
+            EXPECT_TRUE(sameMoved(drawn, both, {0, 0, 0})) << c.what;
+        }
+
+        sDEObject* image = trace();
+        DEApplyTransfo3Info apply{lift, image};
+        ASSERT_EQ(DEProcessMessage(t, DE_ID_APPLY_TRANSFO3, &apply), 1) << c.what;
+        de::setDefined(image, true);
+        ovxtest::RecordingDevice lifted;
+        ASSERT_EQ(draw(image, lifted), 0) << c.what;
+        const std::vector<std::vector<double>> up = corners(lifted);
+        ASSERT_FALSE(up.empty()) << c.what;
+        if (c.bounded) {
+            // The image's vertices are the trace's, a quarter higher.
+            EXPECT_TRUE(sameMoved(up, drawn, {0, 0, 0.25})) << c.what;
+        } else {
+            // The planes z = 0.1 and 0.6 become z = 0.35 and 0.85.
+            for (const std::vector<double>& p : up)
+                EXPECT_TRUE(std::fabs(p[2] - 0.35) < 1e-9 || std::fabs(p[2] - 0.85) < 1e-9) << p[2];
+        }
+    }
+    MK(mk, MKDestroyTransfo3)(lift);
+}
+
 // The relation.
 
 class TraceRelationTest : public TracesTest {

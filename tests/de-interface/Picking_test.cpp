@@ -970,6 +970,16 @@ protected:
     int px(double x) const { return static_cast<int>(std::lround(bx + (x / 10 + 0.5) * viewBox->width)); }
     int py(double y) const { return static_cast<int>(std::lround(by + (0.5 - y / 8) * viewBox->height)); }
 
+    // The workspace drawn into the framebuffer, and its pixel at figure place (x, y).
+    void render() {
+        DEGlrenderDocumentWorkspaceInfo info{layout.root, 1.0, 0, 0, 0, 0, 0, 0, kWidth, kHeight, kHeight,
+                                             nullptr, 0};
+        EXPECT_EQ(DEProcessMessage(document, DE_ID_GLRENDER_DOCUMENT_WORKSPACE, &info), 0);
+    }
+    std::vector<unsigned char> pixel(double x, double y) {
+        return context->pixel(px(x), kHeight - 1 - py(y));
+    }
+
     // One event over the view at figure place (x, y).
     int send(int type, double x, double y, int flags = 0) {
         passAnswer = pickAt(document, viewBox, bx, by, kHeight, type, px(x), py(y), flags);
@@ -1145,12 +1155,6 @@ TEST_F(PickedEvents, TheShippedPointLineVectorAndCircleToolsBuildTheirClassesByC
 // as the pointer tool shows it, not washed out to the background, and the
 // other curves stay as they were.
 TEST_F(PickedEvents, ALineThePointToolHoversLooksAsThePointerToolShowsIt) {
-    auto render = [&] {
-        DEGlrenderDocumentWorkspaceInfo info{layout.root, 1.0, 0, 0, 0, 0, 0, 0, kWidth, kHeight, kHeight,
-                                             nullptr, 0};
-        EXPECT_EQ(DEProcessMessage(document, DE_ID_GLRENDER_DOCUMENT_WORKSPACE, &info), 0);
-    };
-    auto pixel = [&](double x, double y) { return context->pixel(px(x), kHeight - 1 - py(y)); };
     auto close = [](const std::vector<unsigned char>& a, const std::vector<unsigned char>& b) {
         for (int i = 0; i < 3; ++i)
             if (std::abs(a[i] - b[i]) > 8) return false;
@@ -1382,12 +1386,6 @@ namespace {
 // The image of a segment under a reflection is drawn as its source is, at the
 // mirrored place, and nowhere else.
 TEST_F(PickedEvents, AReflectedSegmentIsDrawnWhereTheMirrorSendsIt) {
-    auto render = [&] {
-        DEGlrenderDocumentWorkspaceInfo info{layout.root, 1.0, 0, 0, 0, 0, 0, 0, kWidth, kHeight, kHeight,
-                                             nullptr, 0};
-        EXPECT_EQ(DEProcessMessage(document, DE_ID_GLRENDER_DOCUMENT_WORKSPACE, &info), 0);
-    };
-    auto pixel = [&](double x, double y) { return context->pixel(px(x), kHeight - 1 - py(y)); };
     // Whether the column of pixels at x holds a drawn pixel within 0.3 of y.
     auto drawnNear = [&](double x, double y) {
         for (double dy = -0.3; dy <= 0.3; dy += 0.1) {
