@@ -10,6 +10,7 @@
 #include <ovxde/DEIdentifiers.h>
 #include <ovxde/DEObject.h>
 #include <ovxgeometry3/Geometry3Ids.h>
+#include <ovxbase/DEAnimationData.h>
 #include <ovxbase/DEGraphicObject.h>
 #include <ovxinterface/DEDocuments.h>
 #include <ovxinterface/DEMenus.h>
@@ -19,6 +20,10 @@
 #include <QAction>
 #include <QCheckBox>
 #include <QComboBox>
+#include <QDeadlineTimer>
+#include <QLabel>
+#include <QPushButton>
+#include <QSlider>
 #include <QToolButton>
 #include <QApplication>
 #include <QElapsedTimer>
@@ -1473,6 +1478,135 @@ void openThePalettesAndTheViewDialogs(sDEObject* application) {
     undo(application);
     EXPECT_EQ(undoSteps(document), viewSteps);
     EXPECT_EQ(DEGetAttributeSize(page, DE_ID_VIEWS), views);
+}
+
+}  // namespace
+
+namespace {
+
+// Waits until the condition holds; the bound only ends a test that would
+// otherwise hang (the engine's timer moves what the condition watches).
+bool waitFor(const std::function<bool()>& condition) {
+    QDeadlineTimer bound(60000);
+    while (!condition() && !bound.hasExpired())
+        QCoreApplication::processEvents(QEventLoop::AllEvents | QEventLoop::WaitForMoreEvents, 20);
+    return condition();
+}
+
+// Whether p lies on the segment from a to b.
+bool between(const std::array<double, 3>& p, const std::array<double, 3>& a, const std::array<double, 3>& b) {
+    const double ap = std::hypot(p[0] - a[0], p[1] - a[1], p[2] - a[2]);
+    const double pb = std::hypot(b[0] - p[0], b[1] - p[1], b[2] - p[2]);
+    const double ab = std::hypot(b[0] - a[0], b[1] - a[1], b[2] - a[2]);
+    return ap + pb - ab < 1e-9 * ab;
+}
+
+DEAnimationDataInfo selectionAnimation(sDEObject* document, int* answer) {
+    DEAnimationDataInfo record{};
+    *answer = DEProcessMessage(document, DE_ID_GET_SELECTION_ANIMATION_DATA, &record);
+    return record;
+}
+
+// The speed of the point's animation record; NaN without one.
+double recordedSpeed(sDEObject* point) {
+    DEAnimationDataInfo record{};
+    for (sDEObject* data : membersOfClass(point, DE_ID_ANIMATION_DATA))
+        if (DEProcessMessage(data, DE_ID_GET_ANIMATION_DATA, &record) == 1) return record.speed;
+    return NAN;
+}
+
+int animationState(sDEObject* document) {
+    DEDocumentAnimationDataInfo state{-1};
+    DEProcessMessage(document, DE_ID_GET_DOCUMENT_ANIMATION_DATA, &state);
+    return state.state;
+}
+
+void animateAPointOnASegment(sDEObject* application);
+// A point put on a segment with the point tool runs along it from
+// the animation palette (View menu): the speed set with the slider, start,
+// the point moves and stays on its segment; stop, and undo takes the run,
+// then the speed back.
+TEST_F(Program, TheAnimationPaletteRunsAPointAlongItsSegmentAndUndoTakesItsSpeedBack) {
+    runAndQuit({QStringLiteral(OVX_BUILD_DIR "/examples/points-and-line.ovx")}, animateAPointOnASegment);
+}
+
+void animateAPointOnASegment(sDEObject* application) {
+    app::Application* a = app::applicationOf(application);
+    const ShownExample example(application);
+    sDEObject* document = example.document;
+    const Window& window = example.window;
+    const ExamplePoints& p = example.points;
+    const auto useTool = [application](const char16_t* name) {
+        DEProcessMessage(application, DE_ID_ACTIVATE_TOOL, applicationMember(application, name));
+    };
+    // Points run along segments: one from C to A, clicked with its tool.
+    useTool(u"segment_by_two_points3_tool");
+    window.click(p.c);
+    window.click(p.a);
+    useTool(u"arrow_tool");
+    ASSERT_EQ(membersOfClass(document, DE_ID_SUBLINE3).size(), 1u);
+    ASSERT_NE(p.pointC, nullptr);
+    const std::array<double, 3> pointA{-2, 2, 0}, pointC = position(p.pointC);
+    const std::vector<sDEObject*> before = membersOfClass(document, DE_ID_POINT3);
+    const QPoint onSegment = (p.c + p.a) / 2;
+    useTool(u"point_tool");
+    window.click(onSegment);
+    // The pointer again (the point tool's candidate under the pointer goes).
+    useTool(u"arrow_tool");
+    ASSERT_EQ(membersOfClass(document, DE_ID_POINT3).size(), before.size() + 1);
+    sDEObject* point = nullptr;
+    for (sDEObject* candidate : membersOfClass(document, DE_ID_POINT3))
+        if (std::find(before.begin(), before.end(), candidate) == before.end()) point = candidate;
+    window.rest(onSegment);
+    window.click(onSegment);
+    ASSERT_EQ(selectionOf(document), (std::vector<sDEObject*>{point}));
+    const std::array<double, 3> start = position(point);
+    ASSERT_TRUE(between(start, pointA, pointC));
+
+    ASSERT_EQ(activateItem(application, u"view_animation_palette_menu"), 1);
+    ASSERT_EQ(DEProcessMessage(a->windowOfClass(DE_ID_ANIMATION_PALETTE), DE_ID_IS_WINDOW_SHOWN, nullptr), 1);
+    auto* slider = paletteWidget<QSlider>("AnimationPaletteDock", "sliderObjectAnimationSpeed");
+    auto* startButton = paletteWidget<QPushButton>("AnimationPaletteDock", "pushButtonStartAnimation");
+    auto* stopButton = paletteWidget<QPushButton>("AnimationPaletteDock", "pushButtonStopAnimation");
+    auto* speedText = paletteWidget<QLabel>("AnimationPaletteDock", "labelSpeedValue");
+    ASSERT_TRUE(slider != nullptr && startButton != nullptr && stopButton != nullptr && speedText != nullptr);
+    ASSERT_TRUE(slider->isEnabled());
+    ASSERT_TRUE(startButton->isEnabled());
+
+    // The slider dragged to 2 cm/s records one undo step at its release.
+    const int steps = undoSteps(document);
+    slider->setSliderDown(true);
+    slider->setValue(8);
+    slider->setSliderDown(false);
+    int answer = 0;
+    EXPECT_EQ(selectionAnimation(document, &answer).speed, 2.0);
+    EXPECT_EQ(answer, 2);
+    EXPECT_EQ(undoSteps(document), steps + 1);
+    EXPECT_EQ(speedText->text(), QStringLiteral("2.00 cm/s"));
+
+    startButton->click();
+    EXPECT_NE(animationState(document), 0);
+    EXPECT_TRUE(stopButton->isVisible());
+    // The engine's timer moves it: it leaves its place, and stays on the line.
+    std::vector<std::array<double, 3>> seen;
+    EXPECT_TRUE(waitFor([&] {
+        const std::array<double, 3> now = position(point);
+        if (now != (seen.empty() ? start : seen.back())) seen.push_back(now);
+        return seen.size() >= 2;
+    }));
+    for (const std::array<double, 3>& at : seen) EXPECT_TRUE(between(at, pointA, pointC));
+    stopButton->click();
+    EXPECT_EQ(animationState(document), 0);
+    EXPECT_TRUE(startButton->isVisible());
+    EXPECT_EQ(recordedSpeed(point), 2.0);
+
+    // Undo takes the run back first, then the speed.
+    for (int more = undoSteps(document) - (steps + 1); more > 0; --more) undo(application);
+    EXPECT_EQ(position(point), start);
+    EXPECT_EQ(recordedSpeed(point), 2.0);
+    undo(application);
+    EXPECT_EQ(undoSteps(document), steps);
+    EXPECT_TRUE(std::isnan(recordedSpeed(point))) << "the point was never animated again";
 }
 
 }  // namespace
