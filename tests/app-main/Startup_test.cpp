@@ -21,6 +21,8 @@
 #include <QCheckBox>
 #include <QComboBox>
 #include <QDeadlineTimer>
+#include <QFontDatabase>
+#include <QFontDialog>
 #include <QLabel>
 #include <QPushButton>
 #include <QSlider>
@@ -1607,6 +1609,75 @@ void animateAPointOnASegment(sDEObject* application) {
     undo(application);
     EXPECT_EQ(undoSteps(document), steps);
     EXPECT_TRUE(std::isnan(recordedSpeed(point))) << "the point was never animated again";
+}
+
+}  // namespace
+
+namespace {
+
+void chooseALabelFont(sDEObject* application);
+// The label font item of the Style menu runs the font dialog on the
+// selected point: the chosen size and weight reach its label, undo takes
+// them back; cancelling changes nothing.
+TEST_F(Program, TheLabelFontItemRunsTheFontDialogAndUndoTakesTheFontBack) {
+    runAndQuit({QStringLiteral(OVX_BUILD_DIR "/examples/points-and-line.ovx")}, chooseALabelFont);
+}
+
+void chooseALabelFont(sDEObject* application) {
+    const ShownExample example(application);
+    sDEObject* document = example.document;
+    const Window& window = example.window;
+    // The point C named by a key; its label alone is then selected (it
+    // sits where the click was, on the point).
+    window.click(example.points.c);
+    ASSERT_EQ(selectionOf(document).size(), 1u);
+    window.key(Qt::Key_K, QStringLiteral("K"));
+    sDEObject* label = de::getNameLabel(example.points.pointC);
+    ASSERT_NE(label, nullptr);
+    const auto selectTheLabel = [document, label] {
+        sDEObject* objects[] = {label};
+        DEDocumentSetInfo selection{1, 1, objects, nullptr};
+        DEProcessMessage(document, DE_ID_CLEAR_DOCUMENT_SET, &selection);
+        DEProcessMessage(document, DE_ID_INSERT_IN_DOCUMENT_SET, &selection);
+    };
+    selectTheLabel();
+    ASSERT_EQ(selectionOf(document), std::vector<sDEObject*>{label});
+    const DEGraphicAttributesInfo before = selectionStyle(document);
+    ASSERT_NE(before.mask & DE_GA_LABEL_FONT, 0u);
+    const int steps = undoSteps(document);
+
+    answerNextDialog([](QWidget* dialog) {
+        auto* fonts = qobject_cast<QFontDialog*>(dialog);
+        ASSERT_NE(fonts, nullptr);
+        QTest::keyClick(fonts, Qt::Key_Escape);
+    });
+    EXPECT_EQ(activateItem(application, u"style_label_font_menu"), 1);
+    EXPECT_EQ(undoSteps(document), steps) << "cancelled";
+
+    const int size = before.labelFont.pointSize == 20 ? 22 : 20;
+    answerNextDialog([size](QWidget* dialog) {
+        auto* fonts = qobject_cast<QFontDialog*>(dialog);
+        ASSERT_NE(fonts, nullptr);
+        // An installed family with a bold face (an alias lists no faces).
+        QString family;
+        for (const QString& name : QFontDatabase::families())
+            if (family.isEmpty() && QFontDatabase::styles(name).contains(QStringLiteral("Bold"))) family = name;
+        ASSERT_FALSE(family.isEmpty());
+        QFont font(family, size);
+        font.setBold(true);
+        fonts->setCurrentFont(font);
+        fonts->accept();
+    });
+    EXPECT_EQ(activateItem(application, u"style_label_font_menu"), 1);
+    const DEGraphicAttributesInfo chosen = selectionStyle(document);
+    EXPECT_EQ(chosen.labelFont.pointSize, size);
+    EXPECT_EQ(chosen.labelFont.style & DE_FONT_BOLD, DE_FONT_BOLD);
+    EXPECT_EQ(undoSteps(document), steps + 1);
+    undo(application);
+    selectTheLabel();
+    const DEGraphicAttributesInfo back = selectionStyle(document);
+    EXPECT_EQ(back.labelFont.pointSize, before.labelFont.pointSize);
+    EXPECT_EQ(back.labelFont.style, before.labelFont.style);
 }
 
 }  // namespace
