@@ -1681,3 +1681,95 @@ void chooseALabelFont(sDEObject* application) {
 }
 
 }  // namespace
+
+namespace {
+
+// A pointer event carrying the time the window system saw it (ms).
+void stampedMouse(const Window& window, QEvent::Type type, QPoint at, Qt::MouseButton button, Qt::MouseButtons held,
+                  quint64 stamp) {
+    QMouseEvent event(type, QPointF(at), QPointF(window.area->mapToGlobal(at)), button, held, Qt::NoModifier);
+    event.setTimestamp(stamp);
+    QApplication::sendEvent(window.area, &event);
+    QCoreApplication::processEvents();
+    DEProcessTasks(1000);
+}
+
+// A right-button drag along x from there, step pixels every interval ms,
+// released one step further.
+void stampedDrag(const Window& window, QPoint from, int step, int steps, quint64 start, quint64 interval) {
+    stampedMouse(window, QEvent::MouseButtonPress, from, Qt::RightButton, Qt::RightButton, start);
+    for (int k = 1; k <= steps; ++k)
+        stampedMouse(window, QEvent::MouseMove, from + QPoint(step * k, 0), Qt::NoButton, Qt::RightButton,
+                     start + interval * k);
+    stampedMouse(window, QEvent::MouseButtonRelease, from + QPoint(step * (steps + 1), 0), Qt::RightButton,
+                 Qt::NoButton, start + interval * (steps + 1));
+}
+
+std::u16string autoRotationOf(sDEObject* view) {
+    DEViewInfo info{};
+    if (DEProcessMessage(view, DE_ID_GET_VIEW_INFO, &info) != 1 || info.attributes.auto_rotate == nullptr) return {};
+    const DEWChar* name = DEGetString(DEGetID(info.attributes.auto_rotate));
+    return name != nullptr ? std::u16string(name) : std::u16string();
+}
+
+// The azimuth of the crystal ball turning the view, in degrees.
+double azimuthOf(sDEObject* view) {
+    sDEObject* ball = DEGetControllingRelation(DEGetAttributeElement(view, DE_ID_PROJECTION, 0));
+    sDETreeRep* root = DECreateTreeRep(DE_ID_OBJECT, nullptr);
+    DEProcessMessage(ball, DE_ID_SERIALIZE_VALUE_ELEMENTS, root);
+    double azimuth = NAN;
+    for (sDETreeRep* c = root->child; c != nullptr; c = c->next)
+        if (c->text != nullptr && std::u16string(DEGetString(c->elementId)) == u"azimuth")
+            azimuth = QString::fromUtf16(c->text).toDouble();
+    DEDestroyTreeRep(root);
+    return azimuth;
+}
+
+void flingTheView(sDEObject* application);
+// A right-button drag on empty space released at 10 cm/s leftwards (the
+// samples' times are the events' own) sets the view turning at the normal
+// speed: the view palette's slider shows it, the azimuth grows while the
+// engine's timer runs, and the next drag stops it.
+TEST_F(Program, AViewFlungLeftwardsKeepsTurningUntilTheNextDrag) {
+    runAndQuit({QStringLiteral(OVX_BUILD_DIR "/examples/points-and-line.ovx")}, flingTheView);
+}
+
+void flingTheView(sDEObject* application) {
+    const ShownExample example(application);
+    sDEObject* document = example.document;
+    const Window& window = example.window;
+    DEObjectResultInfo active{nullptr};
+    DEProcessMessage(document, DE_ID_GET_ACTIVE_VIEW, &active);
+    sDEObject* view = active.object;
+    ASSERT_NE(view, nullptr);
+    ASSERT_EQ(autoRotationOf(view), u"no_auto_rotate");
+    ASSERT_EQ(activateItem(application, u"view_view_palette_menu"), 1);
+    auto* slider = paletteWidget<QSlider>("ViewPaletteDock", "sliderAutorotate");
+    ASSERT_NE(slider, nullptr);
+
+    // 40 pixels every interval ms make 10 cm/s.
+    const double perCm = window.area->property("pixelsPerCmX").toDouble();
+    ASSERT_GT(perCm, 0.0);
+    const auto interval = static_cast<quint64>(std::lround(40.0 / perCm / 10.0 * 1000.0));
+    const QPoint from(window.area->width() * 3 / 4, window.area->height() * 2 / 3);
+    ASSERT_EQ(window.frame().pixel(from), qRgb(255, 255, 255));
+    stampedDrag(window, from, -40, 8, 100000, interval);
+    EXPECT_EQ(autoRotationOf(view), u"normal_auto_rotate");
+    EXPECT_EQ(slider->value(), 1) << "the choices run from fast forwards to fast backwards";
+
+    const double azimuth = azimuthOf(view);
+    double turned = 0;
+    EXPECT_TRUE(waitFor([&] {
+        turned = std::fmod(azimuthOf(view) - azimuth + 360.0, 360.0);
+        return turned > 0.5;
+    }));
+    EXPECT_LT(turned, 180.0) << "it turns the way the drag went";
+
+    // A slow drag: the turning stops and stays stopped.
+    stampedDrag(window, from, -40, 3, 200000, 1000);
+    EXPECT_EQ(autoRotationOf(view), u"no_auto_rotate");
+    EXPECT_EQ(slider->value(), 3);
+    EXPECT_EQ(DEProcessMessage(document, DE_ID_PERFORM_AUTO_ROTATE, nullptr), 0);
+}
+
+}  // namespace
