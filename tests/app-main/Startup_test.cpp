@@ -20,6 +20,7 @@
 #include <QAction>
 #include <QCheckBox>
 #include <QComboBox>
+#include <QDockWidget>
 #include <QDeadlineTimer>
 #include <QFontDatabase>
 #include <QFontDialog>
@@ -1439,6 +1440,9 @@ void openThePalettesAndTheViewDialogs(sDEObject* application) {
     EXPECT_NE(selectionStyle(document).pointColor, before.pointColor);
     EXPECT_TRUE(eventually([&] { return window.frame().pixel(example.points.c) != qRgb(255, 0, 0); }));
     if (QScreen* screen = QGuiApplication::primaryScreen()) keepScreenshot(screen->grabWindow(0).toImage(), "style-box-docked");
+    // The whole form shows in its dock, filled lists and floating frame included.
+    EXPECT_TRUE(form->parentWidget()->rect().contains(form->geometry()))
+        << form->width() << " wide in " << form->parentWidget()->width();
     undo(application);
     EXPECT_EQ(selectionStyle(document).pointColor, before.pointColor);
 
