@@ -12,6 +12,7 @@
 #include <QPaintDevice>
 #include <QPainter>
 #include <QScreen>
+#include <QStyle>
 #include <algorithm>
 #include <cstring>
 
@@ -392,17 +393,49 @@ QString stripAmpersands(const QString& text) {
     return copy;
 }
 
+namespace {
+
+// The dock as wide as its form needs, never under 220 pixels; a floating
+// dock draws its frame around the form.
+void fitPaletteDock(QDockWidget* dock) {
+    int width = 220;
+    if (QWidget* form = dock->widget()) {
+        if (form->layout() != nullptr) form->layout()->activate();
+        int frame = 0;
+        if (dock->isFloating()) frame = 2 * dock->style()->pixelMetric(QStyle::PM_DockWidgetFrameWidth, nullptr, dock);
+        width = std::max({width, form->minimumWidth() + frame, form->minimumSizeHint().width() + frame});
+    }
+    if (dock->minimumWidth() != width || dock->maximumWidth() != width) dock->setFixedWidth(width);
+}
+
+// A form laid out at a fixed size grows when its lists get their entries,
+// after the dock was set up: the dock follows it, and its own floating. The
+// fitter belongs to the form and looks at sizes only, never at the events
+// of a form or dock being destroyed.
+class PaletteDockFitter : public QObject {
+public:
+    PaletteDockFitter(QDockWidget* dock, QWidget* form) : QObject(form), dock_(dock) {
+        connect(dock, &QDockWidget::topLevelChanged, this, [this] { fitPaletteDock(dock_); });
+        form->installEventFilter(this);
+    }
+    bool eventFilter(QObject*, QEvent* event) override {
+        if (event->type() == QEvent::Resize || event->type() == QEvent::LayoutRequest) fitPaletteDock(dock_);
+        return false;
+    }
+
+private:
+    QDockWidget* dock_;
+};
+
+}  // namespace
+
 void setupPaletteDock(QDockWidget* dock) {
     if (!dock) return;
     dock->setFeatures(QDockWidget::DockWidgetClosable | QDockWidget::DockWidgetMovable |
                       QDockWidget::DockWidgetFloatable);
     // Never narrower than the form inside it, which would clip it.
-    int width = 220;
-    if (QWidget* form = dock->widget()) {
-        if (form->layout() != nullptr) form->layout()->activate();
-        width = std::max({width, form->minimumWidth(), form->minimumSizeHint().width()});
-    }
-    dock->setFixedWidth(width);
+    fitPaletteDock(dock);
+    if (QWidget* form = dock->widget()) new PaletteDockFitter(dock, form);
 }
 
 void pixelsPerCentimetre(QPaintDevice* device, double* x, double* y) {

@@ -373,7 +373,7 @@ void DocumentRenderingArea::dispatchInputEvent(DEProcessInputEventInfo* record, 
     }
 
     if (record->type >= DE_EVENT_MOVE && record->type <= DE_EVENT_DRAG_END) {
-        mSpeed.addSample(now(), record->x, record->y);
+        mSpeed.addSample(mPointerTime, record->x, record->y);
     } else {
         mSpeed.clear();
     }
@@ -508,6 +508,16 @@ void DocumentRenderingArea::fillFromMouse(DEProcessInputEventInfo* record, const
     record->type = DE_EVENT_CANCEL;
 }
 
+// The pointer's speed comes from when its events happened, not from when
+// they are handled: a busy program handles a burst of queued moves at once.
+// Samples of the two clocks are never mixed.
+void DocumentRenderingArea::notePointerTime(const QInputEvent* event) {
+    const bool stamped = event->timestamp() != 0;
+    if (stamped != mPointerTimeStamped) mSpeed.clear();
+    mPointerTimeStamped = stamped;
+    mPointerTime = stamped ? static_cast<double>(event->timestamp()) : now();
+}
+
 void DocumentRenderingArea::mousePressEvent(QMouseEvent* event) {
     if (!acceptsInput()) return event->ignore();
     if (mSwallowClick) {
@@ -517,9 +527,11 @@ void DocumentRenderingArea::mousePressEvent(QMouseEvent* event) {
     event->accept();
     if (mButtonDown) return;
     mDragTimer->stop();
+    notePointerTime(event);
     fillFromMouse(&mLastEvent, event->position().toPoint(), event);
     mButtonDown = true;
     mPressTime = now();
+    mPressPointerTime = mPointerTime;
     mDragTimer->start(kDragDelay);
 }
 
@@ -547,6 +559,7 @@ void DocumentRenderingArea::mouseReleaseEvent(QMouseEvent* event) {
     event->accept();
     mDragTimer->stop();
     if (!mButtonDown) return;
+    notePointerTime(event);
     handleRelease(event->position().toPoint());
 }
 
@@ -557,6 +570,7 @@ void DocumentRenderingArea::mouseDoubleClickEvent(QMouseEvent* event) {
         return event->ignore();
     }
     event->accept();
+    notePointerTime(event);
     fillFromMouse(&mLastEvent, event->position().toPoint(), event);
     mLastEvent.type = DE_EVENT_DOUBLE_CLICK;
     dispatchInputEvent(&mLastEvent, true);
@@ -566,6 +580,7 @@ void DocumentRenderingArea::mouseMoveEvent(QMouseEvent* event) {
     if (!acceptsInput()) return event->ignore();
     mSwallowClick = false;
     event->accept();
+    notePointerTime(event);
     QPoint position = event->position().toPoint();
     if (mButtonDown) {
         if (!(event->buttons() & (Qt::LeftButton | Qt::RightButton))) return handleRelease(position);
@@ -596,6 +611,7 @@ void DocumentRenderingArea::dragTimerTimeout() {
     mDragTimer->stop();
     if (mBusy || !mButtonDown || mDragging) return;
     mDragging = true;
+    mPointerTime = mPressPointerTime;  // the drag starts where and when the button went down
     mLastEvent.type = DE_EVENT_DRAG_START;
     dispatchInputEvent(&mLastEvent, true);
 }

@@ -13,6 +13,7 @@
 #include <QOpenGLWidget>
 #include <QStringList>
 
+class QInputEvent;
 class QTimer;
 
 namespace deqt {
@@ -42,6 +43,8 @@ class DocumentRenderingArea : public QOpenGLWidget {
     // Until when (engine clock, ms) hover shows nothing; -1 after the
     // pointer left, 0 when nothing waits.
     Q_PROPERTY(double hoverDeadline READ hoverDeadline)
+    // Screen pixels per horizontal centimetre, the pointer speed's scale.
+    Q_PROPERTY(double pixelsPerCmX READ pixelsPerCmX)
 public:
     DocumentRenderingArea(QWidget* parent, bool multisample);
     ~DocumentRenderingArea() override;
@@ -77,6 +80,7 @@ public:
     void setUseProposedOffsets(bool on) { mUseProposedOffsets = on; }
     double hoverDeadline() const { return mHoverDeadline; }
     const PointerSpeedTracker& speedTracker() const { return mSpeed; }
+    double pixelsPerCmX() const { return mSpeed.pixelsPerCmX; }
     // The frame counter's text of the last frame, empty when it is off.
     const QString& frameCounterText() const { return mFrameCounterText; }
     static QString formatFrameCounter(int frames);
@@ -122,6 +126,7 @@ private:
     void sendToDocument(DEProcessInputEventInfo* record);
     void startDrag(const DEProcessInputEventInfo& record);
     void handleRelease(const QPoint& position);
+    void notePointerTime(const QInputEvent* event);
     void handleDrop(QDropEvent* event, bool isMove);
     void modifierResend(Qt::KeyboardModifiers modifiers);
     void releaseContextData();
@@ -158,6 +163,12 @@ private:
     QTimer* mSpeedTimer;
     QTimer* mHoverTimer;
     PointerSpeedTracker mSpeed;
+    // When the pointer event being handled happened (ms), and when the
+    // button went down: the window system's stamps when the events carry
+    // them, else the engine's clock.
+    double mPointerTime = 0;
+    double mPressPointerTime = 0;
+    bool mPointerTimeStamped = false;
     bool mSpeedSensitiveHover = false;
     QStringList* mPendingDrop = nullptr;
     bool mMultisample;

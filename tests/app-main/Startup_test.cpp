@@ -10,6 +10,7 @@
 #include <ovxde/DEIdentifiers.h>
 #include <ovxde/DEObject.h>
 #include <ovxgeometry3/Geometry3Ids.h>
+#include <ovxbase/DEAnimationData.h>
 #include <ovxbase/DEGraphicObject.h>
 #include <ovxinterface/DEDocuments.h>
 #include <ovxinterface/DEMenus.h>
@@ -19,6 +20,13 @@
 #include <QAction>
 #include <QCheckBox>
 #include <QComboBox>
+#include <QDockWidget>
+#include <QDeadlineTimer>
+#include <QFontDatabase>
+#include <QFontDialog>
+#include <QLabel>
+#include <QPushButton>
+#include <QSlider>
 #include <QToolButton>
 #include <QApplication>
 #include <QElapsedTimer>
@@ -1432,6 +1440,9 @@ void openThePalettesAndTheViewDialogs(sDEObject* application) {
     EXPECT_NE(selectionStyle(document).pointColor, before.pointColor);
     EXPECT_TRUE(eventually([&] { return window.frame().pixel(example.points.c) != qRgb(255, 0, 0); }));
     if (QScreen* screen = QGuiApplication::primaryScreen()) keepScreenshot(screen->grabWindow(0).toImage(), "style-box-docked");
+    // The whole form shows in its dock, filled lists and floating frame included.
+    EXPECT_TRUE(form->parentWidget()->rect().contains(form->geometry()))
+        << form->width() << " wide in " << form->parentWidget()->width();
     undo(application);
     EXPECT_EQ(selectionStyle(document).pointColor, before.pointColor);
 
@@ -1473,6 +1484,296 @@ void openThePalettesAndTheViewDialogs(sDEObject* application) {
     undo(application);
     EXPECT_EQ(undoSteps(document), viewSteps);
     EXPECT_EQ(DEGetAttributeSize(page, DE_ID_VIEWS), views);
+}
+
+}  // namespace
+
+namespace {
+
+// Waits until the condition holds; the bound only ends a test that would
+// otherwise hang (the engine's timer moves what the condition watches).
+bool waitFor(const std::function<bool()>& condition) {
+    QDeadlineTimer bound(60000);
+    while (!condition() && !bound.hasExpired())
+        QCoreApplication::processEvents(QEventLoop::AllEvents | QEventLoop::WaitForMoreEvents, 20);
+    return condition();
+}
+
+// Whether p lies on the segment from a to b.
+bool between(const std::array<double, 3>& p, const std::array<double, 3>& a, const std::array<double, 3>& b) {
+    const double ap = std::hypot(p[0] - a[0], p[1] - a[1], p[2] - a[2]);
+    const double pb = std::hypot(b[0] - p[0], b[1] - p[1], b[2] - p[2]);
+    const double ab = std::hypot(b[0] - a[0], b[1] - a[1], b[2] - a[2]);
+    return ap + pb - ab < 1e-9 * ab;
+}
+
+DEAnimationDataInfo selectionAnimation(sDEObject* document, int* answer) {
+    DEAnimationDataInfo record{};
+    *answer = DEProcessMessage(document, DE_ID_GET_SELECTION_ANIMATION_DATA, &record);
+    return record;
+}
+
+// The speed of the point's animation record; NaN without one.
+double recordedSpeed(sDEObject* point) {
+    DEAnimationDataInfo record{};
+    for (sDEObject* data : membersOfClass(point, DE_ID_ANIMATION_DATA))
+        if (DEProcessMessage(data, DE_ID_GET_ANIMATION_DATA, &record) == 1) return record.speed;
+    return NAN;
+}
+
+int animationState(sDEObject* document) {
+    DEDocumentAnimationDataInfo state{-1};
+    DEProcessMessage(document, DE_ID_GET_DOCUMENT_ANIMATION_DATA, &state);
+    return state.state;
+}
+
+void animateAPointOnASegment(sDEObject* application);
+// A point put on a segment with the point tool runs along it from
+// the animation palette (View menu): the speed set with the slider, start,
+// the point moves and stays on its segment; stop, and undo takes the run,
+// then the speed back.
+TEST_F(Program, TheAnimationPaletteRunsAPointAlongItsSegmentAndUndoTakesItsSpeedBack) {
+    runAndQuit({QStringLiteral(OVX_BUILD_DIR "/examples/points-and-line.ovx")}, animateAPointOnASegment);
+}
+
+void animateAPointOnASegment(sDEObject* application) {
+    app::Application* a = app::applicationOf(application);
+    const ShownExample example(application);
+    sDEObject* document = example.document;
+    const Window& window = example.window;
+    const ExamplePoints& p = example.points;
+    const auto useTool = [application](const char16_t* name) {
+        DEProcessMessage(application, DE_ID_ACTIVATE_TOOL, applicationMember(application, name));
+    };
+    // Points run along segments: one from C to A, clicked with its tool.
+    useTool(u"segment_by_two_points3_tool");
+    window.click(p.c);
+    window.click(p.a);
+    useTool(u"arrow_tool");
+    ASSERT_EQ(membersOfClass(document, DE_ID_SUBLINE3).size(), 1u);
+    ASSERT_NE(p.pointC, nullptr);
+    const std::array<double, 3> pointA{-2, 2, 0}, pointC = position(p.pointC);
+    const std::vector<sDEObject*> before = membersOfClass(document, DE_ID_POINT3);
+    const QPoint onSegment = (p.c + p.a) / 2;
+    useTool(u"point_tool");
+    window.click(onSegment);
+    // The pointer again (the point tool's candidate under the pointer goes).
+    useTool(u"arrow_tool");
+    ASSERT_EQ(membersOfClass(document, DE_ID_POINT3).size(), before.size() + 1);
+    sDEObject* point = nullptr;
+    for (sDEObject* candidate : membersOfClass(document, DE_ID_POINT3))
+        if (std::find(before.begin(), before.end(), candidate) == before.end()) point = candidate;
+    window.rest(onSegment);
+    window.click(onSegment);
+    ASSERT_EQ(selectionOf(document), (std::vector<sDEObject*>{point}));
+    const std::array<double, 3> start = position(point);
+    ASSERT_TRUE(between(start, pointA, pointC));
+
+    ASSERT_EQ(activateItem(application, u"view_animation_palette_menu"), 1);
+    ASSERT_EQ(DEProcessMessage(a->windowOfClass(DE_ID_ANIMATION_PALETTE), DE_ID_IS_WINDOW_SHOWN, nullptr), 1);
+    auto* slider = paletteWidget<QSlider>("AnimationPaletteDock", "sliderObjectAnimationSpeed");
+    auto* startButton = paletteWidget<QPushButton>("AnimationPaletteDock", "pushButtonStartAnimation");
+    auto* stopButton = paletteWidget<QPushButton>("AnimationPaletteDock", "pushButtonStopAnimation");
+    auto* speedText = paletteWidget<QLabel>("AnimationPaletteDock", "labelSpeedValue");
+    ASSERT_TRUE(slider != nullptr && startButton != nullptr && stopButton != nullptr && speedText != nullptr);
+    ASSERT_TRUE(slider->isEnabled());
+    ASSERT_TRUE(startButton->isEnabled());
+
+    // The slider dragged to 2 cm/s records one undo step at its release.
+    const int steps = undoSteps(document);
+    slider->setSliderDown(true);
+    slider->setValue(8);
+    slider->setSliderDown(false);
+    int answer = 0;
+    EXPECT_EQ(selectionAnimation(document, &answer).speed, 2.0);
+    EXPECT_EQ(answer, 2);
+    EXPECT_EQ(undoSteps(document), steps + 1);
+    EXPECT_EQ(speedText->text(), QStringLiteral("2.00 cm/s"));
+
+    startButton->click();
+    EXPECT_NE(animationState(document), 0);
+    EXPECT_TRUE(stopButton->isVisible());
+    // The engine's timer moves it: it leaves its place, and stays on the line.
+    std::vector<std::array<double, 3>> seen;
+    EXPECT_TRUE(waitFor([&] {
+        const std::array<double, 3> now = position(point);
+        if (now != (seen.empty() ? start : seen.back())) seen.push_back(now);
+        return seen.size() >= 2;
+    }));
+    for (const std::array<double, 3>& at : seen) EXPECT_TRUE(between(at, pointA, pointC));
+    stopButton->click();
+    EXPECT_EQ(animationState(document), 0);
+    EXPECT_TRUE(startButton->isVisible());
+    EXPECT_EQ(recordedSpeed(point), 2.0);
+
+    // Undo takes the run back first, then the speed.
+    for (int more = undoSteps(document) - (steps + 1); more > 0; --more) undo(application);
+    EXPECT_EQ(position(point), start);
+    EXPECT_EQ(recordedSpeed(point), 2.0);
+    undo(application);
+    EXPECT_EQ(undoSteps(document), steps);
+    EXPECT_TRUE(std::isnan(recordedSpeed(point))) << "the point was never animated again";
+}
+
+}  // namespace
+
+namespace {
+
+void chooseALabelFont(sDEObject* application);
+// The label font item of the Style menu runs the font dialog on the
+// selected point: the chosen size and weight reach its label, undo takes
+// them back; cancelling changes nothing.
+TEST_F(Program, TheLabelFontItemRunsTheFontDialogAndUndoTakesTheFontBack) {
+    runAndQuit({QStringLiteral(OVX_BUILD_DIR "/examples/points-and-line.ovx")}, chooseALabelFont);
+}
+
+void chooseALabelFont(sDEObject* application) {
+    const ShownExample example(application);
+    sDEObject* document = example.document;
+    const Window& window = example.window;
+    // The point C named by a key; its label alone is then selected (it
+    // sits where the click was, on the point).
+    window.click(example.points.c);
+    ASSERT_EQ(selectionOf(document).size(), 1u);
+    window.key(Qt::Key_K, QStringLiteral("K"));
+    sDEObject* label = de::getNameLabel(example.points.pointC);
+    ASSERT_NE(label, nullptr);
+    const auto selectTheLabel = [document, label] {
+        sDEObject* objects[] = {label};
+        DEDocumentSetInfo selection{1, 1, objects, nullptr};
+        DEProcessMessage(document, DE_ID_CLEAR_DOCUMENT_SET, &selection);
+        DEProcessMessage(document, DE_ID_INSERT_IN_DOCUMENT_SET, &selection);
+    };
+    selectTheLabel();
+    ASSERT_EQ(selectionOf(document), std::vector<sDEObject*>{label});
+    const DEGraphicAttributesInfo before = selectionStyle(document);
+    ASSERT_NE(before.mask & DE_GA_LABEL_FONT, 0u);
+    const int steps = undoSteps(document);
+
+    answerNextDialog([](QWidget* dialog) {
+        auto* fonts = qobject_cast<QFontDialog*>(dialog);
+        ASSERT_NE(fonts, nullptr);
+        QTest::keyClick(fonts, Qt::Key_Escape);
+    });
+    EXPECT_EQ(activateItem(application, u"style_label_font_menu"), 1);
+    EXPECT_EQ(undoSteps(document), steps) << "cancelled";
+
+    const int size = before.labelFont.pointSize == 20 ? 22 : 20;
+    answerNextDialog([size](QWidget* dialog) {
+        auto* fonts = qobject_cast<QFontDialog*>(dialog);
+        ASSERT_NE(fonts, nullptr);
+        // An installed family with a bold face (an alias lists no faces).
+        QString family;
+        for (const QString& name : QFontDatabase::families())
+            if (family.isEmpty() && QFontDatabase::styles(name).contains(QStringLiteral("Bold"))) family = name;
+        ASSERT_FALSE(family.isEmpty());
+        QFont font(family, size);
+        font.setBold(true);
+        fonts->setCurrentFont(font);
+        fonts->accept();
+    });
+    EXPECT_EQ(activateItem(application, u"style_label_font_menu"), 1);
+    const DEGraphicAttributesInfo chosen = selectionStyle(document);
+    EXPECT_EQ(chosen.labelFont.pointSize, size);
+    EXPECT_EQ(chosen.labelFont.style & DE_FONT_BOLD, DE_FONT_BOLD);
+    EXPECT_EQ(undoSteps(document), steps + 1);
+    undo(application);
+    selectTheLabel();
+    const DEGraphicAttributesInfo back = selectionStyle(document);
+    EXPECT_EQ(back.labelFont.pointSize, before.labelFont.pointSize);
+    EXPECT_EQ(back.labelFont.style, before.labelFont.style);
+}
+
+}  // namespace
+
+namespace {
+
+// A pointer event carrying the time the window system saw it (ms).
+void stampedMouse(const Window& window, QEvent::Type type, QPoint at, Qt::MouseButton button, Qt::MouseButtons held,
+                  quint64 stamp) {
+    QMouseEvent event(type, QPointF(at), QPointF(window.area->mapToGlobal(at)), button, held, Qt::NoModifier);
+    event.setTimestamp(stamp);
+    QApplication::sendEvent(window.area, &event);
+    QCoreApplication::processEvents();
+    DEProcessTasks(1000);
+}
+
+// A right-button drag along x from there, step pixels every interval ms,
+// released one step further.
+void stampedDrag(const Window& window, QPoint from, int step, int steps, quint64 start, quint64 interval) {
+    stampedMouse(window, QEvent::MouseButtonPress, from, Qt::RightButton, Qt::RightButton, start);
+    for (int k = 1; k <= steps; ++k)
+        stampedMouse(window, QEvent::MouseMove, from + QPoint(step * k, 0), Qt::NoButton, Qt::RightButton,
+                     start + interval * k);
+    stampedMouse(window, QEvent::MouseButtonRelease, from + QPoint(step * (steps + 1), 0), Qt::RightButton,
+                 Qt::NoButton, start + interval * (steps + 1));
+}
+
+std::u16string autoRotationOf(sDEObject* view) {
+    DEViewInfo info{};
+    if (DEProcessMessage(view, DE_ID_GET_VIEW_INFO, &info) != 1 || info.attributes.auto_rotate == nullptr) return {};
+    const DEWChar* name = DEGetString(DEGetID(info.attributes.auto_rotate));
+    return name != nullptr ? std::u16string(name) : std::u16string();
+}
+
+// The azimuth of the crystal ball turning the view, in degrees.
+double azimuthOf(sDEObject* view) {
+    sDEObject* ball = DEGetControllingRelation(DEGetAttributeElement(view, DE_ID_PROJECTION, 0));
+    sDETreeRep* root = DECreateTreeRep(DE_ID_OBJECT, nullptr);
+    DEProcessMessage(ball, DE_ID_SERIALIZE_VALUE_ELEMENTS, root);
+    double azimuth = NAN;
+    for (sDETreeRep* c = root->child; c != nullptr; c = c->next)
+        if (c->text != nullptr && std::u16string(DEGetString(c->elementId)) == u"azimuth")
+            azimuth = QString::fromUtf16(c->text).toDouble();
+    DEDestroyTreeRep(root);
+    return azimuth;
+}
+
+void flingTheView(sDEObject* application);
+// A right-button drag on empty space released at 10 cm/s leftwards (the
+// samples' times are the events' own) sets the view turning at the normal
+// speed: the view palette's slider shows it, the azimuth grows while the
+// engine's timer runs, and the next drag stops it.
+TEST_F(Program, AViewFlungLeftwardsKeepsTurningUntilTheNextDrag) {
+    runAndQuit({QStringLiteral(OVX_BUILD_DIR "/examples/points-and-line.ovx")}, flingTheView);
+}
+
+void flingTheView(sDEObject* application) {
+    const ShownExample example(application);
+    sDEObject* document = example.document;
+    const Window& window = example.window;
+    DEObjectResultInfo active{nullptr};
+    DEProcessMessage(document, DE_ID_GET_ACTIVE_VIEW, &active);
+    sDEObject* view = active.object;
+    ASSERT_NE(view, nullptr);
+    ASSERT_EQ(autoRotationOf(view), u"no_auto_rotate");
+    ASSERT_EQ(activateItem(application, u"view_view_palette_menu"), 1);
+    auto* slider = paletteWidget<QSlider>("ViewPaletteDock", "sliderAutorotate");
+    ASSERT_NE(slider, nullptr);
+
+    // 40 pixels every interval ms make 10 cm/s.
+    const double perCm = window.area->property("pixelsPerCmX").toDouble();
+    ASSERT_GT(perCm, 0.0);
+    const auto interval = static_cast<quint64>(std::lround(40.0 / perCm / 10.0 * 1000.0));
+    const QPoint from(window.area->width() * 3 / 4, window.area->height() * 2 / 3);
+    ASSERT_EQ(window.frame().pixel(from), qRgb(255, 255, 255));
+    stampedDrag(window, from, -40, 8, 100000, interval);
+    EXPECT_EQ(autoRotationOf(view), u"normal_auto_rotate");
+    EXPECT_EQ(slider->value(), 1) << "the choices run from fast forwards to fast backwards";
+
+    const double azimuth = azimuthOf(view);
+    double turned = 0;
+    EXPECT_TRUE(waitFor([&] {
+        turned = std::fmod(azimuthOf(view) - azimuth + 360.0, 360.0);
+        return turned > 0.5;
+    }));
+    EXPECT_LT(turned, 180.0) << "it turns the way the drag went";
+
+    // A slow drag: the turning stops and stays stopped.
+    stampedDrag(window, from, -40, 3, 200000, 1000);
+    EXPECT_EQ(autoRotationOf(view), u"no_auto_rotate");
+    EXPECT_EQ(slider->value(), 3);
+    EXPECT_EQ(DEProcessMessage(document, DE_ID_PERFORM_AUTO_ROTATE, nullptr), 0);
 }
 
 }  // namespace

@@ -2,6 +2,8 @@
 #include "QtUtils.h"
 
 #include <QDockWidget>
+#include <QHBoxLayout>
+#include <QStyle>
 #include <QKeyEvent>
 #include <QMouseEvent>
 #include <QPainter>
@@ -206,8 +208,29 @@ TEST_F(QtShellTest, PaletteDocksAndScreenResolution) {
     form->setMinimumSize(270, 100);
     wide.setWidget(form);
     deqt::setupPaletteDock(&wide);
-    EXPECT_EQ(wide.minimumWidth(), 270);
-    EXPECT_EQ(wide.maximumWidth(), 270);
+    // (A dock without a main window floats: its frame comes on top.)
+    const int frame = 2 * wide.style()->pixelMetric(QStyle::PM_DockWidgetFrameWidth, nullptr, &wide);
+    EXPECT_EQ(wide.minimumWidth(), 270 + (wide.isFloating() ? frame : 0));
+    EXPECT_EQ(wide.maximumWidth(), wide.minimumWidth());
+    // A form at its layout's fixed size that grows later (its lists filled)
+    // takes the dock with it, floating frame included.
+    QDockWidget growing;
+    auto* fixed = new QWidget;
+    auto* layout = new QHBoxLayout(fixed);
+    layout->setSizeConstraint(QLayout::SetFixedSize);
+    auto* filler = new QWidget;
+    filler->setFixedWidth(150);
+    layout->addWidget(filler);
+    growing.setWidget(fixed);
+    deqt::setupPaletteDock(&growing);
+    EXPECT_EQ(growing.maximumWidth(), 220);
+    filler->setFixedWidth(300);
+    ovxtest::pump(0);
+    EXPECT_GE(growing.minimumWidth(), fixed->width());
+    EXPECT_EQ(growing.minimumWidth(), growing.maximumWidth());
+    growing.setFloating(true);
+    ovxtest::pump(0);
+    EXPECT_EQ(growing.width(), fixed->width() + frame);
     QWidget widget;
     double x = 0, y = 0;
     deqt::pixelsPerCentimetre(&widget, &x, &y);

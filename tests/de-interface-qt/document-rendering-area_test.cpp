@@ -45,9 +45,11 @@ protected:
     }
     static SpyDocument& spy() { return SpyDocument::get(); }
 
+    // stamp: when the window system saw the event (ms); 0 none.
     void mouse(QEvent::Type type, QPoint at, Qt::MouseButton button, Qt::MouseButtons buttons,
-               Qt::KeyboardModifiers modifiers = Qt::NoModifier) {
+               Qt::KeyboardModifiers modifiers = Qt::NoModifier, quint64 stamp = 0) {
         QMouseEvent event(type, QPointF(at), QPointF(area->mapToGlobal(at)), button, buttons, modifiers);
+        event.setTimestamp(stamp);
         QApplication::sendEvent(area.get(), &event);
     }
     // Drop events outside a real drag: straight to the widget.
@@ -85,6 +87,32 @@ TEST_F(AreaTest, AClickArrivesAtReleaseThenAMove) {
     EXPECT_EQ(r.boxY, 40);
     EXPECT_DOUBLE_EQ(r.zoom, 1.0);
     EXPECT_EQ(r.speedX, 0.0);
+}
+
+// The speed of a drag comes from the events' own stamps, however late they
+// are handled; an event without a stamp starts the samples afresh.
+TEST_F(AreaTest, PointerSpeedComesFromTheEventsStamps) {
+    const double perCm = area->speedTracker().pixelsPerCmX;
+    const auto stamped = [this](QEvent::Type type, int x, Qt::MouseButton button, Qt::MouseButtons held, quint64 at) {
+        mouse(type, QPoint(x, 100), button, held, Qt::NoModifier, at);
+    };
+    stamped(QEvent::MouseButtonPress, 300, Qt::LeftButton, Qt::LeftButton, 5000);
+    for (int step = 1; step <= 5; ++step)  // 40 pixels leftwards every 100 ms
+        stamped(QEvent::MouseMove, 300 - 40 * step, Qt::NoButton, Qt::LeftButton, 5000 + 100 * step);
+    stamped(QEvent::MouseButtonRelease, 60, Qt::LeftButton, Qt::NoButton, 5600);
+    ASSERT_EQ(spy().types(), (std::vector<int>{4, 5, 5, 5, 5, 6, 3}));
+    EXPECT_DOUBLE_EQ(spy().events[5].record.speedX, -(40.0 / perCm) / 0.1);
+    EXPECT_EQ(spy().events[5].record.speedY, 0.0);
+
+    spy().events.clear();
+    for (int step = 0; step < 4; ++step)  // 20 pixels rightwards every 100 ms
+        stamped(QEvent::MouseMove, 100 + 20 * step, Qt::NoButton, Qt::NoButton, 6000 + 100 * step);
+    move(QPoint(180, 100));  // no stamp
+    stamped(QEvent::MouseMove, 200, Qt::NoButton, Qt::NoButton, 6500);
+    ASSERT_EQ(spy().events.size(), 6u);
+    EXPECT_DOUBLE_EQ(spy().events[3].record.speedX, (20.0 / perCm) / 0.1);
+    EXPECT_EQ(spy().events[4].record.speedX, 0.0);
+    EXPECT_EQ(spy().events[5].record.speedX, 0.0);
 }
 
 TEST_F(AreaTest, HoldingStillStartsADragAfter600ms) {
