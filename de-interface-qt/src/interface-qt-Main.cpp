@@ -14,6 +14,7 @@
 #include "application-window.h"
 #include "console-window.h"
 #include "document-window.h"
+#include "expression-palette.h"
 #include "file-dialog.h"
 #include "font-dialog.h"
 #include "message-box-dialog.h"
@@ -66,7 +67,7 @@ bool registerClasses() {
         register_view_palette,
         register_animation_palette,
         register_replay_construction_palette,
-        [] { return registerLater<DE_ID_EXPRESSION_PALETTE>(DE_ID_WINDOW); },
+        register_expression_palette,
         [] { return registerLater<DE_ID_COORDINATES_PALETTE>(DE_ID_WINDOW); },
         [] { return registerLater<DE_ID_HELP_WINDOW>(DE_ID_WINDOW); },
         register_font_dialog,

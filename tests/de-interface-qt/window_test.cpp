@@ -16,6 +16,13 @@ using ovxtest::QtShellTest;
 
 class WindowTest : public QtShellTest {
 protected:
+    // A window class of the test alone, on the window base, for behaviour
+    // that no class of the module adds to.
+    int testWindowClass() {
+        const int id = DEGetStringIndex(u"window_test_window", 1);
+        if (DEGetClassMessageProc(id) == nullptr) DERegisterClass(id, DE_ID_WINDOW, 0, &deqt::window_proc);
+        return id;
+    }
     sDEObject* window(int classId, QWidget* widget) {
         sDEObject* o = DECreateObject(classId, application, widget);
         EXPECT_NE(o, nullptr);
@@ -95,7 +102,7 @@ TEST_F(WindowTest, ADockedWindowReturnsToItsAreaAtItsIndex) {
     main.resize(800, 600);
     main.show();
     ovxtest::pump(100);
-    sDEObject* palette = window(DE_ID_EXPRESSION_PALETTE, docks[1]);
+    sDEObject* palette = window(testWindowClass(), docks[1]);
     DEWindowInfo info{};
     ASSERT_EQ(DEProcessMessage(palette, DE_ID_GET_WINDOW_INFO, &info), 1);
     EXPECT_EQ(info.state, DE_WINDOW_DOCKED_RIGHT);
