@@ -44,19 +44,6 @@ QString uiText(const char* key) { return QApplication::translate("ExpressionPale
 
 std::u16string utf16(const QString& text) { return text.toStdU16String(); }
 
-// Control+Z and Control+Y (or Control+Shift+Z) in a line edit pass only when
-// the edit can undo or redo them itself; otherwise the application's own
-// shortcuts act on the document. True when the event is consumed.
-bool filterUndoShortcut(QLineEdit* edit, QEvent* event) {
-    auto* key = static_cast<QKeyEvent*>(event);
-    if ((key->modifiers() & Qt::ControlModifier) == 0 || (key->key() != Qt::Key_Z && key->key() != Qt::Key_Y))
-        return false;
-    const bool redo = key->key() == Qt::Key_Y || (key->modifiers() & Qt::ShiftModifier) != 0;
-    if (redo ? edit->isRedoAvailable() : edit->isUndoAvailable()) return false;
-    event->ignore();
-    return true;
-}
-
 }  // namespace
 
 ExpressionPaletteUI::ExpressionPaletteUI(QWidget* parent, const char* name, Qt::WindowFlags flags)
@@ -311,7 +298,7 @@ bool ExpressionPalette::eventFilter(QObject* watched, QEvent* event) {
         cursorPositionChanged(expressionEdit->cursorPosition());
         expressionEdit->update();
     }
-    if (event->type() == QEvent::ShortcutOverride) return filterUndoShortcut(expressionEdit, event);
+    if (event->type() == QEvent::ShortcutOverride) return filterLineUndoShortcut(expressionEdit, event);
     if (event->type() == QEvent::KeyPress) {
         auto* key = static_cast<QKeyEvent*>(event);
         if (key->key() == Qt::Key_Escape) {

@@ -13,6 +13,7 @@
 #include "animation-palette.h"
 #include "application-window.h"
 #include "console-window.h"
+#include "coordinates-palette.h"
 #include "document-window.h"
 #include "expression-palette.h"
 #include "file-dialog.h"
@@ -68,7 +69,7 @@ bool registerClasses() {
         register_animation_palette,
         register_replay_construction_palette,
         register_expression_palette,
-        [] { return registerLater<DE_ID_COORDINATES_PALETTE>(DE_ID_WINDOW); },
+        register_coordinates_palette,
         [] { return registerLater<DE_ID_HELP_WINDOW>(DE_ID_WINDOW); },
         register_font_dialog,
         [] { return registerLater<DE_ID_SETTINGS_DIALOG>(DE_ID_WINDOW); },
