@@ -869,6 +869,21 @@ int Application::processMessage(int message, void* argument) {
         case DE_ID_NOTIFY_SELECTION_CHANGED:
             refreshWindows({DE_ID_STYLE_BOX, DE_ID_ANIMATION_PALETTE, DE_ID_EXPRESSION_PALETTE, DE_ID_COORDINATES_PALETTE});
             return forward(message, argument), 0;
+        case DE_ID_GET_COORDINATES_WINDOW:
+        case DE_ID_GET_EXPRESSION_WINDOW: {
+            auto* result = static_cast<DEObjectResultInfo*>(argument);
+            if (DEFailsHere(result != nullptr, u"application.cpp", __LINE__, u"result != 0")) return -1;
+            result->object = windowOfClass(message == DE_ID_GET_COORDINATES_WINDOW ? DE_ID_COORDINATES_PALETTE
+                                                                                   : DE_ID_EXPRESSION_PALETTE);
+            return 1;
+        }
+        case DE_ID_SET_EXPRESSION_WINDOW_VISIBILITY:
+            if (sDEObject* palette = windowOfClass(DE_ID_EXPRESSION_PALETTE)) {
+                consoleMessage(DEDebug, QStringLiteral("EP: SET VISIBILITY"));
+                DEProcessMessage(palette, DE_ID_REFRESH_WINDOW, nullptr);
+                DEProcessMessage(palette, message, argument);
+            }
+            return 1;
         case DE_ID_NOTIFY_MENU_ACTIVATED:
             return menuActivated(argument);
         case DE_ID_SET_GRAPHIC_ATTRIBUTES_INFO:

@@ -8,6 +8,7 @@
 #include <QHash>
 #include <QKeyEvent>
 #include <QLayout>
+#include <QLineEdit>
 #include <QMouseEvent>
 #include <QPaintDevice>
 #include <QPainter>
@@ -442,6 +443,17 @@ void pixelsPerCentimetre(QPaintDevice* device, double* x, double* y) {
     const double perInch = 0.39370078740157477;
     if (x) *x = device->logicalDpiX() * perInch;
     if (y) *y = device->logicalDpiY() * perInch;
+}
+
+bool filterLineUndoShortcut(QLineEdit* edit, QEvent* event) {
+    if (edit == nullptr || event == nullptr || event->type() != QEvent::ShortcutOverride) return false;
+    auto* key = static_cast<QKeyEvent*>(event);
+    if ((key->modifiers() & Qt::ControlModifier) == 0 || (key->key() != Qt::Key_Z && key->key() != Qt::Key_Y))
+        return false;
+    const bool redo = key->key() == Qt::Key_Y || (key->modifiers() & Qt::ShiftModifier) != 0;
+    if (redo ? edit->isRedoAvailable() : edit->isUndoAvailable()) return false;
+    event->ignore();
+    return true;
 }
 
 }  // namespace deqt

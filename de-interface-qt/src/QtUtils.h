@@ -25,6 +25,9 @@ class QMouseEvent;
 class QPaintDevice;
 class QWidget;
 
+class QLineEdit;
+class QEvent;
+
 namespace deqt {
 
 // One entry of a choice list built from a menu definition.
@@ -78,6 +81,11 @@ bool runFontDialog(FontDialogInfo* info, QWidget* parent);
 void storeChosenFont(FontDialogInfo* info, const QFont& font);
 QList<ChoiceItem> choiceItemsFromMenu(sDEObject* object, const QString& menuName, int classId);
 QString stripAmpersands(const QString& text);
+// An accelerator override of Control+Z or Control+Y (Control+Shift+Z) in a
+// line edit passes only when the edit can undo or redo itself; otherwise it is
+// ignored and consumed, so the application's undo and redo act on the
+// document. True when consumed.
+bool filterLineUndoShortcut(QLineEdit* edit, QEvent* event);
 // One message on the engine console at that level (DEDebug, DEWarning,
 // DEError), ended with the end marker.
 void writeConsole(int level, const QString& text);

@@ -13,7 +13,9 @@
 #include "animation-palette.h"
 #include "application-window.h"
 #include "console-window.h"
+#include "coordinates-palette.h"
 #include "document-window.h"
+#include "expression-palette.h"
 #include "file-dialog.h"
 #include "font-dialog.h"
 #include "message-box-dialog.h"
@@ -66,8 +68,8 @@ bool registerClasses() {
         register_view_palette,
         register_animation_palette,
         register_replay_construction_palette,
-        [] { return registerLater<DE_ID_EXPRESSION_PALETTE>(DE_ID_WINDOW); },
-        [] { return registerLater<DE_ID_COORDINATES_PALETTE>(DE_ID_WINDOW); },
+        register_expression_palette,
+        register_coordinates_palette,
         [] { return registerLater<DE_ID_HELP_WINDOW>(DE_ID_WINDOW); },
         register_font_dialog,
         [] { return registerLater<DE_ID_SETTINGS_DIALOG>(DE_ID_WINDOW); },

@@ -9,6 +9,7 @@
 #include <memory>
 
 #include "QtShellTesting.h"
+#include "palette-window.h"
 
 namespace {
 
@@ -16,6 +17,13 @@ using ovxtest::QtShellTest;
 
 class WindowTest : public QtShellTest {
 protected:
+    // A window class of the test alone, on the window base, for behaviour
+    // that no class of the module adds to.
+    int testWindowClass() {
+        const int id = DEGetStringIndex(u"window_test_window", 1);
+        if (DEGetClassMessageProc(id) == nullptr) DERegisterClass(id, DE_ID_WINDOW, 0, &deqt::window_proc);
+        return id;
+    }
     sDEObject* window(int classId, QWidget* widget) {
         sDEObject* o = DECreateObject(classId, application, widget);
         EXPECT_NE(o, nullptr);
@@ -32,22 +40,22 @@ TEST_F(WindowTest, SavesItsGeometryUnderItsNameOrClass) {
     widget->setGeometry(100, 120, 300, 200);
     widget->show();
     ovxtest::pump(50);
-    sDEObject* w = window(DE_ID_COORDINATES_PALETTE, widget.get());
+    sDEObject* w = window(testWindowClass(), widget.get());
     ASSERT_EQ(DEProcessMessage(w, DE_ID_SAVE_WINDOW_INFO, application), 1);
     double x = 0, y = 0, width = 0, height = 0, state = 0, hidden = -1, dock = 0;
-    ASSERT_TRUE(setting(u"app_settings/coordinates_palette/x", &x));
-    ASSERT_TRUE(setting(u"app_settings/coordinates_palette/y", &y));
-    ASSERT_TRUE(setting(u"app_settings/coordinates_palette/width", &width));
-    ASSERT_TRUE(setting(u"app_settings/coordinates_palette/height", &height));
-    ASSERT_TRUE(setting(u"app_settings/coordinates_palette/state", &state));
-    ASSERT_TRUE(setting(u"app_settings/coordinates_palette/hidden", &hidden));
-    EXPECT_FALSE(setting(u"app_settings/coordinates_palette/dockinfo", &dock));
+    ASSERT_TRUE(setting(u"app_settings/window_test_window/x", &x));
+    ASSERT_TRUE(setting(u"app_settings/window_test_window/y", &y));
+    ASSERT_TRUE(setting(u"app_settings/window_test_window/width", &width));
+    ASSERT_TRUE(setting(u"app_settings/window_test_window/height", &height));
+    ASSERT_TRUE(setting(u"app_settings/window_test_window/state", &state));
+    ASSERT_TRUE(setting(u"app_settings/window_test_window/hidden", &hidden));
+    EXPECT_FALSE(setting(u"app_settings/window_test_window/dockinfo", &dock));
     EXPECT_EQ(QRect(x, y, width, height), widget->frameGeometry());
     EXPECT_EQ(state, 1);
     EXPECT_EQ(hidden, 0);
 
     // A named window is stored under its name.
-    sDEObject* named = window(DE_ID_COORDINATES_PALETTE, widget.get());
+    sDEObject* named = window(testWindowClass(), widget.get());
     name(named, u"console");
     ASSERT_EQ(DEProcessMessage(named, DE_ID_SAVE_WINDOW_INFO, application), 1);
     EXPECT_TRUE(setting(u"app_settings/console/x", &x));
@@ -68,8 +76,10 @@ TEST_F(WindowTest, ClassDefaultsApplyWhenTheStoredGeometryIsIncomplete) {
     EXPECT_FALSE(deqt::defaultWindowInfo(docWindow, &info));
 
     // Everything stored but the state: the whole style box default applies.
-    auto widget = std::make_unique<QLabel>("style");
-    sDEObject* palette = window(DE_ID_COORDINATES_PALETTE, widget.get());
+    sDEObject* palette = DECreateObject(DE_ID_COORDINATES_PALETTE, application, application);
+    ASSERT_NE(palette, nullptr);
+    QWidget* widget = deqt::paletteOf(palette, DE_ID_COORDINATES_PALETTE);
+    ASSERT_NE(widget, nullptr);
     setSetting(u"app_settings/coordinates_palette/x", 5);
     setSetting(u"app_settings/coordinates_palette/y", 6);
     setSetting(u"app_settings/coordinates_palette/width", 500);
@@ -95,7 +105,7 @@ TEST_F(WindowTest, ADockedWindowReturnsToItsAreaAtItsIndex) {
     main.resize(800, 600);
     main.show();
     ovxtest::pump(100);
-    sDEObject* palette = window(DE_ID_EXPRESSION_PALETTE, docks[1]);
+    sDEObject* palette = window(testWindowClass(), docks[1]);
     DEWindowInfo info{};
     ASSERT_EQ(DEProcessMessage(palette, DE_ID_GET_WINDOW_INFO, &info), 1);
     EXPECT_EQ(info.state, DE_WINDOW_DOCKED_RIGHT);
@@ -134,7 +144,7 @@ TEST_F(WindowTest, StoredGeometryOutsideTheScreenIsBroughtBack) {
 }
 
 TEST_F(WindowTest, MissingArgumentsAndWidgetsAreRefused) {
-    sDEObject* empty = window(DE_ID_COORDINATES_PALETTE, nullptr);
+    sDEObject* empty = window(testWindowClass(), nullptr);
     DEWindowInfo info{};
     EXPECT_EQ(DEProcessMessage(empty, DE_ID_GET_WINDOW_INFO, nullptr), -1);
     EXPECT_EQ(DEProcessMessage(empty, DE_ID_GET_WINDOW_INFO, &info), 0);
@@ -146,7 +156,7 @@ TEST_F(WindowTest, MissingArgumentsAndWidgetsAreRefused) {
     EXPECT_EQ(DEProcessClassMessage(DE_ID_WINDOW, DE_ID_SHOW_WINDOW, nullptr), -1);
 
     auto widget = std::make_unique<QWidget>();
-    sDEObject* w = window(DE_ID_COORDINATES_PALETTE, widget.get());
+    sDEObject* w = window(testWindowClass(), widget.get());
     EXPECT_EQ(DEProcessMessage(w, DE_ID_IS_WINDOW_SHOWN, nullptr), 0);
     EXPECT_EQ(DEProcessMessage(w, DE_ID_SHOW_WINDOW, nullptr), 1);
     EXPECT_EQ(DEProcessMessage(w, DE_ID_IS_WINDOW_SHOWN, nullptr), 1);

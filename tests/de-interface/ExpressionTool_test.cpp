@@ -3,13 +3,16 @@
 // Return makes the computed number and its label in one undo step, a double
 // click on a result edits its formula.
 #include <ovxbase/BaseIds.h>
+#include <ovxbase/DELabels.h>
 #include <ovxbase/DELayoutTree.h>
 #include <ovxbase/DEValues.h>
 #include <ovxde/DEIdentifiers.h>
 #include <ovxgeometry3/Geometry3Ids.h>
+#include <ovxinterface/DEClipboard.h>
 #include <ovxinterface/DETools.h>
 
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "Document.h"
@@ -23,6 +26,7 @@ namespace {
 
 constexpr int kToolHolderClass = 9501;
 constexpr int kPaletteClass = 9502;
+constexpr int kDragDataClass = 9503;
 constexpr int kPickObjectItself = 1;
 constexpr int kPickLabel = 20;
 
@@ -65,6 +69,22 @@ int paletteProc(sDEObject* object, int message, void* argument) {
     return object_proc(object, message, argument);
 }
 
+// Data dragged over a view: the object-id format's text.
+const char*& dragText() {
+    static const char* text = nullptr;
+    return text;
+}
+
+int dragDataProc(sDEObject* object, int message, void* argument) {
+    if (message == DE_ID_GET_CLIPBOARD_DATA) {
+        auto* data = static_cast<DEClipboardData*>(argument);
+        if (data->format != DE_CLIPBOARD_INTEROBJ || dragText() == nullptr) return 0;
+        data->data = dragText();
+        return 1;
+    }
+    return object_proc(object, message, argument);
+}
+
 // The tool's owner answers get_expression_window as the application does.
 int holderProc(sDEObject* object, int message, void* argument) {
     if (message == DE_ID_GET_EXPRESSION_WINDOW) {
@@ -83,6 +103,7 @@ protected:
         paletteRecord() = PaletteRecord{};
         ASSERT_GT(DERegisterClass(kToolHolderClass, DE_ID_OBJECT, 0, &holderProc), 0);
         ASSERT_GT(DERegisterClass(kPaletteClass, DE_ID_OBJECT, 0, &paletteProc), 0);
+        ASSERT_GT(DERegisterClass(kDragDataClass, DE_ID_OBJECT, 0, &dragDataProc), 0);
         document = makeDocument();
         ASSERT_NE(document, nullptr);
         state = de::documentOf(document);
@@ -104,6 +125,7 @@ protected:
         if (state != nullptr) state->activeTool = nullptr;
         if (holder != nullptr) DEDestroyObject(holder);
         palette() = nullptr;
+        dragText() = nullptr;
         iftest::InterfaceTest::TearDown();
     }
 
@@ -346,6 +368,55 @@ TEST_F(ExpressionToolTest, ActivationShowsThePaletteAndAnInputThatGoesClearsTheF
     DEDestroyObject(tool);
     tool = nullptr;
     state->activeTool = nullptr;
+}
+
+TEST_F(ExpressionToolTest, TheFormulaDroppedOnTheViewPlacesItsLabelThere) {
+    DEAssignSpecificID(tool, DEGetStringIndex(u"expression_tool", 1));
+    sDEObject* data = DECreateObject(kDragDataClass, application, nullptr);
+    type(u"2*3");
+    auto drag = [&](int type, const char* text) {
+        dragText() = text;
+        DEPickInfo nothing = iftest::pickOfNothing();
+        DEPickList picks{};
+        picks.count = 1;
+        picks.capacity = 1;
+        picks.items = &nothing;
+        DEProcessInputEventInfo event{};
+        event.type = type;
+        event.box = &viewBox;
+        event.boxX = 300;  // 100 pixels right of the centre, 50 above
+        event.boxY = 100;
+        event.pixelSize = 0.01;
+        event.picks = &picks;
+        event.dragObject = data;
+        const int answer = DEProcessMessage(document, DE_ID_PROCESS_INPUT_EVENT, &event);
+        return std::pair<int, bool>{answer, event.dragObject == nullptr};
+    };
+    // Another object's id, or data that is no integer or overflows, go on.
+    const std::string id = std::to_string(DEGetID(tool));
+    const std::string another = std::to_string(DEGetID(tool) + 1);
+    for (const char* other : {another.c_str(), "abc", "99999999999999999999", "", "12x"}) {
+        EXPECT_FALSE(drag(DE_EVENT_DRAG_OVER, other).second) << other;
+    }
+    EXPECT_TRUE(drag(DE_EVENT_DRAG_OVER, id.c_str()).second);
+    EXPECT_TRUE(drag(DE_EVENT_DROP, id.c_str()).second);
+    EXPECT_TRUE(members(DE_ID_EXPRESSION_INSTANCE).empty()) << "the drop itself creates nothing";
+    const int steps = undoSteps();
+    EXPECT_EQ(pressReturn(), 2);
+    sDEObject* result = lastResult();
+    ASSERT_NE(result, nullptr);
+    sDEObject* label = nullptr;
+    for (sDEObject* r : members(DE_ID_FREE_LABEL))
+        if (DEGetAttributeElement(r, DE_ID_IN_TARGET, 0) == result) label = DEGetAttributeElement(r, DE_ID_OUT_LABEL, 0);
+    ASSERT_NE(label, nullptr);
+    DELabelOffsetInfo offset{};
+    ASSERT_GE(DEProcessMessage(label, DE_ID_GET_LABEL_OFFSET, &offset), 0);
+    EXPECT_NEAR(offset.dx, 1.0, 1e-9);
+    EXPECT_NEAR(offset.dy, 0.5, 1e-9);
+    EXPECT_EQ(undoSteps(), steps + 1);
+    DEOperateDocumentStackInfo undo{1, 1};
+    ASSERT_EQ(DEProcessMessage(document, DE_ID_OPERATE_DOCUMENT_STACK, &undo), 1);
+    EXPECT_TRUE(members(DE_ID_EXPRESSION_INSTANCE).empty()) << "one undo takes the number and its label";
 }
 
 }  // namespace

@@ -167,4 +167,32 @@ TEST_F(NetViewPass, WithoutADefinedPolynetThereIsNothingToDraw) {
     EXPECT_FALSE(render(nullptr));
 }
 
+TEST_F(NetViewPass, TheViewDrawsItsPolyhedronAndLeavesThePaperWithoutOne) {
+    auto whiteCentre = [this] {
+        const auto centre = context.pixel(kSize / 2, kSize / 2);
+        return centre[0] == 255 && centre[1] == 255 && centre[2] == 255;
+    };
+    auto draw = [this] {
+        glClearColor(1, 1, 1, 1);
+        glClear(GL_COLOR_BUFFER_BIT);
+        glViewport(0, 0, kSize, kSize);
+        glMatrixMode(GL_PROJECTION);
+        glLoadIdentity();
+        glScaled(2.0 / kViewSize, 2.0 / kViewSize, 1);
+        glMatrixMode(GL_MODELVIEW);
+        glLoadIdentity();
+        DEGlrenderViewInfo rv{nullptr, 1.0, nullptr, 0};
+        return DEProcessMessage(view, DE_ID_GLRENDER_VIEW, &rv);
+    };
+    EXPECT_EQ(draw(), 0) << "no polyhedron: nothing drawn, counted as drawn";
+    EXPECT_TRUE(whiteCentre());
+    ASSERT_EQ(DESetAttribute(view, DE_ID_TARGET_POLYNET, 1, &cube), 1);
+    EXPECT_EQ(draw(), 1);
+    EXPECT_FALSE(whiteCentre());
+    DESetObjectStateBits(cube, DE_STATE_DEFINED, 0);
+    EXPECT_EQ(draw(), 0);
+    EXPECT_TRUE(whiteCentre()) << "an undefined polyhedron leaves the paper visible";
+    EXPECT_EQ(DEProcessMessage(view, DE_ID_GLRENDER_VIEW, nullptr), -1);
+}
+
 }  // namespace
