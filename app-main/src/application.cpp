@@ -864,6 +864,9 @@ int Application::processMessage(int message, void* argument) {
         case DE_ID_NOTIFY_LAYOUT_ACTIVE_CHANGED:
             refreshWindows({DE_ID_VIEW_PALETTE, DE_ID_ANIMATION_PALETTE});
             return 0;
+        case DE_ID_NOTIFY_TOOL_ACTIVATED:
+            refreshWindows({DE_ID_HELP_WINDOW, DE_ID_ANIMATION_PALETTE, DE_ID_EXPRESSION_PALETTE});
+            return 0;
         case DE_ID_REFRESH_ACTIVE_DOCUMENT_WINDOW:
             return refreshActiveDocumentWindow();
         case DE_ID_NOTIFY_SELECTION_CHANGED:

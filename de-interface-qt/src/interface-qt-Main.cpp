@@ -16,6 +16,7 @@
 #include "document-window.h"
 #include "file-dialog.h"
 #include "font-dialog.h"
+#include "help-window.h"
 #include "message-box-dialog.h"
 #include "printer-interface.h"
 #include "replay-construction-palette.h"
@@ -68,7 +69,7 @@ bool registerClasses() {
         register_replay_construction_palette,
         [] { return registerLater<DE_ID_EXPRESSION_PALETTE>(DE_ID_WINDOW); },
         [] { return registerLater<DE_ID_COORDINATES_PALETTE>(DE_ID_WINDOW); },
-        [] { return registerLater<DE_ID_HELP_WINDOW>(DE_ID_WINDOW); },
+        register_help_window,
         register_font_dialog,
         [] { return registerLater<DE_ID_SETTINGS_DIALOG>(DE_ID_WINDOW); },
         register_system_clipboard,
