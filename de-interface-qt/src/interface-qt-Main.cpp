@@ -22,6 +22,7 @@
 #include "replay-construction-palette.h"
 #include "style-box.h"
 #include "system-clipboard.h"
+#include "template-selection-dialog.h"
 #include "text-interface.h"
 #include "view-palette.h"
 #include "view-selection-dialog.h"
@@ -60,7 +61,7 @@ bool registerClasses() {
         register_console_window,
         register_document_window,
         register_file_dialog,
-        [] { return registerLater<DE_ID_TEMPLATE_SELECTION_DIALOG>(DE_ID_WINDOW); },
+        register_template_selection_dialog,
         register_printer_interface,
         register_message_box_dialog,
         register_style_box,
