@@ -22,23 +22,59 @@ function(ovx_kernel_family name)
   set_property(GLOBAL APPEND PROPERTY OVX_KERNEL_FAMILIES ${name})
 endfunction()
 
-# ovx_add_tests(LIBS <libs>... [ENV <k=v>...])
-# Every *_test.cpp of the current folder becomes its own test program.
+# ovx_add_tests(LIBS <libs>... [ENV <k=v>] [DEPENDS <targets>...]
+#               [INCLUDES <folders>...] [DEFINITIONS <definitions>...]
+#               [RESOURCE_LOCK <name>] [AUTOMOC])
+# Every *_test.cpp of the current folder joins one test program, named after
+# the folder below tests/ ("/" as "_", then "_tests": core_loading_tests), so
+# a file added to the folder joins it without a change here. Each test case
+# stays a ctest test of its own, run alone in a process of its own and
+# labelled with the folder (ctest -L de-base). The files of one program
+# therefore keep their helpers in an anonymous namespace and their suite
+# names unique in the folder. ENV is one variable for every test of the
+# program (the discovered tests' properties are a flat list, where a second
+# one would swallow what follows); DEPENDS names what the tests load at run
+# time; RESOURCE_LOCK makes the folder's tests take turns; with AUTOMOC the
+# folder's headers join the program too, so that moc reads the classes they
+# declare. The program's target name is left in OVX_TEST_PROGRAM.
 function(ovx_add_tests)
-  cmake_parse_arguments(ARG "" "" "LIBS;ENV" ${ARGN})
+  cmake_parse_arguments(ARG "AUTOMOC" "ENV;RESOURCE_LOCK" "LIBS;DEPENDS;INCLUDES;DEFINITIONS" ${ARGN})
   file(GLOB _tests CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/*_test.cpp)
   file(RELATIVE_PATH _rel ${PROJECT_SOURCE_DIR}/tests ${CMAKE_CURRENT_SOURCE_DIR})
   string(REPLACE "/" "_" _prefix "${_rel}")
-  foreach(t ${_tests})
-    get_filename_component(_n ${t} NAME_WE)
-    set(_target ${_prefix}_${_n})
-    add_executable(${_target} ${t})
-    target_link_libraries(${_target} PRIVATE ${ARG_LIBS} GTest::gtest GTest::gtest_main ovx_test_support)
-    gtest_discover_tests(${_target}
-      WORKING_DIRECTORY ${CMAKE_BINARY_DIR}/bin
-      PROPERTIES ENVIRONMENT "${ARG_ENV}"
-      DISCOVERY_TIMEOUT 60)
-  endforeach()
+  set(_target ${_prefix}_tests)
+  set(OVX_TEST_PROGRAM ${_target} PARENT_SCOPE)
+  if(NOT _tests)
+    return()
+  endif()
+  add_executable(${_target} ${_tests})
+  target_link_libraries(${_target} PRIVATE ${ARG_LIBS} GTest::gtest GTest::gtest_main ovx_test_support)
+  target_include_directories(${_target} PRIVATE ${CMAKE_CURRENT_SOURCE_DIR} ${ARG_INCLUDES})
+  target_compile_definitions(${_target} PRIVATE ${ARG_DEFINITIONS})
+  if(OVX_SANITIZE)
+    # The tests' own code, mostly assertion macros, gains little from the
+    # optimiser and compiles in two thirds of the time with -Og.
+    target_compile_options(${_target} PRIVATE -Og)
+  endif()
+  if(ARG_DEPENDS)
+    add_dependencies(${_target} ${ARG_DEPENDS})
+  endif()
+  if(ARG_AUTOMOC)
+    file(GLOB _headers CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/*.h)
+    target_sources(${_target} PRIVATE ${_headers})
+    set_target_properties(${_target} PROPERTIES AUTOMOC ON)
+  endif()
+  set(_properties LABELS ${_rel})
+  if(ARG_ENV)
+    list(APPEND _properties ENVIRONMENT "${ARG_ENV}")
+  endif()
+  if(ARG_RESOURCE_LOCK)
+    list(APPEND _properties RESOURCE_LOCK ${ARG_RESOURCE_LOCK})
+  endif()
+  gtest_discover_tests(${_target}
+    WORKING_DIRECTORY ${CMAKE_BINARY_DIR}/bin
+    PROPERTIES ${_properties}
+    DISCOVERY_TIMEOUT 60)
 endfunction()
 
 # ovx_add_benchmarks(LIBS <libs>...)
@@ -96,7 +132,11 @@ function(ovx_add_fuzz_target name)
     list(APPEND _programs ${name})
     target_compile_options(${name} PRIVATE -fsanitize=fuzzer)
     if(ARG_SHARED_LIBRARIES)
-      target_link_options(${name} PRIVATE -fsanitize=fuzzer)
+      # The shared sanitizer runtime must be the program's first library:
+      # -fsanitize=fuzzer at the link would put libFuzzer's archive, and the
+      # C++ library it needs, before it. The archive comes after it instead.
+      target_link_libraries(${name} PRIVATE
+        "-Wl,--whole-archive,${OVX_FUZZER_LIBRARY},--no-whole-archive")
     else()
       # libFuzzer's own library would come before a shared sanitizer runtime:
       # the fuzz programs that link only static archives take it statically.

@@ -88,6 +88,12 @@ bool beginsWithWord(const DEWChar* text, const char* word) {
     return true;
 }
 
+int writeWhenSet(const ElementContext& c, std::u16string& text) {
+    if (byteOf(c) == 0) return 0;
+    text = u"true";
+    return 1;
+}
+
 int parseOnOff(const ElementContext& c, const DEWChar* text) {
     if (text == nullptr) return 1;
     if (beginsWithWord(text, "true"))
@@ -133,6 +139,7 @@ const ElementCodec onOff{nullptr, nullptr, nullptr, &parseOnOff, &writeOnOff};
 const ElementCodec integer{nullptr, nullptr, nullptr, &parseInteger, &writeInteger};
 const ElementCodec indexOrNone{&noIndex, nullptr, nullptr, &parseInteger, &writeInteger};
 const ElementCodec bytes{nullptr, nullptr, nullptr, nullptr, nullptr};
+const ElementCodec flagWhenSet{nullptr, nullptr, nullptr, &parseToolFlag, &writeWhenSet};
 
 }  // namespace codec
 
@@ -655,6 +662,7 @@ int openListInput(PickState& picks, int openRole) {
 
 int constructorInput(const ConstructionRow& row, sDEObject* relation, DEProcessConstructorInputInfo* pci) {
     pci->prompt = 0;
+    if (row.nameOutput != nullptr) row.nameOutput(relation, pci);
     if (row.constructorInput != nullptr) return row.constructorInput(relation, pci);
     if (row.toolFlag.rule != ToolFlagRule::None) {
         const unsigned char* flag = toolFlagOf(row, relation);

@@ -250,6 +250,8 @@ extern const ElementCodec onOff;     // one byte: "true"/"false" at the start (b
 extern const ElementCodec integer;   // an int: DESkipSpaces and DEParseInt (-1 without a number), "%d"
 extern const ElementCodec indexOrNone;  // the same, -1 (none) at creation
 extern const ElementCodec bytes;     // plain bytes: copied, not read or written
+extern const ElementCodec flagWhenSet;  // one byte, read with DEParseBool (1, else 0), written "true"
+                                        // only when set
 }  // namespace codec
 
 // Which inputs get_objects_on and get_free_translate_roots report, when a
@@ -321,6 +323,8 @@ struct ConstructionRow {
     // The open list: the decision, and the weight of a pick (below 0 refuses; null: 1).
     OpenStep (*openStep)(const PickState& picks, OpenListState& state) = nullptr;
     int (*openWeight)(const PickState& picks, sDEObject* object) = nullptr;
+    // Names the output for the prompts (pci->outputNameId) before every step.
+    void (*nameOutput)(sDEObject* prototype, DEProcessConstructorInputInfo* pci) = nullptr;
     // A constructor input of the class's own, in place of all the above.
     int (*constructorInput)(sDEObject* prototype, DEProcessConstructorInputInfo* pci) = nullptr;
 

@@ -21,7 +21,7 @@
     BUILT(angle_mark3)                                                                    \
     BUILT(area_of_object3)                                                                \
     BUILT(arrowhint3)                                                                     \
-    PENDING(box_by_two_points3, 3010, DE_ID_OBJECT, 0)                                    \
+    BUILT(box_by_two_points3)                                                             \
     BUILT(circle_arc_by_three_points3)                                                    \
     BUILT(circle_by_axis_and_point3)                                                      \
     BUILT(circle_by_three_points3)                                                        \
@@ -117,20 +117,20 @@
     BUILT(polar_point_by_line_and_conic3)                                                 \
     BUILT(polar_point_by_plane_and_quadric3)                                              \
     BUILT(polygon_by_n_coplanar_points3)                                                  \
-    PENDING(polynet_by_polygon_and_point3, 3207, DE_ID_OBJECT, 0)                         \
-    PENDING(polynet_convex_by_n_points3, 3208, DE_ID_OBJECT, 0)                           \
-    PENDING(polynet_copy_by_three_points3, 3209, DE_ID_OBJECT, 1)                         \
+    BUILT(polynet_by_polygon_and_point3)                                                  \
+    BUILT(polynet_convex_by_n_points3)                                                    \
+    BUILT(polynet_copy_by_three_points3)                                                  \
     PENDING(polynet_free_folding_from_polynet3, 3210, DE_ID_OBJECT, 4)                    \
-    PENDING(polynet_intersection_with_half_space3, 3211, DE_ID_OBJECT, 0)                 \
-    PENDING(polynet_intersection_with_visible_half_space3, 3212, DE_ID_OBJECT, 4)         \
-    PENDING(polynet_product_of_subplane_and_vector3, 3213, DE_ID_OBJECT, 0)               \
+    BUILT(polynet_intersection_with_half_space3)                                          \
+    BUILT(polynet_intersection_with_visible_half_space3)                                  \
+    BUILT(polynet_product_of_subplane_and_vector3)                                        \
     BUILT(polynet3)                                                                       \
     BUILT(quadric3)                                                                       \
     BUILT(ray_by_two_points3)                                                             \
-    PENDING(reference_polynet_on_plane_by_face_center_and_point3, 3233, DE_ID_OBJECT, 16) \
-    PENDING(reference_polynet_on_regular_polygon3, 3234, DE_ID_OBJECT, 12)                \
-    PENDING(regular_polygon_by_axis_and_point3, 3235, DE_ID_OBJECT, 8)                    \
-    PENDING(regular_polygon_on_plane_by_center_and_point3, 3236, DE_ID_OBJECT, 16)        \
+    BUILT(reference_polynet_on_plane_by_face_center_and_point3)                           \
+    BUILT(reference_polynet_on_regular_polygon3)                                          \
+    BUILT(regular_polygon_by_axis_and_point3)                                             \
+    BUILT(regular_polygon_on_plane_by_center_and_point3)                                  \
     BUILT(sector_by_three_points3)                                                        \
     BUILT(segment_by_two_points3)                                                         \
     BUILT(sphere_by_center_and_point3)                                                    \
@@ -139,7 +139,7 @@
     BUILT(subconic3)                                                                      \
     BUILT(subline3)                                                                       \
     BUILT(subplane3)                                                                      \
-    PENDING(tetrahedron_by_four_points3, 3268, DE_ID_OBJECT, 0)                           \
+    BUILT(tetrahedron_by_four_points3)                                                    \
     BUILT(trace_of_object3)                                                               \
     BUILT(trace3)                                                                         \
     BUILT(transfo3)                                                                       \

@@ -197,8 +197,6 @@ int measureRatio(const MKFunctionTable* mk, Measure measure, sMKReal* factor) {
 
 }  // namespace de
 
-#endif
-
 struct DEPickList;
 
 namespace de {
@@ -222,3 +220,5 @@ bool createValueLabel(const ValueLabelInfo& info, DEProcessConstructorInputInfo*
 bool createMeasureWithLabel(DEProcessConstructorInputInfo* pci, int measureClass, int stringId);
 
 }  // namespace de
+
+#endif

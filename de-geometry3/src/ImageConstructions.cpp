@@ -8,8 +8,6 @@ namespace de::construction {
 
 namespace {
 
-using ScratchTransfo = Scratch<sMKTransfo3, MK_SLOT_MKCreateTransfo3, MK_SLOT_MKDestroyTransfo3>;
-
 sDEObject* sourceOf(const PickState& picks) {
     return picks.byRole(picks.row->roleCount - 1);
 }

@@ -350,8 +350,16 @@ int forPlane(sDEObject* plane, DECreateImplicitObjects* cio) {
     switch (entry->kind) {
         case 6:
             if (!getPlaneHandle(entry->object) || !getPlaneHandle(entry->object2) ||
-                !getPlaneHandle(entry->object3))
+                !getPlaneHandle(entry->object3)) {
+                // A plane met by spheres: the meeting of the three surfaces,
+                // whichever of them the pick lists first.
+                for (sDEObject* other : {entry->object2, entry->object3})
+                    if (DEIsA(other, DE_ID_QUADRIC3) == 1)
+                        return makePointPair(
+                            cio, DE_ID_POINTS_BY_THREE_SURFACES3,
+                            {{DE_ID_IN_SURFACES, {entry->object, entry->object2, entry->object3}}});
                 return kNotHandled;
+            }
             return makeOne(cio, DE_ID_POINT_BY_THREE_PLANES3,
                            {{DE_ID_IN_PLANES, {entry->object, entry->object2, entry->object3}}},
                            DE_ID_OUT_POINT, DE_ID_POINT3);

@@ -1,5 +1,7 @@
 #include "SurfaceConstructions.h"
 
+#include <ovxbase/DEHelpers.h>
+
 #include "Geometry3Utils.h"
 #include "Incidence.h"
 
@@ -54,6 +56,33 @@ bool isSegment(sDEObject* object) {
 int regionType(sDEObject* subplane) {
     DESubplane3Info info{};
     return DEProcessMessage(subplane, DE_ID_GET_SUBPLANE3_INFO, &info) >= 0 ? info.type : -1;
+}
+
+void appendListDescription(sDEObject* relation, int listAttribute, const DEWChar* key, sDEObject* output,
+                           std::u16string& text) {
+    appendStringValue(relation, key, text);
+    const std::string count = std::to_string(DEGetAttributeSize(relation, listAttribute));
+    setStringArg(text, 0, std::u16string(count.begin(), count.end()).c_str());
+    const std::string id = std::to_string(DEGetID(output));
+    text += u"<zkanchor index=" + std::u16string(id.begin(), id.end()) + u" facet=parents>[...]</zkanchor>";
+}
+
+int listFacets(sDEObject* relation, int message, void* argument, int listAttribute,
+               int (*describe)(sDEObject* relation, DEGetTextFacetInfo* gtf)) {
+    if (message != DE_ID_GET_TEXT_FACET) return kUnhandled;
+    auto* gtf = static_cast<DEGetTextFacetInfo*>(argument);
+    if (G3_FAILS(gtf != 0)) return -1;
+    const std::u16string facet = gtf->facet != nullptr ? gtf->facet : u"";
+    if (facet == u"desc") return describe(relation, gtf);
+    if (facet != u"parents") return kUnhandled;
+    std::u16string text;
+    const int n = DEGetAttributeSize(relation, listAttribute);
+    for (int i = 0; i < n; ++i) {
+        const std::string id = std::to_string(DEGetID(DEGetAttributeElement(relation, listAttribute, i)));
+        text += u"${" + std::u16string(id.begin(), id.end()) + u"}<br>";
+    }
+    writeToOutStream(gtf->out, text.c_str());
+    return 1;
 }
 
 namespace {

@@ -4,9 +4,13 @@
 #ifndef OVX_GEOMETRY3_SURFACECONSTRUCTIONS_H
 #define OVX_GEOMETRY3_SURFACECONSTRUCTIONS_H
 
+#include <ovxbase/DEValues.h>
 #include <ovxmk/MKConics.h>
 #include <ovxmk/MKNets.h>
 #include <ovxmk/MKQuadrics.h>
+#include <ovxmk/MKTransformations.h>
+
+#include <string>
 
 #include "Construction.h"
 
@@ -33,6 +37,7 @@ private:
 using ScratchPoint = Scratch<sMKPoint3, MK_SLOT_MKCreatePoint3, MK_SLOT_MKDestroyPoint3>;
 using ScratchLine = Scratch<sMKLine3, MK_SLOT_MKCreateLine3, MK_SLOT_MKDestroyLine3>;
 using ScratchReal = Scratch<sMKReal, MK_SLOT_MKCreateReal, MK_SLOT_MKDestroyReal>;
+using ScratchTransfo = Scratch<sMKTransfo3, MK_SLOT_MKCreateTransfo3, MK_SLOT_MKDestroyTransfo3>;
 
 // The kernel points of the n inputs from `first` on; false when one has none.
 bool pointHandlesOf(const ConstructionInputs& in, int first, int n, sMKPoint3** out);
@@ -75,6 +80,16 @@ Computed conicCylinder(ConstructionInputs& in, sDEObject* base, sMKLine3* axis, 
                      product(conic.conic, direction, cylinder.quadric) > 0 &&
                      storeQuadricType(in.output, bounded ? 3 : 2) > 0);
 }
+
+// The text of an open list's description: the key with ${0} the number of
+// the list's elements, then the anchor the display expands into the list
+// (the output's "parents" facet).
+void appendListDescription(sDEObject* relation, int listAttribute, const DEWChar* key, sDEObject* output,
+                           std::u16string& text);
+// The facets of a relation on an open list, as a messages hook answers
+// them: "desc" by the function, "parents" the list ("${id}<br>" per element).
+int listFacets(sDEObject* relation, int message, void* argument, int listAttribute,
+               int (*describe)(sDEObject* relation, DEGetTextFacetInfo* gtf));
 
 // does_belong_to of both half-plane relations: against a plane, the plane
 // holds the defining objects (three or more objects on both); against the

@@ -122,35 +122,15 @@ int describe(sDEObject* relation, DEGetTextFacetInfo* gtf) {
             if (vertex != nullptr) setDescriptionStringArg(text, i, vertex);
         }
     } else {
-        appendStringValue(relation, u"pbncp3_description_string", text);
-        const std::string count = std::to_string(n);
-        setStringArg(text, 0, std::u16string(count.begin(), count.end()).c_str());
-        const std::string id = std::to_string(DEGetID(input(relation, DE_ID_OUT_SUBPLANE, 0, false)));
-        text += u"<zkanchor index=" + std::u16string(id.begin(), id.end()) + u" facet=parents>[...]</zkanchor>";
-    }
-    writeToOutStream(gtf->out, text.c_str());
-    return 1;
-}
-
-int parents(sDEObject* relation, DEGetTextFacetInfo* gtf) {
-    std::u16string text;
-    const int n = DEGetAttributeSize(relation, DE_ID_IN_POINTS);
-    for (int i = 0; i < n; ++i) {
-        const std::string id = std::to_string(DEGetID(DEGetAttributeElement(relation, DE_ID_IN_POINTS, i)));
-        text += u"${" + std::u16string(id.begin(), id.end()) + u"}<br>";
+        appendListDescription(relation, DE_ID_IN_POINTS, u"pbncp3_description_string",
+                              input(relation, DE_ID_OUT_SUBPLANE, 0, false), text);
     }
     writeToOutStream(gtf->out, text.c_str());
     return 1;
 }
 
 int messages(sDEObject* relation, int message, void* argument, DEMessageProc) {
-    if (message != DE_ID_GET_TEXT_FACET) return kUnhandled;
-    auto* gtf = static_cast<DEGetTextFacetInfo*>(argument);
-    if (G3_FAILS(gtf != 0)) return -1;
-    const std::u16string facet = gtf->facet != nullptr ? gtf->facet : u"";
-    if (facet == u"desc") return describe(relation, gtf);
-    if (facet == u"parents") return parents(relation, gtf);
-    return kUnhandled;
+    return listFacets(relation, message, argument, DE_ID_IN_POINTS, &describe);
 }
 
 constexpr ConstructionRow kRow = [] {

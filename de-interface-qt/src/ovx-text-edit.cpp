@@ -5,7 +5,6 @@
 #include <ovxinterface/InterfaceIds.h>
 
 #include <QContextMenuEvent>
-#include <QCoreApplication>
 #include <QKeyEvent>
 #include <QMenu>
 #include <QMimeData>
@@ -20,8 +19,6 @@
 namespace deqt {
 
 namespace {
-
-QString tr(const char* key) { return QCoreApplication::translate("OvxTextEdit", key); }
 
 // Stands for an anchor's text while the document is written out.
 constexpr char16_t kAnchorPlaceholder = 0xE000;

@@ -155,7 +155,7 @@ bool objectTagsToAnchors(QString& text, const QString& tag, int* counter) {
             cuts.append({starts[a].first, starts[a].second, a + 1});
             ++a;
         } else {
-            cuts.append({ends[e], ends[e] + end.size() - 1, 0});
+            cuts.append({ends[e], ends[e] + static_cast<int>(end.size()) - 1, 0});
             ++e;
         }
     }

@@ -804,7 +804,10 @@ int processConstructorEvent(Document& document, DEProcessInputEventInfo* event, 
     bool newObject = false;
     if (accepted >= 0) {
         DEPickInfo& pick = picks->items[accepted];
-        if (madeByPick(pick, pick.implicit[0])) {
+        // A click that keeps no input leaves the point it made to be
+        // discarded with the rest: kept, it would look like a vertex.
+        const bool keptAsInput = move || (pci.flags & 1) == 0;
+        if (keptAsInput && madeByPick(pick, pick.implicit[0])) {
             newObject = true;
             const int k = pick.kind;
             const bool hidden =

@@ -657,6 +657,10 @@ int Document::processMessage(int message, void* argument) {
         }
         case DE_ID_GET_TOOL_HELP:
             return activeTool != nullptr ? DEProcessMessage(activeTool, message, argument) : -1;
+        case DE_ID_GET_EXPRESSION_INPUT_VAR_NAME:
+            return activeTool != nullptr && DEIsA(activeTool, DE_ID_EXPRESSION_TOOL) > 0
+                       ? DEProcessMessage(activeTool, message, argument)
+                       : 0;
         case DE_ID_NOTIFY_TOOL_ACTIVATED:
             return notifyToolActivated(static_cast<sDEObject*>(argument));
         case DE_ID_NOTIFY_TOOL_HIGHLIGHTED: {

@@ -7,6 +7,7 @@
 #include <ovxde/DEObject.h>
 #include <ovxde/DETreeRep.h>
 #include <ovxde/DEValueText.h>
+#include <ovxinterface/DEDocuments.h>
 #include <ovxinterface/DESettings.h>
 #include <ovxinterface/InterfaceIds.h>
 
@@ -198,6 +199,34 @@ inline std::vector<sDEObject*> membersOfClass(sDEObject* owner, int classId) {
                                   &members};
     DEGetMembersMatchingClass(owner, classId, &enumerator);
     return members;
+}
+
+// Document sets: one object (or none) sent with a set message.
+inline int sendDocumentSet(sDEObject* document, int message, int set, sDEObject* object = nullptr) {
+    sDEObject* objects[1] = {object};
+    DEDocumentSetInfo info{set, object != nullptr ? 1 : 0, object != nullptr ? objects : nullptr, nullptr};
+    return DEProcessMessage(document, message, &info);
+}
+
+// The document's selection (set 1) becomes object alone; none when null.
+inline void selectAlone(sDEObject* document, sDEObject* object) {
+    sendDocumentSet(document, DE_ID_CLEAR_DOCUMENT_SET, 1);
+    if (object != nullptr) sendDocumentSet(document, DE_ID_INSERT_IN_DOCUMENT_SET, 1, object);
+}
+
+// The object id carried by drag data of the object-id format: the whole
+// text is one decimal integer that fits an int (blanks around it allowed).
+inline bool objectIdOfDragText(const char* data, int* id) {
+    if (data == nullptr) return false;
+    const char* begin = data;
+    while (*begin == ' ' || *begin == '\t' || *begin == '\n' || *begin == '\r') ++begin;
+    const char* end = begin + std::char_traits<char>::length(begin);
+    while (end > begin && (end[-1] == ' ' || end[-1] == '\t' || end[-1] == '\n' || end[-1] == '\r')) --end;
+    int value = 0;
+    const auto result = std::from_chars(begin, end, value);
+    if (result.ec != std::errc{} || result.ptr != end || begin == end) return false;
+    *id = value;
+    return true;
 }
 
 }  // namespace de

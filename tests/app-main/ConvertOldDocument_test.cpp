@@ -14,6 +14,9 @@
 #include <ovxinterface/InterfaceIds.h>
 
 #include <QFile>
+#include <QString>
+#include <cmath>
+#include <cstdio>
 #include <string>
 #include <vector>
 
@@ -130,6 +133,81 @@ TEST_F(Conversion, APointOnALineStoredOffItMovesToItsFootAndTheAnswerSaysItDiffe
     std::vector<double> foot = coordinates();
     EXPECT_NEAR(foot[0], 3, 1e-12);
     EXPECT_NEAR(foot[1], 0, 1e-12);
+    DEDestroyObject(document);
+}
+
+// A line and a circle crossing twice, as a file of an earlier build may hold
+// them: the two points of the pair stored the other way round. Conversion
+// exchanges the pair's outputs so that each point keeps the place stored.
+TEST_F(Conversion, ALineCirclePairStoredTheOtherWayRoundIsExchangedAndAgrees) {
+    sDEObject* document = DECreateObject(DE_ID_DOCUMENT, application, nullptr);
+    ASSERT_NE(document, nullptr);
+    auto make = [&](const char16_t* name, void* argument = nullptr) {
+        return DECreateObject(DEGetStringIndex(name, 0), document, argument);
+    };
+    auto id = [](const char16_t* name) { return DEGetStringIndex(name, 0); };
+    auto link = [](sDEObject* relation) {
+        DEProcessMessage(relation, DE_ID_CREATE_LINKS, nullptr);
+        DEProcessMessage(relation, DE_ID_OPERATE, nullptr);
+    };
+    auto freePoint = [&](double x, double y) {
+        const double place[4] = {x, y, 0, 1};
+        sDEObject* relation = make(u"free_point_in_space3", const_cast<double*>(place));
+        sDEObject* point = make(u"point3");
+        DESetAttribute(relation, id(u"out_point"), 1, &point);
+        link(relation);
+        return point;
+    };
+    // The line y = 1 and the circle about the origin of radius 2: (+-sqrt(3), 1, 0).
+    sDEObject* ends[2] = {freePoint(-3, 1), freePoint(3, 1)};
+    sDEObject* lineRelation = make(u"line_by_two_points3");
+    sDEObject* line = make(u"line3");
+    DESetAttribute(lineRelation, id(u"in_points"), 2, ends);
+    DESetAttribute(lineRelation, id(u"out_line"), 1, &line);
+    link(lineRelation);
+    sDEObject* through[3] = {freePoint(2, 0), freePoint(0, 2), freePoint(-2, 0)};
+    sDEObject* circleRelation = make(u"circle_by_three_points3");
+    sDEObject* circle = make(u"conic3");
+    DESetAttribute(circleRelation, id(u"in_points"), 3, through);
+    DESetAttribute(circleRelation, id(u"out_conic"), 1, &circle);
+    link(circleRelation);
+    sDEObject* pair = make(u"points_by_line_and_conic3");
+    sDEObject* points[2] = {make(u"point3"), make(u"point3")};
+    DESetAttribute(pair, id(u"in_line"), 1, &line);
+    DESetAttribute(pair, id(u"in_conic"), 1, &circle);
+    DESetAttribute(pair, id(u"out_points"), 2, points);
+    link(pair);
+    DEAssignIDToMembers(document);
+    DEProcessTasks(1000);
+    auto coordinates = [&](sDEObject* point) {
+        double xyz[3] = {0, 0, 0};
+        EXPECT_EQ(DEProcessMessage(point, id(u"get_affine_double_coordinates"), xyz), 1);
+        return std::vector<double>{xyz[0], xyz[1], xyz[2]};
+    };
+    const std::vector<double> computed[2] = {coordinates(points[0]), coordinates(points[1])};
+    ASSERT_NEAR(std::fabs(computed[0][0]), std::sqrt(3.0), 1e-9);
+    ASSERT_NEAR(computed[0][0], -computed[1][0], 1e-9);
+
+    // Each point stored at the other's place.
+    for (int i = 0; i < 2; ++i) {
+        char value[128];
+        std::snprintf(value, sizeof value, "(%.17g,%.17g,%.17g,1)", computed[1 - i][0], computed[1 - i][1],
+                      computed[1 - i][2]);
+        const std::u16string text = QString::fromLatin1(value).toStdU16String();
+        sDETreeRep* element = DECreateTreeRep(DE_ID_VALUE, text.c_str());
+        DEProcessMessage(points[i], DE_ID_PARSE_VALUE_ELEMENT, element);
+        DEDestroyTreeRep(element);
+    }
+    EXPECT_EQ(app::convertOldDocument(document), 1);
+    EXPECT_EQ(DEGetAttributeElement(pair, id(u"out_points"), 0), points[1]);
+    EXPECT_EQ(DEGetAttributeElement(pair, id(u"out_points"), 1), points[0]);
+    for (int i = 0; i < 2; ++i) {
+        const std::vector<double> now = coordinates(points[i]);
+        for (int k = 0; k < 3; ++k) EXPECT_NEAR(now[k], computed[1 - i][k], 1e-9) << i << " " << k;
+    }
+    // Stored as computed, the pair is left as it is.
+    EXPECT_EQ(app::convertOldDocument(document), 1);
+    EXPECT_EQ(DEGetAttributeElement(pair, id(u"out_points"), 0), points[1]);
     DEDestroyObject(document);
 }
 

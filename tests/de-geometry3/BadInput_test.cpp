@@ -53,6 +53,12 @@ TEST_F(BadInput, HostileTextsCountsAndCyclesAreAnswered) {
         "(1,2,3,1)(nan,1,1,1)",
         "2000000000",
         "point3 line3",
+        // Reference solids: faces out of range, symbols built or not, a position far away.
+        "-5",
+        "2147483647",
+        "tr-cube",
+        "sm-st-dodeca",
+        "(0.5,0.25,0.25)(1e308,-1e308,nan)",
     };
     for (int target = 0; target < g3fuzz::kTargetCount; ++target) {
         for (int count = 0; count < 6; ++count) {

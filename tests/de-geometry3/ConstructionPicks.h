@@ -26,21 +26,24 @@ protected:
         static_cast<std::vector<sDEObject*>*>(user)->push_back(static_cast<sDEObject*>(object));
     }
 
-    // Offers the objects to the class's prototype as the document does; on
+    // Offers the objects to the class's prototype as the document does (with
+    // the event's pick list and the candidate's entry in it, when given); on
     // creation the relation is activated, linked and operated.
-    int offer(int classId, std::vector<sDEObject*> inputs, int flags = 0, int type = DE_EVENT_CLICK) {
+    int offer(int classId, std::vector<sDEObject*> inputs, int flags = 0, int type = DE_EVENT_CLICK,
+              DEPickList* picks = nullptr, int pickIndex = -1) {
         created.clear();
         feedback.clear();
         DEProcessInputEventInfo event{};
         event.type = type;
         event.flags = flags;
+        event.picks = picks;
         DEObjectEnumerator adder{&collect, &created};
         DEObjectEnumerator feedbackAdder{&collect, &feedback};
         pci = DEProcessConstructorInputInfo{};
         pci.nInput = static_cast<int>(inputs.size());
         pci.input = inputs.data();
         pci.event = &event;
-        pci.pickIndex = -1;
+        pci.pickIndex = pickIndex;
         pci.owner = figure;
         pci.preview = type == DE_EVENT_MOVE ? 1 : 0;
         pci.adder = &adder;

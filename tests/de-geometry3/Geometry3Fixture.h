@@ -5,6 +5,7 @@
 #ifndef OVX_TESTS_GEOMETRY3FIXTURE_H
 #define OVX_TESTS_GEOMETRY3FIXTURE_H
 
+#include <ovxde/DEEngine.h>
 #include <ovxde/DEIdentifiers.h>
 #include <ovxde/DEObject.h>
 #include <ovxde/DEObjectTree.h>
@@ -48,6 +49,17 @@ inline std::string xml(sDEObject* object) {
     DESerializeTreeRep(tree, &out);
     DEDestroyTreeRep(tree);
     return ovxtest::u8(text);
+}
+
+// A document text read into a new owner whose tasks have run; null when it
+// does not read.
+inline sDEObject* readBack(const std::string& saved) {
+    sDETreeRep* tree = DEParseTreeRepFromString(saved.data(), static_cast<int>(saved.size()));
+    if (tree == nullptr) return nullptr;
+    sDEObject* copy = DEParseObject(tree, nullptr, nullptr);
+    DEDestroyTreeRep(tree);
+    DEProcessTasks(1000);
+    return copy;
 }
 
 // The number of primitives of a kind a device received, and the vertices

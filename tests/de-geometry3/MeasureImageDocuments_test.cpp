@@ -115,12 +115,8 @@ TEST_F(MeasureImageDocuments, ImagesAndMeasuresSaveReloadAndSaveTheSame) {
     for (const char* element : {"<object_image_by_axis_and_angle_rotation3>", "<orientation>1</orientation>",
                                 "<computation_method>algebraic</computation_method>", "<distance_mark3>"})
         EXPECT_NE(saved.find(element), std::string::npos) << element;
-    sDETreeRep* tree = DEParseTreeRepFromString(saved.data(), static_cast<int>(saved.size()));
-    ASSERT_NE(tree, nullptr);
-    sDEObject* copy = DEParseObject(tree, nullptr, nullptr);
-    DEDestroyTreeRep(tree);
+    sDEObject* copy = g3test::readBack(saved);
     ASSERT_NE(copy, nullptr);
-    DEProcessTasks(1000);
     EXPECT_EQ(xml(copy), saved);
     std::vector<sDEObject*> read;
     DEObjectEnumerator list{&de::appendObjectToList, &read};

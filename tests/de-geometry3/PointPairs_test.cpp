@@ -258,6 +258,21 @@ TEST_F(PointPairsTest, ThreeSurfacesMeetInUpToTwoPoints) {
     EXPECT_EQ(DEProcessMessage(r, DE_ID_DOES_BELONG_TO, plane(0, 1, 0, 0)), 0);
     // No tool builds it.
     EXPECT_EQ(offer(DE_ID_POINTS_BY_THREE_SURFACES3, {a, b}), 0);
+    // A pick where the three meet makes it, whichever surface the pick lists
+    // first: spheres about (-1, 0, 0) and (1, 0, 0) of radius 2 and the plane
+    // y = 0 meet at (0, 0, +-sqrt(3)), on the pick's ray down the z axis.
+    sDEObject* left = sphere(-1, 0, 0, 2);
+    sDEObject* right = sphere(1, 0, 0, 2);
+    sDEObject* upright = plane(0, 1, 0, 0);
+    const std::vector<sDEObject*> orders[] = {
+        {upright, left, right}, {left, upright, right}, {left, right, upright}};
+    for (const auto& order : orders) {
+        EXPECT_EQ(pick(order[0], 6, order[0], order[1], order[2]), 1);
+        ASSERT_NE(entry.implicit[0], nullptr);
+        sDEObject* made = DEGetControllingRelation(entry.implicit[0]);
+        ASSERT_NE(made, nullptr);
+        EXPECT_EQ(DEGetClass(made), DE_ID_POINTS_BY_THREE_SURFACES3);
+    }
 }
 
 TEST_F(PointPairsTest, WrongElementCountsAreRefusedAndNeverLookedUp) {

@@ -111,6 +111,31 @@ TEST_F(SurfaceDocuments, EveryConstructionSavesReloadsAndSavesTheSame) {
              DE_ID_OUT_QUADRIC, DE_ID_QUADRIC3);
     relation(DE_ID_CONE_BY_CONIC_AND_POINT3, {{DE_ID_IN_POINT, {s}}, {DE_ID_IN_CONIC, {conic}}}, DE_ID_OUT_QUADRIC,
              DE_ID_QUADRIC3);
+    // Solids, their copies and cuts.
+    sDEObject* box = relation(DE_ID_BOX_BY_TWO_POINTS3, {{DE_ID_IN_POINTS, {p, q}}}, DE_ID_OUT_POLYNET,
+                              DE_ID_POLYNET3);
+    relation(DE_ID_TETRAHEDRON_BY_FOUR_POINTS3, {{DE_ID_IN_POINTS, {p, q, r, s}}}, DE_ID_OUT_POLYNET,
+             DE_ID_POLYNET3);
+    relation(DE_ID_POLYNET_BY_POLYGON_AND_POINT3, {{DE_ID_IN_SUBPLANE, {triangle}}, {DE_ID_IN_POINT, {s}}},
+             DE_ID_OUT_POLYNET, DE_ID_POLYNET3);
+    relation(DE_ID_POLYNET_PRODUCT_OF_SUBPLANE_AND_VECTOR3,
+             {{DE_ID_IN_SUBPLANE, {triangle}}, {DE_ID_IN_VECTOR, {vector}}}, DE_ID_OUT_POLYNET, DE_ID_POLYNET3);
+    relation(DE_ID_POLYNET_CONVEX_BY_N_POINTS3, {{DE_ID_IN_OBJECTS, {p, q, r, s, segment}}}, DE_ID_OUT_POLYNET,
+             DE_ID_POLYNET3);
+    sDEObject* copy3 = nullptr;
+    relation(DE_ID_POLYNET_COPY_BY_THREE_POINTS3, {{DE_ID_IN_POINTS, {s, r, q}}, {DE_ID_IN_POLYNET, {box}}},
+             DE_ID_OUT_POLYNET, DE_ID_POLYNET3, &copy3);
+    ASSERT_EQ(parseValue(copy3, u"TRUE", DE_ID_INVERT), 1);
+    relation(DE_ID_POLYNET_INTERSECTION_WITH_HALF_SPACE3,
+             {{DE_ID_IN_POINT, {s}}, {DE_ID_IN_PLANE, {pqr}}, {DE_ID_IN_POLYNET, {box}}}, DE_ID_OUT_POLYNET,
+             DE_ID_POLYNET3);
+    sDEObject* hidden = make(DE_ID_POINT3);
+    DESetObjectStateBits(hidden, DE_STATE_DEFINED | DE_STATE_NO_DISPLAY, DE_STATE_DEFINED | DE_STATE_NO_DISPLAY);
+    sDEObject* visibleCut = nullptr;
+    relation(DE_ID_POLYNET_INTERSECTION_WITH_VISIBLE_HALF_SPACE3,
+             {{DE_ID_IN_POINT, {hidden}}, {DE_ID_IN_PLANE, {pqr}}, {DE_ID_IN_POLYNET, {box}}}, DE_ID_OUT_POLYNET,
+             DE_ID_POLYNET3, &visibleCut);
+    ASSERT_EQ(parseValue(visibleCut, u"-3", DE_ID_ORIENTATION), 1);
     sDEObject* face = nullptr;
     relation(DE_ID_FACE_OF_POLYNET3, {{DE_ID_IN_POLYNET, {polynet}}}, DE_ID_OUT_SUBPLANE, DE_ID_SUBPLANE3, &face);
     ASSERT_EQ(parseValue(face, u"3", DE_ID_POSITION), 1);
@@ -125,14 +150,25 @@ TEST_F(SurfaceDocuments, EveryConstructionSavesReloadsAndSavesTheSame) {
 
     const std::string saved = xml(figure);
     for (const char* element : {"<plane_by_three_points3>", "<face_of_polynet3>", "<position>3</position>",
-                                "<polygon_by_n_coplanar_points3>", "<sphere_by_center_and_radius3>"})
+                                "<polygon_by_n_coplanar_points3>", "<sphere_by_center_and_radius3>",
+                                "<invert>true</invert>", "<orientation>-1</orientation>", "<box_by_two_points3>"})
         EXPECT_NE(saved.find(element), std::string::npos) << element;
-    sDETreeRep* tree = DEParseTreeRepFromString(saved.data(), static_cast<int>(saved.size()));
-    ASSERT_NE(tree, nullptr);
-    sDEObject* copy = DEParseObject(tree, nullptr, nullptr);
-    DEDestroyTreeRep(tree);
+    sDEObject* copy = g3test::readBack(saved);
     ASSERT_NE(copy, nullptr);
     DEProcessTasks(1000);
+    // A solid's text keeps the faces' places, not always their shapes: the
+    // solids read back are computed again, as an active document does.
+    for (int solidClass : {DE_ID_BOX_BY_TWO_POINTS3, DE_ID_TETRAHEDRON_BY_FOUR_POINTS3,
+                           DE_ID_POLYNET_BY_POLYGON_AND_POINT3, DE_ID_POLYNET_PRODUCT_OF_SUBPLANE_AND_VECTOR3,
+                           DE_ID_POLYNET_CONVEX_BY_N_POINTS3, DE_ID_POLYNET_COPY_BY_THREE_POINTS3,
+                           DE_ID_POLYNET_INTERSECTION_WITH_HALF_SPACE3,
+                           DE_ID_POLYNET_INTERSECTION_WITH_VISIBLE_HALF_SPACE3}) {
+        std::vector<sDEObject*> solids;
+        DEObjectEnumerator list{&de::appendObjectToList, &solids};
+        DEGetMembersMatchingClass(copy, solidClass, &list);
+        ASSERT_EQ(solids.size(), 1u) << solidClass;
+        DEProcessMessage(solids[0], DE_ID_OPERATE, nullptr);
+    }
     EXPECT_EQ(xml(copy), saved);
     // The planes are recomputed from the points read back.
     std::vector<sDEObject*> planes;

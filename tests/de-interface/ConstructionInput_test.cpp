@@ -44,6 +44,31 @@ int probeConstructorProc(sDEObject* object, int message, void* argument) {
     }
 }
 
+// A constructor that completes on its first pick with an object of its own
+// and keeps no input (flags bit 0), as a construction placed by a click does.
+constexpr int kPlacingConstructor = 9111;
+
+int placingConstructorProc(sDEObject* object, int message, void* argument) {
+    switch (message) {
+        case DE_ID_QUERY_CONSTRUCTOR_ACCEPTED_EVENTS:
+            return 1921;
+        case DE_ID_PROCESS_CONSTRUCTOR_INPUT: {
+            auto* pci = static_cast<DEProcessConstructorInputInfo*>(argument);
+            if (pci->nInput < 1) return 1;
+            pci->flags |= 1;
+            // A stand-in relation and its defined output.
+            for (int i = 0; i < 2; ++i) {
+                sDEObject* made = DECreateObject(DE_ID_REAL, pci->owner, nullptr);
+                DESetObjectStateBits(made, DE_STATE_DEFINED, DE_STATE_DEFINED);
+                pci->adder->callback(pci->adder->user, made);
+            }
+            return 2;
+        }
+        default:
+            return object_proc(object, message, argument);
+    }
+}
+
 class ConstructionInput : public iftest::InterfaceTest {
 protected:
     void SetUp() override {
@@ -175,6 +200,19 @@ TEST_F(ConstructionInput, TwoClicksMakeTwoFreePointsAndTheirLineInOneUndoStep) {
     EXPECT_EQ(objectCount(), baseline + 6);
     EXPECT_EQ(objectCount(DE_ID_LINE3), 1);
     EXPECT_EQ(objectCount(DE_ID_POINT3), 2);
+}
+
+TEST_F(ConstructionInput, AClickKeepingNoInputLeavesNoFreePointBehind) {
+    ASSERT_GT(DERegisterClass(kPlacingConstructor, DE_ID_OBJECT, 0, &placingConstructorProc), 0);
+    sDEObject* placing = DECreateObject(DE_ID_CONSTRUCTION_TOOL, document, nullptr);
+    ASSERT_NE(DECreateObject(kPlacingConstructor, placing, nullptr), nullptr);
+    state->activeTool = placing;
+    const int reals = objectCount(DE_ID_REAL);
+    EXPECT_EQ(send(1, 1, 2), 2);
+    EXPECT_EQ(objectCount(DE_ID_REAL), reals + 2);
+    EXPECT_EQ(objectCount(DE_ID_FREE_POINT_IN_SPACE3), 0);
+    EXPECT_EQ(objectCount(DE_ID_POINT3), 0);
+    EXPECT_TRUE(state->acceptedInputs.empty());
 }
 
 // Picks on a vector and a conic become the line of the vector, the point

@@ -11,9 +11,15 @@
 #include <ovxde/DETreeRep.h>
 #include <ovxde/DEXml.h>
 #include <ovxgeometry3/DEConstructions3.h>
+#include <ovxgeometry3/DEValues3.h>
 #include <ovxgeometry3/Geometry3Ids.h>
 #include <ovxinterface/DEInputEvents.h>
+#include <ovxmk/MKImages.h>
 #include <ovxmk/MKLinear.h>
+#include <ovxmk/MKNets.h>
+#include <ovxmk/MKSubsets.h>
+#include <ovxmk/MKSurfaceSubsets.h>
+#include <ovxmk/MKTransformations.h>
 
 #include <array>
 #include <cmath>
@@ -528,6 +534,17 @@ int memberCount(sDEObject* document, int classId) {
     return DEGetMembersMatchingClass(document, classId, &none);
 }
 
+std::vector<sDEObject*> listMembers(sDEObject* document, int classId) {
+    std::vector<sDEObject*> found;
+    DEObjectEnumerator collect{
+        [](void* user, void* o) {
+            static_cast<std::vector<sDEObject*>*>(user)->push_back(static_cast<sDEObject*>(o));
+        },
+        &found};
+    DEGetMembersMatchingClass(document, classId, &collect);
+    return found;
+}
+
 // A document whose workspace pass lists what the test says lies under the
 // pointer; every other message goes to the document class.
 constexpr int kPassDocument = 9172;
@@ -947,6 +964,7 @@ protected:
     sDEObject* freePoint(double x, double y, double z) { return iftest::freePoint(document, x, y, z); }
     sDEObject* line(sDEObject* from, sDEObject* to) { return iftest::lineThrough(document, from, to); }
     int members(int classId) { return memberCount(document, classId); }
+    std::vector<sDEObject*> membersOf(int classId) { return listMembers(document, classId); }
 
     // Window pixel (y downwards) of view coordinates (the figure's x and y).
     int px(double x) const { return static_cast<int>(std::lround(bx + (x / 10 + 0.5) * viewBox->width)); }
@@ -1106,13 +1124,7 @@ TEST_F(PickedEvents, TheShippedPointLineVectorAndCircleToolsBuildTheirClassesByC
         DEProcessTasks(1000);
     }
     // The point on the line lies under the click.
-    std::vector<sDEObject*> found;
-    DEObjectEnumerator e{
-        [](void* user, void* o) {
-            static_cast<std::vector<sDEObject*>*>(user)->push_back(static_cast<sDEObject*>(o));
-        },
-        &found};
-    DEGetMembersMatchingClass(document, DE_ID_FREE_POINT_ON_LINE3, &e);
+    const std::vector<sDEObject*> found = membersOf(DE_ID_FREE_POINT_ON_LINE3);
     ASSERT_EQ(found.size(), 1u);
     sDEObject* onLine = DEGetAttributeElement(found[0], DE_ID_OUT_POINT, 0);
     double xyz[3] = {9, 9, 9};
@@ -1190,13 +1202,7 @@ TEST_F(PickedEvents, TheConicAndIntersectionToolsBuildTheirClassesByClicks) {
     EXPECT_EQ(send(1, 1, 0), 1);
     EXPECT_EQ(send(1, std::sqrt(2.0), 1 - std::sqrt(2.0)), 2);
     DEProcessTasks(1000);
-    std::vector<sDEObject*> found;
-    DEObjectEnumerator e{
-        [](void* user, void* o) {
-            static_cast<std::vector<sDEObject*>*>(user)->push_back(static_cast<sDEObject*>(o));
-        },
-        &found};
-    DEGetMembersMatchingClass(document, DE_ID_POINTS_BY_LINE_AND_CONIC3, &e);
+    const std::vector<sDEObject*> found = membersOf(DE_ID_POINTS_BY_LINE_AND_CONIC3);
     ASSERT_EQ(found.size(), 1u);
     // The clicks fall on pixels: the points lie on the line, about 2 sqrt(3) apart.
     double x[2] = {0, 0};
@@ -1208,6 +1214,26 @@ TEST_F(PickedEvents, TheConicAndIntersectionToolsBuildTheirClassesByClicks) {
         x[i] = xyz[0];
     }
     EXPECT_NEAR(std::fabs(x[0] - x[1]), 2 * std::sqrt(3.0), 0.1);
+
+    // The line tool on either crossing takes the point of the pair there,
+    // the nearer one, and makes no point of its own.
+    state->activeTool = shippedTool(document, "line_by_two_points3_tool");
+    ASSERT_NE(state->activeTool, nullptr);
+    for (int side = 0; side < 2; ++side) {
+        sDEObject* crossing = DEGetAttributeElement(found[0], DE_ID_OUT_POINTS, side);
+        const int points = members(DE_ID_POINT3);
+        EXPECT_EQ(send(1, x[side], 0), 1) << side;
+        ASSERT_EQ(state->acceptedInputs.size(), 1u) << side;
+        EXPECT_EQ(state->acceptedInputs[0], crossing) << side;
+        EXPECT_EQ(send(1, 0, 3), 2) << side;
+        EXPECT_EQ(members(DE_ID_POINT3), points) << side;
+        int joining = 0;
+        for (sDEObject* join : membersOf(DE_ID_LINE_BY_TWO_POINTS3))
+            joining += DEGetAttributeElement(join, DE_ID_IN_POINTS, 0) == crossing &&
+                       DEGetAttributeElement(join, DE_ID_IN_POINTS, 1) == b;
+        EXPECT_EQ(joining, 1) << side;
+        DEProcessTasks(1000);
+    }
 }
 
 class SelectionCulling : public GLFramebufferTest {
@@ -1350,3 +1376,274 @@ TEST_F(SelectionCulling, LockedPointsPointsAtInfinityAndOtherKindsAreAlwaysDrawn
 }
 
 }  // namespace
+
+namespace {
+
+// The image of a segment under a reflection is drawn as its source is, at the
+// mirrored place, and nowhere else.
+TEST_F(PickedEvents, AReflectedSegmentIsDrawnWhereTheMirrorSendsIt) {
+    auto render = [&] {
+        DEGlrenderDocumentWorkspaceInfo info{layout.root, 1.0, 0, 0, 0, 0, 0, 0, kWidth, kHeight, kHeight,
+                                             nullptr, 0};
+        EXPECT_EQ(DEProcessMessage(document, DE_ID_GLRENDER_DOCUMENT_WORKSPACE, &info), 0);
+    };
+    auto pixel = [&](double x, double y) { return context->pixel(px(x), kHeight - 1 - py(y)); };
+    // Whether the column of pixels at x holds a drawn pixel within 0.3 of y.
+    auto drawnNear = [&](double x, double y) {
+        for (double dy = -0.3; dy <= 0.3; dy += 0.1) {
+            const std::vector<unsigned char> v = pixel(x, y + dy);
+            if (v[0] != 255 || v[1] != 255 || v[2] != 255) return true;
+        }
+        return false;
+    };
+    render();
+    ASSERT_FALSE(drawnNear(2, 1.5));
+    ASSERT_FALSE(drawnNear(2, -1.5));
+
+    // A segment from (1, 1.5) to (3, 1.5), reflected in the line through p and a (the x axis).
+    freePoint(1, 1.5, 0);
+    freePoint(3, 1.5, 0);
+    DEAssignIDToMembers(document);
+    DEProcessTasks(1000);
+    state->activeTool = shippedTool(document, "segment_by_two_points3_tool");
+    ASSERT_NE(state->activeTool, nullptr);
+    EXPECT_EQ(send(1, 1, 1.5), 1);
+    EXPECT_EQ(send(1, 3, 1.5), 2);
+    DEProcessTasks(1000);
+    std::vector<sDEObject*> found = membersOf(DE_ID_SEGMENT_BY_TWO_POINTS3);
+    ASSERT_EQ(found.size(), 1u);
+    sDEObject* segment = DEGetAttributeElement(found[0], DE_ID_OUT_SUBLINE, 0);
+    ASSERT_NE(segment, nullptr);
+
+    state->activeTool = shippedTool(document, "object_image_by_line_reflection3_tool");
+    ASSERT_NE(state->activeTool, nullptr);
+    EXPECT_EQ(send(1, -2, 0), 1);
+    ASSERT_EQ(state->acceptedInputs.size(), 1u);
+    EXPECT_EQ(state->acceptedInputs[0], pa);
+    EXPECT_EQ(send(1, 2, 1.5), 2);
+    DEProcessTasks(1000);
+    found = membersOf(DE_ID_OBJECT_IMAGE_BY_LINE_REFLECTION3);
+    ASSERT_EQ(found.size(), 1u);
+    EXPECT_EQ(DEGetAttributeElement(found[0], DE_ID_IN_OBJECT, 0), segment);
+    sDEObject* image = DEGetAttributeElement(found[0], DE_ID_OUT_OBJECT, 0);
+    ASSERT_NE(image, nullptr);
+    EXPECT_EQ(DEGetClass(image), DEGetClass(segment));
+    EXPECT_GT(DECheckObjectStateBits(image, DE_STATE_DEFINED, DE_STATE_DEFINED), 0);
+    DESubline3Info info{};
+    ASSERT_EQ(DEProcessMessage(image, DE_ID_GET_SUBLINE3_INFO, &info), 1);
+    EXPECT_EQ(info.type, DE_SUBLINE3_SEGMENT);
+
+    // Source and image are drawn along their length, nothing beyond the image's ends.
+    render();
+    for (double x : {1.5, 2.0, 2.5}) {
+        EXPECT_TRUE(drawnNear(x, 1.5)) << x;
+        EXPECT_TRUE(drawnNear(x, -1.5)) << x;
+    }
+    EXPECT_FALSE(drawnNear(3.6, -1.5));
+    EXPECT_FALSE(drawnNear(0.4, -1.5));
+}
+
+}  // namespace
+
+namespace {
+
+// The kernel's function of that name, from the engine's kernel table.
+#define KERNEL(name) DEMathKernelFunction<decltype(&::name)>(DEGetMathKernelInstance(), MK_SLOT_##name)
+
+// A kernel point at (x, y, z); the caller destroys it.
+sMKPoint3* kernelPoint(double x, double y, double z) {
+    sMKPoint3* p = KERNEL(MKCreatePoint3)();
+    const double c[4] = {x, y, z, 1};
+    KERNEL(MKSetPointDoubleCoordinates3)(c, p);
+    return p;
+}
+
+std::vector<double> placeOf(sDEObject* point) {
+    double xyz[3] = {0, 0, 0};
+    EXPECT_EQ(DEProcessMessage(point, DE_ID_GET_AFFINE_DOUBLE_COORDINATES, xyz), 1);
+    return {xyz[0], xyz[1], xyz[2]};
+}
+
+// Regions and polyhedra drawn from their values (no construction behind
+// them), and spheres made by their constructions, picked through the view.
+class PickedSolids : public PickedEvents {
+protected:
+    // A triangle value through three places.
+    sDEObject* triangle(const double (&corners)[3][3]) {
+        sDEObject* region = DECreateObject(DE_ID_SUBPLANE3, document, nullptr);
+        DESubplane3Info info{};
+        DEProcessMessage(region, DE_ID_GET_SUBPLANE3_INFO, &info);
+        sMKPoint3* p[3];
+        for (int i = 0; i < 3; ++i) p[i] = kernelPoint(corners[i][0], corners[i][1], corners[i][2]);
+        int symbol[2] = {0, 0};
+        info.type = KERNEL(MKGetTriangleByThreePoints3)(p[0], p[1], p[2], info.plane, info.subset, symbol);
+        for (sMKPoint3* h : p) KERNEL(MKDestroyPoint3)(h);
+        EXPECT_GT(info.type, 0);
+        EXPECT_EQ(DEProcessMessage(region, DE_ID_SET_SUBPLANE3_INFO, &info), 1);
+        DESetObjectStateBits(region, DE_STATE_DEFINED, DE_STATE_DEFINED);
+        DEAssignID(region);
+        return region;
+    }
+    // The reference cube, shrunk to 0.4 and moved by (2.5, -2, 0), off the
+    // fixture's lines, drawn with its faces.
+    sDEObject* cube() {
+        sDEObject* net = DECreateObject(DE_ID_POLYNET3, document, nullptr);
+        DEPolynet3Info info{};
+        DEProcessMessage(net, DE_ID_GET_POLYNET3_INFO, &info);
+        const int symbol = 2;
+        EXPECT_GE(KERNEL(MKGetReferencePolyhedron3)(&symbol, info.net), 1);
+        sMKTransfo3* move = KERNEL(MKCreateTransfo3)();
+        const double m[16] = {0.4, 0, 0, 0, 0, 0.4, 0, 0, 0, 0, 0.4, 0, 2.5, -2, 0, 1};
+        EXPECT_GE(KERNEL(MKSetTransfoDoubleMatrix3)(m, move), 0);
+        EXPECT_GE(KERNEL(MKGetNetImage3)(move, info.net, info.net), 1);
+        KERNEL(MKDestroyTransfo3)(move);
+        info.referenceSymbol = symbol;
+        EXPECT_EQ(DEProcessMessage(net, DE_ID_SET_POLYNET3_INFO, &info), 1);
+        DESetObjectStateBits(net, DE_STATE_DEFINED, DE_STATE_DEFINED);
+        withFaces(net);
+        DEAssignID(net);
+        return net;
+    }
+    void withFaces(sDEObject* surface) {
+        v3test::setOne(surface, DE_ID_SURFACE_STYLE, ovxtest::makeInt(document, 1));
+    }
+    // The places of the corners of a net.
+    std::vector<std::vector<double>> corners(sDEObject* net) {
+        DEPolynet3Info info{};
+        DEProcessMessage(net, DE_ID_GET_POLYNET3_INFO, &info);
+        std::vector<std::vector<double>> out;
+        sMKPoint3* p = kernelPoint(0, 0, 0);
+        for (int face = 0; face < 6; ++face)
+            for (int vertex = 0; vertex < 4; ++vertex) {
+                if (KERNEL(MKGetNetVertex3)(info.net, face, vertex, p) < 1) continue;
+                double h[4];
+                KERNEL(MKGetPointDoubleCoordinates3)(p, h);
+                out.push_back({h[0] / h[3], h[1] / h[3], h[2] / h[3]});
+            }
+        KERNEL(MKDestroyPoint3)(p);
+        return out;
+    }
+};
+
+TEST_F(PickedSolids, ALineThroughATriangleCornerAndACubeCorner) {
+    const double corners3[3][3] = {{-4, 2, 0}, {-2, 2.5, 0}, {-3.5, 3.5, 0}};
+    triangle(corners3);
+    sDEObject* net = cube();
+    // The cube corner nearest the eye and the pointer's upper right.
+    std::vector<double> corner;
+    for (const auto& c : corners(net))
+        if (corner.empty() || c[0] + c[1] + c[2] > corner[0] + corner[1] + corner[2]) corner = c;
+    ASSERT_EQ(corner.size(), 3u);
+    DEProcessTasks(1000);
+
+    state->activeTool = shippedTool(document, "line_by_two_points3_tool");
+    ASSERT_NE(state->activeTool, nullptr);
+    EXPECT_EQ(send(1, -4, 2), 1);
+    ASSERT_EQ(state->acceptedInputs.size(), 1u);
+    EXPECT_EQ(send(1, corner[0], corner[1]), 2);
+    DEProcessTasks(1000);
+    const std::vector<sDEObject*> onTriangle = membersOf(DE_ID_VERTEX_OF_SUBPLANE3);
+    const std::vector<sDEObject*> onCube = membersOf(DE_ID_VERTEX_OF_POLYNET3);
+    ASSERT_EQ(onTriangle.size(), 1u);
+    ASSERT_EQ(onCube.size(), 1u);
+    sDEObject* first = DEGetAttributeElement(onTriangle[0], DE_ID_OUT_POINT, 0);
+    sDEObject* second = DEGetAttributeElement(onCube[0], DE_ID_OUT_POINT, 0);
+    const std::vector<double> a = placeOf(first), b = placeOf(second);
+    for (int i = 0; i < 3; ++i) EXPECT_NEAR(a[i], corners3[0][i], 1e-9) << i;
+    // The view looks straight down the cube's vertical edges: the corner is
+    // one of the two under the pointer.
+    EXPECT_NEAR(b[0], corner[0], 1e-9);
+    EXPECT_NEAR(b[1], corner[1], 1e-9);
+    EXPECT_TRUE(std::fabs(b[2] - corner[2]) < 1e-9 || std::fabs(b[2] - (corner[2] - 2)) < 1e-9) << b[2];
+    int joining = 0;
+    for (sDEObject* line : membersOf(DE_ID_LINE_BY_TWO_POINTS3))
+        joining += DEGetAttributeElement(line, DE_ID_IN_POINTS, 0) == first &&
+                   DEGetAttributeElement(line, DE_ID_IN_POINTS, 1) == second;
+    EXPECT_EQ(joining, 1);
+}
+
+TEST_F(PickedSolids, ASegmentFromAPointSlidingOnACubeEdge) {
+    sDEObject* net = cube();
+    std::vector<double> corner;
+    for (const auto& c : corners(net))
+        if (corner.empty() || c[0] + c[1] + c[2] > corner[0] + corner[1] + corner[2]) corner = c;
+    ASSERT_EQ(corner.size(), 3u);
+    DEProcessTasks(1000);
+    // The middle of the top face's edge from its right corner (3.91, -2) to its
+    // upper one (2.5, -0.59).
+    const double x = 2.5 + 1.4142 * 0.5, y = -2 + 1.4142 * 0.5;
+    state->activeTool = shippedTool(document, "segment_by_two_points3_tool");
+    ASSERT_NE(state->activeTool, nullptr);
+    EXPECT_EQ(send(1, x, y), 1);
+    EXPECT_EQ(send(1, -3, 3), 2);
+    DEProcessTasks(1000);
+    const std::vector<sDEObject*> edges = membersOf(DE_ID_EDGE_OF_POLYNET3);
+    ASSERT_EQ(edges.size(), 1u);
+    sDEObject* edge = DEGetAttributeElement(edges[0], DE_ID_OUT_SUBLINE, 0);
+    const std::vector<sDEObject*> sliding = membersOf(DE_ID_FREE_POINT_ON_LINE3);
+    ASSERT_EQ(sliding.size(), 1u);
+    EXPECT_EQ(DEGetAttributeElement(sliding[0], DE_ID_IN_LINE, 0), edge);
+    sDEObject* end = DEGetAttributeElement(sliding[0], DE_ID_OUT_POINT, 0);
+    const std::vector<double> at = placeOf(end);
+    EXPECT_NEAR(at[0] + at[1], corner[0] + corner[1], 1e-9);
+    EXPECT_NEAR(at[2], corner[2], 1e-9);
+    EXPECT_NEAR(at[0], x, 0.2);
+    const std::vector<sDEObject*> segments = membersOf(DE_ID_SEGMENT_BY_TWO_POINTS3);
+    ASSERT_EQ(segments.size(), 1u);
+    EXPECT_EQ(DEGetAttributeElement(segments[0], DE_ID_IN_POINTS, 0), end);
+}
+
+TEST_F(PickedSolids, TwoSpheresAndAPlanePickedAtOnePoint) {
+    // Spheres about (2, 1, 0) and (4, 1, 0) of radius sqrt(2) meet in the circle
+    // x = 3, (y - 1)^2 + z^2 = 1; the plane z = 0.5 crosses it at (3, 1 +- sqrt(3)/2, 0.5).
+    auto sphere = [&](double cx) {
+        sDEObject* relation = DECreateObject(DE_ID_SPHERE_BY_CENTER_AND_POINT3, document, nullptr);
+        sDEObject* output = DECreateObject(DE_ID_QUADRIC3, document, nullptr);
+        sDEObject* centre = freePoint(cx, 1, 0);
+        sDEObject* through = freePoint(cx + 1, 1, 1);
+        DESetAttribute(relation, DE_ID_IN_CENTER, 1, &centre);
+        DESetAttribute(relation, DE_ID_IN_POINT, 1, &through);
+        DESetAttribute(relation, DE_ID_OUT_QUADRIC, 1, &output);
+        DEProcessMessage(relation, DE_ID_CREATE_LINKS, nullptr);
+        EXPECT_GE(DEProcessMessage(relation, DE_ID_OPERATE, nullptr), 0);
+        withFaces(output);
+        return output;
+    };
+    sDEObject* s1 = sphere(2);
+    sDEObject* s2 = sphere(4);
+    sDEObject* plane = nullptr;
+    {
+        sDEObject* relation = DECreateObject(DE_ID_PLANE_BY_THREE_POINTS3, document, nullptr);
+        plane = DECreateObject(DE_ID_PLANE3, document, nullptr);
+        sDEObject* three[3] = {freePoint(-4, -3, 0.5), freePoint(-2, -3, 0.5), freePoint(-4, -1, 0.5)};
+        DESetAttribute(relation, DE_ID_IN_POINTS, 3, three);
+        DESetAttribute(relation, DE_ID_OUT_PLANE, 1, &plane);
+        DEProcessMessage(relation, DE_ID_CREATE_LINKS, nullptr);
+        EXPECT_GE(DEProcessMessage(relation, DE_ID_OPERATE, nullptr), 0);
+        withFaces(plane);
+    }
+    DEAssignIDToMembers(document);
+    DEProcessTasks(1000);
+
+    // The line tool takes the point where the three meet, nearer the pointer.
+    state->activeTool = shippedTool(document, "line_by_two_points3_tool");
+    ASSERT_NE(state->activeTool, nullptr);
+    EXPECT_EQ(send(1, 3, 1 + std::sqrt(3.0) / 2), 1);
+    const std::vector<sDEObject*> made = membersOf(DE_ID_POINTS_BY_THREE_SURFACES3);
+    ASSERT_EQ(made.size(), 1u);
+    std::set<sDEObject*> inputs;
+    for (int i = 0; i < 3; ++i) inputs.insert(DEGetAttributeElement(made[0], DE_ID_IN_SURFACES, i));
+    EXPECT_EQ(inputs, (std::set<sDEObject*>{s1, s2, plane}));
+    ASSERT_EQ(state->acceptedInputs.size(), 1u);
+    sDEObject* meeting = state->acceptedInputs[0];
+    EXPECT_TRUE(meeting == DEGetAttributeElement(made[0], DE_ID_OUT_POINTS, 0) ||
+                meeting == DEGetAttributeElement(made[0], DE_ID_OUT_POINTS, 1));
+    const std::vector<double> at = placeOf(meeting);
+    EXPECT_NEAR(at[0], 3, 1e-9);
+    EXPECT_NEAR(at[1], 1 + std::sqrt(3.0) / 2, 1e-9);
+    EXPECT_NEAR(at[2], 0.5, 1e-9);
+}
+
+}  // namespace
+
+#undef KERNEL

@@ -5,6 +5,8 @@
 #include <ovxde/DEConsole.h>
 #include <ovxde/DEObject.h>
 
+#include <cstddef>
+
 // get_tool_info (zeroed by the asker).
 struct DEToolInfo {
     sDEObject* text;  // string
@@ -41,5 +43,40 @@ struct DEOpenTextEditorInfo {
     int x;                 // where the editor opens, pixels relative to the label
     int y;
 };
+
+// process_expression_window_input, from the expression palette to the
+// expression tool.
+struct DEProcessExpressionWindowInputInfo {
+    int action;           // 0 the text changed, 1 only the cursor moved
+    const DEWChar* text;  // action 0; null for action 1
+    int cursor;
+};
+
+// update_expression_window_state, from the expression tool to the palette.
+#define DE_EXPRESSION_STATE_TEXT 0x1
+#define DE_EXPRESSION_STATE_RESULT 0x2
+#define DE_EXPRESSION_STATE_CURSOR 0x4
+#define DE_EXPRESSION_STATE_VALID 0x8
+#define DE_EXPRESSION_STATE_EDITING 0x10
+struct DEUpdateExpressionWindowStateInfo {
+    int flags;              // which fields below are present
+    int cursor;             // below 0: the end of the text
+    const DEWChar* text;    // the formula, letters standing for inputs
+    const DEWChar* result;  // the value as rich text
+    bool valid;             // the result is defined: commit enabled
+    bool editing;           // an existing result is being edited: edit mode
+};
+
+#if defined(__LP64__) || defined(_WIN64)
+static_assert(sizeof(DEOpenTextEditorInfo) == 32 && offsetof(DEOpenTextEditorInfo, textOwner) == 16,
+              "DEOpenTextEditorInfo layout");
+static_assert(sizeof(DEProcessExpressionWindowInputInfo) == 24 &&
+                  offsetof(DEProcessExpressionWindowInputInfo, cursor) == 16,
+              "DEProcessExpressionWindowInputInfo layout");
+static_assert(sizeof(DEUpdateExpressionWindowStateInfo) == 32 &&
+                  offsetof(DEUpdateExpressionWindowStateInfo, valid) == 24 &&
+                  offsetof(DEUpdateExpressionWindowStateInfo, editing) == 25,
+              "DEUpdateExpressionWindowStateInfo layout");
+#endif
 
 #endif

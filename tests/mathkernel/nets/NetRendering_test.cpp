@@ -33,7 +33,9 @@ TEST_F(NetTest, CubeEdgesCornersAndTriangles) {
     EXPECT_EQ(triangles.groups[3], 6);
     EXPECT_EQ(triangles.vertices[3], 72);
     for (const RecordedCommand& c : triangles.commands) {
-        if (c.command == MK_GRAPHIC_BEGIN) EXPECT_EQ(c.third, 0);
+        if (c.command == MK_GRAPHIC_BEGIN) {
+            EXPECT_EQ(c.third, 0);
+        }
         if (c.command != MK_GRAPHIC_VERTEX) continue;
         ASSERT_EQ(c.attributes.size(), 2u);
         ASSERT_EQ(c.point.size(), 4u);

@@ -86,13 +86,19 @@ TEST_F(NetTest, BuiltSolidsAreClosedFoldedAndPlaced) {
         for (int f = 0; f < b.faces; ++f)
             for (int v = 0; !vertex(n.get(), f, v).empty(); ++v) {
                 const auto p = vertex(n.get(), f, v);
-                if (f == 0) EXPECT_NEAR(p[2], 0.0, 1e-12);
+                if (f == 0) {
+                    EXPECT_NEAR(p[2], 0.0, 1e-12);
+                }
                 minZ = std::min(minZ, p[2]);
                 maxZ = std::max(maxZ, p[2]);
             }
-        if (b.answer == 4) EXPECT_LT(maxZ, 1e-9);
+        if (b.answer == 4) {
+            EXPECT_LT(maxZ, 1e-9);
+        }
         EXPECT_LT(minZ, -1.0);
-        if (b.volume > 0) EXPECT_NEAR(volume(n.get()), b.volume, 1e-9 * b.volume);
+        if (b.volume > 0) {
+            EXPECT_NEAR(volume(n.get()), b.volume, 1e-9 * b.volume);
+        }
     }
 }
 

@@ -1,0 +1,351 @@
+// The expression tool through the document's input path: clicked numbers
+// become letters of the formula, the palette is told the text and the value,
+// Return makes the computed number and its label in one undo step, a double
+// click on a result edits its formula.
+#include <ovxbase/BaseIds.h>
+#include <ovxbase/DELayoutTree.h>
+#include <ovxbase/DEValues.h>
+#include <ovxde/DEIdentifiers.h>
+#include <ovxgeometry3/Geometry3Ids.h>
+#include <ovxinterface/DETools.h>
+
+#include <string>
+#include <vector>
+
+#include "Document.h"
+#include "FakeTextKit.h"
+#include "FigureBuilders.h"
+#include "InterfaceFixture.h"
+#include "InterfaceSupport.h"
+#include "PickEvents.h"
+
+namespace {
+
+constexpr int kToolHolderClass = 9501;
+constexpr int kPaletteClass = 9502;
+constexpr int kPickObjectItself = 1;
+constexpr int kPickLabel = 20;
+
+// What the tool last told the palette, field by field.
+struct PaletteRecord {
+    int updates = 0;
+    int shows = 0;
+    int hides = 0;
+    std::u16string text;
+    std::u16string result;
+    int cursor = 0;
+    bool valid = false;
+    bool editing = false;
+};
+
+PaletteRecord& paletteRecord() {
+    static PaletteRecord record;
+    return record;
+}
+
+sDEObject*& palette() {
+    static sDEObject* object = nullptr;
+    return object;
+}
+
+int paletteProc(sDEObject* object, int message, void* argument) {
+    PaletteRecord& r = paletteRecord();
+    if (message == DE_ID_UPDATE_EXPRESSION_WINDOW_STATE) {
+        auto* info = static_cast<const DEUpdateExpressionWindowStateInfo*>(argument);
+        ++r.updates;
+        if (info->flags & DE_EXPRESSION_STATE_TEXT) r.text = info->text;
+        if (info->flags & DE_EXPRESSION_STATE_RESULT) r.result = info->result;
+        if (info->flags & DE_EXPRESSION_STATE_CURSOR) r.cursor = info->cursor;
+        if (info->flags & DE_EXPRESSION_STATE_VALID) r.valid = info->valid;
+        if (info->flags & DE_EXPRESSION_STATE_EDITING) r.editing = info->editing;
+        return 1;
+    }
+    if (message == DE_ID_SHOW_WINDOW) ++r.shows;
+    if (message == DE_ID_HIDE_WINDOW) ++r.hides;
+    return object_proc(object, message, argument);
+}
+
+// The tool's owner answers get_expression_window as the application does.
+int holderProc(sDEObject* object, int message, void* argument) {
+    if (message == DE_ID_GET_EXPRESSION_WINDOW) {
+        static_cast<DEObjectResultInfo*>(argument)->object = palette();
+        return 1;
+    }
+    if (message == DE_ID_QUERY_ACCEPT_MEMBER) return 1;
+    return object_proc(object, message, argument);
+}
+
+class ExpressionToolTest : public iftest::InterfaceTest {
+protected:
+    bool registerBeforeGeometry() override { return iftest::registerFakeTextKit(); }
+    void SetUp() override {
+        iftest::InterfaceTest::SetUp();
+        paletteRecord() = PaletteRecord{};
+        ASSERT_GT(DERegisterClass(kToolHolderClass, DE_ID_OBJECT, 0, &holderProc), 0);
+        ASSERT_GT(DERegisterClass(kPaletteClass, DE_ID_OBJECT, 0, &paletteProc), 0);
+        document = makeDocument();
+        ASSERT_NE(document, nullptr);
+        state = de::documentOf(document);
+        ASSERT_NE(DECreateObject(DE_ID_PAGE, document, nullptr), nullptr);
+        view = DECreateObject(DE_ID_GVIEW3, document, nullptr);
+        ASSERT_NE(view, nullptr);
+        DESetAttribute(document, DE_ID_ACTIVE_VIEW, 1, &view);
+        viewBox.object = view;
+        viewBox.width = 400;
+        viewBox.height = 300;
+        palette() = DECreateObject(kPaletteClass, application, nullptr);
+        holder = DECreateObject(kToolHolderClass, application, nullptr);
+        tool = DECreateObject(DE_ID_EXPRESSION_TOOL, holder, nullptr);
+        ASSERT_NE(tool, nullptr);
+        state->activeTool = tool;
+        ASSERT_GE(DEProcessMessage(document, DE_ID_MARK_DOCUMENT_RECOVERY_STATE, nullptr), 0);
+    }
+    void TearDown() override {
+        if (state != nullptr) state->activeTool = nullptr;
+        if (holder != nullptr) DEDestroyObject(holder);
+        palette() = nullptr;
+        iftest::InterfaceTest::TearDown();
+    }
+
+    sDEObject* number(double value) {
+        sDEObject* real = DECreateObject(DE_ID_REAL, document, nullptr);
+        DEProcessMessage(real, DE_ID_SET_REAL_DOUBLE_VALUE, &value);
+        DESetObjectStateBits(real, DE_STATE_DEFINED, DE_STATE_DEFINED);
+        DEAssignID(real);
+        return real;
+    }
+    // A label showing a point, picked on the facet named facet.
+    sDEObject* pointLabel(sDEObject* point) {
+        sDEObject* relation = DECreateObject(DE_ID_FREE_LABEL, document, nullptr);
+        sDEObject* label = DECreateObject(DE_ID_GLABEL, document, nullptr);
+        DESetAttribute(relation, DE_ID_IN_TARGET, 1, &point);
+        DESetAttribute(relation, DE_ID_IN_VIEW, 1, &view);
+        DESetAttribute(relation, DE_ID_OUT_LABEL, 1, &label);
+        DEProcessMessage(relation, DE_ID_CREATE_LINKS, nullptr);
+        DEProcessMessage(relation, DE_ID_OPERATE, nullptr);
+        DEAssignID(relation);
+        DEAssignID(label);
+        return label;
+    }
+    int send(int type, sDEObject* picked, int kind = kPickObjectItself, const DEWChar* facet = nullptr) {
+        DEPickInfo pick = iftest::pickOfNothing();
+        if (picked != nullptr) {
+            pick.kind = kind;
+            pick.object = picked;
+            if (facet != nullptr) pick.facet = DEGetStringIndex(facet, 1);
+        }
+        return iftest::sendPickEvent(document, type, pick, 0, 0, -1, 0, &viewBox);
+    }
+    int click(sDEObject* picked, int kind = kPickObjectItself, const DEWChar* facet = nullptr) {
+        return send(DE_EVENT_CLICK, picked, kind, facet);
+    }
+    int pressReturn() { return iftest::sendPickEvent(document, iftest::kKeyEvent, {}, 0, 0, DE_KEY_RETURN); }
+    int type(const std::u16string& text) {
+        DEProcessExpressionWindowInputInfo info{0, text.c_str(), static_cast<int>(text.size())};
+        return DEProcessMessage(tool, DE_ID_PROCESS_EXPRESSION_WINDOW_INPUT, &info);
+    }
+    std::vector<sDEObject*> members(int classId) { return de::membersOfClass(document, classId); }
+    int undoSteps() {
+        DEOperateDocumentStackInfo info{1, 0};
+        return DEProcessMessage(document, DE_ID_GET_DOCUMENT_STACK_SIZE, &info);
+    }
+    static double valueOf(sDEObject* real) {
+        double value = 0;
+        DEProcessMessage(real, DE_ID_GET_REAL_DOUBLE_VALUE, &value);
+        return value;
+    }
+    std::u16string letterOf(sDEObject* object) {
+        de::TextSink name;
+        DEGetExpressionInputVarNameInfo info{object, name.stream()};
+        return DEProcessMessage(document, DE_ID_GET_EXPRESSION_INPUT_VAR_NAME, &info) == 1 ? name.text : u"-";
+    }
+    // Return makes a number of that value over those inputs: the number, or
+    // null when it did not.
+    sDEObject* returnMakes(double value, const std::vector<sDEObject*>& inputs) {
+        EXPECT_EQ(pressReturn(), 2);
+        sDEObject* result = lastResult();
+        if (result == nullptr) return nullptr;
+        EXPECT_DOUBLE_EQ(valueOf(result), value);
+        sDEObject* instance = DEGetControllingRelation(result);
+        std::vector<sDEObject*> used;
+        for (int i = 0; i < DEGetAttributeSize(instance, DE_ID_IN_OBJECTS); ++i)
+            used.push_back(DEGetAttributeElement(instance, DE_ID_IN_OBJECTS, i));
+        EXPECT_EQ(used, inputs);
+        return result;
+    }
+    // The number made by the last Return.
+    sDEObject* lastResult() {
+        std::vector<sDEObject*> made = members(DE_ID_EXPRESSION_INSTANCE);
+        return made.empty() ? nullptr : DEGetAttributeElement(made.back(), DE_ID_OUT_REAL, 0);
+    }
+
+    DEBoxHierarchy viewBox{};
+    sDEObject* document = nullptr;
+    sDEObject* view = nullptr;
+    sDEObject* holder = nullptr;
+    sDEObject* tool = nullptr;
+    de::Document* state = nullptr;
+};
+
+TEST_F(ExpressionToolTest, TypedFormulasAreEvaluatedAndALoneLetterWithoutInputsIsAName) {
+    struct Case {
+        const char16_t* text;
+        bool valid;
+    } cases[] = {{u"2*3", true}, {u"a", false}, {u"1/", false}, {u"", false}};
+    for (const Case& c : cases) {
+        EXPECT_EQ(type(c.text), 1);
+        EXPECT_EQ(paletteRecord().text, c.text);
+        EXPECT_EQ(paletteRecord().valid, c.valid) << std::string(c.text, c.text + paletteRecord().text.size());
+    }
+    type(u"2*3");
+    EXPECT_NE(paletteRecord().result.find(u"6"), std::u16string::npos);
+    const DEProcessExpressionWindowInputInfo bad{7, nullptr, 0};
+    EXPECT_EQ(DEProcessMessage(tool, DE_ID_PROCESS_EXPRESSION_WINDOW_INPUT, const_cast<DEProcessExpressionWindowInputInfo*>(&bad)), 0);
+    EXPECT_EQ(DEProcessMessage(tool, DE_ID_PROCESS_EXPRESSION_WINDOW_INPUT, nullptr), -1);
+}
+
+TEST_F(ExpressionToolTest, ANumberAndALabelFacetBecomeLettersTheKernelReadsAsVariables) {
+    sDEObject* n = number(2);
+    sDEObject* point = iftest::freePoint(document, 3, 4, 5);
+    DEAssignID(point);
+    sDEObject* label = pointLabel(point);
+    EXPECT_EQ(click(n), 1);
+    EXPECT_EQ(paletteRecord().text, u"a");
+    type(u"a+");
+    // A label without a picked facet is refused.
+    EXPECT_EQ(click(label, kPickLabel), 0);
+    EXPECT_EQ(click(label, kPickLabel, u"y"), 1);
+    EXPECT_EQ(paletteRecord().text, u"a+b_y");
+    EXPECT_EQ(paletteRecord().cursor, 5);
+    EXPECT_TRUE(paletteRecord().valid);
+    EXPECT_NE(paletteRecord().result.find(u"6"), std::u16string::npos) << std::string(paletteRecord().result.begin(), paletteRecord().result.end());
+    EXPECT_EQ(letterOf(n), u"a");
+    EXPECT_EQ(letterOf(point), u"b");
+    EXPECT_EQ(letterOf(view), u"-");
+
+    ASSERT_GE(DEProcessMessage(document, DE_ID_MARK_DOCUMENT_RECOVERY_STATE, nullptr), 0);
+    const int steps = undoSteps();
+    const std::size_t labels = members(DE_ID_FREE_LABEL).size();
+    sDEObject* result = returnMakes(6.0, {n, point});
+    ASSERT_NE(result, nullptr);
+    sDEObject* instance = DEGetControllingRelation(result);
+    sDEObject* expression = DEGetAttributeElement(instance, DE_ID_IN_EXPRESSION, 0);
+    std::u16string formula;
+    de::appendTextFacet(expression, u"expr", formula);
+    EXPECT_NE(formula.find(u"$0"), std::u16string::npos);
+    EXPECT_NE(formula.find(u"$1.y"), std::u16string::npos);
+    // The label of the new number, and every new object has an id.
+    sDEObject* relation = nullptr;
+    for (sDEObject* r : members(DE_ID_FREE_LABEL))
+        if (DEGetAttributeElement(r, DE_ID_IN_TARGET, 0) == result) relation = r;
+    ASSERT_NE(relation, nullptr);
+    EXPECT_EQ(members(DE_ID_FREE_LABEL).size(), labels + 1);
+    sDEObject* made = DEGetAttributeElement(relation, DE_ID_OUT_LABEL, 0);
+    EXPECT_NE(iftest::markupOf(made).find(u"facet=x precision=2 approx=1"), std::u16string::npos);
+    for (sDEObject* object : {instance, result, expression, relation, made}) EXPECT_NE(DEGetID(object), 0);
+    EXPECT_EQ(undoSteps(), steps + 1);
+    EXPECT_TRUE(paletteRecord().text.empty());
+    EXPECT_EQ(DEGetOwner(result), document);
+
+    DEOperateDocumentStackInfo undo{1, 1};
+    ASSERT_EQ(DEProcessMessage(document, DE_ID_OPERATE_DOCUMENT_STACK, &undo), 1);
+    EXPECT_EQ(members(DE_ID_FREE_LABEL).size(), labels);
+    EXPECT_TRUE(members(DE_ID_EXPRESSION_INSTANCE).empty());
+}
+
+TEST_F(ExpressionToolTest, DroppedInputsAreRenumberedAtReturn) {
+    sDEObject* first = number(2);
+    sDEObject* second = number(5);
+    click(first);
+    type(u"a+");
+    click(second);
+    EXPECT_EQ(paletteRecord().text, u"a+b");
+    type(u"b*2");  // the first input's letter is gone
+    sDEObject* result = returnMakes(10.0, {second});
+    ASSERT_NE(result, nullptr);
+    // Edited again, the remaining input is lettered a.
+    EXPECT_EQ(send(DE_EVENT_DOUBLE_CLICK, result), 1);
+    EXPECT_TRUE(paletteRecord().editing);
+    EXPECT_EQ(paletteRecord().text.find(u'b'), std::u16string::npos);
+    EXPECT_NE(paletteRecord().text.find(u'a'), std::u16string::npos);
+}
+
+TEST_F(ExpressionToolTest, ATwentySeventhInputIsRefused) {
+    std::vector<sDEObject*> numbers;
+    for (int i = 0; i < 27; ++i) numbers.push_back(number(i));
+    for (int i = 0; i < 26; ++i) {
+        ASSERT_EQ(click(numbers[static_cast<std::size_t>(i)]), 1) << i;
+        type(paletteRecord().text + u"+");
+    }
+    const std::u16string before = paletteRecord().text;
+    EXPECT_EQ(click(numbers[26]), 0);
+    EXPECT_EQ(paletteRecord().text, before);
+    // An input already there is lettered again.
+    EXPECT_EQ(click(numbers[25]), 1);
+    EXPECT_EQ(paletteRecord().text, before + u"z");
+}
+
+TEST_F(ExpressionToolTest, ReturnOnAnUndefinedFormulaCreatesNothing) {
+    const int steps = undoSteps();
+    type(u"1/");
+    EXPECT_EQ(pressReturn(), 0);
+    type(u"");
+    EXPECT_EQ(pressReturn(), 0);
+    EXPECT_TRUE(members(DE_ID_EXPRESSION_INSTANCE).empty());
+    EXPECT_TRUE(members(DE_ID_FREE_LABEL).empty());
+    EXPECT_EQ(undoSteps(), steps);
+}
+
+TEST_F(ExpressionToolTest, ADoubleClickEditsAResultAndReturnRewritesIt) {
+    sDEObject* n = number(3);
+    click(n);
+    type(u"a*2");
+    ASSERT_EQ(pressReturn(), 2);
+    sDEObject* doubled = lastResult();
+    ASSERT_NE(doubled, nullptr);
+    EXPECT_DOUBLE_EQ(valueOf(doubled), 6.0);
+    // A number that depends on the doubled one.
+    click(doubled);
+    type(u"a+1");
+    ASSERT_EQ(pressReturn(), 2);
+    sDEObject* dependent = lastResult();
+    ASSERT_NE(dependent, nullptr);
+    ASSERT_NE(dependent, doubled);
+
+    EXPECT_EQ(send(DE_EVENT_DOUBLE_CLICK, doubled), 1);
+    EXPECT_TRUE(paletteRecord().editing);
+    EXPECT_EQ(paletteRecord().text.find(u'$'), std::u16string::npos);
+    // Neither the edited number nor one depending on it can enter its formula.
+    EXPECT_EQ(click(dependent), 0);
+    EXPECT_EQ(click(doubled), 0);
+    const std::size_t instances = members(DE_ID_EXPRESSION_INSTANCE).size();
+    type(u"a*3");
+    EXPECT_EQ(pressReturn(), 2);
+    DEProcessTasks(0);
+    EXPECT_EQ(members(DE_ID_EXPRESSION_INSTANCE).size(), instances);
+    EXPECT_DOUBLE_EQ(valueOf(doubled), 9.0);
+    EXPECT_FALSE(paletteRecord().editing);
+}
+
+TEST_F(ExpressionToolTest, ActivationShowsThePaletteAndAnInputThatGoesClearsTheFormula) {
+    EXPECT_EQ(DEProcessMessage(tool, DE_ID_NOTIFY_TOOL_ACTIVATED, nullptr), 0);
+    EXPECT_EQ(paletteRecord().shows, 1);
+    sDEObject* n = number(4);
+    click(n);
+    type(u"a*a");
+    EXPECT_TRUE(paletteRecord().valid);
+    DEDestroyObject(n);  // as undo would
+    EXPECT_TRUE(paletteRecord().text.empty());
+    EXPECT_FALSE(paletteRecord().valid);
+    EXPECT_EQ(letterOf(n), u"-");
+    EXPECT_EQ(DEProcessMessage(tool, DE_ID_NOTIFY_TOOL_DEACTIVATED, nullptr), 0);
+    EXPECT_EQ(paletteRecord().hides, 1);
+    // A tool destroyed in the middle of a formula leaves nothing behind.
+    click(number(1));
+    type(u"a+1");
+    DEDestroyObject(tool);
+    tool = nullptr;
+    state->activeTool = nullptr;
+}
+
+}  // namespace
