@@ -119,7 +119,7 @@ const PaletteItem kPalettes[] = {{"view_style_palette_menu", DE_ID_STYLE_BOX},
 // item leaves this list when its command is built.
 const char* const kUnbuiltItems[] = {
     // Dialogs: templates, preferences, the document's tool bar.
-    "file_new_template_menu", "edit_preferences_menu", "edit_toolbar_menu", "toolbar_customize_menu",
+    "edit_preferences_menu", "edit_toolbar_menu", "toolbar_customize_menu",
     // The update page of the maker.
     "help_update_menu",
 };
@@ -128,7 +128,7 @@ const char* const kUnbuiltItems[] = {
 // window list, the scales, the page layouts and the palettes); every other
 // item goes to the active document.
 const char* const kApplicationCommands[] = {
-    "file_exit_menu", "file_new_menu", "file_open_menu", "file_revert_to_save_menu", "file_close_menu",
+    "file_exit_menu", "file_new_menu", "file_new_template_menu", "file_open_menu", "file_revert_to_save_menu", "file_close_menu",
     "file_closeall_menu", "file_save_menu", "file_saveas_menu", "file_export_menu", "file_page_setup_menu",
     "file_print_menu", "file_print_preview_menu", "file_consoledump_menu", "edit_toolbar_menu",
     "toolbar_customize_menu", "edit_preferences_menu", "edit_paste_menu", "toolbar_full_menu",
@@ -414,6 +414,19 @@ int Application::runDialog(int classId, void* record, sDEObject* creationArgumen
     return status;
 }
 
+// File → New from template: the chosen template opens as an untitled
+// document; a path that does not fit the buffer opens nothing.
+int Application::newFromTemplate() {
+    constexpr int kCapacity = 1024;
+    std::u16string path(kCapacity, u'\0');
+    const std::u16string folder = wide(applicationDir_ + QStringLiteral("/templates"));
+    DETemplateSelectionDialogInfo request{folder.c_str(), path.data(), kCapacity};
+    const int status = runDialog(DE_ID_TEMPLATE_SELECTION_DIALOG, &request, mainWindow_);
+    if (DEFailsHere(status >= 0 ? 1 : 0, u"ApplicationMenus.cpp", __LINE__, u"status >= 0") || status == 0) return status;
+    path[kCapacity - 1] = u'\0';
+    return openDocument(QString::fromUtf16(path.c_str()), true, nullptr) ? 1 : -1;
+}
+
 int Application::runMenuCommand(const QString& name, sDEObject* item, void* argument) {
     sDEObject* document = activeDocument_;
     if (isUnbuiltItem(name)) return 0;
@@ -428,6 +441,7 @@ int Application::runMenuCommand(const QString& name, sDEObject* item, void* argu
         const QByteArray text = file.readAll();
         return openDocument(file.fileName(), true, &text) ? 1 : -1;
     }
+    if (name == QLatin1String("file_new_template_menu")) return newFromTemplate();
     if (name == QLatin1String("file_open_menu")) {
         const QString path = runFileDialog(object_, 1, QString());
         if (path.isEmpty()) return 0;

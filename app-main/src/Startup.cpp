@@ -292,9 +292,10 @@ int runProgram(int& argc, char** argv) {
         // replay, expression and coordinates palettes); a class the Qt module
         // does not build yet is not made, so its menu item stays disabled.
         // The printer interface has no window to load or show.
-        static const int kWindows[] = {DE_ID_STYLE_BOX,         DE_ID_VIEW_PALETTE,
-                                       DE_ID_ANIMATION_PALETTE, DE_ID_REPLAY_CONSTRUCTION_PALETTE,
-                                       DE_ID_EXPRESSION_PALETTE, DE_ID_COORDINATES_PALETTE};
+        static const int kWindows[] = {DE_ID_HELP_WINDOW,         DE_ID_STYLE_BOX,
+                                       DE_ID_VIEW_PALETTE,        DE_ID_ANIMATION_PALETTE,
+                                       DE_ID_REPLAY_CONSTRUCTION_PALETTE, DE_ID_EXPRESSION_PALETTE,
+                                       DE_ID_COORDINATES_PALETTE};
         std::vector<sDEObject*> windows;
         for (int classId : kWindows) windows.push_back(DECreateObject(classId, application, mainWindow));
         DECreateObject(DE_ID_PRINTER_INTERFACE, application, mainWindow);

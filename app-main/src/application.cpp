@@ -445,19 +445,21 @@ bool Application::openDocument(const QString& path, bool untitled, const QByteAr
         DEDestroyTreeRep(tree);
         return false;
     }
-    if (untitled) {
-        // A template's or the clipboard's settings and display scale are not taken over.
-        sDETreeRep** link = &tree->child;
-        while (*link != nullptr) {
-            sDETreeRep* node = *link;
-            if (node->kind == DE_TREEREP_OBJECT &&
-                (node->elementId == DE_ID_SETTINGS || node->elementId == DE_ID_DISPLAY_SCALE)) {
-                *link = node->next;
-                node->next = nullptr;
-                DEDestroyTreeRep(node);
-            } else {
-                link = &node->next;
-            }
+    // A template's or the clipboard's settings and display scale are not
+    // taken over; the file's preview picture is no part of the figure.
+    const auto dropped = [untitled](const sDETreeRep* node) {
+        if (node->elementId == DE_ID_BITMAP) return true;
+        return untitled && node->kind == DE_TREEREP_OBJECT &&
+               (node->elementId == DE_ID_SETTINGS || node->elementId == DE_ID_DISPLAY_SCALE);
+    };
+    for (sDETreeRep** link = &tree->child; *link != nullptr;) {
+        sDETreeRep* node = *link;
+        if (dropped(node)) {
+            *link = node->next;
+            node->next = nullptr;
+            DEDestroyTreeRep(node);
+        } else {
+            link = &node->next;
         }
     }
     int problems = 0;
@@ -818,6 +820,14 @@ int Application::processMessage(int message, void* argument) {
             processMessage(DE_ID_RUN_MESSAGE_BOX_DIALOG, &info);
             return 0;
         }
+        case DE_ID_LOAD_DOCUMENT_PREVIEW: {
+            auto* preview = static_cast<DELoadDocumentPreviewInfo*>(argument);
+            if (DEFailsHere(preview != nullptr && preview->path != nullptr ? 1 : 0, u"application.cpp", __LINE__,
+                            u"docPreview != 0"))
+                return -1;
+            preview->bitmap = readBitmapObjectFromFile(QString::fromUtf16(preview->path));
+            return preview->bitmap != nullptr ? 1 : 0;
+        }
         case DE_ID_CLOSE_DOCUMENT:
             return argument != nullptr ? closeDocument(static_cast<sDEObject*>(argument)) : -1;
         case DE_ID_CLOSE_APPLICATION:
@@ -864,6 +874,9 @@ int Application::processMessage(int message, void* argument) {
         case DE_ID_NOTIFY_LAYOUT_ACTIVE_CHANGED:
             refreshWindows({DE_ID_VIEW_PALETTE, DE_ID_ANIMATION_PALETTE});
             return 0;
+        case DE_ID_NOTIFY_TOOL_ACTIVATED:
+            refreshWindows({DE_ID_HELP_WINDOW, DE_ID_ANIMATION_PALETTE, DE_ID_EXPRESSION_PALETTE});
+            return 0;
         case DE_ID_REFRESH_ACTIVE_DOCUMENT_WINDOW:
             return refreshActiveDocumentWindow();
         case DE_ID_NOTIFY_SELECTION_CHANGED:
@@ -892,6 +905,20 @@ int Application::processMessage(int message, void* argument) {
             break;
     }
     return settingsProc()(object_, message, argument);
+}
+
+sDEObject* readBitmapObjectFromFile(const QString& path) {
+    const QFileInfo file(path);
+    if (!file.isFile() || file.size() == 0 || file.size() > kMaxDocumentBytes) return nullptr;
+    const std::u16string p = wide(path);
+    ConsoleWarnings quiet;
+    sDETreeRep* tree = DEParseTreeRepFromLocalFile(p.c_str());
+    if (tree == nullptr) return nullptr;
+    sDEObject* bitmap = nullptr;
+    for (const sDETreeRep* child = tree->child; child != nullptr && bitmap == nullptr; child = child->next)
+        if (child->elementId == DE_ID_BITMAP) bitmap = DEParseObject(child, nullptr, nullptr);
+    DEDestroyTreeRep(tree);
+    return bitmap;
 }
 
 Application* applicationOf(sDEObject* object) {

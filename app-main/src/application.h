@@ -105,6 +105,7 @@ private:
     int togglePalette(int classId);
     int openAddress(const QString& address);
     int runDialog(int classId, void* record, sDEObject* creationArgument);
+    int newFromTemplate();
     void destroyDynamicItems(sDEObject* parent);
     int refreshActiveDocumentWindow();
     int askBox(const QString& key, const QString& argument, unsigned buttons, int kind);
@@ -156,6 +157,10 @@ bool register_application();
 int application_proc(sDEObject* object, int message, void* argument);
 // The app::Application of an application object, or null.
 Application* applicationOf(sDEObject* object);
+// The first top-level bitmap element of a document file as a new object
+// without owner (a template's preview), or null when the file does not parse
+// or has none.
+sDEObject* readBitmapObjectFromFile(const QString& path);
 
 // Looks up a string of the string tables ("" when missing; found tells).
 QString lookupString(sDEObject* application, const QString& key, bool* found = nullptr);

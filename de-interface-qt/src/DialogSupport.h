@@ -7,6 +7,7 @@
 #include <ovxinterfaceqt/DEWindows.h>
 
 #include <QWidget>
+#include <type_traits>
 
 #include "ModuleIds.h"
 
@@ -37,7 +38,17 @@ struct DialogClass {
     int (*run)(Dialog* dialog, Info* info);
     // The answer of run_modal_dialog without a record.
     int missingRecordAnswer = -1;
+    // Whether the window base keeps the dialog as the object's widget (its
+    // geometry then loads and saves with the window's settings).
+    bool dialogIsWindow = false;
 };
+
+// The dialog as the window base's widget, when it is one.
+template <class Dialog>
+QWidget* windowWidgetOf(Dialog* dialog) {
+    if constexpr (std::is_base_of_v<QWidget, Dialog>) return dialog;
+    else return nullptr;
+}
 
 template <class Dialog, class Info>
 int dialogProc(const DialogClass<Dialog, Info>& c, DEMessageProc baseProc, sDEObject* object, int message,
@@ -54,7 +65,7 @@ int dialogProc(const DialogClass<Dialog, Info>& c, DEMessageProc baseProc, sDEOb
             const int status = DEProcessMessage(parentWindow, DE_ID_GET_CHILD_WINDOW_CREATION_DATA, &data);
             if (DEQT_FAILS(c.source, status >= 0)) return -1;
             rep->dialog = c.make(object, data.parent != nullptr ? data.parent->window() : nullptr);
-            return baseProc(object, message, nullptr);
+            return baseProc(object, message, c.dialogIsWindow ? windowWidgetOf(rep->dialog) : nullptr);
         }
         case DE_ID_RUN_MODAL_DIALOG: {
             if (DEQT_FAILS(c.source, rep->dialog != 0)) return -1;

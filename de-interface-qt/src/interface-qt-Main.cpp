@@ -18,11 +18,13 @@
 #include "expression-palette.h"
 #include "file-dialog.h"
 #include "font-dialog.h"
+#include "help-window.h"
 #include "message-box-dialog.h"
 #include "printer-interface.h"
 #include "replay-construction-palette.h"
 #include "style-box.h"
 #include "system-clipboard.h"
+#include "template-selection-dialog.h"
 #include "text-interface.h"
 #include "view-palette.h"
 #include "view-selection-dialog.h"
@@ -61,7 +63,7 @@ bool registerClasses() {
         register_console_window,
         register_document_window,
         register_file_dialog,
-        [] { return registerLater<DE_ID_TEMPLATE_SELECTION_DIALOG>(DE_ID_WINDOW); },
+        register_template_selection_dialog,
         register_printer_interface,
         register_message_box_dialog,
         register_style_box,
@@ -70,7 +72,7 @@ bool registerClasses() {
         register_replay_construction_palette,
         register_expression_palette,
         register_coordinates_palette,
-        [] { return registerLater<DE_ID_HELP_WINDOW>(DE_ID_WINDOW); },
+        register_help_window,
         register_font_dialog,
         [] { return registerLater<DE_ID_SETTINGS_DIALOG>(DE_ID_WINDOW); },
         register_system_clipboard,

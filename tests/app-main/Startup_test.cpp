@@ -36,6 +36,9 @@
 #include <QRegularExpression>
 #include <QScreen>
 #include <QShortcut>
+#include <QLabel>
+#include <QListWidget>
+#include <QPushButton>
 #include <QTextBrowser>
 #include <QWindow>
 #include <QtTest/QTest>
@@ -1484,6 +1487,79 @@ void openThePalettesAndTheViewDialogs(sDEObject* application) {
     undo(application);
     EXPECT_EQ(undoSteps(document), viewSteps);
     EXPECT_EQ(DEGetAttributeSize(page, DE_ID_VIEWS), views);
+}
+
+void helpAndTemplates(sDEObject* application);
+
+// The help window shows by default and follows the tool while shown; the
+// template dialog opens a new untitled document from the template chosen.
+TEST_F(Program, TheHelpWindowFollowsTheToolAndATemplateOpensAsANewDocument) {
+    runAndQuit({QStringLiteral(OVX_BUILD_DIR "/examples/points-and-line.ovx")}, helpAndTemplates);
+}
+
+void helpAndTemplates(sDEObject* application) {
+    app::Application* a = app::applicationOf(application);
+    const ShownExample example(application);
+    auto* help = paletteWidget<QTextBrowser>("HelpDock", "textBrowser1");
+    ASSERT_NE(help, nullptr);
+    sDEObject* helpWindow = a->windowOfClass(DE_ID_HELP_WINDOW);
+    ASSERT_NE(helpWindow, nullptr);
+    EXPECT_TRUE(eventually([&] { return help->isVisible(); })) << "the help window shows by default";
+    sDEObject* line = applicationMember(application, u"line_by_two_points3_tool");
+    sDEObject* plane = applicationMember(application, u"plane_tool");
+    ASSERT_NE(line, nullptr);
+    ASSERT_NE(plane, nullptr);
+    DEProcessMessage(application, DE_ID_ACTIVATE_TOOL, line);
+    EXPECT_TRUE(help->toPlainText().contains(QStringLiteral("Click two points: the line through them."))) << help->toPlainText().toStdString();
+    QCoreApplication::processEvents();
+    if (QScreen* screen = QGuiApplication::primaryScreen()) keepScreenshot(screen->grabWindow(0).toImage(), "help-window-line-tool");
+
+    // Hidden, it keeps its text; shown again, it shows the current tool's.
+    ASSERT_EQ(activateItem(application, u"view_help_palette_menu"), 1);
+    EXPECT_EQ(DEProcessMessage(helpWindow, DE_ID_IS_WINDOW_SHOWN, nullptr), 0);
+    DEProcessMessage(application, DE_ID_ACTIVATE_TOOL, plane);
+    EXPECT_TRUE(help->toPlainText().contains(QStringLiteral("the line through them")));
+    ASSERT_EQ(activateItem(application, u"view_help_palette_menu"), 1);
+    EXPECT_TRUE(eventually([&] { return help->toPlainText().contains(QStringLiteral("the plane through them")); }));
+
+    // File → New from template: the shipped template with its framed
+    // preview, chosen by Return.
+    const size_t documents = a->documents().size();
+    QSize preview;
+    QStringList texts;
+    answerNextDialog([&](QWidget* dialog) {
+        auto* list = dialog->findChild<QListWidget*>(QStringLiteral("listTemplates"));
+        auto* picture = dialog->findChild<QLabel*>(QStringLiteral("pixmapLabel"));
+        ASSERT_NE(list, nullptr);
+        ASSERT_NE(picture, nullptr);
+        for (int i = 0; i < list->count(); ++i) texts.append(list->item(i)->text());
+        preview = picture->pixmap().size();
+        ASSERT_NE(list->currentItem(), nullptr);
+        QTest::keyClick(list, Qt::Key_Return);
+    });
+    EXPECT_EQ(activateItem(application, u"file_new_template_menu"), 1);
+    EXPECT_EQ(texts, QStringList{QStringLiteral("Empty figure")});
+    EXPECT_EQ(preview, QSize(98, 138));
+    ASSERT_EQ(a->documents().size(), documents + 1);
+    sDEObject* made = nullptr;
+    for (sDEObject* document : a->documents())
+        if (document != example.document) made = document;
+    EXPECT_TRUE(eventually([&] { return a->activeDocument() == made; }));
+    EXPECT_TRUE(app::formatDocumentString(nullptr, made)) << "the template opens untitled";
+    EXPECT_EQ(DEProcessMessage(made, DE_ID_IS_DOCUMENT_DIRTY, nullptr), 0);
+
+    // Cancel opens nothing.
+    answerNextDialog([](QWidget* dialog) { dialog->findChild<QPushButton*>(QStringLiteral("buttonCancel"))->click(); });
+    EXPECT_EQ(activateItem(application, u"file_new_template_menu"), 0);
+    EXPECT_EQ(a->documents().size(), documents + 1);
+
+    // Closing every document clears the help.
+    for (sDEObject* document : std::vector<sDEObject*>(a->documents())) {
+        DEProcessMessage(document, DE_ID_SET_DOCUMENT_DIRTY, nullptr);
+        DEProcessMessage(application, DE_ID_CLOSE_DOCUMENT, document);
+    }
+    EXPECT_TRUE(a->documents().empty());
+    EXPECT_TRUE(help->toPlainText().isEmpty());
 }
 
 }  // namespace

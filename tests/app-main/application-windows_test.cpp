@@ -91,6 +91,7 @@ TEST_F(ApplicationWindows, NotificationsRefreshTheirPalettesInOrder) {
         {DE_ID_NOTIFY_LAYOUT_ACTIVE_CHANGED, {DE_ID_VIEW_PALETTE, DE_ID_ANIMATION_PALETTE}},
         {DE_ID_NOTIFY_ANIMATION_STATE_CHANGED, {DE_ID_ANIMATION_PALETTE}},
         {DE_ID_NOTIFY_REPLAY_CONSTRUCTION_STATE_CHANGED, {DE_ID_REPLAY_CONSTRUCTION_PALETTE}},
+        {DE_ID_NOTIFY_TOOL_ACTIVATED, {DE_ID_HELP_WINDOW, DE_ID_ANIMATION_PALETTE, DE_ID_EXPRESSION_PALETTE}},
     };
     for (const Case& c : cases) {
         EXPECT_EQ(DEProcessMessage(application, c.message, nullptr), 0) << c.message;

@@ -19,6 +19,7 @@
 #include <QDir>
 #include <QFile>
 #include <QRegularExpression>
+#include <QSize>
 #include <QTemporaryDir>
 #include <csignal>
 #include <cstdlib>
@@ -326,6 +327,53 @@ TEST_F(ApplicationClass, TheOpenErrorSaysWhy) {
             EXPECT_FALSE(asked[0].contains(QChar(0xFFFD))) << asked[0].toStdString();
         }
     }
+    EXPECT_TRUE(app::applicationOf(application)->documents().empty());
+}
+
+}  // namespace
+
+namespace {
+
+// A template's preview: the first bitmap element of the file, made without
+// owner; files without one, or that are no documents, give none.
+TEST_F(ApplicationClass, ADocumentPreviewIsTheFilesFirstBitmap) {
+    const apptest::BadFiles files;
+    const auto file = [&files](const char* name, const QByteArray& bytes) { return files.write(name, bytes); };
+    const QByteArray pixel =
+        "iVBORw0KGgoAAAANSUhEUgAAAAEAAAABCAYAAAAfFcSJAAAADUlEQVR42mP8z8DwHwAFBQIAX8jx0gAAAABJRU5ErkJggg==";
+    const QByteArray two = "<?xml version=\"1.0\"?>\n<document><page/><bitmap><png_data>" + pixel +
+                           "</png_data></bitmap><bitmap><png_data>" + pixel + "</png_data></bitmap></document>\n";
+    const struct {
+        QString path;
+        int answer;
+        QSize size;
+    } cases[] = {
+        {QStringLiteral(OVX_BUILD_DIR "/templates/default.ovx"), 1, QSize(96, 136)},
+        {file("two.ovx", two), 1, QSize(1, 1)},
+        {QStringLiteral(OVX_BUILD_DIR "/examples/points-and-line.ovx"), 0, QSize()},
+        {files.path("missing.ovx"), 0, QSize()},
+        {file("empty.ovx", ""), 0, QSize()},
+        {file("text.ovx", "A lesson about planes.\n"), 0, QSize()},
+        {file("noise.ovx", apptest::BadFiles::noise(3000)), 0, QSize()},
+        {file("cut.ovx", two.left(two.size() / 2)), 0, QSize()},
+        {files.huge("huge.ovx"), 0, QSize()},
+    };
+    for (const auto& c : cases) {
+        const std::u16string path = c.path.toStdU16String();
+        DELoadDocumentPreviewInfo preview{path.c_str(), nullptr};
+        EXPECT_EQ(DEProcessMessage(application, DE_ID_LOAD_DOCUMENT_PREVIEW, &preview), c.answer) << c.path.toStdString();
+        if (c.answer != 1) {
+            EXPECT_EQ(preview.bitmap, nullptr);
+            continue;
+        }
+        ASSERT_NE(preview.bitmap, nullptr);
+        EXPECT_EQ(DEGetOwner(preview.bitmap), nullptr);
+        DEBitmapInfo info{};
+        ASSERT_EQ(DEProcessMessage(preview.bitmap, DE_ID_GET_BITMAP_INFO, &info), 1) << c.path.toStdString();
+        EXPECT_EQ(QSize(info.width, info.height), c.size) << c.path.toStdString();
+        DEDestroyObject(preview.bitmap);
+    }
+    EXPECT_EQ(DEProcessMessage(application, DE_ID_LOAD_DOCUMENT_PREVIEW, nullptr), -1);
     EXPECT_TRUE(app::applicationOf(application)->documents().empty());
 }
 

@@ -7,6 +7,7 @@
 
 #include <ovxbase/DEGraphicObject.h>
 #include <ovxinterface/DEPalettes.h>
+#include <ovxinterface/DETools.h>
 #include <ovxinterface/DEViews.h>
 
 #include <QApplication>
@@ -37,6 +38,7 @@ struct PaletteSceneLog {
     std::map<sDEObject*, double> reals;
     std::map<sDEObject*, DEPaletteValueInfo> palettes;
     std::map<sDEObject*, std::vector<sDEObject*>> paletteColors;
+    std::u16string toolHelp;  // get_tool_help's text, answered 1 when not empty
 
     static PaletteSceneLog& get() {
         static PaletteSceneLog log;
@@ -65,6 +67,12 @@ inline int paletteSceneDocumentProc(sDEObject* o, int message, void* argument) {
         case DE_ID_MARK_DOCUMENT_RECOVERY_STATE:
             log.documentMessages.push_back(message);
             return 1;
+        case DE_ID_GET_TOOL_HELP: {
+            if (log.toolHelp.empty()) return -1;
+            sDEOutStream* out = static_cast<DEGetToolHelpInfo*>(argument)->out;
+            out->write(out->user, log.toolHelp.c_str(), static_cast<int>(log.toolHelp.size()));
+            return 1;
+        }
         default:
             return object_proc(o, message, argument);
     }

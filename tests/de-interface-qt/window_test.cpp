@@ -126,7 +126,7 @@ TEST_F(WindowTest, ADockedWindowReturnsToItsAreaAtItsIndex) {
 
 TEST_F(WindowTest, StoredGeometryOutsideTheScreenIsBroughtBack) {
     auto widget = std::make_unique<QWidget>();
-    sDEObject* w = window(DE_ID_HELP_WINDOW, widget.get());
+    sDEObject* w = window(DE_ID_WINDOW, widget.get());
     struct Case {
         QRect stored;
     };

@@ -56,18 +56,28 @@ struct DEFontDialogInfo {
     int familyCapacity;  // 16-bit units of the family buffer, terminator included
 };
 
-// run_modal_dialog to a template_selection_dialog: on an answer of 1 or more
-// the chosen template's file name, zero-terminated, in the caller's buffer.
+// run_modal_dialog to a template_selection_dialog: on an answer of 1 the
+// chosen template's path, zero-terminated, in the caller's buffer; a path
+// that does not fit answers -1 and leaves an empty text.
 struct DETemplateSelectionDialogInfo {
-    const DEWChar* folder;  // the templates' folder, or null
-    DEWChar* fileName;      // out
+    const DEWChar* folder;  // the templates' folder, or null (not read)
+    DEWChar* fileName;      // out: the path
     int capacity;           // 16-bit units of fileName
+};
+
+// load_document_preview to the application: the preview picture a document
+// file carries (its first bitmap element), a new unowned bitmap object the
+// caller destroys.
+struct DELoadDocumentPreviewInfo {
+    const DEWChar* path;  // in
+    sDEObject* bitmap;    // out
 };
 
 #if defined(__LP64__) || defined(_WIN64)
 static_assert(sizeof(DEPrintDialogInfo) == 24, "DEPrintDialogInfo layout");
 static_assert(sizeof(DEFontDialogInfo) == 24, "DEFontDialogInfo layout");
 static_assert(sizeof(DETemplateSelectionDialogInfo) == 24, "DETemplateSelectionDialogInfo layout");
+static_assert(sizeof(DELoadDocumentPreviewInfo) == 16, "DELoadDocumentPreviewInfo layout");
 #endif
 
 #endif
