@@ -74,7 +74,7 @@ TEST_F(Conversion, ADocumentThatRecomputesToItsStoredPositionsIsLeftUnchanged) {
     DEDestroyTreeRep(tree);
     ASSERT_NE(document, nullptr);
     DEProcessMessage(document, DE_ID_QUEUE_DOCUMENT_TASKS, nullptr);
-    DEProcessTasks(1000);
+    DEProcessTasks(0);
     const std::string before = xmlOf(document);
     EXPECT_EQ(app::convertOldDocument(document), 1);
     EXPECT_EQ(xmlOf(document), before);
@@ -178,7 +178,7 @@ TEST_F(Conversion, ALineCirclePairStoredTheOtherWayRoundIsExchangedAndAgrees) {
     DESetAttribute(pair, id(u"out_points"), 2, points);
     link(pair);
     DEAssignIDToMembers(document);
-    DEProcessTasks(1000);
+    DEProcessTasks(0);
     auto coordinates = [&](sDEObject* point) {
         double xyz[3] = {0, 0, 0};
         EXPECT_EQ(DEProcessMessage(point, id(u"get_affine_double_coordinates"), xyz), 1);

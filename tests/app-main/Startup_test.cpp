@@ -284,7 +284,7 @@ struct Window {
         }
         frame();
         QCoreApplication::processEvents();
-        DEProcessTasks(1000);
+        DEProcessTasks(0);
     }
     // The program's window becomes the active one (the areas take input only
     // there) and settles; false when it never becomes active.
@@ -307,7 +307,7 @@ struct Window {
         QMouseEvent event(type, QPointF(at), QPointF(area->mapToGlobal(at)), button, held, modifiers);
         QApplication::sendEvent(area, &event);
         QCoreApplication::processEvents();
-        DEProcessTasks(1000);
+        DEProcessTasks(0);
     }
     // A press, moves in steps far enough to start a drag, and the release.
     void drag(QPoint from, QPoint to, Qt::MouseButton button) const {
@@ -329,7 +329,7 @@ struct Window {
         QKeyEvent release(QEvent::KeyRelease, key, Qt::NoModifier, text);
         QApplication::sendEvent(area, &release);
         QCoreApplication::processEvents();
-        DEProcessTasks(1000);
+        DEProcessTasks(0);
     }
     // Hovers there and waits until the hover shows (a pointer that comes
     // fast shows none for a moment).
@@ -1771,7 +1771,7 @@ void stampedMouse(const Window& window, QEvent::Type type, QPoint at, Qt::MouseB
     event.setTimestamp(stamp);
     QApplication::sendEvent(window.area, &event);
     QCoreApplication::processEvents();
-    DEProcessTasks(1000);
+    DEProcessTasks(0);
 }
 
 // A right-button drag along x from there, step pixels every interval ms,

@@ -30,7 +30,7 @@ protected:
     static TreeRepPtr snapshot(sDEObject* o) { return TreeRepPtr(DESerializeObjectForUndo(o)); }
     static void apply(const sDETreeRep* delta, sDEObject* o) {
         EXPECT_GE(DEParseObjectElements(delta, o, nullptr), 0);
-        DEProcessTasks(1000);
+        DEProcessTasks(0);
     }
 };
 

@@ -89,7 +89,7 @@ protected:
         DEProcessMessage(instance, DE_ID_NOTIFY_ACTIVITY_CHANGED, nullptr);
 
         DEAssignIDToMembers(document);
-        DEProcessTasks(1000.0);
+        DEProcessTasks(0);
     }
     static std::string save(sDEObject* object) {
         sDETreeRep* tree = DESerializeObject(object);
@@ -121,7 +121,7 @@ TEST_F(DrawnDocument, SavesReadsBackAndSavesTheSameText) {
         sDEObject* copy = DEParseObject(tree, nullptr, nullptr);
         DEDestroyTreeRep(tree);
         ASSERT_NE(copy, nullptr);
-        DEProcessTasks(1000.0);
+        DEProcessTasks(0);
         EXPECT_EQ(save(copy), first) << locale;
         DEDestroyObject(copy);
     }

@@ -154,10 +154,10 @@ TEST_F(ExpressionInstance, AnInstanceBelongsToItsTwin) {
     set(twin, DE_ID_OUT_REAL, {twinOut});
     formula(u"$0");
     run(twin);
-    DEProcessTasks(1000.0);
+    DEProcessTasks(0);
     EXPECT_EQ(DEProcessMessage(instance, DE_ID_DOES_BELONG_TO, twinOut), 1);
     set(twin, DE_ID_IN_OBJECTS, {b, a});
-    DEProcessTasks(1000.0);
+    DEProcessTasks(0);
     EXPECT_EQ(DEProcessMessage(instance, DE_ID_DOES_BELONG_TO, twinOut), 0);
 }
 

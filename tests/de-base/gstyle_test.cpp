@@ -85,10 +85,10 @@ TEST_F(Gstyle, ADefaultStyleIsAdoptedAfterOneRequest) {
     EXPECT_EQ(DEGetAttributeSize(point, DE_ID_GRAPHIC_STYLE), 0);
 
     // A later change of the adopted value object is seen.
-    DEProcessTasks(1000.0);
+    DEProcessTasks(0);
     int three = 3;
     DEProcessMessage(cube, DE_ID_SET_INT_VALUE, &three);
-    DEProcessTasks(1000.0);
+    DEProcessTasks(0);
     ASSERT_EQ(values(point, &v, 0), 1);
     EXPECT_EQ(v.pointStyle, 3);
 }

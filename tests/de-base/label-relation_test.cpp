@@ -111,7 +111,7 @@ TEST_F(LabelRelation, DestroyingThePinningViewResetsTheOffset) {
     DELabelOffsetInfo shift{0.25, -0.5};
     DEProcessMessage(label, DE_ID_SET_LABEL_OFFSET, &shift);
     DEDestroyObject(other);
-    DEProcessTasks(1000.0);
+    DEProcessTasks(0);
     EXPECT_EQ(offset().dx, 0.0);
     EXPECT_EQ(offset().dy, 0.0);
 }

@@ -98,13 +98,13 @@ protected:
         pmi.event = &event;
         pmi.owner = figure;
         const int answer = DEProcessMessage(relation, DE_ID_PROCESS_MANIPULATOR_INPUT, &pmi);
-        DEProcessTasks(1000);
+        DEProcessTasks(0);
         return answer;
     }
 
     int send(sDEObject* relation, int message, std::vector<double> values) {
         const int answer = DEProcessMessage(relation, message, values.data());
-        DEProcessTasks(1000);
+        DEProcessTasks(0);
         return answer;
     }
 
@@ -252,7 +252,7 @@ TEST_F(CarrierPointTest, AnimationRunsAlongASegmentAndTurnsAtItsEnds) {
     const double t0 = DEGetTimeInMS();
     EXPECT_EQ(DEProcessMessage(relation, DE_ID_PERFORM_ANIMATION, &data), 1);
     const double t1 = DEGetTimeInMS();
-    DEProcessTasks(1000);
+    DEProcessTasks(0);
     const double x = affine(p)[0];
     EXPECT_GE(x, 1 + 2 * (t0 - last) / 1000 - 1e-9);
     EXPECT_LE(x, 1 + 2 * (t1 - last) / 1000 + 1e-9);
@@ -262,7 +262,7 @@ TEST_F(CarrierPointTest, AnimationRunsAlongASegmentAndTurnsAtItsEnds) {
     // Past the end: it stops there and turns back.
     data.lastStepTime -= 5000;
     EXPECT_EQ(DEProcessMessage(relation, DE_ID_PERFORM_ANIMATION, &data), 1);
-    DEProcessTasks(1000);
+    DEProcessTasks(0);
     EXPECT_TRUE(near(affine(p), {4, 0, 0}));
     EXPECT_TRUE(data.reverse);
 
@@ -365,7 +365,7 @@ TEST_F(CarrierPointTest, APointOnAPlaneSlidesInItAndTakesCoordinatesOnlyOnTheFre
     DEProcessMessage(ground, DE_ID_GET_MK_HANDLE, &h);
     MK(mk, MKCopyPlane3)(de::getPlaneHandle(plane(0, 0, 1, -1)), h);
     DENotifyObservers(ground, DE_EVENT_VALUE_CHANGED);
-    DEProcessTasks(1000);
+    DEProcessTasks(0);
     EXPECT_TRUE(near(affine(p), {6, 7, 1}));
     EXPECT_EQ(DEProcessMessage(relation, DE_ID_QUERY_SET_AFFINE_DOUBLE_COORDINATES_TARGET, nullptr), 0);
     sDEObject* tilted = nullptr;
@@ -502,7 +502,7 @@ TEST_F(CarrierPointTest, OnAWholeCircleTheAnimationKeepsTurning) {
     for (double ms : {1000 * M_PI / 2, 1000 * 2.5 * M_PI}) {
         data.lastStepTime -= ms;
         EXPECT_EQ(DEProcessMessage(relation, DE_ID_PERFORM_ANIMATION, &data), 1);
-        DEProcessTasks(1000);
+        DEProcessTasks(0);
         const std::vector<double> at = affine(p);
         EXPECT_NEAR(std::hypot(at[0], at[1]), 1, 1e-9);
         EXPECT_NEAR(at[2], 0, 1e-9);

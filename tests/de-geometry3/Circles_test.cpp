@@ -114,7 +114,7 @@ TEST_F(CirclesTest, ACircleByThreePointsIsUndefinedOnALineUnlessAPlaneCarriesIt)
     DEProcessMessage(vertical, DE_ID_GET_MK_HANDLE, &h);
     MK(mk, MKCopyLine3)(de::getLineHandle(line({1, 0, -1}, {1, 0, 1})), h);
     DENotifyObservers(vertical, DE_EVENT_VALUE_CHANGED);
-    DEProcessTasks(1000);
+    DEProcessTasks(0);
     ASSERT_TRUE(de::isDefined(inPlane));
     EXPECT_EQ(typeOf(inPlane), 6);
     EXPECT_EQ(DEProcessMessage(inPlane, DE_ID_QUERY_LENGTH3_TARGET, nullptr), 0);

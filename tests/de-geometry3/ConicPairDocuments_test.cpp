@@ -46,7 +46,7 @@ protected:
         sDEObject* out = relation(classId, {{attribute, {object}}}, outputAttribute, outputClass);
         sDEObject* r = DEGetControllingRelation(out);
         EXPECT_EQ(DEProcessMessage(r, DE_ID_SET_POSITION_FROM_COORDINATES, place.data()), 1) << classId;
-        DEProcessTasks(1000);
+        DEProcessTasks(0);
         DEProcessMessage(r, DE_ID_OPERATE, nullptr);
         return out;
     }
@@ -96,7 +96,7 @@ TEST_F(ConicPairDocuments, AFigureOfEveryClassSavesReloadsAndSavesTheSameBytes) 
         tangents.push_back(
             relation(DE_ID_LINE_BY_TWO_POINTS3, {{DE_ID_IN_POINTS, {p, q}}}, DE_ID_OUT_LINE, DE_ID_LINE3));
     }
-    DEProcessTasks(1000);
+    DEProcessTasks(0);
     sDEObject* conic = relation(DE_ID_CONIC_BY_FIVE_COPLANAR_POINTS3, {{DE_ID_IN_POINTS, rim}},
                                 DE_ID_OUT_CONIC, DE_ID_CONIC3);
     relation(DE_ID_CONIC_BY_FIVE_COPLANAR_LINES3, {{DE_ID_IN_LINES, tangents}}, DE_ID_OUT_CONIC,
@@ -174,7 +174,7 @@ TEST_F(ConicPairDocuments, AFigureOfEveryClassSavesReloadsAndSavesTheSameBytes) 
     ASSERT_EQ(parseValue(DEGetControllingRelation(end), u"(1)", DE_ID_POSITION), 1);
     DEProcessMessage(DEGetControllingRelation(end), DE_ID_OPERATE, nullptr);
     DEAssignIDToMembers(figure);
-    DEProcessTasks(1000);
+    DEProcessTasks(0);
     for (sDEObject* o : outputs) {
         sDEObject* r = DEGetControllingRelation(o);
         // A pair's second point may not exist; every first output does.
@@ -187,7 +187,7 @@ TEST_F(ConicPairDocuments, AFigureOfEveryClassSavesReloadsAndSavesTheSameBytes) 
         EXPECT_NE(tree, nullptr);
         sDEObject* copy = tree != nullptr ? DEParseObject(tree, nullptr, nullptr) : nullptr;
         DEDestroyTreeRep(tree);
-        DEProcessTasks(1000);
+        DEProcessTasks(0);
         return copy;
     };
     const std::string first = xml(figure);

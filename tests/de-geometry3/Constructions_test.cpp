@@ -227,7 +227,7 @@ TEST_F(Constructions, APointOnASegmentExistsOnlyWithinItsEnds) {
     sMKPlane3* moved = de::getPlaneHandle(plane(0, 0, 1, -2));
     MK(mk, MKCopyPlane3)(moved, h);
     DENotifyObservers(pl, DE_EVENT_VALUE_CHANGED);
-    DEProcessTasks(1000);
+    DEProcessTasks(0);
     EXPECT_TRUE(de::isDefined(meet));
     EXPECT_TRUE(near(affine(meet), {0, 0, 2}));
 }

@@ -57,7 +57,7 @@ protected:
     sDEObject* onCarrier(int classId, int attribute, sDEObject* carrier, std::vector<double> x) {
         sDEObject* out = nullptr;
         relation(classId, {{attribute, {carrier}}}, DE_ID_OUT_POINT, DE_ID_POINT3, &out);
-        DEProcessTasks(1000);
+        DEProcessTasks(0);
         const double h[4] = {x[0], x[1], x[2], 1};
         EXPECT_EQ(
             DEProcessMessage(relations.back(), DE_ID_SET_POSITION_FROM_COORDINATES, const_cast<double*>(h)),
@@ -83,7 +83,7 @@ TEST_F(CurveConstructionDocuments, AFigureOfEveryClassSavesReloadsAndSavesTheSam
     sDEObject* a = freePoint(2, 3, 4);
     sDEObject* b = freePoint(0.1, 0.2, 0.3);
     sDEObject* c = freePoint(1e-9, 1e9, -7.0 / 3);
-    DEProcessTasks(1000);
+    DEProcessTasks(0);
     sDEObject* ab = relation(DE_ID_SEGMENT_BY_TWO_POINTS3, {{DE_ID_IN_POINTS, {a, b}}}, DE_ID_OUT_SUBLINE,
                              DE_ID_SUBLINE3);
     sDEObject* ray = relation(DE_ID_RAY_BY_TWO_POINTS3, {{DE_ID_IN_ORIGIN, {b}}, {DE_ID_IN_POINT, {c}}},
@@ -91,7 +91,7 @@ TEST_F(CurveConstructionDocuments, AFigureOfEveryClassSavesReloadsAndSavesTheSam
     sDEObject* ac =
         relation(DE_ID_LINE_BY_TWO_POINTS3, {{DE_ID_IN_POINTS, {a, c}}}, DE_ID_OUT_LINE, DE_ID_LINE3);
     sDEObject* ground = plane(1, -7.0 / 3, 1e-9, 1.0 / 3);
-    DEProcessTasks(1000);
+    DEProcessTasks(0);
     onCarrier(DE_ID_FREE_POINT_ON_LINE3, DE_ID_IN_LINE, ab, {1, 1, 2});
     onCarrier(DE_ID_FREE_POINT_ON_LINE3, DE_ID_IN_LINE, ray, {0.1, 7, 0});
     onCarrier(DE_ID_FREE_POINT_ON_PLANE3, DE_ID_IN_PLANE, ground, {0.1, 0.2, 0.3});
@@ -132,7 +132,7 @@ TEST_F(CurveConstructionDocuments, AFigureOfEveryClassSavesReloadsAndSavesTheSam
     relation(DE_ID_CIRCLE_ON_PLANE_BY_CENTER_AND_RADIUS3,
              {{DE_ID_IN_PLANE, {ground}}, {DE_ID_IN_CENTER, {centre}}, {DE_ID_IN_RADIUS, {ab}}}, DE_ID_OUT_CONIC,
              DE_ID_CONIC3);
-    DEProcessTasks(1000);
+    DEProcessTasks(0);
     onCarrier(DE_ID_FREE_POINT_ON_CONIC3, DE_ID_IN_CONIC, circle, {0.1, 0.2, 0.3});
     onCarrier(DE_ID_FREE_POINT_ON_CONIC3, DE_ID_IN_CONIC, arc, {2, 3, 4});
     sDEObject* alongCircle = nullptr;
@@ -140,7 +140,7 @@ TEST_F(CurveConstructionDocuments, AFigureOfEveryClassSavesReloadsAndSavesTheSam
              {{DE_ID_IN_CONIC, {circle}}, {DE_ID_IN_REAL, {number(-7.0 / 3)}}, {DE_ID_IN_ORIGIN, {b}}},
              DE_ID_OUT_POINT, DE_ID_POINT3, &alongCircle);
     DEAssignIDToMembers(figure);
-    DEProcessTasks(1000);
+    DEProcessTasks(0);
     ASSERT_TRUE(de::isDefined(distance));
     ASSERT_TRUE(de::isDefined(alongCircle));
     // Every output is defined, so that the texts hold computed values.
@@ -151,7 +151,7 @@ TEST_F(CurveConstructionDocuments, AFigureOfEveryClassSavesReloadsAndSavesTheSam
         EXPECT_NE(tree, nullptr);
         sDEObject* copy = tree != nullptr ? DEParseObject(tree, nullptr, nullptr) : nullptr;
         DEDestroyTreeRep(tree);
-        DEProcessTasks(1000);
+        DEProcessTasks(0);
         return copy;
     };
     std::string reference;

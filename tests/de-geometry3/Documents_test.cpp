@@ -50,7 +50,7 @@ TEST_F(Documents, AFigureSavesReloadsRecomputesAndSavesTheSame) {
     ASSERT_EQ(parseValue(segment, u"(1,1,1,1)(-1,1,-1,1)"), 1);
     for (sDEObject* r : {fa, fb}) DEProcessMessage(r, DE_ID_OPERATE, nullptr);
     DEAssignIDToMembers(figure);
-    DEProcessTasks(1000);
+    DEProcessTasks(0);
     ASSERT_TRUE(de::isDefined(meet));
     EXPECT_TRUE(near(affine(meet), {0.5, 1, 0}));
 
@@ -62,7 +62,7 @@ TEST_F(Documents, AFigureSavesReloadsRecomputesAndSavesTheSame) {
     sDEObject* copy = DEParseObject(tree, nullptr, nullptr);
     DEDestroyTreeRep(tree);
     ASSERT_NE(copy, nullptr);
-    DEProcessTasks(1000);
+    DEProcessTasks(0);
     // The constructed point is recomputed after loading.
     std::vector<sDEObject*> points;
     DEObjectEnumerator list{&de::appendObjectToList, &points};

@@ -134,7 +134,7 @@ protected:
         pmi.feedbackAdder = &adder;
         const int answer = DEProcessMessage(relation, DE_ID_PROCESS_MANIPULATOR_INPUT, &pmi);
         *data = pmi.manipulationData;
-        DEProcessTasks(1000);
+        DEProcessTasks(0);
         return answer;
     }
 };
@@ -249,13 +249,13 @@ TEST_F(FoldingTest, AStateThatDoesNotFitTheSourceIsRebuiltWithItsFirstFactor) {
     sDEObject* cube = created[0];
     // A fitting state is kept as it is.
     EXPECT_EQ(DEProcessMessage(cube, DE_ID_COMPATIBILITY_REPAIR_FOLDING_CONTEXT, nullptr), 1);
-    DEProcessTasks(1000);
+    DEProcessTasks(0);
     const std::string cubeState = state(cube);
     // The icosahedron's state read into the cube's folding: rebuilt from the cube.
     ASSERT_EQ(parseValue(cube, ovxtest::u16(fitting), DE_ID_FOLDING_STATE), 1);
     ASSERT_NE(state(cube), cubeState);
     EXPECT_EQ(DEProcessMessage(cube, DE_ID_COMPATIBILITY_REPAIR_FOLDING_CONTEXT, nullptr), 1);
-    DEProcessTasks(1000);
+    DEProcessTasks(0);
     EXPECT_EQ(state(cube), cubeState);
     EXPECT_TRUE(de::isDefined(created[1]));
 }

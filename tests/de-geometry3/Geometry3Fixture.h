@@ -58,7 +58,7 @@ inline sDEObject* readBack(const std::string& saved) {
     if (tree == nullptr) return nullptr;
     sDEObject* copy = DEParseObject(tree, nullptr, nullptr);
     DEDestroyTreeRep(tree);
-    DEProcessTasks(1000);
+    DEProcessTasks(0);
     return copy;
 }
 
@@ -153,7 +153,7 @@ protected:
     void moveTo(sDEObject* relation, double x, double y, double z) {
         const double p[3] = {x, y, z};
         ASSERT_EQ(DEProcessMessage(relation, DE_ID_SET_AFFINE_DOUBLE_COORDINATES, const_cast<double*>(p)), 1);
-        DEProcessTasks(1000);
+        DEProcessTasks(0);
     }
 
     sDEObject* observe(sDEObject* subject) {

@@ -72,7 +72,7 @@ TEST_F(MeasureImageDocuments, ImagesAndMeasuresSaveReloadAndSaveTheSame) {
     DEAssignIDToMembers(figure);
     for (sDEObject* p : {points[0], points[1], points[2], o, up})
         DEProcessMessage(DEGetControllingRelation(p), DE_ID_OPERATE, nullptr);
-    DEProcessTasks(1000);
+    DEProcessTasks(0);
     for (sDEObject* image : images) ASSERT_TRUE(de::isDefined(image));
     for (std::size_t i = 0; i < reals.size(); ++i) EXPECT_TRUE(de::isDefined(reals[i])) << i;
     const std::vector<double> dilated = affine(images[1]);

@@ -250,7 +250,7 @@ TEST_F(RegionConstructions, SpheresCylindersAndConesAreComputedAndTyped) {
         baseInfo.type = conicType;
         DEProcessMessage(base, DE_ID_SET_CONIC3_INFO, &baseInfo);
         DENotifyObservers(base, DE_EVENT_VALUE_CHANGED);
-        DEProcessTasks(1000);
+        DEProcessTasks(0);
     };
     retype(3);
     EXPECT_FALSE(de::isDefined(cone));

@@ -193,7 +193,7 @@ TEST_F(SegmentsRaysVectors, AVectorBetweenPointsTakesTypedCoordinatesThroughItsF
     const double coordinates[3] = {1, 2, 3};
     EXPECT_EQ(
         DEProcessMessage(relation, DE_ID_SET_AFFINE_DOUBLE_COORDINATES, const_cast<double*>(coordinates)), 1);
-    DEProcessTasks(1000);
+    DEProcessTasks(0);
     double xyz[3];
     ASSERT_EQ(DEProcessMessage(end, DE_ID_GET_AFFINE_DOUBLE_COORDINATES, xyz), 1);
     EXPECT_TRUE(near({xyz[0], xyz[1], xyz[2]}, {2, 3, 4}));

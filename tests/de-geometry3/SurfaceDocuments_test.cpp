@@ -112,10 +112,10 @@ TEST_F(SurfaceDocuments, EveryConstructionSavesReloadsAndSavesTheSame) {
 
     DEAssignIDToMembers(figure);
     for (sDEObject* point : {p, q, r, s}) DEProcessMessage(DEGetControllingRelation(point), DE_ID_OPERATE, nullptr);
-    DEProcessTasks(1000);
+    DEProcessTasks(0);
     // Relations on stored values alone run once by hand.
     for (sDEObject* relation : relations) DEProcessMessage(relation, DE_ID_OPERATE, nullptr);
-    DEProcessTasks(1000);
+    DEProcessTasks(0);
     ASSERT_TRUE(de::isDefined(pqr));
 
     const std::string saved = xml(figure);
@@ -125,7 +125,7 @@ TEST_F(SurfaceDocuments, EveryConstructionSavesReloadsAndSavesTheSame) {
         EXPECT_NE(saved.find(element), std::string::npos) << element;
     sDEObject* copy = g3test::readBack(saved);
     ASSERT_NE(copy, nullptr);
-    DEProcessTasks(1000);
+    DEProcessTasks(0);
     // A solid's text keeps the faces' places, not always their shapes: the
     // solids read back are computed again, as an active document does.
     for (int solidClass : {DE_ID_BOX_BY_TWO_POINTS3, DE_ID_TETRAHEDRON_BY_FOUR_POINTS3,

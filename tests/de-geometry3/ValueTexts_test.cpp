@@ -308,7 +308,7 @@ TEST_F(ValueTexts, ADocumentOfEveryKindSavesReloadsAndSavesTheSameBytes) {
         DEProcessMessage(r, DE_ID_OPERATE, nullptr);
     }
     DEAssignIDToMembers(figure);
-    DEProcessTasks(1000);
+    DEProcessTasks(0);
     ASSERT_TRUE(de::isDefined(m));
 
     const auto reload = [](const std::string& bytes) {
@@ -316,7 +316,7 @@ TEST_F(ValueTexts, ADocumentOfEveryKindSavesReloadsAndSavesTheSameBytes) {
         EXPECT_NE(tree, nullptr);
         sDEObject* copy = tree != nullptr ? DEParseObject(tree, nullptr, nullptr) : nullptr;
         DEDestroyTreeRep(tree);
-        DEProcessTasks(1000);
+        DEProcessTasks(0);
         return copy;
     };
 

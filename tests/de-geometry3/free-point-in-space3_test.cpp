@@ -104,7 +104,7 @@ TEST_F(FreePointInSpace, OperateCopiesThePositionIntoItsPoint) {
     EXPECT_EQ(DEProcessMessage(point, DE_ID_QUERY_SET_AFFINE_DOUBLE_COORDINATES_TARGET, nullptr), 1);
     const double typed[3] = {100, 0, 0};
     EXPECT_EQ(DEProcessMessage(point, DE_ID_SET_AFFINE_DOUBLE_COORDINATES, const_cast<double*>(typed)), 1);
-    DEProcessTasks(1000);
+    DEProcessTasks(0);
     EXPECT_TRUE(near(affine(point), {100, 0, 0}));
 }
 
@@ -131,7 +131,7 @@ TEST_F(FreePointInSpace, DraggingMovesInTheHorizontalPlaneOrWithShiftAlongTheVer
     EXPECT_EQ(pmi.helpString, DEGetStringIndex(u"free_point_in_space3_manipulation_string", 0));
 
     EXPECT_EQ(drag(relation, DE_EVENT_DRAG_MOVE), 1);
-    DEProcessTasks(1000);
+    DEProcessTasks(0);
     EXPECT_TRUE(near(affine(point), {3, 4, 2}));
     // One point hint and two arrows, x then y.
     ASSERT_EQ(feedback.size(), 3u);
@@ -150,7 +150,7 @@ TEST_F(FreePointInSpace, DraggingMovesInTheHorizontalPlaneOrWithShiftAlongTheVer
     feedback.clear();
     ray({-10, 4, 5}, {1, 0, 0});
     EXPECT_EQ(drag(relation, DE_EVENT_DRAG_MOVE, DE_EVENT_FLAG_SHIFT), 1);
-    DEProcessTasks(1000);
+    DEProcessTasks(0);
     EXPECT_TRUE(near(affine(point), {3, 4, 5}));
     ASSERT_EQ(feedback.size(), 2u);
     EXPECT_EQ(static_cast<DEArrowhintInfo*>(DEGetRep(feedback[1], DE_ID_ARROWHINT3))->dz, 1.0);
@@ -158,14 +158,14 @@ TEST_F(FreePointInSpace, DraggingMovesInTheHorizontalPlaneOrWithShiftAlongTheVer
     // Released Shift: the horizontal plane at the new height; Control snaps.
     ray({1.3, 0.74, 10}, {0, 0, -1});
     EXPECT_EQ(drag(relation, DE_EVENT_DRAG_MOVE, DE_EVENT_FLAG_CONTROL), 1);
-    DEProcessTasks(1000);
+    DEProcessTasks(0);
     EXPECT_TRUE(near(affine(point), {1.5, 0.5, 5}));
 
     // A step beyond 40 keeps the position and still shows the glyphs there.
     feedback.clear();
     ray({60, 0, 10}, {0, 0, -1});
     EXPECT_EQ(drag(relation, DE_EVENT_DRAG_MOVE), 1);
-    DEProcessTasks(1000);
+    DEProcessTasks(0);
     EXPECT_TRUE(near(affine(point), {1.5, 0.5, 5}));
     EXPECT_EQ(feedback.size(), 3u);
 
@@ -181,7 +181,7 @@ TEST_F(FreePointInSpace, ANearlyHorizontalRayDragsOnTheVerticalPlaneThroughThePo
     ray({0, -10, 3}, {0, 1, 0});
     ASSERT_EQ(drag(relation, DE_EVENT_DRAG_START), 1);
     EXPECT_EQ(drag(relation, DE_EVENT_DRAG_MOVE), 1);
-    DEProcessTasks(1000);
+    DEProcessTasks(0);
     EXPECT_TRUE(near(affine(point), {0, 0, 3}));
     EXPECT_EQ(drag(relation, DE_EVENT_DRAG_END), 1);
 }
@@ -191,13 +191,13 @@ TEST_F(FreePointInSpace, TranslationsMoveFinitePointsOnly) {
     sDEObject* relation = freePoint(1, 2, 3, &point);
     const double t[3] = {1, 1, 1};
     EXPECT_EQ(DEProcessMessage(relation, DE_ID_DO_FREE_TRANSLATE, const_cast<double*>(t)), 1);
-    DEProcessTasks(1000);
+    DEProcessTasks(0);
     EXPECT_TRUE(near(affine(point), {2, 3, 4}));
     const double inf = std::numeric_limits<double>::infinity();
     const double bad[3] = {inf, 0, 0};
     EXPECT_EQ(DEProcessMessage(relation, DE_ID_DO_FREE_TRANSLATE, const_cast<double*>(bad)), -1);
     EXPECT_EQ(DEProcessMessage(relation, DE_ID_SET_AFFINE_DOUBLE_COORDINATES, const_cast<double*>(bad)), -1);
-    DEProcessTasks(1000);
+    DEProcessTasks(0);
     EXPECT_TRUE(near(affine(point), {2, 3, 4}));
 
     const double direction[4] = {1, 0, 0, 0};
@@ -315,15 +315,15 @@ TEST_F(PointFacets, CoordinatesAreTypedThroughTheFreeRelation) {
     const std::string text = facetText(p, u"coords");
     EXPECT_NE(text.find("facet=x edit=1"), std::string::npos) << text;
     EXPECT_EQ(type(p, u"x", u"\u221A2"), 1);
-    DEProcessTasks(1000);
+    DEProcessTasks(0);
     EXPECT_TRUE(g3test::near(affine(p), {std::sqrt(2.0), 2, 3}));
     EXPECT_EQ(type(p, u"y", u"\u221A(9)+1"), 1);
-    DEProcessTasks(1000);
+    DEProcessTasks(0);
     EXPECT_TRUE(g3test::near(affine(p), {std::sqrt(2.0), 4, 3}));
     EXPECT_EQ(type(p, u"z", u"1001"), 0);
     EXPECT_EQ(type(p, u"z", u"\u221Ax"), 0);
     EXPECT_EQ(type(p, u"w", u"1"), 0);
-    DEProcessTasks(1000);
+    DEProcessTasks(0);
     EXPECT_TRUE(g3test::near(affine(p), {std::sqrt(2.0), 4, 3}));
     sMKReal* value = MK(mk, MKCreateReal)();
     DEGetRealFacetInfo grf{u"y", value, 0, 0, 0, 0};

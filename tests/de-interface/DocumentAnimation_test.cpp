@@ -133,7 +133,7 @@ TEST_F(DocumentAnimationTest, AnAnimatedPointMovesAlongItsSegmentUnlessTheFigure
     ASSERT_EQ(setAnimationState(1), 1);
     step();  // records the time only
     ASSERT_EQ(animationState(), 2);
-    DEProcessTasks(1000);
+    DEProcessTasks(0);
     // Half a second has gone by since the last step.
     sDEObject* member = membersOf(point, DE_ID_ANIMATION_DATA).at(0);
     DEAnimationDataInfo data{};
@@ -149,12 +149,12 @@ TEST_F(DocumentAnimationTest, AnAnimatedPointMovesAlongItsSegmentUnlessTheFigure
     EXPECT_EQ(step(), 0);
     EXPECT_EQ(state->eventCount, events);
     DEProcessMessage(document, DE_ID_QUEUE_DOCUMENT_TASKS, nullptr);
-    DEProcessTasks(1000);
+    DEProcessTasks(0);
     ASSERT_EQ(DECheckPrimitiveSynchronized(point, 1), 1);
 
     EXPECT_EQ(step(), 1);
     EXPECT_EQ(state->eventCount, events + 1);
-    DEProcessTasks(1000);
+    DEProcessTasks(0);
     const auto after = position(point);
     EXPECT_GT(std::fabs(after[0] - before[0]), 0.1);
     EXPECT_NEAR(after[1], 0, 1e-9);

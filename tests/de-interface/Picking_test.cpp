@@ -629,7 +629,7 @@ protected:
         b = point(0, 1, 0);
         pa = line(p, a);
         pb = line(p, b);
-        DEProcessTasks(1000.0);
+        DEProcessTasks(0);
     }
     void TearDown() override {
         secondPass = nullptr;
@@ -947,7 +947,7 @@ protected:
         pa = line(p, a);
         pb = line(p, b);
         DEAssignIDToMembers(document);
-        DEProcessTasks(1000);
+        DEProcessTasks(0);
         tool = DECreateObject(DE_ID_CONSTRUCTION_TOOL, document, nullptr);
         ASSERT_NE(DECreateObject(DE_ID_LINE_BY_TWO_POINTS3, tool, nullptr), nullptr);
         state->activeTool = tool;
@@ -1131,7 +1131,7 @@ TEST_F(PickedEvents, TheShippedPointLineVectorAndCircleToolsBuildTheirClassesByC
         for (const auto& [x, y] : c.clicks) answer = send(1, x, y);
         EXPECT_EQ(answer, 2) << c.tool;
         EXPECT_EQ(members(c.relationClass), before + 1) << c.tool;
-        DEProcessTasks(1000);
+        DEProcessTasks(0);
     }
     // The point on the line lies under the click.
     const std::vector<sDEObject*> found = membersOf(DE_ID_FREE_POINT_ON_LINE3);
@@ -1192,20 +1192,20 @@ TEST_F(PickedEvents, TheConicAndIntersectionToolsBuildTheirClassesByClicks) {
         answer = send(1, x, y);
     EXPECT_EQ(answer, 2);
     EXPECT_EQ(members(DE_ID_CONIC_BY_FIVE_COPLANAR_POINTS3), 1);
-    DEProcessTasks(1000);
+    DEProcessTasks(0);
 
     // A circle through b, (2, 1) and (-2, 1): centre (0, 1), radius 2.
     state->activeTool = shippedTool(document, "circle_by_three_points3_tool");
     ASSERT_NE(state->activeTool, nullptr);
     for (const auto& [x, y] : std::vector<std::pair<double, double>>{{0, 3}, {2, 1}, {-2, 1}}) answer = send(1, x, y);
     ASSERT_EQ(answer, 2);
-    DEProcessTasks(1000);
+    DEProcessTasks(0);
     // The intersection tool on the line through p and a, then on the circle: both crossings.
     state->activeTool = shippedTool(document, "intersection3_tool");
     ASSERT_NE(state->activeTool, nullptr);
     EXPECT_EQ(send(1, 1, 0), 1);
     EXPECT_EQ(send(1, std::sqrt(2.0), 1 - std::sqrt(2.0)), 2);
-    DEProcessTasks(1000);
+    DEProcessTasks(0);
     const std::vector<sDEObject*> found = membersOf(DE_ID_POINTS_BY_LINE_AND_CONIC3);
     ASSERT_EQ(found.size(), 1u);
     // The clicks fall on pixels: the points lie on the line, about 2 sqrt(3) apart.
@@ -1236,7 +1236,7 @@ TEST_F(PickedEvents, TheConicAndIntersectionToolsBuildTheirClassesByClicks) {
             joining += DEGetAttributeElement(join, DE_ID_IN_POINTS, 0) == crossing &&
                        DEGetAttributeElement(join, DE_ID_IN_POINTS, 1) == b;
         EXPECT_EQ(joining, 1) << side;
-        DEProcessTasks(1000);
+        DEProcessTasks(0);
     }
 }
 
@@ -1402,12 +1402,12 @@ TEST_F(PickedEvents, AReflectedSegmentIsDrawnWhereTheMirrorSendsIt) {
     freePoint(1, 1.5, 0);
     freePoint(3, 1.5, 0);
     DEAssignIDToMembers(document);
-    DEProcessTasks(1000);
+    DEProcessTasks(0);
     state->activeTool = shippedTool(document, "segment_by_two_points3_tool");
     ASSERT_NE(state->activeTool, nullptr);
     EXPECT_EQ(send(1, 1, 1.5), 1);
     EXPECT_EQ(send(1, 3, 1.5), 2);
-    DEProcessTasks(1000);
+    DEProcessTasks(0);
     std::vector<sDEObject*> found = membersOf(DE_ID_SEGMENT_BY_TWO_POINTS3);
     ASSERT_EQ(found.size(), 1u);
     sDEObject* segment = DEGetAttributeElement(found[0], DE_ID_OUT_SUBLINE, 0);
@@ -1419,7 +1419,7 @@ TEST_F(PickedEvents, AReflectedSegmentIsDrawnWhereTheMirrorSendsIt) {
     ASSERT_EQ(state->acceptedInputs.size(), 1u);
     EXPECT_EQ(state->acceptedInputs[0], pa);
     EXPECT_EQ(send(1, 2, 1.5), 2);
-    DEProcessTasks(1000);
+    DEProcessTasks(0);
     found = membersOf(DE_ID_OBJECT_IMAGE_BY_LINE_REFLECTION3);
     ASSERT_EQ(found.size(), 1u);
     EXPECT_EQ(DEGetAttributeElement(found[0], DE_ID_IN_OBJECT, 0), segment);
@@ -1532,14 +1532,14 @@ TEST_F(PickedSolids, ALineThroughATriangleCornerAndACubeCorner) {
     for (const auto& c : corners(net))
         if (corner.empty() || c[0] + c[1] + c[2] > corner[0] + corner[1] + corner[2]) corner = c;
     ASSERT_EQ(corner.size(), 3u);
-    DEProcessTasks(1000);
+    DEProcessTasks(0);
 
     state->activeTool = shippedTool(document, "line_by_two_points3_tool");
     ASSERT_NE(state->activeTool, nullptr);
     EXPECT_EQ(send(1, -4, 2), 1);
     ASSERT_EQ(state->acceptedInputs.size(), 1u);
     EXPECT_EQ(send(1, corner[0], corner[1]), 2);
-    DEProcessTasks(1000);
+    DEProcessTasks(0);
     const std::vector<sDEObject*> onTriangle = membersOf(DE_ID_VERTEX_OF_SUBPLANE3);
     const std::vector<sDEObject*> onCube = membersOf(DE_ID_VERTEX_OF_POLYNET3);
     ASSERT_EQ(onTriangle.size(), 1u);
@@ -1566,7 +1566,7 @@ TEST_F(PickedSolids, ASegmentFromAPointSlidingOnACubeEdge) {
     for (const auto& c : corners(net))
         if (corner.empty() || c[0] + c[1] + c[2] > corner[0] + corner[1] + corner[2]) corner = c;
     ASSERT_EQ(corner.size(), 3u);
-    DEProcessTasks(1000);
+    DEProcessTasks(0);
     // The middle of the top face's edge from its right corner (3.91, -2) to its
     // upper one (2.5, -0.59).
     const double x = 2.5 + 1.4142 * 0.5, y = -2 + 1.4142 * 0.5;
@@ -1574,7 +1574,7 @@ TEST_F(PickedSolids, ASegmentFromAPointSlidingOnACubeEdge) {
     ASSERT_NE(state->activeTool, nullptr);
     EXPECT_EQ(send(1, x, y), 1);
     EXPECT_EQ(send(1, -3, 3), 2);
-    DEProcessTasks(1000);
+    DEProcessTasks(0);
     const std::vector<sDEObject*> edges = membersOf(DE_ID_EDGE_OF_POLYNET3);
     ASSERT_EQ(edges.size(), 1u);
     sDEObject* edge = DEGetAttributeElement(edges[0], DE_ID_OUT_SUBLINE, 0);
@@ -1621,7 +1621,7 @@ TEST_F(PickedSolids, TwoSpheresAndAPlanePickedAtOnePoint) {
         withFaces(plane);
     }
     DEAssignIDToMembers(document);
-    DEProcessTasks(1000);
+    DEProcessTasks(0);
 
     // The line tool takes the point where the three meet, nearer the pointer.
     state->activeTool = shippedTool(document, "line_by_two_points3_tool");

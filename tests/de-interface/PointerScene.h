@@ -119,7 +119,7 @@ protected:
     void settle() {
         DEAssignIDToMembers(document);
         DEProcessMessage(document, DE_ID_QUEUE_DOCUMENT_TASKS, nullptr);
-        DEProcessTasks(1000);
+        DEProcessTasks(0);
         ASSERT_GE(DEProcessMessage(document, DE_ID_MARK_DOCUMENT_RECOVERY_STATE, nullptr), 0);
     }
 
@@ -133,7 +133,7 @@ protected:
         const std::vector<sDEObject*> before = membersOf(DE_ID_FREE_POINT_ON_LINE3);
         state->activeTool = tool;
         EXPECT_EQ(send(DE_EVENT_CLICK, x, y), 2);
-        DEProcessTasks(1000);
+        DEProcessTasks(0);
         state->activeTool = arrow;
         const std::vector<sDEObject*> relations = membersOf(DE_ID_FREE_POINT_ON_LINE3);
         EXPECT_EQ(relations.size(), before.size() + 1);
@@ -230,7 +230,7 @@ protected:
         answers[0] = send(DE_EVENT_DRAG_START, fromX, fromY, flags);
         answers[1] = send(DE_EVENT_DRAG_MOVE, toX, toY, flags);
         answers[2] = send(DE_EVENT_DRAG_END, toX, toY, flags);
-        DEProcessTasks(1000);
+        DEProcessTasks(0);
     }
 
     std::unique_ptr<ovxtest::GLTestContext> context;

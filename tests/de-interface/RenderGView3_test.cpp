@@ -299,7 +299,7 @@ Figure makeFigure(sDEObject* document) {
     f.plane = DECreateObject(DE_ID_PLANE3, document, nullptr);
     parseValue(f.plane, u"(0,0,1,0)");
     DEAssignIDToMembers(document);
-    DEProcessTasks(1000);
+    DEProcessTasks(0);
     return f;
 }
 
@@ -350,7 +350,7 @@ TEST_F(RenderGView3Test, ASegmentBehindAFilledPlaneShowsThroughItAndOneInFrontCo
         parseValue(segments[i], values[i]);
     }
     DEAssignIDToMembers(document);
-    DEProcessTasks(1000);
+    DEProcessTasks(0);
     auto seen = [&](int shown) {
         for (int i = 0; i < 2; ++i)
             DESetObjectStateBits(segments[i], DE_STATE_NO_DISPLAY, i == shown ? 0 : DE_STATE_NO_DISPLAY);

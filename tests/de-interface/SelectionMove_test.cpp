@@ -86,7 +86,7 @@ TEST_F(SelectionMoveDrag, PointsOnParallelLinesMoveAlongThemWithOneArrowHint) {
     // One hint along the common direction.
     EXPECT_EQ(arrowHints(), 1);
     EXPECT_EQ(send(DE_EVENT_DRAG_END, -1, 1.5), 2);
-    DEProcessTasks(1000);
+    DEProcessTasks(0);
     expectNear(position(a), {-2, 1.5, 0}, 0.1);
     expectNear(minus(position(b), bStart), minus(position(a), aStart));
     EXPECT_NEAR(position(a)[0], -2, 1e-9);

@@ -183,7 +183,7 @@ TEST_F(ArrowTool, ADraggedFreePointMovesItsLineFollowsAndUndoPutsThemBack) {
     // The move is a change of the document: closing it asks to save.
     EXPECT_EQ(DEProcessMessage(document, DE_ID_IS_DOCUMENT_DIRTY, nullptr), 1);
     EXPECT_EQ(state->dragObject, nullptr);
-    DEProcessTasks(1000);
+    DEProcessTasks(0);
 
     const std::array<double, 3> moved = position(p);
     EXPECT_NEAR(moved[0], 2, 0.1);
@@ -195,7 +195,7 @@ TEST_F(ArrowTool, ADraggedFreePointMovesItsLineFollowsAndUndoPutsThemBack) {
 
     DEOperateDocumentStackInfo undo{1, 1};
     EXPECT_EQ(DEProcessMessage(document, DE_ID_OPERATE_DOCUMENT_STACK, &undo), 1);
-    DEProcessTasks(1000);
+    DEProcessTasks(0);
     EXPECT_EQ(position(p), (std::array<double, 3>{0, 0, 0}));
 }
 

@@ -52,7 +52,7 @@ protected:
         if (target != nullptr) setOne(relation, DE_ID_IN_TARGET, target);
         if (relationClass == 0) AnchoredLabel::setAnchor(relation, 1.0, 1.0, 0.0);
         DEProcessMessage(relation, DE_ID_CREATE_LINKS, nullptr);
-        DEProcessTasks(1000.0);
+        DEProcessTasks(0);
         return label;
     }
     // The event of a drag step with the ray over (x, y) and the mouse at

@@ -113,7 +113,7 @@ TEST(Engine, StoppingDropsQueuedTasksAndTheClassesTheyWouldReach) {
     EXPECT_EQ(DEProcessMessage(object, kOperate, nullptr), -1);
 
     ASSERT_EQ(DEInitialize(u"h64", nullptr), 1);
-    DEProcessTasks(1000);
+    DEProcessTasks(0);
     EXPECT_EQ(operateCalls, 0);
     ASSERT_EQ(DERegisterClass(kTestClass, 1020, 0, testProc), 1);
     DEDestroyObject(object);
