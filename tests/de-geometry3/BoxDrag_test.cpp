@@ -184,4 +184,20 @@ TEST_F(BoxDragTest, APointOnAPlaneKeepsItsPlane) {
     EXPECT_EQ(end(box), 1);
 }
 
+TEST_F(BoxDragTest, AFoldedBoxHandsTheCornersOfItsFixedFaceToTheBox) {
+    sDEObject* a = freePoint(0, 0, 0);
+    sDEObject* b = freePoint(2, 4, 6);
+    boxOn(a, b);
+    ASSERT_EQ(offer(DE_ID_POLYNET_FREE_FOLDING_FROM_POLYNET3, {created[1]}), 2);
+    sDEObject* folding = created[0];
+    // The fixed face is the bottom one: its corner (2, 4, 0) moves B.
+    ASSERT_EQ(fromBelow(folding, DE_EVENT_DRAG_START, 2, 4), 1);
+    EXPECT_EQ(fromBelow(folding, DE_EVENT_DRAG_MOVE, 3, 5), 1);
+    EXPECT_TRUE(near(affine(b), {3, 5, 6}));
+    EXPECT_TRUE(near(affine(a), {0, 0, 0}));
+    // Releasing ends the folding's drag and the box's (its record is freed).
+    EXPECT_EQ(end(folding), 1);
+    EXPECT_EQ(pmi.manipulationData, nullptr);
+}
+
 }  // namespace
