@@ -4,16 +4,22 @@
 // onto a triangle.
 #include "ReferencePolyhedra.h"
 
+#include <ovxbase/DELabels.h>
 #include <ovxde/DEIdentifiers.h>
+#include <ovxinterface/DEInputEvents.h>
 #include <ovxinterface/DEPicking.h>
 
+#include <algorithm>
 #include <cmath>
+#include <memory>
+#include <new>
 #include <string>
 #include <utility>
 
 #include "Construction.h"
 #include "Geometry3Classes.h"
 #include "Geometry3Utils.h"
+#include "GeometryMath.h"
 
 namespace de {
 
@@ -76,6 +82,332 @@ int pickReferencePosition(const DEPickList* picks, sDEObject* relation, sMKPlane
     const int answer = MK(mk, MKPickPointOnPlane3)(plane, &ray, position);
     if (G3_FAILS(answer >= 0)) return -1;
     return construction::isHitInDepth(answer, ray) ? answer : 0;
+}
+
+// Dragging a solid on a plane by a vertex.
+
+ReferenceDragRecord* initReferenceDragRecord(const MKFunctionTable* mk) {
+    auto* record = new (std::nothrow) ReferenceDragRecord{};
+    if (record == nullptr) return nullptr;
+    record->draggedPos = MK(mk, MKCreatePlaneParameter3)();
+    record->draggedVec = MK(mk, MKCreateVector3)();
+    record->a = 1.0;
+    if (G3_FAILS(record->draggedPos != 0 && record->draggedVec != 0)) {
+        freeReferenceDragRecord(mk, record);
+        return nullptr;
+    }
+    return record;
+}
+
+void freeReferenceDragRecord(const MKFunctionTable* mk, ReferenceDragRecord* record) {
+    if (record == nullptr) return;
+    if (record->draggedPos != nullptr) MK(mk, MKDestroyPlaneParameter3)(record->draggedPos);
+    if (record->draggedVec != nullptr) MK(mk, MKDestroyVector3)(record->draggedVec);
+    delete record;
+}
+
+int chooseReferenceHit(int before, bool twoHits, bool close, bool secondNearer, bool* second) {
+    // At the start the nearer meeting is taken; later the same one in order.
+    const bool later = before == 0 ? twoHits && secondNearer : before == 2 || before == 4;
+    *second = twoHits && later;
+    return twoHits && !close ? (later ? 2 : 1) : (later ? 4 : 3);
+}
+
+namespace {
+
+void cross3(const double u[3], const double v[3], double out[3]) {
+    out[0] = u[1] * v[2] - u[2] * v[1];
+    out[1] = u[2] * v[0] - u[0] * v[2];
+    out[2] = u[0] * v[1] - u[1] * v[0];
+}
+
+bool affinePoint(const MKFunctionTable* mk, sMKPoint3* point, double out[3]) {
+    double h[4];
+    if (point == nullptr || MK(mk, MKGetPointDoubleCoordinates3)(point, h) < 0 || !dehomogenize(h)) return false;
+    for (int i = 0; i < 3; ++i) out[i] = h[i];
+    return true;
+}
+
+bool unitNormal(const MKFunctionTable* mk, sMKPlane3* plane, double n[3]) {
+    double c[4];
+    if (plane == nullptr || MK(mk, MKGetPlaneDoubleCoordinates3)(plane, c) < 0) return false;
+    for (int i = 0; i < 3; ++i) n[i] = c[i];
+    return normalize3(n);
+}
+
+double scaleOf(const double p[3]) {
+    return std::max({1.0, std::fabs(p[0]), std::fabs(p[1]), std::fabs(p[2])});
+}
+
+// The ray's meetings with the cone of apex c, unit axis n, through v, in
+// order along the ray (t >= 0): their count.
+int coneMeetings(const double c[3], const double n[3], const double v[3], const DEPickList* picks, double hits[2][3]) {
+    double w[3], o[3];
+    for (int i = 0; i < 3; ++i) {
+        w[i] = v[i] - c[i];
+        o[i] = picks->rayOrigin[i] - c[i];
+    }
+    const double ww = dot3(w, w);
+    if (!(ww > 0)) return 0;
+    const double k = dot3(w, n) * dot3(w, n) / ww;  // cos^2 of the half angle
+    const double* d = picks->rayDirection;
+    const double dn = dot3(d, n), on = dot3(o, n);
+    const double qa = dn * dn - k * dot3(d, d), qb = 2 * (dn * on - k * dot3(d, o)), qc = on * on - k * dot3(o, o);
+    double roots[2];
+    int count = 0;
+    if (std::fabs(qa) < 1e-14) {
+        if (std::fabs(qb) < 1e-14) return 0;
+        roots[count++] = -qc / qb;
+    } else {
+        const double disc = qb * qb - 4 * qa * qc;
+        if (disc < 0) return 0;
+        const double r = std::sqrt(disc);
+        roots[0] = (-qb - r) / (2 * qa);
+        roots[1] = (-qb + r) / (2 * qa);
+        if (roots[0] > roots[1]) std::swap(roots[0], roots[1]);
+        count = 2;
+    }
+    int kept = 0;
+    for (int j = 0; j < count; ++j) {
+        if (!(roots[j] >= 0) || !std::isfinite(roots[j])) continue;
+        for (int i = 0; i < 3; ++i) hits[kept][i] = picks->rayOrigin[i] + roots[j] * d[i];
+        ++kept;
+    }
+    return kept;
+}
+
+// The foot of p on the axis through c along the unit n.
+void footOnAxis(const double c[3], const double n[3], const double p[3], double foot[3]) {
+    double w[3];
+    for (int i = 0; i < 3; ++i) w[i] = p[i] - c[i];
+    const double h = dot3(w, n);
+    for (int i = 0; i < 3; ++i) foot[i] = c[i] + h * n[i];
+}
+
+void setRay(DEPickList* ray, const double origin[3], const double direction[3]) {
+    *ray = DEPickList{};
+    ray->hasRay = true;
+    for (int i = 0; i < 3; ++i) {
+        ray->rayOrigin[i] = origin[i];
+        ray->rayDirection[i] = direction[i];
+    }
+}
+
+}  // namespace
+
+int computeReferenceDragRay(sDEObject* relation, int face, int vertex, const DEPickList* picks, DEPickList* ray,
+                            int* hitChoice, unsigned char* invert) {
+    if (picks == nullptr || !picks->hasRay) return 0;
+    const MKFunctionTable* mk = DEGetMathKernelInstance();
+    ReferenceOnPlaneRep* rep = referenceOnPlaneRep(relation);
+    if (G3_FAILS(mk != 0 && rep != 0)) return -1;
+    sDEObject* output = construction::input(relation, DE_ID_OUT_POLYNET, 0, true, DE_ID_POLYNET3);
+    DEPolynet3Info info{};
+    double c[3], n[3], v[3], pv[3];
+    auto corner = construction::temporaryPoint(mk);
+    if (output == nullptr || DEProcessMessage(output, DE_ID_GET_POLYNET3_INFO, &info) <= 0 || info.net == nullptr ||
+        corner.handle == nullptr || !affinePoint(mk, referenceCenter(relation), c) ||
+        !unitNormal(mk, referencePlane(relation), n) ||
+        MK(mk, MKGetNetVertex3)(info.net, face, vertex, corner.handle) != 1 || !affinePoint(mk, corner.handle, v) ||
+        MK(mk, MKGetVectorDoubleCoordinates3)(rep->pointVec, pv) < 0)
+        return 0;
+    double w[3], foot[3], radial[3];
+    for (int i = 0; i < 3; ++i) w[i] = v[i] - c[i];
+    const double tolerance = 1e-9 * scaleOf(v);
+    // A vertex on the plane follows the ray itself.
+    if (std::fabs(dot3(w, n)) <= tolerance) {
+        *ray = *picks;
+        return 1;
+    }
+    footOnAxis(c, n, v, foot);
+    for (int i = 0; i < 3; ++i) radial[i] = v[i] - foot[i];
+    const double r0 = std::sqrt(dot3(radial, radial));
+    const double length = std::sqrt(dot3(pv, pv));
+    if (r0 <= tolerance) {
+        // An apex: its height on the axis becomes the position's distance
+        // from the centre; below the plane the solid turns over.
+        double u[3] = {pv[0], pv[1], pv[2]};
+        const double* d = picks->rayDirection;
+        double o[3];
+        for (int i = 0; i < 3; ++i) o[i] = picks->rayOrigin[i] - c[i];
+        const double dn = dot3(d, n), dd = dot3(d, d), on = dot3(o, n), od = dot3(o, d);
+        const double denominator = dd - dn * dn;
+        if (!normalize3(u) || !(denominator > 1e-14 * dd)) return 0;
+        double s = (on * dd - dn * od) / denominator;  // the axis point nearest the ray
+        if (!std::isfinite(s)) return 0;
+        *invert = s < 0 ? 1 : 0;
+        s = std::fabs(s);
+        double origin[3];
+        for (int i = 0; i < 3; ++i) origin[i] = c[i] + s * u[i] - n[i];
+        setRay(ray, origin, n);
+        return 1;
+    }
+    // Elsewhere the vertex runs on its cone about the axis.
+    double hits[2][3];
+    const int count = coneMeetings(c, n, v, picks, hits);
+    if (count == 0) return 0;
+    const double d1 = distance3(hits[0], v), d2 = count > 1 ? distance3(hits[1], v) : d1;
+    bool second = false;
+    *hitChoice = chooseReferenceHit(*hitChoice, count > 1, std::fabs(d2 - d1) < 0.001, d2 < d1, &second);
+    const double* x = hits[second ? 1 : 0];
+    double s[3], g[3], direction[3];
+    footOnAxis(c, n, x, foot);
+    for (int i = 0; i < 3; ++i) s[i] = foot[i] + length / r0 * (x[i] - foot[i]);
+    const double h = (s[0] - c[0]) * n[0] + (s[1] - c[1]) * n[1] + (s[2] - c[2]) * n[2];
+    for (int i = 0; i < 3; ++i) {
+        g[i] = s[i] - h * n[i];
+        direction[i] = g[i] - s[i];
+    }
+    if (!normalize3(direction)) return 0;
+    setRay(ray, s, direction);
+    return 1;
+}
+
+namespace {
+
+// The vertex point must be free and move neither the centre nor the plane.
+bool referenceMayMove(sDEObject* relation) {
+    sDEObject* point = construction::input(relation, DE_ID_IN_POINT, 0, false);
+    if (point == nullptr) return true;
+    if (!isFreePoint(DEGetControllingRelation(point))) return false;
+    sDEObjectSet* moved = DECreateObjectSet();
+    if (moved == nullptr) return false;
+    DEInsertObjectInSet(moved, point);
+    bool free = DEExtendSetToOutputs(moved) >= 0;
+    for (int attribute : {DE_ID_IN_CENTER, DE_ID_IN_PLANE}) {
+        sDEObject* entry = DEGetAttributeElement(relation, attribute, 0);
+        free = free && DEIsObjectInSet(moved, entry) != 1 && DEIsObjectInSet(moved, DEDereference(entry)) != 1;
+    }
+    DEDestroyObjectSet(moved);
+    return free;
+}
+
+int referenceDragStart(sDEObject* relation, ReferenceOnPlaneRep* rep, DEProcessManipulatorInputInfo* pmi,
+                       const MKFunctionTable* mk) {
+    const DEPickList* picks = pmi->event->picks;
+    sDEObject* output = construction::input(relation, DE_ID_OUT_POLYNET, 0, true, DE_ID_POLYNET3);
+    DEPolynet3Info info{};
+    MKPickRay pick{};
+    if (!construction::pickRayOf(picks, pick) || output == nullptr ||
+        DEProcessMessage(output, DE_ID_GET_POLYNET3_INFO, &info) <= 0 || info.net == nullptr)
+        return 0;
+    int at[2] = {0, 0};
+    const int hit = MK(mk, MKPickNetElement3)(info.net, 1, &pick, at);
+    if (G3_FAILS(hit >= 0)) return -1;
+    double n[3];
+    if (hit == 0 || !unitNormal(mk, referencePlane(relation), n)) return 0;
+    // A start that answers 0 or less keeps nothing: no end follows.
+    std::unique_ptr<ReferenceDragRecord, void (*)(ReferenceDragRecord*)> record(
+        initReferenceDragRecord(mk), [](ReferenceDragRecord* r) { freeReferenceDragRecord(DEGetMathKernelInstance(), r); });
+    if (record == nullptr) return -1;
+    for (int i = 0; i < 3; ++i) record->normal[i] = n[i];
+    record->face = at[0];
+    record->vertex = at[1];
+    DEPickList ray{};
+    unsigned char invert = rep->invert;
+    int r = computeReferenceDragRay(relation, at[0], at[1], picks, &ray, &record->hitChoice, &invert);
+    if (r <= 0) return r;
+    r = pickReferencePosition(&ray, relation, record->draggedPos);
+    if (r > 0) r = updateReferenceVector(relation, record->draggedPos, record->draggedVec);
+    double d[3], v[3], u[3];
+    if (r <= 0) return r;
+    if (G3_FAILS(MK(mk, MKGetVectorDoubleCoordinates3)(record->draggedVec, d) >= 0 &&
+                 MK(mk, MKGetVectorDoubleCoordinates3)(rep->pointVec, v) >= 0))
+        return -1;
+    const double m = dot3(d, d);
+    record->hitChoice = 0;
+    if (m >= 1e-10) {
+        cross3(record->normal, d, u);
+        record->a = dot3(v, d) / m;
+        record->b = dot3(v, u) / m;
+    }
+    pmi->manipulationData = record.release();
+    return 1;
+}
+
+// The vertex point goes to the place: a point in space takes the
+// coordinates, another free point is placed from a ray along the normal.
+void moveReferencePoint(sDEObject* control, const double place[3], const double normal[3]) {
+    if (DEIsA(control, DE_ID_FREE_POINT_IN_SPACE3) == 1) {
+        double xyz[3] = {place[0], place[1], place[2]};
+        DEProcessMessage(control, DE_ID_SET_AFFINE_DOUBLE_COORDINATES, xyz);
+    } else {
+        DEPickList along{};
+        along.hasRay = true;
+        for (int i = 0; i < 3; ++i) {
+            along.rayOrigin[i] = place[i];
+            along.rayDirection[i] = normal[i];
+        }
+        DEProcessMessage(control, DE_ID_SET_POSITION_FROM_PICK_VECTOR, &along);
+    }
+    DEScheduleOperate(control);
+}
+
+int referenceDragMove(sDEObject* relation, ReferenceOnPlaneRep* rep, DEProcessManipulatorInputInfo* pmi,
+                      const MKFunctionTable* mk) {
+    auto* record = static_cast<ReferenceDragRecord*>(pmi->manipulationData);
+    if (G3_FAILS(record != 0)) return -1;
+    const DEPickList* picks = pmi->event->picks;
+    sDEObject* point = construction::input(relation, DE_ID_IN_POINT, 0, false);
+    sDEObject* control = point != nullptr ? DEGetControllingRelation(point) : nullptr;
+    // A move arriving before the last one was computed is dropped.
+    if (picks == nullptr || !picks->hasRay || DEOperateScheduled(relation) == 1 ||
+        (control != nullptr && DEOperateScheduled(control) == 1))
+        return 0;
+    unsigned char invert = rep->invert;
+    DEPickList ray{};
+    int r = computeReferenceDragRay(relation, record->face, record->vertex, picks, &ray, &record->hitChoice, &invert);
+    if (r > 0) r = pickReferencePosition(&ray, relation, record->draggedPos);
+    if (r > 0) r = updateReferenceVector(relation, record->draggedPos, record->draggedVec);
+    if (r <= 0) return r;
+    double d[3];
+    if (G3_FAILS(MK(mk, MKGetVectorDoubleCoordinates3)(record->draggedVec, d) >= 0)) return -1;
+    if (std::sqrt(dot3(d, d)) > 1e-8) {
+        double u[3], v[3];
+        cross3(record->normal, d, u);
+        for (int i = 0; i < 3; ++i) v[i] = record->a * d[i] + record->b * u[i];
+        if (G3_FAILS(MK(mk, MKSetVectorDoubleCoordinates3)(v, rep->pointVec) >= 0) ||
+            updateReferencePosition(relation, rep->pointVec, rep->pointPos) < 0)
+            return -1;
+    }
+    rep->invert = invert;
+    if (control == nullptr) {
+        DEScheduleOperate(relation);
+        return 1;
+    }
+    auto at = construction::temporaryPoint(mk);
+    double place[3];
+    sMKPlane3* plane = referencePlane(relation);
+    if (at.handle != nullptr && plane != nullptr &&
+        MK(mk, MKGetPointFromPlaneParameter3)(rep->pointPos, plane, at.handle) >= 1 &&
+        affinePoint(mk, at.handle, place))
+        moveReferencePoint(control, place, record->normal);
+    return 1;
+}
+
+}  // namespace
+
+int manipulateReference(sDEObject* relation, ReferenceOnPlaneRep* rep, DEProcessManipulatorInputInfo* pmi) {
+    const MKFunctionTable* mk = DEGetMathKernelInstance();
+    if (G3_FAILS(pmi != 0) || G3_FAILS(rep != 0) || G3_FAILS(mk != 0)) return -1;
+    const int type = pmi->event != nullptr ? pmi->event->type : 0;
+    if (type == DE_EVENT_DRAG_END) {
+        // The end frees the record whatever else holds.
+        auto* record = static_cast<ReferenceDragRecord*>(pmi->manipulationData);
+        if (G3_FAILS(record != 0)) return -1;
+        freeReferenceDragRecord(mk, record);
+        pmi->manipulationData = nullptr;
+        return 1;
+    }
+    if (!referenceMayMove(relation)) return 0;
+    switch (type) {
+        case DE_EVENT_DRAG_START:
+            return referenceDragStart(relation, rep, pmi, mk);
+        case DE_EVENT_DRAG_MOVE:
+            return referenceDragMove(relation, rep, pmi, mk);
+        default:
+            return 0;
+    }
 }
 
 namespace construction {

@@ -15,6 +15,7 @@
 #include "PointPairs.h"
 
 struct DEPickList;
+struct DEProcessManipulatorInputInfo;
 
 namespace de {
 
@@ -32,6 +33,9 @@ struct ReferenceOnPolygonRep {
     int face;              // the support's face; -1 for a polygon or the reference face
     int symbol;            // the kernel's index of the solid (0 until set)
 };
+
+// The data part of a solid on a plane; null for another relation.
+ReferenceOnPlaneRep* referenceOnPlaneRep(sDEObject* relation);
 
 // out = q/q_w - p/p_w for two homogeneous points, computed as
 // (p_w q - q_w p) / (p_w q_w); false, out unwritten, when p_w q_w is zero
@@ -53,6 +57,44 @@ int updateReferencePosition(sDEObject* relation, sMKVector3* vector, sMKPlanePar
 // answer when the list has a ray, the plane exists and the hit lies within
 // the pick depth; 0 otherwise; -1 on a kernel failure.
 int pickReferencePosition(const DEPickList* picks, sDEObject* relation, sMKPlaneParameter3* position);
+
+// What a drag of a solid on a plane keeps from its start: the dragged
+// position in the plane and its vector from the centre, the plane's unit
+// normal, the similitude (pointVec = a d + b (normal x d) for a dragged
+// vector d), the grabbed vertex and which meeting of the ray with the
+// vertex's cone the drag follows.
+struct ReferenceDragRecord {
+    sMKPlaneParameter3* draggedPos;
+    sMKVector3* draggedVec;
+    double normal[3];
+    double a, b;
+    int face, vertex;
+    int hitChoice;
+};
+
+// A record with its kernel objects, or null; freed with them.
+ReferenceDragRecord* initReferenceDragRecord(const MKFunctionTable* mk);
+void freeReferenceDragRecord(const MKFunctionTable* mk, ReferenceDragRecord* record);
+
+// Which meeting of the ray with the cone a drag follows: the choice before
+// (0 at the start), whether there are two, whether they are close and
+// whether the second is nearer the grabbed vertex. Answers the new choice
+// (1 or 2 for two apart, 3 or 4 for one or two close; even: the later
+// meeting); *second tells whether the second meeting is taken.
+int chooseReferenceHit(int before, bool twoHits, bool close, bool secondNearer, bool* second);
+
+// The ray whose hit on the relation's plane is the position the solid takes
+// when the vertex (face, vertex) of its net follows the pick ray: the ray
+// itself for a vertex on the plane, a ray at the apex's height for a vertex
+// on the axis (*invert set when it is below the plane), else a ray through
+// the meeting with the vertex's cone that hitChoice selects. 1 made, 0 not,
+// -1 on failure.
+int computeReferenceDragRay(sDEObject* relation, int face, int vertex, const DEPickList* picks, DEPickList* ray,
+                            int* hitChoice, unsigned char* invert);
+
+// process_manipulator_input of a solid on a plane: the grabbed vertex
+// follows the pointer, the solid keeping its plane and face centre.
+int manipulateReference(sDEObject* relation, ReferenceOnPlaneRep* rep, DEProcessManipulatorInputInfo* pmi);
 
 namespace construction {
 

@@ -12,6 +12,7 @@
 #include "Geometry3Classes.h"
 #include "Geometry3Utils.h"
 #include "ReferencePolyhedra.h"
+#include "RegularPolygons.h"
 
 namespace de {
 
@@ -230,8 +231,15 @@ int getObjectsOn(sDEObject* relation, DEGetObjectsOnInfo* os) {
     return 0;
 }
 
-int messages(sDEObject*, int message, void*, DEMessageProc) {
-    return message == DE_ID_DOES_BELONG_TO ? 0 : kUnhandled;
+const ConstructionRow& row();
+
+int manipulatorInput(sDEObject* relation, DEProcessManipulatorInputInfo* pmi) {
+    return manipulateReference(relation, static_cast<Rep*>(dataOf(relation, row())), pmi);
+}
+
+int messages(sDEObject* object, int message, void* argument, DEMessageProc) {
+    if (message == DE_ID_DOES_BELONG_TO) return 0;
+    return rgon::dragMessages(object, message, argument, &manipulatorInput);
 }
 
 constexpr ConstructionRow kRow = [] {
@@ -264,7 +272,17 @@ constexpr ConstructionRow kRow = [] {
     return r;
 }();
 
+const ConstructionRow& row() {
+    return kRow;
+}
+
 }  // namespace
+
+ReferenceOnPlaneRep* referenceOnPlaneRep(sDEObject* relation) {
+    return DEIsA(relation, DE_ID_REFERENCE_POLYNET_ON_PLANE_BY_FACE_CENTER_AND_POINT3) == 1
+               ? static_cast<Rep*>(dataOf(relation, kRow))
+               : nullptr;
+}
 
 bool register_reference_polynet_on_plane_by_face_center_and_point3() {
     return ConstructionClass<kRow>::registerClass();

@@ -2,6 +2,7 @@
 // (or a position of its own), and a solid glued onto a regular polygon or a
 // face of another solid; the symbols the kernel builds and those it does not.
 #include <gtest/gtest.h>
+#include <ovxbase/DELabels.h>
 #include <ovxinterface/DEPicking.h>
 
 #include <ovxde/DEObjectTree.h>
@@ -19,6 +20,7 @@
 namespace {
 
 using g3test::ConstructionPicksTest;
+using g3test::near;
 
 constexpr int kOnPlane = DE_ID_REFERENCE_POLYNET_ON_PLANE_BY_FACE_CENTER_AND_POINT3;
 constexpr int kOnPolygon = DE_ID_REFERENCE_POLYNET_ON_REGULAR_POLYGON3;
@@ -394,6 +396,188 @@ TEST_F(ReferenceSolidsTest, TheShippedToolsOfferEveryBuiltSymbolWithItsTexts) {
               std::string::npos);
     for (int language = 0; language < 2; ++language)
         EXPECT_TRUE(hasKey(tables[language], "reference_solids_toolset_string"));
+}
+
+// Dragging a solid on a plane by a vertex.
+
+TEST(ReferenceDragHits, TheMeetingFollowedKeepsItsOrderAlongTheRay) {
+    struct Case {
+        int before;
+        bool two, close, secondNearer;
+        int choice;
+        bool second;
+    } cases[] = {
+        // One meeting: 3, or 4 after an even choice; always the first.
+        {0, false, false, false, 3, false}, {1, false, false, false, 3, false}, {2, false, false, false, 4, false},
+        {3, false, false, false, 3, false}, {4, false, false, false, 4, false},
+        // Two apart.
+        {0, true, false, false, 1, false}, {0, true, false, true, 2, true}, {1, true, false, true, 1, false},
+        {2, true, false, false, 2, true}, {3, true, false, true, 1, false}, {4, true, false, false, 2, true},
+        // Two close.
+        {0, true, true, false, 3, false}, {0, true, true, true, 4, true}, {1, true, true, true, 3, false},
+        {2, true, true, false, 4, true}, {3, true, true, true, 3, false}, {4, true, true, false, 4, true},
+    };
+    for (const Case& c : cases) {
+        bool second = !c.second;
+        EXPECT_EQ(de::chooseReferenceHit(c.before, c.two, c.close, c.secondNearer, &second), c.choice)
+            << c.before << c.two << c.close << c.secondNearer;
+        EXPECT_EQ(second, c.second) << c.before << c.two << c.close << c.secondNearer;
+    }
+}
+
+class ReferenceDragTest : public ReferenceSolidsTest {
+protected:
+    // One drag event with a ray; the tasks run after it unless told not to.
+    int dragStep(sDEObject* relation, int type, std::vector<double> origin, std::vector<double> direction,
+                 bool runTasks = true) {
+        DEPickList rays{};
+        rays.hasRay = true;
+        for (int i = 0; i < 3; ++i) {
+            rays.rayOrigin[i] = origin[i];
+            rays.rayDirection[i] = direction[i];
+        }
+        DEProcessInputEventInfo event{};
+        event.type = type;
+        event.picks = &rays;
+        pmi.event = &event;
+        pmi.owner = figure;
+        const int answer = DEProcessMessage(relation, DE_ID_PROCESS_MANIPULATOR_INPUT, &pmi);
+        pmi.event = nullptr;
+        if (runTasks) DEProcessTasks(0);
+        return answer;
+    }
+    int end(sDEObject* relation) { return dragStep(relation, DE_EVENT_DRAG_END, {0, 0, 0}, {0, 0, 1}); }
+
+    // A solid of the symbol on z = 0 about the origin with its vertex at the
+    // free point (1, 0, 0); the relation in *relation.
+    sDEObject* onFreeVertex(const char16_t* symbol, sDEObject** relation) {
+        setSymbol(kOnPlane, symbol);
+        vertexPoint = freePoint(1, 0, 0);
+        if (offer(kOnPlane, {ground, origin, vertexPoint}) != 2 || created.size() < 2) return nullptr;
+        *relation = created[0];
+        return created[1];
+    }
+    // Rays from the side the solid does not rise to: they meet the base first.
+    double side(sDEObject* solid) { return heightSum(solid) > 0 ? -1.0 : 1.0; }
+
+    DEProcessManipulatorInputInfo pmi{};
+    sDEObject* vertexPoint = nullptr;
+};
+
+TEST_F(ReferenceDragTest, ABaseVertexFollowsThePointerInItsPlane) {
+    sDEObject* relation = nullptr;
+    sDEObject* cube = onFreeVertex(u"cube", &relation);
+    ASSERT_NE(cube, nullptr);
+    EXPECT_EQ(DEProcessMessage(relation, DE_ID_QUERY_MANIPULATOR_ACCEPTED_EVENTS, nullptr), 2);
+    const double z = 10 * side(cube);
+    ASSERT_EQ(dragStep(relation, DE_EVENT_DRAG_START, {1, 0, z}, {0, 0, -z}), 1);
+    ASSERT_NE(pmi.manipulationData, nullptr);
+    EXPECT_EQ(dragStep(relation, DE_EVENT_DRAG_MOVE, {0, 2, z}, {0, 0, -z}), 1);
+    EXPECT_TRUE(near(affine(vertexPoint), {0, 2, 0}));
+    EXPECT_NEAR(volume(cube), 22.627416997969522, 1e-9);
+    EXPECT_EQ(common(corners(cube), {{0, 2, 0}}), 1);
+    // A move while the last one is not computed yet is dropped.
+    DEScheduleOperate(relation);
+    EXPECT_EQ(dragStep(relation, DE_EVENT_DRAG_MOVE, {0, 3, z}, {0, 0, -z}, false), 0);
+    DEProcessTasks(0);
+    EXPECT_EQ(dragStep(relation, DE_EVENT_DRAG_MOVE, {0, 3, z}, {0, 0, -z}, false), 1);
+    EXPECT_EQ(dragStep(relation, DE_EVENT_DRAG_MOVE, {0, 4, z}, {0, 0, -z}, false), 0);
+    DEProcessTasks(0);
+    EXPECT_TRUE(near(affine(vertexPoint), {0, 3, 0}));
+    EXPECT_EQ(end(relation), 1);
+    EXPECT_EQ(pmi.manipulationData, nullptr);
+    // Off every vertex nothing is grabbed.
+    EXPECT_EQ(dragStep(relation, DE_EVENT_DRAG_START, {0.5, 0.5, z}, {0, 0, -z}), 0);
+    EXPECT_EQ(pmi.manipulationData, nullptr);
+}
+
+TEST_F(ReferenceDragTest, AnApexSetsTheSizeAndBelowThePlaneTurnsTheSolidOver) {
+    sDEObject* relation = nullptr;
+    sDEObject* tetra = onFreeVertex(u"tetra", &relation);
+    ASSERT_NE(tetra, nullptr);
+    const double up = -side(tetra);
+    const double apex = up * std::sqrt(2.0);
+    ASSERT_EQ(common(corners(tetra), {{0, 0, apex}}), 1);
+    ASSERT_EQ(dragStep(relation, DE_EVENT_DRAG_START, {10, 0.1, apex}, {-1, 0, 0}), 1);
+    EXPECT_EQ(dragStep(relation, DE_EVENT_DRAG_MOVE, {10, 0.1, 3 * up}, {-1, 0, 0}), 1);
+    EXPECT_EQ(common(corners(tetra), {{0, 0, 3 * up}}), 1);
+    EXPECT_EQ(dragStep(relation, DE_EVENT_DRAG_MOVE, {10, -0.1, -3 * up}, {-1, 0, 0}), 1);
+    EXPECT_EQ(common(corners(tetra), {{0, 0, -3 * up}}), 1);
+    EXPECT_EQ(end(relation), 1);
+    const std::string saved = savedElements(relation);
+    EXPECT_NE(saved.find(up > 0 ? "invert=true" : "invert=false"), std::string::npos) << saved;
+}
+
+TEST_F(ReferenceDragTest, AMiddleVertexRunsOnItsConeAboutTheAxis) {
+    sDEObject* relation = nullptr;
+    sDEObject* icosa = onFreeVertex(u"icosa", &relation);
+    ASSERT_NE(icosa, nullptr);
+    // A vertex off the plane and off the axis, and its place turned a
+    // quarter about the axis.
+    std::vector<double> middle, turned;
+    for (const auto& p : corners(icosa))
+        if (std::fabs(p[2]) > 1e-6 && std::hypot(p[0], p[1]) > 1e-6) {
+            middle = p;
+            break;
+        }
+    ASSERT_FALSE(middle.empty());
+    turned = {-middle[1], middle[0], middle[2]};
+    const double out = 20;
+    auto from = [&](const std::vector<double>& p) {
+        const double r = std::hypot(p[0], p[1]);
+        return std::vector<double>{p[0] * out / r, p[1] * out / r, p[2]};
+    };
+    auto towards = [&](const std::vector<double>& p) {
+        const std::vector<double> o = from(p);
+        return std::vector<double>{p[0] - o[0], p[1] - o[1], 0};
+    };
+    ASSERT_EQ(dragStep(relation, DE_EVENT_DRAG_START, from(middle), towards(middle)), 1);
+    EXPECT_EQ(dragStep(relation, DE_EVENT_DRAG_MOVE, from(turned), towards(turned)), 1);
+    EXPECT_EQ(common(corners(icosa), {turned}), 1);
+    EXPECT_EQ(end(relation), 1);
+}
+
+TEST_F(ReferenceDragTest, AConstructedVertexPointRefusesEveryEvent) {
+    setSymbol(kOnPlane, u"cube");
+    sDEObject* middle = build(DE_ID_POINT_MIDDLE_OF_TWO_POINTS3, {freePoint(0, 0, 0), freePoint(2, 0, 0)});
+    ASSERT_NE(middle, nullptr);
+    ASSERT_EQ(offer(kOnPlane, {ground, origin, middle}), 2);
+    sDEObject* relation = created[0];
+    for (const double z : {10.0, -10.0})
+        EXPECT_EQ(dragStep(relation, DE_EVENT_DRAG_START, {1, 0, z}, {0, 0, -z}), 0);
+    EXPECT_EQ(dragStep(relation, DE_EVENT_DRAG_MOVE, {0, 2, 10}, {0, 0, -1}), 0);
+    EXPECT_EQ(pmi.manipulationData, nullptr);
+}
+
+TEST_F(ReferenceDragTest, AnOwnPositionReachesTheNextSave) {
+    sDEObject* slider = make(DE_ID_FREE_POINT_ON_PLANE3);
+    sDEObject* loose = make(DE_ID_POINT3);
+    DESetAttribute(slider, DE_ID_IN_PLANE, 1, &ground);
+    DESetAttribute(slider, DE_ID_OUT_POINT, 1, &loose);
+    link(slider);
+    DEPickList at{};
+    at.hasRay = true;
+    at.rayOrigin[0] = 1;
+    at.rayOrigin[2] = 10;
+    at.rayDirection[2] = -1;
+    ASSERT_EQ(DEProcessMessage(slider, DE_ID_SET_POSITION_FROM_PICK_VECTOR, &at), 1);
+    DEProcessMessage(slider, DE_ID_OPERATE, nullptr);
+    setSymbol(kOnPlane, u"cube");
+    sDEObject* centre = freePoint(0, 0, 0);
+    ASSERT_EQ(offerWithRay(kOnPlane, {ground, centre, loose}, 0, 25, {1, 0, 10}), 2);
+    sDEObject* relation = created[0];
+    sDEObject* cube = created[1];
+    ASSERT_EQ(DEGetAttributeSize(relation, DE_ID_IN_POINT), 0);
+    const std::string before = savedElements(relation);
+    const double z = 10 * side(cube);
+    ASSERT_EQ(dragStep(relation, DE_EVENT_DRAG_START, {1, 0, z}, {0, 0, -z}), 1);
+    EXPECT_EQ(dragStep(relation, DE_EVENT_DRAG_MOVE, {0, 2, z}, {0, 0, -z}), 1);
+    EXPECT_EQ(end(relation), 1);
+    EXPECT_NEAR(volume(cube), 22.627416997969522, 1e-9);
+    const std::string after = savedElements(relation);
+    EXPECT_NE(after, before);
+    EXPECT_NE(after.find("vertex_position="), std::string::npos) << after;
+    EXPECT_NE(after.find("(0,2,0)"), std::string::npos) << after;
 }
 
 }  // namespace
