@@ -1,5 +1,8 @@
 #include "Geometry3Utils.h"
 
+#include <ovxbase/DEHelpers.h>
+#include <ovxinterface/DEPicking.h>
+
 #include <cmath>
 
 #include "BaseServices.h"
@@ -237,6 +240,36 @@ bool isFreePoint(sDEObject* relation) {
                    DE_ID_FREE_POINT_ON_CONIC3, DE_ID_FREE_POINT_ON_QUADRIC3})
         if (DEIsA(relation, id) == 1) return true;
     return false;
+}
+
+void moveFreePointTo(sDEObject* relation, const double place[3], const double direction[3], double back) {
+    if (DEIsA(relation, DE_ID_FREE_POINT_IN_SPACE3) == 1) {
+        double xyz[3] = {place[0], place[1], place[2]};
+        DEProcessMessage(relation, DE_ID_SET_AFFINE_DOUBLE_COORDINATES, xyz);
+    } else {
+        DEPickList along{};
+        along.hasRay = true;
+        for (int i = 0; i < 3; ++i) {
+            along.rayOrigin[i] = place[i] - back * direction[i];
+            along.rayDirection[i] = direction[i];
+        }
+        DEProcessMessage(relation, DE_ID_SET_POSITION_FROM_PICK_VECTOR, &along);
+    }
+    DEScheduleOperate(relation);
+}
+
+bool movesAlone(sDEObject* relation, sDEObject* point, std::initializer_list<int> attributes) {
+    if (!isFreePoint(DEGetControllingRelation(point))) return false;
+    sDEObjectSet* moved = DECreateObjectSet();
+    if (moved == nullptr) return false;
+    DEInsertObjectInSet(moved, point);
+    bool alone = DEExtendSetToOutputs(moved) >= 0;
+    for (int attribute : attributes) {
+        sDEObject* entry = DEGetAttributeElement(relation, attribute, 0);
+        alone = alone && DEIsObjectInSet(moved, entry) != 1 && DEIsObjectInSet(moved, DEDereference(entry)) != 1;
+    }
+    DEDestroyObjectSet(moved);
+    return alone;
 }
 
 sDEObject* findPlaneContainingObject(sDEObject* object) {

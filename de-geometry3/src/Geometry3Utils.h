@@ -12,6 +12,7 @@
 #include <ovxgeometry3/DEValues3.h>
 
 #include <functional>
+#include <initializer_list>
 #include <string>
 #include <vector>
 
@@ -149,6 +150,13 @@ int firstSideRatio(const MKFunctionTable* mk, const std::function<bool(int, sMKP
 // points), -1 on a kernel failure.
 int arePointsEqual(sDEObject* a, sDEObject* b);
 bool isFreePoint(sDEObject* relation);
+// Moves the point of a free-point relation to the place: a point in space
+// takes the coordinates, another is placed by the ray along the direction
+// from `back` before the place; the relation's operate is scheduled.
+void moveFreePointTo(sDEObject* relation, const double place[3], const double direction[3], double back = 0.0);
+// Whether a drag may move the point: it is a free point and moving it moves
+// none of the relation's inputs at the attributes.
+bool movesAlone(sDEObject* relation, sDEObject* point, std::initializer_list<int> attributes);
 
 // The objects both a and b lie on (duplicates kept); the count, -1 on failure.
 int findObjectsOnBoth(std::vector<sDEObject*>& out, sDEObject* a, sDEObject* b);

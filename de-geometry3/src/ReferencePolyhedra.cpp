@@ -20,6 +20,7 @@
 #include "Geometry3Classes.h"
 #include "Geometry3Utils.h"
 #include "GeometryMath.h"
+#include "RegularPolygons.h"
 
 namespace de {
 
@@ -268,18 +269,7 @@ namespace {
 // The vertex point must be free and move neither the centre nor the plane.
 bool referenceMayMove(sDEObject* relation) {
     sDEObject* point = construction::input(relation, DE_ID_IN_POINT, 0, false);
-    if (point == nullptr) return true;
-    if (!isFreePoint(DEGetControllingRelation(point))) return false;
-    sDEObjectSet* moved = DECreateObjectSet();
-    if (moved == nullptr) return false;
-    DEInsertObjectInSet(moved, point);
-    bool free = DEExtendSetToOutputs(moved) >= 0;
-    for (int attribute : {DE_ID_IN_CENTER, DE_ID_IN_PLANE}) {
-        sDEObject* entry = DEGetAttributeElement(relation, attribute, 0);
-        free = free && DEIsObjectInSet(moved, entry) != 1 && DEIsObjectInSet(moved, DEDereference(entry)) != 1;
-    }
-    DEDestroyObjectSet(moved);
-    return free;
+    return point == nullptr || movesAlone(relation, point, {DE_ID_IN_CENTER, DE_ID_IN_PLANE});
 }
 
 int referenceDragStart(sDEObject* relation, ReferenceOnPlaneRep* rep, DEProcessManipulatorInputInfo* pmi,
@@ -325,24 +315,6 @@ int referenceDragStart(sDEObject* relation, ReferenceOnPlaneRep* rep, DEProcessM
     return 1;
 }
 
-// The vertex point goes to the place: a point in space takes the
-// coordinates, another free point is placed from a ray along the normal.
-void moveReferencePoint(sDEObject* control, const double place[3], const double normal[3]) {
-    if (DEIsA(control, DE_ID_FREE_POINT_IN_SPACE3) == 1) {
-        double xyz[3] = {place[0], place[1], place[2]};
-        DEProcessMessage(control, DE_ID_SET_AFFINE_DOUBLE_COORDINATES, xyz);
-    } else {
-        DEPickList along{};
-        along.hasRay = true;
-        for (int i = 0; i < 3; ++i) {
-            along.rayOrigin[i] = place[i];
-            along.rayDirection[i] = normal[i];
-        }
-        DEProcessMessage(control, DE_ID_SET_POSITION_FROM_PICK_VECTOR, &along);
-    }
-    DEScheduleOperate(control);
-}
-
 int referenceDragMove(sDEObject* relation, ReferenceOnPlaneRep* rep, DEProcessManipulatorInputInfo* pmi,
                       const MKFunctionTable* mk) {
     auto* record = static_cast<ReferenceDragRecord*>(pmi->manipulationData);
@@ -381,7 +353,7 @@ int referenceDragMove(sDEObject* relation, ReferenceOnPlaneRep* rep, DEProcessMa
     if (at.handle != nullptr && plane != nullptr &&
         MK(mk, MKGetPointFromPlaneParameter3)(rep->pointPos, plane, at.handle) >= 1 &&
         affinePoint(mk, at.handle, place))
-        moveReferencePoint(control, place, record->normal);
+        moveFreePointTo(control, place, record->normal);
     return 1;
 }
 
@@ -391,14 +363,9 @@ int manipulateReference(sDEObject* relation, ReferenceOnPlaneRep* rep, DEProcess
     const MKFunctionTable* mk = DEGetMathKernelInstance();
     if (G3_FAILS(pmi != 0) || G3_FAILS(rep != 0) || G3_FAILS(mk != 0)) return -1;
     const int type = pmi->event != nullptr ? pmi->event->type : 0;
-    if (type == DE_EVENT_DRAG_END) {
-        // The end frees the record whatever else holds.
-        auto* record = static_cast<ReferenceDragRecord*>(pmi->manipulationData);
-        if (G3_FAILS(record != 0)) return -1;
-        freeReferenceDragRecord(mk, record);
-        pmi->manipulationData = nullptr;
-        return 1;
-    }
+    // The end frees the record whatever else holds.
+    if (type == DE_EVENT_DRAG_END)
+        return rgon::endDrag<ReferenceDragRecord>(pmi, [mk](ReferenceDragRecord* r) { freeReferenceDragRecord(mk, r); });
     if (!referenceMayMove(relation)) return 0;
     switch (type) {
         case DE_EVENT_DRAG_START:

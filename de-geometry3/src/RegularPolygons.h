@@ -5,6 +5,9 @@
 #ifndef OVX_GEOMETRY3_REGULARPOLYGONS_H
 #define OVX_GEOMETRY3_REGULARPOLYGONS_H
 
+#include <ovxbase/DELabels.h>
+
+#include "ClassSupport.h"
 #include "Construction.h"
 
 struct DEPickList;
@@ -48,6 +51,17 @@ int pickPlanePoint(const MKFunctionTable* mk, sMKPlane3* plane, const DEPickList
 // construction::kUnhandled for any other message.
 int dragMessages(sDEObject* object, int message, void* argument,
                  int (*manipulatorInput)(sDEObject* relation, DEProcessManipulatorInputInfo* pmi));
+
+// The drag end of a manipulator: releases its record and clears it; 1, or
+// -1 without a record.
+template <class Record, class Release>
+int endDrag(DEProcessManipulatorInputInfo* pmi, Release release) {
+    auto* record = static_cast<Record*>(pmi->manipulationData);
+    if (G3_FAILS(record != 0)) return -1;
+    release(record);
+    pmi->manipulationData = nullptr;
+    return 1;
+}
 
 // Marks a plane-form polygon as the hidden delegate of an axis-form drag:
 // its drag then only asks for a free vertex point.

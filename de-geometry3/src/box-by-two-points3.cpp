@@ -174,24 +174,6 @@ void showVerticalArrow(DEProcessManipulatorInputInfo* pmi, const double at[4]) {
     pmi->feedbackAdder->callback(pmi->feedbackAdder->user, arrow);
 }
 
-// A free point in space takes the coordinates; another free point a ray
-// straight up from 100 below them, which drops it onto its carrier.
-void movePoint(sDEObject* control, const double p[4]) {
-    if (isInSpace(control)) {
-        double xyz[3] = {p[0], p[1], p[2]};
-        DEProcessMessage(control, DE_ID_SET_AFFINE_DOUBLE_COORDINATES, xyz);
-    } else {
-        DEPickList up{};
-        up.hasRay = true;
-        up.rayOrigin[0] = p[0];
-        up.rayOrigin[1] = p[1];
-        up.rayOrigin[2] = p[2] - 100;
-        up.rayDirection[2] = 1;
-        DEProcessMessage(control, DE_ID_SET_POSITION_FROM_PICK_VECTOR, &up);
-    }
-    DEScheduleOperate(control);
-}
-
 int dragMove(sDEObject* relation, DEProcessManipulatorInputInfo* pmi, const MKFunctionTable* mk) {
     const auto* at = static_cast<const BoxDrag*>(pmi->manipulationData);
     if (G3_FAILS(at != 0)) return -1;
@@ -210,9 +192,11 @@ int dragMove(sDEObject* relation, DEProcessManipulatorInputInfo* pmi, const MKFu
         c.p[c.sources.axis[0]][0] = h[0];
         c.p[c.sources.axis[1]][1] = h[1];
     }
-    // Both points are written back; only free ones can take a place.
+    // Both points are written back; only free ones can take a place. A point
+    // on a carrier drops onto it from 100 below.
+    const double up[3] = {0, 0, 1};
     for (int i = 0; i < 2; ++i)
-        if (isFreePoint(c.control[i])) movePoint(c.control[i], c.p[i]);
+        if (isFreePoint(c.control[i])) moveFreePointTo(c.control[i], c.p[i], up, 100.0);
     return 1;
 }
 
@@ -224,13 +208,8 @@ int manipulatorInput(sDEObject* relation, DEProcessManipulatorInputInfo* pmi) {
             return dragStart(relation, pmi, mk);
         case DE_EVENT_DRAG_MOVE:
             return dragMove(relation, pmi, mk);
-        case DE_EVENT_DRAG_END: {
-            auto* at = static_cast<BoxDrag*>(pmi->manipulationData);
-            if (G3_FAILS(at != 0)) return -1;
-            delete at;
-            pmi->manipulationData = nullptr;
-            return 1;
-        }
+        case DE_EVENT_DRAG_END:
+            return rgon::endDrag<BoxDrag>(pmi, [](BoxDrag* at) { delete at; });
         default:
             return 0;
     }

@@ -293,18 +293,8 @@ sDEObject* vertexPointOf(sDEObject* relation) {
 bool vertexMayMove(sDEObject* relation, const PlaneRep& rep) {
     sDEObject* vertex = vertexPointOf(relation);
     if (vertex == nullptr) return true;
-    if (!isFreePoint(DEGetControllingRelation(vertex))) return false;
-    if (rep.axisDelegate != 0) return true;
-    sDEObjectSet* moved = DECreateObjectSet();
-    if (moved == nullptr) return false;
-    DEInsertObjectInSet(moved, vertex);
-    bool free = DEExtendSetToOutputs(moved) >= 0;
-    for (int attribute : {DE_ID_IN_CENTER, DE_ID_IN_PLANE}) {
-        sDEObject* entry = DEGetAttributeElement(relation, attribute, 0);
-        free = free && DEIsObjectInSet(moved, entry) != 1 && DEIsObjectInSet(moved, DEDereference(entry)) != 1;
-    }
-    DEDestroyObjectSet(moved);
-    return free;
+    if (rep.axisDelegate != 0) return isFreePoint(DEGetControllingRelation(vertex));
+    return movesAlone(relation, vertex, {DE_ID_IN_CENTER, DE_ID_IN_PLANE});
 }
 
 // The spot of the plane under the ray into the drag's position, and the
@@ -357,25 +347,6 @@ int dragStart(sDEObject* relation, PlaneRep& rep, DEProcessManipulatorInputInfo*
     return 1;
 }
 
-// The vertex point goes to the place: a point in space takes the
-// coordinates, another free point is placed from a ray along the normal.
-void moveVertexPoint(sDEObject* vertex, const double place[3], const double normal[3]) {
-    sDEObject* free = DEGetControllingRelation(vertex);
-    if (DEIsA(free, DE_ID_FREE_POINT_IN_SPACE3) == 1) {
-        double xyz[3] = {place[0], place[1], place[2]};
-        DEProcessMessage(free, DE_ID_SET_AFFINE_DOUBLE_COORDINATES, xyz);
-    } else {
-        DEPickList along{};
-        along.hasRay = true;
-        for (int i = 0; i < 3; ++i) {
-            along.rayOrigin[i] = place[i];
-            along.rayDirection[i] = normal[i];
-        }
-        DEProcessMessage(free, DE_ID_SET_POSITION_FROM_PICK_VECTOR, &along);
-    }
-    DEScheduleOperate(free);
-}
-
 int dragMove(sDEObject* relation, PlaneRep& rep, DEProcessManipulatorInputInfo* pmi, const MKFunctionTable* mk) {
     auto* drag = static_cast<PlaneDrag*>(pmi->manipulationData);
     if (G3_FAILS(drag != 0)) return -1;
@@ -405,7 +376,7 @@ int dragMove(sDEObject* relation, PlaneRep& rep, DEProcessManipulatorInputInfo* 
     if (MK(mk, MKGetPointFromPlaneParameter3)(rep.vertex.pointPos, plane, at.get()) > 0 &&
         MK(mk, MKGetPointDoubleCoordinates3)(at.get(), p) >= 0 && std::fabs(p[3]) >= std::ldexp(1.0, -40)) {
         const double place[3] = {p[0] / p[3], p[1] / p[3], p[2] / p[3]};
-        moveVertexPoint(vertex, place, drag->normal);
+        moveFreePointTo(DEGetControllingRelation(vertex), place, drag->normal);
     }
     return 1;
 }
@@ -420,13 +391,8 @@ int manipulatorInput(sDEObject* relation, DEProcessManipulatorInputInfo* pmi) {
             return vertexMayMove(relation, *rep) ? dragStart(relation, *rep, pmi, mk) : 0;
         case DE_EVENT_DRAG_MOVE:
             return dragMove(relation, *rep, pmi, mk);
-        case DE_EVENT_DRAG_END: {
-            auto* drag = static_cast<PlaneDrag*>(pmi->manipulationData);
-            if (G3_FAILS(drag != 0)) return -1;
-            delete drag;
-            pmi->manipulationData = nullptr;
-            return 1;
-        }
+        case DE_EVENT_DRAG_END:
+            return rgon::endDrag<PlaneDrag>(pmi, [](PlaneDrag* drag) { delete drag; });
         default:
             return 0;
     }

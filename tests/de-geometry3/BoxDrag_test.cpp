@@ -19,28 +19,9 @@ using g3test::near;
 
 class BoxDragTest : public ConstructionPicksTest {
 protected:
-    // One drag event with a ray; the tasks run after it.
     int dragStep(sDEObject* relation, int type, std::vector<double> origin, std::vector<double> direction,
                  int flags = 0) {
-        DEPickList rays{};
-        rays.hasRay = true;
-        for (int i = 0; i < 3; ++i) {
-            rays.rayOrigin[i] = origin[i];
-            rays.rayDirection[i] = direction[i];
-        }
-        DEProcessInputEventInfo event{};
-        event.type = type;
-        event.flags = flags;
-        event.picks = &rays;
-        DEObjectEnumerator adder{&collect, &feedback};
-        pmi.event = &event;
-        pmi.owner = figure;
-        pmi.feedbackAdder = &adder;
-        const int answer = DEProcessMessage(relation, DE_ID_PROCESS_MANIPULATOR_INPUT, &pmi);
-        pmi.event = nullptr;
-        pmi.feedbackAdder = nullptr;
-        DEProcessTasks(0);
-        return answer;
+        return dragEvent(relation, pmi, type, origin, direction, flags);
     }
     // A ray straight up from below onto (x, y): it meets the bottom first.
     int fromBelow(sDEObject* relation, int type, double x, double y, int flags = 0) {

@@ -6,6 +6,7 @@
 #define OVX_TESTS_CONSTRUCTIONPICKS_H
 
 #include <ovxbase/DEHelpers.h>
+#include <ovxbase/DELabels.h>
 #include <ovxbase/DEValues.h>
 #include <ovxde/DEEngine.h>
 #include <ovxde/DEIdentifiers.h>
@@ -62,6 +63,32 @@ protected:
     // The output made by picking the objects; null when nothing was made.
     sDEObject* build(int classId, std::vector<sDEObject*> inputs) {
         return offer(classId, std::move(inputs)) == 2 && created.size() > 1 ? created[1] : nullptr;
+    }
+
+    // One drag event of a manipulator with a ray from the origin along the
+    // direction: feedback objects join `feedback`; the tasks run after it
+    // unless told not to.
+    int dragEvent(sDEObject* relation, DEProcessManipulatorInputInfo& pmi, int type, const std::vector<double>& origin,
+                  const std::vector<double>& direction, int flags = 0, bool runTasks = true) {
+        DEPickList rays{};
+        rays.hasRay = true;
+        for (int i = 0; i < 3; ++i) {
+            rays.rayOrigin[i] = origin[i];
+            rays.rayDirection[i] = direction[i];
+        }
+        DEProcessInputEventInfo event{};
+        event.type = type;
+        event.flags = flags;
+        event.picks = &rays;
+        DEObjectEnumerator adder{&collect, &feedback};
+        pmi.event = &event;
+        pmi.owner = figure;
+        pmi.feedbackAdder = &adder;
+        const int answer = DEProcessMessage(relation, DE_ID_PROCESS_MANIPULATOR_INPUT, &pmi);
+        pmi.event = nullptr;
+        pmi.feedbackAdder = nullptr;
+        if (runTasks) DEProcessTasks(0);
+        return answer;
     }
 
     sDEObject* prototypeOf(int classId) {

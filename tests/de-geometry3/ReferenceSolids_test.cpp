@@ -63,6 +63,23 @@ protected:
         return answer;
     }
 
+    // A free point on the plane where a ray straight down at (x, 0) meets it.
+    sDEObject* pointOnPlaneUnder(sDEObject* plane, double x) {
+        sDEObject* slider = make(DE_ID_FREE_POINT_ON_PLANE3);
+        sDEObject* loose = make(DE_ID_POINT3);
+        DESetAttribute(slider, DE_ID_IN_PLANE, 1, &plane);
+        DESetAttribute(slider, DE_ID_OUT_POINT, 1, &loose);
+        link(slider);
+        DEPickList at{};
+        at.hasRay = true;
+        at.rayOrigin[0] = x;
+        at.rayOrigin[2] = 10;
+        at.rayDirection[2] = -1;
+        EXPECT_EQ(DEProcessMessage(slider, DE_ID_SET_POSITION_FROM_PICK_VECTOR, &at), 1);
+        DEProcessMessage(slider, DE_ID_OPERATE, nullptr);
+        return loose;
+    }
+
     void setSymbol(int classId, const char16_t* symbol) {
         ASSERT_EQ(parseValue(prototypeOf(classId), symbol, DE_ID_SYMBOL), 1);
     }
@@ -231,18 +248,7 @@ TEST_F(ReferenceSolidsTest, AnOwnPositionLeavesNoPointAndSurvivesSaveAndPlaneMov
     sDEObject* tilted = build(DE_ID_PLANE_BY_THREE_POINTS3, {a, b, c});
     ASSERT_NE(tilted, nullptr);
     // The third pick is a new point on that plane.
-    sDEObject* slider = make(DE_ID_FREE_POINT_ON_PLANE3);
-    sDEObject* loose = make(DE_ID_POINT3);
-    DESetAttribute(slider, DE_ID_IN_PLANE, 1, &tilted);
-    DESetAttribute(slider, DE_ID_OUT_POINT, 1, &loose);
-    link(slider);
-    DEPickList at{};
-    at.hasRay = true;
-    at.rayOrigin[0] = 1;
-    at.rayOrigin[2] = 10;
-    at.rayDirection[2] = -1;
-    ASSERT_EQ(DEProcessMessage(slider, DE_ID_SET_POSITION_FROM_PICK_VECTOR, &at), 1);
-    DEProcessMessage(slider, DE_ID_OPERATE, nullptr);
+    sDEObject* loose = pointOnPlaneUnder(tilted, 1);
     ASSERT_EQ(affine(loose), (std::vector<double>{1, 0, 0}));
     setSymbol(kOnPlane, u"cube");
     ASSERT_EQ(offerWithRay(kOnPlane, {tilted, a, loose}, 0, 25, {1, 0, 10}), 2);
@@ -427,24 +433,9 @@ TEST(ReferenceDragHits, TheMeetingFollowedKeepsItsOrderAlongTheRay) {
 
 class ReferenceDragTest : public ReferenceSolidsTest {
 protected:
-    // One drag event with a ray; the tasks run after it unless told not to.
     int dragStep(sDEObject* relation, int type, std::vector<double> origin, std::vector<double> direction,
                  bool runTasks = true) {
-        DEPickList rays{};
-        rays.hasRay = true;
-        for (int i = 0; i < 3; ++i) {
-            rays.rayOrigin[i] = origin[i];
-            rays.rayDirection[i] = direction[i];
-        }
-        DEProcessInputEventInfo event{};
-        event.type = type;
-        event.picks = &rays;
-        pmi.event = &event;
-        pmi.owner = figure;
-        const int answer = DEProcessMessage(relation, DE_ID_PROCESS_MANIPULATOR_INPUT, &pmi);
-        pmi.event = nullptr;
-        if (runTasks) DEProcessTasks(0);
-        return answer;
+        return dragEvent(relation, pmi, type, origin, direction, 0, runTasks);
     }
     int end(sDEObject* relation) { return dragStep(relation, DE_EVENT_DRAG_END, {0, 0, 0}, {0, 0, 1}); }
 
@@ -550,18 +541,7 @@ TEST_F(ReferenceDragTest, AConstructedVertexPointRefusesEveryEvent) {
 }
 
 TEST_F(ReferenceDragTest, AnOwnPositionReachesTheNextSave) {
-    sDEObject* slider = make(DE_ID_FREE_POINT_ON_PLANE3);
-    sDEObject* loose = make(DE_ID_POINT3);
-    DESetAttribute(slider, DE_ID_IN_PLANE, 1, &ground);
-    DESetAttribute(slider, DE_ID_OUT_POINT, 1, &loose);
-    link(slider);
-    DEPickList at{};
-    at.hasRay = true;
-    at.rayOrigin[0] = 1;
-    at.rayOrigin[2] = 10;
-    at.rayDirection[2] = -1;
-    ASSERT_EQ(DEProcessMessage(slider, DE_ID_SET_POSITION_FROM_PICK_VECTOR, &at), 1);
-    DEProcessMessage(slider, DE_ID_OPERATE, nullptr);
+    sDEObject* loose = pointOnPlaneUnder(ground, 1);
     setSymbol(kOnPlane, u"cube");
     sDEObject* centre = freePoint(0, 0, 0);
     ASSERT_EQ(offerWithRay(kOnPlane, {ground, centre, loose}, 0, 25, {1, 0, 10}), 2);

@@ -42,21 +42,7 @@ protected:
     // (straight down by default); the tasks run after it.
     int dragStep(sDEObject* relation, int type, std::vector<double> origin,
                  std::vector<double> direction = {0, 0, -1}) {
-        DEPickList rays{};
-        rays.hasRay = true;
-        for (int i = 0; i < 3; ++i) {
-            rays.rayOrigin[i] = origin[i];
-            rays.rayDirection[i] = direction[i];
-        }
-        DEProcessInputEventInfo event{};
-        event.type = type;
-        event.picks = &rays;
-        pmi.event = &event;
-        pmi.owner = figure;
-        const int answer = DEProcessMessage(relation, DE_ID_PROCESS_MANIPULATOR_INPUT, &pmi);
-        pmi.event = nullptr;
-        DEProcessTasks(0);
-        return answer;
+        return dragEvent(relation, pmi, type, origin, direction);
     }
 
     // The relation of a class on its inputs with a new output, linked.
