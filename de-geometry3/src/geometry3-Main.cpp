@@ -20,7 +20,7 @@ struct PendingClass {
 template <int BaseId>
 DEMessageProc PendingClass<BaseId>::baseProc = nullptr;
 
-bool registerPending(int classId, int baseId, int size32) {
+[[maybe_unused]] bool registerPending(int classId, int baseId, int size32) {
     // A host may stand in for a class that is not built yet (a test's fake
     // keeping the class's contract): its registration stays.
     if (DEGetClassMessageProc(classId) != nullptr) return true;
