@@ -9,6 +9,7 @@
 #include <ovxde/DEIdentifiers.h>
 #include <ovxde/DEMathKernel.h>
 #include <ovxde/DEObject.h>
+#include <ovxgeometry3/DEValues3.h>
 #include <ovxinterface/DEDocuments.h>
 #include <ovxinterface/InterfaceIds.h>
 #include <ovxmk/MKLinear.h>
@@ -41,19 +42,39 @@ void runTasks(double budget) {
     }
 }
 
+// A point with its coordinates, or a net edge with its two end points.
 struct Snapshot {
     sDEObject* object;
     bool known;
     double coordinates[4];
+    bool edge = false;
+    double ends[8] = {0, 0, 0, 0, 0, 0, 0, 0};
 };
 
 // The point's coordinates when it is defined and they can be read.
+bool readCoordinates(const MKFunctionTable* mk, sMKPoint3* point, double* out) {
+    auto get = DEMathKernelFunction<decltype(&::MKGetPointDoubleCoordinates3)>(mk, MK_SLOT_MKGetPointDoubleCoordinates3);
+    return point != nullptr && get != nullptr && get(point, out) >= 0;
+}
+
 bool readPoint(const MKFunctionTable* mk, sDEObject* point, double* out) {
     if (DECheckObjectStateBits(point, DE_STATE_DEFINED, DE_STATE_DEFINED) <= 0) return false;
     void* handle = nullptr;
     if (DEProcessMessage(point, DE_ID_GET_MK_HANDLE, &handle) < 0 || handle == nullptr) return false;
-    auto get = DEMathKernelFunction<decltype(&::MKGetPointDoubleCoordinates3)>(mk, MK_SLOT_MKGetPointDoubleCoordinates3);
-    return get != nullptr && get(static_cast<sMKPoint3*>(handle), out) >= 0;
+    return readCoordinates(mk, static_cast<sMKPoint3*>(handle), out);
+}
+
+// The two end points of a net edge whose output is a segment.
+bool readEdgeEnds(const MKFunctionTable* mk, sDEObject* edge, double* out) {
+    const int outSubline = DEGetStringIndex(u"out_subline", 0), subline = classNamed(u"subline3");
+    const int getInfo = DEGetStringIndex(u"get_subline3_info", 0);
+    sDEObject* segment = outSubline > 0 ? DEGetAttributeElement(edge, outSubline, 0) : nullptr;
+    if (!isA(segment, subline) || getInfo <= 0) return false;
+    DESubline3Info info{};
+    if (DEProcessMessage(segment, getInfo, &info) < 0 || info.type != DE_SUBLINE3_SEGMENT || info.vertexCount != 2 ||
+        info.vertices == nullptr)
+        return false;
+    return readCoordinates(mk, info.vertices[0], out) && readCoordinates(mk, info.vertices[1], out + 4);
 }
 
 bool agree(const double* a, const double* b) { return areVectorsProportional(4, a, 1, b, 1, 20) == 1; }
@@ -117,13 +138,20 @@ int convertOldDocument(sDEObject* document) {
     DEDestroyObjectSet(stray);
     for (sDEObject* object : doomed) DEDestroyObject(object);
 
-    // Snapshot of the points with an id, ordered by the negated id.
-    const int point3 = classNamed(u"point3");
+    // Snapshot of the points and net edges with an id, ordered by the negated id.
+    const int point3 = classNamed(u"point3"), netEdge = classNamed(u"edge_of_polynet3");
     std::map<int, Snapshot> snapshot;
     members.clear();
     DEGetMembersMatchingClass(document, 0, &all);
     for (sDEObject* member : members) {
-        if (!isA(member, point3) || DEGetID(member) == 0) continue;
+        if (DEGetID(member) == 0) continue;
+        if (isA(member, netEdge)) {
+            Snapshot entry{member, true, {0, 0, 0, 0}};
+            entry.edge = true;
+            if (readEdgeEnds(mk, member, entry.ends)) snapshot[-DEGetID(member)] = entry;
+            continue;
+        }
+        if (!isA(member, point3)) continue;
         Snapshot entry{member, false, {0, 0, 0, 0}};
         if (DECheckObjectStateBits(member, DE_STATE_DEFINED, DE_STATE_DEFINED) > 0) {
             void* handle = nullptr;
@@ -142,6 +170,11 @@ int convertOldDocument(sDEObject* document) {
     const int outPoints = DEGetStringIndex(u"out_points", 0);
     int result = 1;
     for (auto& [key, entry] : snapshot) {
+        if (entry.edge) {
+            if (setPosition > 0) DEProcessMessage(entry.object, setPosition, entry.ends);
+            runTasks(1000);
+            continue;
+        }
         sDEObject* relation = DEGetControllingRelation(entry.object);
         if (relation == nullptr) continue;
         double now[4] = {0, 0, 0, 0};

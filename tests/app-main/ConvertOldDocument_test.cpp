@@ -211,4 +211,115 @@ TEST_F(Conversion, ALineCirclePairStoredTheOtherWayRoundIsExchangedAndAgrees) {
     DEDestroyObject(document);
 }
 
+// Solids in a document built as a file of an earlier build would hold them.
+struct SolidDocument {
+    explicit SolidDocument(sDEObject* application) : document(DECreateObject(DE_ID_DOCUMENT, application, nullptr)) {}
+    ~SolidDocument() { DEDestroyObject(document); }
+    SolidDocument(const SolidDocument&) = delete;
+    SolidDocument& operator=(const SolidDocument&) = delete;
+    static int id(const char16_t* name) { return DEGetStringIndex(name, 0); }
+    sDEObject* make(const char16_t* name, void* argument = nullptr) {
+        return DECreateObject(id(name), document, argument);
+    }
+    static void link(sDEObject* relation) {
+        DEProcessMessage(relation, DE_ID_CREATE_LINKS, nullptr);
+        DEProcessMessage(relation, DE_ID_OPERATE, nullptr);
+    }
+    sDEObject* freePoint(double x, double y, double z) {
+        const double place[4] = {x, y, z, 1};
+        sDEObject* relation = make(u"free_point_in_space3", const_cast<double*>(place));
+        sDEObject* point = make(u"point3");
+        DESetAttribute(relation, id(u"out_point"), 1, &point);
+        link(relation);
+        return point;
+    }
+    // The solid the class makes on the points.
+    sDEObject* solid(const char16_t* className, std::vector<sDEObject*> points) {
+        sDEObject* relation = make(className);
+        sDEObject* net = make(u"polynet3");
+        DESetAttribute(relation, id(u"in_points"), static_cast<int>(points.size()), points.data());
+        DESetAttribute(relation, id(u"out_polynet"), 1, &net);
+        link(relation);
+        return net;
+    }
+    sDEObject* folding(sDEObject* source) {
+        sDEObject* relation = make(u"polynet_free_folding_from_polynet3");
+        sDEObject* net = make(u"polynet3");
+        DESetAttribute(relation, id(u"in_polynet"), 1, &source);
+        DESetAttribute(relation, id(u"out_polynet"), 1, &net);
+        DEProcessMessage(relation, DE_ID_CREATE_LINKS, nullptr);
+        EXPECT_EQ(DEProcessMessage(relation, id(u"reset_folding_context"), nullptr), 1);
+        DEProcessMessage(relation, DE_ID_OPERATE, nullptr);
+        return relation;
+    }
+    // The text of one value element of the object, or "<none>".
+    static std::string element(sDEObject* object, const char16_t* name) {
+        sDETreeRep* root = DECreateTreeRep(DE_ID_OBJECT, nullptr);
+        DEProcessMessage(object, DE_ID_SERIALIZE_VALUE_ELEMENTS, root);
+        std::string out = "<none>";
+        for (sDETreeRep* c = root->child; c != nullptr; c = c->next)
+            if (c->elementId == id(name) && c->text != nullptr)
+                out = QString::fromStdU16String(std::u16string(c->text)).toStdString();
+        DEDestroyTreeRep(root);
+        return out;
+    }
+    static void store(sDEObject* object, const char16_t* name, const std::string& text) {
+        const std::u16string value = QString::fromStdString(text).toStdU16String();
+        sDETreeRep* node = DECreateTreeRep(id(name), value.c_str());
+        EXPECT_EQ(DEProcessMessage(object, DE_ID_PARSE_VALUE_ELEMENT, node), 1) << text;
+        DEDestroyTreeRep(node);
+    }
+
+    sDEObject* document;
+};
+
+// Earlier builds kept an edge by its two ends: the edge whose index the file
+// holds may since have become another one, and the stored ends find it again.
+TEST_F(Conversion, ABoxEdgeStoredByItsEndsIsFoundAgain) {
+    SolidDocument d(application);
+    sDEObject* box = d.solid(u"box_by_two_points3", {d.freePoint(0, 0, 0), d.freePoint(1, 2, 3)});
+    sDEObject* edge = d.make(u"edge_of_polynet3");
+    sDEObject* segment = d.make(u"subline3");
+    DESetAttribute(edge, d.id(u"in_polynet"), 1, &box);
+    DESetAttribute(edge, d.id(u"out_subline"), 1, &segment);
+    const double ends[8] = {0, 2, 3, 1, 1, 2, 3, 1};
+    ASSERT_EQ(DEProcessMessage(edge, DE_ID_SET_POSITION_FROM_COORDINATES, const_cast<double*>(ends)), 1);
+    d.link(edge);
+    DEAssignIDToMembers(d.document);
+    DEProcessTasks(0);
+    const std::string position = d.element(edge, u"position"), stored = d.element(segment, u"value");
+    ASSERT_NE(position, "(-1,-1)");
+    // The file's index names another edge; its segment still holds the ends.
+    const std::string other = position == "(0,0)" ? "(0,1)" : "(0,0)";
+    d.store(edge, u"position", other);
+    EXPECT_EQ(app::convertOldDocument(d.document), 1);
+    EXPECT_EQ(d.element(edge, u"position"), position);
+    EXPECT_EQ(d.element(segment, u"value"), stored);
+}
+
+TEST_F(Conversion, AFoldingStateIsKeptWhenItFitsAndRebuiltWhenItDoesNot) {
+    SolidDocument d(application);
+    sDEObject* box = d.solid(u"box_by_two_points3", {d.freePoint(0, 0, 0), d.freePoint(1, 2, 3)});
+    sDEObject* tetrahedron =
+        d.solid(u"tetrahedron_by_four_points3", {d.freePoint(5, 0, 0), d.freePoint(6, 0, 0), d.freePoint(5, 1, 0), d.freePoint(5, 0, 1)});
+    sDEObject* boxFolding = d.folding(box);
+    sDEObject* tetraFolding = d.folding(tetrahedron);
+    DEAssignIDToMembers(d.document);
+    DEProcessTasks(0);
+    const std::string fitting = d.element(boxFolding, u"folding_state");
+    const std::string tetraState = d.element(tetraFolding, u"folding_state");
+    ASSERT_NE(fitting, "<none>");
+    ASSERT_NE(fitting, tetraState);
+    const std::string before = xmlOf(d.document);
+    EXPECT_EQ(app::convertOldDocument(d.document), 1);
+    EXPECT_EQ(xmlOf(d.document), before);
+    // The tetrahedron's state does not fit the box: rebuilt from its first
+    // factor (both start at the same one), the box's own state comes back.
+    d.store(boxFolding, u"folding_state", tetraState);
+    EXPECT_EQ(app::convertOldDocument(d.document), 1);
+    EXPECT_EQ(d.element(boxFolding, u"folding_state"), fitting);
+    EXPECT_EQ(d.element(tetraFolding, u"folding_state"), tetraState);
+    EXPECT_EQ(xmlOf(d.document), before);
+}
+
 }  // namespace

@@ -560,4 +560,59 @@ TEST_F(ReferenceDragTest, AnOwnPositionReachesTheNextSave) {
     EXPECT_NE(after.find("(0,2,0)"), std::string::npos) << after;
 }
 
+// The Platonic solids the nets toolset copies: the program's nets file names
+// each source, whose net is the kernel's reference net of that symbol, and
+// each copy tool's prototype holds its source.
+TEST_F(ReferenceSolidsTest, TheNetsToolsetCopiesThePlatonicSolidsOfTheNetsFile) {
+    const std::string nets = dataFile("nets.ovx");
+    const std::string tools = dataFile("tools.ovx");
+    const std::string tables[] = {dataFile("strings_en_us.ovx"), dataFile("strings_fr_fr.ovx"),
+                                  dataFile("tool_help_strings_en_us.ovx"), dataFile("tool_help_strings_fr_fr.ovx"),
+                                  dataFile("bitmaps_32.ovx"), dataFile("bitmaps_48.ovx")};
+    sDETreeRep* tree = DEParseTreeRepFromString(nets.data(), static_cast<int>(nets.size()));
+    ASSERT_NE(tree, nullptr);
+    sDEObject* holder = figure;
+    EXPECT_EQ(DEParseObjectElements(tree, holder, nullptr), 5);
+    DEDestroyTreeRep(tree);
+    std::string listed = "polynet_free_folding_from_polynet3_tool polynet_intersection_with_half_space3_tool "
+                         "polynet_intersection_with_visible_half_space3_tool";
+    int symbol = 0;
+    for (const char* name : {"tetra", "cube", "octa", "dodeca", "icosa"}) {
+        ++symbol;
+        SCOPED_TRACE(name);
+        const std::string source = std::string(name) + "_net3";
+        sDEObject* parsed = DEGetMemberByID(holder, DEGetStringIndex(ovxtest::u16(source).c_str(), 1));
+        ASSERT_NE(parsed, nullptr);
+        ASSERT_EQ(DEIsA(parsed, DE_ID_POLYNET3), 1);
+        sDEObject* reference = make(DE_ID_POLYNET3);
+        ASSERT_GE(MK(mk, MKGetReferencePolyhedron3)(&symbol, netOf(reference)), 1);
+        de::setDefined(reference, true);
+        EXPECT_EQ(savedValue(parsed), savedValue(reference));
+
+        // The copy tool: its prototype's source is the file's solid, and
+        // three points make a copy with the source's volume.
+        const std::string tool = std::string(name) + "_net3_copy_tool";
+        const std::string open = "<construction_tool><id>" + tool + "</id>";
+        const std::size_t at = tools.find(open);
+        ASSERT_NE(at, std::string::npos);
+        const std::size_t end = tools.find("</construction_tool>", at);
+        const std::string member = tools.substr(at + open.size(), end - at - open.size());
+        EXPECT_NE(member.find("<in_polynet>" + source + "</in_polynet>"), std::string::npos) << member;
+        tree = DEParseTreeRepFromString(member.data(), static_cast<int>(member.size()));
+        ASSERT_NE(tree, nullptr);
+        sDEObject* prototype = DEParseObject(tree, holder, nullptr);
+        DEDestroyTreeRep(tree);
+        ASSERT_NE(prototype, nullptr);
+        ASSERT_EQ(DEGetClass(prototype), DE_ID_POLYNET_COPY_BY_THREE_POINTS3);
+        EXPECT_EQ(DEGetAttributeElement(prototype, DE_ID_IN_POLYNET, 0), parsed);
+        listed += " " + tool;
+        for (int language = 0; language < 2; ++language) {
+            EXPECT_TRUE(hasKey(tables[language], tool + "_string"));
+            EXPECT_TRUE(hasKey(tables[2 + language], tool + "_help_string"));
+            EXPECT_TRUE(hasKey(tables[4 + language], tool + "_bitmap"));
+        }
+    }
+    EXPECT_NE(tools.find("<toolset><id>nets_toolset</id><tools>" + listed + "</tools></toolset>"), std::string::npos);
+}
+
 }  // namespace
