@@ -4,6 +4,7 @@
 // example's points in it.
 #include <GL/gl.h>
 #include <gtest/gtest.h>
+#include <ovxbase/BaseIds.h>
 #include <ovxbase/DELayoutTree.h>
 #include <ovxde/DEIdentifiers.h>
 #include <ovxde/DEObjectTree.h>
@@ -49,6 +50,18 @@ protected:
         const std::u16string wide(path.begin(), path.end());
         sDETreeRep* tree = DEParseTreeRepFromLocalFile(wide.c_str());
         ASSERT_NE(tree, nullptr) << path;
+        // A template's preview picture is no part of the figure: the program
+        // leaves it out when it opens the file.
+        for (sDETreeRep** link = &tree->child; *link != nullptr;) {
+            sDETreeRep* node = *link;
+            if (node->elementId == DE_ID_BITMAP) {
+                *link = node->next;
+                node->next = nullptr;
+                DEDestroyTreeRep(node);
+            } else {
+                link = &node->next;
+            }
+        }
         int problems = 0;
         document = DEParseObjectChecked(tree, application, nullptr, &problems);
         DEDestroyTreeRep(tree);
