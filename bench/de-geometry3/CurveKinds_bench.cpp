@@ -281,25 +281,13 @@ void BM_DragPointWithLabelledLines(benchmark::State& state) {
     }
     DEProcessTasks(0.0);
 
-    DEPickList list{};
-    list.hasRay = true;
-    list.rayDirection[2] = -1.0;
-    list.rayOrigin[2] = 20.0;
-    DEProcessInputEventInfo event{};
-    event.picks = &list;
-    DEProcessManipulatorInputInfo pmi{};
-    pmi.event = &event;
-    pmi.owner = e.figure;
-    event.type = DE_EVENT_DRAG_START;
-    DEProcessMessage(drag, DE_ID_PROCESS_MANIPULATOR_INPUT, &pmi);
-    event.type = DE_EVENT_DRAG_MOVE;
-    long step = 0;
-    for (auto _ : state) {
-        list.rayOrigin[0] = 0.5 * std::cos(0.1 * step);
-        list.rayOrigin[1] = 0.5 * std::sin(0.1 * step);
-        ++step;
-        DEProcessMessage(drag, DE_ID_PROCESS_MANIPULATOR_INPUT, &pmi);
-        DEProcessTasks(0.0);
+    {
+        g3bench::DragSession moving(drag);
+        long step = 0;
+        for (auto _ : state) {
+            moving.moveAround(step++);
+            DEProcessTasks(0.0);
+        }
     }
     int anchored = 0;
     for (sDEObject* relation : labels) {
@@ -307,8 +295,6 @@ void BM_DragPointWithLabelledLines(benchmark::State& state) {
         anchored += DEProcessMessage(relation, DE_ID_GET_LABEL_ANCHOR, &anchor) == 1;
     }
     state.counters["anchored_labels"] = anchored;
-    event.type = DE_EVENT_DRAG_END;
-    DEProcessMessage(drag, DE_ID_PROCESS_MANIPULATOR_INPUT, &pmi);
 }
 
 }  // namespace

@@ -31,6 +31,7 @@ constexpr int kLines = 1000;
 
 using g3bench::Engine;
 using g3bench::kFigureClass;
+using g3bench::freePoint;
 using g3bench::relationWith;
 
 // Without a budget the queue runs until it is empty.
@@ -87,32 +88,17 @@ void BM_DragFreePointWithThousandLines(benchmark::State& state) {
     }
     drainTasks();
 
-    DEPickList list{};
-    list.hasRay = true;
-    list.rayDirection[2] = -1.0;
-    list.rayOrigin[2] = 20.0;
-    DEProcessInputEventInfo event{};
-    event.picks = &list;
-    DEProcessManipulatorInputInfo pmi{};
-    pmi.event = &event;
-    pmi.owner = figure;
-    event.type = DE_EVENT_DRAG_START;
-    DEProcessMessage(drag, DE_ID_PROCESS_MANIPULATOR_INPUT, &pmi);
-    event.type = DE_EVENT_DRAG_MOVE;
-
-    long step = 0;
-    for (auto _ : state) {
-        // P moves around a small circle in its horizontal plane.
-        list.rayOrigin[0] = 0.5 * std::cos(0.1 * step);
-        list.rayOrigin[1] = 0.5 * std::sin(0.1 * step);
-        ++step;
-        DEProcessMessage(drag, DE_ID_PROCESS_MANIPULATOR_INPUT, &pmi);
-        drainTasks();
+    {
+        g3bench::DragSession moving(drag);
+        long step = 0;
+        for (auto _ : state) {
+            // P moves around a small circle in its horizontal plane.
+            moving.moveAround(step++);
+            drainTasks();
+        }
     }
     for (sDEObject* m : meets) defined += de::isDefined(m);
     state.counters["defined_meeting_points"] = defined;
-    event.type = DE_EVENT_DRAG_END;
-    DEProcessMessage(drag, DE_ID_PROCESS_MANIPULATOR_INPUT, &pmi);
     DEDestroyObject(figure);
 }
 
@@ -133,46 +119,6 @@ sDEObject* relationOn(sDEObject* figure, int classId,
     return relation;
 }
 
-sDEObject* freePointAt(sDEObject* figure, double x, double y, double z, sDEObject** relation = nullptr) {
-    const double at[4] = {x, y, z, 1};
-    sDEObject* point = nullptr;
-    sDEObject* free = relationWith(figure, DE_ID_FREE_POINT_IN_SPACE3, const_cast<double*>(at), 0, 0, nullptr,
-                                   DE_ID_OUT_POINT, DE_ID_POINT3, &point);
-    DEProcessMessage(free, DE_ID_OPERATE, nullptr);
-    if (relation != nullptr) *relation = free;
-    return point;
-}
-
-// A drag of P in its horizontal plane z = 5: one step is a drag move and the
-// queue until it is empty.
-struct PlaneDrag {
-    explicit PlaneDrag(sDEObject* relation) : target(relation) {
-        list.hasRay = true;
-        list.rayDirection[2] = -1.0;
-        list.rayOrigin[2] = 20.0;
-        event.picks = &list;
-        pmi.event = &event;
-        pmi.owner = DEGetOwner(relation);
-        event.type = DE_EVENT_DRAG_START;
-        DEProcessMessage(target, DE_ID_PROCESS_MANIPULATOR_INPUT, &pmi);
-        event.type = DE_EVENT_DRAG_MOVE;
-    }
-    ~PlaneDrag() {
-        event.type = DE_EVENT_DRAG_END;
-        DEProcessMessage(target, DE_ID_PROCESS_MANIPULATOR_INPUT, &pmi);
-    }
-    void step(double x, double y) {
-        list.rayOrigin[0] = x;
-        list.rayOrigin[1] = y;
-        DEProcessMessage(target, DE_ID_PROCESS_MANIPULATOR_INPUT, &pmi);
-        drainTasks();
-    }
-    sDEObject* target;
-    DEPickList list{};
-    DEProcessInputEventInfo event{};
-    DEProcessManipulatorInputInfo pmi{};
-};
-
 // P, n free points Qi, the segments PQi each carrying a point, and the
 // circles through P, Qi and a fixed R each carrying the point at arc length
 // 1 from P.
@@ -181,8 +127,8 @@ void BM_DragFreePointWithCarriedPoints(benchmark::State& state) {
     Engine engine;
     sDEObject* figure = DECreateObject(kFigureClass, nullptr, nullptr);
     sDEObject* drag = nullptr;
-    sDEObject* p = freePointAt(figure, 0, 0, 5, &drag);
-    sDEObject* r = freePointAt(figure, 0, 0, -12);
+    sDEObject* p = freePoint(figure, 0, 0, 5, &drag);
+    sDEObject* r = freePoint(figure, 0, 0, -12);
     sDEObject* one = DECreateObject(DE_ID_REAL, figure, nullptr);
     double unit = 1.0;
     int exists = 0;
@@ -192,7 +138,7 @@ void BM_DragFreePointWithCarriedPoints(benchmark::State& state) {
     std::vector<sDEObject*> carried;
     for (int i = 0; i < n; ++i) {
         const double angle = 2.0 * M_PI * i / n;
-        sDEObject* q = freePointAt(figure, 10 * std::cos(angle), 10 * std::sin(angle), -2.0 - (i % 7));
+        sDEObject* q = freePoint(figure, 10 * std::cos(angle), 10 * std::sin(angle), -2.0 - (i % 7));
         sDEObject* ends[2] = {p, q};
         sDEObject* segment = nullptr;
         DEScheduleOperate(relationWith(figure, DE_ID_SEGMENT_BY_TWO_POINTS3, nullptr, DE_ID_IN_POINTS, 2,
@@ -216,11 +162,13 @@ void BM_DragFreePointWithCarriedPoints(benchmark::State& state) {
         carried.push_back(atDistance);
     }
     drainTasks();
-    PlaneDrag moving(drag);
-    long step = 0;
-    for (auto _ : state) {
-        moving.step(0.5 * std::cos(0.1 * step), 0.5 * std::sin(0.1 * step));
-        ++step;
+    {
+        g3bench::DragSession moving(drag);
+        long step = 0;
+        for (auto _ : state) {
+            moving.moveAround(step++);
+            drainTasks();
+        }
     }
     int defined = 0;
     for (sDEObject* point : carried) defined += de::isDefined(point);
@@ -232,8 +180,8 @@ void BM_DragFreePointWithCarriedPoints(benchmark::State& state) {
 void BM_DragPointOnCircle(benchmark::State& state) {
     Engine engine;
     sDEObject* figure = DECreateObject(kFigureClass, nullptr, nullptr);
-    sDEObject* three[3] = {freePointAt(figure, 3, 0, 0), freePointAt(figure, 0, 3, 0),
-                           freePointAt(figure, -3, 0, 0)};
+    sDEObject* three[3] = {freePoint(figure, 3, 0, 0), freePoint(figure, 0, 3, 0),
+                           freePoint(figure, -3, 0, 0)};
     sDEObject* circle = nullptr;
     DEScheduleOperate(relationWith(figure, DE_ID_CIRCLE_BY_THREE_POINTS3, nullptr, DE_ID_IN_POINTS, 3, three,
                                    DE_ID_OUT_CONIC, DE_ID_CONIC3, &circle));
@@ -245,11 +193,14 @@ void BM_DragPointOnCircle(benchmark::State& state) {
     DEProcessMessage(onCircle, DE_ID_SET_POSITION_FROM_COORDINATES, const_cast<double*>(start));
     DEScheduleOperate(onCircle);
     drainTasks();
-    PlaneDrag moving(onCircle);
-    long step = 0;
-    for (auto _ : state) {
-        moving.step(3 * std::cos(0.1 * step), 3 * std::sin(0.1 * step));
-        ++step;
+    {
+        g3bench::DragSession moving(onCircle);
+        long step = 0;
+        for (auto _ : state) {
+            moving.moveTo(3 * std::cos(0.1 * step), 3 * std::sin(0.1 * step));
+            ++step;
+            drainTasks();
+        }
     }
     state.counters["defined"] = de::isDefined(point);
     DEDestroyObject(figure);

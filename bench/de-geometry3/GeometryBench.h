@@ -12,7 +12,10 @@
 #include <ovxde/DEModule.h>
 #include <ovxde/DEObject.h>
 #include <ovxgeometry3/Geometry3Ids.h>
+#include <ovxinterface/DEInputEvents.h>
+#include <ovxinterface/DEPicking.h>
 
+#include <cmath>
 #include <cstdio>
 #include <cstdlib>
 
@@ -66,6 +69,44 @@ inline sDEObject* freePoint(sDEObject* figure, double x, double y, double z, sDE
     if (relation != nullptr) *relation = free;
     return point;
 }
+
+// A drag of a point's relation by a vertical pick ray, as the arrow tool
+// sends it: started at construction, ended on destruction; each move puts
+// the ray at (x, y) and sends one drag move (the caller runs the tasks).
+class DragSession {
+public:
+    explicit DragSession(sDEObject* relation) : relation_(relation) {
+        list_.hasRay = true;
+        list_.rayDirection[2] = -1.0;
+        list_.rayOrigin[2] = 20.0;
+        event_.picks = &list_;
+        pmi_.event = &event_;
+        pmi_.owner = DEGetOwner(relation);
+        event_.type = DE_EVENT_DRAG_START;
+        DEProcessMessage(relation_, DE_ID_PROCESS_MANIPULATOR_INPUT, &pmi_);
+        event_.type = DE_EVENT_DRAG_MOVE;
+    }
+    ~DragSession() {
+        event_.type = DE_EVENT_DRAG_END;
+        DEProcessMessage(relation_, DE_ID_PROCESS_MANIPULATOR_INPUT, &pmi_);
+    }
+    DragSession(const DragSession&) = delete;
+    DragSession& operator=(const DragSession&) = delete;
+
+    void moveTo(double x, double y) {
+        list_.rayOrigin[0] = x;
+        list_.rayOrigin[1] = y;
+        DEProcessMessage(relation_, DE_ID_PROCESS_MANIPULATOR_INPUT, &pmi_);
+    }
+    // Step n of a walk around a small circle (radius 0.5) about the z axis.
+    void moveAround(long n) { moveTo(0.5 * std::cos(0.1 * n), 0.5 * std::sin(0.1 * n)); }
+
+private:
+    sDEObject* relation_;
+    DEPickList list_{};
+    DEProcessInputEventInfo event_{};
+    DEProcessManipulatorInputInfo pmi_{};
+};
 
 }  // namespace g3bench
 

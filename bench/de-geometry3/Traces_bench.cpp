@@ -132,29 +132,15 @@ void BM_DragTracedMidpoint(benchmark::State& state) {
         DEProcessMessage(trace, DE_ID_INITIALIZE_CLASSID_TRACE3, middle);
         for (int i = 0; i < 250; ++i) DEProcessMessage(trace, DE_ID_PUSH_OBJECT_IN_TRACE3, middle);
     }
-    DEPickList list{};
-    list.hasRay = true;
-    list.rayDirection[2] = -1.0;
-    list.rayOrigin[2] = 20.0;
-    DEProcessInputEventInfo event{};
-    event.picks = &list;
-    DEProcessManipulatorInputInfo pmi{};
-    pmi.event = &event;
-    pmi.owner = figure;
-    event.type = DE_EVENT_DRAG_START;
-    DEProcessMessage(drag, DE_ID_PROCESS_MANIPULATOR_INPUT, &pmi);
-    event.type = DE_EVENT_DRAG_MOVE;
-    long step = 0;
-    for (auto _ : state) {
-        list.rayOrigin[0] = 0.5 * std::cos(0.1 * step);
-        list.rayOrigin[1] = 0.5 * std::sin(0.1 * step);
-        ++step;
-        DEProcessMessage(drag, DE_ID_PROCESS_MANIPULATOR_INPUT, &pmi);
-        DEProcessTasks(0.0);
+    {
+        g3bench::DragSession moving(drag);
+        long step = 0;
+        for (auto _ : state) {
+            moving.moveAround(step++);
+            DEProcessTasks(0.0);
+        }
     }
     if (trace != nullptr) state.counters["trace_size"] = DEProcessMessage(trace, DE_ID_GET_SIZE_TRACE3, nullptr);
-    event.type = DE_EVENT_DRAG_END;
-    DEProcessMessage(drag, DE_ID_PROCESS_MANIPULATOR_INPUT, &pmi);
     DEDestroyObject(figure);
 }
 
