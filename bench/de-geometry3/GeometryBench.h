@@ -14,13 +14,12 @@
 #include <ovxde/DEIdentifiers.h>
 #include <ovxde/DEModule.h>
 #include <ovxde/DEObject.h>
-#include <ovxgeometry3/Geometry3Ids.h>
-#include <ovxinterface/DEInputEvents.h>
-#include <ovxinterface/DEPicking.h>
-
 #include <ovxde/DETreeRep.h>
 #include <ovxgeometry3/DEConstructions3.h>
 #include <ovxgeometry3/DEValues3.h>
+#include <ovxgeometry3/Geometry3Ids.h>
+#include <ovxinterface/DEInputEvents.h>
+#include <ovxinterface/DEPicking.h>
 
 #include <cmath>
 #include <cstdio>
@@ -91,7 +90,7 @@ inline void collect(void* objects, void* object) {
 // at construction, ended on destruction; each move sends one drag move (the
 // caller runs the tasks). By default the ray looks straight down from
 // z = 20; `picked`, when given, is the one entry of the pick list (the
-// object under the pointer). Feedback objects are dropped after each event.
+// object under the pointer).
 class DragSession {
 public:
     explicit DragSession(sDEObject* relation, const double origin[3] = nullptr, const double direction[3] = nullptr,
@@ -110,7 +109,6 @@ public:
         event_.picks = &list_;
         pmi_.event = &event_;
         pmi_.owner = DEGetOwner(relation);
-        pmi_.feedbackAdder = &feedback_;
         event_.type = DE_EVENT_DRAG_START;
         started_ = send() > 0;
         event_.type = DE_EVENT_DRAG_MOVE;
@@ -145,16 +143,10 @@ private:
             list_.rayDirection[i] = direction[i];
         }
     }
-    int send() {
-        const int answer = DEProcessMessage(relation_, DE_ID_PROCESS_MANIPULATOR_INPUT, &pmi_);
-        for (sDEObject* shown : shown_) DEDestroyObject(shown);
-        shown_.clear();
-        return answer;
-    }
+    int send() { return DEProcessMessage(relation_, DE_ID_PROCESS_MANIPULATOR_INPUT, &pmi_); }
+
     sDEObject* relation_;
     bool started_ = false;
-    std::vector<sDEObject*> shown_;
-    DEObjectEnumerator feedback_{&collect, &shown_};
     DEPickInfo entry_{};
     DEPickList list_{};
     DEProcessInputEventInfo event_{};
