@@ -70,17 +70,24 @@ void BM_HullKernel(benchmark::State& state) {
 }
 
 
-// A folding of the kernel's icosidodecahedron as a tool makes it (every
-// hinge nearly closed), and a pick ray just off the middle of one of its
-// hinges, on the face the hinge turns, found by looking along the axes.
+// The engine and a figure with a folding of the kernel's icosidodecahedron
+// as a tool makes it (every hinge nearly closed), and a pick ray just off
+// the middle of one of its hinges, on the face the hinge turns, found by
+// looking along the axes. The figure goes first.
 struct FoldedIcosidodecahedron {
+    Engine engine;
+    sDEObject* figure = DECreateObject(kFigureClass, nullptr, nullptr);
     sDEObject* relation = nullptr;
     sDEObject* folded = nullptr;
     de::FoldingHinge hinge{};
     double origin[3] = {0, 0, 0};
     double direction[3] = {0, 0, 0};
 
-    explicit FoldedIcosidodecahedron(sDEObject* figure) {
+    ~FoldedIcosidodecahedron() { DEDestroyObject(figure); }
+    FoldedIcosidodecahedron(const FoldedIcosidodecahedron&) = delete;
+    FoldedIcosidodecahedron& operator=(const FoldedIcosidodecahedron&) = delete;
+
+    FoldedIcosidodecahedron() {
         std::vector<sDEObject*> created;
         g3bench::construct(figure, DE_ID_POLYNET_FREE_FOLDING_FROM_POLYNET3,
                            {g3bench::referenceSolid(figure, 18, 4)}, &created);
@@ -159,13 +166,8 @@ struct FoldedIcosidodecahedron {
 // queue. The angle walks between nearly closed and nearly flat, never
 // within the snapping distance of flat.
 void BM_FoldingDragMove(benchmark::State& state) {
-    Engine engine;
-    sDEObject* figure = DECreateObject(kFigureClass, nullptr, nullptr);
-    const FoldedIcosidodecahedron folding(figure);
-    if (!folding.picked(state)) {
-        DEDestroyObject(figure);
-        return;
-    }
+    const FoldedIcosidodecahedron folding;
+    if (!folding.picked(state)) return;
     const double closed = folding.hinge.edge.foldedAngle;
     {
         g3bench::DragSession moving(folding.relation, folding.origin, folding.direction, folding.folded);
@@ -180,19 +182,13 @@ void BM_FoldingDragMove(benchmark::State& state) {
         if (moved != step) state.SkipWithError("a drag move was refused");
     }
     if (!de::isDefined(folding.folded)) state.SkipWithError("the folded net is undefined");
-    DEDestroyObject(figure);
 }
 
 // Hovering a hinge of the folded icosidodecahedron: the hinge pick alone,
 // and the whole hover event (the pick and the hints shown, then dropped).
 void BM_FoldingHingePick(benchmark::State& state) {
-    Engine engine;
-    sDEObject* figure = DECreateObject(kFigureClass, nullptr, nullptr);
-    const FoldedIcosidodecahedron folding(figure);
-    if (!folding.picked(state)) {
-        DEDestroyObject(figure);
-        return;
-    }
+    const FoldedIcosidodecahedron folding;
+    if (!folding.picked(state)) return;
     DEPickInfo entry{};
     entry.kind = 17;
     entry.object = folding.folded;
@@ -220,7 +216,7 @@ void BM_FoldingHingePick(benchmark::State& state) {
         }
         DEProcessManipulatorInputInfo pmi{};
         pmi.event = &event;
-        pmi.owner = figure;
+        pmi.owner = folding.figure;
         pmi.hover = 1;
         pmi.feedbackAdder = &adder;
         hits += DEProcessMessage(folding.relation, DE_ID_PROCESS_MANIPULATOR_INPUT, &pmi) == 1 && hints.size() == 3;
@@ -228,7 +224,6 @@ void BM_FoldingHingePick(benchmark::State& state) {
         hints.clear();
     }
     if (hits != tries) state.SkipWithError("the hinge was missed");
-    DEDestroyObject(figure);
 }
 
 BENCHMARK(BM_HullOperate)->Arg(1000)->Arg(10000)->Unit(benchmark::kMillisecond);
