@@ -4,7 +4,7 @@
 //   ovx_manual_book <manual folder> <bitmaps file> <pdf file> <tutorial folder>
 //
 // The PDF holds the contents page and every page it links to, in its order,
-// each on new paper; links between pages become links inside the book. The
+// each on new paper, with the links' texts as plain text. The
 // tutorial folder receives the step-by-step page as index.html, with the
 // tools' pictures beside it and its links pointing back into the manual.
 // Pictures named by a bare name are the program's bitmaps, read from the
@@ -92,8 +92,6 @@ bool isPlainRelative(const QString& path) {
     return true;
 }
 
-QString pageName(const QString& file) { return QFileInfo(file).completeBaseName(); }
-
 class Manual {
 public:
     Manual(const QString& folder, const QString& bitmapsFile) : folder_(folder), bitmaps_(readBitmaps(bitmapsFile)) {}
@@ -160,21 +158,19 @@ QString withAttributes(const QString& html, const QString& attribute, Change cha
     return out + html.mid(at);
 }
 
-// A link to a page of the manual (with its anchor, if any) inside the book.
-QString bookLink(const QString& link) {
-    const QUrl url(link);
-    if (!url.scheme().isEmpty()) return link;
-    if (url.hasFragment()) return QLatin1Char('#') + url.fragment();
-    return QLatin1Char('#') + pageName(url.path());
+// The book keeps the links' texts only: Qt's PDF writer makes every link an
+// address for the reader's browser, none a jump inside the book.
+QString withoutLinks(const QString& html) {
+    static const QRegularExpression link(QStringLiteral("\\s+href=\"[^\"]*\""));
+    return QString(html).remove(link);
 }
 
 void makeBook(const Manual& manual, const QString& pdfFile) {
     QString html = QStringLiteral("<html><body>");
     bool first = true;
     for (const QString& file : manual.pages()) {
-        const QString body = withAttributes(bodyOf(manual.page(file)), QStringLiteral("href"), bookLink);
         html += first ? QStringLiteral("<div>") : QStringLiteral("<div style=\"page-break-before: always\">");
-        html += QStringLiteral("<a name=\"%1\"></a>").arg(pageName(file)) + body + QStringLiteral("</div>");
+        html += withoutLinks(bodyOf(manual.page(file))) + QStringLiteral("</div>");
         first = false;
     }
     html += QStringLiteral("</body></html>");
