@@ -157,6 +157,7 @@ ToolbarConfigurationDialog::~ToolbarConfigurationDialog() {
 
 bool ToolbarConfigurationDialog::load(sDEObject* document) {
     model_.readBaseSize(document);
+    pictures_.clear();
     const bool loaded = model_.load(document, false);
     tipPlace_ = ToolbarPlace();
     changed();
@@ -188,6 +189,7 @@ void ToolbarConfigurationDialog::resetToEmbedded() { reset(false); }
 
 void ToolbarConfigurationDialog::reset(bool full) {
     if (model_.document() == nullptr) return;
+    pictures_.clear();
     model_.load(model_.document(), full);
     hoverChanged();
     changed();
@@ -195,7 +197,20 @@ void ToolbarConfigurationDialog::reset(bool full) {
 
 void ToolbarConfigurationDialog::changed() {
     drawingArea->setMinimumSize(std::max(300, model_.minimumWidth()), std::max(300, model_.minimumHeight()));
+    if (isVisible()) growToArea();
     paintDrawingArea();
+}
+
+// The form's own minimum is fixed: the dialog grows with the area itself.
+void ToolbarConfigurationDialog::growToArea() {
+    const QSize wanted = size().expandedTo(minimumSizeHint()).boundedTo(maximumSize());
+    if (wanted != size()) resize(wanted);
+}
+
+// Before the first show the layout does not count the hidden area yet.
+void ToolbarConfigurationDialog::showEvent(QShowEvent* event) {
+    ToolbarConfigurationDialogUI::showEvent(event);
+    growToArea();
 }
 
 void ToolbarConfigurationDialog::hoverChanged() {
@@ -289,14 +304,8 @@ void ToolbarConfigurationDialog::drawCell(QPainter& painter, int x, int y, int w
     else if (flags & kDragSource) background = QColor(225, 225, 255);
     painter.fillRect(x, y, w, h, background);
     if (bitmap != nullptr) {
-        const QIcon icon = iconSetFromBitmap(bitmap, nullptr);
-        const QList<QSize> sizes = icon.availableSizes();
-        if (!sizes.isEmpty()) {
-            painter.save();
-            painter.setClipRect(x, y, w, h);
-            painter.drawPixmap(x, y, icon.pixmap(sizes.first()));
-            painter.restore();
-        }
+        const QPixmap& picture = pictureOf(bitmap, w, h);
+        if (!picture.isNull()) painter.drawPixmap(x, y, picture);
     }
     const bool sunken = (flags & (kHighlighted | kDragSource)) != 0;
     const QColor topLeft = sunken ? kDark : kLight;
@@ -326,6 +335,22 @@ void ToolbarConfigurationDialog::drawCell(QPainter& painter, int x, int y, int w
         painter.fillRect(x + w + 1, y - 2, 10, 2, black);
         painter.fillRect(x + w + 1, y + h, 10, 2, black);
     }
+}
+
+// The icon-set picture of a bitmap, made smaller when it does not fit the
+// cell (square tool pictures are taller than the cells); made once per load.
+const QPixmap& ToolbarConfigurationDialog::pictureOf(sDEObject* bitmap, int w, int h) const {
+    auto it = pictures_.find(bitmap);
+    if (it != pictures_.end()) return it.value();
+    QPixmap picture;
+    if (DEIsA(bitmap, DE_ID_BITMAP) > 0) {
+        const QIcon icon = iconSetFromBitmap(bitmap, nullptr);
+        const QList<QSize> sizes = icon.availableSizes();
+        if (!sizes.isEmpty()) picture = icon.pixmap(sizes.first());
+        if (picture.width() > w || picture.height() > h)
+            picture = picture.scaled(w, h, Qt::KeepAspectRatio, Qt::SmoothTransformation);
+    }
+    return pictures_.insert(bitmap, picture).value();
 }
 
 void ToolbarConfigurationDialog::drawColumn(QPainter& painter, const ToolsMenu& column, int dx, int dy,

@@ -8,7 +8,9 @@
 #include <ovxde/DEObject.h>
 
 #include <QDialog>
+#include <QHash>
 #include <QImage>
+#include <QPixmap>
 
 #include "ToolbarConfigurationModel.h"
 
@@ -68,18 +70,22 @@ protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
     void changeEvent(QEvent* event) override;
     void keyPressEvent(QKeyEvent* event) override;
+    void showEvent(QShowEvent* event) override;
 
 private:
     void reset(bool full);
     void changed();
+    void growToArea();
     void hoverChanged();
     void showToolTip();
     void drawColumn(QPainter& painter, const ToolsMenu& column, int dx, int dy, int extraFlags) const;
     void drawCell(QPainter& painter, int x, int y, int w, int h, int flags, sDEObject* bitmap) const;
+    const QPixmap& pictureOf(sDEObject* bitmap, int w, int h) const;
 
     sDEObject* object_;
     ToolbarConfigurationModel model_;
     QImage picture_;
+    mutable QHash<sDEObject*, QPixmap> pictures_;
     QTimer* tipTimer_;
     ToolbarPlace tipPlace_;
     QString shownTip_;
