@@ -1992,6 +1992,8 @@ void customizeTheToolbar(sDEObject* application) {
     sDEObject* active = nullptr;
     DEProcessMessage(document, DE_ID_GET_ACTIVE_TOOL, &active);
     EXPECT_EQ(active, arrow);
+    QCoreApplication::processEvents();
+    if (QScreen* screen = QGuiApplication::primaryScreen()) keepScreenshot(screen->grabWindow(0).toImage(), "toolbar-customized");
 
     // Cancel leaves the bar as it is.
     answerNextDialog([](QWidget* dialog) { dialog->findChild<QPushButton*>(QStringLiteral("buttonCancel"))->click(); });
