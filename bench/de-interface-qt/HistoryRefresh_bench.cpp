@@ -9,9 +9,6 @@
 #include <benchmark/benchmark.h>
 #include <ovxbase/BaseIds.h>
 #include <ovxbase/DETextKit.h>
-#include <ovxde/DEObjectTree.h>
-#include <ovxde/DETreeRep.h>
-#include <ovxde/DEXml.h>
 #include <ovxgeometry3/Geometry3Ids.h>
 #include <ovxinterface/DEHistory.h>
 #include <ovxinterface/InterfaceIds.h>
@@ -22,6 +19,7 @@
 #include <vector>
 
 #include "FigureBuilders.h"
+#include "ObjectText.h"
 #include "TextKitEngine.h"
 
 namespace {
@@ -37,12 +35,7 @@ struct Scene {
 sDEObject* application() {
     static sDEObject* owner = [] {
         sDEObject* made = DECreateObject(ovxbench::kContainer, nullptr, nullptr);
-        const std::string path = std::string(OVX_SOURCE_DIR) + "/etc/strings_en_us.ovx";
-        const std::u16string wide(path.begin(), path.end());
-        if (sDETreeRep* data = DEParseTreeRepFromLocalFile(wide.c_str())) {
-            DEParseObjectElements(data, made, nullptr);
-            DEDestroyTreeRep(data);
-        }
+        ovxtest::readProgramFile(OVX_SOURCE_DIR, "etc/strings_en_us.ovx", made);
         return made;
     }();
     return owner;

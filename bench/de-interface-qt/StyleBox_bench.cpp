@@ -11,9 +11,6 @@
 // style change of those 100 points from the undo stack, for comparison.
 #include <benchmark/benchmark.h>
 #include <ovxbase/BaseIds.h>
-#include <ovxde/DEObjectTree.h>
-#include <ovxde/DETreeRep.h>
-#include <ovxde/DEXml.h>
 #include <ovxgeometry3/Geometry3Ids.h>
 #include <ovxinterface/DEDocuments.h>
 #include <ovxinterface/InterfaceIds.h>
@@ -23,6 +20,7 @@
 #include <vector>
 
 #include "FigureBuilders.h"
+#include "ObjectText.h"
 #include "TextKitEngine.h"
 #include "palette-window.h"
 #include "style-box.h"
@@ -52,16 +50,6 @@ int applicationProc(sDEObject* object, int message, void* argument) {
     }
 }
 
-bool readData(sDEObject* application, const char* file) {
-    const std::string path = std::string(OVX_SOURCE_DIR) + "/etc/" + file;
-    const std::u16string wide(path.begin(), path.end());
-    sDETreeRep* data = DEParseTreeRepFromLocalFile(wide.c_str());
-    if (data == nullptr) return false;
-    DEParseObjectElements(data, application, nullptr);
-    DEDestroyTreeRep(data);
-    return true;
-}
-
 // A document of free points on a circle, the first `selected` selected, its
 // recovery state marked.
 sDEObject* documentOfPoints(sDEObject* application, int points, int selected) {
@@ -85,9 +73,9 @@ struct Scene {
             DERegisterClass(kApplicationClass, DE_ID_OBJECT, 0, &applicationProc) != 1)
             return;
         application = DECreateObject(kApplicationClass, nullptr, nullptr);
-        if (!readData(application, "menus.ovx") ||
+        if (!ovxtest::readProgramFile(OVX_SOURCE_DIR, "etc/menus.ovx", application) ||
             DEProcessClassMessage(DE_ID_GSTYLE, DE_ID_LOAD_APPLICATION_CONSTANTS, application) < 0 ||
-            !readData(application, "styles.ovx"))
+            !ovxtest::readProgramFile(OVX_SOURCE_DIR, "etc/styles.ovx", application))
             return;
         thousand = documentOfPoints(application, 1000, 1000);
         tenThousand = documentOfPoints(application, 10000, 100);

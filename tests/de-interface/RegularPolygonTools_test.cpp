@@ -4,8 +4,6 @@
 // clicking builds, with the tool's symbol.
 #include <ovxde/DEIdentifiers.h>
 #include <ovxde/DEObjectTree.h>
-#include <ovxde/DETreeRep.h>
-#include <ovxde/DEXml.h>
 #include <ovxgeometry3/DEValues3.h>
 #include <ovxgeometry3/Geometry3Ids.h>
 
@@ -15,6 +13,7 @@
 #include <vector>
 
 #include "FigureBuilders.h"
+#include "ObjectText.h"
 #include "Picking.h"
 #include "WideText.h"
 #include "ToolClicks.h"
@@ -29,12 +28,7 @@ class RegularPolygonTools : public iftest::ToolClickTest {
 protected:
     void SetUp() override {
         iftest::ToolClickTest::SetUp();
-        const std::string path = std::string(OVX_SOURCE_DIR) + "/etc/tools.ovx";
-        const std::u16string wide(path.begin(), path.end());
-        sDETreeRep* data = DEParseTreeRepFromLocalFile(wide.c_str());
-        ASSERT_NE(data, nullptr) << path;
-        DEParseObjectElements(data, application, nullptr);
-        DEDestroyTreeRep(data);
+        ASSERT_TRUE(ovxtest::readProgramFile(OVX_SOURCE_DIR, "etc/tools.ovx", application));
         const double corners[3][3] = {{0, 0, 0}, {1, 0, 0}, {0, 1, 0}};
         std::vector<sDEObject*> points;
         for (const auto& c : corners) points.push_back(iftest::freePoint(document, c[0], c[1], c[2]));
@@ -69,17 +63,7 @@ protected:
         picks.capacity = static_cast<int>(items.size());
         picks.items = items.data();
         de::mapSelectionHits(hit.data(), hit.size(), {object}, 1, &picks);
-        picks.hasRay = true;
-        picks.rayOrigin[0] = x;
-        picks.rayOrigin[1] = y;
-        picks.rayOrigin[2] = 10;
-        picks.rayDirection[2] = -1;
-        DEProcessInputEventInfo event{};
-        event.type = DE_EVENT_CLICK;
-        event.keyKind = -1;
-        event.box = &viewBox;
-        event.picks = &picks;
-        return DEProcessMessage(document, DE_ID_PROCESS_INPUT_EVENT, &event);
+        return iftest::sendPickList(document, DE_EVENT_CLICK, picks, x, y, -1, 0, &viewBox);
     }
 
     sDEObject* plane = nullptr;

@@ -142,14 +142,8 @@ TEST_F(ShippedDocuments, TheExampleDrawsItsFigure) {
 // attributes (what the style box and the context menu show) are the
 // fallback style's, which are that look and the menus' own choices.
 TEST_F(ShippedDocuments, AnUnstyledFigureShowsTheLookItIsDrawnWith) {
-    for (const char* file : {"etc/menus.ovx", "etc/styles.ovx"}) {
-        const std::string path = std::string(OVX_SOURCE_DIR) + "/" + file;
-        const std::u16string wide(path.begin(), path.end());
-        sDETreeRep* data = DEParseTreeRepFromLocalFile(wide.c_str());
-        ASSERT_NE(data, nullptr) << path;
-        DEParseObjectElements(data, application, nullptr);
-        DEDestroyTreeRep(data);
-    }
+    for (const char* file : {"etc/menus.ovx", "etc/styles.ovx"})
+        ASSERT_TRUE(ovxtest::readProgramFile(OVX_SOURCE_DIR, file, application)) << file;
     ASSERT_EQ(DEProcessClassMessage(DE_ID_GSTYLE, DE_ID_LOAD_APPLICATION_CONSTANTS, application), 0);
     auto named = [this](const char16_t* name) { return DEGetMemberByID(application, DEGetStringIndex(name, 0)); };
     open("etc/examples/points-and-line.ovx");
@@ -205,12 +199,8 @@ protected:
     bool registerBeforeGeometry() override { return iftest::registerFakeTextKit(); }
 
     void readStrings(const char* table) {
-        const std::string path = std::string(OVX_SOURCE_DIR) + "/etc/" + table;
-        const std::u16string wide(path.begin(), path.end());
-        sDETreeRep* data = DEParseTreeRepFromLocalFile(wide.c_str());
-        ASSERT_NE(data, nullptr) << path;
-        DEParseObjectElements(data, application, nullptr);
-        DEDestroyTreeRep(data);
+        const std::string relative = std::string("etc/") + table;
+        ASSERT_TRUE(ovxtest::readProgramFile(OVX_SOURCE_DIR, relative.c_str(), application)) << relative;
     }
 };
 
