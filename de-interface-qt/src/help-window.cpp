@@ -28,13 +28,6 @@ DEMessageProc baseProc = nullptr;
 
 QString uiText(const char* key) { return QApplication::translate("HelpWindowUI", key); }
 
-bool isPlainName(const QString& name) {
-    if (name.isEmpty()) return false;
-    for (QChar c : name)
-        if (!(c.isLetterOrNumber() || c == QLatin1Char('_'))) return false;
-    return true;
-}
-
 // A path made only of plain steps below a folder: no scheme, no absolute
 // path, no "..", no backslash.
 bool isRelativeInside(const QString& path) {
@@ -71,8 +64,6 @@ QString applicationDirOf(sDEObject* application) {
 }
 
 }  // namespace
-
-QString settingsToken(const QString& value, const QString& fallback) { return isPlainName(value) ? value : fallback; }
 
 QString manualFolderOf(const QString& root, const QString& language) {
     const QString manual = root + QStringLiteral("/docs/manual/");
