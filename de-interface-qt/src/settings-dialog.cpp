@@ -408,21 +408,11 @@ SettingsDialogUI::SettingsDialogUI(QWidget* parent, const char* name, bool modal
     buttonDefault->setAutoDefault(false);
     layoutDialogButtons->addWidget(buttonDefault);
     layoutDialogButtons->addStretch();
-    buttonOk = new QPushButton(this);
-    buttonOk->setObjectName(QStringLiteral("buttonOk"));
-    buttonOk->setDefault(true);
-    buttonOk->setAutoDefault(true);
-    layoutDialogButtons->addWidget(buttonOk);
-    buttonCancel = new QPushButton(this);
-    buttonCancel->setObjectName(QStringLiteral("buttonCancel"));
-    buttonCancel->setAutoDefault(true);
-    layoutDialogButtons->addWidget(buttonCancel);
+    addOkCancelButtons(this, layoutDialogButtons, &buttonOk, &buttonCancel);
     SettingsDialogUILayout->addLayout(layoutDialogButtons);
 
     SettingsDialogUI::languageChange();
     resize(QSize(349, 302).expandedTo(minimumSizeHint()));
-    connect(buttonOk, &QPushButton::clicked, this, &QDialog::accept);
-    connect(buttonCancel, &QPushButton::clicked, this, &QDialog::reject);
 }
 
 void SettingsDialogUI::languageChange() {
