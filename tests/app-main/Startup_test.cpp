@@ -1898,6 +1898,20 @@ void chooseFrenchInThePreferences(sDEObject* application) {
         ASSERT_NE(combo, nullptr);
         for (int i = 0; i < combo->count(); ++i) languages << combo->itemText(i);
         keepScreenshot(dialog->grab().toImage(), "settings-dialog");
+        // The three pages; every drawn kind on both style pages.
+        auto* pages = dialog->findChild<QListWidget*>(QStringLiteral("iconSettings"));
+        ASSERT_NE(pages, nullptr);
+        EXPECT_EQ(pages->count(), 3);
+        for (const char* view : {"mIconStyle", "mIconHiddenStyle"}) {
+            auto* kinds = dialog->findChild<QListWidget*>(QLatin1String(view));
+            ASSERT_NE(kinds, nullptr);
+            EXPECT_EQ(kinds->count(), 10) << view;
+        }
+        pages->setCurrentRow(1);
+        keepScreenshot(dialog->grab().toImage(), "settings-dialog-styles");
+        if (QScreen* screen = QGuiApplication::primaryScreen())
+            keepScreenshot(screen->grabWindow(0).toImage(), "settings-dialog-screen");
+        pages->setCurrentRow(0);
         chooseFrench(dialog, "buttonOk");
     });
     EXPECT_EQ(activateItem(application, u"edit_preferences_menu"), 1);
