@@ -1418,12 +1418,13 @@ void openThePalettesAndTheViewDialogs(sDEObject* application) {
     EXPECT_NE(selectionStyle(document).pointStyle, before.pointStyle);
     EXPECT_EQ(undoSteps(document), steps + 1);
     undo(application);
-    EXPECT_EQ(selectionStyle(document).pointStyle, before.pointStyle);
     EXPECT_EQ(styles->currentIndex() == other, false) << "the box shows the document again";
 
-    // Undo takes the selection with it: the point is clicked again.
+    // Undo takes the selection with it: the point is clicked again, and has
+    // its style back.
     window.mouse(QEvent::MouseButtonPress, example.points.c, Qt::LeftButton, Qt::LeftButton);
     window.mouse(QEvent::MouseButtonRelease, example.points.c, Qt::LeftButton, Qt::NoButton);
+    EXPECT_EQ(selectionStyle(document).pointStyle, before.pointStyle);
     auto* colour = paletteWidget<QToolButton>("Styles", "buttonPointColor");
     ASSERT_NE(colour, nullptr);
     ASSERT_TRUE(colour->isEnabled());
@@ -1448,6 +1449,12 @@ void openThePalettesAndTheViewDialogs(sDEObject* application) {
     EXPECT_TRUE(form->parentWidget()->rect().contains(form->geometry()))
         << form->width() << " wide in " << form->parentWidget()->width();
     undo(application);
+    // Once the colour popup has gone, a click selects the point again.
+    EXPECT_TRUE(eventually([&] {
+        window.mouse(QEvent::MouseButtonPress, example.points.c, Qt::LeftButton, Qt::LeftButton);
+        window.mouse(QEvent::MouseButtonRelease, example.points.c, Qt::LeftButton, Qt::NoButton);
+        return selectionOf(document).size() == 1;
+    }));
     EXPECT_EQ(selectionStyle(document).pointColor, before.pointColor);
 
     // The view palette: the hidden layer shown, then hidden again by undo.
