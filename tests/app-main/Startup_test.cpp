@@ -40,10 +40,13 @@
 #include <QListWidget>
 #include <QPushButton>
 #include <QTextBrowser>
+#include <QTextCursor>
+#include <QTextDocument>
 #include <QWindow>
 #include <QtTest/QTest>
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QDropEvent>
 #include <QImage>
 #include <QMimeData>
@@ -1570,6 +1573,62 @@ void helpAndTemplates(sDEObject* application) {
     EXPECT_TRUE(help->toPlainText().isEmpty());
 }
 
+void followTheManualAndOpenTheBook(sDEObject* application);
+
+// The line tool's help ends with a link: clicked, the help window shows the
+// manual's page of the line tools, with the tools' pictures, until the next
+// tool brings its help back. The two help items hand the printable manual
+// and the tutorial beside the program to the desktop's viewer.
+TEST_F(Program, AHelpLinkShowsItsManualPageAndTheHelpItemsOpenTheBookAndTheTutorial) {
+    runAndQuit({QStringLiteral(OVX_BUILD_DIR "/examples/points-and-line.ovx")}, followTheManualAndOpenTheBook);
+}
+
+void followTheManualAndOpenTheBook(sDEObject* application) {
+    const ShownExample example(application);
+    auto* help = paletteWidget<QTextBrowser>("HelpDock", "textBrowser1");
+    ASSERT_NE(help, nullptr);
+    EXPECT_TRUE(eventually([&] { return help->isVisible(); }));
+    DEProcessMessage(application, DE_ID_ACTIVATE_TOOL, applicationMember(application, u"line_by_two_points3_tool"));
+    ASSERT_TRUE(help->toPlainText().endsWith(QStringLiteral("Manual: Lines"))) << help->toPlainText().toStdString();
+
+    // A click in the middle of the link, where it is drawn.
+    const QTextCursor link = help->document()->find(QStringLiteral("Manual: Lines"));
+    ASSERT_FALSE(link.isNull());
+    QTextCursor middle(help->document());
+    middle.setPosition((link.selectionStart() + link.selectionEnd()) / 2);
+    QTest::mouseClick(help->viewport(), Qt::LeftButton, Qt::NoModifier, help->cursorRect(middle).center());
+    EXPECT_TRUE(eventually([&] { return help->toPlainText().startsWith(QStringLiteral("Lines")); })) << help->toPlainText().toStdString();
+    EXPECT_TRUE(help->toPlainText().contains(QStringLiteral("Perpendicular line")));
+    EXPECT_FALSE(
+        help->loadResource(QTextDocument::ImageResource, QUrl(QStringLiteral("line_by_two_points3_tool_bitmap"))).value<QImage>().isNull());
+    QCoreApplication::processEvents();
+    if (QScreen* screen = QGuiApplication::primaryScreen()) keepScreenshot(screen->grabWindow(0).toImage(), "help-window-manual-page");
+    keepScreenshot(help->window()->grab().toImage(), "help-window-manual-page-dock");
+
+    DEProcessMessage(application, DE_ID_ACTIVATE_TOOL, applicationMember(application, u"plane_tool"));
+    EXPECT_TRUE(help->toPlainText().contains(QStringLiteral("the plane through them"))) << "the next tool brings its help back";
+
+    // The help items: the book and the tutorial, both made by the build.
+    QTemporaryDir dir;
+    const QString log = dir.filePath(QStringLiteral("urls.log"));
+    qputenv("OVX_OPEN_URL_LOG", log.toLocal8Bit());
+    EXPECT_EQ(activateItem(application, u"help_quick_start_menu"), 1);
+    EXPECT_EQ(activateItem(application, u"help_tutorial_menu"), 1);
+    qunsetenv("OVX_OPEN_URL_LOG");
+    QFile opened(log);
+    ASSERT_TRUE(opened.open(QIODevice::ReadOnly));
+    const QStringList urls = QString::fromUtf8(opened.readAll()).split(QLatin1Char('\n'), Qt::SkipEmptyParts);
+    ASSERT_EQ(urls.size(), 2);
+    const char* const files[] = {"/docs/user_manual.pdf", "/tutorials/index.html"};
+    for (int i = 0; i < 2; ++i) {
+        const QUrl url(urls[i]);
+        EXPECT_EQ(url.scheme(), QStringLiteral("file"));
+        const QString expected = QFileInfo(QStringLiteral(OVX_BUILD_DIR) + QLatin1String(files[i])).canonicalFilePath();
+        EXPECT_FALSE(expected.isEmpty()) << files[i] << " is made by the build";
+        EXPECT_EQ(QFileInfo(url.toLocalFile()).canonicalFilePath(), expected) << urls[i].toStdString();
+    }
+}
+
 }  // namespace
 
 namespace {
@@ -1937,6 +1996,111 @@ void stillFrenchAfterARestart(sDEObject* application) {
 TEST_F(Program, FrenchChosenInThePreferencesRelabelsTheProgramAndStaysAfterARestart) {
     runAndQuit({QStringLiteral(OVX_BUILD_DIR "/examples/points-and-line.ovx")}, chooseFrenchInThePreferences);
     runAndQuit({QStringLiteral(OVX_BUILD_DIR "/examples/points-and-line.ovx")}, stillFrenchAfterARestart);
+}
+
+}  // namespace
+
+namespace {
+
+void customizeTheToolbar(sDEObject* application);
+// Edit → Customize the tool bar: a tool dragged onto another tool set in
+// the dialog, OK stores the document's own bar, which the document uses and
+// which survives saving and reopening; Cancel changes nothing.
+TEST_F(Program, TheToolbarDialogStoresTheDocumentsOwnBarWhichSurvivesSaveAndReopen) {
+    runAndQuit({QStringLiteral(OVX_BUILD_DIR "/examples/points-and-line.ovx")}, customizeTheToolbar);
+}
+
+DEToolbarsInfo toolbarsOf(sDEObject* document) {
+    DEToolbarsInfo info{};
+    DEProcessMessage(document, DE_ID_GET_TOOLBARS_INFO, &info);
+    return info;
+}
+
+std::vector<sDEObject*> elementsOf(sDEObject* object, int attribute) {
+    std::vector<sDEObject*> list;
+    for (int i = 0; i < DEGetAttributeSize(object, attribute); ++i) list.push_back(DEGetAttributeElement(object, attribute, i));
+    return list;
+}
+
+void customizeTheToolbar(sDEObject* application) {
+    app::Application* a = app::applicationOf(application);
+    const ShownExample example(application);
+    sDEObject* document = example.document;
+    sDEObject* full = toolbarsOf(document).defaultToolbar;
+    ASSERT_NE(full, nullptr);
+    const std::vector<sDEObject*> fullSets = elementsOf(full, DE_ID_TOOLSETS);
+    ASSERT_GE(fullSets.size(), 2u);
+    sDEObject* arrow = applicationMember(application, u"arrow_tool");
+    EXPECT_EQ(toolbarsOf(document).embeddedToolbar, nullptr);
+
+    // Cells are the bitmaps' size and 2 more wide, three quarters high; the
+    // first column is 13 pixels in, its header 5 down, its cells below.
+    const QString setting = app::settingsString(application, QStringLiteral("app_settings/bitmaps_size"));
+    const int base = setting.toInt() > 0 ? setting.toInt() : 48;
+    const int width = base + 2, height = base * 3 / 4 + 2;
+    const QPoint arrowCell(13 + width / 2, 5 + height + 4 + height / 2);
+    // The bottom edge of the second column's header, less the grab offsets.
+    const QPoint secondHeader(13 + width + 12 + width / 2 + 2, 5 + height - 1 + 2);
+    bool resetWasDisabled = false, resetEnabled = false;
+    answerNextDialog([&](QWidget* dialog) {
+        auto* area = dialog->findChild<QWidget*>(QStringLiteral("drawingArea"));
+        auto* reset = dialog->findChild<QPushButton*>(QStringLiteral("buttonReset"));
+        ASSERT_NE(area, nullptr);
+        ASSERT_NE(reset, nullptr);
+        resetWasDisabled = !reset->isEnabled();
+        auto mouse = [area](QEvent::Type type, QPoint at, Qt::MouseButtons buttons) {
+            QMouseEvent event(type, QPointF(at), area->mapToGlobal(QPointF(at)),
+                              type == QEvent::MouseMove ? Qt::NoButton : Qt::LeftButton, buttons, Qt::NoModifier);
+            QApplication::sendEvent(area, &event);
+        };
+        mouse(QEvent::MouseMove, arrowCell, Qt::NoButton);
+        mouse(QEvent::MouseButtonPress, arrowCell, Qt::LeftButton);
+        mouse(QEvent::MouseMove, secondHeader, Qt::LeftButton);
+        QCoreApplication::processEvents();
+        keepScreenshot(dialog->grab().toImage(), "toolbar-configuration-drag");
+        mouse(QEvent::MouseButtonRelease, secondHeader, Qt::NoButton);
+        resetEnabled = reset->isEnabled();
+        dialog->findChild<QPushButton*>(QStringLiteral("buttonOk"))->click();
+    });
+    EXPECT_EQ(activateItem(application, u"toolbar_customize_menu"), 1);
+    EXPECT_TRUE(resetWasDisabled) << "the full bar cannot be reset";
+    EXPECT_TRUE(resetEnabled);
+    DEToolbarsInfo bars = toolbarsOf(document);
+    ASSERT_NE(bars.embeddedToolbar, nullptr);
+    EXPECT_EQ(bars.documentToolbar, bars.embeddedToolbar);
+    EXPECT_EQ(DEProcessMessage(document, DE_ID_IS_DOCUMENT_DIRTY, nullptr), 1);
+    // The arrow heads what was the second tool set; the first is gone.
+    const std::vector<sDEObject*> sets = elementsOf(bars.embeddedToolbar, DE_ID_TOOLSETS);
+    ASSERT_EQ(sets.size(), fullSets.size() - 1);
+    std::vector<sDEObject*> expected{arrow};
+    for (sDEObject* tool : elementsOf(fullSets[1], DE_ID_TOOLS)) expected.push_back(tool);
+    EXPECT_EQ(elementsOf(sets[0], DE_ID_TOOLS), expected);
+    sDEObject* active = nullptr;
+    DEProcessMessage(document, DE_ID_GET_ACTIVE_TOOL, &active);
+    EXPECT_EQ(active, arrow);
+
+    // Cancel leaves the bar as it is.
+    answerNextDialog([](QWidget* dialog) { dialog->findChild<QPushButton*>(QStringLiteral("buttonCancel"))->click(); });
+    EXPECT_EQ(activateItem(application, u"edit_toolbar_menu"), 1);
+    EXPECT_EQ(toolbarsOf(document).embeddedToolbar, bars.embeddedToolbar);
+
+    // Saved and read again, the document keeps its bar.
+    QTemporaryDir folder;
+    const QString path = folder.filePath(QStringLiteral("custom.ovx"));
+    app::setFileDialogRunner([path](int, const QString&) { return path; });
+    EXPECT_EQ(a->saveDocument(document, true), 1);
+    app::setFileDialogRunner({});
+    EXPECT_EQ(a->closeDocument(document), 0);
+    const std::u16string wide = path.toStdU16String();
+    ASSERT_EQ(DEProcessMessage(application, DE_ID_LOAD_DOCUMENT, const_cast<char16_t*>(wide.c_str())), 1);
+    sDEObject* reopened = a->activeDocument();
+    ASSERT_NE(reopened, nullptr);
+    bars = toolbarsOf(reopened);
+    ASSERT_NE(bars.embeddedToolbar, nullptr);
+    EXPECT_EQ(bars.documentToolbar, bars.embeddedToolbar);
+    const std::vector<sDEObject*> again = elementsOf(bars.embeddedToolbar, DE_ID_TOOLSETS);
+    ASSERT_EQ(again.size(), sets.size());
+    EXPECT_EQ(elementsOf(again[0], DE_ID_TOOLS), expected);
 }
 
 }  // namespace
