@@ -27,6 +27,7 @@
 #include "AppUtils.h"
 #include "MainApplication.h"
 #include "SingleInstance.h"
+#include "SettingsToken.h"
 #include "application.h"
 
 namespace app {
@@ -211,7 +212,7 @@ int runProgram(int& argc, char** argv) {
     if (status) {
         int answer = 0;
         const QString language = settingsString(application, QStringLiteral("app_settings/language"), &answer);
-        bool loaded = answer > 0 && !language.isEmpty() && loadStringTables(application, language);
+        bool loaded = answer > 0 && deqt::isPlainName(language) && loadStringTables(application, language);
         if (!loaded) loaded = loadStringTables(application, QStringLiteral("fr_fr"));
         if (!loaded) loaded = loadStringTables(application, QStringLiteral("en_us"));
         if (!loaded) {
@@ -227,10 +228,10 @@ int runProgram(int& argc, char** argv) {
         }
         int answer = 0;
         const QString size = settingsString(application, QStringLiteral("app_settings/bitmaps_size"), &answer);
-        int parsed = answer == 1 ? parseFile(application, QStringLiteral("etc/bitmaps_") + size) : 0;
+        int parsed = answer == 1 ? loadBitmapSet(application, deqt::settingsToken(size, QStringLiteral("48"))) : 0;
         if (parsed < 1) {
             warning("Parse application file failed...");
-            parsed = parseFile(application, QStringLiteral("etc/bitmaps_48"));
+            parsed = loadBitmapSet(application, QStringLiteral("48"));
             if (parsed > 0) warning("Parse application file fallback succeed.");
             else error("Parse application file fallback.");
         }

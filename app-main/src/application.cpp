@@ -30,6 +30,7 @@
 #include "AppUtils.h"
 #include "ConvertOldDocument.h"
 #include "MainApplication.h"
+#include "SettingsToken.h"
 
 
 namespace app {
@@ -180,23 +181,65 @@ bool formatDocumentString(QString* out, sDEObject* document) {
     return untitled;
 }
 
+namespace {
+
+// Replaces the members of the class that the last load added by those the
+// application files add (the second only when the first was read); the
+// first file's answer.
+int reloadMembers(sDEObject* application, std::set<sDEObject*>& loaded, int classId, const QString& file,
+                  const QString& companion = QString()) {
+    const std::set<sDEObject*> previous = loaded;
+    loaded.clear();
+    for (sDEObject* member : previous) DEDestroyObject(member);
+    const std::vector<sDEObject*> before = membersOf(application, classId);
+    const std::u16string name = wide(file);
+    const int parsed = DEProcessMessage(application, DE_ID_PARSE_APPLICATION_FILE, const_cast<char16_t*>(name.c_str()));
+    if (parsed < 1) return parsed;
+    if (!companion.isEmpty()) {
+        const std::u16string other = wide(companion);
+        DEProcessMessage(application, DE_ID_PARSE_APPLICATION_FILE, const_cast<char16_t*>(other.c_str()));
+    }
+    const std::set<sDEObject*> old(before.begin(), before.end());
+    for (sDEObject* member : membersOf(application, classId))
+        if (old.count(member) == 0) loaded.insert(member);
+    return parsed;
+}
+
+}  // namespace
+
 bool loadStringTables(sDEObject* application, const QString& code) {
     Application* app = applicationOf(application);
     if (app == nullptr) return false;
-    std::set<sDEObject*>& loaded = app->loadedStrings();
-    const std::set<sDEObject*> previous = loaded;
-    loaded.clear();
-    for (sDEObject* s : previous) DEDestroyObject(s);
-    const std::vector<sDEObject*> before = membersOf(application, DE_ID_STRING);
-    const std::u16string main = wide(QStringLiteral("etc/strings_") + code);
-    if (DEProcessMessage(application, DE_ID_PARSE_APPLICATION_FILE, const_cast<char16_t*>(main.c_str())) < 1)
-        return false;
-    const std::u16string help = wide(QStringLiteral("etc/tool_help_strings_") + code);
-    DEProcessMessage(application, DE_ID_PARSE_APPLICATION_FILE, const_cast<char16_t*>(help.c_str()));
-    const std::set<sDEObject*> old(before.begin(), before.end());
-    for (sDEObject* s : membersOf(application, DE_ID_STRING))
-        if (old.count(s) == 0) loaded.insert(s);
-    return true;
+    return reloadMembers(application, app->loadedStrings(), DE_ID_STRING, QStringLiteral("etc/strings_") + code,
+                         QStringLiteral("etc/tool_help_strings_") + code) >= 1;
+}
+
+int loadBitmapSet(sDEObject* application, const QString& size) {
+    Application* app = applicationOf(application);
+    if (app == nullptr) return -1;
+    return reloadMembers(application, app->loadedBitmaps(), DE_ID_BITMAP, QStringLiteral("etc/bitmaps_") + size);
+}
+
+int Application::changeLanguage() {
+    if (object_ == nullptr) return -1;
+    const QString language = deqt::settingsToken(settingsString(object_, QStringLiteral("app_settings/language")), QStringLiteral("en_us"));
+    if (!loadStringTables(object_, language)) loadStringTables(object_, QStringLiteral("en_us"));
+    int answer = 0;
+    const QString size = settingsString(object_, QStringLiteral("app_settings/bitmaps_size"), &answer);
+    if (answer != 1 || loadBitmapSet(object_, deqt::settingsToken(size, QStringLiteral("48"))) < 1)
+        loadBitmapSet(object_, QStringLiteral("48"));
+    send(mainWindow_, DE_ID_NOTIFY_LANGUAGE_CHANGED, nullptr);
+    processMessage(DE_ID_SET_WINDOW_MENU, nullptr);
+    for (sDEObject* document : std::vector<sDEObject*>(documents_)) {
+        DEProcessMessage(document, DE_ID_SET_WINDOW_TOOLBAR, nullptr);
+        DEProcessMessage(document, DE_ID_NOTIFY_LANGUAGE_CHANGED, nullptr);
+        DEProcessMessage(document, DE_ID_SET_WINDOW_TITLE, nullptr);
+    }
+    // The palettes show texts of the string tables, the help window the
+    // tool's help in the new language.
+    refreshWindows({DE_ID_HELP_WINDOW, DE_ID_STYLE_BOX, DE_ID_VIEW_PALETTE, DE_ID_ANIMATION_PALETTE, DE_ID_EXPRESSION_PALETTE,
+                    DE_ID_REPLAY_CONSTRUCTION_PALETTE, DE_ID_COORDINATES_PALETTE});
+    return 1;
 }
 
 void setFileDialogRunner(FileDialogRunner runner) { fileDialogSlot() = std::move(runner); }
@@ -722,6 +765,7 @@ int Application::processMessage(int message, void* argument) {
             if (member == nullptr) return -1;
             if (sDEObject** field = windowFieldOf(member); field != nullptr && *field == member) *field = nullptr;
             loadedStrings_.erase(member);
+            loadedBitmaps_.erase(member);
             recentItems_.erase(member);
             windowItems_.erase(member);
             for (auto it = windowItems_.begin(); it != windowItems_.end();)
@@ -874,6 +918,8 @@ int Application::processMessage(int message, void* argument) {
         case DE_ID_NOTIFY_LAYOUT_ACTIVE_CHANGED:
             refreshWindows({DE_ID_VIEW_PALETTE, DE_ID_ANIMATION_PALETTE});
             return 0;
+        case DE_ID_NOTIFY_LANGUAGE_CHANGED:
+            return changeLanguage();
         case DE_ID_NOTIFY_TOOL_ACTIVATED:
             refreshWindows({DE_ID_HELP_WINDOW, DE_ID_ANIMATION_PALETTE, DE_ID_EXPRESSION_PALETTE});
             return 0;

@@ -61,6 +61,11 @@ public:
 
     // The strings the last load of the string tables added.
     std::set<sDEObject*>& loadedStrings() { return loadedStrings_; }
+    // The bitmaps the last load of a bitmap set added.
+    std::set<sDEObject*>& loadedBitmaps() { return loadedBitmaps_; }
+    // notify_language_changed: the string tables and the bitmap set of the
+    // settings again, then the windows relabelled.
+    int changeLanguage();
 
     // Menu commands and item states.
     int menuValue(void* argument);
@@ -148,6 +153,7 @@ private:
     int untitledCounter_ = 1;
     bool usesUserSettingsFile_ = true;
     std::set<sDEObject*> loadedStrings_;
+    std::set<sDEObject*> loadedBitmaps_;
     std::map<sDEObject*, QString> recentItems_;
     std::map<sDEObject*, sDEObject*> windowItems_;
 };
@@ -168,6 +174,9 @@ QString settingsString(sDEObject* application, const QString& key, int* answer =
 int setSettingsString(sDEObject* application, const QString& key, const QString& value);
 int settingsInt(sDEObject* application, const QString& key, int fallback);
 bool loadStringTables(sDEObject* application, const QString& code);
+// Replaces the bitmaps of the last set loaded by "etc/bitmaps_<size>"; the
+// parse's answer (above 0 when read).
+int loadBitmapSet(sDEObject* application, const QString& size);
 // Replaces "${0}" by the argument.
 QString setStringArg(QString text, const QString& argument);
 // Replaces "${0}", "${1}" and so on by the arguments in order.

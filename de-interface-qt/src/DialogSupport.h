@@ -6,6 +6,9 @@
 
 #include <ovxinterfaceqt/DEWindows.h>
 
+#include <QDialog>
+#include <QHBoxLayout>
+#include <QPushButton>
 #include <QWidget>
 #include <type_traits>
 
@@ -42,6 +45,22 @@ struct DialogClass {
     // geometry then loads and saves with the window's settings).
     bool dialogIsWindow = false;
 };
+
+// Ends a dialog's button row with "buttonOk" (the default: accepts) and
+// "buttonCancel" (rejects).
+inline void addOkCancelButtons(QDialog* dialog, QHBoxLayout* row, QPushButton** ok, QPushButton** cancel) {
+    *ok = new QPushButton(dialog);
+    (*ok)->setObjectName(QStringLiteral("buttonOk"));
+    (*ok)->setDefault(true);
+    (*ok)->setAutoDefault(true);
+    row->addWidget(*ok);
+    *cancel = new QPushButton(dialog);
+    (*cancel)->setObjectName(QStringLiteral("buttonCancel"));
+    (*cancel)->setAutoDefault(true);
+    row->addWidget(*cancel);
+    QObject::connect(*ok, &QPushButton::clicked, dialog, &QDialog::accept);
+    QObject::connect(*cancel, &QPushButton::clicked, dialog, &QDialog::reject);
+}
 
 // The dialog as the window base's widget, when it is one.
 template <class Dialog>

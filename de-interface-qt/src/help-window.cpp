@@ -36,8 +36,6 @@ bool isNameOf(const QString& name, QLatin1String extra = QLatin1String()) {
     return true;
 }
 
-bool isPlainName(const QString& name) { return isNameOf(name); }
-
 // A bitmap's name may hold "-" (as "sm-st-dodeca_rnet3_tool_bitmap"), never
 // a dot or a slash.
 bool isBitmapName(const QString& name) { return isNameOf(name, QLatin1String("-")); }
@@ -78,8 +76,6 @@ QString applicationDirOf(sDEObject* application) {
 }
 
 }  // namespace
-
-QString settingsToken(const QString& value, const QString& fallback) { return isPlainName(value) ? value : fallback; }
 
 QString manualFolderOf(const QString& root, const QString& language) {
     const QString manual = root + QStringLiteral("/docs/manual/");

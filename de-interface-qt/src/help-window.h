@@ -10,6 +10,8 @@
 #include <QTextBrowser>
 #include <QWidget>
 
+#include "SettingsToken.h"
+
 class QGridLayout;
 
 namespace deqt {
@@ -26,10 +28,6 @@ QString manualPageOfLink(const QString& manualFolder, const QString& pageFolder,
 // A language code that is not made of letters, digits and "_" counts as
 // "en_us".
 QString manualFolderOf(const QString& root, const QString& language);
-
-// A token read from the settings (a language code, a bitmap size): itself
-// when it is made of letters, digits and "_" only, else the fallback.
-QString settingsToken(const QString& value, const QString& fallback);
 
 // The help text browser: follows only links into the manual and loads only
 // the manual's pages and images and the application's bitmaps by name.

@@ -22,6 +22,7 @@
 #include "message-box-dialog.h"
 #include "printer-interface.h"
 #include "replay-construction-palette.h"
+#include "settings-dialog.h"
 #include "style-box.h"
 #include "system-clipboard.h"
 #include "template-selection-dialog.h"
@@ -75,7 +76,7 @@ bool registerClasses() {
         register_coordinates_palette,
         register_help_window,
         register_font_dialog,
-        [] { return registerLater<DE_ID_SETTINGS_DIALOG>(DE_ID_WINDOW); },
+        register_settings_dialog,
         register_system_clipboard,
         register_text_interface,
         register_view_selection_dialog,

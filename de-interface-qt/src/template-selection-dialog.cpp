@@ -116,21 +116,11 @@ TemplateSelectionDialogUI::TemplateSelectionDialogUI(QWidget* parent, const char
     layoutDialogButtons->setObjectName(QStringLiteral("layoutDialogButtons"));
     layoutDialogButtons->setSpacing(6);
     layoutDialogButtons->addStretch();
-    buttonOk = new QPushButton(this);
-    buttonOk->setObjectName(QStringLiteral("buttonOk"));
-    buttonOk->setDefault(true);
-    buttonOk->setAutoDefault(true);
-    layoutDialogButtons->addWidget(buttonOk);
-    buttonCancel = new QPushButton(this);
-    buttonCancel->setObjectName(QStringLiteral("buttonCancel"));
-    buttonCancel->setAutoDefault(true);
-    layoutDialogButtons->addWidget(buttonCancel);
+    addOkCancelButtons(this, layoutDialogButtons, &buttonOk, &buttonCancel);
     TemplateSelectionDialogUILayout->addLayout(layoutDialogButtons);
 
     TemplateSelectionDialogUI::languageChange();
     resize(QSize(500, 400).expandedTo(minimumSizeHint()));
-    connect(buttonOk, &QPushButton::clicked, this, &QDialog::accept);
-    connect(buttonCancel, &QPushButton::clicked, this, &QDialog::reject);
 }
 
 void TemplateSelectionDialogUI::languageChange() {

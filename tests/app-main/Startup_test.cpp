@@ -1029,9 +1029,10 @@ TEST_F(Program, EveryEnabledMenuItemRunsACommandTheProgramHas) {
         }
         EXPECT_GT(enabled.size(), 20u);
         for (const char* open : {"file_exit_menu", "file_save_menu", "help_about_menu", "document_scale_1_2_menu",
-                                 "edit_delete_menu", "edit_cut_menu", "edit_copy_menu", "select_all_menu"})
+                                 "edit_delete_menu", "edit_cut_menu", "edit_copy_menu", "select_all_menu",
+                                 "edit_preferences_menu"})
             EXPECT_TRUE(names.contains(QLatin1String(open))) << open;
-        for (const char* closed : {"edit_clear_trace_menu", "context_trace_size_menu", "edit_preferences_menu"})
+        for (const char* closed : {"edit_clear_trace_menu", "context_trace_size_menu"})
             EXPECT_FALSE(names.contains(QLatin1String(closed))) << closed;
     });
 }
@@ -1430,9 +1431,11 @@ void openThePalettesAndTheViewDialogs(sDEObject* application) {
     EXPECT_EQ(DEGetAttributeElement(example.points.pointC, DE_ID_POINT_STYLE, 0), nullptr);
     EXPECT_EQ(styles->currentIndex() == other, false) << "the box shows the document again";
 
-    // Undo takes the selection with it: the point is clicked again.
+    // Undo takes the selection with it: the point is clicked again, and has
+    // its style back.
     window.mouse(QEvent::MouseButtonPress, example.points.c, Qt::LeftButton, Qt::LeftButton);
     window.mouse(QEvent::MouseButtonRelease, example.points.c, Qt::LeftButton, Qt::NoButton);
+    EXPECT_EQ(selectionStyle(document).pointStyle, before.pointStyle);
     auto* colour = paletteWidget<QToolButton>("Styles", "buttonPointColor");
     ASSERT_NE(colour, nullptr);
     ASSERT_TRUE(colour->isEnabled());
@@ -1458,6 +1461,13 @@ void openThePalettesAndTheViewDialogs(sDEObject* application) {
         << form->width() << " wide in " << form->parentWidget()->width();
     undo(application);
     EXPECT_EQ(DEGetAttributeElement(example.points.pointC, DE_ID_POINT_COLOR, 0), nullptr);
+    // Once the colour popup has gone, a click selects the point again.
+    EXPECT_TRUE(eventually([&] {
+        window.mouse(QEvent::MouseButtonPress, example.points.c, Qt::LeftButton, Qt::LeftButton);
+        window.mouse(QEvent::MouseButtonRelease, example.points.c, Qt::LeftButton, Qt::NoButton);
+        return selectionOf(document).size() == 1;
+    }));
+    EXPECT_EQ(selectionStyle(document).pointColor, before.pointColor);
 
     // The view palette: the hidden layer shown, then hidden again by undo.
     ASSERT_EQ(activateItem(application, u"view_view_palette_menu"), 1);
@@ -1916,6 +1926,85 @@ void flingTheView(sDEObject* application) {
     EXPECT_EQ(autoRotationOf(view), u"no_auto_rotate");
     EXPECT_EQ(slider->value(), 3);
     EXPECT_EQ(DEProcessMessage(document, DE_ID_PERFORM_AUTO_ROTATE, nullptr), 0);
+}
+
+}  // namespace
+
+namespace {
+
+// The English texts stay until the user chooses French in the preferences:
+// then the menus, the tool bar's tool tips and the tool help speak French,
+// in this run and in the next one.
+void expectFrench(sDEObject* application) {
+    QMainWindow* main = mainWindow();
+    ASSERT_NE(main, nullptr);
+    ASSERT_FALSE(main->menuBar()->actions().isEmpty());
+    EXPECT_EQ(main->menuBar()->actions().first()->text(), QStringLiteral("&Fichier"));
+    QStringList tips;
+    for (QToolButton* button : main->findChildren<QToolButton*>()) tips << button->toolTip();
+    EXPECT_TRUE(tips.join(QLatin1Char('\n')).contains(QStringLiteral("Droite passant par deux points")))
+        << tips.join(QLatin1Char('|')).toStdString();
+    DEProcessMessage(application, DE_ID_ACTIVATE_TOOL, applicationMember(application, u"line_by_two_points3_tool"));
+    auto* help = paletteWidget<QTextBrowser>("HelpDock", "textBrowser1");
+    ASSERT_NE(help, nullptr);
+    EXPECT_TRUE(eventually([&] { return help->toPlainText().contains(QStringLiteral("Cliquer deux points")); }))
+        << help->toPlainText().toStdString();
+}
+
+void chooseFrenchInThePreferences(sDEObject* application) {
+    const ShownExample example(application);
+    QMainWindow* main = mainWindow();
+    ASSERT_NE(main, nullptr);
+    const auto chooseFrench = [](QWidget* dialog, const char* button) {
+        auto* combo = dialog->findChild<QComboBox*>(QStringLiteral("comboLanguage"));
+        ASSERT_NE(combo, nullptr);
+        combo->setCurrentIndex(combo->findText(QString::fromUtf8("Fran\xc3\xa7" "ais")));
+        dialog->findChild<QPushButton*>(QLatin1String(button))->click();
+    };
+    // Cancel changes nothing.
+    answerNextDialog([&](QWidget* dialog) { chooseFrench(dialog, "buttonCancel"); });
+    EXPECT_EQ(activateItem(application, u"edit_preferences_menu"), 1);
+    EXPECT_EQ(main->menuBar()->actions().first()->text(), QStringLiteral("&File"));
+    EXPECT_EQ(app::settingsString(application, QStringLiteral("app_settings/language")), QStringLiteral("en_us"));
+
+    QStringList languages;
+    answerNextDialog([&](QWidget* dialog) {
+        auto* combo = dialog->findChild<QComboBox*>(QStringLiteral("comboLanguage"));
+        ASSERT_NE(combo, nullptr);
+        for (int i = 0; i < combo->count(); ++i) languages << combo->itemText(i);
+        keepScreenshot(dialog->grab().toImage(), "settings-dialog");
+        // The three pages; every drawn kind on both style pages.
+        auto* pages = dialog->findChild<QListWidget*>(QStringLiteral("iconSettings"));
+        ASSERT_NE(pages, nullptr);
+        EXPECT_EQ(pages->count(), 3);
+        for (const char* view : {"mIconStyle", "mIconHiddenStyle"}) {
+            auto* kinds = dialog->findChild<QListWidget*>(QLatin1String(view));
+            ASSERT_NE(kinds, nullptr);
+            EXPECT_EQ(kinds->count(), 10) << view;
+        }
+        pages->setCurrentRow(1);
+        keepScreenshot(dialog->grab().toImage(), "settings-dialog-styles");
+        if (QScreen* screen = QGuiApplication::primaryScreen())
+            keepScreenshot(screen->grabWindow(0).toImage(), "settings-dialog-screen");
+        pages->setCurrentRow(0);
+        chooseFrench(dialog, "buttonOk");
+    });
+    EXPECT_EQ(activateItem(application, u"edit_preferences_menu"), 1);
+    EXPECT_EQ(languages, (QStringList{QStringLiteral("English"), QString::fromUtf8("Fran\xc3\xa7" "ais")}));
+    expectFrench(application);
+}
+
+void stillFrenchAfterARestart(sDEObject* application) {
+    const ShownExample example(application);
+    expectFrench(application);
+    // The next test of this folder starts in English again.
+    app::setSettingsString(application, QStringLiteral("app_settings/language"), QStringLiteral("en_us"));
+    app::applicationOf(application)->ioSettingsFile(true);
+}
+
+TEST_F(Program, FrenchChosenInThePreferencesRelabelsTheProgramAndStaysAfterARestart) {
+    runAndQuit({QStringLiteral(OVX_BUILD_DIR "/examples/points-and-line.ovx")}, chooseFrenchInThePreferences);
+    runAndQuit({QStringLiteral(OVX_BUILD_DIR "/examples/points-and-line.ovx")}, stillFrenchAfterARestart);
 }
 
 }  // namespace

@@ -378,3 +378,43 @@ TEST_F(ApplicationClass, ADocumentPreviewIsTheFilesFirstBitmap) {
 }
 
 }  // namespace
+
+namespace {
+
+// A language change reads the string tables and the bitmap set the settings
+// name, made of letters, digits and "_" only; anything else, or a set that
+// is not there, falls back to English and to 48 pixels. Each reload replaces
+// the previous tables and set.
+TEST_F(ApplicationClass, ALanguageChangeReloadsTheNamedStringsAndBitmapsOrFallsBack) {
+    ASSERT_EQ(parse(u"etc/settings"), 1);
+    ASSERT_TRUE(app::loadStringTables(application, QStringLiteral("en_us")));
+    ASSERT_EQ(app::loadBitmapSet(application, QStringLiteral("48")), 1);
+    const struct {
+        const char* language;
+        const char* size;
+        const char* fileMenu;
+        int width;
+    } cases[] = {{"fr_fr", "32", "&Fichier", 32},        {"en_us", "48", "&File", 48},
+                 {"../etc/strings_fr_fr", "4/../32", "&File", 48}, {"fr_fr", "16", "&Fichier", 48},
+                 {"xx_yy", "", "&File", 48}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(std::string(c.language) + " " + c.size);
+        app::setSettingsString(application, QStringLiteral("app_settings/language"), QString::fromLatin1(c.language));
+        app::setSettingsString(application, QStringLiteral("app_settings/bitmaps_size"), QString::fromLatin1(c.size));
+        EXPECT_EQ(DEProcessMessage(application, DE_ID_NOTIFY_LANGUAGE_CHANGED, nullptr), 1);
+        EXPECT_EQ(app::lookupString(application, QStringLiteral("file_menu_string")), QString::fromUtf8(c.fileMenu));
+        std::vector<sDEObject*> arrows;
+        DEObjectEnumerator collect{[](void* user, void* item) { static_cast<std::vector<sDEObject*>*>(user)->push_back(static_cast<sDEObject*>(item)); },
+                                   &arrows};
+        DEGetMembersMatchingClass(application, DE_ID_BITMAP, &collect);
+        int named = 0;
+        const int arrowId = DEGetStringIndex(u"arrow_tool_bitmap", 0);
+        for (sDEObject* bitmap : arrows) named += DEGetID(bitmap) == arrowId ? 1 : 0;
+        EXPECT_EQ(named, 1) << "one set at a time";
+        DEBitmapInfo info{};
+        ASSERT_GE(DEProcessMessage(DEGetMemberByID(application, arrowId), DE_ID_GET_BITMAP_INFO, &info), 0);
+        EXPECT_EQ(info.width, c.width);
+    }
+}
+
+}  // namespace

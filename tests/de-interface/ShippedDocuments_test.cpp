@@ -15,6 +15,7 @@
 #include <ovxinterface/DERendering.h>
 #include <ovxinterface/DEViews.h>
 
+#include <cstring>
 #include <string>
 #include <vector>
 
@@ -236,6 +237,73 @@ TEST_F(ShippedHistories, TheExamplesReadWithoutAMissingWord) {
         }
         DEDestroyObject(document);
         document = nullptr;
+    }
+}
+
+// The program's default styles of the drawn kinds (etc/styles.ovx, read with
+// the other program files) leave every shipped document as it was: each one
+// draws the same pixels with the styles read as without them.
+class ShippedPictures : public ShippedDocuments {
+protected:
+    bool registerBeforeGeometry() override { return iftest::registerFakeTextKit(); }
+
+    // The RGBA pixels of the document's workspace, drawn as the program does.
+    std::vector<unsigned char> picture(const char* file) {
+        open(file);
+        std::vector<unsigned char> pixels;
+        if (document == nullptr) return pixels;
+        layout = DEDocumentWorkspaceLayoutInfo{1, 20.0, 20.0, kWidth, kHeight, 0, 0, 1.0, 0.5, nullptr, nullptr, nullptr};
+        EXPECT_EQ(DEProcessMessage(document, DE_ID_GET_DOCUMENT_WORKSPACE_LAYOUT, &layout), 0) << file;
+        DEGlrenderDocumentWorkspaceInfo workspace{layout.root, 1.0, 0, 0, 0, 0, 0, 0, kWidth, kHeight, kHeight, nullptr, 0};
+        glClearColor(0.5f, 0.5f, 0.5f, 1.0f);
+        glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
+        EXPECT_EQ(DEProcessMessage(document, DE_ID_GLRENDER_DOCUMENT_WORKSPACE, &workspace), 0) << file;
+        glFinish();
+        pixels.resize(static_cast<size_t>(kWidth) * kHeight * 4);
+        glReadPixels(0, 0, kWidth, kHeight, GL_RGBA, GL_UNSIGNED_BYTE, pixels.data());
+        DEDestroyBoxHierarchy(layout.root);
+        layout.root = nullptr;
+        DEDestroyObject(document);
+        document = nullptr;
+        return pixels;
+    }
+    // Reads the program's styles into the application; the objects made.
+    std::vector<sDEObject*> readStyles() {
+        const std::string path = std::string(OVX_SOURCE_DIR) + "/etc/styles.ovx";
+        const std::u16string wide(path.begin(), path.end());
+        std::vector<sDEObject*> made;
+        sDETreeRep* data = DEParseTreeRepFromLocalFile(wide.c_str());
+        if (data == nullptr) return made;
+        DEObjectEnumerator collect{[](void* user, void* item) {
+                                       static_cast<std::vector<sDEObject*>*>(user)->push_back(static_cast<sDEObject*>(item));
+                                   },
+                                   &made};
+        DEParseObjectElements(data, application, &collect);
+        DEDestroyTreeRep(data);
+        return made;
+    }
+};
+
+TEST_F(ShippedPictures, TheDefaultStylesChangeNoPixelOfAShippedDocument) {
+    ovxtest::GLTestContext context;
+    ASSERT_TRUE(context.makeCurrent());
+    ASSERT_TRUE(context.makeFramebuffer(kWidth, kHeight));
+    for (const char* file : {"etc/examples/points-and-line.ovx", "etc/examples/vectors-and-arcs.ovx",
+                             "etc/examples/polyhedron.ovx", "etc/templates/default.ovx"}) {
+        SCOPED_TRACE(file);
+        const std::vector<unsigned char> before = picture(file);
+        ASSERT_FALSE(before.empty());
+        const std::vector<sDEObject*> styles = readStyles();
+        int gstyles = 0;
+        for (sDEObject* style : styles) gstyles += DEIsA(style, DE_ID_GSTYLE) > 0 ? 1 : 0;
+        EXPECT_GE(gstyles, 2);
+        const std::vector<unsigned char> after = picture(file);
+        for (sDEObject* style : styles) DEDestroyObject(style);
+        ASSERT_EQ(after.size(), before.size());
+        size_t differing = 0;
+        for (size_t i = 0; i < before.size(); i += 4)
+            if (std::memcmp(&before[i], &after[i], 4) != 0) ++differing;
+        EXPECT_EQ(differing, 0u);
     }
 }
 
