@@ -369,6 +369,29 @@ TEST_F(TextToolsTest, AClickOnTheEditedLabelMovesTheCursorAndElsewhereOrAKeyEnds
     }
 }
 
+TEST_F(TextToolsTest, ObjectsDestroyedMidEditAreForgotten) {
+    sDEObject* text = makeTool(DE_ID_TEXT_TOOL, u"text_tool");
+    sDEObject* point = iftest::freePoint(document, 0, 0, 0);
+    sDEObject* label = iftest::labelOf(document, point, u"A");
+    DEOpenTextEditorInfo open{view, -2, label, 0, 0};
+    ASSERT_EQ(DEProcessMessage(text, DE_ID_OPEN_TEXT_EDITOR, &open), 1);
+    DEDestroyObject(label);
+    DEObjectResultInfo target{view};
+    EXPECT_EQ(DEProcessMessage(text, DE_ID_GET_TEXT_EDITOR_TARGET, &target), 1);
+    EXPECT_EQ(target.object, nullptr);
+    EXPECT_EQ(DEProcessMessage(text, DE_ID_NOTIFY_TOOL_DEACTIVATED, nullptr), 0);
+
+    // A formula whose label goes while it is typed: the rest goes at Escape.
+    sDEObject* free = makeTool(DE_ID_FREE_EXPRESSION_TOOL, u"free_expression_tool");
+    use(free);
+    const std::vector<std::size_t> before = formulaCounts();
+    ASSERT_EQ(clickAt(100, 100), 1);
+    sDEObject* formulaLabel = members(DE_ID_GLABEL).back();
+    DEDestroyObject(formulaLabel);
+    EXPECT_EQ(key(DE_KEY_ESCAPE), 1);
+    EXPECT_EQ(formulaCounts(), before);
+}
+
 TEST_F(TextToolsTest, AFreeFormulaDroppedInTheViewLeavesNoTraceWhenCancelled) {
     sDEObject* tool = makeTool(DE_ID_FREE_EXPRESSION_TOOL, u"free_expression_tool");
     EXPECT_EQ(DECheckObjectStateBits(tool, DE_STATE_NO_SERIALIZE, DE_STATE_NO_SERIALIZE), 1);
