@@ -28,12 +28,19 @@ DEMessageProc baseProc = nullptr;
 
 QString uiText(const char* key) { return QApplication::translate("HelpWindowUI", key); }
 
-bool isPlainName(const QString& name) {
+// A name made only of letters, digits, "_" and the extra characters.
+bool isNameOf(const QString& name, QLatin1String extra = QLatin1String()) {
     if (name.isEmpty()) return false;
     for (QChar c : name)
-        if (!(c.isLetterOrNumber() || c == QLatin1Char('_'))) return false;
+        if (!(c.isLetterOrNumber() || c == QLatin1Char('_') || extra.contains(c))) return false;
     return true;
 }
+
+bool isPlainName(const QString& name) { return isNameOf(name); }
+
+// A bitmap's name may hold "-" (as "sm-st-dodeca_rnet3_tool_bitmap"), never
+// a dot or a slash.
+bool isBitmapName(const QString& name) { return isNameOf(name, QLatin1String("-")); }
 
 // A path made only of plain steps below a folder: no scheme, no absolute
 // path, no "..", no backslash.
@@ -115,7 +122,7 @@ QVariant HelpBrowser::loadResource(int type, const QUrl& name) {
     if (type != QTextDocument::ImageResource || !name.scheme().isEmpty()) return QVariant();
     const QString path = name.path();
     // A bare name is one of the application's bitmaps (the tools' pictures).
-    if (isPlainName(path)) {
+    if (isBitmapName(path)) {
         sDEObject* bitmap = namedMember(application_, path);
         if (bitmap == nullptr || DEIsA(bitmap, DE_ID_BITMAP) <= 0) return QVariant();
         const QImage image = imageFromBitmapObject(bitmap);

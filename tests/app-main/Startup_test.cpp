@@ -40,10 +40,13 @@
 #include <QListWidget>
 #include <QPushButton>
 #include <QTextBrowser>
+#include <QTextCursor>
+#include <QTextDocument>
 #include <QWindow>
 #include <QtTest/QTest>
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QDropEvent>
 #include <QImage>
 #include <QMimeData>
@@ -1560,6 +1563,62 @@ void helpAndTemplates(sDEObject* application) {
     }
     EXPECT_TRUE(a->documents().empty());
     EXPECT_TRUE(help->toPlainText().isEmpty());
+}
+
+void followTheManualAndOpenTheBook(sDEObject* application);
+
+// The line tool's help ends with a link: clicked, the help window shows the
+// manual's page of the line tools, with the tools' pictures, until the next
+// tool brings its help back. The two help items hand the printable manual
+// and the tutorial beside the program to the desktop's viewer.
+TEST_F(Program, AHelpLinkShowsItsManualPageAndTheHelpItemsOpenTheBookAndTheTutorial) {
+    runAndQuit({QStringLiteral(OVX_BUILD_DIR "/examples/points-and-line.ovx")}, followTheManualAndOpenTheBook);
+}
+
+void followTheManualAndOpenTheBook(sDEObject* application) {
+    const ShownExample example(application);
+    auto* help = paletteWidget<QTextBrowser>("HelpDock", "textBrowser1");
+    ASSERT_NE(help, nullptr);
+    EXPECT_TRUE(eventually([&] { return help->isVisible(); }));
+    DEProcessMessage(application, DE_ID_ACTIVATE_TOOL, applicationMember(application, u"line_by_two_points3_tool"));
+    ASSERT_TRUE(help->toPlainText().endsWith(QStringLiteral("Manual: Lines"))) << help->toPlainText().toStdString();
+
+    // A click in the middle of the link, where it is drawn.
+    const QTextCursor link = help->document()->find(QStringLiteral("Manual: Lines"));
+    ASSERT_FALSE(link.isNull());
+    QTextCursor middle(help->document());
+    middle.setPosition((link.selectionStart() + link.selectionEnd()) / 2);
+    QTest::mouseClick(help->viewport(), Qt::LeftButton, Qt::NoModifier, help->cursorRect(middle).center());
+    EXPECT_TRUE(eventually([&] { return help->toPlainText().startsWith(QStringLiteral("Lines")); })) << help->toPlainText().toStdString();
+    EXPECT_TRUE(help->toPlainText().contains(QStringLiteral("Perpendicular line")));
+    EXPECT_FALSE(
+        help->loadResource(QTextDocument::ImageResource, QUrl(QStringLiteral("line_by_two_points3_tool_bitmap"))).value<QImage>().isNull());
+    QCoreApplication::processEvents();
+    if (QScreen* screen = QGuiApplication::primaryScreen()) keepScreenshot(screen->grabWindow(0).toImage(), "help-window-manual-page");
+    keepScreenshot(help->window()->grab().toImage(), "help-window-manual-page-dock");
+
+    DEProcessMessage(application, DE_ID_ACTIVATE_TOOL, applicationMember(application, u"plane_tool"));
+    EXPECT_TRUE(help->toPlainText().contains(QStringLiteral("the plane through them"))) << "the next tool brings its help back";
+
+    // The help items: the book and the tutorial, both made by the build.
+    QTemporaryDir dir;
+    const QString log = dir.filePath(QStringLiteral("urls.log"));
+    qputenv("OVX_OPEN_URL_LOG", log.toLocal8Bit());
+    EXPECT_EQ(activateItem(application, u"help_quick_start_menu"), 1);
+    EXPECT_EQ(activateItem(application, u"help_tutorial_menu"), 1);
+    qunsetenv("OVX_OPEN_URL_LOG");
+    QFile opened(log);
+    ASSERT_TRUE(opened.open(QIODevice::ReadOnly));
+    const QStringList urls = QString::fromUtf8(opened.readAll()).split(QLatin1Char('\n'), Qt::SkipEmptyParts);
+    ASSERT_EQ(urls.size(), 2);
+    const char* const files[] = {"/docs/user_manual.pdf", "/tutorials/index.html"};
+    for (int i = 0; i < 2; ++i) {
+        const QUrl url(urls[i]);
+        EXPECT_EQ(url.scheme(), QStringLiteral("file"));
+        const QString expected = QFileInfo(QStringLiteral(OVX_BUILD_DIR) + QLatin1String(files[i])).canonicalFilePath();
+        EXPECT_FALSE(expected.isEmpty()) << files[i] << " is made by the build";
+        EXPECT_EQ(QFileInfo(url.toLocalFile()).canonicalFilePath(), expected) << urls[i].toStdString();
+    }
 }
 
 }  // namespace

@@ -152,6 +152,9 @@ TEST_F(HelpWindowTest, ALinkShowsItsPageUntilTheNextRefresh) {
     addBitmap(application, u"line_tool_bitmap", 4, 5, 0, 0, 255);
     EXPECT_EQ(browser->loadResource(QTextDocument::ImageResource, QUrl(QStringLiteral("line_tool_bitmap"))).value<QImage>().size(),
               QSize(4, 5));
+    addBitmap(application, u"sm-st-dodeca_tool_bitmap", 6, 7, 0, 0, 255);
+    EXPECT_EQ(browser->loadResource(QTextDocument::ImageResource, QUrl(QStringLiteral("sm-st-dodeca_tool_bitmap"))).value<QImage>().size(),
+              QSize(6, 7)) << "bitmap names may hold hyphens";
     EXPECT_FALSE(browser->loadResource(QTextDocument::ImageResource, QUrl(QStringLiteral("../secret.html"))).isValid());
     EXPECT_FALSE(browser->loadResource(QTextDocument::ImageResource, QUrl(QStringLiteral("no_such_bitmap"))).isValid());
     EXPECT_FALSE(browser->loadResource(QTextDocument::StyleSheetResource, QUrl(QStringLiteral("lines.html"))).isValid());
