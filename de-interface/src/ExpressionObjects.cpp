@@ -9,16 +9,9 @@
 #include <ovxinterface/DEInputEvents.h>
 
 #include "InterfaceClasses.h"
+#include "InterfaceSupport.h"
 
 namespace de {
-
-namespace {
-
-void report(DEObjectEnumerator* adder, sDEObject* object) {
-    if (adder != nullptr && adder->callback != nullptr && object != nullptr) adder->callback(adder->user, object);
-}
-
-}  // namespace
 
 void linkExpressionInstance(sDEObject* instance, sDEObject* expression, const std::vector<sDEObject*>& inputs,
                             sDEObject* real) {
