@@ -26,6 +26,7 @@
 #include "InterfaceClasses.h"
 #include "InterfaceSupport.h"
 #include "SelectionMove.h"
+#include "ToolSupport.h"
 
 namespace {
 
@@ -105,21 +106,9 @@ void clearSet(sDEObject* document, int set) {
     sendSet(document, DE_ID_CLEAR_DOCUMENT_SET, set);
 }
 
-std::vector<sDEObject*> selectionOf(sDEObject* document) {
-    std::vector<sDEObject*> objects;
-    DEObjectEnumerator collect{[](void* user, void* item) {
-                                   static_cast<std::vector<sDEObject*>*>(user)->push_back(
-                                       static_cast<sDEObject*>(item));
-                               },
-                               &objects};
-    DEDocumentSetInfo get{1, 0, nullptr, &collect};
-    DEProcessMessage(document, DE_ID_GET_DOCUMENT_SET, &get);
-    return objects;
-}
-
 // Whether the selection (document set 1) holds exactly object.
 bool selectionIsExactly(sDEObject* document, sDEObject* object) {
-    const std::vector<sDEObject*> selected = selectionOf(document);
+    const std::vector<sDEObject*> selected = de::documentSetMembers(document, 1);
     return selected.size() == 1 && selected.front() == object;
 }
 
@@ -186,11 +175,9 @@ int editLabelInPlace(sDEObject* tool, DEProcessManipulatorInputInfo* pmi, sDEObj
     sDEObject* view = boxObject(event);
     int facet = -2;
     DEProcessMessage(label, DE_ID_GET_LABEL_PICKED_FACET, &facet);
-    DEGetLabelPosInfo at{view, 0, 0};
-    DEProcessMessage(label, DE_ID_GET_LABEL_POS, &at);
-    const double pixel = event->pixelSize != 0 ? event->pixelSize : 1;
-    const int x = event->boxX - static_cast<int>(std::trunc(event->box->width / 2.0 + at.x / pixel));
-    const int y = static_cast<int>(std::trunc(event->box->height / 2.0 - at.y / pixel)) - event->boxY;
+    int x = 0;
+    int y = 0;
+    de::labelEditorPlace(label, *event, &x, &y);
     return openTextEditor(tool, view, DEOpenTextEditorInfo{view, facet, label, x, y});
 }
 
@@ -402,7 +389,7 @@ int dragStart(DEProcessManipulatorInputInfo* pmi) {
     clearSet(document, 3);
     if (event->picks == nullptr || isA(box, DE_ID_GNETVIEW3)) return kNothingDone;
     void* outer = pmi->manipulationData;
-    const std::vector<sDEObject*> selected = selectionOf(document);
+    const std::vector<sDEObject*> selected = de::documentSetMembers(document, 1);
     de::ObjectSet group;
     if (selected.size() > 1)
         for (sDEObject* object : selected) group.insert(object);
@@ -489,7 +476,7 @@ bool pointerLeftPickArea(const DEProcessInputEventInfo* event) {
 
 // The selection moved by the group move: the current selection.
 void currentSelection(sDEObject* document, de::ObjectSet& set) {
-    for (sDEObject* object : selectionOf(document)) set.insert(object);
+    for (sDEObject* object : de::documentSetMembers(document, 1)) set.insert(object);
 }
 
 int dragMove(DEProcessManipulatorInputInfo* pmi) {
@@ -550,7 +537,7 @@ int changePrecision(sDEObject* document, int character) {
 int key(DEProcessManipulatorInputInfo* pmi) {
     const DEProcessInputEventInfo* event = pmi->event;
     sDEObject* document = pmi->owner;
-    const std::vector<sDEObject*> selected = selectionOf(document);
+    const std::vector<sDEObject*> selected = de::documentSetMembers(document, 1);
     if (selected.size() == 1) {
         const bool sign = event->keyKind == DE_KEY_CHARACTER && (event->keyChar == u'+' || event->keyChar == u'-');
         const int precision = sign ? changePrecision(document, event->keyChar) : 0;

@@ -26,6 +26,7 @@
 #include <string>
 #include <vector>
 
+#include "ExpressionObjects.h"
 #include "ExpressionText.h"
 #include "InterfaceClasses.h"
 #include "InterfaceSupport.h"
@@ -179,17 +180,7 @@ void evaluate(ExpressionTool& t) {
     if (t.result == nullptr) t.result = DECreateObject(DE_ID_REAL, t.tool, nullptr);
     if (t.expression == nullptr || t.instance == nullptr || t.result == nullptr) return;
     DEProcessMessage(t.expression, DE_ID_SET_EXPRESSION, const_cast<DEWChar*>(formula.c_str()));
-    DESetAttribute(t.instance, DE_ID_IN_EXPRESSION, 1, &t.expression);
-    if (t.inputs.empty())
-        DEClearAttribute(t.instance, DE_ID_IN_OBJECTS);
-    else
-        DESetAttribute(t.instance, DE_ID_IN_OBJECTS, static_cast<int>(t.inputs.size()), t.inputs.data());
-    DESetAttribute(t.instance, DE_ID_OUT_REAL, 1, &t.result);
-    // Inputs dropped since the last evaluation are no longer observed.
-    DEUnregisterObserverInAllSubjects(t.instance);
-    DEProcessMessage(t.instance, DE_ID_CREATE_LINKS, nullptr);
-    DEScheduleUpdateActivity(t.instance);
-    DEProcessMessage(t.instance, DE_ID_OPERATE, nullptr);
+    de::linkExpressionInstance(t.instance, t.expression, t.inputs, t.result);
     DERegisterObserverInSubject(t.tool, t.result, DE_EVENT_VALUE_CHANGED, DE_ACTION_NOTIFY);
 }
 
@@ -314,25 +305,9 @@ std::u16string labelMarkup(sDEObject* from) {
 }
 
 // A free label of number in view, with the tool's label text and offset.
-bool makeLabel(ExpressionTool& t, sDEObject* owner, sDEObject* view, DEObjectEnumerator* adder,
-               sDEObject** relationOut = nullptr) {
-    sDEObject* relation = DECreateObject(DE_ID_FREE_LABEL, owner, nullptr);
-    sDEObject* label = relation != nullptr ? DECreateObject(DE_ID_GLABEL, owner, nullptr) : nullptr;
-    if (relation == nullptr || label == nullptr) {
-        if (relation != nullptr) DEDestroyObject(relation);
-        return false;
-    }
-    DESetAttribute(relation, DE_ID_IN_TARGET, 1, &t.result);
-    DESetAttribute(relation, DE_ID_IN_VIEW, 1, &view);
-    DESetAttribute(relation, DE_ID_OUT_LABEL, 1, &label);
-    de::report(adder, relation);
-    de::report(adder, label);
-    DEProcessMessage(relation, DE_ID_CREATE_LINKS, nullptr);
-    DEProcessMessage(relation, DE_ID_OPERATE, nullptr);
-    if (sTKHandle* text = de::getTextHandle(label)) TKTextParse(text, labelMarkup(owner).c_str());
-    DELabelOffsetInfo offset{t.offsetX, t.offsetY};
-    if (relationOut != nullptr) *relationOut = relation;
-    return DEProcessMessage(label, DE_ID_SET_LABEL_OFFSET, &offset) >= 0;
+bool makeLabel(ExpressionTool& t, sDEObject* owner, sDEObject* view, DEObjectEnumerator* adder) {
+    return de::makeFreeLabel(owner, t.result, view, labelMarkup(owner).c_str(), t.offsetX, t.offsetY, adder).label !=
+           nullptr;
 }
 
 int returnPressed(ExpressionTool& t, DEProcessConstructorInputInfo* pci) {
@@ -447,8 +422,7 @@ int manipulatorInput(ExpressionTool& t, DEProcessManipulatorInputInfo* pmi) {
         return baseProc(t.tool, DE_ID_PROCESS_MANIPULATOR_INPUT, pmi);
     event->dragObject = nullptr;
     const DEBoxHierarchy* box = event->box;
-    t.offsetX = (event->boxX - box->width / 2.0) * event->pixelSize;
-    t.offsetY = (box->height / 2.0 - event->boxY) * event->pixelSize;
+    de::labelOffsetOfPointer(*event, &t.offsetX, &t.offsetY);
     if (event->type == DE_EVENT_DRAG_OVER && pmi->feedbackAdder != nullptr && t.result != nullptr &&
         pmi->owner != nullptr) {
         if (!makeLabel(t, pmi->owner, box->object, pmi->feedbackAdder)) return -1;
