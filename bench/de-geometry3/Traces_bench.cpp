@@ -27,6 +27,7 @@
 #include "Geometry3Utils.h"
 #include "GeometryBench.h"
 #include "Kernel.h"
+#include "Trace.h"
 
 namespace {
 long allocations = 0;
@@ -109,7 +110,10 @@ void BM_PushIntoFullPointRing(benchmark::State& state) {
     DEDestroyObject(figure);
 }
 
-// Arg 1: the midpoint is traced by a relation whose ring is full.
+// Arg 1: the midpoint is traced by a relation whose ring is full; the
+// counter copy_each_step is 1 when the ring was full from the first step and
+// its write index moved by one slot per step (each step copied the midpoint
+// once). allocs_per_step counts the heap allocations of a step.
 void BM_DragTracedMidpoint(benchmark::State& state) {
     Engine engine;
     sDEObject* figure = DECreateObject(kFigureClass, nullptr, nullptr);
@@ -122,8 +126,10 @@ void BM_DragTracedMidpoint(benchmark::State& state) {
                                     DE_ID_OUT_POINT, DE_ID_POINT3, &q);
     DEProcessMessage(other, DE_ID_OPERATE, nullptr);
     sDEObject* ends[2] = {p, q};
-    relationWith(figure, DE_ID_POINT_MIDDLE_OF_TWO_POINTS3, nullptr, DE_ID_IN_POINTS, 2, ends, DE_ID_OUT_POINT,
-                 DE_ID_POINT3, &middle);
+    sDEObject* halving = relationWith(figure, DE_ID_POINT_MIDDLE_OF_TWO_POINTS3, nullptr, DE_ID_IN_POINTS, 2,
+                                      ends, DE_ID_OUT_POINT, DE_ID_POINT3, &middle);
+    // The midpoint computed, so that the pushes below fill the ring.
+    DEProcessMessage(halving, DE_ID_OPERATE, nullptr);
     DEProcessTasks(0.0);
     sDEObject* trace = nullptr;
     if (state.range(0) == 1) {
@@ -132,15 +138,25 @@ void BM_DragTracedMidpoint(benchmark::State& state) {
         DEProcessMessage(trace, DE_ID_INITIALIZE_CLASSID_TRACE3, middle);
         for (int i = 0; i < 250; ++i) DEProcessMessage(trace, DE_ID_PUSH_OBJECT_IN_TRACE3, middle);
     }
+    const de::TraceState before = de::traceStateOf(trace);
+    long step = 0;
     {
         g3bench::DragSession moving(drag);
-        long step = 0;
+        const long allocationsBefore = allocations;
         for (auto _ : state) {
             moving.moveAround(step++);
             DEProcessTasks(0.0);
         }
+        state.counters["allocs_per_step"] =
+            static_cast<double>(allocations - allocationsBefore) / static_cast<double>(step);
     }
-    if (trace != nullptr) state.counters["trace_size"] = DEProcessMessage(trace, DE_ID_GET_SIZE_TRACE3, nullptr);
+    if (trace != nullptr) {
+        const de::TraceState after = de::traceStateOf(trace);
+        state.counters["trace_size"] = DEProcessMessage(trace, DE_ID_GET_SIZE_TRACE3, nullptr);
+        const bool full = before.filled == before.size && after.filled == after.size;
+        state.counters["copy_each_step"] =
+            full && (before.writeIndex + step) % after.size == after.writeIndex;
+    }
     DEDestroyObject(figure);
 }
 

@@ -34,8 +34,10 @@ int base(sDEObject* object, int message, void* argument) {
     return passOn(baseProc, object, message, argument);
 }
 
-// The pen: a real object in in_real, or null.
+// The pen: a real object in in_real, or null. Most traces have none: the
+// attribute is looked up only when it holds something.
 sDEObject* penOf(sDEObject* relation) {
+    if (DEGetAttributeElement(relation, DE_ID_IN_REAL, 0) == nullptr) return nullptr;
     return DELookupAttributeElement(relation, DE_ID_IN_REAL, 0, 0, DE_ID_REAL);
 }
 
@@ -61,16 +63,26 @@ void takeDefaultThreshold(sDEObject* relation, TraceOfObject3Rep& rep) {
     rep.threshold = std::fabs(value);
 }
 
+// The object in an attribute of the relation, dereferenced. References
+// derive from no drawn class: a gobject found there is taken as it is, and
+// only anything else goes through the lookup. The relation reads its trace
+// and its object at every step of a drag.
+sDEObject* attributeObject(sDEObject* relation, int attribute) {
+    sDEObject* element = DEGetAttributeElement(relation, attribute, 0);
+    if (element != nullptr && DEIsA(element, DE_ID_GOBJECT) == 1) return element;
+    return construction::input(relation, attribute, 0, false);
+}
+
 bool isTraceable(sDEObject* object) {
     return object != nullptr && DEProcessMessage(object, DE_ID_QUERY_TRACE3_SOURCE, nullptr) == 1;
 }
 
 int operate(sDEObject* relation, TraceOfObject3Rep& rep) {
-    sDEObject* trace = construction::input(relation, DE_ID_OUT_TRACE, 0, false);
+    sDEObject* trace = attributeObject(relation, DE_ID_OUT_TRACE);
     if (trace == nullptr) return 0;
     const MKFunctionTable* mk = DEGetMathKernelInstance();
     if (G3_FAILS(mk != 0)) return -1;
-    sDEObject* object = construction::input(relation, DE_ID_IN_OBJECT, 0, false);
+    sDEObject* object = attributeObject(relation, DE_ID_IN_OBJECT);
     bool ok = isTraceable(object);
     if (ok) {
         sDEObject* pen = penOf(relation);

@@ -119,8 +119,7 @@ struct NoWord {
 template <class First, class Second>
 struct SlotWords {
     static bool ensure(const MKFunctionTable* mk, TraceEntry& e) {
-        if (G3_FAILS(First::ensure(mk, e.first) != 0)) return false;
-        return !G3_FAILS(Second::ensure(mk, e.second) != 0);
+        return !G3_FAILS(First::ensure(mk, e.first) != 0 && Second::ensure(mk, e.second) != 0);
     }
     static void destroy(const MKFunctionTable* mk, TraceEntry& e) {
         First::destroy(mk, e.first);
@@ -177,11 +176,13 @@ bool appendText(int (*serialize)(Handle*, MKTextSink*), Handle* handle, WideStri
     return serialize(handle, &sink) >= 0;
 }
 
-// point3.
+// point3. push() has checked that the object is a defined point3: its
+// handle is asked for directly.
 using PointSlot = SlotWords<PointWord, NoWord>;
 bool pushPoint(const MKFunctionTable* mk, sDEObject* object, TraceEntry& e) {
-    sMKPoint3* p = getPointHandle(object);
-    return p != nullptr && MK(mk, MKCopyPoint3)(p, PointWord::of(e.first)) >= 0;
+    sMKPoint3* p = nullptr;
+    return DEProcessMessage(object, DE_ID_GET_MK_HANDLE, &p) >= 0 && p != nullptr &&
+           MK(mk, MKCopyPoint3)(p, PointWord::of(e.first)) >= 0;
 }
 bool writePoint(const MKFunctionTable* mk, int, TraceEntry& e, TextScratch&, WideString& text) {
     return appendPointValueText(mk, PointWord::of(e.first), text);
@@ -495,18 +496,23 @@ int setObjectClassID(sDEObject* object, Trace3Rep& rep, int classId) {
 
 // The copies.
 
+// A copy into the slot at the write index. Every copy of a drag passes
+// here: once the kind and the ring are set, the checks are a few compares.
 int push(sDEObject* object, Trace3Rep& rep, sDEObject* source) {
     if (G3_FAILS(source != 0)) return -1;
     if (!isDefined(source)) return 0;
     const int classId = DEGetClass(source);
     if (G3_FAILS(classId > 0)) return -1;
-    const int r = setObjectClassID(object, rep, classId);
-    if (G3_FAILS((r == 1) && (rep.objectClassID == classId))) return -1;
+    if (rep.objectClassID != classId) {
+        const int r = setObjectClassID(object, rep, classId);
+        if (G3_FAILS((r == 1) && (rep.objectClassID == classId))) return -1;
+    }
     const TraceKind* kind = kindOf(classId);
     const MKFunctionTable* mk = DEGetMathKernelInstance();
-    if (G3_FAILS(kind != 0) || G3_FAILS(mk != 0)) return -1;
-    if (G3_FAILS(allocateStack(object, rep, rep.sizeStack) && rep.stack != 0)) return -1;
-    if (G3_FAILS(rep.iStack >= 0) || G3_FAILS(rep.iStack < rep.sizeStack)) return -1;
+    if (G3_FAILS(kind != 0 && mk != 0)) return -1;
+    if (rep.stack == nullptr && G3_FAILS(allocateStack(object, rep, rep.sizeStack) && rep.stack != 0))
+        return -1;
+    if (G3_FAILS(rep.iStack >= 0 && rep.iStack < rep.sizeStack)) return -1;
     TraceEntry& e = rep.stack[rep.iStack];
     if (!kind->ensure(mk, e) || !kind->push(mk, source, e)) return -1;
     advance(rep);

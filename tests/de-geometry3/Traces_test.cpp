@@ -618,6 +618,22 @@ protected:
         if (answer == 2 && !created.empty()) link(created[0]);
         return answer;
     }
+    // A point at the origin traced by the pick: its free relation, the
+    // trace relation and the trace (null when the pick made none).
+    struct TracedPoint {
+        sDEObject* mover = nullptr;
+        sDEObject* point = nullptr;
+        sDEObject* relation = nullptr;
+        sDEObject* trace = nullptr;
+    };
+    TracedPoint traceAPoint() {
+        TracedPoint traced;
+        traced.point = tracedPoint(0, 0, 0, &traced.mover);
+        if (offer({traced.point}) != 2 || created.size() != 2) return traced;
+        traced.relation = created[0];
+        traced.trace = created[1];
+        return traced;
+    }
     sDEObject* prototype = nullptr;
     std::vector<sDEObject*> created;
     int prompt = -1;
@@ -701,13 +717,41 @@ TEST_F(TraceRelationTest, TheDocumentMemberSetsTheThreshold) {
     EXPECT_EQ(element(created[0], DE_ID_THRESHOLD), "0.50000000");
 }
 
+// The relation takes drawn objects from its attributes as they are and
+// dereferences anything else: a reference to the point is traced as the
+// point, an empty reference as no object.
+TEST_F(TraceRelationTest, TheObjectIsReadThroughAReference) {
+    const TracedPoint traced = traceAPoint();
+    ASSERT_NE(traced.trace, nullptr);
+    sDEObject* relation = traced.relation;
+    sDEObject* t = traced.trace;
+    sDEObject* reference = make(DE_ID_REF);
+    ASSERT_EQ(DESetAttribute(reference, DE_ID_TARGET, 1, &traced.point), 1);
+    ASSERT_EQ(DESetAttribute(relation, DE_ID_IN_OBJECT, 1, &reference), 1);
+    moveTo(traced.mover, 2, 0, 0);
+    const int filled = state(t).filled;
+    DEProcessMessage(relation, DE_ID_OPERATE, nullptr);
+    EXPECT_TRUE(de::isDefined(t));
+    ASSERT_EQ(state(t).filled, filled + 1);
+    const std::string copies = savedValue(t);
+    const std::string newest = pointText(2, 0, 0);
+    ASSERT_GE(copies.size(), newest.size());
+    EXPECT_EQ(copies.substr(copies.size() - newest.size()), newest);
+
+    sDEObject* empty = make(DE_ID_REF);
+    ASSERT_EQ(DESetAttribute(relation, DE_ID_IN_OBJECT, 1, &empty), 1);
+    DEProcessMessage(relation, DE_ID_OPERATE, nullptr);
+    EXPECT_FALSE(de::isDefined(t));
+    EXPECT_EQ(state(t).filled, filled + 1);
+}
+
 TEST_F(TraceRelationTest, AnUntraceableObjectLeavesTheTraceUndefinedWithItsCopies) {
-    sDEObject* mover = nullptr;
-    sDEObject* p = tracedPoint(0, 0, 0, &mover);
-    ASSERT_EQ(offer({p}), 2);
-    sDEObject* relation = created[0];
-    sDEObject* t = created[1];
-    moveTo(mover, 1, 0, 0);
+    const TracedPoint traced = traceAPoint();
+    ASSERT_NE(traced.trace, nullptr);
+    sDEObject* p = traced.point;
+    sDEObject* relation = traced.relation;
+    sDEObject* t = traced.trace;
+    moveTo(traced.mover, 1, 0, 0);
     ASSERT_EQ(state(t).filled, 2);
     sDEObject* lone = point(5, 5, 5);
     DESetAttribute(relation, DE_ID_IN_OBJECT, 1, &lone);
