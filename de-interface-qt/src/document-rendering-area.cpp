@@ -732,6 +732,14 @@ void DocumentRenderingArea::hoverDelayDone() {
 
 void DocumentRenderingArea::dragEnterEvent(QDragEnterEvent* event) {
     handleDrop(event, true);
+    // Qt sends the moves of a drag only to the widget that took its enter:
+    // while it shows a document the area takes it, without an action when
+    // the data cannot be dropped where the drag entered, and every move asks
+    // the document again (a formula entering over the page reaches the view).
+    if (mDocument && !mBusy && !event->isAccepted()) {
+        event->setDropAction(Qt::IgnoreAction);
+        event->accept();
+    }
 }
 
 void DocumentRenderingArea::dragMoveEvent(QDragMoveEvent* event) {

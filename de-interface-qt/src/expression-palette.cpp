@@ -253,14 +253,18 @@ void ExpressionPalette::resultEditPressed() {
     setAcceptDrops(true);
     expressionEdit->setAcceptDrops(false);
     auto* drag = new QDrag(this);
-    auto* data = new QMimeData();
-    data->setData(QString::fromLatin1(kMimeInterObject), QByteArray::number(DEGetID(tool)));
-    drag->setMimeData(data);
+    drag->setMimeData(expressionDragData(tool));
     drag->setDragCursor(cachedCursor(kDragCursorKind, object_).pixmap(), Qt::MoveAction);
     if (drag->exec(Qt::MoveAction) == Qt::MoveAction) sendReturnKey();
     setAcceptDrops(false);
     expressionEdit->setAcceptDrops(true);
     expressionEdit->setFocus();
+}
+
+QMimeData* expressionDragData(sDEObject* tool) {
+    auto* data = new QMimeData();
+    data->setData(QString::fromLatin1(kMimeInterObject), QByteArray::number(DEGetID(tool)));
+    return data;
 }
 
 void ExpressionPalette::expressionEditTextChanged(const QString& text) {

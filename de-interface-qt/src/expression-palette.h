@@ -10,6 +10,7 @@
 
 #include <QWidget>
 
+class QMimeData;
 class QPushButton;
 class QTextEdit;
 class QVBoxLayout;
@@ -84,6 +85,10 @@ private:
 
 int expression_palette_proc(sDEObject* object, int message, void* argument);
 bool register_expression_palette();
+
+// The data of a formula dragged out of the palette: the id of the expression
+// tool it comes from, under "orvel3d/interobj". The caller owns it.
+QMimeData* expressionDragData(sDEObject* tool);
 
 }  // namespace deqt
 

@@ -153,17 +153,31 @@ void recomputeLabelTarget(Document& document, bool keeping) {
     document.labelCursor = -1;
 }
 
-void releaseSuspended(sDEObject* input) {
-    if (input == nullptr || DEGetControllingRelation(input) != nullptr) return;
-    sDEObject* relation = DEGetRedefinedControllingRelation(input);
-    if (relation == nullptr) return;
+void release(sDEObject* relation) {
     DESetObjectStateBits(relation, DE_STATE_NO_OPERATE, 0);
     DEScheduleOperate(relation);
 }
 
-void release(sDEObject* relation) {
-    DESetObjectStateBits(relation, DE_STATE_NO_OPERATE, 0);
-    DEScheduleOperate(relation);
+bool among(const std::vector<sDEObject*>& objects, sDEObject* object) {
+    return std::find(objects.begin(), objects.end(), object) != objects.end();
+}
+
+// The relations a redefinition took out of operation whose inputs will
+// have no controlling relation once the objects going are gone (a copy
+// relation a redefinition made while hovering is one of them). Found before
+// those objects go: an input may go with them.
+std::vector<sDEObject*> suspendedRelations(const std::vector<sDEObject*>& inputs,
+                                           const std::vector<sDEObject*>& going) {
+    std::vector<sDEObject*> relations;
+    for (sDEObject* input : inputs) {
+        if (input == nullptr || among(going, input)) continue;
+        sDEObject* controller = DEGetControllingRelation(input);
+        if (controller != nullptr && !among(going, controller)) continue;
+        sDEObject* relation = DEGetRedefinedControllingRelation(input);
+        if (relation != nullptr && !among(going, relation) && !among(relations, relation))
+            relations.push_back(relation);
+    }
+    return relations;
 }
 
 void clearCopyInputs(sDEObject* copyRelation) {
@@ -428,19 +442,24 @@ void rollbackConstructionStep(Document& document) {
         sDEObject* input = document.acceptedInputs[i];
         if (input != nullptr) DESetObjectStateBits(input, DE_STATE_CONST_INPUT, 0);
     }
-    for (sDEObject* input : document.acceptedInputs) releaseSuspended(input);
+    const std::size_t kept = std::min(document.createdObjects.size(), static_cast<std::size_t>(step.createdCount));
+    const std::vector<sDEObject*> going(document.createdObjects.begin() + static_cast<std::ptrdiff_t>(kept),
+                                        document.createdObjects.end());
+    const std::vector<sDEObject*> suspended = suspendedRelations(document.acceptedInputs, going);
     if (document.acceptedInputs.size() > static_cast<std::size_t>(step.inputCount))
         document.acceptedInputs.resize(static_cast<std::size_t>(step.inputCount));
-    while (document.createdObjects.size() > static_cast<std::size_t>(step.createdCount)) {
+    while (document.createdObjects.size() > kept) {
         sDEObject* object = document.createdObjects.back();
         document.createdObjects.pop_back();
         destroyIfAlive(object);
     }
+    for (sDEObject* relation : suspended) release(relation);
     recomputeLabelTarget(document, false);
 }
 
 void endConstruction(Document& document, bool discard) {
-    for (sDEObject* input : document.acceptedInputs) releaseSuspended(input);
+    const std::vector<sDEObject*> suspended =
+        suspendedRelations(document.acceptedInputs, discard ? document.createdObjects : std::vector<sDEObject*>{});
     if (!discard) {
         recomputeLabelTarget(document, true);
         for (sDEObject* object : document.createdObjects)
@@ -456,6 +475,7 @@ void endConstruction(Document& document, bool discard) {
         // Later objects depend on earlier ones: destroy from the end.
         for (auto it = created.rbegin(); it != created.rend(); ++it) destroyIfAlive(*it);
     }
+    for (sDEObject* relation : suspended) release(relation);
 }
 
 int findExistingDouble(sDEObject* object, Document& document, sDEObject** existing) {

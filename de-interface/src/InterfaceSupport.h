@@ -180,6 +180,24 @@ private:
     sDEObjectSet* set_;
 };
 
+// Hands object to the receiver of a record (created, feedback, suspended,
+// existing objects), when there are both.
+inline void report(DEObjectEnumerator* receiver, sDEObject* object) {
+    if (receiver != nullptr && receiver->callback != nullptr && object != nullptr)
+        receiver->callback(receiver->user, object);
+}
+
+// Whether object is on itself or lies among its outputs, transitively.
+inline bool dependsOn(sDEObject* object, sDEObject* on) {
+    if (object == nullptr || on == nullptr) return false;
+    if (object == on) return true;
+    ObjectSet set;
+    if (!set) return false;
+    set.insert(on);
+    DEExtendSetToOutputs(set.get());
+    return set.contains(object);
+}
+
 // Writes a warning on the engine console.
 inline void consoleWarning(const DEWChar* text) {
     DEConsole console{};

@@ -20,10 +20,6 @@ constexpr int kAcceptedEvents = 1281;
 
 bool isA(sDEObject* object, int classId) { return object != nullptr && DEIsA(object, classId) > 0; }
 
-void report(DEObjectEnumerator* adder, sDEObject* object) {
-    if (adder != nullptr && adder->callback != nullptr) adder->callback(adder->user, object);
-}
-
 int promptFor(sDEObject* object) {
     const DEWChar* key = isA(object, DE_ID_POINT3) || isA(object, DE_ID_VECTOR3) ? u"ct_coordinates_of_x_string"
                          : isA(object, DE_ID_LINE3)                           ? u"ct_equations_of_x_string"
@@ -44,8 +40,8 @@ int makeCoordinatesLabel(DEProcessConstructorInputInfo* pci, sDEObject* object, 
     DESetAttribute(relation, DE_ID_IN_OBJECT, 1, &object);
     DESetAttribute(relation, DE_ID_IN_TARGET, 1, &object);
     DESetAttribute(relation, DE_ID_OUT_LABEL, 1, &label);
-    report(pci->adder, relation);
-    report(pci->adder, label);
+    de::report(pci->adder, relation);
+    de::report(pci->adder, label);
     if (pci->event != nullptr && pci->event->picks != nullptr)
         DEProcessMessage(relation, DE_ID_MOVE_LABEL_ANCHOR, pci->event->picks);
     DEProcessMessage(relation, DE_ID_CREATE_LINKS, nullptr);

@@ -75,10 +75,6 @@ ExpressionTool* toolOf(sDEObject* object) {
 
 bool isA(sDEObject* object, int classId) { return object != nullptr && DEIsA(object, classId) > 0; }
 
-void report(DEObjectEnumerator* adder, sDEObject* object) {
-    if (adder != nullptr && adder->callback != nullptr && object != nullptr) adder->callback(adder->user, object);
-}
-
 // The text of every label showing object is made again (its input letter
 // appears or goes).
 void invalidateLabelTexts(sDEObject* object) {
@@ -254,17 +250,6 @@ bool answersRealFacet(sDEObject* object, const std::u16string& facet) {
     return ok;
 }
 
-// object is edited or lies among its outputs.
-bool dependsOn(sDEObject* object, sDEObject* edited) {
-    if (edited == nullptr || object == nullptr) return false;
-    if (object == edited) return true;
-    de::ObjectSet set;
-    if (!set) return false;
-    set.insert(edited);
-    DEExtendSetToOutputs(set.get());
-    return set.contains(object);
-}
-
 // Checks the inputs of the record; the candidate's picked facet, if any,
 // goes to pickedFacet. False when one is refused.
 bool checkInputs(const DEProcessConstructorInputInfo* pci, std::u16string& pickedFacet) {
@@ -303,7 +288,7 @@ void insertAtCursor(ExpressionTool& t, const std::u16string& piece) {
 }
 
 int clickInput(ExpressionTool& t, sDEObject* number, const std::u16string& pickedFacet) {
-    if (dependsOn(number, t.edited)) return 0;
+    if (de::dependsOn(number, t.edited)) return 0;
     auto found = std::find(t.inputs.begin(), t.inputs.end(), number);
     if (found == t.inputs.end()) {
         if (t.inputs.size() >= static_cast<std::size_t>(de::kMaxExpressionInputs)) return 0;
@@ -340,8 +325,8 @@ bool makeLabel(ExpressionTool& t, sDEObject* owner, sDEObject* view, DEObjectEnu
     DESetAttribute(relation, DE_ID_IN_TARGET, 1, &t.result);
     DESetAttribute(relation, DE_ID_IN_VIEW, 1, &view);
     DESetAttribute(relation, DE_ID_OUT_LABEL, 1, &label);
-    report(adder, relation);
-    report(adder, label);
+    de::report(adder, relation);
+    de::report(adder, label);
     DEProcessMessage(relation, DE_ID_CREATE_LINKS, nullptr);
     DEProcessMessage(relation, DE_ID_OPERATE, nullptr);
     if (sTKHandle* text = de::getTextHandle(label)) TKTextParse(text, labelMarkup(owner).c_str());
@@ -375,9 +360,9 @@ int returnPressed(ExpressionTool& t, DEProcessConstructorInputInfo* pci) {
         DESetOwner(t.instance, document);
         DESetOwner(t.result, document);
         DESetOwner(t.expression, document);
-        report(pci->adder, t.instance);
-        report(pci->adder, t.result);
-        report(pci->adder, t.expression);
+        de::report(pci->adder, t.instance);
+        de::report(pci->adder, t.result);
+        de::report(pci->adder, t.expression);
         DEProcessMessage(t.instance, DE_ID_CREATE_LINKS, nullptr);
         DEProcessMessage(t.instance, DE_ID_OPERATE, nullptr);
         makeLabel(t, document, active.object, pci->adder);
@@ -436,7 +421,7 @@ int constructorInput(ExpressionTool& t, DEProcessConstructorInputInfo* pci) {
             DEProcessMessage(t.tool, DE_ID_SET_EDIT_EXPRESSION, last);
             return 1;
         case DE_EVENT_MOVE: {
-            if (last == nullptr || dependsOn(last, t.edited)) return 0;
+            if (last == nullptr || de::dependsOn(last, t.edited)) return 0;
             const bool coordinates = isA(last, DE_ID_POINT3) || isA(last, DE_ID_VECTOR3);
             pci->prompt = DEGetStringIndex(
                 coordinates ? u"expression_insert_this_coordinate_string" : u"expression_insert_x_string", 1);

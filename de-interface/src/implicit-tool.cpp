@@ -55,8 +55,7 @@ int constructorInput(sDEObject* tool, DEProcessConstructorInputInfo* pci) {
         pci->prompt = DEGetStringIndex(u"existing_implicit_object_string", 1);
     }
     if (!takenByAMember(tool, o)) return 0;
-    if (existing && pci->coincidentAdder != nullptr && pci->coincidentAdder->callback != nullptr)
-        pci->coincidentAdder->callback(pci->coincidentAdder->user, o);
+    if (existing) de::report(pci->coincidentAdder, o);
     return 2;
 }
 

@@ -859,7 +859,8 @@ TEST_F(Program, ExitCtrlQAndTheCloseBoxEndTheProgram) {
         {"Ctrl+Q",
          [](sDEObject*) {
              // The keys of a window's menus reach it while it is the active one.
-             EXPECT_TRUE(QTest::qWaitForWindowActive(mainWindow()));
+             // (A loaded machine can take longer than QTest's 5 s to activate it.)
+             EXPECT_TRUE(QTest::qWaitForWindowActive(mainWindow(), 30000));
              QTest::keyClick(mainWindow(), Qt::Key_Q, Qt::ControlModifier);
          }},
         {"the close box", [](sDEObject*) { mainWindow()->close(); }},
@@ -950,7 +951,7 @@ TEST_F(Program, EachKeyBelongsToOneActionAndCtrlWClosesTheDocument) {
 
         app::Application* a = app::applicationOf(application);
         ASSERT_EQ(a->documents().size(), 1u);
-        ASSERT_TRUE(QTest::qWaitForWindowActive(main));
+        ASSERT_TRUE(QTest::qWaitForWindowActive(main, 30000));
         QTest::keyClick(main, Qt::Key_W, Qt::ControlModifier);
         EXPECT_TRUE(a->documents().empty());
     });
@@ -1063,7 +1064,7 @@ TEST_F(Program, TheCreditsShowAndTheKeyboardComesBackToTheDocumentAfterEachDialo
     runAndQuit({QStringLiteral(OVX_BUILD_DIR "/examples/points-and-line.ovx")}, [](sDEObject* application) {
         const Window window;
         waitUntilReady(window);
-        ASSERT_TRUE(QTest::qWaitForWindowActive(mainWindow()));
+        ASSERT_TRUE(QTest::qWaitForWindowActive(mainWindow(), 30000));
         const auto documentHasTheKeyboard = [&window] {
             return mainWindow()->isActiveWindow() && QApplication::focusWidget() == window.area;
         };
@@ -1163,7 +1164,7 @@ TEST_F(Program, TheViewDrawsWhenWhatItShowsChangesAndOnlyThen) {
         ASSERT_FALSE(near(position(pointA), {-2, 2, 0}));
         window.rest(p.c + QPoint(0, 120));
         waitUntilDrawn(window);
-        ASSERT_TRUE(QTest::qWaitForWindowActive(mainWindow()));
+        ASSERT_TRUE(QTest::qWaitForWindowActive(mainWindow(), 30000));
         QTest::keyPress(window.area, Qt::Key_Control);
         QCoreApplication::processEvents();  // the engine runs for the Ctrl key
         const int frames = drawnFrames(window);

@@ -16,6 +16,7 @@
 
 #include "Document.h"
 #include "InterfaceFixture.h"
+#include "ShippedTools.h"
 
 namespace {
 
@@ -193,9 +194,11 @@ protected:
             item.object = picked;
             items.push_back(item);
         }
-        DEPickInfo nothing{};
-        nothing.kind = 30;
-        items.push_back(nothing);
+        if (offerNothing) {
+            DEPickInfo nothing{};
+            nothing.kind = 30;
+            items.push_back(nothing);
+        }
         DEPickList picks{};
         picks.count = static_cast<int>(items.size());
         picks.capacity = picks.count;
@@ -223,6 +226,7 @@ protected:
     sDEObject* hidden = nullptr;
     de::Document* state = nullptr;
     int lastCursor = 0;
+    bool offerNothing = true;  // a pick of nothing follows the picked object
 };
 
 TEST_F(ConstructionSteps, ShiftOverAPointRaisesTheFreePointAboveIt) {
@@ -297,10 +301,13 @@ TEST_F(ConstructionSteps, ACutPolyhedronGoesToTheHiddenLayerWhenTheCutIsMade) {
 
 class Redefinition : public ConstructionSteps {
 protected:
+    virtual sDEObject* makeTool() { return DECreateObject(kScriptedRedefinition, document, nullptr); }
     // P, defined by a relation, and an object copying P's value.
     void SetUp() override {
         ConstructionSteps::SetUp();
-        use(DECreateObject(kScriptedRedefinition, document, nullptr));
+        sDEObject* tool = makeTool();
+        ASSERT_NE(tool, nullptr);
+        use(tool);
         redefined = point(1, 1, 1);
         follower = point(0, 0, 0);
         copy = DECreateObject(DE_ID_OBJECT_COPY_OF_OBJECT, document, nullptr);
@@ -414,6 +421,114 @@ TEST_F(Redefinition, BackspaceAndEscapeGiveTheRelationBackItsPoint) {
         EXPECT_TRUE(contains(membersOf(document, DE_ID_POINT3), redefined));
         EXPECT_EQ(DEGetControllingRelation(redefined), relation);
     }
+}
+
+// The program's redefinition tool, as the tool bar offers it, in place of
+// the scripted one.
+class RedefinitionTool : public Redefinition {
+protected:
+    sDEObject* makeTool() override { return iftest::toolOnTheBar(application, u"redefinition_tool"); }
+    // A point computed from P by a relation of its own.
+    sDEObject* dependentOf(sDEObject* p, double x) {
+        sDEObject* dependent = point(x, 0, 0);
+        sDEObject* relation = DECreateObject(kOnePointRelation, document, nullptr);
+        DESetAttribute(relation, DE_ID_IN_POLYNET, 1, &p);
+        DESetAttribute(relation, DE_ID_OUT_POINT, 1, &dependent);
+        DEProcessMessage(relation, DE_ID_CREATE_LINKS, nullptr);
+        return dependent;
+    }
+};
+
+TEST_F(RedefinitionTool, APointBecomesAFreePointByAHoverAndAClick) {
+    define(kOnePointRelation);
+    DEOperateDocumentStackInfo stack{1, 0};
+    const int steps = DEProcessMessage(document, DE_ID_GET_DOCUMENT_STACK_SIZE, &stack);
+    sDEObject* definition = redefineAsFreePoint();
+    EXPECT_EQ(DEProcessMessage(document, DE_ID_GET_DOCUMENT_STACK_SIZE, &stack), steps + 1);
+    ASSERT_NE(definition, nullptr);
+    EXPECT_FALSE(contains(membersOf(document, DE_ID_POINT3), redefined));
+    EXPECT_TRUE(membersOf(document, kOnePointRelation).empty());
+    EXPECT_EQ(DEGetAttributeElement(copy, DE_ID_IN_OBJECT, 0), definition);
+    EXPECT_EQ(membersOf(document, DE_ID_OBJECT_COPY_OF_OBJECT).size(), 1u);
+    EXPECT_TRUE(state->acceptedInputs.empty());
+}
+
+TEST_F(RedefinitionTool, APointDependingOnTheRedefinedOneIsRefused) {
+    sDEObject* relation = define(kOnePointRelation);
+    sDEObject* child = dependentOf(redefined, 5);
+    sDEObject* grandchild = dependentOf(child, 6);
+    offerNothing = false;
+    for (sDEObject* definition : {child, grandchild, redefined}) {
+        EXPECT_EQ(send(1, 1, 1, redefined), 1);
+        EXPECT_EQ(send(1, 5, 0, definition), 0) << "no cycle";
+        ASSERT_EQ(state->acceptedInputs.size(), 1u);
+        EXPECT_EQ(send(9, 0, 0, nullptr, 0, 2), 1);
+        EXPECT_EQ(DEGetControllingRelation(redefined), relation);
+        EXPECT_GT(DECheckObjectStateBits(relation, DE_STATE_NO_OPERATE, 0), 0);
+    }
+    EXPECT_TRUE(membersOf(document, DE_ID_OBJECT_COPY_OF_OBJECT) == std::vector<sDEObject*>{copy});
+    // An independent constructed point is taken.
+    sDEObject* other = dependentOf(point(7, 7, 7), 7);
+    EXPECT_EQ(send(1, 1, 1, redefined), 1);
+    EXPECT_EQ(send(1, 5, 0, other), 2);
+    EXPECT_FALSE(contains(membersOf(document, DE_ID_POINT3), redefined));
+    EXPECT_EQ(DEGetAttributeElement(copy, DE_ID_IN_OBJECT, 0), other);
+}
+
+// A point without a relation is no point to redefine; a redefinition shown
+// while hovering goes with Escape.
+TEST_F(RedefinitionTool, OnlyAConstructedPointStartsAndEscapeGivesItBack) {
+    sDEObject* relation = define(kOnePointRelation);
+    offerNothing = false;
+    EXPECT_EQ(send(1, 9, 9, point(9, 9, 9)), 0) << "a point of no relation";
+    EXPECT_TRUE(state->acceptedInputs.empty());
+    EXPECT_EQ(send(1, 1, 1, redefined), 1);
+    offerNothing = true;
+    EXPECT_EQ(send(3, 4, 5), 1);
+    EXPECT_EQ(send(9, 0, 0, nullptr, 0, 2), 1);
+    EXPECT_TRUE(state->acceptedInputs.empty());
+    EXPECT_EQ(DEGetControllingRelation(redefined), relation);
+    EXPECT_GT(DECheckObjectStateBits(relation, DE_STATE_NO_OPERATE, 0), 0);
+    EXPECT_TRUE(membersOf(document, DE_ID_FREE_POINT_IN_SPACE3).empty());
+}
+
+// Asked directly: inputs that name no object answer -1, other counts 0.
+TEST_F(RedefinitionTool, InputsThatDoNotDereferenceAnswerMinusOne) {
+    define(kOnePointRelation);
+    sDEObject* tool = state->activeTool;
+    sDEObject* emptyRef = DECreateObject(DE_ID_REF, document, nullptr);
+    ASSERT_NE(emptyRef, nullptr);
+    DEPickInfo item{};
+    item.kind = 1;
+    item.object = redefined;
+    DEPickList picks{};
+    picks.count = picks.capacity = 1;
+    picks.items = &item;
+    DEProcessInputEventInfo event{};
+    event.type = 1;
+    event.picks = &picks;
+    const auto ask = [&](std::vector<sDEObject*> inputs) {
+        DEProcessConstructorInputInfo pci{};
+        pci.nInput = static_cast<int>(inputs.size());
+        pci.input = inputs.data();
+        pci.event = &event;
+        pci.owner = document;
+        pci.prompt = 77;
+        const int answer = DEProcessMessage(tool, DE_ID_PROCESS_CONSTRUCTOR_INPUT, &pci);
+        EXPECT_TRUE(answer == 1 || pci.prompt == 0) << answer;
+        return answer;
+    };
+    EXPECT_EQ(ask({emptyRef}), -1);
+    EXPECT_EQ(ask({nullptr}), -1);
+    EXPECT_EQ(ask({redefined, emptyRef}), -1);
+    EXPECT_EQ(ask({emptyRef, redefined}), -1);
+    EXPECT_EQ(ask({redefined}), 1);
+    EXPECT_EQ(ask({redefined, follower, follower}), 0);
+    EXPECT_EQ(ask({}), 0);
+    EXPECT_EQ(DEProcessMessage(tool, DE_ID_PROCESS_CONSTRUCTOR_INPUT, nullptr), -1);
+    EXPECT_EQ(DEProcessMessage(tool, DE_ID_QUERY_CONSTRUCTOR_ACCEPTED_EVENTS, nullptr), 1985);
+    DEQueryAcceptMemberInfo member{DE_ID_POINT3};
+    EXPECT_EQ(DEProcessMessage(tool, DE_ID_QUERY_ACCEPT_MEMBER, &member), 0);
 }
 
 }  // namespace

@@ -1,5 +1,6 @@
-// The coordinates constructor inside a construction tool: a click on a point
-// labels it with its coordinates, offset from the point, in one undo step.
+// The coordinates constructor inside the construction tool of the tool bar:
+// a click on a point labels it with its coordinates, offset from the point,
+// in one undo step.
 #include <ovxbase/BaseIds.h>
 #include <ovxbase/DELabels.h>
 #include <ovxbase/DELayoutTree.h>
@@ -15,6 +16,7 @@
 #include "InterfaceFixture.h"
 #include "InterfaceSupport.h"
 #include "PickEvents.h"
+#include "ShippedTools.h"
 
 namespace {
 
@@ -31,10 +33,12 @@ protected:
         viewBox.object = view;
         viewBox.width = 400;
         viewBox.height = 300;
-        tool = DECreateObject(DE_ID_CONSTRUCTION_TOOL, document, nullptr);
+        // The construction tool of the expressions on the tool bar.
+        tool = iftest::toolOnTheBar(application, u"coordinates3_tool");
         ASSERT_NE(tool, nullptr);
-        constructor = DECreateObject(DE_ID_COORDINATES_TOOL, tool, nullptr);
-        ASSERT_NE(constructor, nullptr);
+        const std::vector<sDEObject*> constructors = de::membersOfClass(tool, DE_ID_COORDINATES_TOOL);
+        ASSERT_EQ(constructors.size(), 1u);
+        constructor = constructors[0];
         de::documentOf(document)->activeTool = tool;
     }
 
@@ -50,10 +54,13 @@ TEST_F(CoordinatesToolTest, APointGetsALabelOfItsCoordinatesBesideIt) {
     DEAssignID(DEGetControllingRelation(point));
     ASSERT_GE(DEProcessMessage(document, DE_ID_MARK_DOCUMENT_RECOVERY_STATE, nullptr), 0);
     const std::size_t labels = de::membersOfClass(document, DE_ID_GLABEL).size();
+    DEOperateDocumentStackInfo stack{1, 0};
+    const int steps = DEProcessMessage(document, DE_ID_GET_DOCUMENT_STACK_SIZE, &stack);
     DEPickInfo pick{};
     pick.kind = 1;
     pick.object = point;
     EXPECT_EQ(iftest::sendPickEvent(document, DE_EVENT_CLICK, pick, 1, 2, -1, 0, &viewBox), 2);
+    EXPECT_EQ(DEProcessMessage(document, DE_ID_GET_DOCUMENT_STACK_SIZE, &stack), steps + 1);
     const std::vector<sDEObject*> made = de::membersOfClass(document, DE_ID_GLABEL);
     ASSERT_EQ(made.size(), labels + 1);
     sDEObject* label = nullptr;

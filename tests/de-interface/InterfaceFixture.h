@@ -17,6 +17,7 @@
 #include <vector>
 
 #include "BaseModuleFixture.h"
+#include "InterfaceSupport.h"
 
 extern "C" int InitModule(void*);
 
@@ -121,7 +122,12 @@ protected:
         ASSERT_NE(application, nullptr);
     }
     void TearDown() override {
-        if (application != nullptr) DEDestroyObject(application);
+        // The documents go first, as when the program ends: they may still
+        // hold tools of the application.
+        if (application != nullptr) {
+            for (sDEObject* document : de::membersOfClass(application, DE_ID_DOCUMENT)) DEDestroyObject(document);
+            DEDestroyObject(application);
+        }
         if (geometryLoaded) DEUnloadModule(u"geometry3");
         ovxtest::BaseModuleTest::TearDown();
     }

@@ -26,12 +26,9 @@
 #include <cstdint>
 #include <cstdlib>
 #include <cstring>
-#include <filesystem>
-#include <fstream>
 #include <functional>
 #include <memory>
 #include <set>
-#include <sstream>
 #include <string>
 #include <utility>
 #include <vector>
@@ -43,6 +40,7 @@
 #include "InterfaceFixture.h"
 #include "PointerScene.h"
 #include "SharedGLData.h"
+#include "ShippedTools.h"
 #include "FigureBuilders.h"
 #include "View3Scene.h"
 
@@ -847,6 +845,47 @@ TEST_F(SecondPickPass, AClickOnTheCrossingOfTwoLinesThroughAPointTakesThatPoint)
     EXPECT_EQ(members(DE_ID_POINT_BY_TWO_COPLANAR_LINES3), 0);
 }
 
+// The implicit tool of the tool bar at the crossing of two lines: through an
+// existing point the click reports that point and makes nothing; elsewhere
+// the crossing becomes a point of the figure.
+TEST_F(SecondPickPass, TheImplicitToolOfTheBarReportsAnExistingCrossingAndKeepsANewOne) {
+    sDEObject* view = DECreateObject(DE_ID_GVIEW3, document, nullptr);
+    DESetAttribute(document, DE_ID_ACTIVE_VIEW, 1, &view);
+    sDEObject* tool = iftest::toolOnTheBar(application, u"implicit_tool");
+    ASSERT_NE(tool, nullptr);
+    state->activeTool = tool;
+    sDEObject* q = point(1, 1, 0);
+    sDEObject* ab = line(a, b);
+    sDEObject* pq = line(p, q);
+    DEProcessTasks(0);
+    const int points = members(DE_ID_POINT3);
+    const auto click = [&] {
+        DEProcessInputEventInfo event{};
+        event.type = 1;
+        event.keyKind = -1;
+        event.picks = &picks;
+        event.workspaceInfo = &workspace;
+        return DEProcessMessage(document, DE_ID_PROCESS_INPUT_EVENT, &event);
+    };
+    pass.underPointer = [this] { return std::vector<sDEObject*>{items[0].implicit[0]}; };
+
+    crossingPicks(pa, pb);
+    EXPECT_EQ(click(), 2);
+    EXPECT_EQ(items[0].kind, 29);
+    EXPECT_EQ(state->sets[4].count(p), 1u) << "the existing point is reported";
+    EXPECT_EQ(members(DE_ID_POINT3), points);
+    EXPECT_EQ(members(DE_ID_POINT_BY_TWO_COPLANAR_LINES3), 0);
+    EXPECT_TRUE(state->acceptedInputs.empty());
+
+    crossingPicks(ab, pq);
+    EXPECT_EQ(click(), 2);
+    EXPECT_EQ(items[0].kind, 7);
+    EXPECT_EQ(members(DE_ID_POINT3), points + 1);
+    ASSERT_EQ(members(DE_ID_POINT_BY_TWO_COPLANAR_LINES3), 1);
+    EXPECT_TRUE(state->acceptedInputs.empty());
+    EXPECT_TRUE(state->createdObjects.empty());
+}
+
 // The pick pass of a 3D view in selection mode over real points and a line
 // of the geometry module, the pick region being the view's centre.
 class SelectionPass : public SecondPickPass {
@@ -1087,24 +1126,7 @@ namespace {
 
 // A selection pass leaves out the primitives that cannot reach the pick
 // region; what it still draws must give the same hits as drawing all.
-// A tool of the program's tool file, made in the document.
-sDEObject* shippedTool(sDEObject* document, const std::string& id) {
-    const std::filesystem::path exe = std::filesystem::read_symlink("/proc/self/exe");
-    std::ifstream in(exe.parent_path().parent_path() / "etc" / "tools.ovx");
-    std::ostringstream all;
-    all << in.rdbuf();
-    const std::string text = all.str();
-    const std::size_t at = text.find("<construction_tool><id>" + id + "</id>");
-    const std::size_t end = text.find("</construction_tool>", at);
-    if (at == std::string::npos || end == std::string::npos) return nullptr;
-    const std::string element = text.substr(at, end + 20 - at);
-    sDETreeRep* tree = DEParseTreeRepFromString(element.data(), static_cast<int>(element.size()));
-    if (tree == nullptr) return nullptr;
-    int problems = 0;
-    sDEObject* tool = DEParseObjectChecked(tree, document, nullptr, &problems);
-    DEDestroyTreeRep(tree);
-    return tool;
-}
+using iftest::shippedTool;
 
 TEST_F(PickedEvents, TheShippedPointLineVectorAndCircleToolsBuildTheirClassesByClicks) {
     struct Case {
