@@ -124,11 +124,20 @@ void BM_ToolbarDialogDragMove(benchmark::State& state) {
                             QPoint(last.x + last.width / 2 + 2, last.y + last.height + 1)};
     send(area, QEvent::MouseMove, start, Qt::NoButton);
     send(area, QEvent::MouseButtonPress, start, Qt::LeftButton);
+    if (!model.dragging()) {
+        state.SkipWithError("no drag");
+        return;
+    }
     int i = 0;
+    int targets = 0;
     for (auto _ : state) {
         send(area, QEvent::MouseMove, over[i++ & 1], Qt::LeftButton);
         area->repaint();
+        targets += model.target().valid() ? 1 : 0;
     }
+    // Every move finds a target; the picture is the whole area.
+    state.counters["targets"] = benchmark::Counter(targets, benchmark::Counter::kAvgIterations);
+    state.counters["pixels"] = s.dialog->picture().width() * s.dialog->picture().height();
     model.cancelDrag();
     send(area, QEvent::MouseButtonRelease, start, Qt::NoButton);
 }
@@ -136,3 +145,5 @@ void BM_ToolbarDialogDragMove(benchmark::State& state) {
 BENCHMARK(BM_ToolbarDialogDragMove)->Unit(benchmark::kMillisecond);
 
 }  // namespace
+
+BENCHMARK_MAIN();

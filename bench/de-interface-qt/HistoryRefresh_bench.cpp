@@ -1,7 +1,11 @@
-// A history refresh of a document of 100, 1,000 and 5,000 points: the
+// A history refresh of a figure of 100, 1,000 and 5,000 entries: the
 // history text rebuilt from the figure (update_history_data, which parses it
 // into the text kit), then converted for display and laid out at the pane's
-// width, as the history pane does on every change.
+// width, as the history pane does on every change. The figure is a closed
+// chain of free points and the segments between neighbours on the active
+// page's default layer (half of the entries each), listed with every filter
+// on (synthetic and hidden), the full descriptions and the program's English
+// words.
 #include <benchmark/benchmark.h>
 #include <ovxbase/BaseIds.h>
 #include <ovxbase/DETextKit.h>
@@ -9,8 +13,13 @@
 #include <ovxinterface/DEHistory.h>
 #include <ovxinterface/InterfaceIds.h>
 
+#include <cmath>
 #include <map>
+#include <string>
+#include <vector>
 
+#include "FigureBuilders.h"
+#include "ObjectText.h"
 #include "TextKitEngine.h"
 
 namespace {
@@ -22,14 +31,61 @@ struct Scene {
     sTKRenderDevice* device = nullptr;
 };
 
+// The program's English words, read once into the owner of the documents.
+sDEObject* application() {
+    static sDEObject* owner = [] {
+        sDEObject* made = DECreateObject(ovxbench::kContainer, nullptr, nullptr);
+        ovxtest::readProgramFile(OVX_SOURCE_DIR, "etc/strings_en_us.ovx", made);
+        return made;
+    }();
+    return owner;
+}
+
+// The document as the program shows it: an active page whose view shows the
+// default layer, where the figure's objects are.
+sDEObject* shownDocument() {
+    sDEObject* document = DECreateObject(DE_ID_DOCUMENT, application(), nullptr);
+    sDEObject* page = DECreateObject(DE_ID_PAGE, document, nullptr);
+    sDEObject* view = DECreateObject(DE_ID_GVIEW3, document, nullptr);
+    DESetAttribute(document, DE_ID_ACTIVE_VIEW, 1, &view);
+    DESetAttribute(document, DE_ID_ACTIVE_PAGE, 1, &page);
+    sDEObject* layer = DECreateObject(DE_ID_INT, document, nullptr);
+    int one = 1;
+    DEProcessMessage(layer, DE_ID_SET_INT_VALUE, &one);
+    DEAssignSpecificID(layer, DEGetStringIndex(u"default_layer", 1));
+    DESetAttribute(view, DE_ID_LAYERS, 1, &layer);
+    return document;
+}
+
+// The number of entries of the history's text.
+int entriesOf(sTKHandle* text) {
+    std::u16string all;
+    sDEOutStream out{[](void* user, const DEWChar* chars, int count) {
+                         static_cast<std::u16string*>(user)->append(chars, chars + count);
+                     },
+                     &all};
+    if (TKTextSerialize(text, &out) < 0) return 0;
+    int count = 0;
+    for (std::size_t at = all.find(u"<rxmli>"); at != std::u16string::npos; at = all.find(u"<rxmli>", at + 1)) ++count;
+    return count;
+}
+
 Scene makeScene(int entries) {
     Scene scene;
     if (!ovxbench::startTextKitEngine()) return scene;
-    scene.document = DECreateObject(ovxbench::kContainer, nullptr, nullptr);
-    for (int i = 0; i < entries; ++i) DEAssignID(DECreateObject(DE_ID_POINT3, scene.document, nullptr));
+    scene.document = shownDocument();
+    const int points = entries / 2;
+    std::vector<sDEObject*> chain;
+    for (int i = 0; i < points; ++i) {
+        const double angle = 2 * M_PI * i / points;
+        chain.push_back(iftest::freePoint(scene.document, 5 * std::cos(angle), 5 * std::sin(angle), 0));
+    }
+    for (int i = 0; i < points; ++i) iftest::segmentThrough(scene.document, chain[i], chain[(i + 1) % points]);
+    DEAssignIDToMembers(scene.document);
     scene.history = DECreateObject(DE_ID_HISTORY, scene.document, nullptr);
+    DEAssignID(scene.history);
     char16_t family[] = u"Helvetica";
-    DEHistoryValuesInfo values{0, 0, 0, {family, 10, 0}, 1};
+    DEHistoryValuesInfo values{1, 1, 0, {family, 10, 0}, 1};
     DEProcessMessage(scene.history, DE_ID_SET_HISTORY_VALUES, &values);
     scene.text = de::getTextHandle(scene.history);
     scene.device = TKCreateBitmapDevice(220, 16, nullptr);
@@ -60,6 +116,10 @@ void BM_HistoryText(benchmark::State& state) {
         state.SkipWithError("no engine");
         return;
     }
+    if (!rebuild(s) || entriesOf(s.text) != state.range(0)) {
+        state.SkipWithError("the history does not list the figure");
+        return;
+    }
     for (auto _ : state) {
         if (!rebuild(s)) {
             state.SkipWithError("history unchanged");
@@ -75,6 +135,10 @@ void BM_HistoryRefresh(benchmark::State& state) {
     Scene& s = scene(static_cast<int>(state.range(0)));
     if (s.text == nullptr || s.device == nullptr) {
         state.SkipWithError("no engine");
+        return;
+    }
+    if (!rebuild(s) || entriesOf(s.text) != state.range(0)) {
+        state.SkipWithError("the history does not list the figure");
         return;
     }
     for (auto _ : state) {

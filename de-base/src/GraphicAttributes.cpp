@@ -161,9 +161,22 @@ bool sameFamily(const DEWChar* a, const DEWChar* b) {
     return std::u16string_view(a) == std::u16string_view(b);
 }
 
+// The fields of its own mask that the object's chain left empty, taken from
+// the fallback style: the look of an object that no style describes.
+void takeFallback(sDEObject* object, unsigned ownMask, DEGraphicAttributesInfo* found) {
+    sDEObject* owner = DEGetOwner(object);
+    sDEObject* fallback = owner != nullptr ? memberNamed(owner, u"default_fallback_style") : nullptr;
+    if (fallback == nullptr || fallback == object) return;
+    DEGraphicAttributesInfo info{};
+    if (DEProcessMessage(fallback, DE_ID_GET_GRAPHIC_ATTRIBUTES_INFO, &info) < 0) return;
+    for (const MergeField& f : kMergeFields) {
+        if (found->*f.field == nullptr && (ownMask & f.bit) != 0) found->*f.field = info.*f.field;
+    }
+}
+
 // What one object contributes to a merge: its own mask and the fields found
 // along its chain (itself, its styles, then its named styles).
-void collectForMerge(sDEObject* object, unsigned* ownMask, DEGraphicAttributesInfo* found) {
+void collectForMerge(sDEObject* object, unsigned* ownMask, DEGraphicAttributesInfo* found, bool withFallback) {
     std::memset(static_cast<void*>(found), 0, sizeof *found);
     *ownMask = 0;
     int lookups = 0;
@@ -190,6 +203,7 @@ void collectForMerge(sDEObject* object, unsigned* ownMask, DEGraphicAttributesIn
             if (lookups > 2) break;
         }
     }
+    if (withFallback) takeFallback(object, *ownMask, found);
 }
 
 }  // namespace
@@ -351,7 +365,7 @@ int getGraphicAttributesValues(sDEObject* object, DEGraphicAttributesValuesInfo*
     return 1;
 }
 
-int mergeGraphicAttributes(DEMergeGraphicAttributesInfo* info) {
+int mergeGraphicAttributes(DEMergeGraphicAttributesInfo* info, bool withFallback) {
     if (info == nullptr || info->result == nullptr || info->count < 0 ||
         (info->count > 0 && info->objects == nullptr))
         return -1;
@@ -365,7 +379,7 @@ int mergeGraphicAttributes(DEMergeGraphicAttributesInfo* info) {
         if (object == nullptr) continue;
         unsigned ownMask = 0;
         DEGraphicAttributesInfo found{};
-        collectForMerge(object, &ownMask, &found);
+        collectForMerge(object, &ownMask, &found, withFallback);
         result.mask |= ownMask;
         for (size_t k = 0; k < kMergeFieldCount; ++k) {
             sDEObject* value = found.*kMergeFields[k].field;

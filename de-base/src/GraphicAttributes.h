@@ -41,7 +41,10 @@ sDEObject* findGraphicStyle(sDEObject* object, int styleModifier, bool defaultsO
 int getGraphicAttributesValues(sDEObject* object, DEGraphicAttributesValuesInfo* values);
 
 // The common attributes of the record's objects, written whole into its result.
-int mergeGraphicAttributes(DEMergeGraphicAttributesInfo* info);
+// With the fallback, an attribute that neither an object nor its styles give
+// is the one of the member "default_fallback_style" (what the selection is
+// shown with); adopting styles goes without it.
+int mergeGraphicAttributes(DEMergeGraphicAttributesInfo* info, bool withFallback = false);
 
 }  // namespace de
 

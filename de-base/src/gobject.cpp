@@ -188,7 +188,7 @@ int getTextFacet(sDEObject* object, DEGetTextFacetInfo* info) {
 int gobject_proc(sDEObject* object, int message, void* argument) {
     if (object == nullptr) {
         if (message == DE_ID_GET_MERGE_GRAPHIC_ATTRIBUTES_INFO)
-            return argument ? mergeGraphicAttributes(static_cast<DEMergeGraphicAttributesInfo*>(argument))
+            return argument ? mergeGraphicAttributes(static_cast<DEMergeGraphicAttributesInfo*>(argument), true)
                             : -1;
         return baseProc(object, message, argument);
     }

@@ -1,8 +1,9 @@
 // What the module's other pieces and its tests read of a trace: the ring's
-// indices and the cap on its size.
+// indices and the cap on its size; and what a trace reads of a point.
 #ifndef OVX_GEOMETRY3_TRACE_H
 #define OVX_GEOMETRY3_TRACE_H
 
+#include <ovxde/DEMathKernel.h>
 #include <ovxde/DEObject.h>
 
 namespace de {
@@ -21,6 +22,12 @@ struct TraceState {
 
 // The state of a trace3; all zero for any other object.
 TraceState traceStateOf(sDEObject* trace);
+
+// The kernel point of an object of class point3 exactly, read from its data
+// part (point3.cpp): the handle its get_mk_handle gives, without the
+// message, for the copy a traced point makes at every step of a drag. Null
+// for any other object.
+sMKPoint3* pointHandleOf(sDEObject* object);
 
 }  // namespace de
 

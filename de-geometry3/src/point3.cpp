@@ -14,6 +14,7 @@
 #include "Geometry3Classes.h"
 #include "GeometryMath.h"
 #include "GraphicCommands.h"
+#include "Trace.h"
 #include "ValueKind.h"
 
 namespace de {
@@ -264,6 +265,12 @@ struct Point3Kind
 };
 
 }  // namespace
+
+sMKPoint3* pointHandleOf(sDEObject* object) {
+    if (DEGetClass(object) != DE_ID_POINT3) return nullptr;
+    auto* rep = repOf<Point3Kind::Rep>(object, DE_ID_POINT3);
+    return rep != nullptr ? rep->handle : nullptr;
+}
 
 bool register_point3() {
     return Point3Kind::Class::registerClass();

@@ -177,12 +177,11 @@ bool appendText(int (*serialize)(Handle*, MKTextSink*), Handle* handle, WideStri
 }
 
 // point3. push() has checked that the object is a defined point3: its
-// handle is asked for directly.
+// handle is read from it directly.
 using PointSlot = SlotWords<PointWord, NoWord>;
 bool pushPoint(const MKFunctionTable* mk, sDEObject* object, TraceEntry& e) {
-    sMKPoint3* p = nullptr;
-    return DEProcessMessage(object, DE_ID_GET_MK_HANDLE, &p) >= 0 && p != nullptr &&
-           MK(mk, MKCopyPoint3)(p, PointWord::of(e.first)) >= 0;
+    sMKPoint3* p = pointHandleOf(object);
+    return p != nullptr && MK(mk, MKCopyPoint3)(p, PointWord::of(e.first)) >= 0;
 }
 bool writePoint(const MKFunctionTable* mk, int, TraceEntry& e, TextScratch&, WideString& text) {
     return appendPointValueText(mk, PointWord::of(e.first), text);

@@ -516,7 +516,8 @@ void ToolbarConfigurationModel::computeTarget(int x, int y, ToolbarPlace* target
     const ToolsMenu* targetColumn = column(target.column);
     const ToolItem* draggedCell = draggedColumn ? nullptr : cell(dragged_);
     if (target.isHeader() && target.column >= 0) {
-        if (draggedCell != nullptr && targetColumn->separatorColumn) sign &= kSignLeft | kSignRight;
+        // A separator column holds no cells: nothing goes to its top.
+        if (targetColumn->separatorColumn) sign &= kSignLeft | kSignRight;
         if (draggedCell != nullptr && draggedCell->separator && !targetColumn->separatorColumn) sign = kSignBelow;
         if (!targetColumn->separatorColumn && targetColumn->items.empty()) sign = kSignBelow;
         sign &= ~kSignAbove;

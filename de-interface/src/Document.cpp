@@ -501,7 +501,6 @@ int Document::queueDocumentTasks() {
 }
 
 int Document::processMessage(int message, void* argument) {
-    DEMessageProc base = DEGetClassMessageProc(DE_ID_OBJECT);
     int answer = 0;
     if (processSelectionMessage(*this, message, argument, answer) ||
         processFeedbackMessage(*this, message, argument, answer) ||
@@ -706,7 +705,10 @@ int Document::processMessage(int message, void* argument) {
         default:
             break;
     }
-    return base(object, message, argument);
+    // The base procedure is looked up only for the messages the document
+    // leaves to it: the per-object questions of a drawing pass (the replay
+    // filter) are answered above without the class registry.
+    return DEGetClassMessageProc(DE_ID_OBJECT)(object, message, argument);
 }
 
 }  // namespace de

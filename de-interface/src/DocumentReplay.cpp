@@ -225,8 +225,10 @@ int truncateReplayConstruction(Document& document) {
 int renderingFilter(const Document& document, sDEObject* object) {
     if (document.replaySize <= 0 || document.replayTable == nullptr) return 1;
     if (object == nullptr) return -1;
+    // Only drawn objects other than styles are numbered (takesReplayId, and
+    // labels take their object's number): a number says what the object is.
     const int number = DEGetReplayID(object);
-    if (number == 0 || DEGetID(object) > 0 || !isA(object, DE_ID_GOBJECT) || isA(object, DE_ID_GSTYLE)) return 1;
+    if (number == 0 || DEGetID(object) > 0) return 1;
     if (document.replayIndex == 0) return 0;
     return number <= DEGetReplayID((*document.replayTable)[static_cast<size_t>(document.replayIndex - 1)]) ? 1 : 0;
 }

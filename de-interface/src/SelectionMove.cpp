@@ -91,6 +91,7 @@ private:
 
 using KernelPoint = KernelValue<sMKPoint3, MK_SLOT_MKDestroyPoint3>;
 using KernelPlane = KernelValue<sMKPlane3, MK_SLOT_MKDestroyPlane3>;
+using KernelPlaneSubset = KernelValue<sMKPlaneSubset3, MK_SLOT_MKDestroyPlaneSubset3>;
 
 bool setKernelPoint(const MKFunctionTable* mk, sMKPoint3* point, const double xyz[3], double w) {
     const double p[4] = {xyz[0], xyz[1], xyz[2], w};
@@ -129,13 +130,17 @@ using ConicPick = CarrierPick<sMKConic3, sMKConicParameter3, MK_SLOT_MKCreateCon
                               MK_SLOT_MKGetPointFromConicParameter3>;
 
 bool pickOnNetFace(const MKFunctionTable* mk, sMKNet3* net, MKPickRay* ray, double out[3]) {
-    int face = -1;
-    if (net == nullptr || MOVE_MK(mk, MKPickNetElement3)(net, 3, ray, &face) <= 0 || face < 0) return false;
+    // The kernel writes two indices: the face, and a second one.
+    int picked[2] = {-1, -1};
+    if (net == nullptr || MOVE_MK(mk, MKPickNetElement3)(net, 3, ray, picked) <= 0 || picked[0] < 0) return false;
+    const int face = picked[0];
+    // The kernel fills the face's polygon too: it takes no null subset.
     KernelPlane plane(mk, MOVE_MK(mk, MKCreatePlane3)());
+    KernelPlaneSubset polygon(mk, MOVE_MK(mk, MKCreatePlaneSubset3)());
     int result = 0;
     int kind[2] = {0, 0};
-    if (plane.get() == nullptr ||
-        MOVE_MK(mk, MKGetNetFace3)(net, face, plane.get(), nullptr, &result, kind) < 0)
+    if (plane.get() == nullptr || polygon.get() == nullptr ||
+        MOVE_MK(mk, MKGetNetFace3)(net, face, plane.get(), polygon.get(), &result, kind) <= 0)
         return false;
     MKPickRay again = *ray;
     again.distance = kPickTolerance;

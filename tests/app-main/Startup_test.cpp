@@ -1414,14 +1414,20 @@ void openThePalettesAndTheViewDialogs(sDEObject* application) {
     auto* styles = paletteWidget<QComboBox>("Styles", "comboBoxPointStyle");
     ASSERT_NE(styles, nullptr);
     ASSERT_GT(styles->count(), 1);
+    // A point no style describes shows the look it is drawn with.
+    auto* sizes = paletteWidget<QComboBox>("Styles", "comboBoxPointSize");
+    ASSERT_NE(sizes, nullptr);
+    EXPECT_EQ(styles->currentIndex(), 2) << "cube";
+    EXPECT_EQ(sizes->currentIndex(), 1) << "normal";
     const int steps = undoSteps(document);
     const int other = styles->currentIndex() == 1 ? 2 : 1;
     styles->setCurrentIndex(other);
     emit styles->activated(other);
     EXPECT_NE(selectionStyle(document).pointStyle, before.pointStyle);
+    EXPECT_NE(DEGetAttributeElement(example.points.pointC, DE_ID_POINT_STYLE, 0), nullptr);
     EXPECT_EQ(undoSteps(document), steps + 1);
     undo(application);
-    EXPECT_EQ(selectionStyle(document).pointStyle, before.pointStyle);
+    EXPECT_EQ(DEGetAttributeElement(example.points.pointC, DE_ID_POINT_STYLE, 0), nullptr);
     EXPECT_EQ(styles->currentIndex() == other, false) << "the box shows the document again";
 
     // Undo takes the selection with it: the point is clicked again.
@@ -1451,7 +1457,7 @@ void openThePalettesAndTheViewDialogs(sDEObject* application) {
     EXPECT_TRUE(form->parentWidget()->rect().contains(form->geometry()))
         << form->width() << " wide in " << form->parentWidget()->width();
     undo(application);
-    EXPECT_EQ(selectionStyle(document).pointColor, before.pointColor);
+    EXPECT_EQ(DEGetAttributeElement(example.points.pointC, DE_ID_POINT_COLOR, 0), nullptr);
 
     // The view palette: the hidden layer shown, then hidden again by undo.
     ASSERT_EQ(activateItem(application, u"view_view_palette_menu"), 1);
@@ -2088,6 +2094,8 @@ void customizeTheToolbar(sDEObject* application) {
     sDEObject* active = nullptr;
     DEProcessMessage(document, DE_ID_GET_ACTIVE_TOOL, &active);
     EXPECT_EQ(active, arrow);
+    QCoreApplication::processEvents();
+    if (QScreen* screen = QGuiApplication::primaryScreen()) keepScreenshot(screen->grabWindow(0).toImage(), "toolbar-customized");
 
     // Cancel leaves the bar as it is.
     answerNextDialog([](QWidget* dialog) { dialog->findChild<QPushButton*>(QStringLiteral("buttonCancel"))->click(); });

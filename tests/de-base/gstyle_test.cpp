@@ -160,4 +160,36 @@ TEST_F(Gstyle, MergingFollowsTheNamedStyles) {
     EXPECT_EQ(merge({a, b}).pointColor, red);
 }
 
+// What no style describes is shown with the fallback style; a style or the
+// object's own value comes first, a differing one still gives no value, and
+// drawing neither reads nor adopts the fallback.
+TEST_F(Gstyle, MergingEndsWithTheFallbackStyleButDrawingDoesNot) {
+    sDEObject* cube = constant(u"cube_point_style");
+    sDEObject* red = makeColor(application, 204, 0, 0);
+    sDEObject* fallback = style(u"default_fallback_style");
+    setOne(fallback, DE_ID_POINT_STYLE, cube);
+    setOne(fallback, DE_ID_POINT_COLOR, red);
+    setOne(fallback, DE_ID_SURFACE_STYLE, constant(u"solid_surface_style"));
+    sDEObject* bare = DECreateObject(TestPoint::id(), document, nullptr);
+    DEGraphicAttributesInfo merged = merge({bare});
+    EXPECT_EQ(merged.pointStyle, cube);
+    EXPECT_EQ(merged.pointColor, red);
+    EXPECT_EQ(merged.surfaceStyle, nullptr) << "a point has no surface";
+
+    sDEObject* sphere = constant(u"sphere_point_style");
+    setOne(style(u"default_test_point_style"), DE_ID_POINT_COLOR, makeColor(application, 0, 0, 255));
+    sDEObject* own = DECreateObject(TestPoint::id(), document, nullptr);
+    setOne(own, DE_ID_POINT_STYLE, sphere);
+    merged = merge({own});
+    EXPECT_EQ(merged.pointStyle, sphere);
+    EXPECT_NE(merged.pointColor, red);
+    EXPECT_EQ(merge({bare, own}).pointStyle, nullptr);
+
+    DEGraphicAttributesValuesInfo v;
+    sDEObject* drawn = DECreateObject(TestPoint::id(), document, nullptr);
+    ASSERT_EQ(values(drawn, &v, 0), 1);
+    EXPECT_EQ(v.mask & DE_GA_POINT_STYLE, 0u);
+    EXPECT_EQ(DEGetAttributeSize(drawn, DE_ID_POINT_STYLE), 0);
+}
+
 }  // namespace

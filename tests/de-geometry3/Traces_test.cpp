@@ -771,4 +771,42 @@ TEST_F(TraceRelationTest, AnUntraceableObjectLeavesTheTraceUndefinedWithItsCopie
     EXPECT_EQ(DEProcessMessage(t, DE_ID_DOES_BELONG_TO, created[1]), 0);
 }
 
+// Whether the object can be traced is asked again at every step: it can
+// change while the relation's attributes stay the same. A segment whose
+// ends meet is no segment any more (it is reduced to a point), and a point
+// whose moving relation is redefined has no controlling relation.
+TEST_F(TraceRelationTest, TraceabilityIsAskedAgainAtEveryStep) {
+    sDEObject* fixedEnd = freePoint(0, 0, 0);
+    sDEObject* mover = nullptr;
+    sDEObject* ends[2] = {fixedEnd, freePoint(1, 0, 0, &mover)};
+    sDEObject* joining = make(DE_ID_SEGMENT_BY_TWO_POINTS3);
+    sDEObject* segment = make(DE_ID_SUBLINE3);
+    DESetAttribute(joining, DE_ID_IN_POINTS, 2, ends);
+    DESetAttribute(joining, DE_ID_OUT_SUBLINE, 1, &segment);
+    link(joining);
+    DEAssignID(segment);
+    ASSERT_EQ(offer({segment}), 2);
+    sDEObject* t = created[1];
+    ASSERT_EQ(state(t).filled, 1);
+    moveTo(mover, 0, 0, 0);
+    EXPECT_TRUE(de::isDefined(segment));
+    EXPECT_FALSE(de::isDefined(t)) << "the ends meet";
+    EXPECT_EQ(state(t).filled, 1);
+    moveTo(mover, 2, 0, 0);
+    EXPECT_TRUE(de::isDefined(t));
+    EXPECT_EQ(state(t).filled, 2);
+
+    const TracedPoint traced = traceAPoint();
+    ASSERT_NE(traced.trace, nullptr);
+    ASSERT_EQ(state(traced.trace).filled, 1);
+    DESetObjectStateBits(traced.mover, DE_STATE_NO_OPERATE, DE_STATE_NO_OPERATE);
+    DEProcessMessage(traced.relation, DE_ID_OPERATE, nullptr);
+    EXPECT_FALSE(de::isDefined(traced.trace)) << "redefined";
+    EXPECT_EQ(state(traced.trace).filled, 1);
+    DESetObjectStateBits(traced.mover, DE_STATE_NO_OPERATE, 0);
+    DEProcessMessage(traced.relation, DE_ID_OPERATE, nullptr);
+    EXPECT_TRUE(de::isDefined(traced.trace));
+    EXPECT_EQ(state(traced.trace).filled, 2);
+}
+
 }  // namespace

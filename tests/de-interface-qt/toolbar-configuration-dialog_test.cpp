@@ -316,6 +316,8 @@ TEST_F(ToolbarConfigurationTest, DropsThatChangeNothingShowNoSign) {
         {"a tool below the one above it", {cellAt(1, 2), cellAt(1, 1), 8}},
         {"a tool above the one below it", {cellAt(3, 0), cellAt(3, 1), 4}},
         {"a separator onto a separator column", {cellAt(1, 1), header(2), 2}},
+        {"a column to the top of a separator column", {header(3), header(2), 8}},
+        {"the tool pool to the top of a separator column", {kPool, header(2), 8}},
         {"a column onto itself", {header(3), header(3), 1}},
         {"a column right of its left neighbour", {header(3), header(2), 2}},
         {"a column left of its right neighbour", {header(1), header(2), 1}},

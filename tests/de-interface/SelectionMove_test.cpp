@@ -71,6 +71,33 @@ TEST_F(SelectionMoveDrag, ADraggedLineThroughTwoFreePointsMovesBothByOneVector) 
     EXPECT_EQ(undoSteps(), 1);
 }
 
+// A box grabbed for a selection drag: the point grabbed is where the ray
+// meets the nearest face (the kernel's pick writes two indices and its face
+// query a polygon), and a ray beside the box grabs nothing.
+TEST_F(SelectionMoveDrag, ABoxIsGrabbedWhereTheRayMeetsItsNearestFace) {
+    sDEObject* box = iftest::throughTwoPoints(document, DE_ID_BOX_BY_TWO_POINTS3, DE_ID_POLYNET3, DE_ID_OUT_POLYNET,
+                                              freePoint(-1, -1, 0), freePoint(1, 1, 1))
+                         .output;
+    settle();
+    ASSERT_GT(DECheckObjectStateBits(box, DE_STATE_DEFINED, DE_STATE_DEFINED), 0);
+    struct Case {
+        double x, y;
+        bool grabbed;
+        Position at;
+    } cases[] = {{0, 0, true, {0, 0, 1}}, {0.5, -0.25, true, {0.5, -0.25, 1}}, {3, 3, false, {}}};
+    for (const Case& c : cases) {
+        DEPickList ray{};
+        ray.hasRay = true;
+        ray.rayOrigin[0] = c.x;
+        ray.rayOrigin[1] = c.y;
+        ray.rayOrigin[2] = 10;
+        ray.rayDirection[2] = -1;
+        double point[3] = {9, 9, 9};
+        ASSERT_EQ(de::pointOnGrabbedObject(box, ray, point), c.grabbed) << c.x << ", " << c.y;
+        if (c.grabbed) expectNear({point[0], point[1], point[2]}, c.at);
+    }
+}
+
 TEST_F(SelectionMoveDrag, PointsOnParallelLinesMoveAlongThemWithOneArrowHint) {
     ASSERT_NE(lineThrough(freePoint(-2, -3, 0), freePoint(-2, 3, 0)), nullptr);
     ASSERT_NE(lineThrough(freePoint(2, -3, 0), freePoint(2, 3, 0)), nullptr);

@@ -7,6 +7,7 @@
 #include <ovxbase/BaseIds.h>
 #include <ovxbase/DELayoutTree.h>
 #include <ovxde/DEIdentifiers.h>
+#include <ovxgeometry3/Geometry3Ids.h>
 #include <ovxde/DEObjectTree.h>
 #include <ovxde/DETreeRep.h>
 #include <ovxde/DEXml.h>
@@ -19,6 +20,7 @@
 
 #include <ovxinterface/DEHistory.h>
 
+#include "DEGraphicDeviceToGL.h"
 #include "FakeTextKit.h"
 #include "GLContext.h"
 #include "InterfaceFixture.h"
@@ -135,6 +137,61 @@ TEST_F(ShippedDocuments, TheExampleDrawsItsFigure) {
     EXPECT_GT(figure, 20);
 }
 
+// A figure whose objects carry no style and that no style of the program
+// describes is drawn with the renderer's own look; the selection's
+// attributes (what the style box and the context menu show) are the
+// fallback style's, which are that look and the menus' own choices.
+TEST_F(ShippedDocuments, AnUnstyledFigureShowsTheLookItIsDrawnWith) {
+    for (const char* file : {"etc/menus.ovx", "etc/styles.ovx"})
+        ASSERT_TRUE(ovxtest::readProgramFile(OVX_SOURCE_DIR, file, application)) << file;
+    ASSERT_EQ(DEProcessClassMessage(DE_ID_GSTYLE, DE_ID_LOAD_APPLICATION_CONSTANTS, application), 0);
+    auto named = [this](const char16_t* name) { return DEGetMemberByID(application, DEGetStringIndex(name, 0)); };
+    open("etc/examples/points-and-line.ovx");
+    std::vector<sDEObject*> points;
+    DEObjectEnumerator collect{[](void* user, void* item) {
+                                   static_cast<std::vector<sDEObject*>*>(user)->push_back(static_cast<sDEObject*>(item));
+                               },
+                               &points};
+    DEGetMembersMatchingClass(document, DE_ID_POINT3, &collect);
+    sDEObject* point = nullptr;
+    for (sDEObject* p : points)
+        if (DECheckObjectStateBits(p, DE_STATE_NO_DISPLAY, DE_STATE_NO_DISPLAY) <= 0) point = p;
+    ASSERT_NE(point, nullptr);
+    ASSERT_EQ(DEGetAttributeSize(point, DE_ID_POINT_STYLE), 0);
+    sDEObject* selected[1] = {point};
+    DEDocumentSetInfo insert{1, 1, selected, nullptr};
+    ASSERT_GE(DEProcessMessage(document, DE_ID_INSERT_IN_DOCUMENT_SET, &insert), 0);
+    DEGraphicAttributesInfo shown{};
+    ASSERT_EQ(DEProcessMessage(document, DE_ID_GET_GRAPHIC_ATTRIBUTES_INFO, &shown), 1);
+    EXPECT_EQ(shown.pointStyle, named(u"cube_point_style"));
+    EXPECT_EQ(shown.pointSize, named(u"normal_point_size"));
+    EXPECT_NE(shown.pointColor, nullptr);
+
+    // The fallback's values are the renderer's defaults.
+    sDEObject* fallback = named(u"default_fallback_style");
+    ASSERT_NE(fallback, nullptr);
+    DEGraphicAttributesValuesInfo look{};
+    ASSERT_EQ(DEProcessMessage(fallback, DE_ID_GET_GRAPHIC_ATTRIBUTES_VALUES, &look), 1);
+    ovxtest::GLTestContext context;
+    ASSERT_TRUE(context.makeCurrent());
+    const double identity[16] = {1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1};
+    const de::DEGraphicDeviceToGL device(identity, identity, 0, nullptr, 0, 1.0);
+    const DEGraphicAttributesValuesInfo& drawn = device.mDefaults;
+    constexpr unsigned kShown = DE_GA_POINT_STYLE | DE_GA_POINT_SIZE | DE_GA_POINT_COLOR | DE_GA_CURVE_STYLE |
+                                DE_GA_CURVE_RADIUS | DE_GA_CURVE_COLOR1 | DE_GA_SURFACE_STYLE |
+                                DE_GA_SURFACE_THICKNESS | DE_GA_SURFACE_COLOR1;
+    EXPECT_EQ(look.mask & kShown, kShown);
+    EXPECT_EQ(look.pointStyle, drawn.pointStyle);
+    EXPECT_DOUBLE_EQ(look.pointSize, drawn.pointSize);
+    EXPECT_EQ(look.pointColors[0], drawn.pointColors[0]);
+    EXPECT_EQ(look.curveStyle, drawn.curveStyle);
+    EXPECT_DOUBLE_EQ(look.curveRadius, drawn.curveRadius);
+    EXPECT_EQ(look.curveColors1[0], drawn.curveColors1[0]);
+    EXPECT_EQ(look.surfaceStyle, drawn.surfaceStyle);
+    EXPECT_DOUBLE_EQ(look.surfaceThickness, drawn.surfaceThickness);
+    EXPECT_EQ(look.surfaceColors1[0], drawn.surfaceColors1[0]);
+}
+
 // The examples' histories in the shipped languages: every object of the
 // page listed, and every word found.
 class ShippedHistories : public ShippedDocuments {
@@ -142,12 +199,8 @@ protected:
     bool registerBeforeGeometry() override { return iftest::registerFakeTextKit(); }
 
     void readStrings(const char* table) {
-        const std::string path = std::string(OVX_SOURCE_DIR) + "/etc/" + table;
-        const std::u16string wide(path.begin(), path.end());
-        sDETreeRep* data = DEParseTreeRepFromLocalFile(wide.c_str());
-        ASSERT_NE(data, nullptr) << path;
-        DEParseObjectElements(data, application, nullptr);
-        DEDestroyTreeRep(data);
+        const std::string relative = std::string("etc/") + table;
+        ASSERT_TRUE(ovxtest::readProgramFile(OVX_SOURCE_DIR, relative.c_str(), application)) << relative;
     }
 };
 

@@ -27,17 +27,24 @@ inline std::string objectText(sDEObject* object) {
     return std::string(text.begin(), text.end());
 }
 
-// Reads etc/constants.ovx of the source tree into owner, as the program
-// does before any document (the layers the shipped views show); false when
-// the file cannot be read.
-inline bool readProgramConstants(const std::string& sourceDir, sDEObject* owner) {
-    const std::string path = sourceDir + "/etc/constants.ovx";
+// Reads a data file of the source tree (its path below it, such as
+// "etc/menus.ovx") into owner as the program reads it; false when the file
+// cannot be read.
+inline bool readProgramFile(const std::string& sourceDir, const char* relative, sDEObject* owner) {
+    const std::string path = sourceDir + "/" + relative;
     const std::u16string wide(path.begin(), path.end());
     sDETreeRep* data = DEParseTreeRepFromLocalFile(wide.c_str());
     if (data == nullptr) return false;
     DEParseObjectElements(data, owner, nullptr);
     DEDestroyTreeRep(data);
     return true;
+}
+
+// Reads etc/constants.ovx of the source tree into owner, as the program
+// does before any document (the layers the shipped views show); false when
+// the file cannot be read.
+inline bool readProgramConstants(const std::string& sourceDir, sDEObject* owner) {
+    return readProgramFile(sourceDir, "etc/constants.ovx", owner);
 }
 
 }  // namespace ovxtest

@@ -151,26 +151,29 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
         switch (op % 8) {
             case 0:
             case 1: {  // a whole drag between two places
-                const ToolbarPlace from = pickPlace(model, in.byte(), in.byte());
+                // Bytes are read in order (argument order is unspecified).
+                const uint8_t fromColumn = in.byte();
+                const uint8_t fromCell = in.byte();
+                const ToolbarPlace from = pickPlace(model, fromColumn, fromCell);
                 int x = 0, y = 0;
                 pointOf(model, from, 4, &x, &y);
                 model.move(x - 2, y - 2);
                 model.press(x - 2, y - 2);
-                const ToolbarPlace to = pickPlace(model, in.byte(), in.byte());
-                pointOf(model, to, in.byte(), &x, &y);
+                const uint8_t toColumn = in.byte();
+                const uint8_t toCell = in.byte();
+                const uint8_t side = in.byte();
+                const ToolbarPlace to = pickPlace(model, toColumn, toCell);
+                pointOf(model, to, side, &x, &y);
                 model.move(x, y);
                 if (model.dragging() && !model.target().valid()) FUZZ_CHECK(model.targetSign() == 0);
                 model.release(x, y);
                 break;
             }
-            case 2: {  // a move anywhere
-                const int x = in.byte() * 5 - 20, y = in.byte() * 4 - 20;
-                model.move(x, y);
-                break;
-            }
-            case 3: {
-                const int x = in.byte() * 5 - 20, y = in.byte() * 4 - 20;
-                model.press(x, y);
+            case 2:
+            case 3: {  // a move or a press anywhere
+                const int x = in.byte() * 5 - 20;
+                const int y = in.byte() * 4 - 20;
+                (op % 8 == 2) ? model.move(x, y) : model.press(x, y);
                 break;
             }
             case 4:
