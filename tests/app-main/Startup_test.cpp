@@ -1638,6 +1638,102 @@ void followTheManualAndOpenTheBook(sDEObject* application) {
     }
 }
 
+void buildTheManualsFirstFigure(sDEObject* application);
+
+// The manual's first figure, step by step as it tells: three points on the
+// ground and a fourth raised with Shift, named A to D, the tetrahedron on
+// them and its volume (a click on an edge), which grows as D is raised
+// further.
+// (The program started without a file opens a new figure, as File > New does.)
+TEST_F(Program, TheManualsFirstFigureBuildsAsItTells) {
+    runAndQuit({}, buildTheManualsFirstFigure);
+}
+
+double realValue(sDEObject* real) {
+    double x = NAN;
+    DEProcessMessage(real, DE_ID_GET_REAL_DOUBLE_VALUE, &x);
+    return x;
+}
+
+void buildTheManualsFirstFigure(sDEObject* application) {
+    sDEObject* document = app::applicationOf(application)->activeDocument();
+    ASSERT_NE(document, nullptr);
+    const Window window;
+    ASSERT_NE(window.area, nullptr);
+    ASSERT_TRUE(window.activate());
+    const auto take = [&](const char16_t* tool) {
+        sDEObject* member = applicationMember(application, tool);
+        ASSERT_NE(member, nullptr);
+        DEProcessMessage(application, DE_ID_ACTIVATE_TOOL, member);
+        DEObjectResultInfo active{nullptr};
+        DEProcessMessage(document, DE_ID_GET_ACTIVE_TOOL, &active);
+        ASSERT_EQ(active.object, member) << QString::fromUtf16(tool).toStdString();
+    };
+    // The hand moves to each place before it clicks.
+    const auto clickAt = [&](QPoint p) {
+        window.hover(p);
+        window.click(p);
+    };
+    const QPoint centre = window.area->rect().center();
+    QPoint at[4] = {centre + QPoint(-110, 70), centre + QPoint(110, 70), centre + QPoint(0, -30), centre + QPoint(20, 30)};
+
+    // Four clicks with the point tool: four free points on the ground.
+    take(u"point_tool");
+    for (const QPoint& p : at) clickAt(p);
+    take(u"arrow_tool");
+    std::vector<sDEObject*> points;
+    for (const QPoint& p : at) {
+        window.rest(p);
+        points.push_back(hovered(document));
+        ASSERT_NE(points.back(), nullptr);
+        ASSERT_GT(DEIsA(points.back(), DE_ID_POINT3), 0);
+    }
+    const double ground = position(points[0])[2];
+    for (sDEObject* point : points) EXPECT_NEAR(position(point)[2], ground, 1e-9);
+
+    // Shift and a drag upwards raise the fourth.
+    const auto raise = [&](int pixels) {
+        const QPoint from = at[3];
+        at[3] -= QPoint(0, pixels);
+        window.mouse(QEvent::MouseButtonPress, from, Qt::LeftButton, Qt::LeftButton, Qt::ShiftModifier);
+        for (int step = 1; step <= 8; ++step)
+            window.mouse(QEvent::MouseMove, from + (at[3] - from) * step / 8, Qt::NoButton, Qt::LeftButton, Qt::ShiftModifier);
+        window.mouse(QEvent::MouseButtonRelease, at[3], Qt::LeftButton, Qt::NoButton, Qt::ShiftModifier);
+    };
+    raise(60);
+    EXPECT_GT(position(points[3])[2], ground + 1e-6) << "the fourth point leaves the ground";
+    EXPECT_NEAR(position(points[2])[2], ground, 1e-9);
+
+    // A click and a letter name each point.
+    const QString names = QStringLiteral("ABCD");
+    for (int i = 0; i < 4; ++i) {
+        clickAt(at[i]);
+        ASSERT_EQ(selectionOf(document), std::vector<sDEObject*>{points[i]}) << i;
+        window.key(Qt::Key_A + i, names.mid(i, 1));
+        EXPECT_NE(de::getNameLabel(points[i]), nullptr) << i;
+    }
+
+    // The tetrahedron on A, B, C and D, then its volume.
+    take(u"tetrahedron_by_four_points3_tool");
+    for (const QPoint& p : at) clickAt(p);
+    ASSERT_EQ(membersOfClass(document, DE_ID_POLYNET3).size(), 1u);
+    const std::vector<sDEObject*> realsBefore = membersOfClass(document, DE_ID_REAL);
+    take(u"volume_of_object3_tool");
+    clickAt((at[0] + at[1]) / 2);  // an edge of the tetrahedron
+    keepScreenshot(window.frame(), "manual-first-figure");
+    std::vector<sDEObject*> volumes = membersOfClass(document, DE_ID_REAL);
+    for (sDEObject* real : realsBefore) volumes.erase(std::remove(volumes.begin(), volumes.end(), real), volumes.end());
+    ASSERT_EQ(volumes.size(), 1u) << "the volume tool made one number";
+    const double volume = realValue(volumes.front());
+    EXPECT_GT(volume, 0.0);
+
+    // D raised further: the volume grows.
+    take(u"arrow_tool");
+    window.hover(at[3]);
+    raise(40);
+    EXPECT_GT(realValue(volumes.front()), volume * 1.05);
+}
+
 }  // namespace
 
 namespace {
