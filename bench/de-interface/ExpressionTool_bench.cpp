@@ -23,6 +23,7 @@
 #include <vector>
 
 #include "Document.h"
+#include "ExpressionPaletteStandIn.h"
 #include "ExpressionText.h"
 #include "PickEvents.h"
 
@@ -40,56 +41,17 @@ constexpr int kHolderClass = 9702;
 const std::u16string kFormula = u"a*b+c/d-e^2+sqrt(f*f+g*g)+sin(h)*cos(i)-abs(j-a)+(b+c)*(d-e)";
 const std::u16string kRetyped = u"a*b+c/d-e^2+sqrt(f*f+g*g)+sin(h)*cos(i)-abs(j-a)+(b+c)*(d+e)";
 
-// What the palette keeps of the tool's state record: its texts, as the
-// real palette copies them into its fields.
-struct PaletteCopy {
-    std::u16string text;
-    std::u16string result;
-    int records = 0;
-};
-
-PaletteCopy& paletteCopy() {
-    static PaletteCopy copy;
-    return copy;
-}
-
-sDEObject*& palette() {
-    static sDEObject* object = nullptr;
-    return object;
-}
-
-int paletteProc(sDEObject* object, int message, void* argument) {
-    if (message == DE_ID_UPDATE_EXPRESSION_WINDOW_STATE) {
-        const auto* info = static_cast<const DEUpdateExpressionWindowStateInfo*>(argument);
-        if (info->text != nullptr) paletteCopy().text = info->text;
-        if (info->result != nullptr) paletteCopy().result = info->result;
-        ++paletteCopy().records;
-        return 1;
-    }
-    return object_proc(object, message, argument);
-}
-
-// The tool's owner answers get_expression_window as the application does.
-int holderProc(sDEObject* object, int message, void* argument) {
-    if (message == DE_ID_GET_EXPRESSION_WINDOW) {
-        static_cast<DEObjectResultInfo*>(argument)->object = palette();
-        return 1;
-    }
-    if (message == DE_ID_QUERY_ACCEPT_MEMBER) return 1;
-    return object_proc(object, message, argument);
-}
-
 // A document of ten numbers and the expression tool that clicked them all.
 struct Scene {
     Scene() {
         if (DEInitialize(u"h64", nullptr) != 1 || DELoadModule(u"base", nullptr, nullptr) != 1 ||
             DELoadModule(u"geometry3", nullptr, nullptr) != 1 || InitModule(nullptr) != 0 ||
-            DERegisterClass(kPaletteClass, DE_ID_OBJECT, 0, &paletteProc) <= 0 ||
-            DERegisterClass(kHolderClass, DE_ID_OBJECT, 0, &holderProc) <= 0)
+            DERegisterClass(kPaletteClass, DE_ID_OBJECT, 0, &iftest::paletteProc) <= 0 ||
+            DERegisterClass(kHolderClass, DE_ID_OBJECT, 0, &iftest::holderProc) <= 0)
             std::abort();
         application = DECreateObject(DE_ID_SETTINGS, nullptr, nullptr);
         document = DECreateObject(DE_ID_DOCUMENT, application, nullptr);
-        palette() = DECreateObject(kPaletteClass, application, nullptr);
+        iftest::palette() = DECreateObject(kPaletteClass, application, nullptr);
         sDEObject* holder = DECreateObject(kHolderClass, application, nullptr);
         tool = DECreateObject(DE_ID_EXPRESSION_TOOL, holder, nullptr);
         if (document == nullptr || tool == nullptr) std::abort();
@@ -128,7 +90,7 @@ Scene& scene() {
 
 void BM_ExpressionKeystroke(benchmark::State& state) {
     Scene& s = scene();
-    if (kFormula.size() != 60 || kRetyped.size() != 60 || s.type(kFormula) != 1 || paletteCopy().result.empty()) {
+    if (kFormula.size() != 60 || kRetyped.size() != 60 || s.type(kFormula) != 1 || iftest::paletteRecord().result.empty()) {
         state.SkipWithError("the formula does not evaluate");
         return;
     }
@@ -139,7 +101,7 @@ void BM_ExpressionKeystroke(benchmark::State& state) {
             state.SkipWithError("keystroke refused");
             break;
         }
-        benchmark::DoNotOptimize(paletteCopy().result.data());
+        benchmark::DoNotOptimize(iftest::paletteRecord().result.data());
     }
 }
 
