@@ -118,8 +118,8 @@ const PaletteItem kPalettes[] = {{"view_style_palette_menu", DE_ID_STYLE_BOX},
 // says, they are disabled, and choosing one (by its key) runs nothing. An
 // item leaves this list when its command is built.
 const char* const kUnbuiltItems[] = {
-    // Dialogs: templates, preferences, the document's tool bar.
-    "edit_preferences_menu", "edit_toolbar_menu", "toolbar_customize_menu",
+    // Dialogs: templates, preferences.
+    "edit_preferences_menu",
     // The update page of the maker.
     "help_update_menu",
 };

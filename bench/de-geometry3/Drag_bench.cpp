@@ -2,7 +2,9 @@
 // P, 1,000 free points Qi, the lines PQi and their meeting points with one
 // plane. A step is one drag move of P followed by the task queue until it is
 // empty. The same step with points carried by segments and circles through
-// P, and one drag move of a point on a circle.
+// P, one drag move of a point on a circle, and the step with n lines PQi
+// each meeting one circle twice and a conic through P. Placing a vertex and
+// an edge of a 10,000-face net by a pick.
 #include <benchmark/benchmark.h>
 #include <ovxbase/BaseIds.h>
 #include <ovxbase/DELabels.h>
@@ -16,8 +18,7 @@
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
-#include <initializer_list>
-#include <utility>
+#include <string>
 #include <vector>
 
 #include "Geometry3Classes.h"
@@ -29,15 +30,12 @@ namespace {
 
 constexpr int kLines = 1000;
 
+using g3bench::drainTasks;
 using g3bench::Engine;
 using g3bench::kFigureClass;
 using g3bench::freePoint;
+using g3bench::relationOn;
 using g3bench::relationWith;
-
-// Without a budget the queue runs until it is empty.
-void drainTasks() {
-    DEProcessTasks(0.0);
-}
 
 void BM_DragFreePointWithThousandLines(benchmark::State& state) {
     Engine engine;
@@ -47,24 +45,8 @@ void BM_DragFreePointWithThousandLines(benchmark::State& state) {
     sDEObject* drag = relationWith(figure, DE_ID_FREE_POINT_IN_SPACE3, const_cast<double*>(origin), 0, 0,
                                    nullptr, DE_ID_OUT_POINT, DE_ID_POINT3, &p);
     DEProcessMessage(drag, DE_ID_OPERATE, nullptr);
-    // The plane z = 1, through three of its points.
-    const MKFunctionTable* mk = DEGetMathKernelInstance();
-    sDEObject* ground = DECreateObject(DE_ID_PLANE3, figure, nullptr);
-    sMKPlane3* plane = nullptr;
-    DEProcessMessage(ground, DE_ID_GET_MK_HANDLE, &plane);
-    sMKPoint3* a = MK(mk, MKCreatePoint3)();
-    sMKLine3* l = MK(mk, MKCreateLine3)();
-    const double pa[4] = {0, 0, 1, 1}, pb[4] = {1, 0, 1, 1}, pc[4] = {0, 1, 1, 1};
-    MK(mk, MKSetPointDoubleCoordinates3)(pa, a);
-    sMKPoint3* b = MK(mk, MKCreatePoint3)();
-    MK(mk, MKSetPointDoubleCoordinates3)(pb, b);
-    MK(mk, MKGetLineByTwoPoints3)(a, b, l);
-    MK(mk, MKSetPointDoubleCoordinates3)(pc, a);
-    MK(mk, MKGetPlaneByLineAndPoint3)(a, l, plane);
-    MK(mk, MKDestroyPoint3)(a);
-    MK(mk, MKDestroyPoint3)(b);
-    MK(mk, MKDestroyLine3)(l);
-    de::setDefined(ground, true);
+    // The plane z = 1.
+    sDEObject* ground = g3bench::horizontalPlane(figure, 1);
 
     int defined = 0;
     std::vector<sDEObject*> meets;
@@ -88,35 +70,11 @@ void BM_DragFreePointWithThousandLines(benchmark::State& state) {
     }
     drainTasks();
 
-    {
-        g3bench::DragSession moving(drag);
-        long step = 0;
-        for (auto _ : state) {
-            // P moves around a small circle in its horizontal plane.
-            moving.moveAround(step++);
-            drainTasks();
-        }
-    }
+    // P moves around a small circle in its horizontal plane.
+    g3bench::timeDragAround(state, drag);
     for (sDEObject* m : meets) defined += de::isDefined(m);
     state.counters["defined_meeting_points"] = defined;
     DEDestroyObject(figure);
-}
-
-// A relation of the class with several input attributes and one new output.
-sDEObject* relationOn(sDEObject* figure, int classId,
-                      std::initializer_list<std::pair<int, sDEObject*>> inputs, int outputAttribute,
-                      int outputClass, sDEObject** output) {
-    sDEObject* relation = DECreateObject(classId, figure, nullptr);
-    for (const auto& [attribute, object] : inputs) {
-        sDEObject* element = object;
-        DESetAttribute(relation, attribute, 1, &element);
-    }
-    *output = DECreateObject(outputClass, figure, nullptr);
-    DESetAttribute(relation, outputAttribute, 1, output);
-    DESetObjectStateBits(relation, DE_STATE_ACTIVE, DE_STATE_ACTIVE);
-    DEProcessMessage(relation, DE_ID_CREATE_LINKS, nullptr);
-    DEScheduleOperate(relation);
-    return relation;
 }
 
 // P, n free points Qi, the segments PQi each carrying a point, and the
@@ -162,14 +120,7 @@ void BM_DragFreePointWithCarriedPoints(benchmark::State& state) {
         carried.push_back(atDistance);
     }
     drainTasks();
-    {
-        g3bench::DragSession moving(drag);
-        long step = 0;
-        for (auto _ : state) {
-            moving.moveAround(step++);
-            drainTasks();
-        }
-    }
+    g3bench::timeDragAround(state, drag);
     int defined = 0;
     for (sDEObject* point : carried) defined += de::isDefined(point);
     state.counters["defined_carried_points"] = defined;
@@ -206,9 +157,115 @@ void BM_DragPointOnCircle(benchmark::State& state) {
     DEDestroyObject(figure);
 }
 
+
+// P in the plane z = 0, n free points Qi of that plane, the lines PQi and
+// both meeting points of each with one fixed circle of the plane, and the
+// conic through P and four fixed points. P stays inside the circle, so
+// every line crosses it twice.
+void BM_DragPointWithLinesAcrossACircle(benchmark::State& state) {
+    const int n = static_cast<int>(state.range(0));
+    Engine engine;
+    sDEObject* figure = DECreateObject(kFigureClass, nullptr, nullptr);
+    sDEObject* drag = nullptr;
+    sDEObject* p = freePoint(figure, 0, 0, 0, &drag);
+    sDEObject* onCircle[3] = {freePoint(figure, 3, 0, 0), freePoint(figure, 0, 3, 0), freePoint(figure, -3, 0, 0)};
+    sDEObject* circle = nullptr;
+    DEScheduleOperate(relationWith(figure, DE_ID_CIRCLE_BY_THREE_POINTS3, nullptr, DE_ID_IN_POINTS, 3, onCircle,
+                                   DE_ID_OUT_CONIC, DE_ID_CONIC3, &circle));
+    sDEObject* five[5] = {p, freePoint(figure, 5, 1, 0), freePoint(figure, -5, 2, 0), freePoint(figure, 1, -6, 0),
+                          freePoint(figure, -2, -5, 0)};
+    sDEObject* conic = nullptr;
+    DEScheduleOperate(relationWith(figure, DE_ID_CONIC_BY_FIVE_COPLANAR_POINTS3, nullptr, DE_ID_IN_POINTS, 5, five,
+                                   DE_ID_OUT_CONIC, DE_ID_CONIC3, &conic));
+    std::vector<sDEObject*> meets;
+    for (int i = 0; i < n; ++i) {
+        const double angle = 2.0 * M_PI * (i + 0.5) / n;
+        sDEObject* ends[2] = {p, freePoint(figure, 10 * std::cos(angle), 10 * std::sin(angle), 0)};
+        sDEObject* line = nullptr;
+        DEScheduleOperate(relationWith(figure, DE_ID_LINE_BY_TWO_POINTS3, nullptr, DE_ID_IN_POINTS, 2, ends,
+                                       DE_ID_OUT_LINE, DE_ID_LINE3, &line));
+        sDEObject* pair[2] = {nullptr, nullptr};
+        relationOn(figure, DE_ID_POINTS_BY_LINE_AND_CONIC3, {{DE_ID_IN_LINE, line}, {DE_ID_IN_CONIC, circle}},
+                   DE_ID_OUT_POINTS, DE_ID_POINT3, pair, 2);
+        meets.insert(meets.end(), pair, pair + 2);
+    }
+    drainTasks();
+    g3bench::timeDragAround(state, drag);
+    int defined = 0;
+    for (sDEObject* m : meets) defined += de::isDefined(m);
+    state.counters["defined_meeting_points"] = defined;
+    state.counters["conic_defined"] = de::isDefined(conic);
+    if (defined != 2 * n || !de::isDefined(conic)) state.SkipWithError("a meeting point or the conic is undefined");
+    DEDestroyObject(figure);
+}
+
+// A flat net of 10,000 unit squares in the plane z = 0, 100 rows of 100,
+// each row's squares glued side by side.
+sDEObject* squareNet(sDEObject* figure) {
+    constexpr int kSide = 100;
+    std::string text = "(";
+    for (int y = 0; y < kSide; ++y)
+        for (int x = 0; x < kSide; ++x)
+            text += (text.size() > 1 ? "," : "") + std::string("F(B(1,1),X(") + std::to_string(x) + "," +
+                    std::to_string(y) + ",0))";
+    for (int y = 0; y < kSide; ++y)
+        for (int x = 0; x + 1 < kSide; ++x) {
+            const int face = y * kSide + x;
+            text += ",L(" + std::to_string(face) + ",1," + std::to_string(face + 1) + ",3,180)";
+        }
+    text += ")";
+    const std::u16string wide(text.begin(), text.end());
+    sDEObject* net = DECreateObject(DE_ID_POLYNET3, figure, nullptr);
+    DEPolynet3Info info{};
+    DEProcessMessage(net, DE_ID_GET_POLYNET3_INFO, &info);
+    const MKFunctionTable* mk = DEGetMathKernelInstance();
+    if (MK(mk, MKParseNet3)(info.net, wide.c_str(), nullptr) < 0 || MK(mk, MKGetNetNFaces)(info.net) != 10000)
+        return nullptr;
+    info.type = 1;
+    DEProcessMessage(net, DE_ID_SET_POLYNET3_INFO, &info);
+    de::setDefined(net, true);
+    return net;
+}
+
+// Placing a vertex (state.range(0) 1) or an edge (2) of the large net by a
+// pick: the pick ray looks down on a corner or an edge's middle, a
+// different one each time; the placed element is then computed.
+void BM_PlaceOnLargeNetByPick(benchmark::State& state) {
+    const bool vertex = state.range(0) == 1;
+    Engine engine;
+    sDEObject* figure = DECreateObject(kFigureClass, nullptr, nullptr);
+    sDEObject* net = squareNet(figure);
+    if (net == nullptr) {
+        state.SkipWithError("the net was not read");
+        DEDestroyObject(figure);
+        return;
+    }
+    sDEObject* output = nullptr;
+    sDEObject* relation = relationOn(figure, vertex ? DE_ID_VERTEX_OF_POLYNET3 : DE_ID_EDGE_OF_POLYNET3,
+                                     {{DE_ID_IN_POLYNET, net}}, vertex ? DE_ID_OUT_POINT : DE_ID_OUT_SUBLINE,
+                                     vertex ? DE_ID_POINT3 : DE_ID_SUBLINE3, &output);
+    drainTasks();
+    DEPickList picks{};
+    picks.hasRay = true;
+    picks.rayOrigin[2] = 10;
+    picks.rayDirection[2] = -1;
+    long step = 0, placed = 0;
+    for (auto _ : state) {
+        // Corners and edge middles spread over the whole net.
+        picks.rayOrigin[0] = 1 + (step * 37) % 98 + (vertex ? 0.05 : 0.5);
+        picks.rayOrigin[1] = 1 + (step * 53) % 98 + 0.05;
+        ++step;
+        placed += DEProcessMessage(relation, DE_ID_SET_POSITION_FROM_PICK_VECTOR, &picks) == 1;
+        DEProcessMessage(relation, DE_ID_OPERATE, nullptr);
+    }
+    if (placed != step || !de::isDefined(output)) state.SkipWithError("a pick placed nothing");
+    DEDestroyObject(figure);
+}
 }  // namespace
 
 BENCHMARK(BM_DragFreePointWithThousandLines)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_DragFreePointWithCarriedPoints)->Arg(100)->Arg(1000)->Arg(10000)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_DragPointOnCircle)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_DragPointWithLinesAcrossACircle)->Arg(100)->Arg(1000)->Arg(10000)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_PlaceOnLargeNetByPick)->ArgName("vertex1_edge2")->Arg(1)->Arg(2)->Unit(benchmark::kMicrosecond);
 BENCHMARK_MAIN();

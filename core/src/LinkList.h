@@ -101,6 +101,25 @@ public:
     }
     size_t count(const LinkInfo& key) const { return find(key) != end() ? 1 : 0; }
 
+    // The first link with the event (end() when none) and in *count how many
+    // links have it. The list is read once after each change and the answer
+    // kept until the next: an object with thousands of observers is asked
+    // for its controlling relation at the operate of each of them.
+    const_iterator firstWithEvent(int event, size_t* count) const {
+        if (indexedEvent_ != event || !indexed_) {
+            indexedFirst_ = size_;
+            indexedCount_ = 0;
+            for (uint32_t i = 0; i < size_; ++i) {
+                if (data_[i].event != event) continue;
+                if (indexedCount_++ == 0) indexedFirst_ = i;
+            }
+            indexedEvent_ = event;
+            indexed_ = true;
+        }
+        *count = indexedCount_;
+        return data_ + indexedFirst_;
+    }
+
     std::pair<const_iterator, bool> insert(const LinkInfo& link) {
         // Links mostly arrive in address order: try the end first.
         if (size_ == 0 || LinkOrder()(data_[size_ - 1], link)) {
@@ -170,6 +189,11 @@ private:
     LinkInfo* data_ = inline_;
     uint32_t size_ = 0;
     uint32_t capacity_ = kInline;
+    // firstWithEvent's answer for indexedEvent_ while indexed_.
+    mutable bool indexed_ = false;
+    mutable int indexedEvent_ = 0;
+    mutable uint32_t indexedFirst_ = 0;
+    mutable uint32_t indexedCount_ = 0;
     LinkInfo inline_[kInline];
 };
 static_assert(std::is_trivially_copyable<LinkInfo>::value, "links are moved as bytes");
@@ -209,6 +233,7 @@ private:
 };
 
 inline void LinkList::willChange() {
+    indexed_ = false;
     for (Walk* w = walks_; w != nullptr; w = w->next_) {
         if (w->list_ != this || w->copied_) continue;
         w->copy_.assign(begin(), end());

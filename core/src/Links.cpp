@@ -115,10 +115,12 @@ bool classKnown(int classId) {
 }
 
 Object* controllingRelation(Object* object, bool redefined) {
-    for (const LinkInfo& link : object->observerLinks) {
-        if (link.event == DE_EVENT_CONTROLLED_OUTPUT &&
-            link.target->hasState(DE_STATE_NO_OPERATE) == redefined)
-            return link.target;
+    size_t left = 0;
+    for (const LinkInfo* link = object->observerLinks.firstWithEvent(DE_EVENT_CONTROLLED_OUTPUT, &left); left > 0;
+         ++link) {
+        if (link->event != DE_EVENT_CONTROLLED_OUTPUT) continue;
+        if (link->target->hasState(DE_STATE_NO_OPERATE) == redefined) return link->target;
+        --left;
     }
     return nullptr;
 }

@@ -11,7 +11,9 @@
 
 // True when the condition fails; DEFailsHere reports nothing and the caller
 // abandons the step. The condition's text names the failed precondition.
-#define G3_FAILS(condition) (DEFailsHere((condition) ? 1 : 0, u"" __FILE__, __LINE__, u"" #condition) != 0)
+// DEFailsHere is called for a failed condition only: the checks sit on every
+// path a drag runs.
+#define G3_FAILS(condition) (!(condition) && DEFailsHere(0, u"" __FILE__, __LINE__, u"" #condition) != 0)
 
 namespace de {
 

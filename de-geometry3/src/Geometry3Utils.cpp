@@ -260,15 +260,18 @@ void moveFreePointTo(sDEObject* relation, const double place[3], const double di
 
 bool movesAlone(sDEObject* relation, sDEObject* point, std::initializer_list<int> attributes) {
     if (!isFreePoint(DEGetControllingRelation(point))) return false;
-    sDEObjectSet* moved = DECreateObjectSet();
-    if (moved == nullptr) return false;
-    DEInsertObjectInSet(moved, point);
-    bool alone = DEExtendSetToOutputs(moved) >= 0;
+    // The entries are computed from the point when it lies among their
+    // inputs, walked back: the same links as the point's dependents walked
+    // forward, and far fewer than a dragged point's dependents.
+    sDEObjectSet* sources = DECreateObjectSet();
+    if (sources == nullptr) return false;
     for (int attribute : attributes) {
         sDEObject* entry = DEGetAttributeElement(relation, attribute, 0);
-        alone = alone && DEIsObjectInSet(moved, entry) != 1 && DEIsObjectInSet(moved, DEDereference(entry)) != 1;
+        for (sDEObject* object : {entry, DEDereference(entry)})
+            if (object != nullptr) DEInsertObjectInSet(sources, object);
     }
-    DEDestroyObjectSet(moved);
+    const bool alone = DEExtendSetToInputs(sources, 1, nullptr) >= 0 && DEIsObjectInSet(sources, point) != 1;
+    DEDestroyObjectSet(sources);
     return alone;
 }
 

@@ -26,6 +26,7 @@
 #include "system-clipboard.h"
 #include "template-selection-dialog.h"
 #include "text-interface.h"
+#include "toolbar-configuration-dialog.h"
 #include "view-palette.h"
 #include "view-selection-dialog.h"
 #include "window.h"
@@ -78,7 +79,7 @@ bool registerClasses() {
         register_system_clipboard,
         register_text_interface,
         register_view_selection_dialog,
-        [] { return registerLater<DE_ID_TOOLBAR_CONFIGURATION_DIALOG>(DE_ID_WINDOW); },
+        register_toolbar_configuration_dialog,
     };
     static_assert(sizeof steps / sizeof steps[0] == 21, "the module's classes");
     for (auto step : steps) {

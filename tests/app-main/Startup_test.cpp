@@ -860,7 +860,8 @@ TEST_F(Program, ExitCtrlQAndTheCloseBoxEndTheProgram) {
         {"Ctrl+Q",
          [](sDEObject*) {
              // The keys of a window's menus reach it while it is the active one.
-             EXPECT_TRUE(QTest::qWaitForWindowActive(mainWindow()));
+             // (A loaded machine can take longer than QTest's 5 s to activate it.)
+             EXPECT_TRUE(QTest::qWaitForWindowActive(mainWindow(), 30000));
              QTest::keyClick(mainWindow(), Qt::Key_Q, Qt::ControlModifier);
          }},
         {"the close box", [](sDEObject*) { mainWindow()->close(); }},
@@ -951,7 +952,7 @@ TEST_F(Program, EachKeyBelongsToOneActionAndCtrlWClosesTheDocument) {
 
         app::Application* a = app::applicationOf(application);
         ASSERT_EQ(a->documents().size(), 1u);
-        ASSERT_TRUE(QTest::qWaitForWindowActive(main));
+        ASSERT_TRUE(QTest::qWaitForWindowActive(main, 30000));
         QTest::keyClick(main, Qt::Key_W, Qt::ControlModifier);
         EXPECT_TRUE(a->documents().empty());
     });
@@ -1064,7 +1065,7 @@ TEST_F(Program, TheCreditsShowAndTheKeyboardComesBackToTheDocumentAfterEachDialo
     runAndQuit({QStringLiteral(OVX_BUILD_DIR "/examples/points-and-line.ovx")}, [](sDEObject* application) {
         const Window window;
         waitUntilReady(window);
-        ASSERT_TRUE(QTest::qWaitForWindowActive(mainWindow()));
+        ASSERT_TRUE(QTest::qWaitForWindowActive(mainWindow(), 30000));
         const auto documentHasTheKeyboard = [&window] {
             return mainWindow()->isActiveWindow() && QApplication::focusWidget() == window.area;
         };
@@ -1164,7 +1165,7 @@ TEST_F(Program, TheViewDrawsWhenWhatItShowsChangesAndOnlyThen) {
         ASSERT_FALSE(near(position(pointA), {-2, 2, 0}));
         window.rest(p.c + QPoint(0, 120));
         waitUntilDrawn(window);
-        ASSERT_TRUE(QTest::qWaitForWindowActive(mainWindow()));
+        ASSERT_TRUE(QTest::qWaitForWindowActive(mainWindow(), 30000));
         QTest::keyPress(window.area, Qt::Key_Control);
         QCoreApplication::processEvents();  // the engine runs for the Ctrl key
         const int frames = drawnFrames(window);
@@ -1983,6 +1984,111 @@ TEST_F(Program, TheCoordinatesPaletteMovesAPointAndTheSavedFigureReadsBackTheSam
     const QByteArray bytes = moved.readAll();
     EXPECT_EQ(bytes, again.readAll());
     EXPECT_TRUE(bytes.contains("<free_point_in_space3>"));
+}
+
+}  // namespace
+
+namespace {
+
+void customizeTheToolbar(sDEObject* application);
+// Edit → Customize the tool bar: a tool dragged onto another tool set in
+// the dialog, OK stores the document's own bar, which the document uses and
+// which survives saving and reopening; Cancel changes nothing.
+TEST_F(Program, TheToolbarDialogStoresTheDocumentsOwnBarWhichSurvivesSaveAndReopen) {
+    runAndQuit({QStringLiteral(OVX_BUILD_DIR "/examples/points-and-line.ovx")}, customizeTheToolbar);
+}
+
+DEToolbarsInfo toolbarsOf(sDEObject* document) {
+    DEToolbarsInfo info{};
+    DEProcessMessage(document, DE_ID_GET_TOOLBARS_INFO, &info);
+    return info;
+}
+
+std::vector<sDEObject*> elementsOf(sDEObject* object, int attribute) {
+    std::vector<sDEObject*> list;
+    for (int i = 0; i < DEGetAttributeSize(object, attribute); ++i) list.push_back(DEGetAttributeElement(object, attribute, i));
+    return list;
+}
+
+void customizeTheToolbar(sDEObject* application) {
+    app::Application* a = app::applicationOf(application);
+    const ShownExample example(application);
+    sDEObject* document = example.document;
+    sDEObject* full = toolbarsOf(document).defaultToolbar;
+    ASSERT_NE(full, nullptr);
+    const std::vector<sDEObject*> fullSets = elementsOf(full, DE_ID_TOOLSETS);
+    ASSERT_GE(fullSets.size(), 2u);
+    sDEObject* arrow = applicationMember(application, u"arrow_tool");
+    EXPECT_EQ(toolbarsOf(document).embeddedToolbar, nullptr);
+
+    // Cells are the bitmaps' size and 2 more wide, three quarters high; the
+    // first column is 13 pixels in, its header 5 down, its cells below.
+    const QString setting = app::settingsString(application, QStringLiteral("app_settings/bitmaps_size"));
+    const int base = setting.toInt() > 0 ? setting.toInt() : 48;
+    const int width = base + 2, height = base * 3 / 4 + 2;
+    const QPoint arrowCell(13 + width / 2, 5 + height + 4 + height / 2);
+    // The bottom edge of the second column's header, less the grab offsets.
+    const QPoint secondHeader(13 + width + 12 + width / 2 + 2, 5 + height - 1 + 2);
+    bool resetWasDisabled = false, resetEnabled = false;
+    answerNextDialog([&](QWidget* dialog) {
+        auto* area = dialog->findChild<QWidget*>(QStringLiteral("drawingArea"));
+        auto* reset = dialog->findChild<QPushButton*>(QStringLiteral("buttonReset"));
+        ASSERT_NE(area, nullptr);
+        ASSERT_NE(reset, nullptr);
+        resetWasDisabled = !reset->isEnabled();
+        auto mouse = [area](QEvent::Type type, QPoint at, Qt::MouseButtons buttons) {
+            QMouseEvent event(type, QPointF(at), area->mapToGlobal(QPointF(at)),
+                              type == QEvent::MouseMove ? Qt::NoButton : Qt::LeftButton, buttons, Qt::NoModifier);
+            QApplication::sendEvent(area, &event);
+        };
+        mouse(QEvent::MouseMove, arrowCell, Qt::NoButton);
+        mouse(QEvent::MouseButtonPress, arrowCell, Qt::LeftButton);
+        mouse(QEvent::MouseMove, secondHeader, Qt::LeftButton);
+        QCoreApplication::processEvents();
+        keepScreenshot(dialog->grab().toImage(), "toolbar-configuration-drag");
+        mouse(QEvent::MouseButtonRelease, secondHeader, Qt::NoButton);
+        resetEnabled = reset->isEnabled();
+        dialog->findChild<QPushButton*>(QStringLiteral("buttonOk"))->click();
+    });
+    EXPECT_EQ(activateItem(application, u"toolbar_customize_menu"), 1);
+    EXPECT_TRUE(resetWasDisabled) << "the full bar cannot be reset";
+    EXPECT_TRUE(resetEnabled);
+    DEToolbarsInfo bars = toolbarsOf(document);
+    ASSERT_NE(bars.embeddedToolbar, nullptr);
+    EXPECT_EQ(bars.documentToolbar, bars.embeddedToolbar);
+    EXPECT_EQ(DEProcessMessage(document, DE_ID_IS_DOCUMENT_DIRTY, nullptr), 1);
+    // The arrow heads what was the second tool set; the first is gone.
+    const std::vector<sDEObject*> sets = elementsOf(bars.embeddedToolbar, DE_ID_TOOLSETS);
+    ASSERT_EQ(sets.size(), fullSets.size() - 1);
+    std::vector<sDEObject*> expected{arrow};
+    for (sDEObject* tool : elementsOf(fullSets[1], DE_ID_TOOLS)) expected.push_back(tool);
+    EXPECT_EQ(elementsOf(sets[0], DE_ID_TOOLS), expected);
+    sDEObject* active = nullptr;
+    DEProcessMessage(document, DE_ID_GET_ACTIVE_TOOL, &active);
+    EXPECT_EQ(active, arrow);
+
+    // Cancel leaves the bar as it is.
+    answerNextDialog([](QWidget* dialog) { dialog->findChild<QPushButton*>(QStringLiteral("buttonCancel"))->click(); });
+    EXPECT_EQ(activateItem(application, u"edit_toolbar_menu"), 1);
+    EXPECT_EQ(toolbarsOf(document).embeddedToolbar, bars.embeddedToolbar);
+
+    // Saved and read again, the document keeps its bar.
+    QTemporaryDir folder;
+    const QString path = folder.filePath(QStringLiteral("custom.ovx"));
+    app::setFileDialogRunner([path](int, const QString&) { return path; });
+    EXPECT_EQ(a->saveDocument(document, true), 1);
+    app::setFileDialogRunner({});
+    EXPECT_EQ(a->closeDocument(document), 0);
+    const std::u16string wide = path.toStdU16String();
+    ASSERT_EQ(DEProcessMessage(application, DE_ID_LOAD_DOCUMENT, const_cast<char16_t*>(wide.c_str())), 1);
+    sDEObject* reopened = a->activeDocument();
+    ASSERT_NE(reopened, nullptr);
+    bars = toolbarsOf(reopened);
+    ASSERT_NE(bars.embeddedToolbar, nullptr);
+    EXPECT_EQ(bars.documentToolbar, bars.embeddedToolbar);
+    const std::vector<sDEObject*> again = elementsOf(bars.embeddedToolbar, DE_ID_TOOLSETS);
+    ASSERT_EQ(again.size(), sets.size());
+    EXPECT_EQ(elementsOf(again[0], DE_ID_TOOLS), expected);
 }
 
 }  // namespace

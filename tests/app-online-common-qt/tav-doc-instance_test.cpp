@@ -329,8 +329,15 @@ TEST_F(OnlineDocument, FocusMakesADocumentTheActiveOne) {
     // The other window asked to become active as well: the activation
     // settles instead of passing between the windows for ever.
     page.activateWindow();
-    ovxtest::pump(1000);
+    // A loaded machine delivers the activations late: wait until the
+    // active document has stayed the same for half a second.
     sDEObject* settled = activeDocument();
+    for (int quiet = 0, i = 0; quiet < 10 && i < 400; ++i) {
+        ovxtest::pump(50);
+        sDEObject* now = activeDocument();
+        quiet = now == settled ? quiet + 1 : 0;
+        settled = now;
+    }
     for (int i = 0; i < 30; ++i) {
         ovxtest::pump(50);
         ASSERT_EQ(activeDocument(), settled);

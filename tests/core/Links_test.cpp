@@ -323,6 +323,50 @@ TEST_F(LinksTest, ARelationMayDestroyItselfWhileDeclaringItsLinks) {
     EXPECT_TRUE(de::fromHandle(out)->observerLinks.empty());
 }
 
+TEST_F(LinksTest, TheControllingRelationIsFoundAmongManyObserversAsTheLinksChange) {
+    sDEObject* owner = make();
+    sDEObject* y = make(kThing, owner);
+    // Observers made before and after the controlling relation, so that its
+    // link lies amid theirs.
+    auto observe = [&](int count) {
+        for (int i = 0; i < count; ++i) DESetAttribute(make(kRelation, owner), kIn, 1, &y);
+        DEProcessTasks(0);
+    };
+    auto controlling = [&]() {
+        sDEObject* r = make(kRelation, owner);
+        DESetAttribute(r, kOut, 1, &y);
+        DEProcessTasks(0);
+        return r;
+    };
+    observe(150);
+    sDEObject* r = controlling();
+    observe(150);
+    EXPECT_EQ(DEGetControllingRelation(y), r);
+    EXPECT_EQ(DEGetRedefinedControllingRelation(y), nullptr);
+    observe(10);  // the links changed since the last answer
+    EXPECT_EQ(DEGetControllingRelation(y), r);
+
+    // A second relation writing y: redefining the first lets the second control.
+    sDEObject* second = controlling();
+    DESetObjectStateBits(r, DE_STATE_NO_OPERATE, DE_STATE_NO_OPERATE);
+    EXPECT_EQ(DEGetControllingRelation(y), second);
+    EXPECT_EQ(DEGetRedefinedControllingRelation(y), r);
+    DESetObjectStateBits(r, DE_STATE_NO_OPERATE, 0);
+    DESetObjectStateBits(second, DE_STATE_NO_OPERATE, DE_STATE_NO_OPERATE);
+    EXPECT_EQ(DEGetControllingRelation(y), r);
+    EXPECT_EQ(DEGetRedefinedControllingRelation(y), second);
+
+    // Outputs dropped: no controlling relation is left.
+    DESetAttribute(second, kOut, 0, nullptr);
+    DEProcessTasks(0);
+    EXPECT_EQ(DEGetRedefinedControllingRelation(y), nullptr);
+    EXPECT_EQ(DEGetControllingRelation(y), r);
+    DESetAttribute(r, kOut, 0, nullptr);
+    DEProcessTasks(0);
+    EXPECT_EQ(DEGetControllingRelation(y), nullptr);
+    EXPECT_EQ(de::fromHandle(y)->observerLinks.size(), 310u);
+}
+
 TEST_F(LinksTest, RelationsDeclareTheirLinksFromTheirAttributes) {
     sDEObject* owner = make();
     sDEObject* a = make(kThing, owner);

@@ -5,6 +5,7 @@
 #include <ovxbase/DELabels.h>
 #include <ovxinterface/DEPicking.h>
 
+#include <algorithm>
 #include <cmath>
 
 #include "ConstructionPicks.h"
@@ -13,6 +14,7 @@
 namespace {
 
 using g3test::ConstructionPicksTest;
+using g3test::near;
 
 constexpr double kPi = 3.14159265358979323846;
 constexpr int kFolding = DE_ID_POLYNET_FREE_FOLDING_FROM_POLYNET3;
@@ -79,9 +81,8 @@ protected:
         return factor;
     }
 
-    // The pick list of a ray at a hinge of the folded net: the middle of an
-    // edge the kernel picks as a hinge, seen along a coordinate axis.
-    bool hingeRay(sDEObject* folded, DEPickInfo& entry, DEPickList& list) {
+    // A pick list whose one entry is the folded net, with a ray to be set.
+    static void pickListOn(sDEObject* folded, DEPickInfo& entry, DEPickList& list) {
         entry = DEPickInfo{};
         entry.kind = 17;
         entry.object = folded;
@@ -89,6 +90,12 @@ protected:
         list.count = list.capacity = 1;
         list.items = &entry;
         list.hasRay = true;
+    }
+
+    // The pick list of a ray at a hinge of the folded net: the middle of an
+    // edge the kernel picks as a hinge, seen along a coordinate axis.
+    bool hingeRay(sDEObject* folded, DEPickInfo& entry, DEPickList& list) {
+        pickListOn(folded, entry, list);
         DEPolynet3Info info{};
         DEProcessMessage(folded, DE_ID_GET_POLYNET3_INFO, &info);
         sMKPoint3* a = MK(mk, MKCreatePoint3)();
@@ -260,4 +267,195 @@ TEST_F(FoldingTest, AStateThatDoesNotFitTheSourceIsRebuiltWithItsFirstFactor) {
     EXPECT_TRUE(de::isDefined(created[1]));
 }
 
+// A folded box on free corners A (0, 0, 0) and B (2, 4, 6): the box's own
+// manipulator may take drags of its fixed face's corners.
+class FoldingGrabTest : public FoldingTest {
+protected:
+    void SetUp() override {
+        FoldingTest::SetUp();
+        a = freePoint(0, 0, 0);
+        b = freePoint(2, 4, 6);
+        sDEObject* box = build(DE_ID_BOX_BY_TWO_POINTS3, {a, b});
+        ASSERT_NE(box, nullptr);
+        ASSERT_EQ(offer(kFolding, {box}), 2);
+        relation = created[0];
+        folded = created[1];
+        DEPolynet3Info info{};
+        ASSERT_GE(DEProcessMessage(folded, DE_ID_GET_POLYNET3_INFO, &info), 1);
+        net = info.net;
+        fixed = MK(mk, MKGetNetReferenceFace3)(net);
+        ASSERT_GE(fixed, 0);
+    }
+
+    // The corners of a face of the folded net, in order.
+    std::vector<std::vector<double>> faceCorners(int face) {
+        std::vector<std::vector<double>> corners;
+        sDEObject* start = point(0, 0, 0);
+        sDEObject* end = point(0, 0, 0);
+        for (int e = 0; MK(mk, MKGetNetEdgeVertices3)(net, face, e, de::getPointHandle(start),
+                                                      de::getPointHandle(end)) >= 1;
+             ++e)
+            corners.push_back(affine(start));
+        return corners;
+    }
+    static std::vector<double> mean(const std::vector<std::vector<double>>& points) {
+        std::vector<double> m(3, 0.0);
+        for (const auto& p : points)
+            for (int i = 0; i < 3; ++i) m[i] += p[i] / points.size();
+        return m;
+    }
+    static std::vector<double> towards(const std::vector<double>& from, const std::vector<double>& to, double by) {
+        double d[3], length = 0;
+        for (int i = 0; i < 3; ++i) {
+            d[i] = to[i] - from[i];
+            length += d[i] * d[i];
+        }
+        std::vector<double> out(3);
+        for (int i = 0; i < 3; ++i) out[i] = from[i] + by * d[i] / std::sqrt(length);
+        return out;
+    }
+    // A pick of the folded net by a ray that comes from outside the box
+    // straight onto the place on a face.
+    void rayOnto(int face, const std::vector<double>& place) {
+        const std::vector<double> centre = solidCentre();
+        const std::vector<double> outside = towards(centre, mean(faceCorners(face)), 1);
+        pickListOn(folded, entry, list);
+        for (int i = 0; i < 3; ++i) {
+            const double out = outside[i] - centre[i];
+            list.rayOrigin[i] = place[i] + 10 * out;
+            list.rayDirection[i] = -out;
+        }
+    }
+    std::vector<double> solidCentre() {
+        std::vector<std::vector<double>> all;
+        for (int f = 0; f < MK(mk, MKGetNetNFaces)(net); ++f)
+            for (const auto& p : faceCorners(f)) all.push_back(p);
+        return mean(all);
+    }
+
+    sDEObject *a = nullptr, *b = nullptr, *relation = nullptr, *folded = nullptr;
+    sMKNet3* net = nullptr;
+    int fixed = -1;
+    DEPickInfo entry{};
+    DEPickList list{};
+};
+
+TEST_F(FoldingGrabTest, TheFixedFaceGrabbedNearAHingeIsRefusedItsNeighbourFolds) {
+    // Just inside the fixed face, beside the middle of its first edge: a hinge.
+    const std::vector<std::vector<double>> corners = faceCorners(fixed);
+    const std::vector<double> middle = mean({corners[0], corners[1]});
+    rayOnto(fixed, towards(middle, mean(corners), 0.1));
+    de::FoldingHinge hinge{};
+    ASSERT_EQ(de::pickFoldingHinge(&list, hinge), folded);
+    ASSERT_EQ(hinge.edge.face, fixed);
+    const int neighbour = hinge.edge.partnerFace;
+    ASSERT_NE(neighbour, fixed);
+    const DEPickList onFixed = list;
+    // The same hinge from the neighbouring face, the face it turns.
+    const std::vector<std::vector<double>> other = faceCorners(neighbour);
+    const std::vector<double> otherMiddle =
+        mean({other[hinge.edge.partnerEdge], other[(hinge.edge.partnerEdge + 1) % other.size()]});
+    rayOnto(neighbour, towards(otherMiddle, mean(other), 0.1));
+    const DEPickList onNeighbour = list;
+
+    const std::string start = state(relation);
+    struct Case {
+        const char* name;
+        const DEPickList* grab;
+        int answer;
+    } cases[] = {{"fixed face", &onFixed, 0}, {"neighbour", &onNeighbour, 1}};
+    for (const Case& c : cases) {
+        DEPickList grab = *c.grab;
+        void* data = nullptr;
+        EXPECT_EQ(manipulate(relation, DE_EVENT_DRAG_START, 0, &grab, &data), c.answer) << c.name;
+        EXPECT_EQ(data != nullptr, c.answer == 1) << c.name;
+        if (data == nullptr) continue;
+        // Dragged beyond the fixed face: every hinge turns.
+        DEPickList away = grab;
+        const std::vector<double> below = towards(solidCentre(), mean(corners), 2);
+        const std::vector<double> centre = solidCentre();
+        for (int i = 0; i < 3; ++i) away.rayOrigin[i] += below[i] - centre[i];
+        EXPECT_EQ(manipulate(relation, DE_EVENT_DRAG_MOVE, 0, &away, &data), 1) << c.name;
+        EXPECT_EQ(manipulate(relation, DE_EVENT_DRAG_END, 0, &away, &data), 1) << c.name;
+        EXPECT_EQ(data, nullptr);
+        EXPECT_NE(state(relation), start) << c.name;
+    }
+    EXPECT_TRUE(near(affine(a), {0, 0, 0}));
+    EXPECT_TRUE(near(affine(b), {2, 4, 6}));
+}
+
+TEST_F(FoldingGrabTest, ACornerOfTheFixedFaceHandsTheDragToTheBoxUnlessShiftIsHeld) {
+    // The fixed face is the bottom one: a ray from below moved sideways
+    // moves a grabbed corner as much.
+    for (const auto& p : faceCorners(fixed)) ASSERT_NEAR(p[2], 0, 1e-12);
+    // The face farthest from it: the top, not glued to the fixed face.
+    int top = -1;
+    double farthest = 0;
+    for (int f = 0; f < MK(mk, MKGetNetNFaces)(net); ++f) {
+        const std::vector<double> c = mean(faceCorners(f)), m = mean(faceCorners(fixed));
+        const double d = std::hypot(c[0] - m[0], c[1] - m[1], c[2] - m[2]);
+        if (d > farthest) farthest = d, top = f;
+    }
+    ASSERT_GE(top, 0);
+    // Hinge factors of the state (its first item places the fixed face).
+    auto hinges = [&] {
+        const std::string all = state(relation);
+        return all.substr(std::min(all.size(), all.find("L(")));
+    };
+    struct Case {
+        const char* name;
+        int face;
+        int moveFlags;
+        bool boxMoves;
+    } cases[] = {
+        {"with Shift", fixed, DE_EVENT_FLAG_SHIFT, false},
+        {"corner of another face", top, 0, false},
+        {"corner of the fixed face", fixed, 0, true},
+    };
+    for (const Case& c : cases) {
+        const std::vector<double> beforeA = affine(a), beforeB = affine(b);
+        const std::string factors = hinges();
+        const std::vector<double> corner = faceCorners(c.face)[0];
+        if (c.face == fixed) {
+            pickListOn(folded, entry, list);
+            list.rayOrigin[0] = corner[0];
+            list.rayOrigin[1] = corner[1];
+            list.rayOrigin[2] = -20;
+            list.rayDirection[2] = 1;
+        } else {
+            rayOnto(c.face, towards(corner, mean(faceCorners(c.face)), 0.02));
+        }
+        void* data = nullptr;
+        const int started = manipulate(relation, DE_EVENT_DRAG_START, 0, &list, &data);
+        if (c.boxMoves) {
+            ASSERT_EQ(started, 1) << c.name;
+        }
+        // Sideways by (1, 1); with Shift, across the vertical through the
+        // corner at z = -1, where the box alone would take its corner.
+        DEPickList moved = list;
+        moved.rayOrigin[0] += 1;
+        moved.rayOrigin[1] += 1;
+        if (c.moveFlags & DE_EVENT_FLAG_SHIFT) {
+            const double across[3] = {corner[0], corner[1] - 10, -1}, along[3] = {0, 1, 0};
+            std::copy(across, across + 3, moved.rayOrigin);
+            std::copy(along, along + 3, moved.rayDirection);
+        }
+        if (started == 1) {
+            manipulate(relation, DE_EVENT_DRAG_MOVE, c.moveFlags, &moved, &data);
+            EXPECT_EQ(manipulate(relation, DE_EVENT_DRAG_END, 0, &moved, &data), 1) << c.name;
+        }
+        EXPECT_EQ(data, nullptr) << c.name;
+        const bool boxMoved = !near(affine(a), beforeA) || !near(affine(b), beforeB);
+        EXPECT_EQ(boxMoved, c.boxMoves) << c.name;
+        if (!c.boxMoves) continue;
+        // The box's corner went with the pointer, the folding followed the
+        // box and its hinges kept their factors.
+        EXPECT_TRUE(de::isDefined(folded));
+        int there = 0;
+        for (const auto& p : faceCorners(fixed))
+            there += static_cast<bool>(near(p, {corner[0] + 1, corner[1] + 1, 0}));
+        EXPECT_EQ(there, 1) << c.name;
+        EXPECT_EQ(hinges(), factors);
+    }
+}
 }  // namespace
