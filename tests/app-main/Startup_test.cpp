@@ -25,6 +25,7 @@
 #include <QFontDatabase>
 #include <QFontDialog>
 #include <QLabel>
+#include <QLineEdit>
 #include <QPushButton>
 #include <QSlider>
 #include <QToolButton>
@@ -2101,6 +2102,71 @@ void stillFrenchAfterARestart(sDEObject* application) {
 TEST_F(Program, FrenchChosenInThePreferencesRelabelsTheProgramAndStaysAfterARestart) {
     runAndQuit({QStringLiteral(OVX_BUILD_DIR "/examples/points-and-line.ovx")}, chooseFrenchInThePreferences);
     runAndQuit({QStringLiteral(OVX_BUILD_DIR "/examples/points-and-line.ovx")}, stillFrenchAfterARestart);
+}
+
+// The coordinates palette from the View menu on the example: the clicked
+// free point's coordinates show in its fields; formulas typed there and
+// Return move the point in one undo step, a place the document refuses
+// leaves it, undo puts it back; saved after the move, read back and saved
+// again, the figure gives the same bytes.
+TEST_F(Program, TheCoordinatesPaletteMovesAPointAndTheSavedFigureReadsBackTheSame) {
+    QTemporaryDir dir;
+    const QString first = dir.filePath(QStringLiteral("moved.ovx")), second = dir.filePath(QStringLiteral("again.ovx"));
+    inChild([&] {
+        QStringList names{first, second};
+        app::setFileDialogRunner([&names](int mode, const QString&) {
+            return mode == 2 && !names.isEmpty() ? names.takeFirst() : QString();
+        });
+        return run({QStringLiteral(OVX_BUILD_DIR "/examples/points-and-line.ovx")}, [&](sDEObject* application) {
+            app::Application* a = app::applicationOf(application);
+            const ShownExample example(application);
+            sDEObject* document = example.document;
+            example.window.mouse(QEvent::MouseButtonPress, example.points.c, Qt::LeftButton, Qt::LeftButton);
+            example.window.mouse(QEvent::MouseButtonRelease, example.points.c, Qt::LeftButton, Qt::NoButton);
+            ASSERT_EQ(selectionOf(document).size(), 1u);
+            sDEObject* point = selectionOf(document)[0];
+            const std::array<double, 3> before = position(point);
+            ASSERT_EQ(activateItem(application, u"view_coordinates_palette_menu"), 1);
+            QLineEdit* fields[3] = {paletteWidget<QLineEdit>("CoordinatesPaletteDock", "coordinatesEditX"),
+                                    paletteWidget<QLineEdit>("CoordinatesPaletteDock", "coordinatesEditY"),
+                                    paletteWidget<QLineEdit>("CoordinatesPaletteDock", "coordinatesEditZ")};
+            auto* commit = paletteWidget<QPushButton>("CoordinatesPaletteDock", "coordinatesButtonCommit");
+            for (QLineEdit* field : fields) ASSERT_NE(field, nullptr);
+            ASSERT_NE(commit, nullptr);
+            for (int i = 0; i < 3; ++i) EXPECT_DOUBLE_EQ(fields[i]->text().toDouble(), before[static_cast<std::size_t>(i)]);
+            EXPECT_TRUE(commit->isEnabled());
+            // A place beyond the figure's bounds is refused.
+            const int steps = undoSteps(document);
+            fields[2]->setText(QStringLiteral("1e9"));
+            EXPECT_FALSE(commit->isEnabled());
+            QTest::keyClick(fields[2], Qt::Key_Return);
+            EXPECT_EQ(position(point), before);
+            EXPECT_EQ(undoSteps(document), steps);
+            fields[0]->setText(QStringLiteral("1/3"));
+            fields[1]->setText(QStringLiteral("0.1"));
+            fields[2]->setText(QStringLiteral("2*5"));
+            QTest::keyClick(fields[2], Qt::Key_Return);
+            EXPECT_TRUE(near(position(point), {1.0 / 3, 0.1, 10}));
+            EXPECT_EQ(undoSteps(document), steps + 1);
+            undo(application);
+            EXPECT_TRUE(near(position(point), before));
+            activateItem(application, u"edit_redo_menu");
+            ASSERT_TRUE(near(position(point), {1.0 / 3, 0.1, 10}));
+            EXPECT_EQ(a->saveDocument(document, true), 1);
+            EXPECT_EQ(a->closeDocument(a->activeDocument()), 0);
+            const std::u16string path = first.toStdU16String();
+            EXPECT_EQ(DEProcessMessage(application, DE_ID_LOAD_DOCUMENT, const_cast<char16_t*>(path.c_str())), 1);
+            ASSERT_NE(a->activeDocument(), nullptr);
+            EXPECT_EQ(a->saveDocument(a->activeDocument(), true), 1);
+            quit(application);
+        });
+    }, 0);
+    QFile moved(first), again(second);
+    ASSERT_TRUE(moved.open(QIODevice::ReadOnly));
+    ASSERT_TRUE(again.open(QIODevice::ReadOnly));
+    const QByteArray bytes = moved.readAll();
+    EXPECT_EQ(bytes, again.readAll());
+    EXPECT_TRUE(bytes.contains("<free_point_in_space3>"));
 }
 
 }  // namespace

@@ -16,6 +16,7 @@
 #include <vector>
 
 #include "Document.h"
+#include "ExpressionPaletteStandIn.h"
 #include "FakeTextKit.h"
 #include "FigureBuilders.h"
 #include "InterfaceFixture.h"
@@ -30,44 +31,11 @@ constexpr int kDragDataClass = 9503;
 constexpr int kPickObjectItself = 1;
 constexpr int kPickLabel = 20;
 
-// What the tool last told the palette, field by field.
-struct PaletteRecord {
-    int updates = 0;
-    int shows = 0;
-    int hides = 0;
-    std::u16string text;
-    std::u16string result;
-    int cursor = 0;
-    bool valid = false;
-    bool editing = false;
-};
-
-PaletteRecord& paletteRecord() {
-    static PaletteRecord record;
-    return record;
-}
-
-sDEObject*& palette() {
-    static sDEObject* object = nullptr;
-    return object;
-}
-
-int paletteProc(sDEObject* object, int message, void* argument) {
-    PaletteRecord& r = paletteRecord();
-    if (message == DE_ID_UPDATE_EXPRESSION_WINDOW_STATE) {
-        auto* info = static_cast<const DEUpdateExpressionWindowStateInfo*>(argument);
-        ++r.updates;
-        if (info->flags & DE_EXPRESSION_STATE_TEXT) r.text = info->text;
-        if (info->flags & DE_EXPRESSION_STATE_RESULT) r.result = info->result;
-        if (info->flags & DE_EXPRESSION_STATE_CURSOR) r.cursor = info->cursor;
-        if (info->flags & DE_EXPRESSION_STATE_VALID) r.valid = info->valid;
-        if (info->flags & DE_EXPRESSION_STATE_EDITING) r.editing = info->editing;
-        return 1;
-    }
-    if (message == DE_ID_SHOW_WINDOW) ++r.shows;
-    if (message == DE_ID_HIDE_WINDOW) ++r.hides;
-    return object_proc(object, message, argument);
-}
+using iftest::holderProc;
+using iftest::palette;
+using iftest::paletteProc;
+using iftest::paletteRecord;
+using iftest::PaletteRecord;
 
 // Data dragged over a view: the object-id format's text.
 const char*& dragText() {
@@ -85,15 +53,6 @@ int dragDataProc(sDEObject* object, int message, void* argument) {
     return object_proc(object, message, argument);
 }
 
-// The tool's owner answers get_expression_window as the application does.
-int holderProc(sDEObject* object, int message, void* argument) {
-    if (message == DE_ID_GET_EXPRESSION_WINDOW) {
-        static_cast<DEObjectResultInfo*>(argument)->object = palette();
-        return 1;
-    }
-    if (message == DE_ID_QUERY_ACCEPT_MEMBER) return 1;
-    return object_proc(object, message, argument);
-}
 
 class ExpressionToolTest : public iftest::InterfaceTest {
 protected:
