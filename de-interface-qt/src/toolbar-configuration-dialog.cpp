@@ -95,19 +95,11 @@ ToolbarConfigurationDialogUI::ToolbarConfigurationDialogUI(QWidget* parent, cons
     buttonRestore->setAutoDefault(false);
     layoutDialogButtons->addWidget(buttonRestore);
     layoutDialogButtons->addStretch();
-    buttonOk = dialogButton(this, "buttonOk");
-    buttonOk->setDefault(true);
-    buttonOk->setAutoDefault(true);
-    layoutDialogButtons->addWidget(buttonOk);
-    buttonCancel = dialogButton(this, "buttonCancel");
-    buttonCancel->setAutoDefault(true);
-    layoutDialogButtons->addWidget(buttonCancel);
+    addOkCancelButtons(this, layoutDialogButtons, &buttonOk, &buttonCancel);
     ToolbarConfigurationDialogUILayout->addLayout(layoutDialogButtons);
 
     ToolbarConfigurationDialogUI::languageChange();
     resize(QSize(600, 500).expandedTo(minimumSizeHint()));
-    connect(buttonOk, &QPushButton::clicked, this, &QDialog::accept);
-    connect(buttonCancel, &QPushButton::clicked, this, &QDialog::reject);
     buttonOk->setFocus();
 }
 
