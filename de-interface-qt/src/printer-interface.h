@@ -13,6 +13,7 @@
 #include <QList>
 #include <QPointer>
 #include <QString>
+#include <QWidget>
 #include <functional>
 
 #include "QtUtils.h"
