@@ -22,6 +22,7 @@
 #include <set>
 
 #include "QtUtils.h"
+#include "list-lines-reader.h"
 #include "text-editor.h"
 #include "text-interface.h"
 
@@ -114,15 +115,10 @@ TextDocument::TextDocument(sDEObject* context, QObject* parent) : QTextDocument(
 
 QVariant TextDocument::loadResource(int type, const QUrl& name) { return loadTextResource(context_, type, name); }
 
-namespace {
-
-// The paragraph a list line (rxmli) opens with.
 QString listLineTag(int listIndent) {
     return QStringLiteral("<p style=\"margin-top:0px; margin-bottom:0px; margin-left:%1px; text-indent:-%1px\">")
         .arg(listIndent);
 }
-
-}  // namespace
 
 QString displayMarkupToHtml(const QString& markup, int listIndent) {
     // Fonts by element attributes, not by style declarations: Qt parses every
@@ -251,15 +247,34 @@ bool readsWithoutStyleSheet(const QString& html, int listIndent) {
 }
 
 void readDisplayHtml(QTextDocument* document, const QString& html, const QString& css, int listIndent) {
-    const bool plain = readsWithoutStyleSheet(html, listIndent);
+    // Only list lines (the history): they read the same without the sheet.
+    ListLinesReader lines(listIndent);
+    const bool direct = lines.parse(html);
+    const bool plain = direct || readsWithoutStyleSheet(html, listIndent);
     const QString sheet = plain ? QString() : css;
     // Setting a style sheet parses it: only a changed one is set.
     if (document->defaultStyleSheet() != sheet) document->setDefaultStyleSheet(sheet);
-    setHtmlWithAnchorRuns(document, html, plain);
+    if (direct)
+        lines.build(document);
+    else
+        setHtmlWithAnchorRuns(document, html, plain);
 }
 
 // The anchor's name as text, beside Qt's list of names.
 constexpr int kAnchorRunProperty = QTextFormat::UserProperty + 1;
+
+void nameAnchor(QTextCharFormat* format, const QString& name) {
+    format->setAnchor(true);
+    format->setAnchorNames(QStringList(name));
+    format->setProperty(kAnchorRunProperty, name);
+}
+
+void undecorateAnchor(QTextCharFormat* format) {
+    format->setFontUnderline(false);
+    format->setProperty(QTextFormat::FontUnderline, false);
+    format->setFontOverline(false);
+    format->setFontStrikeOut(false);
+}
 
 namespace {
 
@@ -267,15 +282,6 @@ namespace {
 // prefix: Qt gives a title to every character of its element, a name to the
 // first character only.
 const QString kAnchorTitle = QStringLiteral("ovx-anchor-run:");
-
-// The anchor's format: named, and with the name as a text property, which
-// gives every anchor's format its own hash (Qt files formats that differ only
-// in their anchor names under one hash).
-void nameAnchor(QTextCharFormat* format, const QString& name) {
-    format->setAnchor(true);
-    format->setAnchorNames(QStringList(name));
-    format->setProperty(kAnchorRunProperty, name);
-}
 
 }  // namespace
 
@@ -309,12 +315,7 @@ void setHtmlWithAnchorRuns(QTextDocument* document, const QString& html, bool un
                 continue;
             }
             if (!name.isEmpty()) nameAnchor(&format, name);
-            if (undecorateAnchors) {
-                format.setFontUnderline(false);
-                format.setProperty(QTextFormat::FontUnderline, false);
-                format.setFontOverline(false);
-                format.setFontStrikeOut(false);
-            }
+            if (undecorateAnchors) undecorateAnchor(&format);
             runs.append({fragment.position(), fragment.position() + fragment.length(), format});
         }
     }

@@ -14,6 +14,7 @@
 #include <QPoint>
 #include <QRect>
 #include <QString>
+#include <QTextCharFormat>
 #include <QTextDocument>
 #include <memory>
 #include <vector>
@@ -46,6 +47,18 @@ QVariant loadTextResource(sDEObject* context, int type, const QUrl& name);
 // The display markup rewritten into the HTML that Qt's text document reads.
 QString displayMarkupToHtml(const QString& markup, int listIndent);
 
+// The paragraph that a list line (rxmli) of that indent opens with.
+QString listLineTag(int listIndent);
+
+// An anchor's format: named, and with the name as a text property, which
+// gives every anchor's format its own hash (Qt files formats that differ only
+// in their anchor names under one hash).
+void nameAnchor(QTextCharFormat* format, const QString& name);
+
+// Clears an anchor's underline, overline and strike-out, as the style
+// sheet's anchor rule does.
+void undecorateAnchor(QTextCharFormat* format);
+
 // Sets the document from that HTML, every character of each named anchor
 // with the anchor's name (Qt names only the first), reading the HTML once.
 // undecorateAnchors clears the anchors' underline, overline and strike-out,
@@ -61,7 +74,9 @@ void setHtmlWithAnchorRuns(QTextDocument* document, const QString& html, bool un
 bool readsWithoutStyleSheet(const QString& html, int listIndent);
 
 // Sets the document from that HTML as setHtmlWithAnchorRuns does under the
-// style sheet css, without the style sheet where the text reads the same.
+// style sheet css, without the style sheet where the text reads the same,
+// and a text of list lines alone without Qt's HTML reading at all
+// (ListLinesReader).
 void readDisplayHtml(QTextDocument* document, const QString& html, const QString& css, int listIndent);
 
 // Gives every character of each named anchor of the document (set from that

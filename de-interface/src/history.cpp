@@ -19,6 +19,7 @@
 #include <map>
 #include <set>
 #include <string>
+#include <unordered_map>
 #include <vector>
 
 #include "InterfaceClasses.h"
@@ -421,7 +422,7 @@ private:
             if (interned != nullptr) type = interned;
         } else if (number > 0) {
             std::u16string base;
-            appendStringValue(object, (u"auto_label_" + kindOf(object) + u"_string").c_str(), base);
+            appendKeyValue(object, u"auto_label_" + kindOf(object) + u"_string", base);
             name = base + u"<rxmind>" + intText(number) + u"</rxmind>";
             while (names_.count(name) > 0) name += u"_";
             name = u"<i>" + name + u"</i>";
@@ -433,9 +434,26 @@ private:
         if (!german_ && role != nullptr && !role->empty()) key += *role + u"_";
         key += type + u"_string";
         std::u16string text;
-        if (!appendStringValue(object, key.c_str(), text)) return u"(?)";
+        if (!appendKeyValue(object, key, text)) return u"(?)";
         if (!name.empty()) text += u" " + name;
         return text;
+    }
+
+    // The string of a language table's key, found from the object up its
+    // owners. Every entry asks for the same few keys: their indexes are
+    // looked up once per update.
+    bool appendKeyValue(sDEObject* object, const std::u16string& key, std::u16string& out) {
+        auto found = keyIndexes_.find(key);
+        int id = 0;
+        if (found != keyIndexes_.end()) {
+            id = found->second;
+        } else {
+            id = DEGetStringIndex(key.c_str(), 0);
+            if (id > 0) keyIndexes_.emplace(key, id);
+        }
+        if (id <= 0) return false;
+        sDEObject* member = DEGetMemberByID(object, id);
+        return member != nullptr && appendStringValue(member, out);
     }
 
     // A run of text decorated as the object is: its colour, its highlight,
@@ -530,6 +548,7 @@ private:
     std::map<sDEObject*, int> numbers_;
     std::map<std::u16string, int> kindCounts_;
     std::set<std::u16string> names_;
+    std::unordered_map<std::u16string, int> keyIndexes_;
     // Listed constructions whose inputs the synthetic filter left out.
     std::set<sDEObject*> reduced_;
 };

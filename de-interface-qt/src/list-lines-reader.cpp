@@ -1,0 +1,334 @@
+// Reading list lines straight into a text document.
+#include "list-lines-reader.h"
+
+#include <QColor>
+#include <QFont>
+#include <QStringList>
+#include <QTextBlockFormat>
+#include <QTextCursor>
+#include <utility>
+
+#include "text-layout.h"
+
+namespace deqt {
+
+namespace {
+
+bool isLowerName(QStringView name) {
+    if (name.isEmpty()) return false;
+    for (QChar c : name)
+        if (c < QLatin1Char('a') || c > QLatin1Char('z')) return false;
+    return true;
+}
+
+int hexDigit(QChar c) {
+    if (c >= QLatin1Char('0') && c <= QLatin1Char('9')) return c.unicode() - u'0';
+    if (c >= QLatin1Char('a') && c <= QLatin1Char('f')) return c.unicode() - u'a' + 10;
+    if (c >= QLatin1Char('A') && c <= QLatin1Char('F')) return c.unicode() - u'A' + 10;
+    return -1;
+}
+
+// A character Qt reads as itself wherever it stands: no whitespace but the
+// plain space (collapsed by the caller), no control character.
+bool isPlainCharacter(QChar c) { return c.unicode() >= 0x20 && (c == QLatin1Char(' ') || !c.isSpace()); }
+
+// The character of a reference "&...;" at the start of text, with its
+// length; false for a reference Qt might read otherwise.
+bool characterReference(QStringView text, QChar* character, qsizetype* length) {
+    const qsizetype end = text.indexOf(QLatin1Char(';'));
+    if (end < 2 || end > 10) return false;
+    const QStringView body = text.mid(1, end - 1);
+    char16_t code = 0;
+    if (body == QLatin1String("amp")) {
+        code = u'&';
+    } else if (body == QLatin1String("lt")) {
+        code = u'<';
+    } else if (body == QLatin1String("gt")) {
+        code = u'>';
+    } else if (body == QLatin1String("quot")) {
+        code = u'"';
+    } else if (body[0] == QLatin1Char('#')) {
+        const bool hex = body.size() > 1 && (body[1] == QLatin1Char('x') || body[1] == QLatin1Char('X'));
+        const QStringView digits = body.mid(hex ? 2 : 1);
+        if (digits.isEmpty()) return false;
+        unsigned value = 0;
+        for (QChar c : digits) {
+            const int digit = hex ? hexDigit(c) : (c >= QLatin1Char('0') && c <= QLatin1Char('9') ? c.unicode() - u'0' : -1);
+            if (digit < 0) return false;
+            value = value * (hex ? 16 : 10) + static_cast<unsigned>(digit);
+            if (value > 0xFFFF) return false;
+        }
+        if (value >= 0xD800 && value <= 0xDFFF) return false;
+        code = static_cast<char16_t>(value);
+        // A space or a control given by number: Qt's whitespace rules differ.
+        if (code == u' ' || !isPlainCharacter(QChar(code))) return false;
+    } else {
+        return false;
+    }
+    *character = QChar(code);
+    *length = end + 1;
+    return true;
+}
+
+// An attribute value with its character references read.
+bool attributeValue(QStringView raw, QString* value) {
+    value->clear();
+    if (!raw.contains(QLatin1Char('&'))) {
+        for (QChar c : raw)
+            if (!isPlainCharacter(c)) return false;
+        *value = raw.toString();
+        return true;
+    }
+    for (qsizetype i = 0; i < raw.size();) {
+        if (raw[i] == QLatin1Char('&')) {
+            QChar c;
+            qsizetype length = 0;
+            if (!characterReference(raw.mid(i), &c, &length)) return false;
+            value->append(c);
+            i += length;
+            continue;
+        }
+        if (!isPlainCharacter(raw[i])) return false;
+        value->append(raw[i++]);
+    }
+    return true;
+}
+
+// The attributes of a start tag after its name: name=value pairs, values
+// quoted or bare.
+bool tagAttributes(QStringView text, std::vector<std::pair<QStringView, QString>>* attributes) {
+    qsizetype i = 0;
+    for (;;) {
+        while (i < text.size() && text[i] == QLatin1Char(' ')) ++i;
+        if (i == text.size()) return true;
+        const qsizetype nameStart = i;
+        while (i < text.size() && text[i] >= QLatin1Char('a') && text[i] <= QLatin1Char('z')) ++i;
+        if (i == nameStart || i == text.size() || text[i] != QLatin1Char('=')) return false;
+        const QStringView name = text.mid(nameStart, i - nameStart);
+        ++i;
+        QStringView raw;
+        if (i < text.size() && (text[i] == QLatin1Char('"') || text[i] == QLatin1Char('\''))) {
+            const qsizetype close = text.indexOf(text[i], i + 1);
+            if (close < 0) return false;
+            raw = text.mid(i + 1, close - i - 1);
+            i = close + 1;
+        } else {
+            const qsizetype start = i;
+            while (i < text.size() && text[i] != QLatin1Char(' ')) {
+                if (text[i] == QLatin1Char('"') || text[i] == QLatin1Char('\'')) return false;
+                ++i;
+            }
+            raw = text.mid(start, i - start);
+        }
+        QString value;
+        if (!attributeValue(raw, &value)) return false;
+        attributes->emplace_back(name, value);
+    }
+}
+
+// "#RRGGBB".
+bool hexColour(const QString& text, QColor* colour) {
+    if (text.size() != 7 || text[0] != QLatin1Char('#')) return false;
+    int rgb[3] = {};
+    for (int k = 0; k < 3; ++k) {
+        const int high = hexDigit(text[1 + 2 * k]), low = hexDigit(text[2 + 2 * k]);
+        if (high < 0 || low < 0) return false;
+        rgb[k] = high * 16 + low;
+    }
+    *colour = QColor(rgb[0], rgb[1], rgb[2]);
+    return true;
+}
+
+// A font family Qt takes as one name.
+bool plainFamily(const QString& family) {
+    if (family.isEmpty()) return false;
+    for (QChar c : family)
+        if (!(c.isLetterOrNumber() && c.unicode() < 0x80) && c != QLatin1Char('-')) return false;
+    return true;
+}
+
+// The end of the tag starting at `at`: its ">" outside quotes.
+qsizetype tagEnd(const QString& html, qsizetype at) {
+    QChar quote;
+    for (qsizetype i = at + 1; i < html.size(); ++i) {
+        const QChar c = html[i];
+        if (!quote.isNull()) {
+            if (c == quote) quote = QChar();
+        } else if (c == QLatin1Char('"') || c == QLatin1Char('\'')) {
+            quote = c;
+        } else if (c == QLatin1Char('>')) {
+            return i;
+        } else if (c == QLatin1Char('<')) {
+            return -1;
+        }
+    }
+    return -1;
+}
+
+}  // namespace
+
+ListLinesReader::ListLinesReader(int listIndent) : lineTag_(listLineTag(listIndent)), listIndent_(listIndent) {}
+
+bool ListLinesReader::parse(const QString& html) {
+    formats_.assign(1, QTextCharFormat());
+    open_.clear();
+    lines_.clear();
+    inLine_ = inAnchor_ = false;
+    if (!html.startsWith(lineTag_)) return false;
+    int at = 0;
+    while (at < html.size()) {
+        if (html[at] == QLatin1Char('<')) {
+            if (!parseElement(html, &at)) return false;
+            continue;
+        }
+        if (!inLine_) return false;
+        qsizetype next = html.indexOf(QLatin1Char('<'), at);
+        if (next < 0) next = html.size();
+        if (!appendText(QStringView(html).mid(at, next - at))) return false;
+        at = static_cast<int>(next);
+    }
+    return !inLine_ && !lines_.empty();
+}
+
+bool ListLinesReader::parseElement(const QString& html, int* at) {
+    if (!inLine_) {
+        if (QStringView(html).mid(*at, lineTag_.size()) != lineTag_) return false;
+        inLine_ = true;
+        afterSpace_ = true;
+        open_.assign(1, Element{QStringView(u"p"), 0, false});
+        lines_.emplace_back();
+        *at += static_cast<int>(lineTag_.size());
+        return true;
+    }
+    const qsizetype end = tagEnd(html, *at);
+    if (end < 0) return false;
+    const QStringView tag = QStringView(html).mid(*at + 1, end - *at - 1);
+    *at = static_cast<int>(end + 1);
+    if (tag.startsWith(QLatin1Char('/'))) {
+        const QStringView name = tag.mid(1);
+        if (open_.size() == 1) return name == QLatin1String("p") && closeLine();
+        if (name != open_.back().name) return false;
+        if (name == QLatin1String("a")) inAnchor_ = false;
+        open_.pop_back();
+        return true;
+    }
+    qsizetype nameEnd = tag.indexOf(QLatin1Char(' '));
+    if (nameEnd < 0) nameEnd = tag.size();
+    const QStringView name = tag.left(nameEnd);
+    if (!isLowerName(name)) return false;
+    return openInline(name, tag.mid(nameEnd));
+}
+
+bool ListLinesReader::openInline(QStringView name, QStringView attributeText) {
+    std::vector<std::pair<QStringView, QString>> attributes;
+    if (!tagAttributes(attributeText, &attributes)) return false;
+    QTextCharFormat format = formats_[open_.back().format];
+    bool noBreak = open_.back().noBreak;
+    bool changed = true;
+    if (name == QLatin1String("font")) {
+        if (attributes.empty()) return false;
+        for (const auto& [key, value] : attributes) {
+            QColor colour;
+            if (key == QLatin1String("color") && hexColour(value, &colour))
+                format.setForeground(colour);
+            else if (key == QLatin1String("face") && plainFamily(value))
+                format.setFontFamilies(QStringList(value));
+            else
+                return false;
+        }
+    } else if (name == QLatin1String("a")) {
+        if (inAnchor_ || attributes.size() != 1 || attributes[0].first != QLatin1String("name") ||
+            attributes[0].second.isEmpty())
+            return false;
+        nameAnchor(&format, attributes[0].second);
+        undecorateAnchor(&format);
+        inAnchor_ = true;
+    } else if (!attributes.empty()) {
+        return false;
+    } else if (name == QLatin1String("i")) {
+        format.setFontItalic(true);
+    } else if (name == QLatin1String("b")) {
+        format.setFontWeight(QFont::Bold);
+    } else if (name == QLatin1String("u") && !inAnchor_) {
+        format.setProperty(QTextFormat::FontUnderline, true);
+        format.setUnderlineStyle(QTextCharFormat::SingleUnderline);
+    } else if (name == QLatin1String("s") && !inAnchor_) {
+        format.setFontStrikeOut(true);
+    } else if (name == QLatin1String("sub")) {
+        format.setVerticalAlignment(QTextCharFormat::AlignSubScript);
+    } else if (name == QLatin1String("sup")) {
+        format.setVerticalAlignment(QTextCharFormat::AlignSuperScript);
+    } else if (name == QLatin1String("nobr")) {
+        noBreak = true;
+        changed = false;
+    } else {
+        return false;
+    }
+    int index = open_.back().format;
+    if (changed) {
+        formats_.push_back(std::move(format));
+        index = static_cast<int>(formats_.size() - 1);
+    }
+    open_.push_back(Element{name, index, noBreak});
+    return true;
+}
+
+bool ListLinesReader::appendText(QStringView text) {
+    for (qsizetype i = 0; i < text.size();) {
+        QChar c = text[i];
+        qsizetype length = 1;
+        if (c == QLatin1Char('&')) {
+            if (!characterReference(text.mid(i), &c, &length)) return false;
+        } else if (c == QLatin1Char(' ')) {
+            // Spaces collapse into one, none at the start of a line; inside
+            // a no-break span it is a no-break space.
+            if (!afterSpace_) appendCharacter(open_.back().noBreak ? QChar(QChar::Nbsp) : c);
+            afterSpace_ = true;
+            ++i;
+            continue;
+        } else if (!isPlainCharacter(c)) {
+            return false;
+        }
+        appendCharacter(c);
+        afterSpace_ = false;
+        i += length;
+    }
+    return true;
+}
+
+void ListLinesReader::appendCharacter(QChar c) {
+    std::vector<Run>& runs = lines_.back();
+    const int format = open_.back().format;
+    if (runs.empty() || runs.back().format != format) runs.push_back(Run{format, QString()});
+    runs.back().text.append(c);
+}
+
+// Qt drops a line without text: it is left to Qt.
+bool ListLinesReader::closeLine() {
+    inLine_ = false;
+    return !lines_.back().empty();
+}
+
+void ListLinesReader::build(QTextDocument* document) const {
+    // Cleared as a reading clears it, the root frame's format included.
+    document->setHtml(QString());
+    QTextBlockFormat block;
+    block.setLeftMargin(listIndent_);
+    block.setTextIndent(-listIndent_);
+    QTextCursor cursor(document);
+    cursor.beginEditBlock();
+    bool first = true;
+    for (const std::vector<Run>& runs : lines_) {
+        if (first) {
+            cursor.setBlockFormat(block);
+            cursor.setBlockCharFormat(QTextCharFormat());
+            first = false;
+        } else {
+            cursor.insertBlock(block, QTextCharFormat());
+        }
+        for (const Run& run : runs) cursor.insertText(run.text, formats_[run.format]);
+    }
+    cursor.endEditBlock();
+}
+
+}  // namespace deqt
