@@ -57,12 +57,19 @@ int setExpression(sDEObject* object, ExpressionRep* rep, const DEWChar* text) {
 }
 
 // The facet "expr": the formula inside an anchor, its markup characters as
-// entities.
-int writeFormulaFacet(ExpressionRep* rep, DEGetTextFacetInfo* info) {
+// entities. A formula nothing computes takes a new text (set_text_facet
+// below): its anchor says so and is shown, empty, before it has a formula,
+// so that a label showing it can be typed into.
+int writeFormulaFacet(sDEObject* object, ExpressionRep* rep, DEGetTextFacetInfo* info) {
     auto get = OVX_MK(MKGetExpression);
+    if (get == nullptr) return 0;
+    const bool editable = DEGetControllingRelation(object) == nullptr;
     de::TextStream formula;
-    if (get == nullptr || get(rep->handle, formula.sink()) < 0) return 0;
-    std::u16string text = u"<zkanchor index=0 facet=expr>";
+    if (get(rep->handle, formula.sink()) < 0) {
+        if (!editable) return 0;
+        formula.text.clear();
+    }
+    std::u16string text = editable ? u"<zkanchor index=0 facet=expr edit=1>" : u"<zkanchor index=0 facet=expr>";
     de::appendMarkupEscapedText(text, formula.text);
     text += u"</zkanchor>";
     de::writeText(info->out, text);
@@ -143,7 +150,7 @@ int handleMessage(sDEObject* object, ExpressionRep* rep, int message, void* argu
         case DE_ID_GET_TEXT_FACET: {
             auto* info = static_cast<DEGetTextFacetInfo*>(argument);
             if (info == nullptr) return -1;
-            if (facetName(info->facet) == u"expr") return writeFormulaFacet(rep, info);
+            if (facetName(info->facet) == u"expr") return writeFormulaFacet(object, rep, info);
             break;
         }
         case DE_ID_SET_TEXT_FACET: {

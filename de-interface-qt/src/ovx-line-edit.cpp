@@ -24,6 +24,13 @@ namespace deqt {
 
 OvxLineEdit::OvxLineEdit(QWidget* parent) : QLineEdit(parent) {
     connect(this, &QLineEdit::textChanged, this, &OvxLineEdit::slotTextChanged);
+    // The caret and the selection of a label show in its view.
+    connect(this, &QLineEdit::cursorPositionChanged, this, [this] {
+        if (handle && view) showChange();
+    });
+    connect(this, &QLineEdit::selectionChanged, this, [this] {
+        if (handle && view) showChange();
+    });
     if (parent) parent->installEventFilter(this);
 }
 
@@ -43,9 +50,16 @@ bool OvxLineEdit::selection(int* start, int* end) const {
 void OvxLineEdit::slotTextChanged(const QString&) {
     if (handle) {
         previewEditorText(handle);
-        if (!view) update();
+        showChange();
     }
     dragAnchor_ = -1;
+}
+
+void OvxLineEdit::showChange() {
+    if (!view)
+        update();
+    else if (QWidget* window = parentWidget())
+        window->update();
 }
 
 void OvxLineEdit::focusInEvent(QFocusEvent* event) {

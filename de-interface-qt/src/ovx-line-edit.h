@@ -41,6 +41,9 @@ protected:
 
 private:
     bool drawsItself() const { return handle && !view; }
+    // Repaints where the edited text shows: the editor itself, or the view's
+    // window, which draws the label through its handle.
+    void showChange();
     bool handleMouse(QWidget* watched, QEvent* event);
     bool textPoint(QMouseEvent* event, int* x, int* y);
 

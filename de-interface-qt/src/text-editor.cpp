@@ -35,7 +35,7 @@ void previewEditorText(sTKHandle* handle) {
         int close = p < 0 ? -1 : display.indexOf(QLatin1Char('>'), p);
         int end = close < 0 ? -1 : display.indexOf(QLatin1String("</a>"), close);
         if (end < 0) return;
-        const QString shown = text.isEmpty() ? QStringLiteral("&nbsp;") : text;
+        const QString shown = text.isEmpty() ? QStringLiteral("&nbsp;") : escapeRichText(text);
         display.replace(close + 1, end - close - 1, QLatin1String("<rxmnor>") + shown + QLatin1String("</rxmnor>"));
         handle->layout->setText(display);
     }
@@ -76,16 +76,9 @@ int commitEditorText(sTKHandle* handle, const QString& text, int anchor) {
     if (anchor >= 0) {
         int counter = 0;
         const QString display = toDisplayMarkup(handle->owner, handle->markup, &counter, false);
-        const QString key = QStringLiteral("<a name=\"qvid=") + QString::number(anchor);
-        int p = display.indexOf(key);
-        AttributeMap attributes;
-        QString content;
-        int end = 0;
-        if (p < 0 || !parseElementAt(display, p, &attributes, &content, &end)) return 0;
         AttributeMap pairs;
-        QString name = attributes.value(QStringLiteral("name"));
-        if (name.startsWith(QLatin1Char('"'))) name = name.mid(1, name.size() - 2);
-        if (!parseTagAttributes(name, &pairs)) return 0;
+        QString content;
+        if (!findDisplayAnchor(display, anchor, &pairs, &content)) return 0;
         return setTextFacetFromAttributes(handle->owner, pairs, text) ? 1 : 0;
     }
     return 0;

@@ -314,9 +314,18 @@ int editLabel(DETkEditLabelInfo* info) {
         text = labelHead(handle);
         anchor = -2;
     } else {
-        int start = 0, edit = 0;
-        text = handle->layout->anchorText(anchor, nullptr, &start, &edit);
-        if (edit != 1) return 0;
+        // The edit mark is read from the display form, which also holds an
+        // anchor without text (a formula not typed yet); the layout has
+        // only anchors that show characters.
+        int counter = 0, edit = 0;
+        AttributeMap pairs;
+        QString content;
+        const QString display = toDisplayMarkup(handle->owner, handle->markup, &counter, false);
+        if (!findDisplayAnchor(display, anchor, &pairs, &content) ||
+            !attributeInt(pairs, QStringLiteral("edit"), &edit) || edit != 1)
+            return 0;
+        int start = 0;
+        text = handle->layout->anchorText(anchor, nullptr, &start, nullptr);
         caret -= start;
     }
     QWidget* parent = nullptr;
@@ -366,13 +375,9 @@ int editText(DETkEditTextInfo* info) {
     int counter = 0;
     const QString display = toDisplayMarkup(handle->owner, handle->markup, &counter, false);
     if (info->qvid > counter) return 0;
-    int p = display.indexOf(QStringLiteral("<a name=\"qvid=") + QString::number(info->qvid));
     AttributeMap attributes;
-    QString content;
-    int end = 0;
-    if (p < 0 || !parseElementAt(display, p, &attributes, &content, &end)) return 0;
-    const QString name = attributes.value(QStringLiteral("name"));
-    if (!parseTagAttributes(name, &attributes)) return 0;
+    QString content, name;
+    if (!findDisplayAnchor(display, info->qvid, &attributes, &content, &name)) return 0;
     int edit = 0;
     if (!attributeInt(attributes, QStringLiteral("edit"), &edit) || (edit != 2 && edit != 3)) return 0;
     ensureLayout(handle);

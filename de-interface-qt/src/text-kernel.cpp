@@ -370,6 +370,18 @@ QString markupExpressionText(const QString& text) {
     return out;
 }
 
+bool findDisplayAnchor(const QString& display, int qvid, AttributeMap* pairs, QString* content, QString* name) {
+    pairs->clear();
+    const QString key = QStringLiteral("<a name=\"qvid=") + QString::number(qvid) + QLatin1Char(' ');
+    const int p = display.indexOf(key);
+    AttributeMap attributes;
+    int end = 0;
+    if (p < 0 || !parseElementAt(display, p, &attributes, content, &end)) return false;
+    const QString anchorName = attributes.value(QStringLiteral("name"));
+    if (name) *name = anchorName;
+    return parseTagAttributes(anchorName, pairs);
+}
+
 bool setTextFacetFromAttributes(sDEObject* object, const AttributeMap& attributes, const QString& text) {
     int index = 0;
     if (!attributeInt(attributes, QStringLiteral("index"), &index)) return false;

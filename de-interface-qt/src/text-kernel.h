@@ -32,6 +32,12 @@ QString markupExpressionText(const QString& text);
 bool parseElementAt(const QString& text, int position, AttributeMap* attributes, QString* content, int* end);
 bool parseTagAttributes(const QString& text, AttributeMap* attributes);
 QString buildElement(const QString& name, const AttributeMap& attributes, const QString& content);
+// The anchor numbered qvid in a display form: the attribute pairs of its
+// name (the number and the attributes of the element it came from), its
+// content and, when asked, the name itself; false when there is no such
+// anchor or it does not parse.
+bool findDisplayAnchor(const QString& display, int qvid, AttributeMap* pairs, QString* content,
+                       QString* name = nullptr);
 bool setTextFacetFromAttributes(sDEObject* object, const AttributeMap& attributes, const QString& text);
 int countSubscriptEscapes(const QString& text, int position, bool mode);
 int textToClipboardHtml(sTKHandle* handle, sDEOutStream* out);

@@ -1,7 +1,10 @@
 // The free_expression_tool class: a click in a 3D view drops a new formula
-// label there and opens its editor; Return or a click commits the formula
-// (its objects get ids and join the document's file and undo), Escape or
-// leaving the tool takes it away without a trace.
+// label there and opens its editor on the formula; what is typed shows in
+// the label. Return or a click commits it: the text kit hands the typed
+// formula to the expression, which takes only one that parses, and the
+// objects get ids and join the document's file and undo. Escape, leaving
+// the tool, or a formula not typed or refused takes it all away without a
+// trace.
 #include <ovxbase/BaseIds.h>
 #include <ovxbase/DELabels.h>
 #include <ovxbase/DELayoutTree.h>
@@ -22,6 +25,9 @@ DEMessageProc baseProc = nullptr;
 constexpr int kAcceptedEvents = 1089;
 constexpr int kTextCursor = 4;
 constexpr const DEWChar* kFormulaMarkup = u"<zkobject index=0 facet=expr></zkobject>";
+// The text kit numbers the anchors of a label from 1 in text order: the
+// formula's, the label's only one, is the first.
+constexpr int kFormulaAnchor = 1;
 
 // The edit in progress; all null when idle. The label's relation and the
 // real's relation are kept beside the four the formula needs.
@@ -54,8 +60,9 @@ sDEObject* documentOf(const FreeExpressionRep* rep) {
     return nullptr;
 }
 
-// Ends the edit: with commit and the editor's text taken, the objects join
-// the document; otherwise they go. Without its label nothing shows the
+// Ends the edit: with commit and the editor's text taken as the formula, the
+// objects join the document; otherwise (nothing typed, or a formula the
+// expression refused) they go. Without its label nothing shows the
 // formula: what is left of it goes.
 void endEdit(sDEObject* tool, FreeExpressionRep* rep, bool commit) {
     sDEObject* document = documentOf(rep);
@@ -119,7 +126,8 @@ int startFormula(sDEObject* tool, FreeExpressionRep* rep, const DEProcessInputEv
     de::watchObject(tool, made.relation);
     de::watchObject(tool, made.label);
     de::selectAlone(document, made.label);
-    TKEditLabel(de::getTextHandle(made.label), view, 0, 0, 0);
+    // Without an editor nothing could be typed: the formula goes at once.
+    if (TKEditLabel(de::getTextHandle(made.label), view, kFormulaAnchor, 0, 0) != 1) endEdit(tool, rep, false);
     return 0;
 }
 

@@ -2277,3 +2277,94 @@ void customizeTheToolbar(sDEObject* application) {
 }
 
 }  // namespace
+
+namespace {
+
+// The committed formulas of a document: the text of each expression that a
+// free label shows, with the value of its real.
+std::vector<std::pair<std::u16string, double>> freeFormulas(sDEObject* document) {
+    std::vector<std::pair<std::u16string, double>> found;
+    for (sDEObject* relation : membersOfClass(document, DE_ID_FREE_LABEL)) {
+        sDEObject* expression = DEGetAttributeElement(relation, DE_ID_IN_TARGET, 0);
+        if (expression == nullptr || DEIsA(expression, DE_ID_EXPRESSION) <= 0) continue;
+        std::u16string text;
+        de::appendTextFacet(expression, u"expr", text);
+        double value = NAN;
+        for (sDEObject* instance : membersOfClass(document, DE_ID_EXPRESSION_INSTANCE))
+            if (DEGetAttributeElement(instance, DE_ID_IN_EXPRESSION, 0) == expression)
+                DEProcessMessage(DEGetAttributeElement(instance, DE_ID_OUT_REAL, 0), DE_ID_GET_REAL_DOUBLE_VALUE, &value);
+        found.emplace_back(text, value);
+    }
+    return found;
+}
+
+// The free-expression tool of the tool bar on the example: a click on empty
+// space of the view opens a formula there, "2+3" typed on the keyboard shows
+// in the view and Return keeps it as a number of the figure, in one undo
+// step. Saved, read back and saved again, the figure gives the same bytes
+// and still shows the formula with its value.
+TEST_F(Program, AFormulaTypedWithTheFreeExpressionToolIsKeptAndReadsBackTheSame) {
+    QTemporaryDir dir;
+    const QString first = dir.filePath(QStringLiteral("formula.ovx")), second = dir.filePath(QStringLiteral("again.ovx"));
+    inChild([&] {
+        QStringList names{first, second};
+        app::setFileDialogRunner([&names](int mode, const QString&) {
+            return mode == 2 && !names.isEmpty() ? names.takeFirst() : QString();
+        });
+        return run({QStringLiteral(OVX_BUILD_DIR "/examples/points-and-line.ovx")}, [&](sDEObject* application) {
+            app::Application* a = app::applicationOf(application);
+            const ShownExample example(application);
+            sDEObject* document = example.document;
+            const Window& window = example.window;
+            sDEObject* tool = applicationMember(application, u"free_expression_tool");
+            ASSERT_NE(tool, nullptr);
+            DEProcessMessage(application, DE_ID_ACTIVATE_TOOL, tool);
+            DEObjectResultInfo active{nullptr};
+            DEProcessMessage(document, DE_ID_GET_ACTIVE_TOOL, &active);
+            ASSERT_EQ(active.object, tool);
+
+            const QPoint at = example.points.c + QPoint(0, 120);
+            const int steps = undoSteps(document);
+            window.hover(at);
+            const QImage before = window.frame();
+            window.click(at);
+            auto* editor = qobject_cast<QLineEdit*>(QApplication::focusWidget());
+            ASSERT_NE(editor, nullptr) << "the formula's editor takes the keyboard";
+            QTest::keyClicks(editor, QStringLiteral("2+3"));
+            DEProcessTasks(0);
+            const QImage typed = window.frame();
+            int shown = 0;
+            for (int y = 0; y < typed.height(); ++y)
+                for (int x = 0; x < typed.width(); ++x) shown += typed.pixel(x, y) != before.pixel(x, y);
+            EXPECT_GT(shown, 10) << "the typed formula shows in the view";
+            keepScreenshot(typed, "free-expression-typed");
+            // Return goes on to the view, whose tool keeps the formula.
+            QTest::keyPress(QApplication::focusWidget(), Qt::Key_Return);
+            QTest::keyRelease(QApplication::focusWidget(), Qt::Key_Return);
+            DEProcessTasks(0);
+            using Formulas = std::vector<std::pair<std::u16string, double>>;
+            const Formulas kept{{u"<zkanchor index=0 facet=expr edit=1>2+3</zkanchor>", 5.0}};
+            EXPECT_EQ(freeFormulas(document), kept);
+            EXPECT_EQ(undoSteps(document), steps + 1);
+
+            EXPECT_EQ(a->saveDocument(document, true), 1);
+            EXPECT_EQ(a->closeDocument(a->activeDocument()), 0);
+            const std::u16string path = first.toStdU16String();
+            EXPECT_EQ(DEProcessMessage(application, DE_ID_LOAD_DOCUMENT, const_cast<char16_t*>(path.c_str())), 1);
+            ASSERT_NE(a->activeDocument(), nullptr);
+            DEProcessTasks(0);
+            EXPECT_EQ(freeFormulas(a->activeDocument()), kept);
+            EXPECT_EQ(a->saveDocument(a->activeDocument(), true), 1);
+            quit(application);
+        });
+    }, 0);
+    QFile saved(first), again(second);
+    ASSERT_TRUE(saved.open(QIODevice::ReadOnly));
+    ASSERT_TRUE(again.open(QIODevice::ReadOnly));
+    const QByteArray bytes = saved.readAll();
+    EXPECT_EQ(bytes, again.readAll());
+    EXPECT_TRUE(bytes.contains("<value>2+3</value>")) << bytes.toStdString();
+    EXPECT_TRUE(bytes.contains("<free_label>")) << bytes.toStdString();
+}
+
+}  // namespace

@@ -38,14 +38,29 @@ TEST_F(Expression, ReadsWritesAndSetsItsFormula) {
     EXPECT_EQ(notifications(), 3);
 }
 
+// A formula nothing computes can be typed: its anchor carries the edit mark
+// and is there, empty, before the formula is; one computed by a relation
+// shows only the formula it has.
 TEST_F(Expression, FacetExprIsAnAnchorOfTheEscapedFormula) {
     sDEObject* formula = make(DE_ID_EXPRESSION);
     int answer = -5;
-    facet(formula, u"expr", &answer);
-    EXPECT_EQ(answer, 0) << "no formula yet";
+    EXPECT_EQ(facet(formula, u"expr", &answer), "<zkanchor index=0 facet=expr edit=1></zkanchor>") << "no formula yet";
+    EXPECT_EQ(answer, 1);
     // A text that does not parse is kept, and shown, all the same.
     ASSERT_EQ(DEProcessMessage(formula, DE_ID_SET_EXPRESSION, const_cast<char16_t*>(u"1<2&2>1")), 0);
-    EXPECT_EQ(facet(formula, u"expr", &answer), "<zkanchor index=0 facet=expr>1&lt;2&amp;2&gt;1</zkanchor>");
+    EXPECT_EQ(facet(formula, u"expr", &answer), "<zkanchor index=0 facet=expr edit=1>1&lt;2&amp;2&gt;1</zkanchor>");
+    EXPECT_EQ(answer, 1);
+
+    sDEObject* copied = make(DE_ID_EXPRESSION);
+    sDEObject* copy = make(DE_ID_OBJECT_COPY_OF_OBJECT);
+    sDEObject* pair[2] = {copied, formula};
+    ASSERT_EQ(DEProcessMessage(copy, DE_ID_SET_IO_ATTRIBUTES, pair), 1);
+    DEProcessMessage(copy, DE_ID_CREATE_LINKS, nullptr);
+    ASSERT_EQ(DEGetControllingRelation(copied), copy);
+    facet(copied, u"expr", &answer);
+    EXPECT_EQ(answer, 0) << "no formula yet";
+    ASSERT_EQ(DEProcessMessage(copied, DE_ID_SET_EXPRESSION, const_cast<char16_t*>(u"2*3")), 1);
+    EXPECT_EQ(facet(copied, u"expr", &answer), "<zkanchor index=0 facet=expr>2*3</zkanchor>");
     EXPECT_EQ(answer, 1);
 }
 
@@ -54,10 +69,10 @@ TEST_F(Expression, SetTextFacetExprTakesOnlyFormulasThatParse) {
     ASSERT_EQ(DEProcessMessage(formula, DE_ID_SET_EXPRESSION, const_cast<char16_t*>(u"1+1")), 1);
     DESetTextFacetInfo info{0, u"expr", 0, 0, 0, u"2*("};
     EXPECT_EQ(DEProcessMessage(formula, DE_ID_SET_TEXT_FACET, &info), 0);
-    EXPECT_EQ(facet(formula, u"expr"), "<zkanchor index=0 facet=expr>1+1</zkanchor>");
+    EXPECT_EQ(facet(formula, u"expr"), "<zkanchor index=0 facet=expr edit=1>1+1</zkanchor>");
     info.text = u"2*3";
     EXPECT_EQ(DEProcessMessage(formula, DE_ID_SET_TEXT_FACET, &info), 1);
-    EXPECT_EQ(facet(formula, u"expr"), "<zkanchor index=0 facet=expr>2*3</zkanchor>");
+    EXPECT_EQ(facet(formula, u"expr"), "<zkanchor index=0 facet=expr edit=1>2*3</zkanchor>");
 }
 
 // Until the formula relation computes, the real it makes stays undefined:

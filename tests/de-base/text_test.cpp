@@ -117,7 +117,7 @@ TEST_F(Text, QuotesItsObjectsByIndexModuloTheirCount) {
         {5, "<rxmex>7</rxmex>"},  {-2147483647 - 1, "(?)"},  // element 1, which has no facet x
     };
     for (const auto& c : cases) EXPECT_EQ(facet(text, c.index, u"x"), c.expected) << c.index;
-    EXPECT_EQ(facet(text, 1, u"expr"), "<zkanchor index=0 facet=expr>1+2</zkanchor>");
+    EXPECT_EQ(facet(text, 1, u"expr"), "<zkanchor index=0 facet=expr edit=1>1+2</zkanchor>");
 }
 
 TEST_F(Text, DescribesAQuotedObjectWithoutAFacetOfItsOwn) {

@@ -2,6 +2,7 @@
 // anchor editors and the rich-text editor.
 #include <ovxinterfaceqt/DEWindows.h>
 
+#include <QApplication>
 #include <QClipboard>
 #include <QKeyEvent>
 #include <QMenu>
@@ -107,6 +108,32 @@ TEST_F(TextEditorsTest, AnchorsOpenOnlyWhenEditable) {
     ASSERT_EQ(FakeTextOwner::get().stored.size(), 1u);
     EXPECT_EQ(FakeTextOwner::get().stored[0].first, (std::pair<int, std::u16string>{0, u"x"}));
     EXPECT_EQ(FakeTextOwner::get().stored[0].second, u"3.75");
+}
+
+// A label showing a formula not typed yet: its anchor, marked for the label
+// editor, has no text, yet opens; what is typed shows there as typed (its
+// markup characters too) and goes to the object's facet.
+TEST_F(TextEditorsTest, AnEmptyEditableLabelAnchorOpensShowsTheTypedTextAndCommitsIt) {
+    setFacet(0, u"expr", u"<zkanchor index=0 facet=expr edit=1></zkanchor>");
+    ASSERT_EQ(TKTextParse(handle, u"<zkobject index=0 facet=expr></zkobject>"), 1);
+    EXPECT_EQ(TKEditLabel(handle, nullptr, 0, 0, 0), 0) << "anchors count from 1";
+    EXPECT_EQ(TKEditLabel(handle, nullptr, 2, 0, 0), 0);
+    ASSERT_EQ(TKEditLabel(handle, nullptr, 1, 0, 0), 1);
+    auto* editor = dynamic_cast<deqt::OvxLineEdit*>(handle->editor);
+    ASSERT_NE(editor, nullptr);
+    EXPECT_EQ(editor->anchor, 1);
+    EXPECT_EQ(editor->text(), "");
+    for (QChar c : QStringLiteral("2<3&a")) {
+        QKeyEvent press(QEvent::KeyPress, c.toUpper().unicode(), Qt::NoModifier, QString(c));
+        QApplication::sendEvent(editor, &press);
+    }
+    EXPECT_EQ(editor->text(), "2<3&a");
+    EXPECT_EQ(handle->layout->plainText(), "2<3&a");
+    EXPECT_EQ(serialized(handle), u"<zkobject index=0 facet=expr></zkobject>");
+    EXPECT_EQ(TKEndEdit(handle, true), 1);
+    ASSERT_EQ(FakeTextOwner::get().stored.size(), 1u);
+    EXPECT_EQ(FakeTextOwner::get().stored[0].first, (std::pair<int, std::u16string>{0, u"expr"}));
+    EXPECT_EQ(FakeTextOwner::get().stored[0].second, u"2<3&a");
 }
 
 TEST_F(TextEditorsTest, RichTextEditorRoundTrip) {

@@ -10,10 +10,12 @@
 #include <ovxbase/DELabels.h>
 #include <ovxbase/DELayoutTree.h>
 #include <ovxbase/DETextKit.h>
+#include <ovxbase/DEValues.h>
 #include <ovxde/DEIdentifiers.h>
 #include <ovxinterface/DETools.h>
 #include <ovxinterface/DEViews.h>
 
+#include <map>
 #include <string>
 #include <vector>
 
@@ -40,8 +42,10 @@ struct EditorLog {
     std::vector<bool> ends;                 // commit flags of the ends of open editors
     sTKHandle* open = nullptr;              // the handle whose editor is open
     std::vector<int> labelAnswers;          // answers to the next label editors, then 1
-    bool typed = false;                     // the editor's text replaces the markup at a commit
+    bool typed = false;                     // the editor's text is stored at a commit
+    bool formula = false;                   // ... as the facet "expr" of the text's object
     std::u16string typing;
+    std::map<sTKHandle*, sDEObject*> owners;  // the object of each text
 };
 
 EditorLog& editorLog() {
@@ -49,9 +53,32 @@ EditorLog& editorLog() {
     return log;
 }
 
+// As the real kit stores a committed text: a label's own text as its
+// markup, a formula anchor's text as the facet of the object it shows (the
+// answer of the text's object to set_text_facet decides).
+int storeTyped(sDEObject* object, sTKHandle* handle) {
+    EditorLog& log = editorLog();
+    if (!log.formula) {
+        DETkParseTextInfo parse{handle, log.typing.c_str()};
+        iftest::fakeTextInterfaceProc(object, DE_ID_TK_SET_LABEL_TEXT, &parse);
+        return 1;
+    }
+    DESetTextFacetInfo facet{};
+    facet.facet = u"expr";
+    facet.text = log.typing.c_str();
+    if (DEProcessMessage(log.owners[handle], DE_ID_SET_TEXT_FACET, &facet) != 1) return 0;
+    return log.typing.empty() ? 2 : 1;  // an emptied text is told apart
+}
+
 int editorKitProc(sDEObject* object, int message, void* argument) {
     EditorLog& log = editorLog();
     switch (message) {
+        case DE_ID_TK_CREATE_TEXT: {
+            auto* info = static_cast<DETkCreateTextInfo*>(argument);
+            const int answer = iftest::fakeTextInterfaceProc(object, message, argument);
+            log.owners[info->handle] = info->object;
+            return answer;
+        }
         case DE_ID_TK_EDIT_LABEL: {
             auto* info = static_cast<DETkEditLabelInfo*>(argument);
             log.labels.push_back(*info);
@@ -77,11 +104,7 @@ int editorKitProc(sDEObject* object, int message, void* argument) {
             log.open = nullptr;
             log.ends.push_back(info->commit);
             if (!info->commit) return 0;
-            if (log.typed) {
-                DETkParseTextInfo parse{info->handle, log.typing.c_str()};
-                iftest::fakeTextInterfaceProc(object, DE_ID_TK_SET_LABEL_TEXT, &parse);
-            }
-            return 1;
+            return log.typed ? storeTyped(object, info->handle) : 1;
         }
         default:
             return iftest::fakeTextInterfaceProc(object, message, argument);
@@ -413,7 +436,7 @@ TEST_F(TextToolsTest, AFreeFormulaDroppedInTheViewLeavesNoTraceWhenCancelled) {
         ASSERT_FALSE(editorLog().labels.empty());
         EXPECT_EQ(editorLog().labels.back().handle, de::getTextHandle(label));
         EXPECT_EQ(editorLog().labels.back().view, view);
-        EXPECT_EQ(editorLog().labels.back().anchor, 0);
+        EXPECT_EQ(editorLog().labels.back().anchor, 1) << "the formula, the label's first anchor";
         for (sDEObject* object : formulaObjects(label)) {
             ASSERT_NE(object, nullptr);
             EXPECT_EQ(DECheckObjectStateBits(object, DE_STATE_NO_SERIALIZE, DE_STATE_NO_SERIALIZE), 1);
@@ -461,6 +484,61 @@ TEST_F(TextToolsTest, ACommittedFreeFormulaIdsItsObjectsInOrderInOneUndoStep) {
         ASSERT_EQ(DEProcessMessage(document, DE_ID_OPERATE_DOCUMENT_STACK, &undo), 1);
         EXPECT_EQ(formulaCounts(), before) << commit;
     }
+}
+
+// The editor's text, committed, is the formula: the expression takes it
+// when it parses and the real its value, all in one undo step; a formula
+// the parser refuses, or none, leaves nothing behind.
+TEST_F(TextToolsTest, ATypedFormulaIsCommittedOnlyWhenItParses) {
+    sDEObject* tool = makeTool(DE_ID_FREE_EXPRESSION_TOOL, u"free_expression_tool");
+    const struct {
+        const char16_t* typed;
+        bool kept;
+        double value;
+    } cases[] = {{u"2+3", true, 5}, {u"sqrt(16)", true, 4}, {u"2*(", false, 0}, {u"", false, 0}};
+    for (const auto& c : cases) {
+        const std::string what(c.typed, c.typed + std::char_traits<char16_t>::length(c.typed));
+        use(tool);
+        const std::vector<std::size_t> before = formulaCounts();
+        const int steps = undoSteps();
+        ASSERT_EQ(clickAt(200, 150), 1);
+        const std::vector<sDEObject*> objects = formulaObjects(members(DE_ID_GLABEL).back());
+        editorLog().typed = editorLog().formula = true;
+        editorLog().typing = c.typed;
+        EXPECT_EQ(key(DE_KEY_RETURN), 1) << what;
+        DEProcessTasks(0);
+        EXPECT_TRUE(selection().empty()) << what;
+        if (!c.kept) {
+            EXPECT_EQ(formulaCounts(), before) << what;
+            EXPECT_EQ(undoSteps(), steps) << what;
+            continue;
+        }
+        EXPECT_EQ(undoSteps(), steps + 1) << what;
+        std::u16string formula;
+        de::appendTextFacet(objects[0], u"expr", formula);
+        EXPECT_NE(formula.find(std::u16string(u">") + c.typed + u"<"), std::u16string::npos) << what;
+        double value = 0;
+        EXPECT_EQ(DEProcessMessage(objects[2], DE_ID_GET_REAL_DOUBLE_VALUE, &value), 1) << what;
+        EXPECT_DOUBLE_EQ(value, c.value) << what;
+        for (sDEObject* object : objects) EXPECT_NE(DEGetID(object), 0) << what;
+        EXPECT_EQ(iftest::markupOf(objects[4]), u"<zkobject index=0 facet=expr></zkobject>") << what;
+    }
+}
+
+// When the kit cannot open the editor, nothing could be typed: the formula
+// goes at once and the next click places a new one.
+TEST_F(TextToolsTest, AFormulaWhoseEditorDoesNotOpenGoesAtOnce) {
+    sDEObject* tool = makeTool(DE_ID_FREE_EXPRESSION_TOOL, u"free_expression_tool");
+    use(tool);
+    const std::vector<std::size_t> before = formulaCounts();
+    editorLog().labelAnswers = {0};
+    EXPECT_EQ(clickAt(200, 150), 1);
+    EXPECT_EQ(formulaCounts(), before);
+    EXPECT_TRUE(selection().empty());
+    EXPECT_EQ(clickAt(200, 150), 1);
+    EXPECT_EQ(members(DE_ID_GLABEL).size(), before[4] + 1);
+    EXPECT_EQ(key(DE_KEY_ESCAPE), 1);
+    EXPECT_EQ(formulaCounts(), before);
 }
 
 }  // namespace
