@@ -468,12 +468,9 @@ DE_API int DEGetMembersMatchingClass(sDEObject* owner, int classId, const DEObje
     return de::guarded<int>(-1, [&]() -> int {
         if (owner == nullptr) return -1;
         if (classId != 0 && !de::ClassRegistry::instance().find(classId)) return -1;
-        std::vector<Object*> matches;
-        for (Object* member : fromHandle(owner)->members) {
-            if (classId == 0 || de::derivesFrom(member->classRecord.get(), classId))
-                matches.push_back(member);
-        }
-        return de::enumerate(matches, enumerator);
+        const de::MemberSet& members = fromHandle(owner)->members;
+        if (classId == 0) return de::enumerate(std::vector<Object*>(members.begin(), members.end()), enumerator);
+        return de::enumerate(members.ofClass(classId), enumerator);
     });
 }
 

@@ -17,6 +17,7 @@
 #include "AttributeMap.h"
 #include "ClassRegistry.h"
 #include "LinkList.h"
+#include "MemberSet.h"
 #include "TaskQueue.h"
 
 namespace de {
@@ -45,9 +46,6 @@ private:
     friend class Object;
     unsigned char* bytes_ = nullptr;
 };
-
-// Objects ordered by address.
-using ObjectOrderedSet = std::set<Object*, std::less<Object*>>;
 
 class alignas(64) Object {
 public:
@@ -86,7 +84,7 @@ public:
 
     std::u16string label;
     Object* owner = nullptr;
-    ObjectOrderedSet members;
+    MemberSet members;
     std::map<int, Object*> idMap;
     std::map<Object*, int, std::less<Object*>> referrers;
     int id = 0;

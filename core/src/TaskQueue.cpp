@@ -63,11 +63,41 @@ __attribute__((noinline, cold)) bool TaskQueue::refuseOperate(Object* object) {
     return false;
 }
 
+// A recomputation of a large figure runs relations spread over much more
+// memory than the caches hold, each reading its node, its lines, its data,
+// attributes and links, and the flags of its inputs and outputs. While one
+// task runs, the next four are asked for from memory in stages, each stage
+// reading only what the stage before it asked for at the previous task: the
+// node of the fourth, the object of the third, the data, attributes and
+// links of the second, and the inputs and outputs of the first. Only objects
+// of queued tasks are read (they are alive); the rest is only asked for.
+__attribute__((always_inline)) inline void TaskQueue::prefetchAhead() const {
+    const TaskNode* ahead[3] = {head_.next, nullptr, nullptr};
+    for (int i = 1; i < 3 && ahead[i - 1] != &head_; ++i) ahead[i] = ahead[i - 1]->next;
+    if (ahead[2] != nullptr && ahead[2] != &head_) {
+        __builtin_prefetch(ahead[2]->next);
+        const auto* bytes = reinterpret_cast<const char*>(ahead[2]->object);
+        __builtin_prefetch(bytes);
+        __builtin_prefetch(bytes + 2 * kCacheLine);
+        __builtin_prefetch(bytes + 3 * kCacheLine);
+    }
+    if (ahead[1] != nullptr && ahead[1] != &head_) {
+        const Object* object = ahead[1]->object;
+        __builtin_prefetch(object->data.get());
+        __builtin_prefetch(object->subjectLinks.begin());
+        if (!object->attributes.empty()) __builtin_prefetch(&*object->attributes.begin());
+    }
+    if (ahead[0] != &head_) {
+        for (const LinkInfo& link : ahead[0]->object->subjectLinks) __builtin_prefetch(link.target);
+    }
+}
+
 // Taken once per task: inlined into the processing loop.
 __attribute__((always_inline)) inline TaskNode* TaskQueue::takeNext() {
     while (!empty()) {
         TaskNode* node = head_.next;
         unlink(node);
+        prefetchAhead();
         if (node->kind != kTaskOperate) return node;
         if (inputsUpToDate(node->object) && admitOperate(node->object)) return node;
     }

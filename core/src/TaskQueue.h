@@ -103,6 +103,8 @@ public:
 
 private:
     TaskNode* takeNext();
+    void prefetchAhead() const;
+    static constexpr int kCacheLine = 64;
     void unlink(TaskNode* node) {
         node->prev->next = node->next;
         node->next->prev = node->prev;

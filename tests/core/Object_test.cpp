@@ -360,6 +360,41 @@ TEST_F(ObjectsTest, MemberWalksFollowAddressOrder) {
     EXPECT_EQ(DEGetMembersFor3DRendering(nullptr, all.get()), -1);
 }
 
+// The members of a class follow every way in and out of an owner: the
+// answer always equals a filter of the full member walk.
+TEST_F(ObjectsTest, MembersOfAClassFollowOwnershipChanges) {
+    sDEObject* owner = make();
+    sDEObject* other = make();
+    std::vector<sDEObject*> things;
+    for (int i = 0; i < 6; ++i) things.push_back(make(i % 2 == 0 ? kThing : kRelation, owner));
+    sDEObject* plain = make(kRefusing, owner);
+    const auto membersOf = [](sDEObject* o, int classId) {
+        Collector found;
+        DEGetMembersMatchingClass(o, classId, found.get());
+        return found.objects();
+    };
+    EXPECT_EQ(membersOf(owner, kThing), byAddress(things));
+    EXPECT_EQ(membersOf(owner, kRelation), byAddress({things[1], things[3], things[5]}));
+
+    // Out by a new owner, by destruction; the last of a class leaves too.
+    ASSERT_EQ(DESetOwner(things[1], other), 1);
+    DEDestroyObject(things[4]);
+    ASSERT_EQ(DESetOwner(things[3], nullptr), 0);
+    ASSERT_EQ(DESetOwner(things[5], other), 1);
+    EXPECT_EQ(membersOf(owner, kThing), byAddress({things[0], things[2]}));
+    EXPECT_TRUE(membersOf(owner, kRelation).empty());
+    EXPECT_EQ(membersOf(other, kThing), byAddress({things[1], things[5]}));
+    EXPECT_EQ(membersOf(owner, 0), byAddress({things[0], things[2], plain}));
+
+    // Back in; leaving and re-entering the same owner counts once.
+    ASSERT_EQ(DESetOwner(things[3], owner), 1);
+    ASSERT_EQ(DESetOwner(things[0], owner), 1);
+    EXPECT_EQ(membersOf(owner, kThing), byAddress({things[0], things[2], things[3]}));
+    EXPECT_EQ(membersOf(owner, kRelation), std::vector<sDEObject*>{things[3]});
+    DEDestroyObject(other);
+    EXPECT_EQ(membersOf(owner, kThing), byAddress({things[0], things[2], things[3]}));
+}
+
 TEST_F(ObjectsTest, ReplayIds) {
     sDEObject* object = make();
     EXPECT_EQ(DESetReplayID(object, 17), 0);
