@@ -1,24 +1,74 @@
-// The dialogs: one pointer move of a drag in the toolbar configuration
-// dialog over a full tool bar of 100 tools in 12 tool sets (hit test, drag
-// target, the off-screen picture painted again and copied to the area).
+// The dialogs.
+//
+// BM_ToolbarDialogDragMove: one pointer move of a drag in the toolbar
+// configuration dialog over a full tool bar of 100 tools in 12 tool sets (hit
+// test, drag target, the off-screen picture painted again and copied to the
+// area).
+//
+// BM_LanguageChange: the language switched between English and French as the
+// preferences dialog switches it, with 5 documents open: the setting stored,
+// notify_language_changed to the application (string tables and bitmaps
+// loaded again, the translator replaced, the menus, tool bars, titles,
+// palettes and help relabelled), then the event loop until every window has
+// taken the new texts. BM_StringTablesLoad: loading the string tables of the
+// two languages alone, in turn, for comparison in the same run; the run ends
+// with the ratio of the two.
+//
+// The program is set up in-process as it starts (its data files from the
+// build folder, the application window, its palettes and the engine pump),
+// with the Qt module from its static archive. The document windows need a
+// display: without one the program runs itself again under a virtual display
+// (xvfb-run).
 #include <benchmark/benchmark.h>
 #include <ovxbase/BaseIds.h>
 #include <ovxde/DEIdentifiers.h>
 #include <ovxde/DEObjectTree.h>
 #include <ovxde/DETreeRep.h>
 #include <ovxde/DEXml.h>
+#include <ovxinterface/DEMenus.h>
+#include <ovxinterfaceqt/DEDialogs.h>
+#include <ovxinterfaceqt/DEWindows.h>
 #include <ovxinterface/InterfaceIds.h>
 
 #include <QBuffer>
+#include <QDir>
+#include <QFile>
 #include <QImage>
 #include <QMouseEvent>
+#include <QOpenGLWidget>
 #include <QPainter>
+#include <QPointer>
+#include <QTemporaryDir>
+#include <QTimer>
+#include <algorithm>
+#include <map>
+#include <memory>
 #include <string>
+#include <vector>
 
-#include "TextKitEngine.h"
+#include "ExampleFigure.h"
+#include "MainApplication.h"
+#include "application.h"
 #include "toolbar-configuration-dialog.h"
 
+#ifndef OVX_BUILD_DIR
+#error "OVX_BUILD_DIR must name the build folder holding the program's data files"
+#endif
+
 namespace {
+
+// The engine with the base, geometry and interface modules, the Qt module's
+// classes and the application class; started once.
+bool startEngine() {
+    static const bool started = DEInitialize(u"h64", nullptr) == 1 && DELoadModule(u"base", nullptr, nullptr) == 1 &&
+                                DELoadModule(u"geometry3", nullptr, nullptr) == 1 &&
+                                DELoadModule(u"interface", nullptr, nullptr) == 1 && InitModule(nullptr) == 0 &&
+                                app::register_application();
+    return started;
+}
+
+// ---------------------------------------------------------------------------
+// The toolbar configuration dialog
 
 constexpr int kTools = 100;
 constexpr int kToolsets = 12;
@@ -63,38 +113,45 @@ std::string toolsXml() {
     return xml;
 }
 
-struct Scene {
-    sDEObject* root = nullptr;
-    sDEObject* document = nullptr;
-    deqt::ToolbarConfigurationDialog* dialog = nullptr;
-};
-
-Scene& scene() {
-    static Scene s = [] {
-        Scene made;
-        if (!ovxbench::startTextKitEngine()) return made;
+// The dialog over the tool bar, shown; gone with the scene, so that no other
+// benchmark of the run relabels or repaints it.
+class ToolbarScene {
+public:
+    ToolbarScene() {
+        if (!startEngine()) return;
         const std::string xml = toolsXml();
         sDETreeRep* tree = DEParseTreeRepFromString(xml.c_str(), static_cast<int>(xml.size()));
-        if (tree == nullptr) return made;
-        made.root = DEParseObject(tree, nullptr, nullptr);
+        if (tree == nullptr) return;
+        root_ = DEParseObject(tree, nullptr, nullptr);
         DEDestroyTreeRep(tree);
-        if (made.root == nullptr) return made;
-        made.document = DECreateObject(DE_ID_DOCUMENT, made.root, nullptr);
-        made.dialog = new deqt::ToolbarConfigurationDialog(made.root, nullptr);
-        // Room for every tool set, whatever the offscreen screen's size.
-        made.dialog->model().setLimits(1900, 1000);
-        made.dialog->setMaximumSize(1900, 1000);
-        if (!made.dialog->load(made.document)) {
-            made.dialog = nullptr;
-            return made;
+        if (root_ == nullptr) return;
+        sDEObject* document = DECreateObject(DE_ID_DOCUMENT, root_, nullptr);
+        dialog_ = std::make_unique<deqt::ToolbarConfigurationDialog>(root_, nullptr);
+        // Room for every tool set, whatever the screen's size.
+        dialog_->model().setLimits(1900, 1000);
+        dialog_->setMaximumSize(1900, 1000);
+        if (!dialog_->load(document)) {
+            dialog_.reset();
+            return;
         }
-        made.dialog->show();
-        made.dialog->resize(made.dialog->minimumSizeHint());
+        dialog_->show();
+        dialog_->resize(dialog_->minimumSizeHint());
         QApplication::processEvents();
-        return made;
-    }();
-    return s;
-}
+    }
+    ~ToolbarScene() {
+        dialog_.reset();
+        if (root_ != nullptr) DEDestroyObject(root_);
+        QApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    }
+    ToolbarScene(const ToolbarScene&) = delete;
+    ToolbarScene& operator=(const ToolbarScene&) = delete;
+
+    deqt::ToolbarConfigurationDialog* dialog() const { return dialog_.get(); }
+
+private:
+    sDEObject* root_ = nullptr;
+    std::unique_ptr<deqt::ToolbarConfigurationDialog> dialog_;
+};
 
 void send(QWidget* area, QEvent::Type type, QPoint at, Qt::MouseButtons buttons) {
     QMouseEvent event(type, QPointF(at), area->mapToGlobal(QPointF(at)),
@@ -105,13 +162,13 @@ void send(QWidget* area, QEvent::Type type, QPoint at, Qt::MouseButtons buttons)
 // A tool dragged back and forth between a cell of the first tool set and
 // the header of the last one: each move changes the target.
 void BM_ToolbarDialogDragMove(benchmark::State& state) {
-    Scene& s = scene();
-    if (s.dialog == nullptr) {
+    ToolbarScene s;
+    if (s.dialog() == nullptr) {
         state.SkipWithError("no dialog");
         return;
     }
-    deqt::ToolbarConfigurationModel& model = s.dialog->model();
-    QWidget* area = s.dialog->drawingArea;
+    deqt::ToolbarConfigurationModel& model = s.dialog()->model();
+    QWidget* area = s.dialog()->drawingArea;
     if (model.columns().size() != kToolsets) {
         state.SkipWithError("the tool sets are not all shown");
         return;
@@ -137,13 +194,264 @@ void BM_ToolbarDialogDragMove(benchmark::State& state) {
     }
     // Every move finds a target; the picture is the whole area.
     state.counters["targets"] = benchmark::Counter(targets, benchmark::Counter::kAvgIterations);
-    state.counters["pixels"] = s.dialog->picture().width() * s.dialog->picture().height();
+    state.counters["pixels"] = s.dialog()->picture().width() * s.dialog()->picture().height();
     model.cancelDrag();
     send(area, QEvent::MouseButtonRelease, start, Qt::NoButton);
 }
 
 BENCHMARK(BM_ToolbarDialogDragMove)->Unit(benchmark::kMillisecond);
 
+// ---------------------------------------------------------------------------
+// The program with 5 documents
+
+constexpr int kDocuments = 5;
+const char16_t* const kLanguages[2] = {u"fr_fr", u"en_us"};
+
+int parseFile(sDEObject* application, const char16_t* name) {
+    return DEProcessMessage(application, DE_ID_PARSE_APPLICATION_FILE, const_cast<char16_t*>(name));
+}
+
+std::vector<QOpenGLWidget*> documentAreas() {
+    std::vector<QOpenGLWidget*> areas;
+    for (QWidget* w : QApplication::allWidgets())
+        if (w->inherits("deqt::DocumentRenderingArea"))
+            if (auto* area = qobject_cast<QOpenGLWidget*>(w)) areas.push_back(area);
+    return areas;
+}
+
+// Runs the event loop until the area has shown a frame; false after the
+// time-out.
+bool waitForFrame(QOpenGLWidget* area, int timeoutMs) {
+    bool swapped = false, late = false;
+    QPointer<QOpenGLWidget> watched(area);
+    const QMetaObject::Connection c = QObject::connect(area, &QOpenGLWidget::frameSwapped, [&swapped] { swapped = true; });
+    QTimer timeout;
+    timeout.setSingleShot(true);
+    QObject::connect(&timeout, &QTimer::timeout, [&late] { late = true; });
+    timeout.start(timeoutMs);
+    while (!swapped && !late && !watched.isNull()) QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents);
+    QObject::disconnect(c);
+    return swapped;
+}
+
+// Runs the event loop until nothing that was posted is left: the language
+// change's events, the relabelled widgets' layouts and repaints, and the
+// widgets replaced, deleted as the program's loop deletes them once it
+// gets control back.
+void settle() {
+    for (int i = 0; i < 3; ++i) {
+        QCoreApplication::sendPostedEvents();
+        QCoreApplication::processEvents(QEventLoop::AllEvents);
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    }
+}
+
+// The program as it starts, in the order of its start-up: the data files of
+// the build folder and the English strings, the application window with its
+// menus, the palettes with the window settings' defaults, the engine pump;
+// then the documents, each in its window, shown.
+class ProgramScene {
+public:
+    ProgramScene() {
+        if (!startEngine() || !folder_.isValid()) return;
+        application_ = DECreateObject(DE_ID_APPLICATION, nullptr, nullptr);
+        const std::u16string dir = QStringLiteral(OVX_BUILD_DIR).toStdU16String();
+        if (application_ == nullptr ||
+            DEProcessMessage(application_, DE_ID_SET_APPLICATION_DIR, const_cast<char16_t*>(dir.c_str())) < 0 ||
+            parseFile(application_, u"etc/settings") < 1 || !app::loadStringTables(application_, QStringLiteral("en_us")) ||
+            parseFile(application_, u"etc/images") < 1 || app::loadBitmapSet(application_, QStringLiteral("48")) < 1)
+            return;
+        for (const char16_t* name :
+             {u"etc/colors", u"etc/constants", u"etc/nets", u"etc/menus", u"etc/tools", u"etc/styles"})
+            if (parseFile(application_, name) < 1) return;
+        if (DEProcessClassMessage(DE_ID_GSTYLE, DE_ID_LOAD_APPLICATION_CONSTANTS, application_) < 0 ||
+            parseFile(application_, u"etc/views") < 1 ||
+            DEProcessClassMessage(DE_ID_APPLICATION_WINDOW, DE_ID_LOAD_APPLICATION_CONSTANTS, application_) < 0)
+            return;
+        constantsLoaded_ = true;
+        app::setSettingsString(application_, QStringLiteral("app_settings/language"), QStringLiteral("en_us"));
+
+        DEChildWindowCreationData data{reinterpret_cast<QWidget*>(qApp), nullptr};
+        sDEObject* main = DECreateObject(DE_ID_APPLICATION_WINDOW, application_, &data);
+        if (main == nullptr) return;
+        if (sDEObject* clipboard = DECreateObject(DE_ID_CLIPBOARD, application_, nullptr)) {
+            DEAssignSpecificID(clipboard, DEGetStringIndex(u"clipboard", 1));
+            DECreateObject(DE_ID_SYSTEM_CLIPBOARD, clipboard, nullptr);
+        }
+        if (DEProcessMessage(application_, DE_ID_SET_WINDOW_MENU, nullptr) < 0 ||
+            DEProcessMessage(application_, DE_ID_SET_WINDOW_TITLE, nullptr) < 0)
+            return;
+        DEProcessMessage(main, DE_ID_LOAD_WINDOW_INFO, application_);
+        std::vector<sDEObject*> windows;
+        for (int classId : {DE_ID_HELP_WINDOW, DE_ID_STYLE_BOX, DE_ID_VIEW_PALETTE, DE_ID_ANIMATION_PALETTE,
+                            DE_ID_REPLAY_CONSTRUCTION_PALETTE, DE_ID_EXPRESSION_PALETTE, DE_ID_COORDINATES_PALETTE})
+            windows.push_back(DECreateObject(classId, application_, main));
+        DECreateObject(DE_ID_PRINTER_INTERFACE, application_, main);
+        for (sDEObject* window : windows)
+            if (window != nullptr) DEProcessMessage(window, DE_ID_LOAD_WINDOW_INFO, application_);
+        DEProcessMessage(main, DE_ID_SHOW_WINDOW, nullptr);
+        if (auto* pump = MainApplication::instance()) pump->attach(application_);
+        settle();
+
+        // The shipped examples in turn, each document from a file of its own.
+        const QStringList examples{QStringLiteral("points-and-line"), QStringLiteral("polyhedron"),
+                                   QStringLiteral("vectors-and-arcs")};
+        for (int i = 0; i < kDocuments; ++i) {
+            const QString path = folder_.filePath(QStringLiteral("document-%1.ovx").arg(i + 1));
+            if (!QFile::copy(QStringLiteral(OVX_BUILD_DIR "/examples/") + examples[i % examples.size()] +
+                                 QStringLiteral(".ovx"),
+                             path))
+                return;
+            const std::vector<QOpenGLWidget*> before = documentAreas();
+            const std::u16string name = path.toStdU16String();
+            if (DEProcessMessage(application_, DE_ID_LOAD_DOCUMENT, const_cast<char16_t*>(name.c_str())) != 1) return;
+            QOpenGLWidget* area = nullptr;
+            for (QOpenGLWidget* a : documentAreas())
+                if (std::find(before.begin(), before.end(), a) == before.end()) area = a;
+            if (area == nullptr || !waitForFrame(area, 30000)) return;
+        }
+        settle();
+        ready_ = true;
+    }
+    ~ProgramScene() {
+        if (application_ == nullptr) return;
+        if (app::Application* a = app::applicationOf(application_)) a->discardDocuments();
+        if (constantsLoaded_) DEProcessClassMessage(DE_ID_APPLICATION_WINDOW, DE_ID_UNLOAD_APPLICATION_CONSTANTS, application_);
+        DEDestroyObject(application_);
+        QApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    }
+    ProgramScene(const ProgramScene&) = delete;
+    ProgramScene& operator=(const ProgramScene&) = delete;
+
+    bool ready() const { return ready_; }
+    sDEObject* application() const { return application_; }
+    int documents() const {
+        const app::Application* a = app::applicationOf(application_);
+        return a != nullptr ? static_cast<int>(a->documents().size()) : 0;
+    }
+
+private:
+    QTemporaryDir folder_;
+    sDEObject* application_ = nullptr;
+    bool constantsLoaded_ = false;
+    bool ready_ = false;
+};
+
+// Built at the first benchmark that needs it, gone at the end of the run.
+std::unique_ptr<ProgramScene>& programSlot() {
+    static std::unique_ptr<ProgramScene> scene;
+    return scene;
+}
+
+ProgramScene& program() {
+    if (!programSlot()) programSlot() = std::make_unique<ProgramScene>();
+    return *programSlot();
+}
+
+// The language the program speaks: the setting, which the string tables
+// follow.
+QString currentLanguage(sDEObject* application) {
+    return app::settingsString(application, QStringLiteral("app_settings/language"));
+}
+
+// The string tables of French and English in turn, as a language change
+// loads them; the program's own strings are those of its language again
+// afterwards.
+void BM_StringTablesLoad(benchmark::State& state) {
+    ProgramScene& s = program();
+    if (!s.ready()) return state.SkipWithError("the program did not start with its documents");
+    int i = 0;
+    int failures = 0;
+    for (auto _ : state) {
+        if (!app::loadStringTables(s.application(), QString::fromUtf16(kLanguages[i++ & 1]))) ++failures;
+    }
+    app::loadStringTables(s.application(), currentLanguage(s.application()));
+    if (failures != 0) state.SkipWithError("a string table did not load");
+    state.counters["strings"] = static_cast<double>(app::applicationOf(s.application())->loadedStrings().size());
+}
+BENCHMARK(BM_StringTablesLoad)->Unit(benchmark::kMillisecond)->Iterations(50);
+
+// The language switched as the preferences dialog switches it: the setting
+// stored, notify_language_changed to the application, then the event loop
+// until every window has taken the new texts.
+void BM_LanguageChange(benchmark::State& state) {
+    ProgramScene& s = program();
+    if (!s.ready()) return state.SkipWithError("the program did not start with its documents");
+    sDEObject* application = s.application();
+    int i = 0;
+    int failures = 0;
+    for (auto _ : state) {
+        app::setSettingsString(application, QStringLiteral("app_settings/language"), QString::fromUtf16(kLanguages[i++ & 1]));
+        if (DEProcessMessage(application, DE_ID_NOTIFY_LANGUAGE_CHANGED, nullptr) != 1) ++failures;
+        settle();
+    }
+    if (failures != 0) state.SkipWithError("the application refused the language change");
+    state.counters["documents"] = s.documents();
+    state.counters["widgets"] = static_cast<double>(QApplication::allWidgets().size());
+}
+// An even number of changes: as many to French as back to English.
+BENCHMARK(BM_LanguageChange)->Unit(benchmark::kMillisecond)->Iterations(10);
+
+// The console report, then the ratio of a language change to loading the
+// string tables alone (the medians of the repetitions).
+class RatioReporter : public benchmark::ConsoleReporter {
+public:
+    void ReportRuns(const std::vector<Run>& runs) override {
+        for (const Run& run : runs) {
+            if (run.error_occurred) continue;
+            if (run.run_type == Run::RT_Iteration && run.iterations > 0)
+                times_[run.run_name.function_name].push_back(run.GetAdjustedRealTime());
+            else if (run.run_type == Run::RT_Aggregate && run.aggregate_name == "median")
+                medians_[run.run_name.function_name] = run.GetAdjustedRealTime();
+        }
+        ConsoleReporter::ReportRuns(runs);
+    }
+    void Finalize() override {
+        ConsoleReporter::Finalize();
+        const double change = median("BM_LanguageChange");
+        const double tables = median("BM_StringTablesLoad");
+        if (change > 0 && tables > 0)
+            std::printf("language change / string tables alone: %.2f (%.3f ms / %.3f ms)\n", change / tables, change,
+                        tables);
+    }
+
+private:
+    double median(const std::string& name) {
+        if (medians_.count(name) != 0) return medians_[name];
+        std::vector<double>& t = times_[name];
+        if (t.empty()) return 0;
+        std::sort(t.begin(), t.end());
+        return t[t.size() / 2];
+    }
+    std::map<std::string, std::vector<double>> times_;
+    std::map<std::string, double> medians_;
+};
+
 }  // namespace
 
-BENCHMARK_MAIN();
+int main(int argc, char** argv) {
+    benchfigure::setUpEnvironment(argv);
+    QTemporaryDir userFolders;
+    if (userFolders.isValid()) {
+        // The user's settings and the single-instance socket stay out of the
+        // real user's folders.
+        const QDir root(userFolders.path());
+        root.mkpath(QStringLiteral("config"));
+        root.mkpath(QStringLiteral("run"));
+        QFile::setPermissions(root.filePath(QStringLiteral("run")), QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
+        setenv("XDG_CONFIG_HOME", root.filePath(QStringLiteral("config")).toLocal8Bit().constData(), 1);
+        setenv("XDG_RUNTIME_DIR", root.filePath(QStringLiteral("run")).toLocal8Bit().constData(), 1);
+    }
+    deqt::setDefaultSurfaceFormat();
+    MainApplication qtApp(argc, argv);
+    app::setMessageBoxRunner([](const DEMessageBoxDialogInfo&) { return 4u; });
+    app::setFileDialogRunner([](int, const QString&) { return QString(); });
+    benchmark::Initialize(&argc, argv);
+    if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
+    RatioReporter reporter;
+    benchmark::RunSpecifiedBenchmarks(&reporter);
+    programSlot().reset();
+    benchmark::Shutdown();
+    DETerminate();
+    return 0;
+}

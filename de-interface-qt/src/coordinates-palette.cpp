@@ -242,6 +242,11 @@ void CoordinatesPalette::languageChange() {
     refresh();
 }
 
+void CoordinatesPalette::changeEvent(QEvent* event) {
+    if (event->type() == QEvent::LanguageChange) languageChange();
+    CoordinatesPaletteUI::changeEvent(event);
+}
+
 bool CoordinatesPalette::eventFilter(QObject* watched, QEvent* event) {
     auto* field = qobject_cast<QLineEdit*>(watched);
     if (field == nullptr) return CoordinatesPaletteUI::eventFilter(watched, event);

@@ -59,6 +59,8 @@ protected slots:
 
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
+    // A new language relabels the palette and its dock at once.
+    void changeEvent(QEvent* event) override;
 
 private:
     QLineEdit* edit(int i) const;

@@ -517,6 +517,11 @@ void DocumentHistory::resizeEvent(QResizeEvent* event) {
     view_->update();
 }
 
+void DocumentHistory::changeEvent(QEvent* event) {
+    if (event->type() == QEvent::LanguageChange) languageChange();
+    QWidget::changeEvent(event);
+}
+
 void DocumentHistory::slotToggleConfigPanel() {
     panel_->setVisible(panel_->isHidden());
     updateLayout(false);

@@ -156,6 +156,8 @@ protected:
     void mouseReleaseEvent(QMouseEvent* event) override;
     void wheelEvent(QWheelEvent* event) override;
     void resizeEvent(QResizeEvent* event) override;
+    // A new language relabels the pane and its dock at once.
+    void changeEvent(QEvent* event) override;
 
 private:
     void updateLayout(bool refreshOnly);

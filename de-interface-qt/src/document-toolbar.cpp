@@ -48,8 +48,11 @@ void ToolGroup::addTool(const QIcon& icon, const QString& text, sDEObject* tool)
     mIcons.insert(item, icon);
     mBar->mapTool(item, tool);
     if (!mCurrent) {
+        // The group shows its first tool; building the bar highlights no
+        // tool in the document (each would show its help for a moment).
         mCurrent = item;
-        highlighItem(item);
+        mHighlighted = item;
+        setIcon(icon);
         setToolTip(stripAmpersands(text));
     }
 }
@@ -183,8 +186,13 @@ ToolGroup* DocumentToolBar::activeGroup() const {
 void DocumentToolBar::clear() {
     mTools.clear();
     mCurrent = nullptr;
+    // Removing an action leaves its group without a parent: the groups and
+    // the separators go with the actions the bar made for them (a widget
+    // action deletes its group).
+    const QList<QAction*> old = actions();
     QToolBar::clear();
-    for (ToolGroup* group : groups()) delete group;
+    for (QAction* action : old)
+        if (action->parent() == this) delete action;
 }
 
 bool DocumentToolBar::setToolbar(sDEObject* bar) {

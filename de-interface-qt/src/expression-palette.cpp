@@ -289,6 +289,11 @@ void ExpressionPalette::languageChange() {
     if (editMode_) commitButton->setText(stripAmpersands(uiText("expression_edit_commit_button_string")));
 }
 
+void ExpressionPalette::changeEvent(QEvent* event) {
+    if (event->type() == QEvent::LanguageChange) languageChange();
+    ExpressionPaletteUI::changeEvent(event);
+}
+
 bool ExpressionPalette::eventFilter(QObject* watched, QEvent* event) {
     if (watched == resultEdit->viewport()) {
         if (event->type() == QEvent::MouseButtonPress && commitButton->isEnabled() && !editMode_) {

@@ -61,6 +61,8 @@ protected slots:
 
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
+    // A new language relabels the palette and its dock at once.
+    void changeEvent(QEvent* event) override;
     void dragMoveEvent(QDragMoveEvent* event) override;
     void hideEvent(QHideEvent* event) override;
     void showEvent(QShowEvent* event) override;

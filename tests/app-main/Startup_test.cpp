@@ -2030,8 +2030,8 @@ void flingTheView(sDEObject* application) {
 namespace {
 
 // The English texts stay until the user chooses French in the preferences:
-// then the menus, the tool bar's tool tips and the tool help speak French,
-// in this run and in the next one.
+// then the menus, the tool bar's tool tips, the tool help and the titles of
+// the docks beside the view speak French, in this run and in the next one.
 void expectFrench(sDEObject* application) {
     QMainWindow* main = mainWindow();
     ASSERT_NE(main, nullptr);
@@ -2046,6 +2046,27 @@ void expectFrench(sDEObject* application) {
     ASSERT_NE(help, nullptr);
     EXPECT_TRUE(eventually([&] { return help->toPlainText().contains(QStringLiteral("Cliquer deux points")); }))
         << help->toPlainText().toStdString();
+    // The titles of the docks beside the view, the help window's first; a
+    // title that reads the same in both languages is still checked for the
+    // menu item's "&" left out.
+    const struct {
+        const char* dock;
+        const char* title;
+    } docks[] = {{"HelpDock", "Aide de l\xe2\x80\x99outil"},
+                 {"Styles", "Styles"},
+                 {"ViewPaletteDock", "R\xc3\xa9glages de la vue"},
+                 {"AnimationPaletteDock", "Animation"},
+                 {"ReplayConstructionPaletteDock", "Rejouer la construction"},
+                 {"ExpressionPaletteDock", "Expressions"},
+                 {"CoordinatesPaletteDock", "Coordonn\xc3\xa9" "es"},
+                 {"histo-dock", "Historique"}};
+    for (const auto& d : docks) {
+        auto* dock = main->findChild<QDockWidget*>(QLatin1String(d.dock));
+        ASSERT_NE(dock, nullptr) << d.dock;
+        const QString title = QString::fromUtf8(d.title);
+        EXPECT_TRUE(eventually([&] { return dock->windowTitle() == title; }))
+            << d.dock << ": " << dock->windowTitle().toStdString();
+    }
 }
 
 void chooseFrenchInThePreferences(sDEObject* application) {

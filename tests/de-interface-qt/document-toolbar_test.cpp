@@ -9,6 +9,7 @@
 #include <QMainWindow>
 #include <QMenu>
 #include <QMouseEvent>
+#include <QPointer>
 #include <QTimer>
 #include <map>
 
@@ -126,6 +127,21 @@ TEST_F(ToolbarTest, SeparatorsAndThePopupArrowFollowTheToolSets) {
     EXPECT_TRUE(groups[0]->isChecked());
     toolbar.selectPreviousGroup();  // wraps to the last group
     EXPECT_TRUE(groups[2]->isChecked());
+
+    // Built again (as a new language rebuilds it), the bar holds only the
+    // new groups: the old groups, their pop-ups and the old separators are
+    // gone, none left behind as a hidden window of its own. Building
+    // highlights no tool.
+    QList<QPointer<QObject>> old;
+    for (QAction* action : actions) old.append(action);
+    for (deqt::ToolGroup* g : groups) old.append(g), old.append(g->popup());
+    int highlighted = 0;
+    QObject::connect(&toolbar, &deqt::DocumentToolBar::toolHighlighted, [&highlighted](void*) { ++highlighted; });
+    ASSERT_TRUE(toolbar.setToolbar(bar));
+    EXPECT_EQ(highlighted, 0);
+    EXPECT_EQ(toolbar.actions().size(), 4);
+    for (const QPointer<QObject>& o : old) EXPECT_TRUE(o.isNull());
+    for (QWidget* top : QApplication::topLevelWidgets()) EXPECT_EQ(qobject_cast<deqt::ToolGroup*>(top), nullptr);
 }
 
 TEST_F(ToolbarTest, AnOpenPopupFollowsThePointerAndTheArrowKeysToTheNeighbouringGroups) {
