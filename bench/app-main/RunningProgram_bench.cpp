@@ -35,6 +35,8 @@
 #include "Startup.h"
 #include "application.h"
 
+#include "ProgramFrames.h"
+
 namespace fs = std::filesystem;
 
 namespace {
@@ -57,28 +59,8 @@ fs::path generatedDocument(int objects) {
     return path;
 }
 
-std::vector<QOpenGLWidget*> documentAreas() {
-    std::vector<QOpenGLWidget*> areas;
-    for (QWidget* w : QApplication::allWidgets())
-        if (w->inherits("deqt::DocumentRenderingArea"))
-            if (auto* area = qobject_cast<QOpenGLWidget*>(w)) areas.push_back(area);
-    return areas;
-}
-
-// Runs the event loop as the program does until the area has shown a frame;
-// false after the time-out.
-bool waitForFrame(QOpenGLWidget* area, int timeoutMs = 30000) {
-    bool swapped = false, late = false;
-    QPointer<QOpenGLWidget> watched(area);
-    const QMetaObject::Connection c = QObject::connect(area, &QOpenGLWidget::frameSwapped, [&swapped] { swapped = true; });
-    QTimer timeout;
-    timeout.setSingleShot(true);
-    QObject::connect(&timeout, &QTimer::timeout, [&late] { late = true; });
-    timeout.start(timeoutMs);
-    while (!swapped && !late && !watched.isNull()) QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents);
-    QObject::disconnect(c);
-    return swapped;
-}
+using appbench::documentAreas;
+using appbench::waitForFrame;
 
 // Counts the paint events an area receives.
 class PaintCounter : public QObject {

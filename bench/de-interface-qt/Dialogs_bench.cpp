@@ -55,6 +55,8 @@
 #error "OVX_BUILD_DIR must name the build folder holding the program's data files"
 #endif
 
+#include "ProgramFrames.h"
+
 namespace {
 
 // The engine with the base, geometry and interface modules, the Qt module's
@@ -211,28 +213,8 @@ int parseFile(sDEObject* application, const char16_t* name) {
     return DEProcessMessage(application, DE_ID_PARSE_APPLICATION_FILE, const_cast<char16_t*>(name));
 }
 
-std::vector<QOpenGLWidget*> documentAreas() {
-    std::vector<QOpenGLWidget*> areas;
-    for (QWidget* w : QApplication::allWidgets())
-        if (w->inherits("deqt::DocumentRenderingArea"))
-            if (auto* area = qobject_cast<QOpenGLWidget*>(w)) areas.push_back(area);
-    return areas;
-}
-
-// Runs the event loop until the area has shown a frame; false after the
-// time-out.
-bool waitForFrame(QOpenGLWidget* area, int timeoutMs) {
-    bool swapped = false, late = false;
-    QPointer<QOpenGLWidget> watched(area);
-    const QMetaObject::Connection c = QObject::connect(area, &QOpenGLWidget::frameSwapped, [&swapped] { swapped = true; });
-    QTimer timeout;
-    timeout.setSingleShot(true);
-    QObject::connect(&timeout, &QTimer::timeout, [&late] { late = true; });
-    timeout.start(timeoutMs);
-    while (!swapped && !late && !watched.isNull()) QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents);
-    QObject::disconnect(c);
-    return swapped;
-}
+using appbench::documentAreas;
+using appbench::waitForFrame;
 
 // Runs the event loop until nothing that was posted is left: the language
 // change's events, the relabelled widgets' layouts and repaints, and the

@@ -2125,21 +2125,57 @@ TEST_F(Program, FrenchChosenInThePreferencesRelabelsTheProgramAndStaysAfterARest
     runAndQuit({QStringLiteral(OVX_BUILD_DIR "/examples/points-and-line.ovx")}, stillFrenchAfterARestart);
 }
 
+// Two files of a temporary folder that the program's next two save dialogs
+// answer in turn: a figure saved, read back and saved again.
+struct SavedTwice {
+    QTemporaryDir dir;
+    QString first = dir.filePath(QStringLiteral("first.ovx"));
+    QString second = dir.filePath(QStringLiteral("again.ovx"));
+
+    // In the program's process: the save dialogs answer the two files.
+    void answerSaveDialogs() const {
+        auto names = std::make_shared<QStringList>(QStringList{first, second});
+        app::setFileDialogRunner([names](int mode, const QString&) {
+            return mode == 2 && !names->isEmpty() ? names->takeFirst() : QString();
+        });
+    }
+
+    // Saves the document into the first file, closes it, reads the file
+    // back, hands the document read to `check` and saves it into the second.
+    void saveReadBackAndSave(sDEObject* application, sDEObject* document,
+                             const std::function<void(sDEObject*)>& check = {}) const {
+        app::Application* a = app::applicationOf(application);
+        EXPECT_EQ(a->saveDocument(document, true), 1);
+        EXPECT_EQ(a->closeDocument(a->activeDocument()), 0);
+        const std::u16string path = first.toStdU16String();
+        EXPECT_EQ(DEProcessMessage(application, DE_ID_LOAD_DOCUMENT, const_cast<char16_t*>(path.c_str())), 1);
+        ASSERT_NE(a->activeDocument(), nullptr);
+        if (check) check(a->activeDocument());
+        EXPECT_EQ(a->saveDocument(a->activeDocument(), true), 1);
+    }
+
+    // The first file's bytes, once the second was found to hold the same.
+    QByteArray sameBytes() const {
+        QFile saved(first), again(second);
+        EXPECT_TRUE(saved.open(QIODevice::ReadOnly));
+        EXPECT_TRUE(again.open(QIODevice::ReadOnly));
+        const QByteArray bytes = saved.readAll();
+        EXPECT_EQ(bytes, again.readAll());
+        EXPECT_FALSE(bytes.isEmpty());
+        return bytes;
+    }
+};
+
 // The coordinates palette from the View menu on the example: the clicked
 // free point's coordinates show in its fields; formulas typed there and
 // Return move the point in one undo step, a place the document refuses
 // leaves it, undo puts it back; saved after the move, read back and saved
 // again, the figure gives the same bytes.
 TEST_F(Program, TheCoordinatesPaletteMovesAPointAndTheSavedFigureReadsBackTheSame) {
-    QTemporaryDir dir;
-    const QString first = dir.filePath(QStringLiteral("moved.ovx")), second = dir.filePath(QStringLiteral("again.ovx"));
+    const SavedTwice files;
     inChild([&] {
-        QStringList names{first, second};
-        app::setFileDialogRunner([&names](int mode, const QString&) {
-            return mode == 2 && !names.isEmpty() ? names.takeFirst() : QString();
-        });
+        files.answerSaveDialogs();
         return run({QStringLiteral(OVX_BUILD_DIR "/examples/points-and-line.ovx")}, [&](sDEObject* application) {
-            app::Application* a = app::applicationOf(application);
             const ShownExample example(application);
             sDEObject* document = example.document;
             example.window.mouse(QEvent::MouseButtonPress, example.points.c, Qt::LeftButton, Qt::LeftButton);
@@ -2173,21 +2209,11 @@ TEST_F(Program, TheCoordinatesPaletteMovesAPointAndTheSavedFigureReadsBackTheSam
             EXPECT_TRUE(near(position(point), before));
             activateItem(application, u"edit_redo_menu");
             ASSERT_TRUE(near(position(point), {1.0 / 3, 0.1, 10}));
-            EXPECT_EQ(a->saveDocument(document, true), 1);
-            EXPECT_EQ(a->closeDocument(a->activeDocument()), 0);
-            const std::u16string path = first.toStdU16String();
-            EXPECT_EQ(DEProcessMessage(application, DE_ID_LOAD_DOCUMENT, const_cast<char16_t*>(path.c_str())), 1);
-            ASSERT_NE(a->activeDocument(), nullptr);
-            EXPECT_EQ(a->saveDocument(a->activeDocument(), true), 1);
+            files.saveReadBackAndSave(application, document);
             quit(application);
         });
     }, 0);
-    QFile moved(first), again(second);
-    ASSERT_TRUE(moved.open(QIODevice::ReadOnly));
-    ASSERT_TRUE(again.open(QIODevice::ReadOnly));
-    const QByteArray bytes = moved.readAll();
-    EXPECT_EQ(bytes, again.readAll());
-    EXPECT_TRUE(bytes.contains("<free_point_in_space3>"));
+    EXPECT_TRUE(files.sameBytes().contains("<free_point_in_space3>"));
 }
 
 }  // namespace
@@ -2325,15 +2351,10 @@ std::vector<std::pair<std::u16string, double>> freeFormulas(sDEObject* document)
 // step. Saved, read back and saved again, the figure gives the same bytes
 // and still shows the formula with its value.
 TEST_F(Program, AFormulaTypedWithTheFreeExpressionToolIsKeptAndReadsBackTheSame) {
-    QTemporaryDir dir;
-    const QString first = dir.filePath(QStringLiteral("formula.ovx")), second = dir.filePath(QStringLiteral("again.ovx"));
+    const SavedTwice files;
     inChild([&] {
-        QStringList names{first, second};
-        app::setFileDialogRunner([&names](int mode, const QString&) {
-            return mode == 2 && !names.isEmpty() ? names.takeFirst() : QString();
-        });
+        files.answerSaveDialogs();
         return run({QStringLiteral(OVX_BUILD_DIR "/examples/points-and-line.ovx")}, [&](sDEObject* application) {
-            app::Application* a = app::applicationOf(application);
             const ShownExample example(application);
             sDEObject* document = example.document;
             const Window& window = example.window;
@@ -2368,22 +2389,14 @@ TEST_F(Program, AFormulaTypedWithTheFreeExpressionToolIsKeptAndReadsBackTheSame)
             EXPECT_EQ(freeFormulas(document), kept);
             EXPECT_EQ(undoSteps(document), steps + 1);
 
-            EXPECT_EQ(a->saveDocument(document, true), 1);
-            EXPECT_EQ(a->closeDocument(a->activeDocument()), 0);
-            const std::u16string path = first.toStdU16String();
-            EXPECT_EQ(DEProcessMessage(application, DE_ID_LOAD_DOCUMENT, const_cast<char16_t*>(path.c_str())), 1);
-            ASSERT_NE(a->activeDocument(), nullptr);
-            DEProcessTasks(0);
-            EXPECT_EQ(freeFormulas(a->activeDocument()), kept);
-            EXPECT_EQ(a->saveDocument(a->activeDocument(), true), 1);
+            files.saveReadBackAndSave(application, document, [&kept](sDEObject* readBack) {
+                DEProcessTasks(0);
+                EXPECT_EQ(freeFormulas(readBack), kept);
+            });
             quit(application);
         });
     }, 0);
-    QFile saved(first), again(second);
-    ASSERT_TRUE(saved.open(QIODevice::ReadOnly));
-    ASSERT_TRUE(again.open(QIODevice::ReadOnly));
-    const QByteArray bytes = saved.readAll();
-    EXPECT_EQ(bytes, again.readAll());
+    const QByteArray bytes = files.sameBytes();
     EXPECT_TRUE(bytes.contains("<value>2+3</value>")) << bytes.toStdString();
     EXPECT_TRUE(bytes.contains("<free_label>")) << bytes.toStdString();
 }
