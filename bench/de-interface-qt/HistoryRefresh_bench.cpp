@@ -5,7 +5,10 @@
 // chain of free points and the segments between neighbours on the active
 // page's default layer (half of the entries each), listed with every filter
 // on (synthetic and hidden), the full descriptions and the program's English
-// words.
+// words. BM_HistoryRefresh changes every entry on each round (an option of
+// the history); BM_HistoryRefreshAfterEdit changes one entry in the middle,
+// as an edit of the figure does (a segment there becomes undefined, then
+// defined again).
 #include <benchmark/benchmark.h>
 #include <ovxbase/BaseIds.h>
 #include <ovxbase/DETextKit.h>
@@ -29,6 +32,7 @@ struct Scene {
     sDEObject* history = nullptr;
     sTKHandle* text = nullptr;
     sTKRenderDevice* device = nullptr;
+    sDEObject* middle = nullptr;  // a segment half-way along the chain
 };
 
 // The program's English words, read once into the owner of the documents.
@@ -80,7 +84,10 @@ Scene makeScene(int entries) {
         const double angle = 2 * M_PI * i / points;
         chain.push_back(iftest::freePoint(scene.document, 5 * std::cos(angle), 5 * std::sin(angle), 0));
     }
-    for (int i = 0; i < points; ++i) iftest::segmentThrough(scene.document, chain[i], chain[(i + 1) % points]);
+    for (int i = 0; i < points; ++i) {
+        sDEObject* segment = iftest::segmentThrough(scene.document, chain[i], chain[(i + 1) % points]);
+        if (i == points / 2) scene.middle = segment;
+    }
     DEAssignIDToMembers(scene.document);
     scene.history = DECreateObject(DE_ID_HISTORY, scene.document, nullptr);
     DEAssignID(scene.history);
@@ -154,6 +161,41 @@ void BM_HistoryRefresh(benchmark::State& state) {
 }
 
 BENCHMARK(BM_HistoryRefresh)->Arg(100)->Arg(1000)->Arg(5000)->Unit(benchmark::kMillisecond)->Complexity();
+
+// The middle segment switches between defined and undefined (struck out in
+// the history), so that each round rebuilds the text with that entry changed,
+// then lays it out at the pane's width.
+[[gnu::noinline]] bool refreshAfterEdit(Scene& s, int* height) {
+    const bool defined = DECheckObjectStateBits(s.middle, DE_STATE_DEFINED, DE_STATE_DEFINED) == 1;
+    DESetObjectStateBits(s.middle, DE_STATE_DEFINED, defined ? 0u : DE_STATE_DEFINED);
+    if (DEProcessMessage(s.history, DE_ID_UPDATE_HISTORY_DATA, nullptr) != 1) return false;
+    int width = 220;
+    return TKGetTextBoundingRect(s.text, s.device, &width, height) == 1;
+}
+
+void BM_HistoryRefreshAfterEdit(benchmark::State& state) {
+    Scene& s = scene(static_cast<int>(state.range(0)));
+    if (s.text == nullptr || s.device == nullptr || s.middle == nullptr) {
+        state.SkipWithError("no engine");
+        return;
+    }
+    if (!rebuild(s) || entriesOf(s.text) != state.range(0)) {
+        state.SkipWithError("the history does not list the figure");
+        return;
+    }
+    int width = 220, height = 0;
+    TKGetTextBoundingRect(s.text, s.device, &width, &height);
+    for (auto _ : state) {
+        if (!refreshAfterEdit(s, &height)) {
+            state.SkipWithError("history unchanged");
+            return;
+        }
+        benchmark::DoNotOptimize(height);
+    }
+    state.SetComplexityN(state.range(0));
+}
+
+BENCHMARK(BM_HistoryRefreshAfterEdit)->Arg(100)->Arg(1000)->Arg(5000)->Unit(benchmark::kMillisecond)->Complexity();
 
 }  // namespace
 

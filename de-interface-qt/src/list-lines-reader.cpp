@@ -6,6 +6,8 @@
 #include <QStringList>
 #include <QTextBlockFormat>
 #include <QTextCursor>
+#include <QTextFragment>
+#include <algorithm>
 #include <utility>
 
 #include "text-layout.h"
@@ -167,7 +169,10 @@ qsizetype tagEnd(const QString& html, qsizetype at) {
 
 }  // namespace
 
-ListLinesReader::ListLinesReader(int listIndent) : lineTag_(listLineTag(listIndent)), listIndent_(listIndent) {}
+ListLinesReader::ListLinesReader(int listIndent) : lineTag_(listLineTag(listIndent)), listIndent_(listIndent) {
+    lineFormat_.setLeftMargin(listIndent_);
+    lineFormat_.setTextIndent(-listIndent_);
+}
 
 bool ListLinesReader::parse(const QString& html) {
     formats_.assign(1, QTextCharFormat());
@@ -312,23 +317,108 @@ bool ListLinesReader::closeLine() {
 void ListLinesReader::build(QTextDocument* document) const {
     // Cleared as a reading clears it, the root frame's format included.
     document->setHtml(QString());
-    QTextBlockFormat block;
-    block.setLeftMargin(listIndent_);
-    block.setTextIndent(-listIndent_);
     QTextCursor cursor(document);
     cursor.beginEditBlock();
     bool first = true;
     for (const std::vector<Run>& runs : lines_) {
         if (first) {
-            cursor.setBlockFormat(block);
+            cursor.setBlockFormat(lineFormat_);
             cursor.setBlockCharFormat(QTextCharFormat());
             first = false;
         } else {
-            cursor.insertBlock(block, QTextCharFormat());
+            cursor.insertBlock(lineFormat_, QTextCharFormat());
         }
-        for (const Run& run : runs) cursor.insertText(run.text, formats_[run.format]);
+        insertLine(&cursor, runs);
     }
     cursor.endEditBlock();
+}
+
+void ListLinesReader::insertLine(QTextCursor* cursor, const std::vector<Run>& line) const {
+    for (const Run& run : line) cursor->insertText(run.text, formats_[run.format]);
+}
+
+// The document may cut the line into fragments other than the runs, or join
+// runs of equal formats: the two are walked character by character.
+bool ListLinesReader::holds(const QTextBlock& block, const std::vector<Run>& line) const {
+    if (block.blockFormat() != lineFormat_ || block.charFormat() != QTextCharFormat()) return false;
+    std::size_t run = 0;
+    qsizetype offset = 0;  // in that run
+    for (auto it = block.begin(); !it.atEnd(); ++it) {
+        const QTextFragment fragment = it.fragment();
+        if (!fragment.isValid()) continue;
+        const QString text = fragment.text();
+        const QTextCharFormat format = fragment.charFormat();
+        for (qsizetype done = 0; done < text.size();) {
+            if (run == line.size()) return false;
+            const Run& r = line[run];
+            const qsizetype count = std::min(text.size() - done, r.text.size() - offset);
+            if (formats_[r.format] != format ||
+                QStringView(text).mid(done, count) != QStringView(r.text).mid(offset, count))
+                return false;
+            done += count;
+            offset += count;
+            if (offset == r.text.size()) {
+                ++run;
+                offset = 0;
+            }
+        }
+    }
+    return run == line.size();
+}
+
+bool ListLinesReader::update(QTextDocument* document) const {
+    const int oldCount = document->blockCount();
+    const int newCount = static_cast<int>(lines_.size());
+    const int most = std::min(oldCount, newCount);
+    int kept = 0;  // lines kept at the start
+    for (QTextBlock block = document->begin(); kept < most && holds(block, lines_[kept]); block = block.next())
+        ++kept;
+    int keptAtEnd = 0;
+    for (QTextBlock block = document->lastBlock();
+         kept + keptAtEnd < most && holds(block, lines_[newCount - 1 - keptAtEnd]); block = block.previous())
+        ++keptAtEnd;
+    if (kept + keptAtEnd == 0) return false;
+    const int removed = oldCount - kept - keptAtEnd;
+    const int from = kept, to = newCount - keptAtEnd;  // the new lines written
+    if (removed == 0 && from == to) return true;
+    QTextCursor cursor(document);
+    cursor.beginEditBlock();
+    if (removed > 0) {
+        // The replaced lines' text goes, which leaves one empty line.
+        const QTextBlock first = document->findBlockByNumber(kept);
+        const QTextBlock last = document->findBlockByNumber(kept + removed - 1);
+        cursor.setPosition(first.position());
+        cursor.setPosition(last.position() + last.length() - 1, QTextCursor::KeepAnchor);
+        cursor.removeSelectedText();
+        cursor.setBlockFormat(lineFormat_);
+        cursor.setBlockCharFormat(QTextCharFormat());
+        if (from == to) {
+            if (keptAtEnd > 0)
+                cursor.deleteChar();
+            else
+                cursor.deletePreviousChar();
+        }
+        for (int i = from; i < to; ++i) {
+            if (i > from) cursor.insertBlock(lineFormat_, QTextCharFormat());
+            insertLine(&cursor, lines_[i]);
+        }
+    } else if (kept > 0) {
+        // New lines after the last one kept at the start.
+        const QTextBlock last = document->findBlockByNumber(kept - 1);
+        cursor.setPosition(last.position() + last.length() - 1);
+        for (int i = from; i < to; ++i) {
+            cursor.insertBlock(lineFormat_, QTextCharFormat());
+            insertLine(&cursor, lines_[i]);
+        }
+    } else {
+        // New lines before the first one kept at the end.
+        for (int i = from; i < to; ++i) {
+            insertLine(&cursor, lines_[i]);
+            cursor.insertBlock(lineFormat_, QTextCharFormat());
+        }
+    }
+    cursor.endEditBlock();
+    return true;
 }
 
 }  // namespace deqt

@@ -7,7 +7,10 @@
 #define DEQT_LIST_LINES_READER_H
 
 #include <QString>
+#include <QTextBlock>
+#include <QTextBlockFormat>
 #include <QTextCharFormat>
+#include <QTextCursor>
 #include <QTextDocument>
 #include <vector>
 
@@ -27,6 +30,13 @@ public:
     // laid out that a null page size holds back.
     void build(QTextDocument* document) const;
 
+    // Brings a document that holds lines this kind of reader built up to the
+    // lines read, as one edit: the lines that open and close both stay as
+    // they are and only those between are replaced, so that only they are
+    // laid out again. False, and the document untouched, when neither the
+    // first nor the last line is kept.
+    bool update(QTextDocument* document) const;
+
 private:
     struct Run {
         int format;  // index into formats_
@@ -44,9 +54,13 @@ private:
     bool appendText(QStringView text);
     void appendCharacter(QChar c);
     bool closeLine();
+    // Whether the block holds that line with this reader's formats.
+    bool holds(const QTextBlock& block, const std::vector<Run>& line) const;
+    void insertLine(QTextCursor* cursor, const std::vector<Run>& line) const;
 
     QString lineTag_;
     int listIndent_;
+    QTextBlockFormat lineFormat_;
     std::vector<QTextCharFormat> formats_;
     std::vector<Element> open_;  // the elements open in the current line
     std::vector<std::vector<Run>> lines_;

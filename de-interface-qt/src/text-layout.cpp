@@ -159,26 +159,39 @@ QString displayMarkupToHtml(const QString& markup, int listIndent) {
 }
 
 TextLayout::TextLayout(sDEObject* context)
-    : document_(std::make_unique<TextDocument>(context)), styleSheet_(std::make_unique<OVXStyleSheet>()) {
-    document_->setDocumentMargin(0);
-    document_->setUndoRedoEnabled(false);
-    QTextOption option = document_->defaultTextOption();
+    : styleSheet_(std::make_unique<OVXStyleSheet>()), context_(context) {
+    document_ = makeDocument();
+}
+
+std::unique_ptr<TextDocument> TextLayout::makeDocument() const {
+    auto document = std::make_unique<TextDocument>(context_);
+    document->setDocumentMargin(0);
+    document->setUndoRedoEnabled(false);
+    QTextOption option = document->defaultTextOption();
     option.setWrapMode(QTextOption::WrapAtWordBoundaryOrAnywhere);
-    document_->setDefaultTextOption(option);
-    document_->setDefaultStyleSheet(styleSheet_->css());
+    document->setDefaultTextOption(option);
+    document->setDefaultStyleSheet(styleSheet_->css());
+    return document;
+}
+
+// The document that comes in takes the font and the paint device of the one
+// that goes; the one that goes keeps no device, which may be a printer that
+// goes away.
+void TextLayout::swapDocuments() {
+    if (!parked_) parked_ = makeDocument();
+    QAbstractTextDocumentLayout* going = document_->documentLayout();
+    QAbstractTextDocumentLayout* coming = parked_->documentLayout();
+    if (parked_->defaultFont() != document_->defaultFont()) parked_->setDefaultFont(document_->defaultFont());
+    coming->setPaintDevice(going->paintDevice());
+    going->setPaintDevice(nullptr);
+    std::swap(document_, parked_);
 }
 
 TextLayout::~TextLayout() = default;
 
 void TextLayout::applyText() {
     const QString html = displayMarkupToHtml(text_, styleSheet_->listIndent());
-    // Nothing is laid out while the text is read and its anchors named: a
-    // null page size makes the document skip its layout until the width
-    // comes back.
-    const QSizeF page = document_->pageSize();
-    document_->setPageSize(QSizeF(0, 0));
-    readDisplayHtml(document_.get(), html, styleSheet_->css(), styleSheet_->listIndent());
-    document_->setPageSize(page);
+    linesRead_ = readDisplayHtml(document_.get(), html, styleSheet_->css(), styleSheet_->listIndent(), linesRead_);
     freshText_ = true;
 }
 
@@ -246,18 +259,29 @@ bool readsWithoutStyleSheet(const QString& html, int listIndent) {
     return true;
 }
 
-void readDisplayHtml(QTextDocument* document, const QString& html, const QString& css, int listIndent) {
+bool readDisplayHtml(QTextDocument* document, const QString& html, const QString& css, int listIndent,
+                     bool keepLines) {
     // Only list lines (the history): they read the same without the sheet.
     ListLinesReader lines(listIndent);
     const bool direct = lines.parse(html);
+    // The lines kept are laid out already; the document lays out the others
+    // as they are written.
+    if (direct && keepLines && document->defaultStyleSheet().isEmpty() && lines.update(document)) return true;
     const bool plain = direct || readsWithoutStyleSheet(html, listIndent);
     const QString sheet = plain ? QString() : css;
+    // Nothing is laid out while the text is read and its anchors named: a
+    // null page size makes the document skip its layout until the width
+    // comes back.
+    const QSizeF page = document->pageSize();
+    document->setPageSize(QSizeF(0, 0));
     // Setting a style sheet parses it: only a changed one is set.
     if (document->defaultStyleSheet() != sheet) document->setDefaultStyleSheet(sheet);
     if (direct)
         lines.build(document);
     else
         setHtmlWithAnchorRuns(document, html, plain);
+    document->setPageSize(page);
+    return direct;
 }
 
 // The anchor's name as text, beside Qt's list of names.
@@ -374,6 +398,18 @@ void markAnchorRuns(QTextDocument* document, const QString& html, const QString&
 }
 
 void TextLayout::setText(const QString& displayMarkup) {
+    // A null text does not clear a document of list lines read directly: it
+    // is set aside, with its layout, for the next text, which keeps the lines
+    // that stay the same (a history refresh after an edit).
+    if (displayMarkup.isEmpty() && linesRead_) {
+        swapDocuments();
+        linesRead_ = false;
+        linesParked_ = true;
+    } else if (!displayMarkup.isEmpty() && linesParked_) {
+        swapDocuments();
+        linesRead_ = true;
+        linesParked_ = false;
+    }
     text_ = displayMarkup;
     applyText();
     cachedWidth_ = -1;

@@ -76,8 +76,11 @@ bool readsWithoutStyleSheet(const QString& html, int listIndent);
 // Sets the document from that HTML as setHtmlWithAnchorRuns does under the
 // style sheet css, without the style sheet where the text reads the same,
 // and a text of list lines alone without Qt's HTML reading at all
-// (ListLinesReader).
-void readDisplayHtml(QTextDocument* document, const QString& html, const QString& css, int listIndent);
+// (ListLinesReader). keepLines tells that the document holds list lines read
+// that way: the lines that open and close it and stay the same are kept
+// with their layout. True when the document now holds list lines read so.
+bool readDisplayHtml(QTextDocument* document, const QString& html, const QString& css, int listIndent,
+                     bool keepLines = false);
 
 // Gives every character of each named anchor of the document (set from that
 // HTML) the anchor's name; Qt names only the first.
@@ -118,11 +121,17 @@ public:
     QTextDocument* document() const { return document_.get(); }
 
 private:
+    std::unique_ptr<TextDocument> makeDocument() const;
+    void swapDocuments();
     void applyText();
     void layoutAt(QPainter* painter, int width);
 
-    std::unique_ptr<TextDocument> document_;
     std::unique_ptr<OVXStyleSheet> styleSheet_;
+    sDEObject* context_;
+    std::unique_ptr<TextDocument> document_;
+    // A document of list lines set aside while the text is null (parked), or
+    // an empty one kept for the next null text.
+    std::unique_ptr<TextDocument> parked_;
     QString text_;
     QFont font_;
     int caret_ = -1;
@@ -131,6 +140,8 @@ private:
     int cachedWidth_ = -1;
     int layoutCount_ = 0;
     bool freshText_ = false;  // read since the last layout
+    bool linesRead_ = false;    // the document holds list lines read directly
+    bool linesParked_ = false;  // parked_ holds them, the text being null
     QPaintDevice* printer_ = nullptr;
 };
 

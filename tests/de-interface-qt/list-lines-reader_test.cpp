@@ -2,9 +2,14 @@
 // of the same HTML gives; anything else is left to Qt.
 #include "list-lines-reader.h"
 
+#include <QAbstractTextDocumentLayout>
+#include <QImage>
+#include <QPainter>
 #include <QTextBlock>
 #include <QTextFragment>
 #include <QTextFrame>
+#include <QTextLayout>
+#include <algorithm>
 #include <vector>
 
 #include "TextKitTesting.h"
@@ -135,6 +140,138 @@ TEST_F(TextKitTest, ListLinesReadDirectlyMatchQtsReading) {
                                          << "\nQt:" << dump(expected);
         }
     }
+}
+
+// A history entry: bullet, named anchor, text that wraps at a narrow width.
+QString entry(int n, const QString& rest = ", a free point in space") {
+    return QString("<rxmli><font color=#FF0000><rxmnor>&#x25CF; </rxmnor></font><a name=\"qvid=%1 index=-%1 "
+                   "facet=desc\">Point <i>P<rxmind>%1</rxmind></i></a>%2</rxmli>")
+        .arg(n)
+        .arg(rest);
+}
+
+QString noBreak(const QString& line) {
+    return "<rxmli><nobr>" + line.mid(7, line.size() - 15) + "</nobr></rxmli>";
+}
+
+QString entries(std::initializer_list<int> numbers) {
+    QString out;
+    for (int n : numbers) out += entry(n);
+    return out;
+}
+
+// A text read over one read before gives what a fresh read gives, whatever
+// lines stay, come or go; the document changes only between the lines kept.
+TEST_F(TextKitTest, ListLinesReadOverOthersMatchAFreshRead) {
+    const QString changed = noBreak(entry(3));
+    struct Case {
+        const char* what;
+        QString before;
+        QString after;
+        int keptAtStart;  // lines expected to stay, -1 for none (a whole new read)
+        int keptAtEnd;
+    };
+    const Case cases[] = {
+        {"same", entries({1, 2, 3, 4, 5}), entries({1, 2, 3, 4, 5}), 5, 0},
+        {"middle changed", entries({1, 2, 3, 4, 5}), entries({1, 2}) + changed + entries({4, 5}), 2, 2},
+        {"first changed", entries({3, 2, 4}), changed + entries({2, 4}), 0, 2},
+        {"last changed", entries({1, 2, 3}), entries({1, 2}) + changed, 2, 0},
+        {"inserted at start", entries({2, 3}), entries({1, 2, 3}), 0, 2},
+        {"inserted in the middle", entries({1, 4}), entries({1, 2, 3, 4}), 1, 1},
+        {"appended", entries({1, 2}), entries({1, 2, 3, 4}), 2, 0},
+        {"removed at start", entries({1, 2, 3}), entries({2, 3}), 0, 2},
+        {"removed in the middle", entries({1, 2, 3, 4}), entries({1, 4}), 1, 1},
+        {"removed at end", entries({1, 2, 3, 4}), entries({1, 2}), 2, 0},
+        {"replaced by more", entries({1, 2, 9}), entries({1, 3, 4, 5, 9}), 1, 1},
+        {"one line into another", entry(1), entry(2), -1, 0},
+        {"every line changed", entries({1, 2}), noBreak(entry(1)) + noBreak(entry(2)), -1, 0},
+        {"a line's text changed at its end", entries({1, 2, 3}),
+         entries({1}) + entry(2, ", a free point") + entries({3}), 1, 1},
+        {"a line's format changed, not its text", entries({1, 2, 3}),
+         entries({1}) + entry(2, ", a <b>free</b> point in space") + entries({3}), 1, 1},
+    };
+    deqt::OVXStyleSheet sheet;
+    const QString css = sheet.css();
+    const int indent = sheet.listIndent();
+    for (const Case& c : cases) {
+        const QString before = deqt::displayMarkupToHtml(c.before, indent);
+        const QString after = deqt::displayMarkupToHtml(c.after, indent);
+        deqt::TextDocument read(nullptr);
+        read.setDocumentMargin(0);
+        ASSERT_TRUE(deqt::readDisplayHtml(&read, before, css, indent)) << c.what;
+        read.documentLayout();  // a document tells its changes once it has a layout
+        int changedFrom = -1, changedTo = -1;  // over all the changes, in the new text
+        QObject::connect(&read, &QTextDocument::contentsChange, [&](int from, int, int added) {
+            changedFrom = changedFrom < 0 ? from : std::min(changedFrom, from);
+            changedTo = std::max(changedTo, from + added);
+        });
+        EXPECT_TRUE(deqt::readDisplayHtml(&read, after, css, indent, true)) << c.what;
+        deqt::TextDocument fresh(nullptr);
+        fresh.setDocumentMargin(0);
+        deqt::readDisplayHtml(&fresh, after, css, indent);
+        const Contents expected = contentsOf(fresh), got = contentsOf(read);
+        EXPECT_TRUE(got == expected) << c.what << "\nread over:" << dump(got) << "\nfresh:" << dump(expected);
+        if (c.keptAtStart < 0) continue;
+        const int lines = fresh.blockCount();
+        if (c.before == c.after) {
+            EXPECT_EQ(changedFrom, -1) << c.what;
+            continue;
+        }
+        // From the end of the last line kept at the start to the start of the
+        // first kept at the end.
+        const QTextBlock lastKept = fresh.findBlockByNumber(c.keptAtStart - 1);
+        const int keptUpTo = c.keptAtStart > 0 ? lastKept.position() + lastKept.length() - 1 : 0;
+        const int keptFrom = c.keptAtEnd > 0 ? fresh.findBlockByNumber(lines - c.keptAtEnd).position()
+                                             : fresh.characterCount();
+        EXPECT_GE(changedFrom, keptUpTo) << c.what;
+        EXPECT_LE(changedTo, keptFrom) << c.what;
+        EXPECT_GE(changedTo, changedFrom) << c.what;
+    }
+}
+
+// The text kit's round: a null text, then the new one, laid out at the
+// pane's width. The lines kept keep their layout, and the whole comes out as
+// a fresh layout of the new text: same blocks, formats, places and size, an
+// anchor restyled before the round included.
+TEST_F(TextKitTest, TextLaidOutOverTheLastMatchesAFreshLayout) {
+    const QString wide = ", a point of the plane through the intersection of two lines that are far apart";
+    const QString before = entries({1, 2}) + entry(3, wide) + entries({4, 5, 6});
+    const QString after = entries({1, 2}) + "<rxmli><b>new</b> entry" + wide + "</rxmli>" + entry(3, wide) +
+                          entries({4, 6});
+    QImage image(300, 200, QImage::Format_ARGB32);
+    QPainter painter(&image);
+    deqt::TextLayout layout(owner);
+    layout.setText(before);
+    layout.layoutToWidth(&painter, 120);
+    EXPECT_EQ(layout.modifyAnchorStyle(6, 2, 0x0000ff), 1);
+    const QTextLayout* keptFirst = layout.document()->firstBlock().layout();
+    const int keptLines = keptFirst->lineCount();
+    layout.setText(QString());
+    EXPECT_TRUE(layout.plainText().isEmpty());
+    layout.setText(after);
+    layout.layoutToWidth(&painter, 120);
+    EXPECT_EQ(layout.document()->firstBlock().layout(), keptFirst);
+    EXPECT_EQ(keptFirst->lineCount(), keptLines);
+
+    deqt::TextLayout fresh(owner);
+    fresh.setText(after);
+    fresh.layoutToWidth(&painter, 120);
+    const Contents expected = contentsOf(*fresh.document()), got = contentsOf(*layout.document());
+    EXPECT_TRUE(got == expected) << "over:" << dump(got) << "\nfresh:" << dump(expected);
+    EXPECT_EQ(layout.height(), fresh.height());
+    EXPECT_EQ(layout.usedWidth(), fresh.usedWidth());
+    EXPECT_GT(layout.height(), 7 * QFontMetrics(layout.document()->defaultFont()).height());
+    QTextBlock block = layout.document()->begin();
+    for (QTextBlock other = fresh.document()->begin(); other.isValid(); other = other.next(), block = block.next()) {
+        ASSERT_TRUE(block.isValid());
+        EXPECT_EQ(layout.document()->documentLayout()->blockBoundingRect(block),
+                  fresh.document()->documentLayout()->blockBoundingRect(other))
+            << other.blockNumber();
+        EXPECT_EQ(block.layout()->lineCount(), other.layout()->lineCount()) << other.blockNumber();
+    }
+    // The anchor restyled before the round reads as new.
+    EXPECT_EQ(layout.anchorText(6, nullptr, nullptr, nullptr), fresh.anchorText(6, nullptr, nullptr, nullptr));
+    painter.end();
 }
 
 }  // namespace
