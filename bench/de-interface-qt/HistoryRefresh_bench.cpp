@@ -6,9 +6,9 @@
 // page's default layer (half of the entries each), listed with every filter
 // on (synthetic and hidden), the full descriptions and the program's English
 // words. BM_HistoryRefresh changes every entry on each round (an option of
-// the history); BM_HistoryRefreshAfterEdit changes one entry in the middle,
-// as an edit of the figure does (a segment there becomes undefined, then
-// defined again).
+// the history); BM_HistoryRefreshAfterEdit changes one entry, as an edit of
+// the figure does (a segment half-way along the chain becomes undefined,
+// then defined again; its entry is among the last tenth of the list).
 #include <benchmark/benchmark.h>
 #include <ovxbase/BaseIds.h>
 #include <ovxbase/DETextKit.h>
@@ -164,7 +164,8 @@ BENCHMARK(BM_HistoryRefresh)->Arg(100)->Arg(1000)->Arg(5000)->Unit(benchmark::kM
 
 // The middle segment switches between defined and undefined (struck out in
 // the history), so that each round rebuilds the text with that entry changed,
-// then lays it out at the pane's width.
+// then lays it out at the pane's width. Out of line, so that a profiler can
+// take one round alone (valgrind --toggle-collect).
 [[gnu::noinline]] bool refreshAfterEdit(Scene& s, int* height) {
     const bool defined = DECheckObjectStateBits(s.middle, DE_STATE_DEFINED, DE_STATE_DEFINED) == 1;
     DESetObjectStateBits(s.middle, DE_STATE_DEFINED, defined ? 0u : DE_STATE_DEFINED);
