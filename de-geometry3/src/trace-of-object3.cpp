@@ -205,6 +205,11 @@ int constructorInput(DEProcessConstructorInputInfo* pci) {
 
 int proc(sDEObject* object, int message, void* argument) {
     auto* rep = object != nullptr ? repOf<TraceOfObject3Rep>(object, DE_ID_TRACE_OF_OBJECT3) : nullptr;
+    // Operating, the message of every step of a drag, is answered first.
+    if (message == DE_ID_OPERATE) {
+        if (G3_FAILS(rep != 0)) return -1;
+        return operate(object, *rep);
+    }
     switch (message) {
         case DE_ID_NOTIFY_CREATION:
             if (G3_FAILS(rep != 0)) return -1;
@@ -232,9 +237,6 @@ int proc(sDEObject* object, int message, void* argument) {
                 return 1;
             break;
         }
-        case DE_ID_OPERATE:
-            if (G3_FAILS(rep != 0)) return -1;
-            return operate(object, *rep);
         case DE_ID_PARSE_VALUE_ELEMENT:
             if (G3_FAILS(rep != 0)) return -1;
             return parse(object, *rep, static_cast<sDETreeRep*>(argument));
