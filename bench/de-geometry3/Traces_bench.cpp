@@ -137,6 +137,8 @@ void BM_DragTracedMidpoint(benchmark::State& state) {
                      DE_ID_TRACE3, &trace);
         DEProcessMessage(trace, DE_ID_INITIALIZE_CLASSID_TRACE3, middle);
         for (int i = 0; i < 250; ++i) DEProcessMessage(trace, DE_ID_PUSH_OBJECT_IN_TRACE3, middle);
+        // The relation's links are made now, not in the first timed step.
+        DEProcessTasks(0.0);
     }
     const de::TraceState before = de::traceStateOf(trace);
     long step = 0;

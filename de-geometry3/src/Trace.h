@@ -1,5 +1,6 @@
 // What the module's other pieces and its tests read of a trace: the ring's
-// indices and the cap on its size; and what a trace reads of a point.
+// indices and the cap on its size; which values can be traced and the push
+// of a copy; and what a trace reads of a point.
 #ifndef OVX_GEOMETRY3_TRACE_H
 #define OVX_GEOMETRY3_TRACE_H
 
@@ -22,6 +23,17 @@ struct TraceState {
 
 // The state of a trace3; all zero for any other object.
 TraceState traceStateOf(sDEObject* trace);
+
+// The answer of query_trace3_source of the kinds a trace may follow: a
+// value a relation controls can be traced (a segment also checks its type).
+inline bool isControlledValue(sDEObject* value) {
+    return DEGetControllingRelation(value) != nullptr;
+}
+
+// push_object_in_trace3 of the object into the trace. A trace of class
+// trace3 exactly takes the copy without the message (a traced drag pushes
+// at every step); any other object is sent the message.
+int pushIntoTrace(sDEObject* trace, sDEObject* object);
 
 // The kernel point of an object of class point3 exactly, read from its data
 // part (point3.cpp): the handle its get_mk_handle gives, without the

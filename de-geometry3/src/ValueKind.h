@@ -39,6 +39,7 @@
 #include "Geometry3Utils.h"
 #include "ImplicitObjects.h"
 #include "Kernel.h"
+#include "Trace.h"
 
 namespace de {
 
@@ -73,7 +74,7 @@ bool answerSetInfo(void* argument, int& answer, Take take) {
 // The answer of query_trace3_source of the kinds a trace may follow: 1 for
 // a value a relation controls.
 inline bool answerTraceSource(sDEObject* object, int& answer) {
-    answer = DEGetControllingRelation(object) != nullptr ? 1 : 0;
+    answer = isControlledValue(object) ? 1 : 0;
     return true;
 }
 

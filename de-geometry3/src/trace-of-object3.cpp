@@ -14,6 +14,7 @@
 #include "Geometry3Classes.h"
 #include "Geometry3Utils.h"
 #include "Kernel.h"
+#include "Trace.h"
 #include "ValueElements.h"
 
 namespace de {
@@ -64,31 +65,37 @@ void takeDefaultThreshold(sDEObject* relation, TraceOfObject3Rep& rep) {
 }
 
 // The object in an attribute of the relation, dereferenced. References
-// derive from no drawn class: a gobject found there is taken as it is, and
-// only anything else goes through the lookup. The relation reads its trace
-// and its object at every step of a drag.
-sDEObject* attributeObject(sDEObject* relation, int attribute) {
+// derive from no drawn class: an object of the class the attribute usually
+// holds, or any other gobject, is taken as it is, and only anything else
+// goes through the lookup. The relation reads its trace and its object at
+// every step of a drag.
+sDEObject* attributeObject(sDEObject* relation, int attribute, int usualClass) {
     sDEObject* element = DEGetAttributeElement(relation, attribute, 0);
-    if (element != nullptr && DEIsA(element, DE_ID_GOBJECT) == 1) return element;
+    if (element != nullptr && (DEGetClass(element) == usualClass || DEIsA(element, DE_ID_GOBJECT) == 1))
+        return element;
     return construction::input(relation, attribute, 0, false);
 }
 
+// Whether the object answers query_trace3_source with 1. A point, the
+// object of most traces, is not sent the message: its answer is whether a
+// relation controls it, read at every step of a drag.
 bool isTraceable(sDEObject* object) {
-    return object != nullptr && DEProcessMessage(object, DE_ID_QUERY_TRACE3_SOURCE, nullptr) == 1;
+    if (object == nullptr) return false;
+    if (DEGetClass(object) == DE_ID_POINT3) return isControlledValue(object);
+    return DEProcessMessage(object, DE_ID_QUERY_TRACE3_SOURCE, nullptr) == 1;
 }
 
 int operate(sDEObject* relation, TraceOfObject3Rep& rep) {
-    sDEObject* trace = attributeObject(relation, DE_ID_OUT_TRACE);
+    sDEObject* trace = attributeObject(relation, DE_ID_OUT_TRACE, DE_ID_TRACE3);
     if (trace == nullptr) return 0;
     const MKFunctionTable* mk = DEGetMathKernelInstance();
     if (G3_FAILS(mk != 0)) return -1;
-    sDEObject* object = attributeObject(relation, DE_ID_IN_OBJECT);
+    sDEObject* object = attributeObject(relation, DE_ID_IN_OBJECT, DE_ID_POINT3);
     bool ok = isTraceable(object);
     if (ok) {
         sDEObject* pen = penOf(relation);
         if (pen != nullptr && !rep.thresholdSet) takeDefaultThreshold(relation, rep);
-        if ((pen == nullptr || isPenDown(mk, pen, rep.threshold)) &&
-            DEProcessMessage(trace, DE_ID_PUSH_OBJECT_IN_TRACE3, object) < 0)
+        if ((pen == nullptr || isPenDown(mk, pen, rep.threshold)) && pushIntoTrace(trace, object) < 0)
             ok = false;
     }
     setDefined(trace, ok);
@@ -198,6 +205,11 @@ int constructorInput(DEProcessConstructorInputInfo* pci) {
 
 int proc(sDEObject* object, int message, void* argument) {
     auto* rep = object != nullptr ? repOf<TraceOfObject3Rep>(object, DE_ID_TRACE_OF_OBJECT3) : nullptr;
+    // Operating, the message of every step of a drag, is answered first.
+    if (message == DE_ID_OPERATE) {
+        if (G3_FAILS(rep != 0)) return -1;
+        return operate(object, *rep);
+    }
     switch (message) {
         case DE_ID_NOTIFY_CREATION:
             if (G3_FAILS(rep != 0)) return -1;
@@ -225,9 +237,6 @@ int proc(sDEObject* object, int message, void* argument) {
                 return 1;
             break;
         }
-        case DE_ID_OPERATE:
-            if (G3_FAILS(rep != 0)) return -1;
-            return operate(object, *rep);
         case DE_ID_PARSE_VALUE_ELEMENT:
             if (G3_FAILS(rep != 0)) return -1;
             return parse(object, *rep, static_cast<sDETreeRep*>(argument));

@@ -140,7 +140,8 @@ struct TraceKind {
     int requiredDeviceKinds;  // drawn only by devices accepting these (0: any)
     bool (*ensure)(const MKFunctionTable* mk, TraceEntry& e);
     void (*destroy)(const MKFunctionTable* mk, TraceEntry& e);
-    // The object's value into the slot (handles made): false when unreadable.
+    // The object's value into the slot, its handles made first: false when
+    // one cannot be made or the value is unreadable.
     bool (*push)(const MKFunctionTable* mk, sDEObject* object, TraceEntry& e);
     // The slot's text appended; null for kinds whose copies are not written.
     bool (*write)(const MKFunctionTable* mk, int subtype, TraceEntry& e, TextScratch& points, WideString& text);
@@ -152,6 +153,13 @@ struct TraceKind {
     // The image of the source slot into the destination slot (handles made).
     bool (*image)(const MKFunctionTable* mk, sMKTransfo3* transfo, TraceEntry& source, TraceEntry& destination);
 };
+
+// A kind's push: the slot's handles made, then the value copied into them
+// (one call through the table per copy).
+template <class Slot, bool (*Copy)(const MKFunctionTable*, sDEObject*, TraceEntry&)>
+bool copyInto(const MKFunctionTable* mk, sDEObject* object, TraceEntry& e) {
+    return Slot::ensure(mk, e) && Copy(mk, object, e);
+}
 
 // One value read by a kernel parser: the position after it, or null. The
 // kernel reads a text to its end before it parses, so each value (one
@@ -388,23 +396,23 @@ constexpr int kConicSize = 50;
 // The kinds, in the order their names are recognised in a class_name.
 const TraceKind kKinds[] = {
     {DE_ID_POINT3, u"point3", 0x9007, 1, kPointSize, MK_GRAPHIC_ACCEPT_POINTS, &PointSlot::ensure,
-     &PointSlot::destroy, &pushPoint, &writePoint, &readPoint, &drawPoint, &imagePoint},
+     &PointSlot::destroy, &copyInto<PointSlot, &pushPoint>, &writePoint, &readPoint, &drawPoint, &imagePoint},
     {DE_ID_LINE3, u"line3", 0x19038, 2, kPointSize, MK_GRAPHIC_ACCEPT_LINES, &LineSlot::ensure,
-     &LineSlot::destroy, &pushLine, &writeLine, &readLine, &drawLine, &imageLine},
+     &LineSlot::destroy, &copyInto<LineSlot, &pushLine>, &writeLine, &readLine, &drawLine, &imageLine},
     {DE_ID_SUBLINE3, u"subline3", 0x1903F, 2, kPointSize, MK_GRAPHIC_ACCEPT_LINES, &LineSlot::ensure,
-     &LineSlot::destroy, &pushSubline, &writeSubline, &readSubline, &drawLine, &imageLine},
+     &LineSlot::destroy, &copyInto<LineSlot, &pushSubline>, &writeSubline, &readSubline, &drawLine, &imageLine},
     {DE_ID_VECTOR3, u"vector3", 0x1903F, 2, kPointSize, 0, &VectorSlot::ensure, &VectorSlot::destroy,
-     &pushVector, &writeVector, &readVector, &drawVector, &imageVector},
-    {DE_ID_CONIC3, u"conic3", 0x19038, 2, kConicSize, 0, &ConicSlot::ensure, &ConicSlot::destroy, &pushConic,
-     &writeConic, &readConic, &drawConic, &imageConic},
-    {DE_ID_PLANE3, u"plane3", 0x193B8, 3, kPointSize, 0, &PlaneSlot::ensure, &PlaneSlot::destroy, &pushPlane,
-     nullptr, nullptr, &drawPlane, &imagePlane},
+     &copyInto<VectorSlot, &pushVector>, &writeVector, &readVector, &drawVector, &imageVector},
+    {DE_ID_CONIC3, u"conic3", 0x19038, 2, kConicSize, 0, &ConicSlot::ensure, &ConicSlot::destroy,
+     &copyInto<ConicSlot, &pushConic>, &writeConic, &readConic, &drawConic, &imageConic},
+    {DE_ID_PLANE3, u"plane3", 0x193B8, 3, kPointSize, 0, &PlaneSlot::ensure, &PlaneSlot::destroy,
+     &copyInto<PlaneSlot, &pushPlane>, nullptr, nullptr, &drawPlane, &imagePlane},
     {DE_ID_SUBPLANE3, u"subplane3", 0x193BF, 3, kPointSize, 0, &PlaneSlot::ensure, &PlaneSlot::destroy,
-     &pushSubplane, nullptr, nullptr, &drawPlane, &imagePlane},
-    {DE_ID_POLYNET3, u"polynet3", 0x193BF, 3, kPointSize, 0, &NetSlot::ensure, &NetSlot::destroy, &pushNet,
-     nullptr, nullptr, &drawNet, &imageNet},
+     &copyInto<PlaneSlot, &pushSubplane>, nullptr, nullptr, &drawPlane, &imagePlane},
+    {DE_ID_POLYNET3, u"polynet3", 0x193BF, 3, kPointSize, 0, &NetSlot::ensure, &NetSlot::destroy,
+     &copyInto<NetSlot, &pushNet>, nullptr, nullptr, &drawNet, &imageNet},
     {DE_ID_QUADRIC3, u"quadric3", 0x9380, 3, kPointSize, 0, &QuadricSlot::ensure, &QuadricSlot::destroy,
-     &pushQuadric, nullptr, nullptr, &drawQuadric, &imageQuadric},
+     &copyInto<QuadricSlot, &pushQuadric>, nullptr, nullptr, &drawQuadric, &imageQuadric},
 };
 
 const TraceKind* kindOf(int classId) {
@@ -512,8 +520,7 @@ int push(sDEObject* object, Trace3Rep& rep, sDEObject* source) {
     if (rep.stack == nullptr && G3_FAILS(allocateStack(object, rep, rep.sizeStack) && rep.stack != 0))
         return -1;
     if (G3_FAILS(rep.iStack >= 0 && rep.iStack < rep.sizeStack)) return -1;
-    TraceEntry& e = rep.stack[rep.iStack];
-    if (!kind->ensure(mk, e) || !kind->push(mk, source, e)) return -1;
+    if (!kind->push(mk, source, rep.stack[rep.iStack])) return -1;
     advance(rep);
     return 1;
 }
@@ -804,6 +811,12 @@ TraceState traceStateOf(sDEObject* trace) {
     auto* rep = trace != nullptr && DEIsA(trace, DE_ID_TRACE3) == 1 ? repOf<Trace3Rep>(trace, DE_ID_TRACE3) : nullptr;
     if (rep == nullptr) return TraceState{};
     return TraceState{rep->objectClassID, rep->iStack, rep->nStack, rep->sizeStack, rep->subtype};
+}
+
+int pushIntoTrace(sDEObject* trace, sDEObject* object) {
+    auto* rep = DEGetClass(trace) == DE_ID_TRACE3 ? repOf<Trace3Rep>(trace, DE_ID_TRACE3) : nullptr;
+    if (rep == nullptr) return DEProcessMessage(trace, DE_ID_PUSH_OBJECT_IN_TRACE3, object);
+    return push(trace, *rep, object);
 }
 
 bool register_trace3() {
