@@ -3,13 +3,18 @@
 // formulas and fonts. Each is a short composition of core calls and messages.
 #include <ovxbase/BaseIds.h>
 #include <ovxbase/DEHelpers.h>
+#include <ovxbase/DELabelPlacement.h>
+#include <ovxbase/DELayoutTree.h>
 #include <ovxbase/DEValues.h>
 #include <ovxde/DEIdentifiers.h>
 #include <ovxde/DEValueText.h>
+#include <ovxinterface/DEInputEvents.h>
+#include <ovxinterface/DEViews.h>
 #include <ovxmk/MKGraphics.h>
 
 #include <algorithm>
 #include <charconv>
+#include <cmath>
 #include <vector>
 
 #include "BaseSupport.h"
@@ -301,6 +306,25 @@ sDEObject* getLabelTarget(sDEObject* label) {
 bool isNameLabel(sDEObject* label) {
     sDEObject* relation = DEGetControllingRelation(label);
     return relation != nullptr && DEGetAttributeSize(relation, DE_ID_IN_TARGET) <= 0;
+}
+
+bool pinnedLabelOffsetAt(const DEProcessInputEventInfo* event, double* dx, double* dy) {
+    if (event == nullptr || dx == nullptr || dy == nullptr || event->box == nullptr ||
+        event->box->object == nullptr || event->picks == nullptr || !event->picks->hasRay)
+        return false;
+    // Every point of the pick ray shows under the pointer, and the view
+    // draws a pinned label's reference point at its offset from the view's
+    // centre, in the units of its label offsets: one point of the ray
+    // converted by the view is the pointer's offset whatever the lens and
+    // the size of the view.
+    const double* o = event->picks->rayOrigin;
+    DECalculateLabelOffsetInfo place{{o[0], o[1], o[2], 1.0}, 0.0, 0.0};
+    if (DEProcessMessage(event->box->object, DE_ID_CALCULATE_LABEL_OFFSET, &place) != 1 ||
+        !std::isfinite(place.dx) || !std::isfinite(place.dy))
+        return false;
+    *dx = place.dx;
+    *dy = place.dy;
+    return true;
 }
 
 sMKExpression* getMKExpression(sDEObject* object) {

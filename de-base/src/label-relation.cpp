@@ -1,6 +1,7 @@
 // The label_relation class: places a glabel next to the anchor of the
 // labelled object or pins it in a view; handles dragging labels.
 #include <ovxbase/DEHelpers.h>
+#include <ovxbase/DELabelPlacement.h>
 #include <ovxbase/DEValues.h>
 #include <ovxde/DEIdentifiers.h>
 #include <ovxinterface/DEPicking.h>
@@ -266,19 +267,14 @@ bool computeLabelDragPosition(const DEProcessInputEventInfo* event, const DELabe
     if (event == nullptr || event->box == nullptr || event->box->object == nullptr ||
         event->picks == nullptr || !event->picks->hasRay)
         return false;
-    const DEBoxHierarchy* box = event->box;
-    if (anchor == nullptr) {
-        *x = (event->boxX - box->width / 2.0) * event->pixelSize;
-        *y = (box->height / 2.0 - event->boxY) * event->pixelSize;
-        return true;
-    }
+    if (anchor == nullptr) return pinnedLabelOffsetAt(event, x, y);
     const double* o = event->picks->rayOrigin;
     const double* d = event->picks->rayDirection;
     const double a[3] = {anchor->x, anchor->y, anchor->z};
     const double m = (a[0] - o[0]) * d[0] + (a[1] - o[1]) * d[1] + (a[2] - o[2]) * d[2];
     DECalculateLabelOffsetInfo onAnchor{{anchor->x, anchor->y, anchor->z, anchor->w}, 0.0, 0.0};
     DECalculateLabelOffsetInfo onRay{{o[0] + m * d[0], o[1] + m * d[1], o[2] + m * d[2], 1.0}, 0.0, 0.0};
-    sDEObject* view = box->object;
+    sDEObject* view = event->box->object;
     if (DEProcessMessage(view, DE_ID_CALCULATE_LABEL_OFFSET, &onAnchor) != 1 ||
         DEProcessMessage(view, DE_ID_CALCULATE_LABEL_OFFSET, &onRay) != 1)
         return false;

@@ -1,6 +1,7 @@
 // Constructor input shared by the measures: the pick entry test and the
 // label that shows a construction's value.
 #include <ovxbase/DEHelpers.h>
+#include <ovxbase/DELabelPlacement.h>
 #include <ovxbase/DELabels.h>
 #include <ovxbase/DELayoutTree.h>
 #include <ovxbase/DETextKit.h>
@@ -73,8 +74,8 @@ bool createValueLabel(const ValueLabelInfo& info, DEProcessConstructorInputInfo*
     DEProcessMessage(lr, DE_ID_CREATE_LINKS, nullptr);
     if (DEProcessMessage(lr, DE_ID_OPERATE, nullptr) < 0) return false;
     if (anchor == nullptr) {
-        DELabelOffsetInfo offset{(event->boxX - box->width / 2.0) * event->pixelSize,
-                                 (box->height / 2.0 - event->boxY) * event->pixelSize};
+        DELabelOffsetInfo offset{0.0, 0.0};
+        pinnedLabelOffsetAt(event, &offset.dx, &offset.dy);
         DEProcessMessage(lo, DE_ID_SET_LABEL_OFFSET, &offset);
     }
     sTKHandle* text = getTextHandle(lo);

@@ -52,12 +52,4 @@ FreeLabel makeFreeLabel(sDEObject* owner, sDEObject* target, sDEObject* view, co
     return made;
 }
 
-void labelOffsetOfPointer(const DEProcessInputEventInfo& event, double* dx, double* dy) {
-    const DEBoxHierarchy* box = event.box;
-    const double width = box != nullptr ? box->width : 0;
-    const double height = box != nullptr ? box->height : 0;
-    *dx = (event.boxX - width / 2.0) * event.pixelSize;
-    *dy = (height / 2.0 - event.boxY) * event.pixelSize;
-}
-
 }  // namespace de

@@ -30,10 +30,6 @@ struct FreeLabel {
 FreeLabel makeFreeLabel(sDEObject* owner, sDEObject* target, sDEObject* view, const DEWChar* markup, double dx,
                         double dy, DEObjectEnumerator* adder);
 
-// The label offset, in view units, of the pointer of an event over a view's
-// box: from the box's centre, y upward.
-void labelOffsetOfPointer(const DEProcessInputEventInfo& event, double* dx, double* dy);
-
 }  // namespace de
 
 #endif

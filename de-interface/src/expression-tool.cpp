@@ -5,6 +5,7 @@
 // with a label; a double click on such a number edits its formula again.
 #include <ovxbase/BaseIds.h>
 #include <ovxbase/DEHelpers.h>
+#include <ovxbase/DELabelPlacement.h>
 #include <ovxbase/DELabels.h>
 #include <ovxbase/DETextKit.h>
 #include <ovxbase/DEValues.h>
@@ -422,7 +423,9 @@ int manipulatorInput(ExpressionTool& t, DEProcessManipulatorInputInfo* pmi) {
         return baseProc(t.tool, DE_ID_PROCESS_MANIPULATOR_INPUT, pmi);
     event->dragObject = nullptr;
     const DEBoxHierarchy* box = event->box;
-    de::labelOffsetOfPointer(*event, &t.offsetX, &t.offsetY);
+    t.offsetX = 0;
+    t.offsetY = 0;
+    de::pinnedLabelOffsetAt(event, &t.offsetX, &t.offsetY);
     if (event->type == DE_EVENT_DRAG_OVER && pmi->feedbackAdder != nullptr && t.result != nullptr &&
         pmi->owner != nullptr) {
         if (!makeLabel(t, pmi->owner, box->object, pmi->feedbackAdder)) return -1;

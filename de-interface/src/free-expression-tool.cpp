@@ -6,6 +6,7 @@
 // the tool, or a formula not typed or refused takes it all away without a
 // trace.
 #include <ovxbase/BaseIds.h>
+#include <ovxbase/DELabelPlacement.h>
 #include <ovxbase/DELabels.h>
 #include <ovxbase/DELayoutTree.h>
 #include <ovxbase/DETextKit.h>
@@ -111,9 +112,11 @@ int startFormula(sDEObject* tool, FreeExpressionRep* rep, const DEProcessInputEv
         return -1;
     }
     de::linkExpressionInstance(instance, expression, {}, real);
+    // The label's reference point goes under the pointer (the view's centre
+    // when the pointer cannot be placed).
     double dx = 0;
     double dy = 0;
-    de::labelOffsetOfPointer(event, &dx, &dy);
+    de::pinnedLabelOffsetAt(&event, &dx, &dy);
     const de::FreeLabel made = de::makeFreeLabel(document, expression, view, kFormulaMarkup, dx, dy, nullptr);
     if (made.label == nullptr) {
         endEdit(tool, rep, false);

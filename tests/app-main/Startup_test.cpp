@@ -2388,6 +2388,25 @@ TEST_F(Program, AFormulaTypedWithTheFreeExpressionToolIsKeptAndReadsBackTheSame)
             const Formulas kept{{u"<zkanchor index=0 facet=expr edit=1>2+3</zkanchor>", 5.0}};
             EXPECT_EQ(freeFormulas(document), kept);
             EXPECT_EQ(undoSteps(document), steps + 1);
+            // The kept label reads as dark text whose lower left corner (the
+            // label's reference point) is where the view was clicked, though
+            // the view's lens zooms.
+            const QImage keptFrame = window.frame();
+            keepScreenshot(keptFrame, "free-expression-kept");
+            QRect text;
+            int darkest = 255;
+            for (int y = 0; y < keptFrame.height(); ++y)
+                for (int x = 0; x < keptFrame.width(); ++x)
+                    if (keptFrame.pixel(x, y) != before.pixel(x, y)) {
+                        text |= QRect(x, y, 1, 1);
+                        darkest = std::min(darkest, qGray(keptFrame.pixel(x, y)));
+                    }
+            ASSERT_FALSE(text.isEmpty()) << "the kept formula shows in the view";
+            EXPECT_NEAR(text.left(), at.x(), 4) << "text from " << text.left() << "," << text.top() << " to "
+                                                << text.right() << "," << text.bottom();
+            EXPECT_NEAR(text.bottom(), at.y(), 6) << "text from " << text.left() << "," << text.top() << " to "
+                                                  << text.right() << "," << text.bottom();
+            EXPECT_LT(darkest, 100) << "the text is not drawn see-through";
 
             files.saveReadBackAndSave(application, document, [&kept](sDEObject* readBack) {
                 DEProcessTasks(0);

@@ -84,6 +84,7 @@ TEST(BaseExports, AreExactlyTheDocumentedNames) {
         "de::getFirstContainingLabel(sDEObject*)",
         "de::getLabelTarget(sDEObject*)",
         "de::isNameLabel(sDEObject*)",
+        "de::pinnedLabelOffsetAt(DEProcessInputEventInfo const*, double*, double*)",
         "de::getMKExpression(sDEObject*)",
         "de::evaluateExpressionToReal(char16_t const*, sMKReal_*)",
         "de::serializeFont(DEFontInfo*, sDETreeRep*)",

@@ -25,11 +25,12 @@ TEST_F(LabelRelation, ADragOfHalfAUnitStaysAnchored) {
 TEST_F(LabelRelation, AFarDragPinsALabelWithATarget) {
     makeLabel(makeInt(document, 1));
     ASSERT_EQ(drag(DE_EVENT_DRAG_START, 1.0, 1.0), 1);
-    // Mouse at pixel (150, 25): half a unit right of the centre, a quarter up.
+    // Pinned, the label goes where the view places the pointer's ray, not
+    // by its pixels (here half a unit right of the centre, a quarter up).
     ASSERT_EQ(drag(DE_EVENT_DRAG_MOVE, 5.0, 1.0, 150, 25), 1);
     EXPECT_EQ(pinnedView(), view);
-    EXPECT_DOUBLE_EQ(offset().dx, 0.5);
-    EXPECT_DOUBLE_EQ(offset().dy, 0.25);
+    EXPECT_DOUBLE_EQ(offset().dx, 5.0);
+    EXPECT_DOUBLE_EQ(offset().dy, 1.0);
 }
 
 TEST_F(LabelRelation, AFarDragKeepsANameLabelAnchoredAtLengthOne) {
@@ -62,9 +63,10 @@ TEST_F(LabelRelation, AFreeLabelIsPinnedToTheViewUnderTheMouse) {
     EXPECT_EQ(DEProcessMessage(relation, DE_ID_GET_LABEL_ANCHOR, &anchor), 0);
     EXPECT_EQ(anchor.w, 1.0);
     ASSERT_EQ(drag(DE_EVENT_DRAG_START, 0.0, 0.0, 100, 50), 1);
-    ASSERT_EQ(drag(DE_EVENT_DRAG_MOVE, 0.0, 0.0, 120, 50), 1);
+    ASSERT_EQ(drag(DE_EVENT_DRAG_MOVE, 0.2, -0.1, 120, 50), 1);
     EXPECT_EQ(pinnedView(), view);
     EXPECT_NEAR(offset().dx, 0.2, 1e-12);
+    EXPECT_NEAR(offset().dy, -0.1, 1e-12);
 }
 
 TEST_F(LabelRelation, DragsThatCannotBePlacedChangeNothing) {

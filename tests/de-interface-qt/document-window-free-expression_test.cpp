@@ -126,8 +126,8 @@ TEST_F(FreeExpressionExample, AFormulaTypedInTheViewShowsWhileTypedAndReturnKeep
     }
     EXPECT_EQ(editor->text(), QStringLiteral("2+3"));
     const QImage typed = area->grabFramebuffer();
-    // (The label's offset from the view's centre is the pointer's in page
-    // units, which the view's lens scales: it is looked for in the whole view.)
+    // (The label is looked for in the whole view; where it lands under the
+    // pointer is checked with the program and at the view's level.)
     const QRect shown = area->objectRect(view);
     EXPECT_GT(changed(empty, typed, shown), 10) << "the label shows the formula";
 

@@ -370,8 +370,10 @@ TEST_F(ExpressionToolTest, TheFormulaDroppedOnTheViewPlacesItsLabelThere) {
     ASSERT_NE(label, nullptr);
     DELabelOffsetInfo offset{};
     ASSERT_GE(DEProcessMessage(label, DE_ID_GET_LABEL_OFFSET, &offset), 0);
-    EXPECT_NEAR(offset.dx, 1.0, 1e-9);
-    EXPECT_NEAR(offset.dy, 0.5, 1e-9);
+    // A view without lens cannot place the pointer: the label goes to its
+    // centre (placement under the pointer: PinnedLabelPlacement).
+    EXPECT_NEAR(offset.dx, 0.0, 1e-9);
+    EXPECT_NEAR(offset.dy, 0.0, 1e-9);
     EXPECT_EQ(undoSteps(), steps + 1);
     DEOperateDocumentStackInfo undo{1, 1};
     ASSERT_EQ(DEProcessMessage(document, DE_ID_OPERATE_DOCUMENT_STACK, &undo), 1);

@@ -429,10 +429,12 @@ TEST_F(TextToolsTest, AFreeFormulaDroppedInTheViewLeavesNoTraceWhenCancelled) {
         sDEObject* label = labels.back();
         EXPECT_EQ(selection(), std::vector<sDEObject*>{label});
         EXPECT_EQ(iftest::markupOf(label), u"<zkobject index=0 facet=expr></zkobject>");
-        DELabelOffsetInfo offset{0, 0};
+        // A view without lens cannot place the pointer: the label starts at
+        // its centre (placement under the pointer: PinnedLabelPlacement).
+        DELabelOffsetInfo offset{-1, -1};
         DEProcessMessage(label, DE_ID_GET_LABEL_OFFSET, &offset);
-        EXPECT_DOUBLE_EQ(offset.dx, 1.0);
-        EXPECT_DOUBLE_EQ(offset.dy, 1.0);
+        EXPECT_DOUBLE_EQ(offset.dx, 0.0);
+        EXPECT_DOUBLE_EQ(offset.dy, 0.0);
         ASSERT_FALSE(editorLog().labels.empty());
         EXPECT_EQ(editorLog().labels.back().handle, de::getTextHandle(label));
         EXPECT_EQ(editorLog().labels.back().view, view);
