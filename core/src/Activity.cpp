@@ -52,6 +52,12 @@ public:
         spill_.pop_back();
         return top;
     }
+    // The entry this many below the top (0: the top), or null.
+    Object* below(size_t depth) const {
+        if (depth >= size_) return nullptr;
+        const size_t at = size_ - 1 - depth;
+        return at < kInline ? inline_[at] : spill_[at - kInline];
+    }
 
 private:
     static constexpr size_t kInline = 32;
@@ -90,6 +96,60 @@ int updateRelationActivity(Object* relation) {
     return 1;
 }
 
+// The flagging walk reads, for each object, its observer links, the subject
+// links of every relation that recomputes from it, and the flags of that
+// relation's outputs: objects spread over the heap,
+// each read after the one that names it. In a large figure every read would
+// wait for memory in turn, so the walk asks for what it reads a few objects
+// ahead, in stages: a stage reads only what an earlier stage asked for. Only
+// addresses are asked for, and reading links changes nothing.
+namespace ahead {
+
+constexpr size_t kUses = 20;    // observer links ahead, first stage
+constexpr size_t kOutputs = 10;  // observer links ahead, second stage
+
+inline bool recomputes(const LinkInfo& use) {
+    return use.is(DE_EVENT_VALUE_CHANGED, DE_ACTION_OPERATE);
+}
+
+// The list with its links kept in place.
+inline void list(const LinkList& links) {
+    const char* bytes = reinterpret_cast<const char*>(&links);
+    __builtin_prefetch(bytes);
+    __builtin_prefetch(bytes + sizeof(LinkList) - 1);
+}
+
+// A relation's links: where its outputs are named.
+inline void subjects(const LinkInfo& use) {
+    if (recomputes(use)) list(use.target->subjectLinks);
+}
+
+// The flags of a relation's outputs.
+inline void outputs(const LinkInfo& use) {
+    if (!recomputes(use)) return;
+    for (const LinkInfo& link : use.target->subjectLinks) {
+        if (link.event == DE_EVENT_CONTROLLED_OUTPUT) __builtin_prefetch(&link.target->outOfDate);
+    }
+}
+
+// An object waiting on the stack, walked after the ones above it.
+inline void waiting(const Object* object, int stage) {
+    if (object == nullptr || !mayBeObserved(object, DE_EVENT_VALUE_CHANGED)) return;
+    if (stage == 0) {
+        list(object->observerLinks);
+        return;
+    }
+    __builtin_prefetch(object->observerLinks.begin());
+    for (const LinkInfo& use : object->observerLinks) {
+        if (stage == 1)
+            subjects(use);
+        else
+            outputs(use);
+    }
+}
+
+}  // namespace ahead
+
 // Iterative, so a long chain of relations cannot exhaust the stack. An
 // output is flagged when it is found, so each is taken once; the first found
 // from an object is walked next without going through the stack, as in a
@@ -98,7 +158,15 @@ void flagDependentsOutOfDate(Object* object) {
     ObjectStack pending;
     while (object != nullptr) {
         Object* next = nullptr;
-        for (const LinkInfo& use : object->observerLinks) {
+        // An object never observed for its value (an end of the walk) keeps
+        // its links unread.
+        const bool observed = mayBeObserved(object, DE_EVENT_VALUE_CHANGED);
+        const LinkInfo* uses = observed ? object->observerLinks.begin() : nullptr;
+        const size_t useCount = observed ? object->observerLinks.size() : 0;
+        for (size_t i = 0; i < useCount; ++i) {
+            if (i + ahead::kUses < useCount) ahead::subjects(uses[i + ahead::kUses]);
+            if (i + ahead::kOutputs < useCount) ahead::outputs(uses[i + ahead::kOutputs]);
+            const LinkInfo& use = uses[i];
             if (!use.is(DE_EVENT_VALUE_CHANGED, DE_ACTION_OPERATE)) continue;
             for (const LinkInfo& link : use.target->subjectLinks) {
                 if (link.event != DE_EVENT_CONTROLLED_OUTPUT || link.target->outOfDate != 0) continue;
@@ -109,7 +177,12 @@ void flagDependentsOutOfDate(Object* object) {
                     pending.push(link.target);
             }
         }
-        if (next == nullptr && !pending.empty()) next = pending.pop();
+        if (next == nullptr && !pending.empty()) {
+            next = pending.pop();
+            ahead::waiting(pending.below(2), 0);
+            ahead::waiting(pending.below(1), 1);
+            ahead::waiting(pending.below(0), 2);
+        }
         object = next;
     }
 }

@@ -259,7 +259,7 @@ constexpr size_t kObserversAhead = 8;
 
 void prefetchObserver(const LinkInfo& link) {
     __builtin_prefetch(link.target);
-    __builtin_prefetch(&link.target->tasks[kTaskOperate]);
+    __builtin_prefetch(&link.target->operateTask);
 }
 
 void prefetchObserver(const LinkInfo* links, size_t i, size_t count) {

@@ -27,8 +27,8 @@ const DEWChar* const kStateNames[kStateNameCount] = {
 
 Object::Object(std::shared_ptr<ClassRecord> record, unsigned char* dataBlock) : classRecord(std::move(record)) {
     for (int kind = 0; kind < kTaskKinds; ++kind) {
-        tasks[kind].object = this;
-        tasks[kind].kind = kind;
+        task(kind).object = this;
+        task(kind).kind = kind;
     }
     if (classRecord->dataEnd > 0) {
         data.bytes_ = dataBlock;

@@ -60,13 +60,18 @@ public:
     int classId() const { return classRecord->id; }
     bool hasState(uint32_t bits) const { return (state & bits) != 0; }
 
+    // The task node of this kind.
+    TaskNode& task(int kind) { return kind == kTaskOperate ? operateTask : otherTasks[kind - 1]; }
+    const TaskNode& task(int kind) const { return kind == kTaskOperate ? operateTask : otherTasks[kind - 1]; }
+
     // What a recomputation reads comes first, so that an operate touches
     // as few cache lines of its objects as it can. The first line holds the
-    // class, value, state and flags and the attributes; the second the
-    // observers (a value notified reads the first three links there); then
-    // a relation's subjects and its operate node, in two more lines. The
-    // first links of each side lie in the object, the data block right
-    // before it.
+    // class, value, state and flags and the attributes. A relation's
+    // subjects and its operate node follow in the next two lines, then the
+    // observers: a value notified or flagged reads the list and its first two
+    // links in one line (the fourth). The first links of each side lie in the
+    // object, the data block right before it. The other task nodes, which a
+    // recomputation does not use, come after.
     std::shared_ptr<ClassRecord> classRecord;
     DataBlock data;  // zero-filled, classRecord->dataEnd bytes
     uint32_t state = 0;
@@ -78,9 +83,10 @@ public:
     unsigned runEpoch = 0;
     unsigned operatesInRun = 0;
     AttributeMap attributes;
-    LinkSet observerLinks;  // links in which this object is observed
     LinkSet subjectLinks;   // links in which this object observes
-    TaskNode tasks[kTaskKinds];
+    TaskNode operateTask;
+    LinkSet observerLinks;  // links in which this object is observed
+    TaskNode otherTasks[kTaskKinds - 1];
 
     std::u16string label;
     Object* owner = nullptr;
@@ -98,7 +104,7 @@ private:
 };
 
 void TaskQueue::schedule(Object* object, int kind) {
-    TaskNode* node = &object->tasks[kind];
+    TaskNode* node = &object->task(kind);
     if (node->pending()) unlink(node);
     node->prev = head_.prev;
     node->next = &head_;

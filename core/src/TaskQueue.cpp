@@ -1,6 +1,7 @@
 // The task queue and the budgeted processing loop.
 #include "TaskQueue.h"
 
+#include <algorithm>
 #include <chrono>
 
 #include "Activity.h"
@@ -18,11 +19,11 @@ namespace de {
 TaskQueue TaskQueue::queue_;
 
 bool TaskQueue::pending(const Object* object, int kind) const {
-    return object->tasks[kind].pending();
+    return object->task(kind).pending();
 }
 
 void TaskQueue::remove(Object* object, int kind) {
-    if (object->tasks[kind].pending()) unlink(&object->tasks[kind]);
+    if (object->task(kind).pending()) unlink(&object->task(kind));
 }
 
 void TaskQueue::removeAll(Object* object) {
@@ -65,30 +66,66 @@ __attribute__((noinline, cold)) bool TaskQueue::refuseOperate(Object* object) {
 
 // A recomputation of a large figure runs relations spread over much more
 // memory than the caches hold, each reading its node, its lines, its data,
-// attributes and links, and the flags of its inputs and outputs. While one
-// task runs, the next four are asked for from memory in stages, each stage
+// attributes and links, the flags of its inputs and outputs, their values
+// and the observer links through which an output is told. While one task
+// runs, the next five are asked for from memory in stages, each stage
 // reading only what the stage before it asked for at the previous task: the
-// node of the fourth, the object of the third, the data, attributes and
-// links of the second, and the inputs and outputs of the first. Only objects
-// of queued tasks are read (they are alive); the rest is only asked for.
+// node of the fifth, the object of the fourth, the data, attributes and
+// links of the third, the inputs and outputs of the second with their
+// observer links, and for the first their data, the observers an output
+// schedules and the relation's longer attributes.
+// Only objects of queued tasks are read (they are alive); the rest is only
+// asked for.
 __attribute__((always_inline)) inline void TaskQueue::prefetchAhead() const {
-    const TaskNode* ahead[3] = {head_.next, nullptr, nullptr};
-    for (int i = 1; i < 3 && ahead[i - 1] != &head_; ++i) ahead[i] = ahead[i - 1]->next;
-    if (ahead[2] != nullptr && ahead[2] != &head_) {
-        __builtin_prefetch(ahead[2]->next);
-        const auto* bytes = reinterpret_cast<const char*>(ahead[2]->object);
+    constexpr int kStages = 4;
+    constexpr size_t kObserversAsked = 8;
+    const TaskNode* ahead[kStages] = {head_.next, nullptr, nullptr, nullptr};
+    for (int i = 1; i < kStages && ahead[i - 1] != &head_; ++i) ahead[i] = ahead[i - 1]->next;
+    const auto queued = [&](int i) { return ahead[i] != nullptr && ahead[i] != &head_; };
+    if (queued(3)) {
+        __builtin_prefetch(ahead[3]->next);
+        const auto* bytes = reinterpret_cast<const char*>(ahead[3]->object);
         __builtin_prefetch(bytes);
+        __builtin_prefetch(bytes + kCacheLine);
         __builtin_prefetch(bytes + 2 * kCacheLine);
-        __builtin_prefetch(bytes + 3 * kCacheLine);
     }
-    if (ahead[1] != nullptr && ahead[1] != &head_) {
-        const Object* object = ahead[1]->object;
+    if (queued(2)) {
+        const Object* object = ahead[2]->object;
         __builtin_prefetch(object->data.get());
         __builtin_prefetch(object->subjectLinks.begin());
         if (!object->attributes.empty()) __builtin_prefetch(&*object->attributes.begin());
     }
-    if (ahead[0] != &head_) {
-        for (const LinkInfo& link : ahead[0]->object->subjectLinks) __builtin_prefetch(link.target);
+    if (queued(1)) {
+        for (const LinkInfo& link : ahead[1]->object->subjectLinks) {
+            const auto* links = reinterpret_cast<const char*>(&link.target->observerLinks);
+            __builtin_prefetch(link.target);
+            __builtin_prefetch(links);
+            __builtin_prefetch(links + sizeof(LinkList) - 1);
+        }
+    }
+    if (queued(0)) {
+        const Object* object = ahead[0]->object;
+        for (const LinkInfo& link : object->subjectLinks) {
+            const Object* target = link.target;
+            if (target->data) {
+                __builtin_prefetch(target->data.get());
+                __builtin_prefetch(reinterpret_cast<const char*>(target) - 1);
+            }
+            // An output told of its new value schedules its observers (the
+            // notification itself asks ahead along a long list).
+            if (link.event != DE_EVENT_CONTROLLED_OUTPUT) continue;
+            const LinkList& uses = target->observerLinks;
+            const size_t count = std::min<size_t>(uses.size(), kObserversAsked);
+            for (size_t i = 0; i < count; ++i) {
+                const LinkInfo& use = uses.begin()[i];
+                if (use.event != DE_EVENT_VALUE_CHANGED) continue;
+                __builtin_prefetch(use.target);
+                __builtin_prefetch(&use.target->operateTask);
+            }
+        }
+        for (const auto& entry : object->attributes) {
+            if (entry.second.size() > 1) __builtin_prefetch(entry.second.data());
+        }
     }
 }
 

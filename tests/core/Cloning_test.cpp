@@ -112,7 +112,7 @@ TEST_F(RelationCloningTest, AttributesPointAtTheClonesOfClonedObjects) {
 
     // Every clone rebuilds its links on the next run.
     for (sDEObject* o : {a, b, r})
-        EXPECT_TRUE(de::fromHandle(clone(o))->tasks[de::kTaskUpdateLinks].pending());
+        EXPECT_TRUE(de::fromHandle(clone(o))->task(de::kTaskUpdateLinks).pending());
     DEProcessTasks(0);
     EXPECT_EQ(DEGetControllingRelation(clone(b)), clone(r));
     EXPECT_EQ(DEGetControllingRelation(b), r);
@@ -137,7 +137,7 @@ TEST_F(RelationCloningTest, APrefilledPairRedirectsReferencesAndIsNotCloned) {
     EXPECT_EQ(timesJournalled(Message{given, de::kCopyValue, a}), 0);
     EXPECT_EQ(DEGetAttributeElement(clone(r), kIn, 0), given);
     EXPECT_EQ(members(target).size(), 3u);  // given, and the clones of b and r
-    EXPECT_TRUE(de::fromHandle(given)->tasks[de::kTaskUpdateLinks].pending());
+    EXPECT_TRUE(de::fromHandle(given)->task(de::kTaskUpdateLinks).pending());
 }
 
 TEST_F(RelationCloningTest, KeptIdsGiveWayToIdsInUse) {
