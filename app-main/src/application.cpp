@@ -20,7 +20,10 @@
 
 #include <QApplication>
 #include <QDir>
+#include <QFile>
 #include <QFileInfo>
+#include <QPointer>
+#include <QWidget>
 #include <QStandardPaths>
 #include <algorithm>
 #include <cstdlib>
@@ -205,6 +208,34 @@ int reloadMembers(sDEObject* application, std::set<sDEObject*>& loaded, int clas
     return parsed;
 }
 
+// The windows on screen keep their picture while the program relabels
+// itself and are painted once, relabelled and laid out, when it is done: the
+// relabelling, the layouts it causes and the rebuilt menus and tool bars would
+// each paint the windows again otherwise. Whatever way the change ends, the
+// windows held are painted again.
+class RepaintsHeld {
+public:
+    RepaintsHeld() {
+        for (QWidget* window : QApplication::topLevelWidgets()) {
+            if (!window->isVisible() || !window->updatesEnabled()) continue;
+            window->setUpdatesEnabled(false);
+            held_.emplace_back(window);
+        }
+    }
+    ~RepaintsHeld() {
+        // Every widget takes its new texts, and its new size, now.
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::LanguageChange);
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::LayoutRequest);
+        for (const QPointer<QWidget>& window : held_)
+            if (window != nullptr) window->setUpdatesEnabled(true);
+    }
+    RepaintsHeld(const RepaintsHeld&) = delete;
+    RepaintsHeld& operator=(const RepaintsHeld&) = delete;
+
+private:
+    std::vector<QPointer<QWidget>> held_;
+};
+
 }  // namespace
 
 bool loadStringTables(sDEObject* application, const QString& code) {
@@ -217,11 +248,18 @@ bool loadStringTables(sDEObject* application, const QString& code) {
 int loadBitmapSet(sDEObject* application, const QString& size) {
     Application* app = applicationOf(application);
     if (app == nullptr) return -1;
-    return reloadMembers(application, app->loadedBitmaps(), DE_ID_BITMAP, QStringLiteral("etc/bitmaps_") + size);
+    const QString name = QStringLiteral("etc/bitmaps_") + size;
+    QFile file(app->applicationDir() + QLatin1Char('/') + name + QStringLiteral(".ovx"));
+    const QByteArray contents = file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+    if (!contents.isEmpty() && !app->loadedBitmaps().empty() && contents == app->loadedBitmapFile()) return 1;
+    const int parsed = reloadMembers(application, app->loadedBitmaps(), DE_ID_BITMAP, name);
+    app->loadedBitmapFile() = parsed >= 1 ? contents : QByteArray();
+    return parsed;
 }
 
 int Application::changeLanguage() {
     if (object_ == nullptr) return -1;
+    const RepaintsHeld held;
     const QString language = deqt::settingsToken(settingsString(object_, QStringLiteral("app_settings/language")), QStringLiteral("en_us"));
     if (!loadStringTables(object_, language)) loadStringTables(object_, QStringLiteral("en_us"));
     int answer = 0;

@@ -6,6 +6,7 @@
 
 #include <ovxinterfaceqt/DEDialogs.h>
 
+#include <QByteArray>
 #include <QString>
 #include <QStringList>
 #include <cstdint>
@@ -63,6 +64,8 @@ public:
     std::set<sDEObject*>& loadedStrings() { return loadedStrings_; }
     // The bitmaps the last load of a bitmap set added.
     std::set<sDEObject*>& loadedBitmaps() { return loadedBitmaps_; }
+    // The contents of the file those bitmaps were read from.
+    QByteArray& loadedBitmapFile() { return loadedBitmapFile_; }
     // notify_language_changed: the string tables and the bitmap set of the
     // settings again, then the windows relabelled.
     int changeLanguage();
@@ -154,6 +157,7 @@ private:
     bool usesUserSettingsFile_ = true;
     std::set<sDEObject*> loadedStrings_;
     std::set<sDEObject*> loadedBitmaps_;
+    QByteArray loadedBitmapFile_;
     std::map<sDEObject*, QString> recentItems_;
     std::map<sDEObject*, sDEObject*> windowItems_;
 };
@@ -175,7 +179,8 @@ int setSettingsString(sDEObject* application, const QString& key, const QString&
 int settingsInt(sDEObject* application, const QString& key, int fallback);
 bool loadStringTables(sDEObject* application, const QString& code);
 // Replaces the bitmaps of the last set loaded by "etc/bitmaps_<size>"; the
-// parse's answer (above 0 when read).
+// parse's answer (above 0 when read). A file holding exactly what the last
+// set was read from would give the same bitmaps again: they stay (answer 1).
 int loadBitmapSet(sDEObject* application, const QString& size);
 // Replaces "${0}" by the argument.
 QString setStringArg(QString text, const QString& argument);

@@ -12,7 +12,8 @@
 // palettes and help relabelled), then the event loop until every window has
 // taken the new texts. BM_StringTablesLoad: loading the string tables of the
 // two languages alone, in turn, for comparison in the same run; the run ends
-// with the ratio of the two.
+// with the ratio of the two. The change also counts the windows' update
+// requests per change: each one paints and shows a window again.
 //
 // The program is set up in-process as it starts (its data files from the
 // build folder, the application window, its palettes and the engine pump),
@@ -353,6 +354,28 @@ void BM_StringTablesLoad(benchmark::State& state) {
 }
 BENCHMARK(BM_StringTablesLoad)->Unit(benchmark::kMillisecond)->Iterations(50);
 
+// Counts the update requests the top-level windows take: each paints what
+// changed in the window and shows it (for the application window, its
+// OpenGL composition).
+class WindowUpdates : public QObject {
+public:
+    WindowUpdates() { QCoreApplication::instance()->installEventFilter(this); }
+    ~WindowUpdates() override { QCoreApplication::instance()->removeEventFilter(this); }
+    WindowUpdates(const WindowUpdates&) = delete;
+    WindowUpdates& operator=(const WindowUpdates&) = delete;
+    int count() const { return count_; }
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override {
+        if (event->type() == QEvent::UpdateRequest && watched->isWidgetType() && static_cast<QWidget*>(watched)->isWindow())
+            ++count_;
+        return false;
+    }
+
+private:
+    int count_ = 0;
+};
+
 // The language switched as the preferences dialog switches it: the setting
 // stored, notify_language_changed to the application, then the event loop
 // until every window has taken the new texts.
@@ -362,6 +385,7 @@ void BM_LanguageChange(benchmark::State& state) {
     sDEObject* application = s.application();
     int i = 0;
     int failures = 0;
+    const WindowUpdates updates;
     for (auto _ : state) {
         app::setSettingsString(application, QStringLiteral("app_settings/language"), QString::fromUtf16(kLanguages[i++ & 1]));
         if (DEProcessMessage(application, DE_ID_NOTIFY_LANGUAGE_CHANGED, nullptr) != 1) ++failures;
@@ -369,6 +393,8 @@ void BM_LanguageChange(benchmark::State& state) {
     }
     if (failures != 0) state.SkipWithError("the application refused the language change");
     state.counters["documents"] = s.documents();
+    // Per change; the application window and the floating help window.
+    state.counters["window_updates"] = benchmark::Counter(updates.count(), benchmark::Counter::kAvgIterations);
     state.counters["widgets"] = static_cast<double>(QApplication::allWidgets().size());
 }
 // An even number of changes: as many to French as back to English.

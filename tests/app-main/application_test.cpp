@@ -15,7 +15,10 @@
 #include <ovxbase/DEBitmaps.h>
 #include <ovxinterface/InterfaceIds.h>
 
+#include <QApplication>
 #include <QCoreApplication>
+#include <QHBoxLayout>
+#include <QLabel>
 #include <QDir>
 #include <QFile>
 #include <QRegularExpression>
@@ -414,6 +417,88 @@ TEST_F(ApplicationClass, ALanguageChangeReloadsTheNamedStringsAndBitmapsOrFallsB
         DEBitmapInfo info{};
         ASSERT_GE(DEProcessMessage(DEGetMemberByID(application, arrowId), DE_ID_GET_BITMAP_INFO, &info), 0);
         EXPECT_EQ(info.width, c.width);
+    }
+}
+
+
+// Reading the same bitmap set again keeps its bitmaps (the same file gives
+// the same pictures); another set replaces them.
+TEST_F(ApplicationClass, TheSameBitmapSetIsKeptAndAnotherOneReplacesIt) {
+    ASSERT_EQ(app::loadBitmapSet(application, QStringLiteral("48")), 1);
+    const int arrowId = DEGetStringIndex(u"arrow_tool_bitmap", 0);
+    auto width = [&] {
+        DEBitmapInfo info{};
+        DEProcessMessage(DEGetMemberByID(application, arrowId), DE_ID_GET_BITMAP_INFO, &info);
+        return info.width;
+    };
+    sDEObject* first = DEGetMemberByID(application, arrowId);
+    ASSERT_NE(first, nullptr);
+    EXPECT_EQ(app::loadBitmapSet(application, QStringLiteral("48")), 1);
+    EXPECT_EQ(DEGetMemberByID(application, arrowId), first);
+    EXPECT_EQ(width(), 48);
+    EXPECT_EQ(app::loadBitmapSet(application, QStringLiteral("32")), 1);
+    EXPECT_EQ(width(), 32);
+    EXPECT_EQ(app::loadBitmapSet(application, QStringLiteral("48")), 1);
+    EXPECT_EQ(width(), 48);
+    EXPECT_EQ(app::loadBitmapSet(application, QStringLiteral("16")), 0);
+    EXPECT_EQ(app::loadBitmapSet(application, QStringLiteral("48")), 1);
+    EXPECT_EQ(width(), 48);
+}
+
+// A widget that relabels itself on a language change: a longer text, so its
+// layout must give it more room, and whether its window could paint then.
+class Relabelled : public QLabel {
+public:
+    using QLabel::QLabel;
+    bool windowPaintable = true;
+
+protected:
+    void changeEvent(QEvent* event) override {
+        if (event->type() == QEvent::LanguageChange) {
+            windowPaintable = window()->updatesEnabled();
+            setText(QStringLiteral("a much longer label than before, in the new language"));
+        }
+        QLabel::changeEvent(event);
+    }
+};
+
+// The windows on screen are relabelled and laid out by the time the change
+// answers, without painting in between; then they paint again. A window whose
+// painting someone else held stays held. The string tables missing (the
+// change falls back to English) end the same way.
+TEST_F(ApplicationClass, ALanguageChangeRelabelsAndLaysOutTheWindowsBeforePaintingThemOnce) {
+    if (QCoreApplication::instance() == nullptr) {
+        setenv("QT_QPA_PLATFORM", "offscreen", 1);
+        static int argc = 1;
+        static char name[] = "language-test";
+        static char* argv[] = {name, nullptr};
+        new QApplication(argc, argv);
+    }
+    ASSERT_EQ(parse(u"etc/settings"), 1);
+    ASSERT_TRUE(app::loadStringTables(application, QStringLiteral("en_us")));
+    for (const char* language : {"fr_fr", "xx_yy"}) {
+        SCOPED_TRACE(language);
+        QWidget shown;
+        auto* layout = new QHBoxLayout(&shown);
+        auto* label = new Relabelled(QStringLiteral("short"));
+        layout->addWidget(label);
+        layout->addStretch();
+        shown.resize(800, 40);
+        QWidget frozen;
+        shown.show();
+        frozen.show();
+        frozen.setUpdatesEnabled(false);
+        QApplication::processEvents();
+        // The language change Qt posts to every window when the translator
+        // is replaced.
+        QCoreApplication::postEvent(&shown, new QEvent(QEvent::LanguageChange));
+        app::setSettingsString(application, QStringLiteral("app_settings/language"), QString::fromLatin1(language));
+        EXPECT_EQ(DEProcessMessage(application, DE_ID_NOTIFY_LANGUAGE_CHANGED, nullptr), 1);
+        EXPECT_FALSE(label->windowPaintable) << "painted while relabelling";
+        EXPECT_GE(label->width(), label->sizeHint().width()) << "not laid out for its new text";
+        EXPECT_TRUE(shown.updatesEnabled());
+        EXPECT_TRUE(label->updatesEnabled());
+        EXPECT_FALSE(frozen.updatesEnabled());
     }
 }
 
