@@ -6,6 +6,7 @@
 #include <ovxbase/BaseIds.h>
 #include <ovxbase/DETextKit.h>
 #include <ovxbase/DELabels.h>
+#include <ovxinterface/DEViews.h>
 #include <ovxinterface/InterfaceIds.h>
 #include <ovxinterfaceqt/DEWindows.h>
 
@@ -135,9 +136,11 @@ bool OvxLineEdit::textPoint(QMouseEvent* event, int* x, int* y) {
     if (DEProcessMessage(ownerOwner, DE_ID_GET_OBJECT_LAYOUT_IN_WINDOW, &layout) != 1) return false;
     int width = 0, height = 0;
     if (TKGetTextBoundingRect(handle, nullptr, &width, &height) != 1) return false;
-    const double s = layout.pixelSize != 0 ? layout.pixelSize : 1.0;
-    *x = static_cast<int>(p.x() - (layout.x + layout.width / 2 + label.x / s));
-    *y = static_cast<int>(p.y() - (layout.y + layout.height / 2 - label.y / s - height));
+    double across = 1.0;
+    double up = 1.0;
+    labelPixelsPerUnit(view, layout.pixelSize, &across, &up);
+    *x = static_cast<int>(p.x() - (layout.x + layout.width / 2 + label.x * across));
+    *y = static_cast<int>(p.y() - (layout.y + layout.height / 2 - label.y * up - height));
     return true;
 }
 

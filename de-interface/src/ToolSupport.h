@@ -10,6 +10,7 @@
 #include <ovxde/DEObject.h>
 #include <ovxinterface/DEDocuments.h>
 #include <ovxinterface/DEInputEvents.h>
+#include <ovxinterface/DEViews.h>
 #include <ovxinterface/InterfaceIds.h>
 
 #include <cmath>
@@ -25,12 +26,14 @@ inline void labelEditorPlace(sDEObject* label, const DEProcessInputEventInfo& ev
     sDEObject* view = event.box != nullptr ? event.box->object : nullptr;
     DEGetLabelPosInfo at{view, 0, 0};
     DEProcessMessage(label, DE_ID_GET_LABEL_POS, &at);
-    const double pixel = event.pixelSize != 0 ? event.pixelSize : 1;
+    double across = 1.0;
+    double up = 1.0;
+    labelPixelsPerUnit(view, event.pixelSize, &across, &up);
     // Half the box in whole pixels.
     const int halfWidth = event.box != nullptr ? event.box->width / 2 : 0;
     const int halfHeight = event.box != nullptr ? event.box->height / 2 : 0;
-    *x = event.boxX - static_cast<int>(std::trunc(halfWidth + at.x / pixel));
-    *y = static_cast<int>(std::trunc(halfHeight - at.y / pixel)) - event.boxY;
+    *x = event.boxX - static_cast<int>(std::trunc(halfWidth + at.x * across));
+    *y = static_cast<int>(std::trunc(halfHeight - at.y * up)) - event.boxY;
 }
 
 // A tool that keeps no help of its own answers with the arrow tool's.

@@ -15,6 +15,7 @@
 
 #include "FakeTextKit.h"
 #include "PointerScene.h"
+#include "ToolSupport.h"
 
 namespace {
 
@@ -180,6 +181,26 @@ TEST_F(PinnedLabelPlacementTest, ADraggedPinnedLabelFollowsThePointer) {
         p = drawnNear(x1, y1);
         EXPECT_NEAR(p[0], x1, 1) << "lens " << scale;
         EXPECT_NEAR(p[1], y1, 1) << "lens " << scale;
+    }
+}
+
+// A click on a label being edited is handed to its editor in pixels from the
+// label's reference point (right and up), through the same lens as the
+// drawing.
+TEST_F(PinnedLabelPlacementTest, AClickOnAnEditedLabelIsPlacedFromItsDrawnCorner) {
+    for (double scale : {1.0, 2.0, 0.5}) {
+        shape(scale, 10, 8);
+        const int x0 = static_cast<int>(bx + 0.7 * viewBox->width);
+        const int y0 = static_cast<int>(by + 0.3 * viewBox->height);
+        double dx = 0;
+        double dy = 0;
+        ASSERT_TRUE(de::pinnedLabelOffsetAt(at(DE_EVENT_CLICK, x0, y0), &dx, &dy));
+        setOffset(dx, dy);
+        int x = 0;
+        int y = 0;
+        de::labelEditorPlace(label, *at(DE_EVENT_CLICK, x0 + 6, y0 - 4), &x, &y);
+        EXPECT_NEAR(x, 6, 1) << "lens " << scale;
+        EXPECT_NEAR(y, 4, 1) << "lens " << scale;
     }
 }
 

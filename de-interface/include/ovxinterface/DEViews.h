@@ -4,6 +4,7 @@
 
 #include <ovxbase/DEHelpers.h>
 #include <ovxde/DEObject.h>
+#include <ovxinterface/InterfaceIds.h>
 
 struct DEBoxHierarchy;
 
@@ -98,5 +99,18 @@ struct DETViewInfo {
     sDEObject* inText;
     DEFontInfo font;
 };
+
+// Pixels of a view's window per unit of a label's position in that view
+// (get_label_pos), across and up: a 3D view draws label positions through
+// its lens, any other view at the page's pixel size (cm per pixel).
+inline void labelPixelsPerUnit(sDEObject* view, double pixelSize, double* across, double* up) {
+    const double perPixel = pixelSize != 0 ? pixelSize : 1.0;
+    *across = 1.0 / perPixel;
+    *up = 1.0 / perPixel;
+    DEGView3Info info{};
+    if (view == nullptr || DEProcessMessage(view, DE_ID_GET_GVIEW3_INFO, &info) != 1) return;
+    if (info.lensMatrix[0] != 0) *across = info.lensMatrix[0] / perPixel;
+    if (info.lensMatrix[5] != 0) *up = info.lensMatrix[5] / perPixel;
+}
 
 #endif
