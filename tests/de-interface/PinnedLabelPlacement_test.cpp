@@ -102,6 +102,18 @@ protected:
         ASSERT_EQ(DEProcessMessage(label, DE_ID_SET_LABEL_OFFSET, &offset), 1);
     }
 
+    // Pins the label at the offset of a click at (fx, fy), fractions of the
+    // view box; answers that window pixel.
+    std::array<int, 2> pinAt(double fx, double fy) {
+        const int x = static_cast<int>(bx + fx * viewBox->width);
+        const int y = static_cast<int>(by + fy * viewBox->height);
+        double dx = 0;
+        double dy = 0;
+        EXPECT_TRUE(de::pinnedLabelOffsetAt(at(DE_EVENT_CLICK, x, y), &dx, &dy));
+        setOffset(dx, dy);
+        return {x, y};
+    }
+
     sDEObject* relation = nullptr;
     sDEObject* label = nullptr;
 };
@@ -154,12 +166,7 @@ TEST_F(PinnedLabelPlacementTest, NoPointerPlaceWithoutAViewOrAPickRay) {
 TEST_F(PinnedLabelPlacementTest, ADraggedPinnedLabelFollowsThePointer) {
     for (double scale : {1.0, 2.0, 0.5}) {
         shape(scale, 10, 8);
-        const int x0 = static_cast<int>(bx + 0.3 * viewBox->width);
-        const int y0 = static_cast<int>(by + 0.6 * viewBox->height);
-        double dx = 0;
-        double dy = 0;
-        ASSERT_TRUE(de::pinnedLabelOffsetAt(at(DE_EVENT_CLICK, x0, y0), &dx, &dy));
-        setOffset(dx, dy);
+        const auto [x0, y0] = pinAt(0.3, 0.6);
         // Grabbed 6 pixels right of and 4 above its reference point.
         const int gx = x0 + 6;
         const int gy = y0 - 4;
@@ -190,12 +197,7 @@ TEST_F(PinnedLabelPlacementTest, ADraggedPinnedLabelFollowsThePointer) {
 TEST_F(PinnedLabelPlacementTest, AClickOnAnEditedLabelIsPlacedFromItsDrawnCorner) {
     for (double scale : {1.0, 2.0, 0.5}) {
         shape(scale, 10, 8);
-        const int x0 = static_cast<int>(bx + 0.7 * viewBox->width);
-        const int y0 = static_cast<int>(by + 0.3 * viewBox->height);
-        double dx = 0;
-        double dy = 0;
-        ASSERT_TRUE(de::pinnedLabelOffsetAt(at(DE_EVENT_CLICK, x0, y0), &dx, &dy));
-        setOffset(dx, dy);
+        const auto [x0, y0] = pinAt(0.7, 0.3);
         int x = 0;
         int y = 0;
         de::labelEditorPlace(label, *at(DE_EVENT_CLICK, x0 + 6, y0 - 4), &x, &y);
