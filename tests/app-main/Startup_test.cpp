@@ -1722,6 +1722,10 @@ void buildTheManualsFirstFigure(sDEObject* application) {
     take(u"volume_of_object3_tool");
     clickAt((at[0] + at[1]) / 2);  // an edge of the tetrahedron
     keepScreenshot(window.frame(), "manual-first-figure");
+    // The pointer resting on the edge may show the tool's preview of another
+    // volume by now (a slow machine): the tool is left before counting, which
+    // takes any preview away.
+    take(u"arrow_tool");
     std::vector<sDEObject*> volumes = membersOfClass(document, DE_ID_REAL);
     for (sDEObject* real : realsBefore) volumes.erase(std::remove(volumes.begin(), volumes.end(), real), volumes.end());
     ASSERT_EQ(volumes.size(), 1u) << "the volume tool made one number";
@@ -1729,7 +1733,6 @@ void buildTheManualsFirstFigure(sDEObject* application) {
     EXPECT_GT(volume, 0.0);
 
     // D raised further: the volume grows.
-    take(u"arrow_tool");
     window.hover(at[3]);
     raise(40);
     EXPECT_GT(realValue(volumes.front()), volume * 1.05);
