@@ -1053,9 +1053,15 @@ void answerNextDialog(std::function<void(QWidget*)> act) {
     poll->start(20);
 }
 
-// Waits (a few seconds at most) until the condition holds.
+// Waits until the condition holds. The bound is time, not rounds of the
+// event loop: a round ends at the next event, and the engine's timer alone
+// brings one every few milliseconds, so a count of rounds gave a loaded
+// machine well under a second. The bound only ends a test that would
+// otherwise hang.
 bool eventually(const std::function<bool()>& condition) {
-    for (int i = 0; i < 150 && !condition(); ++i) QCoreApplication::processEvents(QEventLoop::AllEvents | QEventLoop::WaitForMoreEvents, 20);
+    QDeadlineTimer bound(60000);
+    while (!condition() && !bound.hasExpired())
+        QCoreApplication::processEvents(QEventLoop::AllEvents | QEventLoop::WaitForMoreEvents, 20);
     return condition();
 }
 
@@ -1742,15 +1748,6 @@ void buildTheManualsFirstFigure(sDEObject* application) {
 
 namespace {
 
-// Waits until the condition holds; the bound only ends a test that would
-// otherwise hang (the engine's timer moves what the condition watches).
-bool waitFor(const std::function<bool()>& condition) {
-    QDeadlineTimer bound(60000);
-    while (!condition() && !bound.hasExpired())
-        QCoreApplication::processEvents(QEventLoop::AllEvents | QEventLoop::WaitForMoreEvents, 20);
-    return condition();
-}
-
 // Whether p lies on the segment from a to b.
 bool between(const std::array<double, 3>& p, const std::array<double, 3>& a, const std::array<double, 3>& b) {
     const double ap = std::hypot(p[0] - a[0], p[1] - a[1], p[2] - a[2]);
@@ -1847,7 +1844,7 @@ void animateAPointOnASegment(sDEObject* application) {
     EXPECT_TRUE(stopButton->isVisible());
     // The engine's timer moves it: it leaves its place, and stays on the line.
     std::vector<std::array<double, 3>> seen;
-    EXPECT_TRUE(waitFor([&] {
+    EXPECT_TRUE(eventually([&] {
         const std::array<double, 3> now = position(point);
         if (now != (seen.empty() ? start : seen.back())) seen.push_back(now);
         return seen.size() >= 2;
@@ -2015,7 +2012,7 @@ void flingTheView(sDEObject* application) {
 
     const double azimuth = azimuthOf(view);
     double turned = 0;
-    EXPECT_TRUE(waitFor([&] {
+    EXPECT_TRUE(eventually([&] {
         turned = std::fmod(azimuthOf(view) - azimuth + 360.0, 360.0);
         return turned > 0.5;
     }));
