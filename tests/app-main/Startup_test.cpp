@@ -308,10 +308,15 @@ struct Window {
     }
     void mouse(QEvent::Type type, QPoint at, Qt::MouseButton button, Qt::MouseButtons held,
                Qt::KeyboardModifiers modifiers = Qt::NoModifier) const {
-        QMouseEvent event(type, QPointF(at), QPointF(area->mapToGlobal(at)), button, held, modifiers);
-        QApplication::sendEvent(area, &event);
+        send(type, at, button, held, modifiers);
         QCoreApplication::processEvents();
         DEProcessTasks(0);
+    }
+    // The event alone, without running the event loop after it.
+    void send(QEvent::Type type, QPoint at, Qt::MouseButton button, Qt::MouseButtons held,
+              Qt::KeyboardModifiers modifiers = Qt::NoModifier) const {
+        QMouseEvent event(type, QPointF(at), QPointF(area->mapToGlobal(at)), button, held, modifiers);
+        QApplication::sendEvent(area, &event);
     }
     // A press, moves in steps far enough to start a drag, and the release.
     void drag(QPoint from, QPoint to, Qt::MouseButton button) const {
@@ -321,10 +326,13 @@ struct Window {
         mouse(QEvent::MouseButtonRelease, to, button, Qt::NoButton);
     }
     void hover(QPoint at) const { mouse(QEvent::MouseMove, at, Qt::NoButton, Qt::NoButton); }
-    // A press and a release at the same place.
+    // A press and a release at the same place, one right after the other as
+    // a quick click's events come: the event loop does not run between them,
+    // so a loaded machine cannot turn the click into a press held long
+    // enough to start a drag.
     void click(QPoint at, Qt::MouseButton button = Qt::LeftButton,
                Qt::KeyboardModifiers modifiers = Qt::NoModifier) const {
-        mouse(QEvent::MouseButtonPress, at, button, button, modifiers);
+        send(QEvent::MouseButtonPress, at, button, button, modifiers);
         mouse(QEvent::MouseButtonRelease, at, button, Qt::NoButton, modifiers);
     }
     void key(int key, const QString& text = QString()) const {
@@ -769,8 +777,7 @@ void hoverTheLineWithAConstructionTool(sDEObject* application) {
     sDEObject* parallel = applicationMember(application, u"line_parallel_to_line_by_point3_tool");
     ASSERT_NE(parallel, nullptr);
     DEProcessMessage(application, DE_ID_ACTIVATE_TOOL, parallel);
-    window.mouse(QEvent::MouseButtonPress, p.c, Qt::LeftButton, Qt::LeftButton);
-    window.mouse(QEvent::MouseButtonRelease, p.c, Qt::LeftButton, Qt::NoButton);
+    window.click(p.c);
     window.rest(onLine);
     EXPECT_EQ(DECheckObjectStateBits(line, DE_STATE_CONST_INPUT | DE_STATE_HIGHLIGHTED,
                                      DE_STATE_CONST_INPUT | DE_STATE_HIGHLIGHTED),
@@ -1016,8 +1023,7 @@ TEST_F(Program, EveryEnabledMenuItemRunsACommandTheProgramHas) {
         sDEObject* document = example.document;
         const Window& window = example.window;
         const ExamplePoints& p = example.points;
-        window.mouse(QEvent::MouseButtonPress, p.c, Qt::LeftButton, Qt::LeftButton);
-        window.mouse(QEvent::MouseButtonRelease, p.c, Qt::LeftButton, Qt::NoButton);
+        window.click(p.c);
         DEDocumentSetInfo selection{1, 0, nullptr, nullptr};
         ASSERT_GT(DEProcessMessage(document, DE_ID_GET_DOCUMENT_SET_SIZE, &selection), 0);
 
@@ -1204,8 +1210,7 @@ TEST_F(Program, ClickingAPointTwiceWithTheLineToolCreatesNothing) {
         const int lines = kept(DE_ID_LINE3), points = kept(DE_ID_POINT3), steps = undoSteps();
         DEProcessMessage(application, DE_ID_ACTIVATE_TOOL, applicationMember(application, u"line_by_two_points3_tool"));
         for (int click = 0; click < 2; ++click) {
-            window.mouse(QEvent::MouseButtonPress, p.c, Qt::LeftButton, Qt::LeftButton);
-            window.mouse(QEvent::MouseButtonRelease, p.c, Qt::LeftButton, Qt::NoButton);
+            window.click(p.c);
         }
         window.hover(p.c + QPoint(0, 120));
         EXPECT_EQ(kept(DE_ID_LINE3), lines);
@@ -1411,8 +1416,7 @@ void openThePalettesAndTheViewDialogs(sDEObject* application) {
     const ShownExample example(application);
     sDEObject* document = example.document;
     const Window& window = example.window;
-    window.mouse(QEvent::MouseButtonPress, example.points.c, Qt::LeftButton, Qt::LeftButton);
-    window.mouse(QEvent::MouseButtonRelease, example.points.c, Qt::LeftButton, Qt::NoButton);
+    window.click(example.points.c);
     ASSERT_EQ(selectionOf(document).size(), 1u);
     const DEGraphicAttributesInfo before = selectionStyle(document);
 
@@ -1440,8 +1444,7 @@ void openThePalettesAndTheViewDialogs(sDEObject* application) {
 
     // Undo takes the selection with it: the point is clicked again, and has
     // its style back.
-    window.mouse(QEvent::MouseButtonPress, example.points.c, Qt::LeftButton, Qt::LeftButton);
-    window.mouse(QEvent::MouseButtonRelease, example.points.c, Qt::LeftButton, Qt::NoButton);
+    window.click(example.points.c);
     EXPECT_EQ(selectionStyle(document).pointStyle, before.pointStyle);
     auto* colour = paletteWidget<QToolButton>("Styles", "buttonPointColor");
     ASSERT_NE(colour, nullptr);
@@ -1470,8 +1473,7 @@ void openThePalettesAndTheViewDialogs(sDEObject* application) {
     EXPECT_EQ(DEGetAttributeElement(example.points.pointC, DE_ID_POINT_COLOR, 0), nullptr);
     // Once the colour popup has gone, a click selects the point again.
     EXPECT_TRUE(eventually([&] {
-        window.mouse(QEvent::MouseButtonPress, example.points.c, Qt::LeftButton, Qt::LeftButton);
-        window.mouse(QEvent::MouseButtonRelease, example.points.c, Qt::LeftButton, Qt::NoButton);
+        window.click(example.points.c);
         return selectionOf(document).size() == 1;
     }));
     EXPECT_EQ(selectionStyle(document).pointColor, before.pointColor);
@@ -2178,8 +2180,7 @@ TEST_F(Program, TheCoordinatesPaletteMovesAPointAndTheSavedFigureReadsBackTheSam
         return run({QStringLiteral(OVX_BUILD_DIR "/examples/points-and-line.ovx")}, [&](sDEObject* application) {
             const ShownExample example(application);
             sDEObject* document = example.document;
-            example.window.mouse(QEvent::MouseButtonPress, example.points.c, Qt::LeftButton, Qt::LeftButton);
-            example.window.mouse(QEvent::MouseButtonRelease, example.points.c, Qt::LeftButton, Qt::NoButton);
+            example.window.click(example.points.c);
             ASSERT_EQ(selectionOf(document).size(), 1u);
             sDEObject* point = selectionOf(document)[0];
             const std::array<double, 3> before = position(point);
