@@ -190,6 +190,7 @@ bool ListLinesReader::split(const QString& html, std::vector<QStringView>* lines
 
 bool ListLinesReader::parse(const QString& html) {
     formats_.assign(1, QTextCharFormat());
+    opened_.clear();
     lines_.clear();
     html_ = html;
     if (!split(html_, &htmlLines_)) return false;
@@ -245,7 +246,22 @@ bool ListLinesReader::parseElement(QStringView html, qsizetype* at) {
     if (nameEnd < 0) nameEnd = tag.size();
     const QStringView name = tag.left(nameEnd);
     if (!isLowerName(name)) return false;
-    return openInline(name, tag.mid(nameEnd));
+    // Outside anchors the same elements open in the same places on most
+    // lines: their formats are made once.
+    const Element parent = open_.back();
+    const bool cached = !inAnchor_ && name != QLatin1String("a");
+    if (cached) {
+        for (const Opened& o : opened_) {
+            if (o.parent == parent.format && o.parentNoBreak == parent.noBreak && o.tag == tag) {
+                open_.push_back(Element{name, o.format, o.noBreak});
+                return true;
+            }
+        }
+    }
+    if (!openInline(name, tag.mid(nameEnd))) return false;
+    if (cached && opened_.size() < kMostOpened)
+        opened_.push_back(Opened{parent.format, parent.noBreak, tag, open_.back().format, open_.back().noBreak});
+    return true;
 }
 
 bool ListLinesReader::openInline(QStringView name, QStringView attributeText) {
@@ -303,7 +319,19 @@ bool ListLinesReader::openInline(QStringView name, QStringView attributeText) {
 }
 
 bool ListLinesReader::appendText(QStringView text) {
+    QString& run = runText();
     for (qsizetype i = 0; i < text.size();) {
+        // Plain characters up to the next reference or space, at once.
+        qsizetype plain = i;
+        while (plain < text.size() && text[plain] != QLatin1Char('&') && text[plain] != QLatin1Char(' ') &&
+               isPlainCharacter(text[plain]))
+            ++plain;
+        if (plain > i) {
+            run.append(text.mid(i, plain - i));
+            afterSpace_ = false;
+            i = plain;
+            continue;
+        }
         QChar c = text[i];
         qsizetype length = 1;
         if (c == QLatin1Char('&')) {
@@ -311,25 +339,27 @@ bool ListLinesReader::appendText(QStringView text) {
         } else if (c == QLatin1Char(' ')) {
             // Spaces collapse into one, none at the start of a line; inside
             // a no-break span it is a no-break space.
-            if (!afterSpace_) appendCharacter(open_.back().noBreak ? QChar(QChar::Nbsp) : c);
+            if (!afterSpace_) run.append(open_.back().noBreak ? QChar(QChar::Nbsp) : c);
             afterSpace_ = true;
             ++i;
             continue;
-        } else if (!isPlainCharacter(c)) {
+        } else {
             return false;
         }
-        appendCharacter(c);
+        run.append(c);
         afterSpace_ = false;
         i += length;
     }
+    // A run left empty (spaces collapsed away) goes.
+    if (run.isEmpty()) lines_.back().pop_back();
     return true;
 }
 
-void ListLinesReader::appendCharacter(QChar c) {
+QString& ListLinesReader::runText() {
     std::vector<Run>& runs = lines_.back();
     const int format = open_.back().format;
     if (runs.empty() || runs.back().format != format) runs.push_back(Run{format, QString()});
-    runs.back().text.append(c);
+    return runs.back().text;
 }
 
 void ListLinesReader::build(QTextDocument* document, ListLinesSource* source) const {
@@ -396,6 +426,7 @@ ListLinesReader::Keep ListLinesReader::keeps(const QTextBlock& block, QStringVie
 ListLinesReader::Update ListLinesReader::update(const QString& html, QTextDocument* document,
                                                 ListLinesSource* source) {
     formats_.assign(1, QTextCharFormat());
+    opened_.clear();
     lines_.clear();
     html_ = html;
     if (!split(html_, &htmlLines_)) return Update::Declined;

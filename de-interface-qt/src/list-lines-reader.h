@@ -73,10 +73,22 @@ private:
     bool split(const QString& html, std::vector<QStringView>* lines) const;
     // Reads one line, the whole of that part, onto lines_.
     bool readLine(QStringView part);
+    // An element opened outside anchors: the format and no-break state it
+    // gives inside a parent of that format and state.
+    struct Opened {
+        int parent;
+        bool parentNoBreak;
+        QStringView tag;  // a part of the HTML being read
+        int format;
+        bool noBreak;
+    };
+    static constexpr std::size_t kMostOpened = 64;
+
     bool parseElement(QStringView html, qsizetype* at);
     bool openInline(QStringView name, QStringView attributeText);
     bool appendText(QStringView text);
-    void appendCharacter(QChar c);
+    // The text of the line's last run, one of the open element's format.
+    QString& runText();
     // Whether the block holds that line with this reader's formats.
     bool holds(const QTextBlock& block, const std::vector<Run>& line) const;
     enum class Keep { Yes, No, Unreadable };
@@ -90,6 +102,7 @@ private:
     QTextBlockFormat lineFormat_;
     std::vector<QTextCharFormat> formats_;
     std::vector<Element> open_;  // the elements open in the current line
+    std::vector<Opened> opened_;
     std::vector<std::vector<Run>> lines_;
     QString html_;                        // the HTML parsed
     std::vector<QStringView> htmlLines_;  // its lines
