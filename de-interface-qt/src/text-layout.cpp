@@ -115,12 +115,7 @@ TextDocument::TextDocument(sDEObject* context, QObject* parent) : QTextDocument(
     connect(this, &QTextDocument::contentsChange, this, &TextDocument::forgetLines);
 }
 
-// The document tells its changes once it has a layout, which every document
-// of list lines gets as they are read.
-ListLinesSource* TextDocument::linesSource() {
-    documentLayout();
-    return &linesSource_;
-}
+ListLinesSource* TextDocument::linesSource() { return &linesSource_; }
 
 // Any change, the reader's too, forgets the lines it touched; the reader
 // then records what it read.
@@ -312,7 +307,8 @@ bool readDisplayHtml(QTextDocument* document, const QString& html, const QString
     bool direct = false;
     if (keepLines && document->defaultStyleSheet().isEmpty()) {
         // The lines kept are laid out already; the document lays out the
-        // others as they are written.
+        // others as they are written (and tells the changes it records).
+        if (source) document->documentLayout();
         const ListLinesReader::Update update = lines.update(html, document, source);
         if (update == ListLinesReader::Update::Done) return true;
         direct = update == ListLinesReader::Update::NothingKept && lines.parse(html);
@@ -329,6 +325,10 @@ bool readDisplayHtml(QTextDocument* document, const QString& html, const QString
     // Setting a style sheet parses it: only a changed one is set.
     if (document->defaultStyleSheet() != sheet) document->setDefaultStyleSheet(sheet);
     if (direct) {
+        // The document tells its changes once it has a layout: the lines it
+        // records are then forgotten when anything else changes them. Made
+        // under the null page size, the layout lays nothing out yet.
+        if (source) document->documentLayout();
         lines.build(document, source);
     } else {
         setHtmlWithAnchorRuns(document, html, plain);
