@@ -423,13 +423,12 @@ ListLinesReader::Keep ListLinesReader::keeps(const QTextBlock& block, QStringVie
     return held ? Keep::Yes : Keep::No;
 }
 
-ListLinesReader::Update ListLinesReader::update(const QString& html, QTextDocument* document,
-                                                ListLinesSource* source) {
+bool ListLinesReader::update(const QString& html, QTextDocument* document, ListLinesSource* source) {
     formats_.assign(1, QTextCharFormat());
     opened_.clear();
     lines_.clear();
     html_ = html;
-    if (!split(html_, &htmlLines_)) return Update::Declined;
+    if (!split(html_, &htmlLines_)) return false;
     const int oldCount = document->blockCount();
     const int newCount = static_cast<int>(htmlLines_.size());
     const int most = std::min(oldCount, newCount);
@@ -439,20 +438,19 @@ ListLinesReader::Update ListLinesReader::update(const QString& html, QTextDocume
     int kept = 0;  // lines kept at the start
     for (QTextBlock block = document->begin(); kept < most; block = block.next(), ++kept) {
         const Keep keep = keeps(block, knownAt(kept), htmlLines_[kept]);
-        if (keep == Keep::Unreadable) return Update::Declined;
+        if (keep == Keep::Unreadable) return false;
         if (keep == Keep::No) break;
     }
     int keptAtEnd = 0;
     for (QTextBlock block = document->lastBlock(); kept + keptAtEnd < most; block = block.previous(), ++keptAtEnd) {
         const Keep keep = keeps(block, knownAt(oldCount - 1 - keptAtEnd), htmlLines_[newCount - 1 - keptAtEnd]);
-        if (keep == Keep::Unreadable) return Update::Declined;
+        if (keep == Keep::Unreadable) return false;
         if (keep == Keep::No) break;
     }
-    if (kept + keptAtEnd == 0) return Update::NothingKept;
     const int removed = oldCount - kept - keptAtEnd;
     const int from = kept, to = newCount - keptAtEnd;  // the new lines written
     for (int i = from; i < to; ++i)
-        if (!readLine(htmlLines_[i])) return Update::Declined;
+        if (!readLine(htmlLines_[i])) return false;
     if (removed > 0 || from < to) {
         QTextCursor cursor(document);
         cursor.beginEditBlock();
@@ -493,7 +491,7 @@ ListLinesReader::Update ListLinesReader::update(const QString& html, QTextDocume
         cursor.endEditBlock();
     }
     if (source) *source = ListLinesSource{html_, htmlLines_};
-    return Update::Done;
+    return true;
 }
 
 }  // namespace deqt

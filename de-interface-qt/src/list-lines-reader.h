@@ -42,19 +42,15 @@ public:
     // records the HTML of each line.
     void build(QTextDocument* document, ListLinesSource* source = nullptr) const;
 
-    enum class Update {
-        Done,         // the document holds the new lines
-        NothingKept,  // neither the first nor the last line stays: untouched
-        Declined,     // not list lines this reader reads: untouched
-    };
-
     // Brings a document that holds lines this kind of reader built up to the
     // lines of the HTML, as one edit: the lines that open and close both stay
     // as they are and only those between are read and replaced, so that only
-    // they are laid out again. A line whose HTML the source knows to be the
-    // same stays without being read; any other is read and compared with its
-    // block. The source then records the new HTML.
-    Update update(const QString& html, QTextDocument* document, ListLinesSource* source);
+    // they are laid out again (all of them when no line stays: the document's
+    // formats are kept for the new lines). A line whose HTML the source knows
+    // to be the same stays without being read; any other is read and compared
+    // with its block. The source then records the new HTML. False, and the
+    // document untouched, when the HTML is not list lines this reader reads.
+    bool update(const QString& html, QTextDocument* document, ListLinesSource* source);
 
 private:
     struct Run {

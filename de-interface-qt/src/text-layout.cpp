@@ -309,9 +309,7 @@ bool readDisplayHtml(QTextDocument* document, const QString& html, const QString
         // The lines kept are laid out already; the document lays out the
         // others as they are written (and tells the changes it records).
         if (source) document->documentLayout();
-        const ListLinesReader::Update update = lines.update(html, document, source);
-        if (update == ListLinesReader::Update::Done) return true;
-        direct = update == ListLinesReader::Update::NothingKept && lines.parse(html);
+        if (lines.update(html, document, source)) return true;
     } else {
         direct = lines.parse(html);
     }
