@@ -157,10 +157,12 @@ void BM_HistoryRefresh(benchmark::State& state) {
         return;
     }
     // The text of this option laid out first: every round then lays out
-    // the other one, whatever the number of rounds of the last run (and
-    // the fonts are loaded before the first).
+    // the other one, whatever the number of rounds of the last run. One
+    // round before the timed ones loads the fonts and makes what the kit
+    // keeps between refreshes.
     int width = 220, height = 0;
     TKGetTextBoundingRect(s.text, s.device, &width, &height);
+    refreshAll(s, &height);
     for (auto _ : state) {
         if (!refreshAll(s, &height)) {
             state.SkipWithError("history unchanged");
@@ -197,6 +199,7 @@ void BM_HistoryRefreshAfterEdit(benchmark::State& state) {
     }
     int width = 220, height = 0;
     TKGetTextBoundingRect(s.text, s.device, &width, &height);
+    refreshAfterEdit(s, &height);  // as in BM_HistoryRefresh
     for (auto _ : state) {
         if (!refreshAfterEdit(s, &height)) {
             state.SkipWithError("history unchanged");
