@@ -138,6 +138,14 @@ void BM_HistoryText(benchmark::State& state) {
 
 BENCHMARK(BM_HistoryText)->Arg(100)->Arg(1000)->Arg(5000)->Unit(benchmark::kMillisecond)->Complexity();
 
+// The option flipped, the text rebuilt and laid out at the pane's width. Out
+// of line, so that a profiler can take one round alone.
+[[gnu::noinline]] bool refreshAll(Scene& s, int* height) {
+    if (!rebuild(s)) return false;
+    int width = 220;
+    return TKGetTextBoundingRect(s.text, s.device, &width, height) == 1;
+}
+
 void BM_HistoryRefresh(benchmark::State& state) {
     Scene& s = scene(static_cast<int>(state.range(0)));
     if (s.text == nullptr || s.device == nullptr) {
@@ -148,13 +156,18 @@ void BM_HistoryRefresh(benchmark::State& state) {
         state.SkipWithError("the history does not list the figure");
         return;
     }
+    // The text of this option laid out first: every round then lays out
+    // the other one, whatever the number of rounds of the last run. One
+    // round before the timed ones loads the fonts and makes what the kit
+    // keeps between refreshes.
+    int width = 220, height = 0;
+    TKGetTextBoundingRect(s.text, s.device, &width, &height);
+    refreshAll(s, &height);
     for (auto _ : state) {
-        if (!rebuild(s)) {
+        if (!refreshAll(s, &height)) {
             state.SkipWithError("history unchanged");
             return;
         }
-        int width = 220, height = 0;
-        TKGetTextBoundingRect(s.text, s.device, &width, &height);
         benchmark::DoNotOptimize(height);
     }
     state.SetComplexityN(state.range(0));
@@ -186,6 +199,7 @@ void BM_HistoryRefreshAfterEdit(benchmark::State& state) {
     }
     int width = 220, height = 0;
     TKGetTextBoundingRect(s.text, s.device, &width, &height);
+    refreshAfterEdit(s, &height);  // as in BM_HistoryRefresh
     for (auto _ : state) {
         if (!refreshAfterEdit(s, &height)) {
             state.SkipWithError("history unchanged");

@@ -4,6 +4,7 @@
 #include <QColor>
 #include <QFont>
 #include <QStringList>
+#include <QStringMatcher>
 #include <QTextBlockFormat>
 #include <QTextCursor>
 #include <QTextFragment>
@@ -150,7 +151,7 @@ bool plainFamily(const QString& family) {
 }
 
 // The end of the tag starting at `at`: its ">" outside quotes.
-qsizetype tagEnd(const QString& html, qsizetype at) {
+qsizetype tagEnd(QStringView html, qsizetype at) {
     QChar quote;
     for (qsizetype i = at + 1; i < html.size(); ++i) {
         const QChar c = html[i];
@@ -174,44 +175,68 @@ ListLinesReader::ListLinesReader(int listIndent) : lineTag_(listLineTag(listInde
     lineFormat_.setTextIndent(-listIndent_);
 }
 
-bool ListLinesReader::parse(const QString& html) {
-    formats_.assign(1, QTextCharFormat());
-    open_.clear();
-    lines_.clear();
-    inLine_ = inAnchor_ = false;
+bool ListLinesReader::split(const QString& html, std::vector<QStringView>* lines) const {
+    lines->clear();
     if (!html.startsWith(lineTag_)) return false;
-    int at = 0;
-    while (at < html.size()) {
-        if (html[at] == QLatin1Char('<')) {
-            if (!parseElement(html, &at)) return false;
-            continue;
-        }
-        if (!inLine_) return false;
-        qsizetype next = html.indexOf(QLatin1Char('<'), at);
-        if (next < 0) next = html.size();
-        if (!appendText(QStringView(html).mid(at, next - at))) return false;
-        at = static_cast<int>(next);
+    const QStringMatcher tag(lineTag_);
+    qsizetype from = 0;
+    for (;;) {
+        const qsizetype next = tag.indexIn(html, from + lineTag_.size());
+        lines->push_back(QStringView(html).mid(from, (next < 0 ? html.size() : next) - from));
+        if (next < 0) return true;
+        from = next;
     }
-    return !inLine_ && !lines_.empty();
 }
 
-bool ListLinesReader::parseElement(const QString& html, int* at) {
-    if (!inLine_) {
-        if (QStringView(html).mid(*at, lineTag_.size()) != lineTag_) return false;
-        inLine_ = true;
-        afterSpace_ = true;
-        open_.assign(1, Element{QStringView(u"p"), 0, false});
-        lines_.emplace_back();
-        *at += static_cast<int>(lineTag_.size());
-        return true;
+bool ListLinesReader::parse(const QString& html) {
+    formats_.assign(1, QTextCharFormat());
+    opened_.clear();
+    lines_.clear();
+    html_ = html;
+    if (!split(html_, &htmlLines_)) return false;
+    for (QStringView line : htmlLines_)
+        if (!readLine(line)) return false;
+    return true;
+}
+
+// A line is read on its own: the state between two lines is always the
+// same, so the lines read one by one are the lines of the whole.
+bool ListLinesReader::readLine(QStringView part) {
+    if (!part.startsWith(lineTag_)) return false;
+    inLine_ = true;
+    inAnchor_ = false;
+    afterSpace_ = true;
+    open_.assign(1, Element{QStringView(u"p"), 0, false});
+    lines_.emplace_back();
+    qsizetype at = lineTag_.size();
+    while (inLine_) {
+        if (at == part.size()) return false;
+        if (part[at] == QLatin1Char('<')) {
+            if (!parseElement(part, &at)) return false;
+            continue;
+        }
+        qsizetype next = part.indexOf(QLatin1Char('<'), at);
+        if (next < 0) next = part.size();
+        if (!appendText(part.mid(at, next - at))) return false;
+        at = next;
     }
+    // Qt drops a line without text: it is left to Qt, as is anything after
+    // the line's end.
+    return at == part.size() && !lines_.back().empty();
+}
+
+bool ListLinesReader::parseElement(QStringView html, qsizetype* at) {
     const qsizetype end = tagEnd(html, *at);
     if (end < 0) return false;
-    const QStringView tag = QStringView(html).mid(*at + 1, end - *at - 1);
-    *at = static_cast<int>(end + 1);
+    const QStringView tag = html.mid(*at + 1, end - *at - 1);
+    *at = end + 1;
     if (tag.startsWith(QLatin1Char('/'))) {
         const QStringView name = tag.mid(1);
-        if (open_.size() == 1) return name == QLatin1String("p") && closeLine();
+        if (open_.size() == 1) {
+            if (name != QLatin1String("p")) return false;
+            inLine_ = false;
+            return true;
+        }
         if (name != open_.back().name) return false;
         if (name == QLatin1String("a")) inAnchor_ = false;
         open_.pop_back();
@@ -221,7 +246,22 @@ bool ListLinesReader::parseElement(const QString& html, int* at) {
     if (nameEnd < 0) nameEnd = tag.size();
     const QStringView name = tag.left(nameEnd);
     if (!isLowerName(name)) return false;
-    return openInline(name, tag.mid(nameEnd));
+    // Outside anchors the same elements open in the same places on most
+    // lines: their formats are made once.
+    const Element parent = open_.back();
+    const bool cached = !inAnchor_ && name != QLatin1String("a");
+    if (cached) {
+        for (const Opened& o : opened_) {
+            if (o.parent == parent.format && o.parentNoBreak == parent.noBreak && o.tag == tag) {
+                open_.push_back(Element{name, o.format, o.noBreak});
+                return true;
+            }
+        }
+    }
+    if (!openInline(name, tag.mid(nameEnd))) return false;
+    if (cached && opened_.size() < kMostOpened)
+        opened_.push_back(Opened{parent.format, parent.noBreak, tag, open_.back().format, open_.back().noBreak});
+    return true;
 }
 
 bool ListLinesReader::openInline(QStringView name, QStringView attributeText) {
@@ -279,7 +319,19 @@ bool ListLinesReader::openInline(QStringView name, QStringView attributeText) {
 }
 
 bool ListLinesReader::appendText(QStringView text) {
+    QString& run = runText();
     for (qsizetype i = 0; i < text.size();) {
+        // Plain characters up to the next reference or space, at once.
+        qsizetype plain = i;
+        while (plain < text.size() && text[plain] != QLatin1Char('&') && text[plain] != QLatin1Char(' ') &&
+               isPlainCharacter(text[plain]))
+            ++plain;
+        if (plain > i) {
+            run.append(text.mid(i, plain - i));
+            afterSpace_ = false;
+            i = plain;
+            continue;
+        }
         QChar c = text[i];
         qsizetype length = 1;
         if (c == QLatin1Char('&')) {
@@ -287,34 +339,30 @@ bool ListLinesReader::appendText(QStringView text) {
         } else if (c == QLatin1Char(' ')) {
             // Spaces collapse into one, none at the start of a line; inside
             // a no-break span it is a no-break space.
-            if (!afterSpace_) appendCharacter(open_.back().noBreak ? QChar(QChar::Nbsp) : c);
+            if (!afterSpace_) run.append(open_.back().noBreak ? QChar(QChar::Nbsp) : c);
             afterSpace_ = true;
             ++i;
             continue;
-        } else if (!isPlainCharacter(c)) {
+        } else {
             return false;
         }
-        appendCharacter(c);
+        run.append(c);
         afterSpace_ = false;
         i += length;
     }
+    // A run left empty (spaces collapsed away) goes.
+    if (run.isEmpty()) lines_.back().pop_back();
     return true;
 }
 
-void ListLinesReader::appendCharacter(QChar c) {
+QString& ListLinesReader::runText() {
     std::vector<Run>& runs = lines_.back();
     const int format = open_.back().format;
     if (runs.empty() || runs.back().format != format) runs.push_back(Run{format, QString()});
-    runs.back().text.append(c);
+    return runs.back().text;
 }
 
-// Qt drops a line without text: it is left to Qt.
-bool ListLinesReader::closeLine() {
-    inLine_ = false;
-    return !lines_.back().empty();
-}
-
-void ListLinesReader::build(QTextDocument* document) const {
+void ListLinesReader::build(QTextDocument* document, ListLinesSource* source) const {
     // Cleared as a reading clears it, the root frame's format included.
     document->setHtml(QString());
     QTextCursor cursor(document);
@@ -331,6 +379,7 @@ void ListLinesReader::build(QTextDocument* document) const {
         insertLine(&cursor, runs);
     }
     cursor.endEditBlock();
+    if (source) *source = ListLinesSource{html_, htmlLines_};
 }
 
 void ListLinesReader::insertLine(QTextCursor* cursor, const std::vector<Run>& line) const {
@@ -366,58 +415,82 @@ bool ListLinesReader::holds(const QTextBlock& block, const std::vector<Run>& lin
     return run == line.size();
 }
 
-bool ListLinesReader::update(QTextDocument* document) const {
+ListLinesReader::Keep ListLinesReader::keeps(const QTextBlock& block, QStringView known, QStringView line) {
+    if (!known.isEmpty()) return known == line ? Keep::Yes : Keep::No;
+    if (!readLine(line)) return Keep::Unreadable;
+    const bool held = holds(block, lines_.back());
+    lines_.pop_back();
+    return held ? Keep::Yes : Keep::No;
+}
+
+bool ListLinesReader::update(const QString& html, QTextDocument* document, ListLinesSource* source) {
+    formats_.assign(1, QTextCharFormat());
+    opened_.clear();
+    lines_.clear();
+    html_ = html;
+    if (!split(html_, &htmlLines_)) return false;
     const int oldCount = document->blockCount();
-    const int newCount = static_cast<int>(lines_.size());
+    const int newCount = static_cast<int>(htmlLines_.size());
     const int most = std::min(oldCount, newCount);
+    // What each block was read from, when the source still tells it.
+    const bool known = source && static_cast<int>(source->lines.size()) == oldCount;
+    auto knownAt = [&](int block) { return known ? source->lines[block] : QStringView(); };
     int kept = 0;  // lines kept at the start
-    for (QTextBlock block = document->begin(); kept < most && holds(block, lines_[kept]); block = block.next())
-        ++kept;
+    for (QTextBlock block = document->begin(); kept < most; block = block.next(), ++kept) {
+        const Keep keep = keeps(block, knownAt(kept), htmlLines_[kept]);
+        if (keep == Keep::Unreadable) return false;
+        if (keep == Keep::No) break;
+    }
     int keptAtEnd = 0;
-    for (QTextBlock block = document->lastBlock();
-         kept + keptAtEnd < most && holds(block, lines_[newCount - 1 - keptAtEnd]); block = block.previous())
-        ++keptAtEnd;
-    if (kept + keptAtEnd == 0) return false;
+    for (QTextBlock block = document->lastBlock(); kept + keptAtEnd < most; block = block.previous(), ++keptAtEnd) {
+        const Keep keep = keeps(block, knownAt(oldCount - 1 - keptAtEnd), htmlLines_[newCount - 1 - keptAtEnd]);
+        if (keep == Keep::Unreadable) return false;
+        if (keep == Keep::No) break;
+    }
     const int removed = oldCount - kept - keptAtEnd;
     const int from = kept, to = newCount - keptAtEnd;  // the new lines written
-    if (removed == 0 && from == to) return true;
-    QTextCursor cursor(document);
-    cursor.beginEditBlock();
-    if (removed > 0) {
-        // The replaced lines' text goes, which leaves one empty line.
-        const QTextBlock first = document->findBlockByNumber(kept);
-        const QTextBlock last = document->findBlockByNumber(kept + removed - 1);
-        cursor.setPosition(first.position());
-        cursor.setPosition(last.position() + last.length() - 1, QTextCursor::KeepAnchor);
-        cursor.removeSelectedText();
-        cursor.setBlockFormat(lineFormat_);
-        cursor.setBlockCharFormat(QTextCharFormat());
-        if (from == to) {
-            if (keptAtEnd > 0)
-                cursor.deleteChar();
-            else
-                cursor.deletePreviousChar();
+    for (int i = from; i < to; ++i)
+        if (!readLine(htmlLines_[i])) return false;
+    if (removed > 0 || from < to) {
+        QTextCursor cursor(document);
+        cursor.beginEditBlock();
+        if (removed > 0) {
+            // The replaced lines' text goes, which leaves one empty line.
+            const QTextBlock first = document->findBlockByNumber(kept);
+            const QTextBlock last = document->findBlockByNumber(kept + removed - 1);
+            cursor.setPosition(first.position());
+            cursor.setPosition(last.position() + last.length() - 1, QTextCursor::KeepAnchor);
+            cursor.removeSelectedText();
+            cursor.setBlockFormat(lineFormat_);
+            cursor.setBlockCharFormat(QTextCharFormat());
+            if (from == to) {
+                if (keptAtEnd > 0)
+                    cursor.deleteChar();
+                else
+                    cursor.deletePreviousChar();
+            }
+            for (int i = from; i < to; ++i) {
+                if (i > from) cursor.insertBlock(lineFormat_, QTextCharFormat());
+                insertLine(&cursor, lines_[i - from]);
+            }
+        } else if (kept > 0) {
+            // New lines after the last one kept at the start.
+            const QTextBlock last = document->findBlockByNumber(kept - 1);
+            cursor.setPosition(last.position() + last.length() - 1);
+            for (int i = from; i < to; ++i) {
+                cursor.insertBlock(lineFormat_, QTextCharFormat());
+                insertLine(&cursor, lines_[i - from]);
+            }
+        } else {
+            // New lines before the first one kept at the end.
+            for (int i = from; i < to; ++i) {
+                insertLine(&cursor, lines_[i - from]);
+                cursor.insertBlock(lineFormat_, QTextCharFormat());
+            }
         }
-        for (int i = from; i < to; ++i) {
-            if (i > from) cursor.insertBlock(lineFormat_, QTextCharFormat());
-            insertLine(&cursor, lines_[i]);
-        }
-    } else if (kept > 0) {
-        // New lines after the last one kept at the start.
-        const QTextBlock last = document->findBlockByNumber(kept - 1);
-        cursor.setPosition(last.position() + last.length() - 1);
-        for (int i = from; i < to; ++i) {
-            cursor.insertBlock(lineFormat_, QTextCharFormat());
-            insertLine(&cursor, lines_[i]);
-        }
-    } else {
-        // New lines before the first one kept at the end.
-        for (int i = from; i < to; ++i) {
-            insertLine(&cursor, lines_[i]);
-            cursor.insertBlock(lineFormat_, QTextCharFormat());
-        }
+        cursor.endEditBlock();
     }
-    cursor.endEditBlock();
+    if (source) *source = ListLinesSource{html_, htmlLines_};
     return true;
 }
 

@@ -7,6 +7,7 @@
 #define DEQT_LIST_LINES_READER_H
 
 #include <QString>
+#include <QStringView>
 #include <QTextBlock>
 #include <QTextBlockFormat>
 #include <QTextCharFormat>
@@ -15,6 +16,16 @@
 #include <vector>
 
 namespace deqt {
+
+// The HTML each line of a document of list lines was read from, kept beside
+// the document, so that the next read takes the lines whose HTML is the same
+// as they are, without reading or comparing them again. An empty view is a
+// line not known: one the document changed otherwise since (an anchor
+// restyled).
+struct ListLinesSource {
+    QString html;                    // the HTML last read
+    std::vector<QStringView> lines;  // each block's part of it
+};
 
 class ListLinesReader {
 public:
@@ -27,15 +38,19 @@ public:
     bool parse(const QString& html);
 
     // Replaces the document's text by the lines read, as one edit; nothing is
-    // laid out that a null page size holds back.
-    void build(QTextDocument* document) const;
+    // laid out that a null page size holds back. The source, when given,
+    // records the HTML of each line.
+    void build(QTextDocument* document, ListLinesSource* source = nullptr) const;
 
     // Brings a document that holds lines this kind of reader built up to the
-    // lines read, as one edit: the lines that open and close both stay as
-    // they are and only those between are replaced, so that only they are
-    // laid out again. False, and the document untouched, when neither the
-    // first nor the last line is kept.
-    bool update(QTextDocument* document) const;
+    // lines of the HTML, as one edit: the lines that open and close both stay
+    // as they are and only those between are read and replaced, so that only
+    // they are laid out again (all of them when no line stays: the document's
+    // formats are kept for the new lines). A line whose HTML the source knows
+    // to be the same stays without being read; any other is read and compared
+    // with its block. The source then records the new HTML. False, and the
+    // document untouched, when the HTML is not list lines this reader reads.
+    bool update(const QString& html, QTextDocument* document, ListLinesSource* source);
 
 private:
     struct Run {
@@ -49,13 +64,33 @@ private:
         bool noBreak;
     };
 
-    bool parseElement(const QString& html, int* at);
+    // The HTML cut before each line's opening tag; false when it does not
+    // open with one.
+    bool split(const QString& html, std::vector<QStringView>* lines) const;
+    // Reads one line, the whole of that part, onto lines_.
+    bool readLine(QStringView part);
+    // An element opened outside anchors: the format and no-break state it
+    // gives inside a parent of that format and state.
+    struct Opened {
+        int parent;
+        bool parentNoBreak;
+        QStringView tag;  // a part of the HTML being read
+        int format;
+        bool noBreak;
+    };
+    static constexpr std::size_t kMostOpened = 64;
+
+    bool parseElement(QStringView html, qsizetype* at);
     bool openInline(QStringView name, QStringView attributeText);
     bool appendText(QStringView text);
-    void appendCharacter(QChar c);
-    bool closeLine();
+    // The text of the line's last run, one of the open element's format.
+    QString& runText();
     // Whether the block holds that line with this reader's formats.
     bool holds(const QTextBlock& block, const std::vector<Run>& line) const;
+    enum class Keep { Yes, No, Unreadable };
+    // Whether the block stays for that line: known the same by the HTML it
+    // was read from (empty when not known), or else read and held.
+    Keep keeps(const QTextBlock& block, QStringView known, QStringView line);
     void insertLine(QTextCursor* cursor, const std::vector<Run>& line) const;
 
     QString lineTag_;
@@ -63,7 +98,10 @@ private:
     QTextBlockFormat lineFormat_;
     std::vector<QTextCharFormat> formats_;
     std::vector<Element> open_;  // the elements open in the current line
+    std::vector<Opened> opened_;
     std::vector<std::vector<Run>> lines_;
+    QString html_;                        // the HTML parsed
+    std::vector<QStringView> htmlLines_;  // its lines
     bool inLine_ = false;
     bool inAnchor_ = false;
     bool afterSpace_ = true;  // a space here collapses into the one before

@@ -8,6 +8,7 @@
 
 #include <QFontMetrics>
 #include <QRegularExpression>
+#include <QStringMatcher>
 #include <QVector>
 
 #include "ModuleIds.h"
@@ -32,11 +33,35 @@ bool toInt(const QString& text, int* value) {
     return ok;
 }
 
-// Escape for an attribute value held in double quotes.
-QString escapeAttribute(const QString& text) {
-    QString out = escapeRichText(text);
-    out.replace(QLatin1Char('"'), QLatin1String("&quot;"));
-    return out;
+// Appends the text escaped as rich text, and for an attribute value held in
+// double quotes when quotes is set; the runs between the escaped characters
+// are appended whole.
+void appendEscaped(QString* out, QStringView text, bool quotes) {
+    qsizetype from = 0;
+    for (qsizetype i = 0; i < text.size(); ++i) {
+        QLatin1String escaped;
+        switch (text[i].unicode()) {
+            case u'<':
+                escaped = QLatin1String("&lt;");
+                break;
+            case u'>':
+                escaped = QLatin1String("&gt;");
+                break;
+            case u'&':
+                escaped = QLatin1String("&amp;");
+                break;
+            case u'"':
+                if (!quotes) continue;
+                escaped = QLatin1String("&quot;");
+                break;
+            default:
+                continue;
+        }
+        out->append(text.mid(from, i - from));
+        out->append(escaped);
+        from = i + 1;
+    }
+    out->append(text.mid(from));
 }
 
 }  // namespace
@@ -44,16 +69,7 @@ QString escapeAttribute(const QString& text) {
 QString escapeRichText(const QString& text) {
     QString out;
     out.reserve(text.size() + text.size() / 8);
-    for (QChar c : text) {
-        if (c == u'<')
-            out += QLatin1String("&lt;");
-        else if (c == u'>')
-            out += QLatin1String("&gt;");
-        else if (c == u'&')
-            out += QLatin1String("&amp;");
-        else
-            out += c;
-    }
+    appendEscaped(&out, text, false);
     return out;
 }
 
@@ -124,8 +140,10 @@ bool objectTagsToAnchors(QString& text, const QString& tag, int* counter) {
     const QString start = QLatin1Char('<') + tag;
     const QString end = QLatin1String("</") + tag + QLatin1Char('>');
     // Start tags in text order, each from its "<" to its ">".
+    // The patterns' tables are made once for the many searches of a long text.
+    const QStringMatcher startMatcher(start), endMatcher(end);
     QVector<QPair<int, int>> starts;
-    for (int p = text.indexOf(start); p >= 0; p = text.indexOf(start, p)) {
+    for (int p = startMatcher.indexIn(text); p >= 0; p = startMatcher.indexIn(text, p)) {
         int close = text.indexOf(QLatin1Char('>'), p + start.size());
         if (close < 0) return false;
         starts.append({p, close});
@@ -136,7 +154,7 @@ bool objectTagsToAnchors(QString& text, const QString& tag, int* counter) {
     // n-th of them, as a search from the start of the text finds them.
     QVector<int> ends;
     int s = 0;
-    for (int p = text.indexOf(end); p >= 0; p = text.indexOf(end, p + 1)) {
+    for (int p = endMatcher.indexIn(text); p >= 0; p = endMatcher.indexIn(text, p + 1)) {
         while (s < starts.size() && starts[s].second < p) ++s;
         if (s < starts.size() && starts[s].first <= p + end.size() - 1 && p <= starts[s].second) continue;
         ends.append(p);
@@ -167,9 +185,12 @@ bool objectTagsToAnchors(QString& text, const QString& tag, int* counter) {
         if (counter) {
             if (cut.anchor) {
                 ++*counter;
-                out += QLatin1String("<a name=\"qvid=") + QString::number(*counter) + QLatin1Char(' ') +
-                       escapeAttribute(text.mid(cut.from + start.size(), cut.to - cut.from - start.size())) +
-                       QLatin1String("\">");
+                out += QLatin1String("<a name=\"qvid=");
+                out += QString::number(*counter);
+                out += QLatin1Char(' ');
+                appendEscaped(&out, QStringView(text).mid(cut.from + start.size(), cut.to - cut.from - start.size()),
+                              true);
+                out += QLatin1String("\">");
             } else {
                 out += QLatin1String("</a>");
             }

@@ -111,7 +111,27 @@ QVariant loadTextResource(sDEObject* context, int type, const QUrl& name) {
     return QVariant();
 }
 
-TextDocument::TextDocument(sDEObject* context, QObject* parent) : QTextDocument(parent), context_(context) {}
+TextDocument::TextDocument(sDEObject* context, QObject* parent) : QTextDocument(parent), context_(context) {
+    connect(this, &QTextDocument::contentsChange, this, &TextDocument::forgetLines);
+}
+
+ListLinesSource* TextDocument::linesSource() { return &linesSource_; }
+
+// Any change, the reader's too, forgets the lines it touched; the reader
+// then records what it read.
+void TextDocument::forgetLines(int from, int, int added) {
+    std::vector<QStringView>& lines = linesSource_.lines;
+    if (lines.empty()) return;
+    const int count = static_cast<int>(lines.size());
+    if (blockCount() != count) {
+        linesSource_ = ListLinesSource{};
+        return;
+    }
+    const int first = findBlock(from).blockNumber();
+    const QTextBlock last = findBlock(from + added);
+    for (int i = std::max(first, 0), end = last.isValid() ? last.blockNumber() : count - 1; i <= end; ++i)
+        lines[i] = QStringView();
+}
 
 QVariant TextDocument::loadResource(int type, const QUrl& name) { return loadTextResource(context_, type, name); }
 
@@ -120,41 +140,60 @@ QString listLineTag(int listIndent) {
         .arg(listIndent);
 }
 
+namespace {
+
+// Whether that ASCII word stands in the text at i.
+bool asciiWordAt(QStringView text, qsizetype i, QLatin1String word) {
+    if (i < 0 || i + word.size() > text.size()) return false;
+    for (qsizetype k = 0; k < word.size(); ++k)
+        if (text[i + k] != QLatin1Char(word[k])) return false;
+    return true;
+}
+
+}  // namespace
+
 QString displayMarkupToHtml(const QString& markup, int listIndent) {
     // Fonts by element attributes, not by style declarations: Qt parses every
     // style attribute as a style sheet of its own.
     static const QString serif = QStringLiteral("<font face=\"serif\">");
     static const QString italic = QStringLiteral("<i><font face=\"serif\">");
+    static const QString fontEnd = QStringLiteral("</font>");
+    static const QString italicEnd = QStringLiteral("</font></i>");
+    static const QString sup = QStringLiteral("<sup>"), supEnd = QStringLiteral("</sup>");
+    static const QString sub = QStringLiteral("<sub>"), subEnd = QStringLiteral("</sub>");
+    static const QString lineEnd = QStringLiteral("</p>");
     const QString line = listLineTag(listIndent);
+    // The elements <rxmNAME> and </rxmNAME>.
     struct Rule {
-        QString from;
-        QString to;
+        QLatin1String name;
+        const QString& open;
+        const QString& close;
     };
     const Rule rules[] = {
-        {QStringLiteral("<rxmvar>"), italic},        {QStringLiteral("</rxmvar>"), QStringLiteral("</font></i>")},
-        {QStringLiteral("<rxmnum>"), serif},         {QStringLiteral("</rxmnum>"), QStringLiteral("</font>")},
-        {QStringLiteral("<rxmnor>"), serif},         {QStringLiteral("</rxmnor>"), QStringLiteral("</font>")},
-        {QStringLiteral("<rxmexp>"), QStringLiteral("<sup>")}, {QStringLiteral("</rxmexp>"), QStringLiteral("</sup>")},
-        {QStringLiteral("<rxmind>"), QStringLiteral("<sub>")}, {QStringLiteral("</rxmind>"), QStringLiteral("</sub>")},
-        {QStringLiteral("<rxmli>"), line},           {QStringLiteral("</rxmli>"), QStringLiteral("</p>")},
+        {QLatin1String("var"), italic, italicEnd}, {QLatin1String("num"), serif, fontEnd},
+        {QLatin1String("nor"), serif, fontEnd},    {QLatin1String("exp"), sup, supEnd},
+        {QLatin1String("ind"), sub, subEnd},       {QLatin1String("li"), line, lineEnd},
     };
+    const QStringView text(markup);
     QString out;
     out.reserve(markup.size() + markup.size() / 2);
-    int from = 0;
-    for (int p = markup.indexOf(QLatin1String("<")); p >= 0; p = markup.indexOf(QLatin1String("<"), p + 1)) {
-        QStringView rest = QStringView(markup).mid(p);
-        if (!rest.startsWith(QLatin1String("<rxm")) && !rest.startsWith(QLatin1String("</rxm"))) continue;
+    qsizetype from = 0;
+    for (qsizetype p = text.indexOf(QLatin1Char('<')); p >= 0; p = text.indexOf(QLatin1Char('<'), p + 1)) {
+        const bool closing = p + 1 < text.size() && text[p + 1] == QLatin1Char('/');
+        const qsizetype name = p + (closing ? 5 : 4);
+        if (!asciiWordAt(text, name - 3, QLatin1String("rxm"))) continue;
         for (const Rule& rule : rules) {
-            if (rest.startsWith(rule.from)) {
-                out += QStringView(markup).mid(from, p - from);
-                out += rule.to;
-                from = p + rule.from.size();
-                p = from - 1;
+            const qsizetype end = name + rule.name.size();
+            if (end < text.size() && text[end] == QLatin1Char('>') && asciiWordAt(text, name, rule.name)) {
+                out += text.mid(from, p - from);
+                out += closing ? rule.close : rule.open;
+                from = end + 1;
+                p = end;
                 break;
             }
         }
     }
-    out += QStringView(markup).mid(from);
+    out += text.mid(from);
     return out;
 }
 
@@ -261,12 +300,19 @@ bool readsWithoutStyleSheet(const QString& html, int listIndent) {
 
 bool readDisplayHtml(QTextDocument* document, const QString& html, const QString& css, int listIndent,
                      bool keepLines) {
+    auto* own = qobject_cast<TextDocument*>(document);
+    ListLinesSource* source = own ? own->linesSource() : nullptr;
     // Only list lines (the history): they read the same without the sheet.
     ListLinesReader lines(listIndent);
-    const bool direct = lines.parse(html);
-    // The lines kept are laid out already; the document lays out the others
-    // as they are written.
-    if (direct && keepLines && document->defaultStyleSheet().isEmpty() && lines.update(document)) return true;
+    bool direct = false;
+    if (keepLines && document->defaultStyleSheet().isEmpty()) {
+        // The lines kept are laid out already; the document lays out the
+        // others as they are written (and tells the changes it records).
+        if (source) document->documentLayout();
+        if (lines.update(html, document, source)) return true;
+    } else {
+        direct = lines.parse(html);
+    }
     const bool plain = direct || readsWithoutStyleSheet(html, listIndent);
     const QString sheet = plain ? QString() : css;
     // Nothing is laid out while the text is read and its anchors named: a
@@ -276,10 +322,16 @@ bool readDisplayHtml(QTextDocument* document, const QString& html, const QString
     document->setPageSize(QSizeF(0, 0));
     // Setting a style sheet parses it: only a changed one is set.
     if (document->defaultStyleSheet() != sheet) document->setDefaultStyleSheet(sheet);
-    if (direct)
-        lines.build(document);
-    else
+    if (direct) {
+        // The document tells its changes once it has a layout: the lines it
+        // records are then forgotten when anything else changes them. Made
+        // under the null page size, the layout lays nothing out yet.
+        if (source) document->documentLayout();
+        lines.build(document, source);
+    } else {
         setHtmlWithAnchorRuns(document, html, plain);
+        if (source) *source = ListLinesSource{};
+    }
     document->setPageSize(page);
     return direct;
 }

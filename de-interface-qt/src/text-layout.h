@@ -19,6 +19,7 @@
 #include <memory>
 #include <vector>
 
+#include "list-lines-reader.h"
 #include "text-kernel.h"
 
 struct sTKHandle;
@@ -32,12 +33,17 @@ class TextDocument : public QTextDocument {
 public:
     explicit TextDocument(sDEObject* context, QObject* parent = nullptr);
     void setContext(sDEObject* context) { context_ = context; }
+    // What its list lines were read from, for the next read over them.
+    ListLinesSource* linesSource();
 
 protected:
     QVariant loadResource(int type, const QUrl& name) override;
 
 private:
+    void forgetLines(int from, int removed, int added);
+
     sDEObject* context_;
+    ListLinesSource linesSource_;
 };
 
 // The image an <img> name of a rich text stands for; a null variant for any

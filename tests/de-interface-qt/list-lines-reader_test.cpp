@@ -3,9 +3,11 @@
 #include "list-lines-reader.h"
 
 #include <QAbstractTextDocumentLayout>
+#include <QColor>
 #include <QImage>
 #include <QPainter>
 #include <QTextBlock>
+#include <QTextCursor>
 #include <QTextFragment>
 #include <QTextFrame>
 #include <QTextLayout>
@@ -160,8 +162,22 @@ QString entries(std::initializer_list<int> numbers) {
     return out;
 }
 
+// Restyles the characters of that line, as the pane restyles a hovered
+// anchor: the document changes outside any reading.
+void restyleLine(QTextDocument* document, int line) {
+    const QTextBlock block = document->findBlockByNumber(line);
+    QTextCursor cursor(document);
+    cursor.setPosition(block.position());
+    cursor.setPosition(block.position() + block.length() - 1, QTextCursor::KeepAnchor);
+    QTextCharFormat blue;
+    blue.setForeground(QColor(0, 0, 255));
+    cursor.mergeCharFormat(blue);
+}
+
 // A text read over one read before gives what a fresh read gives, whatever
-// lines stay, come or go; the document changes only between the lines kept.
+// lines stay, come or go, whether the document knows what its lines were
+// read from or not, and whether a line was restyled since; the document
+// changes only between the lines kept.
 TEST_F(TextKitTest, ListLinesReadOverOthersMatchAFreshRead) {
     const QString changed = noBreak(entry(3));
     struct Case {
@@ -170,6 +186,7 @@ TEST_F(TextKitTest, ListLinesReadOverOthersMatchAFreshRead) {
         QString after;
         int keptAtStart;  // lines expected to stay, -1 for none (a whole new read)
         int keptAtEnd;
+        int restyled = -1;  // a line restyled between the two reads
     };
     const Case cases[] = {
         {"same", entries({1, 2, 3, 4, 5}), entries({1, 2, 3, 4, 5}), 5, 0},
@@ -189,6 +206,11 @@ TEST_F(TextKitTest, ListLinesReadOverOthersMatchAFreshRead) {
          entries({1}) + entry(2, ", a free point") + entries({3}), 1, 1},
         {"a line's format changed, not its text", entries({1, 2, 3}),
          entries({1}) + entry(2, ", a <b>free</b> point in space") + entries({3}), 1, 1},
+        {"a line restyled, the text the same", entries({1, 2, 3}), entries({1, 2, 3}), 1, 1, 1},
+        {"a line restyled before one that changed", entries({1, 2, 3, 4, 5}),
+         entries({1, 2, 3}) + changed + entries({5}), 1, 1, 1},
+        {"a line restyled after one that changed", entries({1, 2, 3, 4, 5}),
+         entries({1}) + changed + entries({3, 4, 5}), 1, 2, 2},
     };
     deqt::OVXStyleSheet sheet;
     const QString css = sheet.css();
@@ -196,36 +218,44 @@ TEST_F(TextKitTest, ListLinesReadOverOthersMatchAFreshRead) {
     for (const Case& c : cases) {
         const QString before = deqt::displayMarkupToHtml(c.before, indent);
         const QString after = deqt::displayMarkupToHtml(c.after, indent);
-        deqt::TextDocument read(nullptr);
-        read.setDocumentMargin(0);
-        ASSERT_TRUE(deqt::readDisplayHtml(&read, before, css, indent)) << c.what;
-        read.documentLayout();  // a document tells its changes once it has a layout
-        int changedFrom = -1, changedTo = -1;  // over all the changes, in the new text
-        QObject::connect(&read, &QTextDocument::contentsChange, [&](int from, int, int added) {
-            changedFrom = changedFrom < 0 ? from : std::min(changedFrom, from);
-            changedTo = std::max(changedTo, from + added);
-        });
-        EXPECT_TRUE(deqt::readDisplayHtml(&read, after, css, indent, true)) << c.what;
-        deqt::TextDocument fresh(nullptr);
-        fresh.setDocumentMargin(0);
-        deqt::readDisplayHtml(&fresh, after, css, indent);
-        const Contents expected = contentsOf(fresh), got = contentsOf(read);
-        EXPECT_TRUE(got == expected) << c.what << "\nread over:" << dump(got) << "\nfresh:" << dump(expected);
-        if (c.keptAtStart < 0) continue;
-        const int lines = fresh.blockCount();
-        if (c.before == c.after) {
-            EXPECT_EQ(changedFrom, -1) << c.what;
-            continue;
+        // The kit's documents know what their lines were read from; another
+        // document has its lines read and compared.
+        deqt::TextDocument kits(nullptr);
+        QTextDocument other;
+        for (QTextDocument* read : {static_cast<QTextDocument*>(&kits), &other}) {
+            const std::string what = std::string(c.what) + (read == &other ? " (other document)" : "");
+            read->setDocumentMargin(0);
+            ASSERT_TRUE(deqt::readDisplayHtml(read, before, css, indent)) << what;
+            read->documentLayout();  // a document tells its changes once it has a layout
+            if (c.restyled >= 0) restyleLine(read, c.restyled);
+            int changedFrom = -1, changedTo = -1;  // over all the changes, in the new text
+            QObject listening;                     // for this read only
+            QObject::connect(read, &QTextDocument::contentsChange, &listening, [&](int from, int, int added) {
+                changedFrom = changedFrom < 0 ? from : std::min(changedFrom, from);
+                changedTo = std::max(changedTo, from + added);
+            });
+            EXPECT_TRUE(deqt::readDisplayHtml(read, after, css, indent, true)) << what;
+            deqt::TextDocument fresh(nullptr);
+            fresh.setDocumentMargin(0);
+            deqt::readDisplayHtml(&fresh, after, css, indent);
+            const Contents expected = contentsOf(fresh), got = contentsOf(*read);
+            EXPECT_TRUE(got == expected) << what << "\nread over:" << dump(got) << "\nfresh:" << dump(expected);
+            if (c.keptAtStart < 0) continue;
+            const int lines = fresh.blockCount();
+            if (c.before == c.after && c.restyled < 0) {
+                EXPECT_EQ(changedFrom, -1) << what;
+                continue;
+            }
+            // From the end of the last line kept at the start to the start of
+            // the first kept at the end.
+            const QTextBlock lastKept = fresh.findBlockByNumber(c.keptAtStart - 1);
+            const int keptUpTo = c.keptAtStart > 0 ? lastKept.position() + lastKept.length() - 1 : 0;
+            const int keptFrom = c.keptAtEnd > 0 ? fresh.findBlockByNumber(lines - c.keptAtEnd).position()
+                                                 : fresh.characterCount();
+            EXPECT_GE(changedFrom, keptUpTo) << what;
+            EXPECT_LE(changedTo, keptFrom) << what;
+            EXPECT_GE(changedTo, changedFrom) << what;
         }
-        // From the end of the last line kept at the start to the start of the
-        // first kept at the end.
-        const QTextBlock lastKept = fresh.findBlockByNumber(c.keptAtStart - 1);
-        const int keptUpTo = c.keptAtStart > 0 ? lastKept.position() + lastKept.length() - 1 : 0;
-        const int keptFrom = c.keptAtEnd > 0 ? fresh.findBlockByNumber(lines - c.keptAtEnd).position()
-                                             : fresh.characterCount();
-        EXPECT_GE(changedFrom, keptUpTo) << c.what;
-        EXPECT_LE(changedTo, keptFrom) << c.what;
-        EXPECT_GE(changedTo, changedFrom) << c.what;
     }
 }
 
