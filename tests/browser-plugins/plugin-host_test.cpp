@@ -94,7 +94,7 @@ TEST_F(PluginHost, TheExampleShowsFromARelativeUrlOfALocalPage) {
     const QString shot = dir.path() + QStringLiteral("/shot.ppm");
     const HostRun r = run({QStringLiteral("page ") + pageUrl(),
                        QStringLiteral("embed application/ovonline3d 640 480 URL=points-and-line.ovx"),
-                       QStringLiteral("wait 3000"), QStringLiteral("call getValue s:orvelml"),
+                       QStringLiteral("settle 60000"), QStringLiteral("call getValue s:orvelml"),
                        QStringLiteral("shot ") + shot, QStringLiteral("get versionString"),
                        QStringLiteral("set versionString s:1")});
     EXPECT_EQ(r.exitCode, 0);

@@ -8,6 +8,9 @@
 //   page <url>                          the page's address
 //   embed <type> <width> <height> [name=value]...   (values %-encoded)
 //   wait <ms>                           runs the loop
+//   settle <ms>                         runs the loop until the window shows
+//                                       marks and stays the same for a second
+//                                       (at most <ms>)
 //   call <method> [s:text|i:n|d:x|b:0/1]...         prints "call <method> ok|refused [<result>]"
 //   get <property>                      prints "get <property> ok|refused [<value>]"
 //   set <property> <s:...|i:...>        prints "set <property> ok|refused"
@@ -377,24 +380,77 @@ NPObject* scriptObject() {
     return object;
 }
 
-void screenshot(const std::string& path) {
+// The host window's pixels as 8-bit RGB rows; empty when they cannot be read.
+struct Picture {
+    int width = 0;
+    int height = 0;
+    std::vector<unsigned char> rgb;
+    bool operator==(const Picture& other) const {
+        return width == other.width && height == other.height && rgb == other.rgb;
+    }
+};
+
+Picture grab() {
     Host& h = host();
+    XSync(h.display, False);
     XWindowAttributes attributes{};
     XGetWindowAttributes(h.display, h.window, &attributes);
     XImage* image = XGetImage(h.display, h.window, 0, 0, static_cast<unsigned>(attributes.width),
                               static_cast<unsigned>(attributes.height), AllPlanes, ZPixmap);
-    if (image == nullptr) return say("shot failed");
-    std::ofstream out(path, std::ios::binary);
-    out << "P6\n" << attributes.width << " " << attributes.height << "\n255\n";
-    for (int y = 0; y < attributes.height; ++y)
-        for (int x = 0; x < attributes.width; ++x) {
+    Picture picture;
+    if (image == nullptr) return picture;
+    picture.width = attributes.width;
+    picture.height = attributes.height;
+    picture.rgb.reserve(static_cast<size_t>(picture.width) * static_cast<size_t>(picture.height) * 3);
+    for (int y = 0; y < picture.height; ++y)
+        for (int x = 0; x < picture.width; ++x) {
             const unsigned long pixel = XGetPixel(image, x, y);
-            const char rgb[] = {static_cast<char>((pixel >> 16) & 0xFF), static_cast<char>((pixel >> 8) & 0xFF),
-                                static_cast<char>(pixel & 0xFF)};
-            out.write(rgb, 3);
+            picture.rgb.push_back(static_cast<unsigned char>((pixel >> 16) & 0xFF));
+            picture.rgb.push_back(static_cast<unsigned char>((pixel >> 8) & 0xFF));
+            picture.rgb.push_back(static_cast<unsigned char>(pixel & 0xFF));
         }
     XDestroyImage(image);
+    return picture;
+}
+
+void screenshot(const std::string& path) {
+    const Picture picture = grab();
+    if (picture.rgb.empty()) return say("shot failed");
+    std::ofstream out(path, std::ios::binary);
+    out << "P6\n" << picture.width << " " << picture.height << "\n255\n";
+    out.write(reinterpret_cast<const char*>(picture.rgb.data()), static_cast<std::streamsize>(picture.rgb.size()));
     say("shot " + path);
+}
+
+// Whether the picture shows marks: pixels darker than a light background.
+bool marked(const Picture& picture) {
+    for (size_t i = 0; i + 2 < picture.rgb.size(); i += 3) {
+        const int high = std::max({picture.rgb[i], picture.rgb[i + 1], picture.rgb[i + 2]});
+        const int low = std::min({picture.rgb[i], picture.rgb[i + 1], picture.rgb[i + 2]});
+        if ((high + low) / 2 < 200) return true;
+    }
+    return false;
+}
+
+// Runs the loop until the window shows marks and has not changed for a
+// second, or at most the given time: what the embed was asked to show is
+// drawn, however busy the machine.
+void settle(int milliseconds) {
+    using Clock = std::chrono::steady_clock;
+    const auto end = Clock::now() + std::chrono::milliseconds(milliseconds);
+    Picture last = grab();
+    auto unchangedSince = Clock::now();
+    while (Clock::now() < end) {
+        run(100);
+        Picture now = grab();
+        if (!(now == last)) {
+            last = std::move(now);
+            unchangedSince = Clock::now();
+        } else if (marked(last) && Clock::now() - unchangedSince >= std::chrono::seconds(1)) {
+            break;
+        }
+    }
+    say("settled");
 }
 
 bool command(const std::string& line) {
@@ -451,6 +507,10 @@ bool command(const std::string& line) {
         int ms = 0;
         in >> ms;
         run(ms);
+    } else if (verb == "settle") {
+        int ms = 0;
+        in >> ms;
+        settle(ms);
     } else if (verb == "call") {
         std::string method;
         in >> method;
@@ -480,7 +540,6 @@ bool command(const std::string& line) {
     } else if (verb == "shot") {
         std::string path;
         in >> path;
-        XSync(h.display, False);
         screenshot(path);
     } else if (verb == "destroy") {
         if (h.embedded) h.plugin.destroy(&h.npp, nullptr);
