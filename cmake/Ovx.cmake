@@ -33,18 +33,17 @@ set(OVX_TEST_UNITY_BATCH 8 CACHE STRING "Test files compiled together (0: a whol
 # the folder below tests/ ("/" as "_", then "_tests": core_loading_tests), so
 # a file added to the folder joins it without a change here. Each test case
 # stays a ctest test of its own, run alone in a process of its own and
-# labelled with the folder (ctest -L de-base). The files of one program
-# therefore keep their helpers in an anonymous namespace and their suite
-# names unique in the folder. The files are compiled in batches, each one
-# translation unit (OVX_TEST_UNITY_BATCH): a file whose helpers share a name
-# with another file's of the folder, or that uses a namespace of the modules
-# at file scope, keeps its code in a namespace named after the file. ENV is
-# one variable for every test of the program (the discovered tests'
-# properties are a flat list, where a second one would swallow what
-# follows); DEPENDS names what the tests load at run time; RESOURCE_LOCK
-# makes the folder's tests take turns; with AUTOMOC the folder's headers join
-# the program too, so that moc reads the classes they declare. The program's
-# target name is left in OVX_TEST_PROGRAM.
+# labelled with the folder (ctest -L de-base). The files are compiled in
+# batches, each one translation unit (OVX_TEST_UNITY_BATCH), where the
+# anonymous namespaces of the files would merge: each file therefore keeps
+# its code in a namespace named after it (Object_test.cpp: object_test),
+# where its helpers and using-directives stay its own, and its suite names
+# unique in the folder. ENV is one variable for every test of the program
+# (the discovered tests' properties are a flat list, where a second one
+# would swallow what follows); DEPENDS names what the tests load at run
+# time; RESOURCE_LOCK makes the folder's tests take turns; with AUTOMOC the
+# folder's headers join the program too, so that moc reads the classes they
+# declare. The program's target name is left in OVX_TEST_PROGRAM.
 function(ovx_add_tests)
   cmake_parse_arguments(ARG "AUTOMOC" "ENV;RESOURCE_LOCK" "LIBS;DEPENDS;INCLUDES;DEFINITIONS" ${ARGN})
   file(GLOB _tests CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/*_test.cpp)

@@ -15,6 +15,8 @@
 #include "TextKitTesting.h"
 #include "text-layout.h"
 
+namespace list_lines_reader_test {
+
 namespace {
 
 using ovxtest::TextKitTest;
@@ -275,3 +277,5 @@ TEST_F(TextKitTest, TextLaidOutOverTheLastMatchesAFreshLayout) {
 }
 
 }  // namespace
+
+}  // namespace list_lines_reader_test
