@@ -22,6 +22,10 @@ function(ovx_kernel_family name)
   set_property(GLOBAL APPEND PROPERTY OVX_KERNEL_FAMILIES ${name})
 endfunction()
 
+# How many test files of a program are compiled as one translation unit; 0
+# puts a whole folder in one, -1 compiles each file alone.
+set(OVX_TEST_UNITY_BATCH 8 CACHE STRING "Test files compiled together (0: a whole folder, -1: each alone)")
+
 # ovx_add_tests(LIBS <libs>... [ENV <k=v>] [DEPENDS <targets>...]
 #               [INCLUDES <folders>...] [DEFINITIONS <definitions>...]
 #               [RESOURCE_LOCK <name>] [AUTOMOC])
@@ -29,11 +33,14 @@ endfunction()
 # the folder below tests/ ("/" as "_", then "_tests": core_loading_tests), so
 # a file added to the folder joins it without a change here. Each test case
 # stays a ctest test of its own, run alone in a process of its own and
-# labelled with the folder (ctest -L de-base). The files of one program
-# therefore keep their helpers in an anonymous namespace and their suite
-# names unique in the folder. ENV is one variable for every test of the
-# program (the discovered tests' properties are a flat list, where a second
-# one would swallow what follows); DEPENDS names what the tests load at run
+# labelled with the folder (ctest -L de-base). The files are compiled in
+# batches, each one translation unit (OVX_TEST_UNITY_BATCH), where the
+# anonymous namespaces of the files would merge: each file therefore keeps
+# its code in a namespace named after it (Object_test.cpp: object_test),
+# where its helpers and using-directives stay its own, and its suite names
+# unique in the folder. ENV is one variable for every test of the program
+# (the discovered tests' properties are a flat list, where a second one
+# would swallow what follows); DEPENDS names what the tests load at run
 # time; RESOURCE_LOCK makes the folder's tests take turns; with AUTOMOC the
 # folder's headers join the program too, so that moc reads the classes they
 # declare. The program's target name is left in OVX_TEST_PROGRAM.
@@ -58,6 +65,14 @@ function(ovx_add_tests)
   endif()
   if(ARG_DEPENDS)
     add_dependencies(${_target} ${ARG_DEPENDS})
+  endif()
+  if(OVX_TEST_UNITY_BATCH GREATER_EQUAL 0)
+    # Nearly all of a test file's compile time goes into the headers it
+    # includes (GoogleTest, Qt, the modules' interfaces): the files of a
+    # program are compiled in batches, each batch one translation unit that
+    # reads those headers once.
+    set_target_properties(${_target} PROPERTIES UNITY_BUILD ON
+      UNITY_BUILD_BATCH_SIZE ${OVX_TEST_UNITY_BATCH})
   endif()
   if(ARG_AUTOMOC)
     file(GLOB _headers CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/*.h)

@@ -7,6 +7,8 @@
 #include "AppUtils.h"
 #include "Startup.h"
 
+namespace apputils_test {
+
 namespace {
 
 TEST(AppUtils, SplitStringDropsEmptyItems) {
@@ -42,3 +44,5 @@ TEST(AppUtils, OpeningNeedsAnApplicationAndItems) {
 }
 
 }  // namespace
+
+}  // namespace apputils_test

@@ -24,6 +24,8 @@
 #include "AppDataFixture.h"
 #include "application.h"
 
+namespace applicationmenus_test {
+
 namespace {
 
 QString textOf(sDEObject* s) {
@@ -281,3 +283,5 @@ TEST_F(Menus, EveryMenuTextAndLookedUpKeyExistsInBothLanguages) {
 }
 
 }  // namespace
+
+}  // namespace applicationmenus_test

@@ -24,6 +24,8 @@
 #include "ConvertOldDocument.h"
 #include "application.h"
 
+namespace convertolddocument_test {
+
 namespace {
 
 TEST(ConvertOldDocument, ProportionalVectors) {
@@ -323,3 +325,5 @@ TEST_F(Conversion, AFoldingStateIsKeptWhenItFitsAndRebuiltWhenItDoesNot) {
 }
 
 }  // namespace
+
+}  // namespace convertolddocument_test

@@ -34,6 +34,8 @@
 #include "ExportPicture.h"
 #include "application.h"
 
+namespace exportpicture_test {
+
 namespace {
 
 // What the stand-ins saw and answer.
@@ -450,3 +452,5 @@ TEST_F(Export, PrinterItemsGoToThePrinterInterfaceWithTheDocumentContext) {
 }
 
 }  // namespace
+
+}  // namespace exportpicture_test

@@ -17,6 +17,8 @@
 
 #include "MainApplication.h"
 
+namespace mainapplication_test {
+
 namespace {
 
 constexpr int kFakeApplication = 0x7A000;
@@ -127,3 +129,5 @@ TEST_F(Pump, BusyRearmsAt20MsAndIdleStops) {
 }
 
 }  // namespace
+
+}  // namespace mainapplication_test

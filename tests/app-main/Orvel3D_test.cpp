@@ -16,6 +16,8 @@
 #include <unistd.h>
 #include <vector>
 
+namespace orvel3d_test {
+
 namespace fs = std::filesystem;
 
 namespace {
@@ -158,3 +160,5 @@ TEST_F(ProgramTree, AfterTheFirstFrameTheProgramEndsNormallyWhenAsked) {
 }
 
 }  // namespace
+
+}  // namespace orvel3d_test

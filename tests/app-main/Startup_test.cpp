@@ -79,6 +79,8 @@
 #include "Startup.h"
 #include "application.h"
 
+namespace startup_test {
+
 namespace {
 
 QTemporaryDir& userFolders() {
@@ -2422,3 +2424,5 @@ TEST_F(Program, AFormulaTypedWithTheFreeExpressionToolIsKeptAndReadsBackTheSame)
 }
 
 }  // namespace
+
+}  // namespace startup_test

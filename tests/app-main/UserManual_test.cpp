@@ -13,6 +13,8 @@
 #include <QStringList>
 #include <QUrl>
 
+namespace usermanual_test {
+
 namespace {
 
 const QString kBuild = QStringLiteral(OVX_BUILD_DIR);
@@ -75,3 +77,5 @@ TEST(UserManualBuild, TheTutorialIsTheFirstFigureWithItsPicturesAndLinksIntoTheM
 }
 
 }  // namespace
+
+}  // namespace usermanual_test

@@ -15,6 +15,8 @@
 
 #include "application.h"
 
+namespace application_windows_test {
+
 namespace {
 
 // What the stand-in windows were sent: message and class, in order.
@@ -132,3 +134,5 @@ TEST_F(ApplicationWindows, DocumentsComingAndGoingRefreshEveryPaletteAndClosingS
 }
 
 }  // namespace
+
+}  // namespace application_windows_test

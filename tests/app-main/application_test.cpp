@@ -40,6 +40,8 @@
 #include "BadFiles.h"
 #include "application.h"
 
+namespace application_test {
+
 namespace {
 
 class ApplicationClass : public apptest::AppEngineTest {
@@ -503,3 +505,5 @@ TEST_F(ApplicationClass, ALanguageChangeRelabelsAndLaysOutTheWindowsBeforePainti
 }
 
 }  // namespace
+
+}  // namespace application_test

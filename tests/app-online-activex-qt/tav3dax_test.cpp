@@ -28,6 +28,8 @@
 #include "tav-module-mutex.h"
 #include "tav-registry.h"
 
+namespace tav3dax_test {
+
 namespace {
 
 using namespace ax;
@@ -422,3 +424,5 @@ TEST(ControlLibrary, RegistrationWritesTheTablesAndUnregistrationRemovesThem) {
 }
 
 }  // namespace
+
+}  // namespace tav3dax_test

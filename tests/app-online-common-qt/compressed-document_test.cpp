@@ -12,6 +12,8 @@
 
 #include "OnlineTesting.h"
 
+namespace compressed_document_test {
+
 namespace {
 
 // A header declaring the length, then the zlib stream of the bytes.
@@ -94,3 +96,5 @@ TEST_F(CompressedDocument, OversizeFormsAreRefusedWithAWarning) {
 }
 
 }  // namespace
+
+}  // namespace compressed_document_test

@@ -19,6 +19,8 @@
 #include "OnlineTesting.h"
 #include "application.h"
 
+namespace tav_app_instance_test {
+
 namespace {
 
 using ovxtest::InstallationRoot;
@@ -345,3 +347,5 @@ TEST_F(OnlineEngine, UnderAModalDialogTasksDrainButNoAnimationIsAsked) {
 }
 
 }  // namespace
+
+}  // namespace tav_app_instance_test

@@ -25,6 +25,8 @@
 #include "document-rendering-area.h"
 #include "document-toolbar.h"
 
+namespace tav_doc_instance_test {
+
 namespace {
 
 using ovxtest::TestHost;
@@ -411,3 +413,5 @@ TEST_F(OnlineDocument, TheExampleShowsAndADragMovesAPointWithItsLine) {
 }
 
 }  // namespace
+
+}  // namespace tav_doc_instance_test

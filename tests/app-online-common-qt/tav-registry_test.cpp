@@ -11,6 +11,8 @@
 #include "tav-module-mutex.h"
 #include "tav-registry.h"
 
+namespace tav_registry_test {
+
 namespace {
 
 using app::RegistryRoot;
@@ -139,3 +141,5 @@ TEST(ModuleMutex, HeldFromTheFirstAttachToTheLastDetach) {
 }
 
 }  // namespace
+
+}  // namespace tav_registry_test

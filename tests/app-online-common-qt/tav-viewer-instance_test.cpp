@@ -14,6 +14,8 @@
 #include "application.h"
 #include "tav-viewer-instance.h"
 
+namespace tav_viewer_instance_test {
+
 namespace {
 
 using ovxtest::InstallationRoot;
@@ -149,3 +151,5 @@ TEST_F(ViewerDocuments, TheLeastYThenLeastXViewOfTheFirstPageWithOneIsShownAlone
 }
 
 }  // namespace
+
+}  // namespace tav_viewer_instance_test

@@ -11,6 +11,8 @@
 #include "GuiApplication.h"
 #include "PluginBrowser.h"
 
+namespace layer_test {
+
 namespace {
 
 using ovxtest::PluginBrowser;
@@ -230,3 +232,5 @@ TEST_F(LayerPlugin, ScriptsCallListedMethodsAndReadProperties) {
 }
 
 }  // namespace
+
+}  // namespace layer_test

@@ -20,6 +20,8 @@
 #include "tav-module-mutex.h"
 #include "tav-registry.h"
 
+namespace nporvel3d_test {
+
 namespace {
 
 using ovxtest::PluginBrowser;
@@ -168,3 +170,5 @@ TEST_F(Viewer, AStreamedDocumentIsSizedAsAUrlLoadsOne) {
 }
 
 }  // namespace
+
+}  // namespace nporvel3d_test

@@ -16,6 +16,8 @@
 #include "tav-module-mutex.h"
 #include "tav-registry.h"
 
+namespace nptav3d_test {
+
 namespace {
 
 using ovxtest::PluginBrowser;
@@ -239,3 +241,5 @@ TEST_F(OnlinePlugin, RegistrationWritesAndRemovesItsKey) {
 }
 
 }  // namespace
+
+}  // namespace nptav3d_test

@@ -18,6 +18,8 @@
 #include "GuiApplication.h"
 #include "LoopbackHttpServer.h"
 
+namespace plugin_host_test {
+
 namespace {
 
 const char* const kHost = OVX_BUILD_DIR "/bin/ovx-plugin-host";
@@ -175,3 +177,5 @@ TEST_F(PluginHost, AHostsOwnQtApplicationStays) {
 }
 
 }  // namespace
+
+}  // namespace plugin_host_test

@@ -6,6 +6,8 @@
 #include "Links.h"
 #include "ObjectTesting.h"
 
+namespace activity_test {
+
 using namespace ovxtest;
 
 namespace {
@@ -240,3 +242,5 @@ TEST_F(ChainTest, ALongChainIsFlaggedWithoutDeepRecursion) {
 }
 
 }  // namespace
+
+}  // namespace activity_test

@@ -6,6 +6,8 @@
 #include <string>
 #include <vector>
 
+namespace base64_test {
+
 namespace {
 
 // Collects the text and the number of write calls.
@@ -108,3 +110,5 @@ TEST(Base64, RoundTripsEveryLength) {
 }
 
 }  // namespace
+
+}  // namespace base64_test

@@ -12,6 +12,8 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+namespace bytestream_test {
+
 namespace {
 
 class ByteStreamTest : public ::testing::Test {
@@ -92,3 +94,5 @@ TEST_F(ByteStreamTest, VanishedFolderIsReported) {
 }
 
 }  // namespace
+
+}  // namespace bytestream_test

@@ -8,6 +8,8 @@
 #include "ObjectTesting.h"
 #include "WideText.h"
 
+namespace classregistry_test {
+
 using namespace ovxtest;
 
 namespace {
@@ -233,3 +235,5 @@ TEST_F(ClassRegistryTest, ZzMessagesToObjectsOfAClearedClassAnswerMinusOne) {
 }
 
 }  // namespace
+
+}  // namespace classregistry_test

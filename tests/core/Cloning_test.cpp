@@ -5,6 +5,8 @@
 #include "ObjectSet.h"
 #include "ObjectTesting.h"
 
+namespace cloning_test {
+
 using namespace ovxtest;
 
 namespace {
@@ -218,3 +220,5 @@ TEST_F(CloningTest, CloningIntoItsOwnSubtreeEnds) {
 }
 
 }  // namespace
+
+}  // namespace cloning_test

@@ -9,6 +9,8 @@
 #include <string>
 #include <vector>
 
+namespace console_test {
+
 namespace {
 
 // Records every console call: markers as "<n>", texts as they came.
@@ -98,3 +100,5 @@ TEST(TextStream, AppendCallbackCollectsPieces) {
 }
 
 }  // namespace
+
+}  // namespace console_test

@@ -1,6 +1,8 @@
 // Difference trees between two serializations, and undo and redo with them.
 #include "ObjectTreeTesting.h"
 
+namespace deltatrees_test {
+
 namespace {
 
 using de::TreeRepPtr;
@@ -221,3 +223,5 @@ TEST_F(DeepDocuments, DeepestReadableDocumentGoesThroughEveryStage) {
 }
 
 }  // namespace
+
+}  // namespace deltatrees_test

@@ -8,6 +8,8 @@
 #include <string>
 #include <unistd.h>
 
+namespace exports_test {
+
 namespace {
 
 std::string folderOfThisProgram() {
@@ -65,3 +67,5 @@ TEST(Exports, OnlyTheDocumentedInterfaceIsVisible) {
 }
 
 }  // namespace
+
+}  // namespace exports_test

@@ -8,6 +8,8 @@
 #include <string>
 #include <vector>
 
+namespace identifiers_test {
+
 namespace {
 
 class Identifiers : public ::testing::Test {
@@ -106,3 +108,5 @@ TEST_F(Identifiers, HighestIdDoesNotOverflow) {
 }
 
 }  // namespace
+
+}  // namespace identifiers_test

@@ -10,6 +10,8 @@
 #include "ObjectTesting.h"
 #include "WideText.h"
 
+namespace links_test {
+
 using namespace ovxtest;
 
 namespace {
@@ -559,3 +561,5 @@ TEST_F(ClosureTest, Inputs) {
 }
 
 }  // namespace
+
+}  // namespace links_test

@@ -6,6 +6,8 @@
 
 #include <climits>
 
+namespace objectelements_test {
+
 namespace {
 
 using de::TreeRepPtr;
@@ -357,3 +359,5 @@ TEST_F(ObjectDescription, PiecesOfTheDescription) {
 }
 
 }  // namespace
+
+}  // namespace objectelements_test

@@ -12,6 +12,8 @@
 #include "ObjectSet.h"
 #include "ObjectTesting.h"
 
+namespace objectmodelinvariants_test {
+
 using namespace ovxtest;
 
 namespace {
@@ -166,3 +168,5 @@ TEST_F(Invariants, HoldUnderRandomOperations) {
 }
 
 }  // namespace
+
+}  // namespace objectmodelinvariants_test

@@ -11,6 +11,8 @@
 #include <utility>
 #include <vector>
 
+namespace objectpool_test {
+
 namespace {
 
 using de::ObjectPool;
@@ -64,3 +66,5 @@ TEST(ObjectPool, CarvesInOrderAndReusesFreedBlocksOfTheSameSize) {
 }
 
 }  // namespace
+
+}  // namespace objectpool_test

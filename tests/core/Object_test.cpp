@@ -6,6 +6,8 @@
 
 #include "ObjectTesting.h"
 
+namespace object_test {
+
 using namespace ovxtest;
 
 namespace {
@@ -586,3 +588,5 @@ TEST_F(ObjectsTest, NullHandles) {
 }
 
 }  // namespace
+
+}  // namespace object_test

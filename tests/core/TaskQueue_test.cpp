@@ -9,6 +9,8 @@
 #include "ObjectTesting.h"
 #include "WideText.h"
 
+namespace taskqueue_test {
+
 using namespace ovxtest;
 
 namespace {
@@ -218,3 +220,5 @@ TEST_F(TaskQueueTest, TheClockMovesForward) {
 }
 
 }  // namespace
+
+}  // namespace taskqueue_test

@@ -7,6 +7,8 @@
 
 #include <string>
 
+namespace treerep_test {
+
 namespace {
 
 using de::TreeRepPtr;
@@ -166,3 +168,5 @@ TEST(TreeRep, DestroyFreesSiblingsAndDeepTrees) {
 }
 
 }  // namespace
+
+}  // namespace treerep_test

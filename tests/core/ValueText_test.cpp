@@ -13,6 +13,8 @@
 #include <limits>
 #include <string>
 
+namespace valuetext_test {
+
 namespace {
 
 using ovxtest::u16;
@@ -304,3 +306,5 @@ TEST(Parsers, NeverReadPastTheTerminator) {
 }
 
 }  // namespace
+
+}  // namespace valuetext_test

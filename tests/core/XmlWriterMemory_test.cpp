@@ -17,6 +17,8 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+namespace xmlwritermemory_test {
+
 namespace {
 
 std::atomic<long long> liveBytes{0};
@@ -45,28 +47,33 @@ void release(void* p) {
 
 }  // namespace
 
-void* operator new(size_t size) { return allocate(size); }
-void* operator new[](size_t size) { return allocate(size); }
+}  // namespace xmlwritermemory_test
+
+// The replaced allocation functions belong to the global namespace.
+void* operator new(size_t size) { return xmlwritermemory_test::allocate(size); }
+void* operator new[](size_t size) { return xmlwritermemory_test::allocate(size); }
 void* operator new(size_t size, const std::nothrow_t&) noexcept {
     try {
-        return allocate(size);
+        return xmlwritermemory_test::allocate(size);
     } catch (...) {
         return nullptr;
     }
 }
 void* operator new[](size_t size, const std::nothrow_t&) noexcept {
     try {
-        return allocate(size);
+        return xmlwritermemory_test::allocate(size);
     } catch (...) {
         return nullptr;
     }
 }
-void operator delete(void* p) noexcept { release(p); }
-void operator delete[](void* p) noexcept { release(p); }
-void operator delete(void* p, size_t) noexcept { release(p); }
-void operator delete[](void* p, size_t) noexcept { release(p); }
-void operator delete(void* p, const std::nothrow_t&) noexcept { release(p); }
-void operator delete[](void* p, const std::nothrow_t&) noexcept { release(p); }
+void operator delete(void* p) noexcept { xmlwritermemory_test::release(p); }
+void operator delete[](void* p) noexcept { xmlwritermemory_test::release(p); }
+void operator delete(void* p, size_t) noexcept { xmlwritermemory_test::release(p); }
+void operator delete[](void* p, size_t) noexcept { xmlwritermemory_test::release(p); }
+void operator delete(void* p, const std::nothrow_t&) noexcept { xmlwritermemory_test::release(p); }
+void operator delete[](void* p, const std::nothrow_t&) noexcept { xmlwritermemory_test::release(p); }
+
+namespace xmlwritermemory_test {
 
 namespace {
 
@@ -128,3 +135,5 @@ TEST(XmlWriterMemory, SavingStreamsThroughAFixedBuffer) {
 }
 
 }  // namespace
+
+}  // namespace xmlwritermemory_test

@@ -25,6 +25,8 @@
 #include <unistd.h>
 #include <vector>
 
+namespace xml_test {
+
 namespace {
 
 using de::TreeRepPtr;
@@ -602,3 +604,5 @@ TEST_F(XmlTest, WrittenTreesReadBackEqual) {
 }
 
 }  // namespace
+
+}  // namespace xml_test

@@ -11,6 +11,8 @@
 #include "BaseTesting.h"
 #include "CommaLocale.h"
 
+namespace documentroundtrip_test {
+
 using ovxtest::u8;
 
 namespace {
@@ -152,3 +154,5 @@ INSTANTIATE_TEST_SUITE_P(Locales, DocumentRoundTrip, ::testing::Values(false, tr
                          });
 
 }  // namespace
+
+}  // namespace documentroundtrip_test

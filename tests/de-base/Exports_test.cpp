@@ -7,6 +7,8 @@
 #include <set>
 #include <string>
 
+namespace exports_test {
+
 namespace {
 
 std::string programFolder() {
@@ -95,3 +97,5 @@ TEST(BaseExports, AreExactlyTheDocumentedNames) {
 }
 
 }  // namespace
+
+}  // namespace exports_test

@@ -9,6 +9,8 @@
 #include "CommaLocale.h"
 #include "WideText.h"
 
+namespace numbertext_test {
+
 using ovxtest::u8;
 
 namespace {
@@ -177,3 +179,5 @@ INSTANTIATE_TEST_SUITE_P(Locales, NumberText, ::testing::Values(false, true),
                          });
 
 }  // namespace
+
+}  // namespace numbertext_test

@@ -8,6 +8,8 @@
 #include "DrawnDoubles.h"
 #include "WideText.h"
 
+namespace animation_data_test {
+
 using namespace ovxtest;
 
 namespace {
@@ -109,3 +111,5 @@ TEST_F(AnimationData, AUnitOutOfRangeIsNotWritten) {
 }
 
 }  // namespace
+
+}  // namespace animation_data_test

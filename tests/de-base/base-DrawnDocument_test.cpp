@@ -14,6 +14,8 @@
 #include "RelationScene.h"
 #include "WideText.h"
 
+namespace base_drawndocument_test {
+
 using namespace ovxtest;
 
 namespace {
@@ -129,3 +131,5 @@ TEST_F(DrawnDocument, SavesReadsBackAndSavesTheSameText) {
 }
 
 }  // namespace
+
+}  // namespace base_drawndocument_test

@@ -5,6 +5,8 @@
 
 #include "BaseTesting.h"
 
+namespace base_helpers_test {
+
 using ovxtest::u8;
 
 namespace {
@@ -249,3 +251,5 @@ TEST_F(Helpers, TextFacetsAndExpressionsOfOtherObjects) {
 }
 
 }  // namespace
+
+}  // namespace base_helpers_test

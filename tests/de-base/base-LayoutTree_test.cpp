@@ -5,6 +5,8 @@
 #include "BaseModuleFixture.h"
 #include "DrawnDoubles.h"
 
+namespace base_layouttree_test {
+
 using namespace ovxtest;
 
 namespace {
@@ -137,3 +139,5 @@ TEST_F(LayoutTree, DestroyingFreesChildrenAndFollowingSiblings) {
 }
 
 }  // namespace
+
+}  // namespace base_layouttree_test

@@ -8,6 +8,8 @@
 #include "BaseModuleFixture.h"
 #include "WideText.h"
 
+namespace base_main_test {
+
 using ovxtest::u8;
 
 namespace {
@@ -72,3 +74,5 @@ TEST(BaseMainConflict, AConflictingIdStopsTheIdentifiersButNotTheClasses) {
 }
 
 }  // namespace
+
+}  // namespace base_main_test

@@ -6,6 +6,8 @@
 
 #include "BaseTesting.h"
 
+namespace base_textkit_test {
+
 namespace {
 
 // What the fake text_interface saw and answers.
@@ -300,3 +302,5 @@ TEST_F(TextKit, GetTextHandleAsksTheObject) {
 }
 
 }  // namespace
+
+}  // namespace base_textkit_test

@@ -15,6 +15,8 @@
 #include "PngCoding.h"
 #include "WideText.h"
 
+namespace bitmap_test {
+
 using namespace ovxtest;
 
 namespace {
@@ -319,3 +321,5 @@ TEST_F(Bitmap, ACopyTakesSizeResolutionAndPixels) {
 }
 
 }  // namespace
+
+}  // namespace bitmap_test

@@ -1,6 +1,8 @@
 // The bool class.
 #include "BaseTesting.h"
 
+namespace bool_test {
+
 namespace {
 
 using Bool = ovxtest::BaseObjectsTest;
@@ -34,3 +36,5 @@ TEST_F(Bool, SetComparesTruthNotWords) {
 }
 
 }  // namespace
+
+}  // namespace bool_test

@@ -3,6 +3,8 @@
 
 #include "BaseTesting.h"
 
+namespace color_test {
+
 namespace {
 
 using Color = ovxtest::BaseObjectsTest;
@@ -63,3 +65,5 @@ TEST_F(Color, NotifiesOnlyWhenAByteChanges) {
 }
 
 }  // namespace
+
+}  // namespace color_test

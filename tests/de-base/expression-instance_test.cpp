@@ -10,6 +10,8 @@
 #include "RelationScene.h"
 #include "WideText.h"
 
+namespace expression_instance_test {
+
 using namespace ovxtest;
 
 namespace {
@@ -185,3 +187,5 @@ TEST_F(ExpressionInstance, ARealFacetOfAnObjectFollowsItsFacet) {
 }
 
 }  // namespace
+
+}  // namespace expression_instance_test

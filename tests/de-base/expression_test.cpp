@@ -4,6 +4,8 @@
 
 #include "BaseTesting.h"
 
+namespace expression_test {
+
 namespace {
 
 using Expression = ovxtest::BaseObjectsTest;
@@ -102,3 +104,5 @@ TEST_F(Expression, ATextNumberPickMakesAndChecksAnImplicitReal) {
 }
 
 }  // namespace
+
+}  // namespace expression_test

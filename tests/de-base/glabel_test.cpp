@@ -8,6 +8,8 @@
 #include "LabelScene.h"
 #include "WideText.h"
 
+namespace glabel_test {
+
 using namespace ovxtest;
 
 namespace {
@@ -170,3 +172,5 @@ TEST_F(Glabel, SavesItsMarkupAndOffsetWhateverTheLocale) {
 }
 
 }  // namespace
+
+}  // namespace glabel_test

@@ -11,6 +11,8 @@
 #include "DrawnDoubles.h"
 #include "WideText.h"
 
+namespace gobject_test {
+
 using namespace ovxtest;
 
 namespace {
@@ -291,3 +293,5 @@ TEST_F(Gobject, MissingArgumentsAnswerMinusOne) {
 }
 
 }  // namespace
+
+}  // namespace gobject_test

@@ -8,6 +8,8 @@
 #include "DrawnDoubles.h"
 #include "WideText.h"
 
+namespace gstyle_test {
+
 using namespace ovxtest;
 
 namespace {
@@ -193,3 +195,5 @@ TEST_F(Gstyle, MergingEndsWithTheFallbackStyleButDrawingDoesNot) {
 }
 
 }  // namespace
+
+}  // namespace gstyle_test

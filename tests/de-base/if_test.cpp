@@ -2,6 +2,8 @@
 // its own state.
 #include "RelationScene.h"
 
+namespace if_test {
+
 using namespace ovxtest;
 
 namespace {
@@ -65,3 +67,5 @@ TEST_F(If, ACopyTakesTheValueButKeepsItsState) {
 }
 
 }  // namespace
+
+}  // namespace if_test

@@ -4,6 +4,8 @@
 
 #include "RelationScene.h"
 
+namespace int_product_test {
+
 using namespace ovxtest;
 
 namespace {
@@ -54,3 +56,5 @@ TEST_F(IntProduct, WithoutOutputThereIsNothingToCompute) {
 }
 
 }  // namespace
+
+}  // namespace int_product_test

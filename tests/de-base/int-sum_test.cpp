@@ -3,6 +3,8 @@
 
 #include "RelationScene.h"
 
+namespace int_sum_test {
+
 using namespace ovxtest;
 
 namespace {
@@ -66,3 +68,5 @@ TEST_F(IntSum, LessThanComparesExactlyTwoInts) {
 }
 
 }  // namespace
+
+}  // namespace int_sum_test

@@ -3,6 +3,8 @@
 
 #include "BaseTesting.h"
 
+namespace int_test {
+
 namespace {
 
 using Int = ovxtest::BaseObjectsTest;
@@ -52,3 +54,5 @@ TEST_F(Int, ALayerIsAnIntThatReadsBackFromADocument) {
 }
 
 }  // namespace
+
+}  // namespace int_test

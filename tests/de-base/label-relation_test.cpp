@@ -4,6 +4,8 @@
 
 #include "LabelScene.h"
 
+namespace label_relation_test {
+
 using namespace ovxtest;
 
 namespace {
@@ -163,3 +165,5 @@ TEST_F(LabelRelation, ASecondEqualLabelBelongsToTheFirst) {
 }
 
 }  // namespace
+
+}  // namespace label_relation_test

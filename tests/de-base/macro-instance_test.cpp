@@ -7,6 +7,8 @@
 
 #include "RelationScene.h"
 
+namespace macro_instance_test {
+
 using namespace ovxtest;
 
 namespace {
@@ -120,3 +122,5 @@ TEST_F(MacroInstance, WithoutMacroItStaysEmpty) {
 }
 
 }  // namespace
+
+}  // namespace macro_instance_test

@@ -5,6 +5,8 @@
 
 #include "BaseTesting.h"
 
+namespace real_test {
+
 namespace {
 
 using Real = ovxtest::BaseObjectsTest;
@@ -196,3 +198,5 @@ TEST_F(Real, FacetsTypeAndRealFacetX) {
 }
 
 }  // namespace
+
+}  // namespace real_test

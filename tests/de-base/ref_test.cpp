@@ -3,6 +3,8 @@
 
 #include "BaseTesting.h"
 
+namespace ref_test {
+
 namespace {
 
 using Ref = ovxtest::BaseObjectsTest;
@@ -28,3 +30,5 @@ TEST_F(Ref, AnswersItsTargetAndPassesChangesOn) {
 }
 
 }  // namespace
+
+}  // namespace ref_test

@@ -3,6 +3,8 @@
 
 #include "BaseTesting.h"
 
+namespace seq_test {
+
 namespace {
 
 using Seq = ovxtest::BaseObjectsTest;
@@ -28,3 +30,5 @@ TEST_F(Seq, PassesChangesOfItsElementsOnToItsObservers) {
 }
 
 }  // namespace
+
+}  // namespace seq_test

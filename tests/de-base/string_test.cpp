@@ -1,6 +1,8 @@
 // The string class.
 #include "BaseTesting.h"
 
+namespace string_test {
+
 namespace {
 
 using String = ovxtest::BaseObjectsTest;
@@ -42,3 +44,5 @@ TEST_F(String, TakesNoAttributesAndCopiesItsText) {
 }
 
 }  // namespace
+
+}  // namespace string_test

@@ -7,6 +7,8 @@
 
 #include "BaseTesting.h"
 
+namespace text_test {
+
 using ovxtest::u8;
 
 namespace {
@@ -144,3 +146,5 @@ TEST_F(Text, QuotedObjectsInvalidateTheLayout) {
 }
 
 }  // namespace
+
+}  // namespace text_test

@@ -8,6 +8,8 @@
 #include "Geometry3Fixture.h"
 #include "fuzz/HostileElements.h"
 
+namespace badinput_test {
+
 namespace {
 
 class BadInput : public g3test::Geometry3Test {};
@@ -113,3 +115,5 @@ TEST_F(BadInput, CarrierPointsOnCarriersOfAnotherKindOrCountAreUndefined) {
 }
 
 }  // namespace
+
+}  // namespace badinput_test

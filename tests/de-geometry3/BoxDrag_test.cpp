@@ -12,6 +12,8 @@
 #include "BoxCorners.h"
 #include "ConstructionPicks.h"
 
+namespace boxdrag_test {
+
 namespace {
 
 using g3test::ConstructionPicksTest;
@@ -182,3 +184,5 @@ TEST_F(BoxDragTest, AFoldedBoxHandsTheCornersOfItsFixedFaceToTheBox) {
 }
 
 }  // namespace
+
+}  // namespace boxdrag_test

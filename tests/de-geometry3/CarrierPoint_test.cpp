@@ -16,6 +16,8 @@
 
 #include "Geometry3Fixture.h"
 
+namespace carrierpoint_test {
+
 namespace {
 
 using g3test::Geometry3Test;
@@ -552,3 +554,5 @@ TEST_F(CarrierPointTest, OnAnArcThePointKeepsItsPlaceAlongTheArcWhenItsPointsMov
 }
 
 }  // namespace
+
+}  // namespace carrierpoint_test

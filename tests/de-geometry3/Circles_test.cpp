@@ -12,6 +12,8 @@
 
 #include "Geometry3Fixture.h"
 
+namespace circles_test {
+
 namespace {
 
 using g3test::Geometry3Test;
@@ -286,3 +288,5 @@ TEST_F(CirclesTest, ACircleAroundAnAxis) {
 }
 
 }  // namespace
+
+}  // namespace circles_test

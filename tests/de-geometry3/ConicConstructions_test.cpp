@@ -6,6 +6,8 @@
 
 #include "ConstructionPicks.h"
 
+namespace conicconstructions_test {
+
 namespace {
 
 class ConicConstructionsTest : public g3test::ConstructionPicksTest {
@@ -187,3 +189,5 @@ TEST_F(ConicConstructionsTest, TheConicOfACircleArcIsACircle) {
 }
 
 }  // namespace
+
+}  // namespace conicconstructions_test

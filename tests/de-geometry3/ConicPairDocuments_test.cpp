@@ -13,6 +13,8 @@
 
 #include "Geometry3Fixture.h"
 
+namespace conicpairdocuments_test {
+
 namespace {
 
 using g3test::xml;
@@ -201,3 +203,5 @@ TEST_F(ConicPairDocuments, AFigureOfEveryClassSavesReloadsAndSavesTheSameBytes) 
 }
 
 }  // namespace
+
+}  // namespace conicpairdocuments_test

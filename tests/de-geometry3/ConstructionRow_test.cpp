@@ -13,6 +13,8 @@
 #include "Construction.h"
 #include "ConstructionPicks.h"
 
+namespace constructionrow_test {
+
 namespace {
 
 using namespace de;
@@ -611,3 +613,5 @@ TEST_F(ConstructionRowTest, ALineLiesInAPlaneThroughTwoOfItsPoints) {
 }
 
 }  // namespace
+
+}  // namespace constructionrow_test

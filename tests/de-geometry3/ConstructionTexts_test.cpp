@@ -11,6 +11,8 @@
 #include "Construction.h"
 #include "Geometry3Fixture.h"
 
+namespace constructiontexts_test {
+
 namespace {
 
 // A table of the build's data folder (beside the test programs' folder).
@@ -59,3 +61,5 @@ TEST_F(ConstructionTexts, EveryKeyOfEveryRowHasATextInBothLanguages) {
 }
 
 }  // namespace
+
+}  // namespace constructiontexts_test

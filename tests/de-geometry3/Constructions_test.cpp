@@ -8,6 +8,8 @@
 
 #include "ConstructionPicks.h"
 
+namespace constructions_test {
+
 namespace {
 
 using g3test::near;
@@ -329,3 +331,5 @@ TEST_F(Constructions, PicksOnLinesAndPlanesMakeTheirRelations) {
 }
 
 }  // namespace
+
+}  // namespace constructions_test

@@ -13,6 +13,8 @@
 
 #include "Geometry3Fixture.h"
 
+namespace curveconstructiondocuments_test {
+
 namespace {
 
 using g3test::xml;
@@ -177,3 +179,5 @@ TEST_F(CurveConstructionDocuments, AFigureOfEveryClassSavesReloadsAndSavesTheSam
 }
 
 }  // namespace
+
+}  // namespace curveconstructiondocuments_test

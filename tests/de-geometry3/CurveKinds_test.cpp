@@ -16,6 +16,8 @@
 
 #include "Geometry3Fixture.h"
 
+namespace curvekinds_test {
+
 namespace {
 
 using g3test::Geometry3Test;
@@ -794,3 +796,5 @@ TEST_F(CurveKinds, PicksOfEndsAndCrossingsMakeTheirRelationsOnlyUnderTheRay) {
 }
 
 }  // namespace
+
+}  // namespace curvekinds_test

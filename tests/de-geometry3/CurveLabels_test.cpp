@@ -12,6 +12,8 @@
 
 #include "Geometry3Fixture.h"
 
+namespace curvelabels_test {
+
 namespace {
 
 using g3test::Geometry3Test;
@@ -273,3 +275,5 @@ TEST_F(CurveLabels, TheLabelOfAnUndefinedObjectIsHidden) {
 }
 
 }  // namespace
+
+}  // namespace curvelabels_test

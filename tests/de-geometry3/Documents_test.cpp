@@ -8,6 +8,8 @@
 
 #include "Geometry3Fixture.h"
 
+namespace documents_test {
+
 namespace {
 
 using g3test::Geometry3Test;
@@ -75,3 +77,5 @@ TEST_F(Documents, AFigureSavesReloadsRecomputesAndSavesTheSame) {
 }
 
 }  // namespace
+
+}  // namespace documents_test

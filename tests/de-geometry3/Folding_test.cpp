@@ -11,6 +11,8 @@
 #include "ConstructionPicks.h"
 #include "Folding.h"
 
+namespace folding_test {
+
 namespace {
 
 using g3test::ConstructionPicksTest;
@@ -459,3 +461,5 @@ TEST_F(FoldingGrabTest, ACornerOfTheFixedFaceHandsTheDragToTheBoxUnlessShiftIsHe
     }
 }
 }  // namespace
+
+}  // namespace folding_test

@@ -6,6 +6,8 @@
 
 #include "Geometry3Fixture.h"
 
+namespace geometry3utils_test {
+
 namespace {
 
 using g3test::Geometry3Test;
@@ -117,3 +119,5 @@ TEST_F(Geometry3Utils, PickEntriesAndValueLabelsCheckTheirRecords) {
 }
 
 }  // namespace
+
+}  // namespace geometry3utils_test

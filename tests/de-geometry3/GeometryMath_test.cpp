@@ -5,6 +5,8 @@
 
 #include <cmath>
 
+namespace geometrymath_test {
+
 namespace {
 
 TEST(Dehomogenize, DividesByWUnlessItIsBelowTwoToTheMinus40) {
@@ -48,3 +50,5 @@ TEST(HouseholderBasis, DependentVectorsAddNothing) {
 }
 
 }  // namespace
+
+}  // namespace geometrymath_test

@@ -9,6 +9,8 @@
 
 #include "RecordingDevice.h"
 
+namespace hintglyphs_test {
+
 namespace {
 
 using ovxtest::RecordedCommand;
@@ -122,3 +124,5 @@ TEST(ArrowHint, AZeroDirectionStaysZero) {
 }
 
 }  // namespace
+
+}  // namespace hintglyphs_test

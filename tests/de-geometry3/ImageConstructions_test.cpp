@@ -6,6 +6,8 @@
 
 #include "ConstructionPicks.h"
 
+namespace imageconstructions_test {
+
 namespace {
 
 using g3test::near;
@@ -244,3 +246,5 @@ TEST_F(ImageConstructionsTest, EveryKindHasImagesUnderTheSevenTransformations) {
 }
 
 }  // namespace
+
+}  // namespace imageconstructions_test

@@ -10,6 +10,8 @@
 #include "Geometry3Fixture.h"
 #include "ImplicitObjects.h"
 
+namespace implicitsteps_test {
+
 namespace {
 
 using de::implicit::OwnRow;
@@ -141,3 +143,5 @@ TEST_F(ImplicitSteps, AnUnplacedPointKeepsOrUndoesTheIntermediate) {
 }
 
 }  // namespace
+
+}  // namespace implicitsteps_test

@@ -12,6 +12,8 @@
 
 #include "DocumentFixture.h"
 
+namespace measureimagedocuments_test {
+
 namespace {
 
 using g3test::xml;
@@ -93,3 +95,5 @@ TEST_F(MeasureImageDocuments, ImagesAndMeasuresSaveReloadAndSaveTheSame) {
 }
 
 }  // namespace
+
+}  // namespace measureimagedocuments_test

@@ -9,6 +9,8 @@
 
 #include "ConstructionPicks.h"
 
+namespace measures_test {
+
 namespace {
 
 using g3test::near;
@@ -452,3 +454,5 @@ TEST_F(MeasuresConsoleTest, DotProductOfTwoVectors) {
 }
 
 }  // namespace
+
+}  // namespace measures_test

@@ -7,6 +7,8 @@
 
 #include "ConstructionPicks.h"
 
+namespace placedelements_test {
+
 namespace {
 
 struct Placed {
@@ -290,3 +292,5 @@ TEST_F(PlacedElementsTest, SegmentArcAndVectorEndsArePicked) {
 }
 
 }  // namespace
+
+}  // namespace placedelements_test

@@ -6,6 +6,8 @@
 
 #include "ConstructionPicks.h"
 
+namespace planeconstructions_test {
+
 namespace {
 
 using g3test::ConstructionPicksTest;
@@ -393,3 +395,5 @@ TEST_F(PlaneConstructions, DescriptionsNameTheInputsOrListThemWithoutAKey) {
 }
 
 }  // namespace
+
+}  // namespace planeconstructions_test

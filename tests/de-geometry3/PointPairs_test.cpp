@@ -7,6 +7,8 @@
 
 #include "ConstructionPicks.h"
 
+namespace pointpairs_test {
+
 namespace {
 
 class PointPairsTest : public g3test::ConstructionPicksTest {
@@ -291,3 +293,5 @@ TEST_F(PointPairsTest, WrongElementCountsAreRefusedAndNeverLookedUp) {
 }
 
 }  // namespace
+
+}  // namespace pointpairs_test

@@ -17,6 +17,8 @@
 #include "ConstructionPicks.h"
 #include "ReferencePolyhedra.h"
 
+namespace referencesolids_test {
+
 namespace {
 
 using g3test::ConstructionPicksTest;
@@ -616,3 +618,5 @@ TEST_F(ReferenceSolidsTest, TheNetsToolsetCopiesThePlatonicSolidsOfTheNetsFile) 
 }
 
 }  // namespace
+
+}  // namespace referencesolids_test

@@ -6,6 +6,8 @@
 
 #include "ConstructionPicks.h"
 
+namespace regionconstructions_test {
+
 namespace {
 
 using g3test::ConstructionPicksTest;
@@ -318,3 +320,5 @@ TEST_F(RegionConstructions, AFaceIndexReadsAsADocumentWritesIt) {
 }
 
 }  // namespace
+
+}  // namespace regionconstructions_test

@@ -16,6 +16,8 @@
 
 #include "ConstructionPicks.h"
 
+namespace regularpolygons_test {
+
 namespace {
 
 using g3test::ConstructionPicksTest;
@@ -389,3 +391,5 @@ TEST_F(RegularPolygonsTest, AnAxisPolygonTurnsThroughHiddenObjectsThatItRemoves)
 }
 
 }  // namespace
+
+}  // namespace regularpolygons_test

@@ -10,6 +10,8 @@
 
 #include "Geometry3Fixture.h"
 
+namespace segmentsraysvectors_test {
+
 namespace {
 
 using g3test::Geometry3Test;
@@ -278,3 +280,5 @@ TEST_F(SegmentsRaysVectors, TheSumTakesOneVectorTwiceTheCrossProductDoesNot) {
 }
 
 }  // namespace
+
+}  // namespace segmentsraysvectors_test

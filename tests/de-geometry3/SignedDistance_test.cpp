@@ -12,6 +12,8 @@
 
 #include "Geometry3Fixture.h"
 
+namespace signeddistance_test {
+
 namespace {
 
 using g3test::Geometry3Test;
@@ -240,3 +242,5 @@ TEST_F(SignedDistance, AlongACircleFromAnOriginOnIt) {
 }
 
 }  // namespace
+
+}  // namespace signeddistance_test

@@ -11,6 +11,8 @@
 
 #include "ConstructionPicks.h"
 
+namespace solids_test {
+
 namespace {
 
 using g3test::ConstructionPicksTest;
@@ -413,3 +415,5 @@ TEST_F(SolidsTest, AVisibleCutKeepsTheFarSideOrWithControlTheNearOne) {
 }
 
 }  // namespace
+
+}  // namespace solids_test

@@ -12,6 +12,8 @@
 
 #include "DocumentFixture.h"
 
+namespace surfacedocuments_test {
+
 namespace {
 
 using g3test::xml;
@@ -146,3 +148,5 @@ TEST_F(SurfaceDocuments, EveryConstructionSavesReloadsAndSavesTheSame) {
 }
 
 }  // namespace
+
+}  // namespace surfacedocuments_test

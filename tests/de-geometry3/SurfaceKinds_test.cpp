@@ -18,6 +18,8 @@
 
 #include "Geometry3Fixture.h"
 
+namespace surfacekinds_test {
+
 namespace {
 
 using g3test::Geometry3Test;
@@ -674,3 +676,5 @@ TEST_F(SurfaceKinds, PicksOnRegionsMakeTheirPointsAndLines) {
 }
 
 }  // namespace
+
+}  // namespace surfacekinds_test

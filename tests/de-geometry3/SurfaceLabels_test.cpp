@@ -14,6 +14,8 @@
 
 #include "Geometry3Fixture.h"
 
+namespace surfacelabels_test {
+
 namespace {
 
 using g3test::Geometry3Test;
@@ -199,3 +201,5 @@ TEST_F(SurfaceLabels, APolyhedronLabelSitsOnAnEdgeAndFallsBackToTheFirst) {
 }
 
 }  // namespace
+
+}  // namespace surfacelabels_test

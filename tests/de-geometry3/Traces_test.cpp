@@ -13,6 +13,8 @@
 #include "Geometry3Fixture.h"
 #include "Trace.h"
 
+namespace traces_test {
+
 namespace {
 
 using g3test::Geometry3Test;
@@ -810,3 +812,5 @@ TEST_F(TraceRelationTest, TraceabilityIsAskedAgainAtEveryStep) {
 }
 
 }  // namespace
+
+}  // namespace traces_test

@@ -8,6 +8,8 @@
 
 #include "Geometry3Fixture.h"
 
+namespace valuekinds_test {
+
 namespace {
 
 using g3test::Geometry3Test;
@@ -350,3 +352,5 @@ TEST_F(ValueKinds, ASegmentPickedWhereALineIsWantedGivesItsLine) {
 }
 
 }  // namespace
+
+}  // namespace valuekinds_test

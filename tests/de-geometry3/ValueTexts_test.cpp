@@ -18,6 +18,8 @@
 
 #include "Geometry3Fixture.h"
 
+namespace valuetexts_test {
+
 namespace {
 
 using g3test::xml;
@@ -348,3 +350,5 @@ TEST_F(ValueTexts, ADocumentOfEveryKindSavesReloadsAndSavesTheSameBytes) {
 }
 
 }  // namespace
+
+}  // namespace valuetexts_test

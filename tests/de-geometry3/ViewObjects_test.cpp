@@ -14,6 +14,8 @@
 #include "Geometry3Fixture.h"
 #include "Lenses.h"
 
+namespace viewobjects_test {
+
 namespace {
 
 using g3test::Geometry3Test;
@@ -289,3 +291,5 @@ TEST_F(ViewRotation, AutomaticRotationStepsWithTheClock) {
 }
 
 }  // namespace
+
+}  // namespace viewobjects_test

@@ -14,6 +14,8 @@
 #include "FreePointInSpace.h"
 #include "Geometry3Fixture.h"
 
+namespace free_point_in_space3_test {
+
 namespace {
 
 using g3test::Geometry3Test;
@@ -342,3 +344,5 @@ TEST_F(PointFacets, CoordinatesAreTypedThroughTheFreeRelation) {
 }
 
 }  // namespace
+
+}  // namespace free_point_in_space3_test

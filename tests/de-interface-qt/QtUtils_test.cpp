@@ -10,6 +10,8 @@
 
 #include "QtShellTesting.h"
 
+namespace qtutils_test {
+
 namespace {
 
 using ovxtest::QtShellTest;
@@ -239,3 +241,5 @@ TEST_F(QtShellTest, PaletteDocksAndScreenResolution) {
 }
 
 }  // namespace
+
+}  // namespace qtutils_test

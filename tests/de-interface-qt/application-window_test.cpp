@@ -23,6 +23,8 @@
 #include "QtShellTesting.h"
 #include "menu-handler.h"
 
+namespace application_window_test {
+
 namespace {
 
 class ApplicationWindowTest : public ovxtest::QtShellTest {
@@ -284,3 +286,5 @@ TEST_F(ApplicationWindowTest, MenusFlattenGroupsBindTwoShortcutsAndReportHighlig
 }
 
 }  // namespace
+
+}  // namespace application_window_test

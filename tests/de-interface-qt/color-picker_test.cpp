@@ -16,6 +16,8 @@
 #include "menu-handler.h"
 #include "ovx-text-edit.h"
 
+namespace color_picker_test {
+
 namespace {
 
 // Palettes answer what the test stored for them.
@@ -283,3 +285,5 @@ TEST_F(ColorPickerTest, EditorOffersColoursOfTheDefaultPalette) {
 }
 
 }  // namespace
+
+}  // namespace color_picker_test

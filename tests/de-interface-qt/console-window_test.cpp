@@ -10,6 +10,8 @@
 #include "QtShellTesting.h"
 #include "translator.h"
 
+namespace console_window_test {
+
 namespace {
 
 using ovxtest::QtShellTest;
@@ -131,3 +133,5 @@ TEST_F(ConsoleTest, TranslatorAnswersKeysAndQtsOwnTexts) {
 }
 
 }  // namespace
+
+}  // namespace console_window_test

@@ -17,6 +17,8 @@
 #include "PaletteScene.h"
 #include "palette-window.h"
 
+namespace coordinates_palette_test {
+
 namespace {
 
 constexpr int kPointDocumentClass = 9621;
@@ -157,3 +159,5 @@ TEST_F(CoordinatesPaletteTest, TabCyclesTheFieldsAndUndoKeysReachTheDocumentWhen
 }
 
 }  // namespace
+
+}  // namespace coordinates_palette_test

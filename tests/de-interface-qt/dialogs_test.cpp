@@ -19,6 +19,8 @@
 #include "message-box-dialog.h"
 #include "translator.h"
 
+namespace dialogs_test {
+
 namespace {
 
 struct Chosen {
@@ -302,3 +304,5 @@ TEST_F(MessageBoxes, LinksLoadNothingAndAStringLinkShowsThatString) {
 }
 
 }  // namespace
+
+}  // namespace dialogs_test

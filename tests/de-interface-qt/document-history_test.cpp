@@ -30,6 +30,8 @@
 #include "color-box.h"
 #include "color-picker.h"
 
+namespace document_history_test {
+
 namespace {
 
 constexpr int kSpyDocument = 9470;
@@ -347,3 +349,5 @@ TEST_F(HistoryPaneTest, PickerOnARealPalette) {
 }
 
 }  // namespace
+
+}  // namespace document_history_test

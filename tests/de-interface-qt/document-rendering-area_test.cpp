@@ -17,6 +17,8 @@
 #include "SpyDocument.h"
 #include "drop-files-event.h"
 
+namespace document_rendering_area_test {
+
 namespace {
 
 using ovxtest::SpyDocument;
@@ -442,3 +444,5 @@ TEST(PointerSpeed, ThreeSamplesGiveCentimetresPerSecond) {
 }
 
 }  // namespace
+
+}  // namespace document_rendering_area_test

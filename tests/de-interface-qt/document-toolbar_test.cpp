@@ -16,6 +16,8 @@
 #include "SpyDocument.h"
 #include "document-window.h"
 
+namespace document_toolbar_test {
+
 namespace {
 
 std::map<sDEObject*, DEToolInfo>& toolInfos() {
@@ -283,3 +285,5 @@ TEST_F(ToolbarTest, TheDocumentWindowCarriesTheToolBarAndActivatesItsTools) {
 }
 
 }  // namespace
+
+}  // namespace document_toolbar_test

@@ -8,6 +8,8 @@
 
 #include "ExampleWindow.h"
 
+namespace document_window_curves_example_test {
+
 namespace {
 
 using namespace ovxtest;
@@ -62,3 +64,5 @@ TEST_F(CurvesExampleWindow, ShowsTheArrowsTipTheArcsEndsAndTheLabelsBesideTheirO
 }
 
 }  // namespace
+
+}  // namespace document_window_curves_example_test

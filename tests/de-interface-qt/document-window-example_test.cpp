@@ -4,6 +4,8 @@
 // and moved as a user would, moves a free point and the line through it.
 #include "ExampleWindow.h"
 
+namespace document_window_example_test {
+
 namespace {
 
 using namespace ovxtest;
@@ -91,3 +93,5 @@ TEST_F(DocumentWindowExample, APressHeldThenMovedDragsAFreePointAndTheLineFollow
 }
 
 }  // namespace
+
+}  // namespace document_window_example_test

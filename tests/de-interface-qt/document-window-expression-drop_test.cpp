@@ -17,6 +17,8 @@
 #include "ExampleWindow.h"
 #include "expression-palette.h"
 
+namespace document_window_expression_drop_test {
+
 namespace {
 
 using namespace ovxtest;
@@ -106,3 +108,5 @@ TEST_F(ExpressionDropExample, DataOfAnotherObjectIsRefused) {
 }
 
 }  // namespace
+
+}  // namespace document_window_expression_drop_test

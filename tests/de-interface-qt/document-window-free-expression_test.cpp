@@ -13,6 +13,8 @@
 #include "ExampleWindow.h"
 #include "ovx-line-edit.h"
 
+namespace document_window_free_expression_test {
+
 namespace {
 
 using namespace ovxtest;
@@ -186,3 +188,5 @@ TEST_F(FreeExpressionExample, AClickKeepsAFormulaAndARefusedOrCancelledOneLeaves
 }
 
 }  // namespace
+
+}  // namespace document_window_free_expression_test

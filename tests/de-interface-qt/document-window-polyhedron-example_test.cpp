@@ -6,6 +6,8 @@
 
 #include "ExampleWindow.h"
 
+namespace document_window_polyhedron_example_test {
+
 namespace {
 
 using namespace ovxtest;
@@ -59,3 +61,5 @@ TEST_F(PolyhedronExampleWindow, ShowsTheCubesFacesAndItsLabelBesideAnEdge) {
 }
 
 }  // namespace
+
+}  // namespace document_window_polyhedron_example_test

@@ -18,6 +18,8 @@
 #include "application-window.h"
 #include "document-rendering-area.h"
 
+namespace document_window_test {
+
 namespace {
 
 using ovxtest::SpyDocument;
@@ -275,3 +277,5 @@ TEST_F(DocumentWindowTest, MissingRecordsAndUnbuildableMenusAreRefused) {
 }
 
 }  // namespace
+
+}  // namespace document_window_test

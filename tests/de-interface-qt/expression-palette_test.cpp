@@ -21,6 +21,8 @@
 #include "ovx-line-edit.h"
 #include "palette-window.h"
 
+namespace expression_palette_test {
+
 namespace {
 
 constexpr int kFormulaDocumentClass = 9611;
@@ -189,3 +191,5 @@ TEST_F(ExpressionPaletteTest, TheDockFloatsOnItsFirstShowUnlessGeometryWasRestor
 }
 
 }  // namespace
+
+}  // namespace expression_palette_test

@@ -10,6 +10,8 @@
 #include "QtShellTesting.h"
 #include "QtUtils.h"
 
+namespace font_dialog_test {
+
 namespace {
 
 class FontDialogTest : public ovxtest::QtShellTest {
@@ -100,3 +102,5 @@ TEST_F(FontDialogTest, TheDialogAnswersWhatTheUserDid) {
 }
 
 }  // namespace
+
+}  // namespace font_dialog_test

@@ -11,6 +11,8 @@
 #include "PaletteScene.h"
 #include "palette-window.h"
 
+namespace help_window_test {
+
 namespace {
 
 using ovxtest::PaletteSceneLog;
@@ -209,3 +211,5 @@ TEST_F(HelpWindowTest, WithoutAMainWindowItIsAHiddenWindowOfItsOwn) {
 }
 
 }  // namespace
+
+}  // namespace help_window_test

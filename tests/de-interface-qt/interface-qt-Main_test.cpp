@@ -10,6 +10,8 @@
 
 #include "QtShellTesting.h"
 
+namespace interface_qt_main_test {
+
 namespace {
 
 using ovxtest::QtShellTest;
@@ -161,3 +163,5 @@ TEST_F(QtShellTest, SquareColorSwatchIsFilledAndOutlined) {
 }
 
 }  // namespace
+
+}  // namespace interface_qt_main_test

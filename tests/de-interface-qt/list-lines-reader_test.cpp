@@ -17,6 +17,8 @@
 #include "TextKitTesting.h"
 #include "text-layout.h"
 
+namespace list_lines_reader_test {
+
 namespace {
 
 using ovxtest::TextKitTest;
@@ -305,3 +307,5 @@ TEST_F(TextKitTest, TextLaidOutOverTheLastMatchesAFreshLayout) {
 }
 
 }  // namespace
+
+}  // namespace list_lines_reader_test

@@ -9,6 +9,8 @@
 
 #include "QtShellTesting.h"
 
+namespace offscreen_gl_context_test {
+
 namespace {
 
 using ovxtest::QtShellTest;
@@ -79,3 +81,5 @@ TEST_F(QtShellTest, OffscreenContextRefusesImpossibleSizes) {
 }
 
 }  // namespace
+
+}  // namespace offscreen_gl_context_test

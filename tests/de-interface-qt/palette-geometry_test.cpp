@@ -6,6 +6,8 @@
 #include <set>
 #include <utility>
 
+namespace palette_geometry_test {
+
 namespace {
 
 TEST(PaletteGeometry, HoneycombOfThree) {
@@ -62,3 +64,5 @@ TEST(PaletteGeometry, Grids) {
 }
 
 }  // namespace
+
+}  // namespace palette_geometry_test

@@ -17,6 +17,8 @@
 #include "palette-window.h"
 #include "replay-construction-palette.h"
 
+namespace play_palettes_test {
+
 namespace {
 
 constexpr int kReplayingDocumentClass = 9450;
@@ -284,3 +286,5 @@ TEST_F(ReplayPaletteTest, HidingThePaletteQuitsTheReplay) {
 }
 
 }  // namespace
+
+}  // namespace play_palettes_test

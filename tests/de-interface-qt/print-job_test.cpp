@@ -11,6 +11,8 @@
 
 #include "print-job.h"
 
+namespace print_job_test {
+
 namespace {
 
 // Three by two pixels whose alpha bytes are no part of the picture; every
@@ -66,3 +68,5 @@ TEST(PrintJobTiles, ATileLandsOpaqueWhereItsCornersMapOnEveryPage) {
 }
 
 }  // namespace
+
+}  // namespace print_job_test

@@ -9,6 +9,8 @@
 #include "QtShellTesting.h"
 #include "translator.h"
 
+namespace print_progress_dialog_test {
+
 namespace {
 
 using ovxtest::QtShellTest;
@@ -47,3 +49,5 @@ TEST_F(QtShellTest, CancellingWhileSuspendedEndsTheWaitThenHides) {
 }
 
 }  // namespace
+
+}  // namespace print_progress_dialog_test

@@ -44,6 +44,8 @@
 #include "print-progress-dialog.h"
 #include "printer-interface.h"
 
+namespace printing_example_test {
+
 namespace {
 
 using ovxtest::membersOf;
@@ -658,3 +660,5 @@ TEST_F(PrintPreview, ThePageSetUpCarriesOverToTheNextPrint) {
 }
 
 }  // namespace
+
+}  // namespace printing_example_test

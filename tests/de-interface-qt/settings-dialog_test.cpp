@@ -24,6 +24,8 @@
 #include "QtShellTesting.h"
 #include "style-box.h"
 
+namespace settings_dialog_test {
+
 namespace {
 
 // What the owner was told: the settings keys stored, in order, and the
@@ -438,3 +440,5 @@ TEST_F(SettingsDialogTest, TheFormRetranslatesOnALanguageChange) {
 }
 
 }  // namespace
+
+}  // namespace settings_dialog_test

@@ -15,6 +15,8 @@
 #include "color-picker.h"
 #include "palette-window.h"
 
+namespace style_box_test {
+
 namespace {
 
 using ovxtest::PaletteSceneLog;
@@ -316,3 +318,5 @@ TEST_F(StyleBoxPalette, AnEmbeddedBoxOnlyReportsItsValues) {
 }
 
 }  // namespace
+
+}  // namespace style_box_test

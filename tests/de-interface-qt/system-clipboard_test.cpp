@@ -10,6 +10,8 @@
 
 #include "QtShellTesting.h"
 
+namespace system_clipboard_test {
+
 namespace {
 
 using ovxtest::QtShellTest;
@@ -172,3 +174,5 @@ TEST_F(ClipboardTest, DragDataCollectsEveryFormatTheObjectAnswers) {
 }
 
 }  // namespace
+
+}  // namespace system_clipboard_test

@@ -15,6 +15,8 @@
 
 #include "PaletteScene.h"
 
+namespace template_selection_dialog_test {
+
 namespace {
 
 using ovxtest::StandIns;
@@ -211,3 +213,5 @@ TEST_F(TemplateSelectionDialogTest, AnEmptyFolderOrAPathTooLongOpensNothing) {
 }
 
 }  // namespace
+
+}  // namespace template_selection_dialog_test

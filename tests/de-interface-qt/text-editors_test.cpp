@@ -16,6 +16,8 @@
 #include "text-interface.h"
 #include "text-layout.h"
 
+namespace text_editors_test {
+
 namespace {
 
 using ovxtest::FakeTextOwner;
@@ -260,3 +262,5 @@ TEST_F(TextEditorsTest, EditorLoadsNoFiles) {
 }
 
 }  // namespace
+
+}  // namespace text_editors_test

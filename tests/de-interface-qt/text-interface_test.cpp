@@ -10,6 +10,8 @@
 #include "text-editor.h"
 #include "text-layout.h"
 
+namespace text_interface_test {
+
 namespace {
 
 using ovxtest::TextKitTest;
@@ -291,3 +293,5 @@ TEST_F(TextInterfaceTest, AttachedEditorShowsCaretAndCommits) {
 }
 
 }  // namespace
+
+}  // namespace text_interface_test

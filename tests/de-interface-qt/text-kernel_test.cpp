@@ -7,6 +7,8 @@
 
 #include "TextKitTesting.h"
 
+namespace text_kernel_test {
+
 namespace {
 
 using deqt::AttributeMap;
@@ -212,3 +214,5 @@ TEST_F(TextKitTest, FacetTextIsStoredThroughTheOwner) {
 }
 
 }  // namespace
+
+}  // namespace text_kernel_test

@@ -14,6 +14,8 @@
 
 #include "TextKitTesting.h"
 
+namespace text_layout_test {
+
 namespace {
 
 using ovxtest::TextKitTest;
@@ -362,3 +364,5 @@ TEST_F(TextKitTest, ImageFilesComeFromTheApplicationFolder) {
 }
 
 }  // namespace
+
+}  // namespace text_layout_test

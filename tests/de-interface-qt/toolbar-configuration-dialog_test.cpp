@@ -20,6 +20,8 @@
 
 #include "QtShellTesting.h"
 
+namespace toolbar_configuration_dialog_test {
+
 namespace {
 
 using deqt::ToolbarConfigurationModel;
@@ -611,3 +613,5 @@ TEST_F(ToolbarConfigurationDialogTest, TheEngineClassSavesOnOkOnly) {
 }
 
 }  // namespace
+
+}  // namespace toolbar_configuration_dialog_test

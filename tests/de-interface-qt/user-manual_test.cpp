@@ -16,6 +16,8 @@
 #include "QtShellTesting.h"
 #include "help-window.h"
 
+namespace user_manual_test {
+
 namespace {
 
 const QString kEtc = QStringLiteral(OVX_SOURCE_DIR "/etc");
@@ -161,3 +163,5 @@ TEST(UserManualPages, AFrenchHelpLinkShowsTheEnglishPage) {
 }
 
 }  // namespace
+
+}  // namespace user_manual_test

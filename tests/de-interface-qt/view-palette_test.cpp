@@ -14,6 +14,8 @@
 #include "color-picker.h"
 #include "palette-window.h"
 
+namespace view_palette_test {
+
 namespace {
 
 using ovxtest::PaletteSceneLog;
@@ -168,3 +170,5 @@ TEST_F(ViewPaletteTest, TheBackgroundPopupPreviewsAndADismissedPopupStillRecover
 }
 
 }  // namespace
+
+}  // namespace view_palette_test

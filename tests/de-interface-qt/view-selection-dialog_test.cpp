@@ -8,6 +8,8 @@
 #include "PaletteScene.h"
 #include "palette-window.h"
 
+namespace view_selection_dialog_test {
+
 namespace {
 
 const char16_t* const kPresets[] = {
@@ -156,3 +158,5 @@ TEST_F(ViewSelectionTest, ADoubleClickChoosesAndRemembersThePreset) {
 }
 
 }  // namespace
+
+}  // namespace view_selection_dialog_test

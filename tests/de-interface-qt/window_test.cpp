@@ -11,6 +11,8 @@
 #include "QtShellTesting.h"
 #include "palette-window.h"
 
+namespace window_test {
+
 namespace {
 
 using ovxtest::QtShellTest;
@@ -165,3 +167,5 @@ TEST_F(WindowTest, MissingArgumentsAndWidgetsAreRefused) {
 }
 
 }  // namespace
+
+}  // namespace window_test

@@ -17,6 +17,8 @@
 #include "InterfaceFixture.h"
 #include "PickEvents.h"
 
+namespace constructioninput_test {
+
 namespace {
 
 // A constructor whose objects answer 1 with their own prompt and one feedback
@@ -314,3 +316,5 @@ TEST_F(ConstructionInput, BackspaceStepsBackAndEscapeCancelsThenDropsTheTool) {
 }
 
 }  // namespace
+
+}  // namespace constructioninput_test

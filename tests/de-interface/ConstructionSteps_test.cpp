@@ -18,6 +18,8 @@
 #include "InterfaceFixture.h"
 #include "ShippedTools.h"
 
+namespace constructionsteps_test {
+
 namespace {
 
 constexpr int kScriptedConstructor = 9130;
@@ -532,3 +534,5 @@ TEST_F(RedefinitionTool, InputsThatDoNotDereferenceAnswerMinusOne) {
 }
 
 }  // namespace
+
+}  // namespace constructionsteps_test

@@ -18,6 +18,8 @@
 #include "PickEvents.h"
 #include "ShippedTools.h"
 
+namespace coordinatestool_test {
+
 namespace {
 
 class CoordinatesToolTest : public iftest::InterfaceTest {
@@ -152,3 +154,5 @@ TEST_F(ImplicitToolTest, NewImplicitPointsAndExistingDoublesAreTakenOtherObjects
 }
 
 }  // namespace
+
+}  // namespace coordinatestool_test

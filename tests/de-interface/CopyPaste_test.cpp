@@ -14,6 +14,8 @@
 #include "CopyPaste.h"
 #include "WorkspaceLayout.h"
 
+namespace copypaste_test {
+
 namespace {
 
 using cliptest::ClipboardScene;
@@ -459,3 +461,5 @@ TEST_F(CopyPasteLayout, PagesOfAFileAreInsertedAfterTheDocumentsPages) {
 }
 
 }  // namespace
+
+}  // namespace copypaste_test

@@ -14,6 +14,8 @@
 #include "GLContext.h"
 #include "InterfaceFixture.h"
 
+namespace degraphicdevicetogl_test {
+
 namespace {
 
 using ovxtest::GLTestContext;
@@ -331,3 +333,5 @@ TEST_F(GraphicDeviceTest, ALabelFixedInTheViewIgnoresItsAnchor) {
 }
 
 }  // namespace
+
+}  // namespace degraphicdevicetogl_test

@@ -9,6 +9,8 @@
 
 #include "PointerScene.h"
 
+namespace documentanimation_test {
+
 namespace {
 
 class DocumentAnimationTest : public iftest::PointerSceneTest {
@@ -162,3 +164,5 @@ TEST_F(DocumentAnimationTest, AnAnimatedPointMovesAlongItsSegmentUnlessTheFigure
 }
 
 }  // namespace
+
+}  // namespace documentanimation_test

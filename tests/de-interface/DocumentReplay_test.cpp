@@ -8,6 +8,8 @@
 
 #include "PointerScene.h"
 
+namespace documentreplay_test {
+
 namespace {
 
 // A label of object (showing target when given), with its relation.
@@ -279,3 +281,5 @@ TEST_F(DocumentReplayTest, ALongChainOfConstructionsIsNumberedWithoutDeepRecursi
 }
 
 }  // namespace
+
+}  // namespace documentreplay_test

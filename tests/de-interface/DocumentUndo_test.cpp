@@ -5,6 +5,8 @@
 #include "Document.h"
 #include "InterfaceFixture.h"
 
+namespace documentundo_test {
+
 namespace {
 
 class DocumentUndo : public iftest::InterfaceTest {
@@ -182,3 +184,5 @@ TEST_F(DocumentUndo, RecoveringReturnsToTheLastRecordedState) {
 }
 
 }  // namespace
+
+}  // namespace documentundo_test

@@ -7,6 +7,8 @@
 
 #include "ExpressionText.h"
 
+namespace expressiontext_test {
+
 namespace {
 
 TEST(ExpressionTextTranslation, LettersBecomeVariablesOnlyWhereTheyStandForInputs) {
@@ -62,3 +64,5 @@ TEST(ExpressionTextTranslation, UsedInputsAreRenumberedConsecutively) {
 }
 
 }  // namespace
+
+}  // namespace expressiontext_test

@@ -23,6 +23,8 @@
 #include "InterfaceSupport.h"
 #include "PickEvents.h"
 
+namespace expressiontool_test {
+
 namespace {
 
 constexpr int kToolHolderClass = 9501;
@@ -381,3 +383,5 @@ TEST_F(ExpressionToolTest, TheFormulaDroppedOnTheViewPlacesItsLabelThere) {
 }
 
 }  // namespace
+
+}  // namespace expressiontool_test

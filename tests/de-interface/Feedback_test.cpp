@@ -21,6 +21,8 @@
 #include "FigureBuilders.h"
 #include "InterfaceFixture.h"
 
+namespace feedback_test {
+
 namespace {
 
 TEST(FeedbackTooltipText, PlaceholdersBecomeTheArgumentOrObjectReferences) {
@@ -369,3 +371,5 @@ TEST_F(Feedback, AContextCommandDestroyingTheObjectLeavesNoDanglingSelection) {
 }
 
 }  // namespace
+
+}  // namespace feedback_test

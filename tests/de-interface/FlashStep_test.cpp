@@ -10,6 +10,8 @@
 #include "InterfaceFixture.h"
 #include "RenderPasses.h"
 
+namespace flashstep_test {
+
 namespace {
 
 double& clockMs() {
@@ -148,3 +150,5 @@ TEST_F(FlashStep, EndsWhenTheClockStandsStillAndIdlesWithoutObjects) {
 }
 
 }  // namespace
+
+}  // namespace flashstep_test

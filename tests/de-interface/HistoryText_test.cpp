@@ -15,6 +15,8 @@
 #include "PointerScene.h"
 #include "WideText.h"
 
+namespace historytext_test {
+
 namespace {
 
 class HistoryTextTest : public iftest::PointerSceneTest {
@@ -236,3 +238,5 @@ TEST_F(HistoryTextTest, AnAnimatedPointHasItsOwnBullet) {
 }
 
 }  // namespace
+
+}  // namespace historytext_test

@@ -12,6 +12,8 @@
 #include "Document.h"
 #include "InterfaceFixture.h"
 
+namespace inputevents_test {
+
 namespace {
 
 // A manipulator class whose objects log what they receive and answer as told.
@@ -208,3 +210,5 @@ TEST_F(InputEvents, ResultCodesRecordUndoAndDirty) {
 }
 
 }  // namespace
+
+}  // namespace inputevents_test

@@ -14,6 +14,8 @@
 #include "LabelTyping.h"
 #include "PointerScene.h"
 
+namespace labeltyping_test {
+
 namespace {
 
 class LabelTyping : public iftest::PointerSceneTest {
@@ -197,3 +199,5 @@ TEST_F(LabelTyping, BadKeysLeaveTheLabelAsItWas) {
 }
 
 }  // namespace
+
+}  // namespace labeltyping_test

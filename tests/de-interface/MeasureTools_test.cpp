@@ -12,6 +12,8 @@
 #include "FakeTextKit.h"
 #include "ToolClicks.h"
 
+namespace measuretools_test {
+
 namespace {
 
 class MeasureTools : public iftest::ToolClickTest {
@@ -60,3 +62,5 @@ TEST_F(MeasureTools, ClicksMakeEachMeasureWithItsMarkAndLabel) {
 }
 
 }  // namespace
+
+}  // namespace measuretools_test

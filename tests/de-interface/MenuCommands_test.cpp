@@ -11,6 +11,8 @@
 
 #include "ClipboardScene.h"
 
+namespace menucommands_test {
+
 namespace {
 
 using cliptest::ClipboardScene;
@@ -474,3 +476,5 @@ TEST_F(DocumentToolbar, WithoutPrototypeTheOldBarStays) {
 }
 
 }  // namespace
+
+}  // namespace menucommands_test

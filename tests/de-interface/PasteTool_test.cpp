@@ -14,6 +14,8 @@
 #include "Document.h"
 #include "PickEvents.h"
 
+namespace pastetool_test {
+
 namespace {
 
 using cliptest::ClipboardScene;
@@ -181,3 +183,5 @@ TEST_F(PasteToolTest, ADocumentThatGoesWhileItsPasteFollowsThePointerIsForgotten
 }
 
 }  // namespace
+
+}  // namespace pastetool_test

@@ -44,6 +44,8 @@
 #include "FigureBuilders.h"
 #include "View3Scene.h"
 
+namespace picking_test {
+
 namespace {
 
 using ovxtest::GLTestContext;
@@ -1667,3 +1669,5 @@ TEST_F(PickedSolids, TwoSpheresAndAPlanePickedAtOnePoint) {
 }  // namespace
 
 #undef KERNEL
+
+}  // namespace picking_test

@@ -17,6 +17,8 @@
 #include "PointerScene.h"
 #include "ToolSupport.h"
 
+namespace pinnedlabelplacement_test {
+
 namespace {
 
 // The fake kit, also noting where the last pick pass drew a text.
@@ -207,3 +209,5 @@ TEST_F(PinnedLabelPlacementTest, AClickOnAnEditedLabelIsPlacedFromItsDrawnCorner
 }
 
 }  // namespace
+
+}  // namespace pinnedlabelplacement_test

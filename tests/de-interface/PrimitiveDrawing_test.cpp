@@ -22,6 +22,8 @@
 #include "TubeDrawing.h"
 #include "Vector3.h"
 
+namespace primitivedrawing_test {
+
 namespace {
 
 using ovxtest::GLTestContext;
@@ -902,3 +904,5 @@ TEST_F(KernelDrawingTest, AConeAndASphereReachTheDeviceAsBandsAndAList) {
 }
 
 }  // namespace
+
+}  // namespace primitivedrawing_test

@@ -18,6 +18,8 @@
 #include "WideText.h"
 #include "ToolClicks.h"
 
+namespace regularpolygontools_test {
+
 #ifndef OVX_SOURCE_DIR
 #error "OVX_SOURCE_DIR must name the source tree"
 #endif
@@ -122,3 +124,5 @@ TEST_F(RegularPolygonTools, EachToolBuildsItsClassFromPlaneOrAxisClicks) {
 }
 
 }  // namespace
+
+}  // namespace regularpolygontools_test

@@ -19,6 +19,8 @@
 #include "InterfaceFixture.h"
 #include "RenderPasses.h"
 
+namespace rendergnetview3_test {
+
 namespace {
 
 constexpr double kPi = 3.14159265358979323846;
@@ -196,3 +198,5 @@ TEST_F(NetViewPass, TheViewDrawsItsPolyhedronAndLeavesThePaperWithoutOne) {
 }
 
 }  // namespace
+
+}  // namespace rendergnetview3_test

@@ -19,6 +19,8 @@
 #include "RenderPasses.h"
 #include "View3Scene.h"
 
+namespace rendergview3_test {
+
 namespace {
 
 using ovxtest::GLTestContext;
@@ -423,3 +425,5 @@ TEST_F(WorkspaceOfOneView, APickOverAPointGivesThePointFirst) {
 }
 
 }  // namespace
+
+}  // namespace rendergview3_test

@@ -20,6 +20,8 @@
 #include "GLContext.h"
 #include "InterfaceFixture.h"
 
+namespace renderpasses_test {
+
 namespace {
 
 using ovxtest::GLTestContext;
@@ -655,3 +657,5 @@ TEST_F(WorkspaceWalk, FailuresAndClipping) {
 }
 
 }  // namespace
+
+}  // namespace renderpasses_test

@@ -19,6 +19,8 @@
 #include "InterfaceFixture.h"
 #include "RenderPasses.h"
 
+namespace rendertview_test {
+
 namespace {
 
 // A text kit drawing every text as a red block, textHeight pixels tall and
@@ -334,3 +336,5 @@ TEST_F(TextViewPass, APickNamesTheAnchoredObjectUnderThePointer) {
 }
 
 }  // namespace
+
+}  // namespace rendertview_test

@@ -11,6 +11,8 @@
 #include "PointerScene.h"
 #include "SelectionMove.h"
 
+namespace selectionmove_test {
+
 namespace {
 
 using Position = std::array<double, 3>;
@@ -146,3 +148,5 @@ TEST(SelectionMoveDimensions, SmallPivotsCountAsZero) {
 }
 
 }  // namespace
+
+}  // namespace selectionmove_test

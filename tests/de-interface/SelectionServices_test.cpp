@@ -32,6 +32,8 @@
 #include "FigureBuilders.h"
 #include "InterfaceFixture.h"
 
+namespace selectionservices_test {
+
 namespace {
 
 class SelectionServices : public iftest::InterfaceTest {
@@ -320,3 +322,5 @@ TEST_F(SelectionServices, PointsSetByCoordinatesThenMovedTogetherSaveTheSameByte
 }
 
 }  // namespace
+
+}  // namespace selectionservices_test

@@ -9,6 +9,8 @@
 #include "GLContext.h"
 #include "InterfaceFixture.h"
 
+namespace sharedgldata_test {
+
 namespace {
 
 using ovxtest::GLTestContext;
@@ -189,3 +191,5 @@ TEST_F(ReleaseMessageTest, TheDocumentClassReleasesTheCurrentContext) {
 }
 
 }  // namespace
+
+}  // namespace sharedgldata_test

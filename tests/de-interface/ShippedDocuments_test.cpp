@@ -28,6 +28,8 @@
 #include "ObjectText.h"
 #include "WideText.h"
 
+namespace shippeddocuments_test {
+
 #ifndef OVX_SOURCE_DIR
 #error "OVX_SOURCE_DIR must name the source tree"
 #endif
@@ -308,3 +310,5 @@ TEST_F(ShippedPictures, TheDefaultStylesChangeNoPixelOfAShippedDocument) {
 }
 
 }  // namespace
+
+}  // namespace shippeddocuments_test

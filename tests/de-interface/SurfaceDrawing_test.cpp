@@ -12,6 +12,8 @@
 #include "GLContext.h"
 #include "GLFeedback.h"
 
+namespace surfacedrawing_test {
+
 namespace {
 
 using ovxtest::feedbackCount;
@@ -322,3 +324,5 @@ TEST_F(SurfaceDrawingTest, ACylinderBandReachesThePlaneAndNothingForParallelGene
 }
 
 }  // namespace
+
+}  // namespace surfacedrawing_test

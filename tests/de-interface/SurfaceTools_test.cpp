@@ -11,6 +11,8 @@
 #include "Document.h"
 #include "ToolClicks.h"
 
+namespace surfacetools_test {
+
 namespace {
 
 class SurfaceTools : public iftest::ToolClickTest {};
@@ -57,3 +59,5 @@ TEST_F(SurfaceTools, ClicksOnEmptySpaceMakeEachConstruction) {
 }
 
 }  // namespace
+
+}  // namespace surfacetools_test

@@ -28,6 +28,8 @@
 #include "ToolClicks.h"
 #include "ToolSupport.h"
 
+namespace texttools_test {
+
 namespace {
 
 constexpr int kUnreadableLabel = 9611;
@@ -544,3 +546,5 @@ TEST_F(TextToolsTest, AFormulaWhoseEditorDoesNotOpenGoesAtOnce) {
 }
 
 }  // namespace
+
+}  // namespace texttools_test

@@ -9,6 +9,8 @@
 #include "InterfaceFixture.h"
 #include "WideText.h"
 
+namespace tools_test {
+
 using ovxtest::u8;
 
 namespace {
@@ -131,3 +133,5 @@ TEST_F(Tools, ToolbarIndexes) {
 }
 
 }  // namespace
+
+}  // namespace tools_test

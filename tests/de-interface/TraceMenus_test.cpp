@@ -9,6 +9,8 @@
 
 #include "ClipboardScene.h"
 
+namespace tracemenus_test {
+
 namespace {
 
 using cliptest::ClipboardScene;
@@ -114,3 +116,5 @@ TEST_F(TraceMenus, SizeSettingsBelowTwoOrBeyondTheCapChangeNothing) {
 }
 
 }  // namespace
+
+}  // namespace tracemenus_test

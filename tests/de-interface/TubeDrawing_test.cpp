@@ -14,6 +14,8 @@
 #include "GLContext.h"
 #include "GLFeedback.h"
 
+namespace tubedrawing_test {
+
 namespace {
 
 using ovxtest::feedbackCount;
@@ -197,3 +199,5 @@ TEST_F(TubeDrawingTest, ThickSegmentsHaveHalfDiscCapsAndZeroLengthDrawsNothing) 
 }
 
 }  // namespace
+
+}  // namespace tubedrawing_test

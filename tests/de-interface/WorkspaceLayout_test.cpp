@@ -19,6 +19,8 @@
 #include "WideText.h"
 #include "WorkspaceFixture.h"
 
+namespace workspacelayout_test {
+
 using ovxtest::u8;
 
 namespace {
@@ -273,3 +275,5 @@ TEST_F(Workspace, DeletingViewsAndPages) {
 }
 
 }  // namespace
+
+}  // namespace workspacelayout_test

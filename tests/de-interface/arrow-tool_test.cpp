@@ -23,6 +23,8 @@
 #include "FakeTextKit.h"
 #include "PointerScene.h"
 
+namespace arrow_tool_test {
+
 namespace {
 
 // The document class of these tests logs the menu items it is asked to
@@ -444,3 +446,5 @@ TEST_F(ArrowTool, ALabelDraggedOutOfItsViewLeavesAsData) {
 }
 
 }  // namespace
+
+}  // namespace arrow_tool_test

@@ -9,6 +9,8 @@
 
 #include "InterfaceFixture.h"
 
+namespace clipboard_test {
+
 namespace {
 
 // The system's clipboard: it holds what it was given and what other
@@ -161,3 +163,5 @@ TEST_F(ClipboardObject, RefusesMissingRecordsDataAndUnknownFormatsAndASecondSyst
 }
 
 }  // namespace
+
+}  // namespace clipboard_test

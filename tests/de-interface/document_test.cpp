@@ -11,6 +11,8 @@
 #include "InterfaceFixture.h"
 #include "WideText.h"
 
+namespace document_test {
+
 using ovxtest::u8;
 
 namespace {
@@ -244,3 +246,5 @@ TEST_F(DocumentTest, ToolActivationGoesThroughTheWindow) {
 }
 
 }  // namespace
+
+}  // namespace document_test

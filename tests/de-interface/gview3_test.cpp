@@ -11,6 +11,8 @@
 #include "InterfaceFixture.h"
 #include "View3Scene.h"
 
+namespace gview3_test {
+
 namespace {
 
 using v3test::diagonal;
@@ -387,3 +389,5 @@ TEST_F(GView3Test, MakeLensScalable) {
 }
 
 }  // namespace
+
+}  // namespace gview3_test

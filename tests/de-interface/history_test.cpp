@@ -21,6 +21,8 @@
 #include "PickEvents.h"
 #include "WideText.h"
 
+namespace history_test {
+
 namespace {
 
 std::set<std::u16string*>& kitTexts() {
@@ -234,3 +236,5 @@ TEST_F(HistoryTest, TextListsObjectsAfterWhatTheyAreBuiltFrom) {
 }
 
 }  // namespace
+
+}  // namespace history_test

@@ -10,6 +10,8 @@
 #include "CommaLocale.h"
 #include "InterfaceFixture.h"
 
+namespace light_test {
+
 namespace {
 
 using ovxtest::parseElement;
@@ -147,3 +149,5 @@ TEST_F(LightTest, ReadAfterWriteGivesTheSameValues) {
 }
 
 }  // namespace
+
+}  // namespace light_test

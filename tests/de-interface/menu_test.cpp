@@ -14,6 +14,8 @@
 #include "InterfaceFixture.h"
 #include "menu.h"
 
+namespace menu_test {
+
 namespace {
 
 std::string serialized(sDEObject* object) {
@@ -162,3 +164,5 @@ TEST_F(Menu, ItemChoicesAndValuesNeedTheFullName) {
 }
 
 }  // namespace
+
+}  // namespace menu_test

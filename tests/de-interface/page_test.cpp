@@ -5,6 +5,8 @@
 
 #include "WorkspaceFixture.h"
 
+namespace page_test {
+
 namespace {
 
 using iftest::windowLog;
@@ -171,3 +173,5 @@ TEST_F(PageInput, AClickClearsTheSelectedViewsAndARightClickOpensTheMenu) {
 }
 
 }  // namespace
+
+}  // namespace page_test

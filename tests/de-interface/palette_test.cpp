@@ -11,6 +11,8 @@
 #include "InterfaceFixture.h"
 #include "WideText.h"
 
+namespace palette_test {
+
 namespace {
 
 class PaletteTest : public iftest::InterfaceTest {
@@ -108,3 +110,5 @@ TEST_F(PaletteTest, LayoutElements) {
 }
 
 }  // namespace
+
+}  // namespace palette_test

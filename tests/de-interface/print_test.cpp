@@ -20,6 +20,8 @@
 #include "GLContext.h"
 #include "WorkspaceFixture.h"
 
+namespace print_test {
+
 namespace {
 
 using ovxtest::GLTestContext;
@@ -501,3 +503,5 @@ TEST_F(PrintTiles, TextsAreRenderedWhereTheirViewsLie) {
 }
 
 }  // namespace
+
+}  // namespace print_test

@@ -14,6 +14,8 @@
 #include "InterfaceFixture.h"
 #include "WideText.h"
 
+namespace settings_test {
+
 using ovxtest::u16;
 using ovxtest::u8;
 
@@ -215,3 +217,5 @@ TEST_F(Settings, ReadingTakesOnlyTheNodesTheWriterWrites) {
 }
 
 }  // namespace
+
+}  // namespace settings_test

@@ -10,6 +10,8 @@
 #include "FakeTextKit.h"
 #include "InterfaceFixture.h"
 
+namespace tview_test {
+
 namespace {
 
 class TextView : public iftest::InterfaceTest {
@@ -86,3 +88,5 @@ TEST_F(TextView, ItsInfoHoldsItsTextAndAFontSetLater) {
 }
 
 }  // namespace
+
+}  // namespace tview_test

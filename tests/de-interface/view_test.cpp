@@ -10,6 +10,8 @@
 #include "WideText.h"
 #include "WorkspaceFixture.h"
 
+namespace view_test {
+
 namespace {
 
 using iftest::windowLog;
@@ -243,3 +245,5 @@ TEST_F(ViewInput, TheTypeFacetIsTheClassName) {
 }
 
 }  // namespace
+
+}  // namespace view_test

@@ -9,6 +9,8 @@
 #include "LoadingSupport.h"
 #include "WideText.h"
 
+namespace engine_test {
+
 namespace {
 
 using ovxtest::u8;
@@ -121,3 +123,5 @@ TEST(Engine, StoppingDropsQueuedTasksAndTheClassesTheyWouldReach) {
 }
 
 }  // namespace
+
+}  // namespace engine_test

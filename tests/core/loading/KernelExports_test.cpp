@@ -9,6 +9,8 @@
 
 #include "LoadingSupport.h"
 
+namespace kernelexports_test {
+
 namespace {
 
 #define OVX_TEST_NAME(name) #name,
@@ -58,3 +60,5 @@ TEST(KernelExports, AreKernelFunctionsOfTheListOnly) {
 }
 
 }  // namespace
+
+}  // namespace kernelexports_test

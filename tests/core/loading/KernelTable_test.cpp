@@ -12,6 +12,8 @@
 #include "LoadingSupport.h"
 #include "WideText.h"
 
+namespace kerneltable_test {
+
 namespace {
 
 struct SlotName {
@@ -243,3 +245,5 @@ TEST(KernelTable, KernelMessagesReachTheCoreConsoleWithAPrefix) {
 }
 
 }  // namespace
+
+}  // namespace kerneltable_test

@@ -9,6 +9,8 @@
 #include "TestModuleProbe.h"
 #include "WideText.h"
 
+namespace modules_test {
+
 using ovxtest::u16;
 
 namespace {
@@ -180,3 +182,5 @@ TEST_F(ModuleLoading, ModulesComeFromTheCoreFolderOrTheGivenOneOnly) {
 }
 
 }  // namespace
+
+}  // namespace modules_test

@@ -16,6 +16,8 @@
 #include "BaseModuleFixture.h"
 #include "WideText.h"
 
+namespace geometry3_main_test {
+
 using ovxtest::u8;
 
 namespace {
@@ -116,3 +118,5 @@ TEST(Geometry3Exports, OnlyInitModuleIsExported) {
 }
 
 }  // namespace
+
+}  // namespace geometry3_main_test

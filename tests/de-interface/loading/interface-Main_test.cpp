@@ -16,6 +16,8 @@
 #include "BaseModuleFixture.h"
 #include "WideText.h"
 
+namespace interface_main_test {
+
 using ovxtest::u8;
 
 namespace {
@@ -129,3 +131,5 @@ TEST(InterfaceExports, OnlyInitModuleIsExported) {
 }
 
 }  // namespace
+
+}  // namespace interface_main_test

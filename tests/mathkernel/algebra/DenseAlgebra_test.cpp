@@ -11,6 +11,8 @@
 #include <random>
 #include <vector>
 
+namespace densealgebra_test {
+
 namespace {
 
 constexpr int kBits = 39;
@@ -414,3 +416,5 @@ TEST(TwoPointsOnLine2, EveryCoefficientPattern) {
 }
 
 }  // namespace
+
+}  // namespace densealgebra_test

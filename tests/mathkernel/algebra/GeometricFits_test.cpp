@@ -10,6 +10,8 @@
 #include <limits>
 #include <vector>
 
+namespace geometricfits_test {
+
 namespace {
 
 constexpr int kBits = 39;
@@ -193,3 +195,5 @@ TEST(SimilitudeFit, DegenerateTrianglesLeaveTheMatrix) {
 }
 
 }  // namespace
+
+}  // namespace geometricfits_test

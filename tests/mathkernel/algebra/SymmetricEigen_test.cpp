@@ -11,6 +11,8 @@
 #include <random>
 #include <vector>
 
+namespace symmetriceigen_test {
+
 namespace {
 
 constexpr int kBits = 39;
@@ -134,3 +136,5 @@ TEST(SymmetricEigen, ReportsFailureWhenTheBudgetRunsOut) {
 }
 
 }  // namespace
+
+}  // namespace symmetriceigen_test

@@ -16,6 +16,8 @@
 #include "algebra/Matrices.h"
 #include "reals/Scalar.h"
 
+namespace vectors_test {
+
 using ovxtest::u16;
 using ovxtest::u8;
 
@@ -319,3 +321,5 @@ TEST(VectorTexts, DoNotDependOnTheProcessLocale) {
 }
 
 }  // namespace
+
+}  // namespace vectors_test

@@ -10,6 +10,8 @@
 #include "conics/Conic2.h"
 #include "linear/Parameters.h"
 
+namespace conic2constructions_test {
+
 namespace {
 
 using namespace conictest;
@@ -248,3 +250,5 @@ TEST(PlaneConicExports, WrongHandlesAnswerMinusOne) {
 }
 
 }  // namespace
+
+}  // namespace conic2constructions_test

@@ -12,6 +12,8 @@
 #include "linear/Parameters.h"
 #include "subsets/CurveSubset.h"
 
+namespace conic2_test {
+
 namespace {
 
 using namespace conictest;
@@ -270,3 +272,5 @@ TEST(PlaneConicClipping, KeepsWhatLiesInTheViewSquare) {
 }
 
 }  // namespace
+
+}  // namespace conic2_test

@@ -10,6 +10,8 @@
 #include "algebra/DenseAlgebra.h"
 #include "conics/ConicRenderers.h"
 
+namespace conicarcs_test {
+
 namespace {
 
 using namespace conictest;
@@ -200,3 +202,5 @@ TEST(LengthDriver, FlatPiecesWithRunningLengths) {
 }
 
 }  // namespace
+
+}  // namespace conicarcs_test

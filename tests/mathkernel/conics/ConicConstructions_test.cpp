@@ -10,6 +10,8 @@
 #include "conics/CircleBuilder.h"
 #include "subsets/CurveSubset.h"
 
+namespace conicconstructions_test {
+
 namespace {
 
 using namespace conictest;
@@ -195,3 +197,5 @@ TEST(Readers, PolarsOfTheUnitCircle) {
 }
 
 }  // namespace
+
+}  // namespace conicconstructions_test

@@ -7,6 +7,8 @@
 #include "ConicFixtures.h"
 #include "linear/Parameters.h"
 
+namespace coniccurve_test {
+
 namespace {
 
 using namespace conictest;
@@ -225,3 +227,5 @@ TEST(ConicPicking, ParabolaAndPointToParameter) {
 }
 
 }  // namespace
+
+}  // namespace coniccurve_test

@@ -8,6 +8,8 @@
 
 #include "ConicFixtures.h"
 
+namespace conicintersections_test {
+
 namespace {
 
 using namespace conictest;
@@ -86,3 +88,5 @@ TEST(PlaneAndConic, CrossingPlaneAndOwnPlane) {
 }
 
 }  // namespace
+
+}  // namespace conicintersections_test

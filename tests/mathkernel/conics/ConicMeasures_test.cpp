@@ -9,6 +9,8 @@
 #include "ConicFixtures.h"
 #include "subsets/CurveSubset.h"
 
+namespace conicmeasures_test {
+
 namespace {
 
 using namespace conictest;
@@ -132,3 +134,5 @@ TEST(ArcMeasures, DoubleLineSegment) {
 }
 
 }  // namespace
+
+}  // namespace conicmeasures_test

@@ -10,6 +10,8 @@
 #include "conics/Conic3.h"
 #include "linear/Parameters.h"
 
+namespace conicparameters_test {
+
 namespace {
 
 using namespace conictest;
@@ -115,3 +117,5 @@ TEST(ArcPositions, CircleArcEndsAndMiddle) {
 }
 
 }  // namespace
+
+}  // namespace conicparameters_test

@@ -11,6 +11,8 @@
 #include "conics/QuadraticSolver.h"
 #include "reals/Tolerance.h"
 
+namespace conicrepresentation_test {
+
 namespace {
 
 using namespace conictest;
@@ -260,3 +262,5 @@ TEST(Values, CreateCopyDestroy) {
 }
 
 }  // namespace
+
+}  // namespace conicrepresentation_test

@@ -12,6 +12,8 @@
 #include "WideText.h"
 #include "linear/Parameters.h"
 
+namespace conictexts_test {
+
 namespace {
 
 using namespace conictest;
@@ -158,3 +160,5 @@ TEST(ConicText, LocaleFree) {
 }
 
 }  // namespace
+
+}  // namespace conictexts_test

@@ -6,6 +6,8 @@
 
 #include <string>
 
+namespace expressionexports_test {
+
 using ovxtest::Formula;
 using ovxtest::RecordingSink;
 using ovxtest::u16;
@@ -257,3 +259,5 @@ TEST(FormulaExports, HandleConventions) {
     EXPECT_EQ(MKAreExpressionsEqual(f.handle(), same.handle()), 0);
     MKDestroyReal(real);
 }
+
+}  // namespace expressionexports_test

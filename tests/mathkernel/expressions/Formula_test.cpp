@@ -15,6 +15,8 @@
 #include <string>
 #include <vector>
 
+namespace formula_test {
+
 using ovxtest::Formula;
 using ovxtest::u16;
 
@@ -482,3 +484,5 @@ TEST(FormulaLanguage, OperandsInPlaceOrOnTheStackGiveTheSameUnits) {
         EXPECT_EQ(got.units, c.units) << c.text;
     }
 }
+
+}  // namespace formula_test

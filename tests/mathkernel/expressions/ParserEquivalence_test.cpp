@@ -18,6 +18,8 @@
 #include <string>
 #include <vector>
 
+namespace parserequivalence_test {
+
 using namespace mk::Expressions;
 using ovxtest::balanced;
 using ovxtest::DirectParser;
@@ -122,3 +124,5 @@ TEST(FormulaParser, AgreesWithTheDirectReadingOfTheGrammarOnRandomFormulas) {
     for (int i = 0; i < 20000 && !HasFatalFailure(); ++i)
         compare(ovxtest::u16(randomFormula(rng, 1 + i % 9)));
 }
+
+}  // namespace parserequivalence_test

@@ -17,6 +17,8 @@
 #include "transformations/ProjectiveTransformation2.h"
 #include "transformations/ProjectiveTransformation3.h"
 
+namespace images_test {
+
 namespace {
 
 using namespace quadrictest;
@@ -464,3 +466,5 @@ TEST_F(NetImage, AFaceWithoutVerticesStopsTheImage) {
 }
 
 }  // namespace
+
+}  // namespace images_test

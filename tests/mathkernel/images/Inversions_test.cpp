@@ -10,6 +10,8 @@
 #include "../quadrics/QuadricFixtures.h"
 #include "conics/CircleBuilder.h"
 
+namespace inversions_test {
+
 namespace {
 
 using namespace quadrictest;
@@ -314,3 +316,5 @@ TEST(Inversions, NonFiniteNumbersAndWrongHandles) {
 }
 
 }  // namespace
+
+}  // namespace inversions_test

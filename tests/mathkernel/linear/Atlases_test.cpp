@@ -9,6 +9,8 @@
 
 #include "linear/Frame.h"
 
+namespace atlases_test {
+
 using mk::SurfaceTopology;
 using namespace mk::LinearSystems;
 
@@ -229,3 +231,5 @@ TEST(PlaneCharts, WeightsToChartPicksTheDominantWeight) {
 }
 
 }  // namespace
+
+}  // namespace atlases_test

@@ -7,6 +7,8 @@
 
 #include "LinearFixtures.h"
 
+namespace constructions_test {
+
 using namespace lineartest;
 
 namespace {
@@ -843,3 +845,5 @@ TEST(Constructions, NonFiniteInputsAreHandled) {
 }
 
 }  // namespace
+
+}  // namespace constructions_test

@@ -7,6 +7,8 @@
 
 #include "LinearFixtures.h"
 
+namespace coordinates_test {
+
 using namespace lineartest;
 
 namespace {
@@ -311,3 +313,5 @@ TEST(Coordinates, SettingACarrierRecomputesItsBasis) {
 }
 
 }  // namespace
+
+}  // namespace coordinates_test

@@ -11,6 +11,8 @@
 #include "linear/Line3.h"
 #include "linear/Plane3.h"
 
+namespace frames_test {
+
 using namespace mk::LinearSystems;
 
 namespace {
@@ -331,3 +333,5 @@ TEST_F(Frames, NewValuesStartAtZero) {
 }
 
 }  // namespace
+
+}  // namespace frames_test

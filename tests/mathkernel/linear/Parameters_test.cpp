@@ -5,6 +5,8 @@
 #include <gtest/gtest.h>
 #include <ovxmk/MKLinear.h>
 
+namespace parameters_test {
+
 namespace {
 
 TEST(Parameters, NewParametersHoldDefinedValues) {
@@ -60,3 +62,5 @@ TEST(Parameters, KindsSharingAClassMixAndOthersDoNot) {
 }
 
 }  // namespace
+
+}  // namespace parameters_test

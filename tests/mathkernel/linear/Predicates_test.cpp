@@ -4,6 +4,8 @@
 
 #include "LinearFixtures.h"
 
+namespace predicates_test {
+
 using namespace lineartest;
 
 namespace {
@@ -182,3 +184,5 @@ TEST(Predicates, WrongHandlesAnswerMinusOne) {
 }
 
 }  // namespace
+
+}  // namespace predicates_test

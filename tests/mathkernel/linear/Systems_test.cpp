@@ -4,6 +4,8 @@
 
 #include "LinearFixtures.h"
 
+namespace systems_test {
+
 using namespace lineartest;
 
 namespace {
@@ -171,3 +173,5 @@ TEST(Systems, CommonLineOfPoints) {
 }
 
 }  // namespace
+
+}  // namespace systems_test

@@ -18,6 +18,8 @@
 #include "linear/Plane3.h"
 #include "linear/Points.h"
 
+namespace valuetext_test {
+
 using ovxtest::u16;
 using ovxtest::u8;
 
@@ -554,3 +556,5 @@ TEST(ValueTexts, WrongKindsAnswerMinusOne) {
 }
 
 }  // namespace
+
+}  // namespace valuetext_test

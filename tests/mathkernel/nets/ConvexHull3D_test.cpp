@@ -10,6 +10,8 @@
 
 #include "HullChecks.h"
 
+namespace convexhull3d_test {
+
 namespace {
 
 using namespace hulltest;
@@ -400,3 +402,5 @@ TEST(ConvexHull3D, StalePlanePointsAndCyclesOfAnEarlierHullChangeNothing) {
 }
 
 }  // namespace
+
+}  // namespace convexhull3d_test

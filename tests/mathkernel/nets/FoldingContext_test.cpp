@@ -4,6 +4,8 @@
 
 #include "NetFixtures.h"
 
+namespace foldingcontext_test {
+
 namespace {
 
 using namespace nettest;
@@ -169,3 +171,5 @@ TEST_F(NetTest, MappingFromAFaceAndPerEdgeAngles) {
 }
 
 }  // namespace
+
+}  // namespace foldingcontext_test

@@ -9,6 +9,8 @@
 #include <string>
 #include <vector>
 
+namespace kernellinkage_test {
+
 namespace {
 
 // The NEEDED names of a 64-bit ELF shared library; empty when unreadable.
@@ -55,3 +57,5 @@ TEST(KernelLinkage, NeedsOnlyTheLanguageRuntimes) {
 }
 
 }  // namespace
+
+}  // namespace kernellinkage_test

@@ -5,6 +5,8 @@
 #include "NetFixtures.h"
 #include "nets/Net.h"
 
+namespace netcut_test {
+
 namespace {
 
 using namespace nettest;
@@ -171,3 +173,5 @@ TEST_F(NetTest, ACutWhoseCapFailsAnswersMinusOne) {
 }
 
 }  // namespace
+
+}  // namespace netcut_test

@@ -6,6 +6,8 @@
 #include "NetFixtures.h"
 #include "nets/Net.h"
 
+namespace netmodel_test {
+
 namespace {
 
 using namespace nettest;
@@ -319,3 +321,5 @@ TEST_F(NetTest, ConcavePolygonTrianglesTurnAsItsBoundary) {
 }
 
 }  // namespace
+
+}  // namespace netmodel_test

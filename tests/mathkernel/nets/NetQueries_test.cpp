@@ -5,6 +5,8 @@
 #include "../subsets/PlaneSubsetFixtures.h"
 #include "NetFixtures.h"
 
+namespace netqueries_test {
+
 namespace {
 
 using namespace nettest;
@@ -228,3 +230,5 @@ TEST_F(NetTest, FoldingEdgePicks) {
 }
 
 }  // namespace
+
+}  // namespace netqueries_test

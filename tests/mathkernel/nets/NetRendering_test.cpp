@@ -4,6 +4,8 @@
 
 #include "NetFixtures.h"
 
+namespace netrendering_test {
+
 namespace {
 
 using namespace nettest;
@@ -83,3 +85,5 @@ TEST_F(NetTest, DrawingNeedsADevice) {
 }
 
 }  // namespace
+
+}  // namespace netrendering_test

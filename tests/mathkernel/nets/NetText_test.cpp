@@ -8,6 +8,8 @@
 #include "NetFixtures.h"
 #include "nets/Net.h"
 
+namespace nettext_test {
+
 namespace {
 
 using namespace nettest;
@@ -249,3 +251,5 @@ TEST_F(NetTest, NumbersDoNotFollowTheLocale) {
 }
 
 }  // namespace
+
+}  // namespace nettext_test

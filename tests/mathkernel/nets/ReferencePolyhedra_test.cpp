@@ -4,6 +4,8 @@
 
 #include "NetFixtures.h"
 
+namespace referencepolyhedra_test {
+
 namespace {
 
 using namespace nettest;
@@ -172,3 +174,5 @@ TEST_F(NetTest, SymbolTexts) {
 }
 
 }  // namespace
+
+}  // namespace referencepolyhedra_test

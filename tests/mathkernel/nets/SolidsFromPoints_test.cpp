@@ -11,6 +11,8 @@
 #include "linear/Points.h"
 #include "nets/Net.h"
 
+namespace solidsfrompoints_test {
+
 namespace {
 
 using namespace nettest;
@@ -261,3 +263,5 @@ TEST_F(NetTest, BothInsertionModesGiveTheSameNet) {
 }
 
 }  // namespace
+
+}  // namespace solidsfrompoints_test

@@ -6,6 +6,8 @@
 #include "QuadricFixtures.h"
 #include "subsets/CurveSubset.h"
 
+namespace axissegments_test {
+
 namespace {
 
 using namespace quadrictest;
@@ -90,3 +92,5 @@ TEST(AxisSegmentEnds, WholeLineClippedToTheBox) {
 }
 
 }  // namespace
+
+}  // namespace axissegments_test

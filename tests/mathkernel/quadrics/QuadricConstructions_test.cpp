@@ -9,6 +9,8 @@
 #include "QuadricFixtures.h"
 #include "algebra/DenseAlgebra.h"
 
+namespace quadricconstructions_test {
+
 namespace {
 
 using namespace quadrictest;
@@ -159,3 +161,5 @@ TEST(Readings, OtherKindsAndWrongHandles) {
 }
 
 }  // namespace
+
+}  // namespace quadricconstructions_test

@@ -6,6 +6,8 @@
 
 #include "QuadricFixtures.h"
 
+namespace quadricintersections_test {
+
 namespace {
 
 using namespace quadrictest;
@@ -90,3 +92,5 @@ TEST(Spheres, LineThroughTheCentreAndPlaneSection) {
 }
 
 }  // namespace
+
+}  // namespace quadricintersections_test

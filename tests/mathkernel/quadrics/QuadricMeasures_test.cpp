@@ -6,6 +6,8 @@
 
 #include "QuadricFixtures.h"
 
+namespace quadricmeasures_test {
+
 namespace {
 
 using namespace quadrictest;
@@ -76,3 +78,5 @@ TEST(QuadricMeasures, CylinderAroundAnAxisAndUnboundedKinds) {
 }
 
 }  // namespace
+
+}  // namespace quadricmeasures_test

@@ -8,6 +8,8 @@
 #include "algebra/DenseAlgebra.h"
 #include "linear/Parameters.h"
 
+namespace quadricsurface_test {
+
 namespace {
 
 using namespace quadrictest;
@@ -243,3 +245,5 @@ TEST(QuadricClipping, SubsetUnchanged) {
 }
 
 }  // namespace
+
+}  // namespace quadricsurface_test

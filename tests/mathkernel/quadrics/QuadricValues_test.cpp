@@ -8,6 +8,8 @@
 #include "algebra/DenseAlgebra.h"
 #include "linear/Constructions.h"
 
+namespace quadricvalues_test {
+
 namespace {
 
 using namespace quadrictest;
@@ -149,3 +151,5 @@ TEST(QuadricValues, NewQuadricAndCopies) {
 }
 
 }  // namespace
+
+}  // namespace quadricvalues_test

@@ -18,6 +18,8 @@
 #include <sstream>
 #include <string>
 
+namespace numbertext_test {
+
 namespace {
 
 using ovxtest::u16;
@@ -342,3 +344,5 @@ TEST(SinkStream, OneWriteWithTheWholeText) {
 }
 
 }  // namespace
+
+}  // namespace numbertext_test

@@ -13,6 +13,8 @@
 #include <cmath>
 #include <string>
 
+namespace realexports_test {
+
 namespace {
 
 using ovxtest::u16;
@@ -251,3 +253,5 @@ TEST(RootFractionTable, FirstInsertedEntryStays) {
 }
 
 }  // namespace
+
+}  // namespace realexports_test

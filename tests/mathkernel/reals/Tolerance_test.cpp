@@ -8,6 +8,8 @@
 #include <cstdlib>
 #include <iomanip>
 
+namespace tolerance_test {
+
 namespace {
 
 constexpr int kBits = 39;
@@ -156,3 +158,5 @@ TEST(Tolerance, RandomUnitStaysInTheUnitInterval) {
 }
 
 }  // namespace
+
+}  // namespace tolerance_test

@@ -15,6 +15,8 @@
 #include "subsets/BSPTree1.h"
 #include "subsets/CurveProcessors.h"
 
+namespace curvesubset_test {
+
 namespace {
 
 using namespace curvetest;
@@ -252,3 +254,5 @@ TEST_F(Projection, EndpointsOfConnectedPieces) {
 }
 
 }  // namespace
+
+}  // namespace curvesubset_test

@@ -10,6 +10,8 @@
 #include "subsets/CurveClipper.h"
 #include "subsets/CurveSubset.h"
 
+namespace lineclipping_test {
+
 namespace {
 
 using namespace curvetest;
@@ -293,3 +295,5 @@ TEST(LineClipping, NonFiniteTransformationsNeverBreakTheSubset) {
 }
 
 }  // namespace
+
+}  // namespace lineclipping_test

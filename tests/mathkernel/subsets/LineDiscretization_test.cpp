@@ -8,6 +8,8 @@
 #include "linear/Line3.h"
 #include "subsets/LineCurveOperations.h"
 
+namespace linediscretization_test {
+
 namespace {
 
 using namespace curvetest;
@@ -161,3 +163,5 @@ TEST(LineDiscretization, NullDeviceAndWrongHandles) {
 }
 
 }  // namespace
+
+}  // namespace linediscretization_test

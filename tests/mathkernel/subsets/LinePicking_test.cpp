@@ -5,6 +5,8 @@
 
 #include "CurveSubsetFixtures.h"
 
+namespace linepicking_test {
+
 namespace {
 
 using namespace curvetest;
@@ -205,3 +207,5 @@ TEST(PointArrays, NearestFinitePoint) {
 }
 
 }  // namespace
+
+}  // namespace linepicking_test

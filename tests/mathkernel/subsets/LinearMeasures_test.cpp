@@ -4,6 +4,8 @@
 
 #include "CurveSubsetFixtures.h"
 
+namespace linearmeasures_test {
+
 namespace {
 
 using namespace curvetest;
@@ -250,3 +252,5 @@ TEST(SubplaneMeasures, UnboundedRegionsAndMissingSubsets) {
 }
 
 }  // namespace
+
+}  // namespace linearmeasures_test

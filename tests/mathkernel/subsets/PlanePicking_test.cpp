@@ -8,6 +8,8 @@
 #include "PlaneSubsetFixtures.h"
 #include "linear/Parameters.h"
 
+namespace planepicking_test {
+
 namespace {
 
 using namespace planetest;
@@ -244,3 +246,5 @@ TEST_F(PlanePicking, PolygonParameters) {
 }
 
 }  // namespace
+
+}  // namespace planepicking_test

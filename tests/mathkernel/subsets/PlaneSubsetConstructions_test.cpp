@@ -4,6 +4,8 @@
 
 #include "PlaneSubsetFixtures.h"
 
+namespace planesubsetconstructions_test {
+
 namespace {
 
 using namespace planetest;
@@ -237,3 +239,5 @@ TEST_F(PlaneSubsetConstructions, WrongHandlesAnswerMinusOne) {
 }
 
 }  // namespace
+
+}  // namespace planesubsetconstructions_test

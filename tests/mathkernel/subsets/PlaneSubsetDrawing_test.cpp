@@ -9,6 +9,8 @@
 #include "subsets/PlaneDiscretization.h"
 #include "subsets/PolygonalSurfaceSubset.h"
 
+namespace planesubsetdrawing_test {
+
 namespace {
 
 using namespace planetest;
@@ -265,3 +267,5 @@ TEST_F(PlaneSubsetDrawing, APlaneSentToInfinityClipsToNothing) {
 }
 
 }  // namespace
+
+}  // namespace planesubsetdrawing_test

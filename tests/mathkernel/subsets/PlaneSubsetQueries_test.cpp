@@ -10,6 +10,8 @@
 #include "linear/Plane3.h"
 #include "subsets/PolygonalSurfaceSubset.h"
 
+namespace planesubsetqueries_test {
+
 namespace {
 
 using namespace planetest;
@@ -299,3 +301,5 @@ TEST_F(PlaneSubsetHostileValues, NonFiniteValuesAreRefusedOrHarmless) {
 }
 
 }  // namespace
+
+}  // namespace planesubsetqueries_test

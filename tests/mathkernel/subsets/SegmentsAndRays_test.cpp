@@ -6,6 +6,8 @@
 
 #include "CurveSubsetFixtures.h"
 
+namespace segmentsandrays_test {
+
 namespace {
 
 using namespace curvetest;
@@ -227,3 +229,5 @@ TEST(CurveSubsetValues, CreateDestroyCopyAndFill) {
 }
 
 }  // namespace
+
+}  // namespace segmentsandrays_test

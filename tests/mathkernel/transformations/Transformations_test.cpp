@@ -12,6 +12,8 @@
 #include "RecordingSink.h"
 #include "WideText.h"
 
+namespace transformations_test {
+
 using namespace ovxtest;
 
 namespace {
@@ -516,3 +518,5 @@ TEST(TransformationTexts, RoundTripAndReadStrictly) {
 }
 
 }  // namespace
+
+}  // namespace transformations_test

@@ -4,6 +4,8 @@
 
 #include "KernelValues.h"
 
+namespace vectorsbypoints_test {
+
 using namespace ovxtest;
 
 namespace {
@@ -44,3 +46,5 @@ TEST(VectorByTwoPoints, PlaneAndWrongKinds) {
 }
 
 }  // namespace
+
+}  // namespace vectorsbypoints_test

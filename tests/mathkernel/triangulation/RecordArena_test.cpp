@@ -6,6 +6,8 @@
 #include <cstdint>
 #include <cstring>
 
+namespace recordarena_test {
+
 using mk::RecordArena;
 
 TEST(RecordArena, CarvesBlocksOneAfterTheOtherAndKnowsThem) {
@@ -51,3 +53,5 @@ TEST(RecordArena, RefusesWhatCannotBeAllocated) {
     // A refusal leaves the arena usable.
     EXPECT_NE(arena.allocate(1000), nullptr);
 }
+
+}  // namespace recordarena_test

@@ -8,6 +8,8 @@
 #include <random>
 #include <vector>
 
+namespace triangulationconstraints_test {
+
 using ovxtest::expectConstraintPresent;
 using ovxtest::expectValid;
 using ovxtest::insertOutline;
@@ -531,3 +533,5 @@ TEST(TriangulationCuts, FailingCutsAndConstraintsLeaveAValidTriangulation) {
         }
     }
 }
+
+}  // namespace triangulationconstraints_test

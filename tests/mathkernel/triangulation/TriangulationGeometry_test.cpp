@@ -9,6 +9,8 @@
 
 #include "TriangulationChecks.h"
 
+namespace triangulationgeometry_test {
+
 using Tri = mk::Triangulation;
 using mk::triangulation::directionCrossSign;
 using mk::triangulation::directionDotSign;
@@ -121,3 +123,5 @@ TEST(TriangulationGeometry, CircleTestOnNearlyCocircularPoints) {
         }
     }
 }
+
+}  // namespace triangulationgeometry_test

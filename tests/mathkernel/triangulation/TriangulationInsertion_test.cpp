@@ -6,6 +6,8 @@
 #include <algorithm>
 #include <random>
 
+namespace triangulationinsertion_test {
+
 using ovxtest::expectDelaunay;
 using ovxtest::expectValid;
 using Tri = mk::Triangulation;
@@ -237,3 +239,4 @@ TEST(TriangulationInsertion, RoundingOnACircleDoesNotFlipForEver) {
     expectDelaunay(tri);
 }
 
+}  // namespace triangulationinsertion_test

@@ -6,6 +6,8 @@
 #include <utility>
 #include <vector>
 
+namespace triangulationrecords_test {
+
 using mk::Triangulation;
 using ovxtest::expectValid;
 using Tri = mk::Triangulation;
@@ -191,3 +193,5 @@ TEST(TriangulationRecords, LargerTriangulationsSurviveMovesRebuildsAndCopies) {
     build(tri);
     EXPECT_EQ(ovxtest::countTriangles(tri), triangles);
 }
+
+}  // namespace triangulationrecords_test

@@ -4,6 +4,8 @@
 #include <cmath>
 #include <vector>
 
+namespace triangulationvisits_test {
+
 using ovxtest::expectValid;
 using ovxtest::insertOutline;
 using Tri = mk::Triangulation;
@@ -349,3 +351,5 @@ TEST(TriangulationVisits, StorageKeptForAnotherBuildChangesNothing) {
     expectValid(tri);
     EXPECT_EQ(ovxtest::countTriangles(tri), 2);
 }
+
+}  // namespace triangulationvisits_test
