@@ -225,7 +225,32 @@ QString expandObjectTag(const AttributeMap& attributes, sDEObject* owner, int* c
     return value;
 }
 
-void expandObjectTags(sDEObject* owner, QString& text, int* counter, int depth) {
+namespace {
+
+// What is left to expand in one conversion.
+struct ExpansionBudget {
+    int elements = kMaxObjectExpansions;
+    qsizetype characters = kMaxExpandedLength;
+
+    bool spent() const { return elements <= 0 || characters <= 0; }
+    void take(const QString& value) {
+        --elements;
+        characters -= value.size();
+    }
+};
+
+// The object's text for an element, or a null string when the element shows
+// its own content: past the depth or the budget, or when the object answers
+// nothing.
+QString expandWithin(const AttributeMap& attributes, sDEObject* owner, int* counter, int depth,
+                     ExpansionBudget& budget) {
+    if (depth >= kMaxObjectDepth || budget.spent()) return QString();
+    QString value = expandObjectTag(attributes, owner, counter);
+    if (!value.isNull()) budget.take(value);
+    return value;
+}
+
+void expandNested(sDEObject* owner, QString& text, int* counter, int depth, ExpansionBudget& budget) {
     if (text.indexOf(kObjectStart) < 0) return;
     QString out;
     int from = 0;
@@ -237,15 +262,12 @@ void expandObjectTags(sDEObject* owner, QString& text, int* counter, int depth) 
             text = QString();
             return;
         }
-        QString value;
-        if (depth < kMaxObjectDepth) {
-            value = expandObjectTag(attributes, owner, counter);
-            if (!value.isNull()) {
-                expandObjectTags(owner, value, counter, depth + 1);
-                if (value.isNull()) {
-                    text = QString();
-                    return;
-                }
+        QString value = expandWithin(attributes, owner, counter, depth, budget);
+        if (!value.isNull()) {
+            expandNested(owner, value, counter, depth + 1, budget);
+            if (value.isNull()) {
+                text = QString();
+                return;
             }
         }
         if (value.isNull()) {
@@ -265,8 +287,16 @@ void expandObjectTags(sDEObject* owner, QString& text, int* counter, int depth) 
     text = out;
 }
 
+}  // namespace
+
+void expandObjectTags(sDEObject* owner, QString& text, int* counter, int depth) {
+    ExpansionBudget budget;
+    expandNested(owner, text, counter, depth, budget);
+}
+
 QString toDisplayMarkup(sDEObject* owner, const QString& markup, int* counter, bool wrap) {
     int* inner = wrap ? nullptr : counter;
+    ExpansionBudget budget;
     QString text;
     {
         QString out;
@@ -276,12 +306,12 @@ QString toDisplayMarkup(sDEObject* owner, const QString& markup, int* counter, b
             QString content;
             int end = 0;
             if (!parseElementAt(markup, p, &attributes, &content, &end)) return QString();
-            QString value = expandObjectTag(attributes, owner, inner);
+            QString value = expandWithin(attributes, owner, inner, 0, budget);
             if (value.isNull()) {
                 if (content.contains(kObjectStart)) return QString();
                 value = content;
             } else {
-                expandObjectTags(owner, value, inner, 1);
+                expandNested(owner, value, inner, 1, budget);
                 if (value.isNull()) return QString();
             }
             if (wrap) value = buildElement(QStringLiteral("zk_tmp"), attributes, value);

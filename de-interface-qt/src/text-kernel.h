@@ -21,6 +21,11 @@ using AttributeMap = QMap<QString, QString>;
 // Object elements nested inside object texts are expanded down to this
 // depth; deeper ones show their own content.
 constexpr int kMaxObjectDepth = 8;
+// What one conversion expands at most, however the object texts quote each
+// other: past either figure the remaining elements show their own content, so
+// texts that quote several others at every level cannot grow without bound.
+constexpr int kMaxObjectExpansions = 4096;
+constexpr qsizetype kMaxExpandedLength = qsizetype(1) << 20;
 
 QString toDisplayMarkup(sTKHandle* handle, const QString& markup, int* counter, bool wrap);
 QString toDisplayMarkup(sDEObject* owner, const QString& markup, int* counter, bool wrap);

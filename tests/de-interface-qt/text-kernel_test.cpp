@@ -205,6 +205,28 @@ TEST_F(TextKitTest, SelfQuotingFacetStopsAtDepthLimit) {
     EXPECT_EQ(shown, expected);
 }
 
+// A text quoting itself sixteen times would expand 16^8 times within the depth
+// limit: the conversion stops expanding at its budget, and the elements left
+// show their own content.
+TEST_F(TextKitTest, TextsQuotingEachOtherManyTimesStopAtTheBudget) {
+    std::u16string facet = u"[";
+    for (int i = 0; i < 16; ++i) facet += u"<zkobject index=0 facet=x>end</zkobject>";
+    facet += u"]";
+    setFacet(0, u"x", facet);
+    for (const bool wrap : {false, true}) {
+        FakeTextOwner::get().requests.clear();
+        int counter = 0;
+        const QString shown = deqt::toDisplayMarkup(owner, "<zkobject index=0 facet=x></zkobject>", &counter, wrap);
+        ASSERT_FALSE(shown.isNull());
+        const auto asked = FakeTextOwner::get().requests.size();
+        EXPECT_GT(asked, 256u);
+        EXPECT_LE(asked, static_cast<size_t>(deqt::kMaxObjectExpansions));
+        EXPECT_LE(shown.size(), deqt::kMaxExpandedLength + static_cast<qsizetype>(facet.size()) * 8);
+        EXPECT_TRUE(shown.contains("[[[")) << wrap;
+        EXPECT_TRUE(shown.contains("end")) << wrap;
+    }
+}
+
 TEST_F(TextKitTest, FacetTextIsStoredThroughTheOwner) {
     EXPECT_TRUE(deqt::setTextFacetFromAttributes(owner, {{"index", "3"}, {"facet", "expr"}}, "x+1"));
     ASSERT_EQ(FakeTextOwner::get().stored.size(), 1u);
