@@ -408,7 +408,7 @@ bool Triangulation::insertionKeepsOrientation(const Element& element, double x, 
                 c[k][0] = k == i ? p[0] : corners[k]->x;
                 c[k][1] = k == i ? p[1] : corners[k]->y;
             }
-            if (!(orientationValue(c[0], c[1], c[2]) > 0.0)) return false;
+            if (!triangulation::certainlyCounterclockwise(c[0], c[1], c[2])) return false;
         }
         return true;
     };
