@@ -179,7 +179,10 @@ public:
     // insertPoint with the location starting at a vertex (locateElementFrom).
     static int insertPointFrom(Triangulation* tri, double x, double y, const Vertex* start,
                                Vertex** out, int bits);
-    // insertPoint where the location has been made already.
+    // insertPoint where the location has been made already. A point inside
+    // a triangle but flat against one of its edges splits that edge; -5,
+    // with nothing changed, when no split leaves every triangle
+    // counterclockwise.
     static int insertLocatedPoint(Triangulation* tri, const Element& element, double x, double y,
                                   Vertex** out, int bits);
     // Whether a vertex at (x, y) in the located triangle or edge leaves every

@@ -544,4 +544,22 @@ TEST(TriangulationCuts, FailingCutsAndConstraintsLeaveAValidTriangulation) {
     }
 }
 
+// A point within rounding of a constrained edge, but beyond the tolerance
+// as seen from the edge's near end, is located inside a triangle beside the
+// edge: it splits the edge instead of leaving a flat triangle against it.
+TEST(TriangulationConstraints, PointFlatAgainstAnEdgeSplitsTheEdge) {
+    for (int delaunay = 0; delaunay < 2; ++delaunay) {
+        Tri tri;
+        tri.delaunay = delaunay;
+        ASSERT_EQ(Tri::initBoundingBox(39, &tri, -0.5, -0.5, 1.5, 1.5), 1);
+        const double ax = 0.47058823529409549, ay = -0.47058823529174254;
+        const double bx = -1.9073475411317959e-07, by = 1.9073475410191776e-07;
+        ASSERT_EQ(Tri::insertConstraint(&tri, ax, ay, bx, by, nullptr, 39), 1);
+        Tri::Vertex* vertex = nullptr;
+        EXPECT_EQ(Tri::insertPoint(&tri, 0.0, 0.0, &vertex, 39), 1);
+        expectValid(tri);
+        expectConstraintPresent(tri, ax, ay, bx, by);
+    }
+}
+
 }  // namespace triangulationconstraints_test
