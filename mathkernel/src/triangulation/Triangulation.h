@@ -179,12 +179,15 @@ public:
     // insertPoint with the location starting at a vertex (locateElementFrom).
     static int insertPointFrom(Triangulation* tri, double x, double y, const Vertex* start,
                                Vertex** out, int bits);
-    // insertPoint where the location has been made already.
+    // insertPoint where the location has been made already. A point inside
+    // a triangle but flat against one of its edges splits that edge; -5,
+    // with nothing changed, when no split leaves every triangle
+    // counterclockwise.
     static int insertLocatedPoint(Triangulation* tri, const Element& element, double x, double y,
                                   Vertex** out, int bits);
     // Whether a vertex at (x, y) in the located triangle or edge leaves every
-    // triangle it makes counterclockwise (a point within the tolerance of an
-    // edge may lie on its far side or in line with a corner).
+    // triangle it makes counterclockwise beyond rounding (a point within the
+    // tolerance of an edge may lie on its far side or in line with a corner).
     static bool insertionKeepsOrientation(const Element& element, double x, double y);
     static int restoreDelaunay(Triangulation* tri, Vertex* vertex, int bits);
     static int needsFlip(const Edge* edge, bool circleTest, int bits);

@@ -77,10 +77,20 @@ int appendCrossing(GrowableArray<Element>& entries, int kind, void* element) {
 // Inserts the point where a constraint meets a constrained edge, unless the
 // vertex would leave a flat or turned triangle (the point lies within the
 // tolerance of an edge but on its far side, or in line with a corner): then
-// nothing changes and the answer is 0.
-int insertSplitPoint(Triangulation* tri, const double meet[2], Vertex** split, int bits) {
+// nothing changes and the answer is 0. A vertex within the tolerance takes
+// the point's place; else the crossed edge itself is split when that keeps
+// every triangle counterclockwise: the point lies on it up to rounding, but
+// may lie within the tolerance of a nearly parallel edge next to it too,
+// and splitting that one would leave the crossed edge whole and a flat
+// triangle against it.
+int insertSplitPoint(Triangulation* tri, const double meet[2], Edge* crossed, Vertex** split,
+                     int bits) {
     Element element;
     if (Triangulation::locateElement(meet[0], meet[1], tri, &element, bits) != 1) return -1;
+    if (element.kind != 3) {
+        const Element onCrossed{2, crossed};
+        if (Triangulation::insertionKeepsOrientation(onCrossed, meet[0], meet[1])) element = onCrossed;
+    }
     if (!Triangulation::insertionKeepsOrientation(element, meet[0], meet[1])) return 0;
     return Triangulation::insertLocatedPoint(tri, element, meet[0], meet[1], split, bits);
 }
@@ -168,7 +178,7 @@ int Triangulation::insertConstraintEdge(Triangulation* tri, const ConstraintEdge
                     int flags = 0;
                     if (segmentIntersection(pa.p, e0.p, pb.p, e1.p, &flags, meet, bits) != 1) {
                         code = -10;
-                    } else if (insertSplitPoint(tri, meet, &split, bits * 3 / 4) != 1) {
+                    } else if (insertSplitPoint(tri, meet, crossed, &split, bits * 3 / 4) != 1) {
                         code = -11;
                     } else if (split == nullptr) {
                         code = -12;

@@ -118,6 +118,27 @@ inline int directionDotSign(double ax, double ay, double bx, double by, int bits
     return signBeyondTolerance(bits, dotOfDirections(ax, ay, bx, by, bits));
 }
 
+// True when (a, b, c) turns counterclockwise whatever the rounding: the
+// cross product of the sides from each corner in turn, evaluated in double,
+// is positive beyond its error bound (and beyond underflow). Whichever
+// corner a later test measures the triangle from, it finds it positive.
+inline bool certainlyCounterclockwise(const double a[2], const double b[2], const double c[2]) {
+    const double epsilon = 0x1p-53;
+    const double errorBound = (3.0 + 16.0 * epsilon) * epsilon;
+    const double* corners[3] = {a, b, c};
+    for (int i = 0; i < 3; ++i) {
+        const double* o = corners[i];
+        const double* p = corners[(i + 1) % 3];
+        const double* q = corners[(i + 2) % 3];
+        const double left = (p[0] - o[0]) * (q[1] - o[1]);
+        const double right = (p[1] - o[1]) * (q[0] - o[0]);
+        const double value = left - right;
+        const double bound = errorBound * (std::fabs(left) + std::fabs(right));
+        if (!(value > bound) || !(value > 0x1p-1021)) return false;
+    }
+    return true;
+}
+
 }  // namespace triangulation
 }  // namespace mk
 

@@ -408,7 +408,7 @@ bool Triangulation::insertionKeepsOrientation(const Element& element, double x, 
                 c[k][0] = k == i ? p[0] : corners[k]->x;
                 c[k][1] = k == i ? p[1] : corners[k]->y;
             }
-            if (!(orientationValue(c[0], c[1], c[2]) > 0.0)) return false;
+            if (!triangulation::certainlyCounterclockwise(c[0], c[1], c[2])) return false;
         }
         return true;
     };
@@ -427,9 +427,37 @@ bool Triangulation::insertionKeepsOrientation(const Element& element, double x, 
     return true;
 }
 
-int Triangulation::insertLocatedPoint(Triangulation* tri, const Element& element, double x,
+namespace {
+
+// The element a point inside a triangle or on an edge goes into so that
+// every triangle the split makes turns counterclockwise beyond rounding:
+// the located one, or, for a point located inside a triangle but flat
+// against one of its edges (within rounding of it, though beyond the
+// tolerance as seen from a near end), that edge. False when neither keeps
+// the orientation.
+bool settleInsertion(Triangulation::Element* element, double x, double y) {
+    if (element->kind != 1 && element->kind != 2) return true;
+    if (Triangulation::insertionKeepsOrientation(*element, x, y)) return true;
+    if (element->kind != 1 || element->element == nullptr) return false;
+    Edge* e[3];
+    if (Triangulation::triangleEdges(static_cast<Triangle*>(element->element), nullptr, e) != 1) return false;
+    for (Edge* edge : e) {
+        const Triangulation::Element onEdge{2, edge};
+        if (Triangulation::insertionKeepsOrientation(onEdge, x, y)) {
+            *element = onEdge;
+            return true;
+        }
+    }
+    return false;
+}
+
+}  // namespace
+
+int Triangulation::insertLocatedPoint(Triangulation* tri, const Element& located, double x,
                                       double y, Vertex** out, int bits) {
     if (out != nullptr) *out = nullptr;
+    Element element = located;
+    if (!settleInsertion(&element, x, y)) return -5;
     Vertex* inserted = nullptr;
     switch (element.kind) {
     case 0:

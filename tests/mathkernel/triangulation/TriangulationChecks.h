@@ -64,7 +64,8 @@ inline void expectValid(const Tri& tri) {
         // Corners come clockwise from the recorded edge: (v0, v2, v1) is the
         // counter-clockwise order.
         double a = signedArea(v[0], v[2], v[1]);
-        EXPECT_GT(a, 0.0) << "triangle not counter-clockwise";
+        EXPECT_GT(a, 0.0) << "triangle not counter-clockwise: (" << v[0]->x << ", " << v[0]->y << ") (" << v[2]->x
+                          << ", " << v[2]->y << ") (" << v[1]->x << ", " << v[1]->y << ")";
         area += a;
         EXPECT_NE(Tri::sideOf(t->edge, t), -1);
     }

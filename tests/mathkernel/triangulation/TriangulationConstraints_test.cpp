@@ -451,8 +451,12 @@ TEST(TriangulationCuts, UndefinedOrHugeNumbersLeaveAValidTriangulation) {
 // Sequences found by fuzzing in which a cut answering -2 (or -5), or a
 // constraint answering -1, split a constrained edge at a point within the
 // tolerance of another edge but on its far side or in line with a corner,
-// leaving a flat or turned triangle. Every operation keeps its answer and
-// leaves a valid triangulation.
+// leaving a flat or turned triangle; in the last one the point where the
+// second line of a face cut crossed the first cut lay within the tolerance
+// of a nearly parallel edge beside it, which was split instead, leaving a
+// flat triangle against the cut. Some of these cuts now succeed: the point
+// splits the crossed edge itself. Every operation gives the answer listed
+// and leaves a valid triangulation.
 TEST(TriangulationCuts, FailingCutsAndConstraintsLeaveAValidTriangulation) {
     enum Kind { Point, Constraint, HalfPlane, Face, Classify };
     struct Operation {
@@ -466,7 +470,7 @@ TEST(TriangulationCuts, FailingCutsAndConstraintsLeaveAValidTriangulation) {
         {{Constraint, {-0.25, -0.25, 0.75, 0.75}, 1},
          {HalfPlane, {0.50000000000001499, 0.50000000000001499, 0.094117647070776467}, 1},
          {Point, {-0.093749999999984998, -0.093749999999994005}, 1},
-         {HalfPlane, {-0.24999999999998501, 0.0, 0.0}, -2}},
+         {HalfPlane, {-0.24999999999998501, 0.0, 0.0}, 1}},
         {{HalfPlane, {1.2700000000000001e+302, 0.50000000000001499, 0.31250000000001499}, 1},
          {HalfPlane, {0.34375000000001499, 0.500000000000003, 0.50000000000001499}, 1},
          {HalfPlane, {0.50000000000001499, 0.50000000000001499, 0.62500000000001499}, 1},
@@ -474,7 +478,7 @@ TEST(TriangulationCuts, FailingCutsAndConstraintsLeaveAValidTriangulation) {
          {Classify, {}, 1},
          {HalfPlane, {4.9406564584124654e-324, 0.125, 0.50000000000001499}, 1},
          {HalfPlane, {0.50000000000001499, 1.000000000127, 0.50000000000001499}, -2},
-         {Face, {0.531250000000002, huge, huge, 0.53125000000000699, -0.24999999999999301, 1e-13}, -5}},
+         {Face, {0.531250000000002, huge, huge, 0.53125000000000699, -0.24999999999999301, 1e-13}, 1}},
         {{Constraint, {0.50000000000001499, 0.5, 0.50000000000001499, 0.50000000000001499}, -1},
          {HalfPlane, {-0.18749999999998501, -2.1778744792866363e+304, 0.500000000000005}, 1},
          {Point, {0.218750000000001, 0.50000000000001499}, 1},
@@ -487,7 +491,7 @@ TEST(TriangulationCuts, FailingCutsAndConstraintsLeaveAValidTriangulation) {
          {Point, {3.4000000000000003e+301, 1.2700000000000001e+302}, -1},
          {HalfPlane, {0.50000000000001499, 1.0000000000000001e+300, 0.59375000000000799}, 1},
          {HalfPlane, {1.000000000127, 0.50000000000001499, 0.500000000000002}, -2},
-         {HalfPlane, {-1.2800000000000001e+302, 0.0, 0.0}, -2}},
+         {HalfPlane, {-1.2800000000000001e+302, 0.0, 0.0}, 1}},
         {{HalfPlane, {0.53125000000000699, 0.53125000000000699, -1.8e-299}, 1},
          {HalfPlane, {0.26666666664826666, 0.26666666665066668, -5.9999999999999997e-299}, -2},
          {Constraint, {0.062500000000007994, 0.062500000000007994, 0.062500000000007994, 0.062500000000007994}, -1},
@@ -501,6 +505,12 @@ TEST(TriangulationCuts, FailingCutsAndConstraintsLeaveAValidTriangulation) {
          {Face, {0.015686274507858824, 0.015686274511733333, 1.27e-298, 0.50000000000001499, 0.50000000000001499,
                  0.50000000000001499},
           -2}},
+        {{HalfPlane, {0.53125000000000699, 0.53125000000000799, -1.8e-299}, 1},
+         {HalfPlane, {0.26666666664826666, 0.26666666665066668, -4.0000000000000001e-300}, -2},
+         {Classify, {}, 1},
+         {Face, {-1.8e-299, 4.9406564584124654e-324, 0.23137254900572549, 0.26666666664986666, -0.187499999999996,
+                 0.062500000000007994},
+          1}},
     };
     for (std::size_t c = 0; c < cases.size(); ++c) {
         Tri tri;
@@ -531,6 +541,24 @@ TEST(TriangulationCuts, FailingCutsAndConstraintsLeaveAValidTriangulation) {
             EXPECT_EQ(answer, op.answer);
             expectValid(tri);
         }
+    }
+}
+
+// A point within rounding of a constrained edge, but beyond the tolerance
+// as seen from the edge's near end, is located inside a triangle beside the
+// edge: it splits the edge instead of leaving a flat triangle against it.
+TEST(TriangulationConstraints, PointFlatAgainstAnEdgeSplitsTheEdge) {
+    for (int delaunay = 0; delaunay < 2; ++delaunay) {
+        Tri tri;
+        tri.delaunay = delaunay;
+        ASSERT_EQ(Tri::initBoundingBox(39, &tri, -0.5, -0.5, 1.5, 1.5), 1);
+        const double ax = 0.47058823529409549, ay = -0.47058823529174254;
+        const double bx = -1.9073475411317959e-07, by = 1.9073475410191776e-07;
+        ASSERT_EQ(Tri::insertConstraint(&tri, ax, ay, bx, by, nullptr, 39), 1);
+        Tri::Vertex* vertex = nullptr;
+        EXPECT_EQ(Tri::insertPoint(&tri, 0.0, 0.0, &vertex, 39), 1);
+        expectValid(tri);
+        expectConstraintPresent(tri, ax, ay, bx, by);
     }
 }
 

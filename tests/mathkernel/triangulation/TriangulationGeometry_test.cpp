@@ -124,4 +124,36 @@ TEST(TriangulationGeometry, CircleTestOnNearlyCocircularPoints) {
     }
 }
 
+// A triangle counts as counterclockwise only when every corner, taken as the
+// base of the plain double cross product, finds it positive beyond rounding.
+// The flat triangle a split once left against a cut (its middle corner the
+// crossing on the cut, just clockwise) comes out positive from one corner in
+// plain arithmetic and zero from the others.
+TEST(TriangulationGeometry, CertainOrientationOnlyBeyondRounding) {
+    using mk::triangulation::certainlyCounterclockwise;
+    const double a[2] = {0.50000000000000111, -0.5};
+    const double crossing[2] = {-0.13761467890419193, 0.13761467890419177};
+    const double b[2] = {-0.5, 0.49999999999999911};
+    EXPECT_GT(Tri::orientationValue(crossing, b, a), 0.0);
+    struct Row {
+        double p[2], q[2], r[2];
+        bool certain;
+    } rows[] = {
+        {{0, 0}, {1, 0}, {0, 1}, true},
+        {{0, 0}, {0, 1}, {1, 0}, false},
+        {{0, 0}, {1, 1}, {2, 2}, false},
+        {{0, 0}, {1, 0}, {0.5, 1e-12}, true},
+        {{0, 0}, {1, 0}, {0.5, -1e-12}, false},
+        {{0, 0}, {1e-200, 0}, {0, 1e-200}, false},  // the area underflows
+        {{0, 0}, {1, 0}, {std::nan(""), 1}, false},
+        {{a[0], a[1]}, {crossing[0], crossing[1]}, {b[0], b[1]}, false},
+    };
+    for (const Row& row : rows) {
+        // The answer does not depend on which corner comes first.
+        EXPECT_EQ(certainlyCounterclockwise(row.p, row.q, row.r), row.certain) << row.r[0] << " " << row.r[1];
+        EXPECT_EQ(certainlyCounterclockwise(row.q, row.r, row.p), row.certain);
+        EXPECT_EQ(certainlyCounterclockwise(row.r, row.p, row.q), row.certain);
+    }
+}
+
 }  // namespace triangulationgeometry_test
