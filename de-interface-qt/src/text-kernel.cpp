@@ -289,11 +289,6 @@ void expandNested(sDEObject* owner, QString& text, int* counter, int depth, Expa
 
 }  // namespace
 
-void expandObjectTags(sDEObject* owner, QString& text, int* counter, int depth) {
-    ExpansionBudget budget;
-    expandNested(owner, text, counter, depth, budget);
-}
-
 QString toDisplayMarkup(sDEObject* owner, const QString& markup, int* counter, bool wrap) {
     int* inner = wrap ? nullptr : counter;
     ExpansionBudget budget;

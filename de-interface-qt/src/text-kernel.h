@@ -30,7 +30,6 @@ constexpr qsizetype kMaxExpandedLength = qsizetype(1) << 20;
 QString toDisplayMarkup(sTKHandle* handle, const QString& markup, int* counter, bool wrap);
 QString toDisplayMarkup(sDEObject* owner, const QString& markup, int* counter, bool wrap);
 QString expandObjectTag(const AttributeMap& attributes, sDEObject* owner, int* counter);
-void expandObjectTags(sDEObject* owner, QString& text, int* counter, int depth = 1);
 bool objectTagsToAnchors(QString& text, const QString& tag, int* counter);
 QString anchorsToObjectTags(const QString& text);
 QString markupExpressionText(const QString& text);
