@@ -14,6 +14,9 @@
 // two languages alone, in turn, for comparison in the same run; the run ends
 // with the ratio of the two. The change also counts the windows' update
 // requests per change: each one paints and shows a window again.
+// BM_WindowsRepaint: every shown window painted again with nothing changed,
+// the floor of a change beside the string tables; the run ends with the ratio
+// of the tables and that repaint to the tables alone.
 //
 // The program is set up in-process as it starts (its data files from the
 // build folder, the application window, its palettes and the engine pump),
@@ -400,6 +403,22 @@ void BM_LanguageChange(benchmark::State& state) {
 // An even number of changes: as many to French as back to English.
 BENCHMARK(BM_LanguageChange)->Unit(benchmark::kMillisecond)->Iterations(10);
 
+// Every shown window painted again with nothing changed, as after a language
+// change: the least a change costs beside the string tables (for the
+// application window, one OpenGL composition of the whole window).
+void BM_WindowsRepaint(benchmark::State& state) {
+    ProgramScene& s = program();
+    if (!s.ready()) return state.SkipWithError("the program did not start with its documents");
+    const WindowUpdates updates;
+    for (auto _ : state) {
+        for (QWidget* window : QApplication::topLevelWidgets())
+            if (window->isVisible()) window->update();
+        settle();
+    }
+    state.counters["window_updates"] = benchmark::Counter(updates.count(), benchmark::Counter::kAvgIterations);
+}
+BENCHMARK(BM_WindowsRepaint)->Unit(benchmark::kMillisecond)->Iterations(10);
+
 // The console report, then the ratio of a language change to loading the
 // string tables alone (the medians of the repetitions).
 class RatioReporter : public benchmark::ConsoleReporter {
@@ -421,6 +440,10 @@ public:
         if (change > 0 && tables > 0)
             std::printf("language change / string tables alone: %.2f (%.3f ms / %.3f ms)\n", change / tables, change,
                         tables);
+        const double repaint = median("BM_WindowsRepaint");
+        if (repaint > 0 && tables > 0)
+            std::printf("string tables and one repaint / string tables alone: %.2f (%.3f ms + %.3f ms)\n",
+                        (tables + repaint) / tables, tables, repaint);
     }
 
 private:
