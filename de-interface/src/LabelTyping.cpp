@@ -139,7 +139,10 @@ struct LabelEdit {
     std::size_t cursor = 0;
 };
 
-// Applies one key to the edit; false when the key does not apply.
+// Applies one key to the edit; false when the key does not apply. A
+// composition stands for the composed characters just before the cursor, so
+// a key that edits the name itself ends a running one first: the composed
+// text stays as it is, and the next composition replaces nothing typed.
 bool applyKey(Document& document, const DEProcessInputEventInfo& key, const NamedObject& named, LabelEdit& edit) {
     std::u16string& name = edit.name;
     std::size_t& cursor = edit.cursor;
@@ -150,16 +153,19 @@ bool applyKey(Document& document, const DEProcessInputEventInfo& key, const Name
             if (c <= 0 || c > 0xFFFF || isHighSurrogate(static_cast<char16_t>(c)) ||
                 isLowSurrogate(static_cast<char16_t>(c)) || name.size() >= kMaxNameLength)
                 return false;
+            composing = -1;
             name.insert(cursor++, 1, static_cast<char16_t>(c));
             return true;
         }
         case DE_KEY_BACKSPACE: {
+            composing = -1;
             const std::size_t units = unitsBefore(name, cursor);
             name.erase(cursor - units, units);
             cursor -= units;
             return true;
         }
         case DE_KEY_DELETE:
+            composing = -1;
             name.erase(cursor, unitsAfter(name, cursor));
             return true;
         case DE_KEY_LEFT:

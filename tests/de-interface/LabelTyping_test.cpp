@@ -108,6 +108,45 @@ TEST_F(LabelTyping, EditingKeysMoveTheCursorAndTidyTheBlanks) {
     }
 }
 
+TEST_F(LabelTyping, AKeyThatEditsTheNameEndsARunningComposition) {
+    sDEObject* point = clickAPoint(1, 2);
+    struct Step {
+        int kind;
+        char16_t character;
+        const char16_t* text;
+        const char16_t* name;
+    };
+    const Step steps[] = {
+        {DE_KEY_CHARACTER, u'P', nullptr, u"P"},
+        {DE_KEY_COMPOSITION_START, 0, nullptr, u"P"},
+        {DE_KEY_COMPOSITION, 0, u"ab", u"Pab"},
+        {DE_KEY_BACKSPACE, 0, nullptr, u"Pa"},       // the composition ends, keeping "a"
+        {DE_KEY_COMPOSITION, 0, u"c", u"Pa"},        // none runs: "Pa" is not replaced
+        {DE_KEY_COMPOSITION_START, 0, nullptr, u"Pa"},
+        {DE_KEY_COMPOSITION, 0, u"c", u"Pac"},
+        {DE_KEY_CHARACTER, u'\t', nullptr, u"Pac "},  // ended again; the blank is tidied
+        {DE_KEY_CHARACTER, u' ', nullptr, u"Pac "},
+        {DE_KEY_COMPOSITION_START, 0, nullptr, u"Pac "},
+        {DE_KEY_COMPOSITION, 0, u"d", u"Pac d"},
+        {DE_KEY_DELETE, 0, nullptr, u"Pac d"},       // nothing after the cursor; the composition ends
+        {DE_KEY_COMPOSITION, 0, u"e", u"Pac d"},     // no composition runs: refused
+    };
+    for (const Step& step : steps) {
+        SCOPED_TRACE(static_cast<int>(&step - steps));
+        labelKey(point, step.kind, step.character, step.text);
+        EXPECT_EQ(nameOf(point), step.name);
+    }
+    // A blank typed in front of the name while a composition runs: the
+    // composition ends and the leading blank goes, as without one.
+    sDEObject* other = clickAPoint(3, 4);
+    ASSERT_EQ(labelKey(other, DE_KEY_CHARACTER, u'Q'), 1);
+    ASSERT_EQ(labelKey(other, DE_KEY_LEFT), 1);
+    ASSERT_EQ(labelKey(other, DE_KEY_COMPOSITION_START), 1);
+    labelKey(other, DE_KEY_CHARACTER, u'\t');
+    EXPECT_EQ(nameOf(other), u"Q");
+    EXPECT_EQ(state->labelIMLength, -1);
+}
+
 TEST_F(LabelTyping, ControlSpaceTogglesTheLiveCoordinatesAfterTheName) {
     sDEObject* point = clickAPoint(1, 2);
     ASSERT_EQ(labelKey(point, DE_KEY_CHARACTER, u'P'), 1);

@@ -6,6 +6,7 @@
 #include "triangulation/TriangulationGeometry.h"
 #include "reals/Tolerance.h"
 
+#include <algorithm>
 #include <cstdlib>
 #include <initializer_list>
 
@@ -25,8 +26,14 @@ using triangulation::dotOfDirections;
 constexpr int kDepthLimit = 256;
 constexpr int kCrossingLimit = 512;
 constexpr int kRepeatCheckPeriod = 32;
-// Forcing one constraint edge flips at most this many edges.
+// Forcing one constraint edge flips at most this many edges, and at most
+// kFlipsPerCrossingSquared times the square of the number of edges it
+// crossed at first (never fewer than kFewestForcingFlips): flipping out k
+// crossings takes on the order of k * k flips, while rounding can make a few
+// diagonals flip back and forth for ever.
 constexpr int kForcingFlipLimit = 1000000;
+constexpr int kFlipsPerCrossingSquared = 8;
+constexpr int kFewestForcingFlips = 1024;
 
 struct Point {
     double p[2];
@@ -364,6 +371,9 @@ int Triangulation::removeCrossingsByFlips(Triangulation* tri, const double a[2],
         int flags = 0;
         return segmentIntersection(a, e0.p, b, e1.p, &flags, nullptr, bits) == 1 && flags == 0;
     };
+    const long long crossings = list.size();
+    const int flipLimit = static_cast<int>(std::min<long long>(
+        kForcingFlipLimit, std::max<long long>(kFewestForcingFlips, kFlipsPerCrossingSquared * crossings * crossings)));
     int flips = 0;
     for (;;) {
         if (list.empty()) return 1;
@@ -394,7 +404,7 @@ int Triangulation::removeCrossingsByFlips(Triangulation* tri, const double a[2],
             if (sp == nullptr) return -8;
             if (flipEdge(e) != 1) return -9;
             flipped = true;
-            if (++flips > kForcingFlipLimit) return -11;
+            if (++flips > flipLimit) return -11;
             Edge* sides[5] = {p, s, pp, sp, e};
             for (Edge* side : sides) {
                 if (!stillCrossing(side)) continue;
@@ -403,11 +413,13 @@ int Triangulation::removeCrossingsByFlips(Triangulation* tri, const double a[2],
             }
         }
         if (busy && !flipped) return -11;
-        int size = list.size();
-        while (size > 0 && (list[size - 1] == nullptr ||
-                            (list[size - 1]->flags & kEdgeCrossing) == 0))
-            --size;
-        list.truncate(size);
+        // The edges still crossing move to the front, in their order, so
+        // that a pass reads only those: a segment that keeps flipping the
+        // same few diagonals does not make every later pass longer.
+        int kept = 0;
+        for (int i = 0; i < list.size(); ++i)
+            if (list[i] != nullptr && (list[i]->flags & kEdgeCrossing) != 0) list[kept++] = list[i];
+        list.truncate(kept);
     }
 }
 
