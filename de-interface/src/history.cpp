@@ -75,9 +75,10 @@ std::u16string className(sDEObject* object) {
     return name != nullptr ? std::u16string(name) : std::u16string();
 }
 
-std::vector<sDEObject*> linked(sDEObject* object, int event, bool observers) {
-    std::vector<sDEObject*> found;
-    if (object == nullptr) return found;
+// The objects linked to the object by that event, into found.
+void linkedInto(std::vector<sDEObject*>& found, sDEObject* object, int event, bool observers) {
+    found.clear();
+    if (object == nullptr) return;
     DEObjectEnumerator enumerator{[](void* user, void* item) {
                                       static_cast<std::vector<sDEObject*>*>(user)->push_back(
                                           static_cast<sDEObject*>(item));
@@ -87,14 +88,21 @@ std::vector<sDEObject*> linked(sDEObject* object, int event, bool observers) {
         DEGetMatchingObservers(object, event, 0, &enumerator);
     else
         DEGetMatchingSubjects(object, event, 0, &enumerator);
+}
+
+std::vector<sDEObject*> linked(sDEObject* object, int event, bool observers) {
+    std::vector<sDEObject*> found;
+    linkedInto(found, object, event, observers);
     return found;
 }
 
 // The relation an object is described by: the first relation controlling
-// it, one that is not a copy when there is one.
-sDEObject* historyRelation(sDEObject* object) {
+// it, one that is not a copy when there is one. The relations are listed in
+// scratch.
+sDEObject* historyRelation(sDEObject* object, std::vector<sDEObject*>& scratch) {
     sDEObject* first = nullptr;
-    for (sDEObject* relation : linked(object, DE_EVENT_CONTROLLED_OUTPUT, true)) {
+    linkedInto(scratch, object, DE_EVENT_CONTROLLED_OUTPUT, true);
+    for (sDEObject* relation : scratch) {
         if (!isA(relation, DE_ID_OBJECT_COPY_OF_OBJECT)) return relation;
         if (first == nullptr) first = relation;
     }
@@ -106,7 +114,6 @@ std::vector<sDEObject*> outputsOf(sDEObject* relation) { return linked(relation,
 // The relations that take the object as an input.
 std::vector<sDEObject*> usersOf(sDEObject* object) { return linked(object, DE_EVENT_VALUE_CHANGED, true); }
 
-bool isFreePointInSpace(sDEObject* object) { return isA(historyRelation(object), DE_ID_FREE_POINT_IN_SPACE3); }
 
 // A number is shown through its label: its layer, colour and state.
 sDEObject* shownBy(sDEObject* object) {
@@ -250,7 +257,10 @@ public:
             if (layer != nullptr && layers.count(layer) > 0) candidates.push_back(member);
         }
         std::stable_sort(candidates.begin(), candidates.end(), constructionOrder);
-        pending_.insert(candidates.begin(), candidates.end());
+        pending_ = candidates;
+        std::sort(pending_.begin(), pending_.end(), std::less<sDEObject*>());
+        pending_.erase(std::unique(pending_.begin(), pending_.end()), pending_.end());
+        taken_.assign(pending_.size(), false);
         for (sDEObject* object : candidates) add(object);
         if (values_.syntheticFilter == 1) filterSynthetic();
         number();
@@ -291,7 +301,7 @@ public:
     // The parents of an object: its relation's parents text, else its inputs
     // one a line; false when it has no relation or nothing to show.
     bool parents(sDEObject* object, std::u16string& out) {
-        sDEObject* relation = historyRelation(object);
+        sDEObject* relation = relationOf(object);
         if (relation == nullptr) return false;
         const std::u16string text = textFacet(relation, u"parents");
         if (!text.empty()) {
@@ -318,20 +328,20 @@ private:
             std::vector<sDEObject*> inputs;
             size_t next;
         };
-        if (pending_.erase(start) == 0) return;
+        if (!take(start)) return;
         std::vector<Step> stack;
         auto enter = [&](sDEObject* object) {
             if (isA(object, DE_ID_GSTYLE) || isA(object, DE_ID_GLABEL) || DEGetID(object) == 0 ||
                 (!isA(object, DE_ID_GOBJECT) && !isA(object, DE_ID_REAL)))
                 return;
-            stack.push_back({object, inputsOf(historyRelation(object)), 0});
+            stack.push_back({object, inputsOf(relationOf(object)), 0});
         };
         enter(start);
         while (!stack.empty()) {
             Step& step = stack.back();
             if (step.next < step.inputs.size()) {
                 sDEObject* input = step.inputs[step.next++];
-                if (pending_.erase(input) > 0) enter(input);
+                if (take(input)) enter(input);
                 continue;
             }
             sDEObject* object = step.object;
@@ -356,15 +366,16 @@ private:
         std::set<sDEObject*> left;
         for (auto it = list_.rbegin(); it != list_.rend(); ++it) {
             sDEObject* object = *it;
-            sDEObject* relation = historyRelation(object);
+            sDEObject* relation = relationOf(object);
             const int id = DEGetID(object);
             if (relation == nullptr || id > 0) {
                 if (!usedByLocalConstruction(object)) left.insert(object);
             } else if (!isA(relation, DE_ID_FREE_POINT_IN_SPACE3) || id == 0) {
                 const std::vector<sDEObject*> inputs = inputsOf(relation);
                 const bool allFreeAndOwn =
-                    !inputs.empty() && std::all_of(inputs.begin(), inputs.end(), [](sDEObject* input) {
-                        return isFreePointInSpace(input) && DEGetID(input) != 0 && usersOf(input).size() == 1;
+                    !inputs.empty() && std::all_of(inputs.begin(), inputs.end(), [&](sDEObject* input) {
+                        return isA(relationOf(input), DE_ID_FREE_POINT_IN_SPACE3) && DEGetID(input) != 0 &&
+                               usersOf(input).size() == 1;
                     });
                 if (allFreeAndOwn) reduced_.insert(object);
             } else if (id < 0) {
@@ -389,44 +400,78 @@ private:
     }
 
     void number() {
+        numbers_.reserve(list_.size());
         for (sDEObject* object : list_) {
-            numbers_[object] = ++kindCounts_[kindOf(object)];
+            kind_.clear();
+            appendKind(kind_, object);
+            numbers_.emplace_back(object, ++kindCounts_[kind_]);
             if (sDEObject* label = getNameLabel(object)) {
                 std::u16string value;
                 if (appendTextFacet(label, u"value", value)) names_.insert(value);
             }
         }
+        sortNumbers();
+    }
+
+    // Whether the object was still to list, and now no longer is.
+    bool take(sDEObject* object) {
+        const auto found = std::lower_bound(pending_.begin(), pending_.end(), object, std::less<sDEObject*>());
+        if (found == pending_.end() || *found != object) return false;
+        const auto at = static_cast<size_t>(found - pending_.begin());
+        if (taken_[at]) return false;
+        taken_[at] = true;
+        return true;
+    }
+
+    sDEObject* relationOf(sDEObject* object) { return historyRelation(object, links_); }
+
+    // The objects numbered, in the order of their handles.
+    void sortNumbers() {
+        std::sort(numbers_.begin(), numbers_.end(),
+                  [](const auto& a, const auto& b) { return std::less<sDEObject*>()(a.first, b.first); });
+    }
+
+    const std::pair<sDEObject*, int>* numbered(sDEObject* object) const {
+        const auto found = std::lower_bound(
+            numbers_.begin(), numbers_.end(), object,
+            [](const std::pair<sDEObject*, int>& entry, sDEObject* key) { return std::less<sDEObject*>()(entry.first, key); });
+        return found != numbers_.end() && found->first == object ? &*found : nullptr;
     }
 
     int numberOf(sDEObject* object) const {
-        auto found = numbers_.find(object);
-        return found != numbers_.end() ? found->second : 0;
+        const std::pair<sDEObject*, int>* found = numbered(object);
+        return found != nullptr ? found->second : 0;
     }
 
-    std::u16string kindOf(sDEObject* object) {
+    // Appends the kind an object is numbered by.
+    void appendKind(std::u16string& out, sDEObject* object) {
         if (isA(object, DE_ID_REAL) || isA(object, DE_ID_POINT3) || isA(object, DE_ID_POLYNET3) ||
-            isA(object, DE_ID_VECTOR3))
-            return className(object);
+            isA(object, DE_ID_VECTOR3)) {
+            out += className(object);
+            return;
+        }
         if (isA(object, DE_ID_CONIC3)) {
             DEConic3Info info{};
             if (DEProcessMessage(object, DE_ID_GET_CONIC3_INFO, &info) > 0 && info.type == 7)
-                return typeWord(object, true);
-            return u"conic3";
+                appendTypeWord(out, object, true);
+            else
+                out += u"conic3";
+            return;
         }
         if (isA(object, DE_ID_SUBPLANE3)) {
             DESubplane3Info info{};
             if (DEProcessMessage(object, DE_ID_GET_SUBPLANE3_INFO, &info) > 0) {
-                if (info.type == 3) return u"triangle3";
-                if (info.type == 4 || info.type == 5) return u"polygon3";
+                if (info.type == 3) {
+                    out += u"triangle3";
+                    return;
+                }
+                if (info.type == 4 || info.type == 5) {
+                    out += u"polygon3";
+                    return;
+                }
             }
         }
-        return typeWord(object, true);
-    }
-
-    std::u16string typeWord(sDEObject* object, bool numbered) {
-        std::u16string word;
-        appendTypeWord(word, object, numbered);
-        return word;
+        appendTypeWord(out, object, true);
     }
 
     void appendTypeWord(std::u16string& out, sDEObject* object, bool numbered) {
@@ -444,7 +489,7 @@ private:
                 return;
             }
         }
-        if (!appendFacet(out, historyRelation(object), u"type")) appendFacet(out, object, u"type");
+        if (!appendFacet(out, relationOf(object), u"type")) appendFacet(out, object, u"type");
     }
 
     // Appends the phrase naming an object: "the segment AB", "a point",
@@ -493,7 +538,7 @@ private:
             out += u" <i>";
             const size_t nameStart = out.size();
             key.assign(u"auto_label_");
-            key += kindOf(object);
+            appendKind(key, object);
             key += u"_string";
             appendKeyValue(object, key, out);
             out += u"<rxmind>";
@@ -565,7 +610,7 @@ private:
         // string per depth, kept for the next entries.
         std::u16string& text = descriptions_[depth];
         text.clear();
-        if (!appendFacet(text, historyRelation(object), u"desc", prefix)) return;
+        if (!appendFacet(text, relationOf(object), u"desc", prefix)) return;
         if (leadIn) out += u", ";
         expand(out, object, text, true, depth);
     }
@@ -611,7 +656,7 @@ private:
             out += u"(?)";
             return;
         }
-        if (numbers_.count(member) > 0) {
+        if (numbered(member) != nullptr) {
             run(out, member, kBlueHighlight, u"parent",
                 [&] { namePhrase(out, member, numberOf(member), false, role); });
             return;
@@ -639,9 +684,13 @@ private:
     bool german_;
     sDEObject* owner_ = nullptr;
     sDEObject* defaultLayer_ = nullptr;
-    std::unordered_set<sDEObject*> pending_;
+    // The objects still to list, in the order of their handles, and those taken.
+    std::vector<sDEObject*> pending_;
+    std::vector<bool> taken_;
     std::vector<sDEObject*> list_;
-    std::unordered_map<sDEObject*, int> numbers_;
+    std::vector<std::pair<sDEObject*, int>> numbers_;  // in the order of their handles
+    std::u16string kind_;                              // the kind being counted
+    std::vector<sDEObject*> links_;                    // the relations of an object
     std::unordered_map<std::u16string, int> kindCounts_;
     std::set<std::u16string, std::less<>> names_;
     std::unordered_map<std::u16string, int> keyIndexes_;
