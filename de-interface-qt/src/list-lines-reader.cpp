@@ -197,7 +197,7 @@ bool ListLinesReader::parse(const QString& html) {
     text_.clear();
     html_ = html;
     if (!split(html_, &htmlLines_)) return false;
-    lines_.reserve(htmlLines_.size());
+    reserveFor(0, htmlLines_.size());
     for (QStringView line : htmlLines_)
         if (!readLine(line)) return false;
     return true;
@@ -270,7 +270,8 @@ bool ListLinesReader::parseElement(QStringView html, qsizetype* at) {
 }
 
 bool ListLinesReader::openInline(QStringView name, QStringView attributeText) {
-    std::vector<std::pair<QStringView, QString>> attributes;
+    std::vector<std::pair<QStringView, QString>>& attributes = attributes_;
+    attributes.clear();
     if (!tagAttributes(attributeText, &attributes)) return false;
     QTextCharFormat format = formats_[open_.back().format];
     bool noBreak = open_.back().noBreak;
@@ -362,6 +363,17 @@ bool ListLinesReader::appendText(QStringView text) {
     // A run left empty (spaces collapsed away) goes.
     if (run.length == 0) runs_.pop_back();
     return true;
+}
+
+// Room for reading those lines at once: a line's characters are a small part
+// of its HTML.
+void ListLinesReader::reserveFor(std::size_t from, std::size_t to) {
+    if (from >= to) return;
+    const QStringView last = htmlLines_[to - 1];
+    const qsizetype html = last.data() + last.size() - htmlLines_[from].data();
+    lines_.reserve(lines_.size() + (to - from));
+    runs_.reserve(runs_.size() + (to - from) * kRunsPerLine);
+    text_.reserve(text_.size() + html / 4);
 }
 
 int ListLinesReader::anchorFormat(int parent) {
@@ -482,6 +494,7 @@ bool ListLinesReader::update(const QString& html, QTextDocument* document, ListL
     }
     const int removed = oldCount - kept - keptAtEnd;
     const int from = kept, to = newCount - keptAtEnd;  // the new lines written
+    reserveFor(from, to);
     for (int i = from; i < to; ++i)
         if (!readLine(htmlLines_[i])) return false;
     if (removed > 0 || from < to) {

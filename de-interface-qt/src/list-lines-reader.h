@@ -92,6 +92,8 @@ private:
     bool openInline(QStringView name, QStringView attributeText);
     // An anchor's format inside that parent format, its name still to set.
     int anchorFormat(int parent);
+    void reserveFor(std::size_t from, std::size_t to);
+    static constexpr std::size_t kRunsPerLine = 8;
     bool appendText(QStringView text);
     // The line's last run, one of the open element's format, that the next
     // characters of text_ extend.
@@ -112,6 +114,7 @@ private:
     std::vector<Element> open_;  // the elements open in the current line
     std::vector<Opened> opened_;
     std::vector<std::pair<int, int>> anchorFormats_;  // parent format, anchor format
+    std::vector<std::pair<QStringView, QString>> attributes_;  // of the element being opened
     // The lines read, their runs and characters: a few buffers for the whole
     // text rather than strings of every run.
     std::vector<Line> lines_;
