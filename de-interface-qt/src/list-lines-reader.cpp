@@ -440,7 +440,8 @@ bool ListLinesReader::holds(const QTextBlock& block, const Line& line) const {
             if (run == line.end) return false;
             const Run& r = runs_[run];
             const qsizetype count = std::min(text.size() - done, r.length - offset);
-            if (formats_[r.format] != format || QStringView(text).mid(done, count) != textOf(r).mid(offset, count))
+            if (formats_[r.format] != format ||
+                QStringView(text).mid(done, count) != textOf(r).mid(offset, count))
                 return false;
             done += count;
             offset += count;

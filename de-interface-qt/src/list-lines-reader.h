@@ -113,14 +113,14 @@ private:
     std::vector<QTextCharFormat> formats_;
     std::vector<Element> open_;  // the elements open in the current line
     std::vector<Opened> opened_;
-    std::vector<std::pair<int, int>> anchorFormats_;  // parent format, anchor format
+    std::vector<std::pair<int, int>> anchorFormats_;           // parent format, anchor format
     std::vector<std::pair<QStringView, QString>> attributes_;  // of the element being opened
     // The lines read, their runs and characters: a few buffers for the whole
     // text rather than strings of every run.
     std::vector<Line> lines_;
     std::vector<Run> runs_;
     QString text_;
-    mutable QString inserted_;  // the run being inserted
+    mutable QString inserted_;            // the run being inserted
     QString html_;                        // the HTML parsed
     std::vector<QStringView> htmlLines_;  // its lines
     bool inLine_ = false;

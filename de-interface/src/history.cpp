@@ -114,7 +114,6 @@ std::vector<sDEObject*> outputsOf(sDEObject* relation) { return linked(relation,
 // The relations that take the object as an input.
 std::vector<sDEObject*> usersOf(sDEObject* object) { return linked(object, DE_EVENT_VALUE_CHANGED, true); }
 
-
 // A number is shown through its label: its layer, colour and state.
 sDEObject* shownBy(sDEObject* object) {
     return isA(object, DE_ID_REAL) ? getFirstContainingLabel(object) : object;
@@ -144,7 +143,8 @@ sDEOutStream streamInto(std::u16string& out) {
 
 // Appends the object's text facet; false, with nothing appended, when the
 // object answers none or an empty one.
-bool appendFacet(std::u16string& out, sDEObject* object, const DEWChar* facet, const DEWChar* prefix = nullptr) {
+bool appendFacet(std::u16string& out, sDEObject* object, const DEWChar* facet,
+                 const DEWChar* prefix = nullptr) {
     if (object == nullptr) return false;
     const size_t mark = out.size();
     sDEOutStream stream = streamInto(out);
@@ -279,9 +279,8 @@ public:
             out += u"<rxmli>";
             if (values_.wordwrap != 1) out += u"<nobr>";
             const bool animated = DEProcessMessage(object, DE_ID_QUERY_ANIMATED, nullptr) == 1;
-            run(out, object, kColour, nullptr, [&] {
-                out += animated ? u"<rxmnor>&#x25B6; </rxmnor>" : u"<rxmnor>&#x25CF; </rxmnor>";
-            });
+            run(out, object, kColour, nullptr,
+                [&] { out += animated ? u"<rxmnor>&#x25B6; </rxmnor>" : u"<rxmnor>&#x25CF; </rxmnor>"; });
             sDEObject* shown = isA(object, DE_ID_GLABEL) ? getLabelTarget(object) : object;
             const bool undefined = DECheckObjectStateBits(shown, DE_STATE_DEFINED, DE_STATE_DEFINED) <= 0;
             if (undefined) out += u"<s>";
@@ -415,7 +414,8 @@ private:
 
     // Whether the object was still to list, and now no longer is.
     bool take(sDEObject* object) {
-        const auto found = std::lower_bound(pending_.begin(), pending_.end(), object, std::less<sDEObject*>());
+        const auto found =
+            std::lower_bound(pending_.begin(), pending_.end(), object, std::less<sDEObject*>());
         if (found == pending_.end() || *found != object) return false;
         const auto at = static_cast<size_t>(found - pending_.begin());
         if (taken_[at]) return false;
@@ -432,9 +432,10 @@ private:
     }
 
     const std::pair<sDEObject*, int>* numbered(sDEObject* object) const {
-        const auto found = std::lower_bound(
-            numbers_.begin(), numbers_.end(), object,
-            [](const std::pair<sDEObject*, int>& entry, sDEObject* key) { return std::less<sDEObject*>()(entry.first, key); });
+        const auto found = std::lower_bound(numbers_.begin(), numbers_.end(), object,
+                                            [](const std::pair<sDEObject*, int>& entry, sDEObject* key) {
+                                                return std::less<sDEObject*>()(entry.first, key);
+                                            });
         return found != numbers_.end() && found->first == object ? &*found : nullptr;
     }
 
@@ -494,7 +495,8 @@ private:
 
     // Appends the phrase naming an object: "the segment AB", "a point",
     // "Point P1"; "(?)" when the language table has no words for it.
-    void namePhrase(std::u16string& out, sDEObject* object, int number, bool firstMention, std::u16string_view role) {
+    void namePhrase(std::u16string& out, sDEObject* object, int number, bool firstMention,
+                    std::u16string_view role) {
         if (isA(object, DE_ID_GLABEL)) {
             sDEObject* target = getLabelTarget(object);
             if (target != nullptr) object = target;
@@ -649,7 +651,8 @@ private:
         }
         if (negative) id = -id;
         const size_t colon = content.rfind(u':');
-        const std::u16string_view role = colon != std::u16string_view::npos ? content.substr(colon + 1) : std::u16string_view();
+        const std::u16string_view role =
+            colon != std::u16string_view::npos ? content.substr(colon + 1) : std::u16string_view();
         sDEObject* owner = DEGetOwner(object);
         sDEObject* member = owner != nullptr && id != 0 ? DEGetMemberByID(owner, static_cast<int>(id)) : nullptr;
         if (member == nullptr) {
