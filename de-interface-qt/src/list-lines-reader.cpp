@@ -190,10 +190,14 @@ bool ListLinesReader::split(const QString& html, std::vector<QStringView>* lines
 
 bool ListLinesReader::parse(const QString& html) {
     formats_.assign(1, QTextCharFormat());
+    anchorFormats_.clear();
     opened_.clear();
     lines_.clear();
+    runs_.clear();
+    text_.clear();
     html_ = html;
     if (!split(html_, &htmlLines_)) return false;
+    reserveFor(0, htmlLines_.size());
     for (QStringView line : htmlLines_)
         if (!readLine(line)) return false;
     return true;
@@ -207,7 +211,7 @@ bool ListLinesReader::readLine(QStringView part) {
     inAnchor_ = false;
     afterSpace_ = true;
     open_.assign(1, Element{QStringView(u"p"), 0, false});
-    lines_.emplace_back();
+    lines_.push_back(Line{runs_.size(), runs_.size()});
     qsizetype at = lineTag_.size();
     while (inLine_) {
         if (at == part.size()) return false;
@@ -222,7 +226,8 @@ bool ListLinesReader::readLine(QStringView part) {
     }
     // Qt drops a line without text: it is left to Qt, as is anything after
     // the line's end.
-    return at == part.size() && !lines_.back().empty();
+    lines_.back().end = runs_.size();
+    return at == part.size() && lines_.back().end > lines_.back().first;
 }
 
 bool ListLinesReader::parseElement(QStringView html, qsizetype* at) {
@@ -265,7 +270,8 @@ bool ListLinesReader::parseElement(QStringView html, qsizetype* at) {
 }
 
 bool ListLinesReader::openInline(QStringView name, QStringView attributeText) {
-    std::vector<std::pair<QStringView, QString>> attributes;
+    std::vector<std::pair<QStringView, QString>>& attributes = attributes_;
+    attributes.clear();
     if (!tagAttributes(attributeText, &attributes)) return false;
     QTextCharFormat format = formats_[open_.back().format];
     bool noBreak = open_.back().noBreak;
@@ -285,8 +291,10 @@ bool ListLinesReader::openInline(QStringView name, QStringView attributeText) {
         if (inAnchor_ || attributes.size() != 1 || attributes[0].first != QLatin1String("name") ||
             attributes[0].second.isEmpty())
             return false;
+        // The format of an anchor of that parent but for its name, made once:
+        // the name is then set over the one it holds, in its place.
+        format = formats_[anchorFormat(open_.back().format)];
         nameAnchor(&format, attributes[0].second);
-        undecorateAnchor(&format);
         inAnchor_ = true;
     } else if (!attributes.empty()) {
         return false;
@@ -319,7 +327,8 @@ bool ListLinesReader::openInline(QStringView name, QStringView attributeText) {
 }
 
 bool ListLinesReader::appendText(QStringView text) {
-    QString& run = runText();
+    Run& run = currentRun();
+    const qsizetype start = text_.size();
     for (qsizetype i = 0; i < text.size();) {
         // Plain characters up to the next reference or space, at once.
         qsizetype plain = i;
@@ -327,7 +336,7 @@ bool ListLinesReader::appendText(QStringView text) {
                isPlainCharacter(text[plain]))
             ++plain;
         if (plain > i) {
-            run.append(text.mid(i, plain - i));
+            text_.append(text.mid(i, plain - i));
             afterSpace_ = false;
             i = plain;
             continue;
@@ -339,27 +348,51 @@ bool ListLinesReader::appendText(QStringView text) {
         } else if (c == QLatin1Char(' ')) {
             // Spaces collapse into one, none at the start of a line; inside
             // a no-break span it is a no-break space.
-            if (!afterSpace_) run.append(open_.back().noBreak ? QChar(QChar::Nbsp) : c);
+            if (!afterSpace_) text_.append(open_.back().noBreak ? QChar(QChar::Nbsp) : c);
             afterSpace_ = true;
             ++i;
             continue;
         } else {
             return false;
         }
-        run.append(c);
+        text_.append(c);
         afterSpace_ = false;
         i += length;
     }
+    run.length += text_.size() - start;
     // A run left empty (spaces collapsed away) goes.
-    if (run.isEmpty()) lines_.back().pop_back();
+    if (run.length == 0) runs_.pop_back();
     return true;
 }
 
-QString& ListLinesReader::runText() {
-    std::vector<Run>& runs = lines_.back();
+// Room for reading those lines at once: a line's characters are a small part
+// of its HTML.
+void ListLinesReader::reserveFor(std::size_t from, std::size_t to) {
+    if (from >= to) return;
+    const QStringView last = htmlLines_[to - 1];
+    const qsizetype html = last.data() + last.size() - htmlLines_[from].data();
+    lines_.reserve(lines_.size() + (to - from));
+    runs_.reserve(runs_.size() + (to - from) * kRunsPerLine);
+    text_.reserve(text_.size() + html / 4);
+}
+
+int ListLinesReader::anchorFormat(int parent) {
+    for (const auto& [p, made] : anchorFormats_)
+        if (p == parent) return made;
+    QTextCharFormat format = formats_[parent];
+    nameAnchor(&format, QString());
+    undecorateAnchor(&format);
+    formats_.push_back(std::move(format));
+    const int made = static_cast<int>(formats_.size() - 1);
+    anchorFormats_.emplace_back(parent, made);
+    return made;
+}
+
+ListLinesReader::Run& ListLinesReader::currentRun() {
     const int format = open_.back().format;
-    if (runs.empty() || runs.back().format != format) runs.push_back(Run{format, QString()});
-    return runs.back().text;
+    if (runs_.size() == lines_.back().first || runs_.back().format != format)
+        runs_.push_back(Run{format, text_.size(), 0});
+    return runs_.back();
 }
 
 void ListLinesReader::build(QTextDocument* document, ListLinesSource* source) const {
@@ -368,7 +401,7 @@ void ListLinesReader::build(QTextDocument* document, ListLinesSource* source) co
     QTextCursor cursor(document);
     cursor.beginEditBlock();
     bool first = true;
-    for (const std::vector<Run>& runs : lines_) {
+    for (const Line& line : lines_) {
         if (first) {
             cursor.setBlockFormat(lineFormat_);
             cursor.setBlockCharFormat(QTextCharFormat());
@@ -376,21 +409,27 @@ void ListLinesReader::build(QTextDocument* document, ListLinesSource* source) co
         } else {
             cursor.insertBlock(lineFormat_, QTextCharFormat());
         }
-        insertLine(&cursor, runs);
+        insertLine(&cursor, line);
     }
     cursor.endEditBlock();
     if (source) *source = ListLinesSource{html_, htmlLines_};
 }
 
-void ListLinesReader::insertLine(QTextCursor* cursor, const std::vector<Run>& line) const {
-    for (const Run& run : line) cursor->insertText(run.text, formats_[run.format]);
+void ListLinesReader::insertLine(QTextCursor* cursor, const Line& line) const {
+    for (std::size_t i = line.first; i < line.end; ++i) {
+        const Run& run = runs_[i];
+        // One string for every run: the document copies what it is given.
+        inserted_.resize(0);
+        inserted_.append(textOf(run));
+        cursor->insertText(inserted_, formats_[run.format]);
+    }
 }
 
 // The document may cut the line into fragments other than the runs, or join
 // runs of equal formats: the two are walked character by character.
-bool ListLinesReader::holds(const QTextBlock& block, const std::vector<Run>& line) const {
+bool ListLinesReader::holds(const QTextBlock& block, const Line& line) const {
     if (block.blockFormat() != lineFormat_ || block.charFormat() != QTextCharFormat()) return false;
-    std::size_t run = 0;
+    std::size_t run = line.first;
     qsizetype offset = 0;  // in that run
     for (auto it = block.begin(); !it.atEnd(); ++it) {
         const QTextFragment fragment = it.fragment();
@@ -398,35 +437,42 @@ bool ListLinesReader::holds(const QTextBlock& block, const std::vector<Run>& lin
         const QString text = fragment.text();
         const QTextCharFormat format = fragment.charFormat();
         for (qsizetype done = 0; done < text.size();) {
-            if (run == line.size()) return false;
-            const Run& r = line[run];
-            const qsizetype count = std::min(text.size() - done, r.text.size() - offset);
+            if (run == line.end) return false;
+            const Run& r = runs_[run];
+            const qsizetype count = std::min(text.size() - done, r.length - offset);
             if (formats_[r.format] != format ||
-                QStringView(text).mid(done, count) != QStringView(r.text).mid(offset, count))
+                QStringView(text).mid(done, count) != textOf(r).mid(offset, count))
                 return false;
             done += count;
             offset += count;
-            if (offset == r.text.size()) {
+            if (offset == r.length) {
                 ++run;
                 offset = 0;
             }
         }
     }
-    return run == line.size();
+    return run == line.end;
 }
 
 ListLinesReader::Keep ListLinesReader::keeps(const QTextBlock& block, QStringView known, QStringView line) {
     if (!known.isEmpty()) return known == line ? Keep::Yes : Keep::No;
+    const std::size_t runs = runs_.size();
+    const qsizetype characters = text_.size();
     if (!readLine(line)) return Keep::Unreadable;
     const bool held = holds(block, lines_.back());
     lines_.pop_back();
+    runs_.resize(runs);
+    text_.truncate(characters);
     return held ? Keep::Yes : Keep::No;
 }
 
 bool ListLinesReader::update(const QString& html, QTextDocument* document, ListLinesSource* source) {
     formats_.assign(1, QTextCharFormat());
+    anchorFormats_.clear();
     opened_.clear();
     lines_.clear();
+    runs_.clear();
+    text_.clear();
     html_ = html;
     if (!split(html_, &htmlLines_)) return false;
     const int oldCount = document->blockCount();
@@ -449,6 +495,7 @@ bool ListLinesReader::update(const QString& html, QTextDocument* document, ListL
     }
     const int removed = oldCount - kept - keptAtEnd;
     const int from = kept, to = newCount - keptAtEnd;  // the new lines written
+    reserveFor(from, to);
     for (int i = from; i < to; ++i)
         if (!readLine(htmlLines_[i])) return false;
     if (removed > 0 || from < to) {

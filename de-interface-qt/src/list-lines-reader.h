@@ -13,6 +13,7 @@
 #include <QTextCharFormat>
 #include <QTextCursor>
 #include <QTextDocument>
+#include <utility>
 #include <vector>
 
 namespace deqt {
@@ -53,9 +54,16 @@ public:
     bool update(const QString& html, QTextDocument* document, ListLinesSource* source);
 
 private:
+    // A run of characters of one format: a part of text_.
     struct Run {
         int format;  // index into formats_
-        QString text;
+        qsizetype from;
+        qsizetype length;
+    };
+    // A line: its runs, a part of runs_.
+    struct Line {
+        std::size_t first;
+        std::size_t end;
     };
     // An open element; its name is a part of the HTML being read.
     struct Element {
@@ -82,16 +90,22 @@ private:
 
     bool parseElement(QStringView html, qsizetype* at);
     bool openInline(QStringView name, QStringView attributeText);
+    // An anchor's format inside that parent format, its name still to set.
+    int anchorFormat(int parent);
+    void reserveFor(std::size_t from, std::size_t to);
+    static constexpr std::size_t kRunsPerLine = 8;
     bool appendText(QStringView text);
-    // The text of the line's last run, one of the open element's format.
-    QString& runText();
+    // The line's last run, one of the open element's format, that the next
+    // characters of text_ extend.
+    Run& currentRun();
+    QStringView textOf(const Run& run) const { return QStringView(text_).mid(run.from, run.length); }
     // Whether the block holds that line with this reader's formats.
-    bool holds(const QTextBlock& block, const std::vector<Run>& line) const;
+    bool holds(const QTextBlock& block, const Line& line) const;
     enum class Keep { Yes, No, Unreadable };
     // Whether the block stays for that line: known the same by the HTML it
     // was read from (empty when not known), or else read and held.
     Keep keeps(const QTextBlock& block, QStringView known, QStringView line);
-    void insertLine(QTextCursor* cursor, const std::vector<Run>& line) const;
+    void insertLine(QTextCursor* cursor, const Line& line) const;
 
     QString lineTag_;
     int listIndent_;
@@ -99,7 +113,14 @@ private:
     std::vector<QTextCharFormat> formats_;
     std::vector<Element> open_;  // the elements open in the current line
     std::vector<Opened> opened_;
-    std::vector<std::vector<Run>> lines_;
+    std::vector<std::pair<int, int>> anchorFormats_;           // parent format, anchor format
+    std::vector<std::pair<QStringView, QString>> attributes_;  // of the element being opened
+    // The lines read, their runs and characters: a few buffers for the whole
+    // text rather than strings of every run.
+    std::vector<Line> lines_;
+    std::vector<Run> runs_;
+    QString text_;
+    mutable QString inserted_;            // the run being inserted
     QString html_;                        // the HTML parsed
     std::vector<QStringView> htmlLines_;  // its lines
     bool inLine_ = false;

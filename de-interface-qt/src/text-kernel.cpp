@@ -293,7 +293,10 @@ QString toDisplayMarkup(sDEObject* owner, const QString& markup, int* counter, b
     int* inner = wrap ? nullptr : counter;
     ExpansionBudget budget;
     QString text;
-    {
+    if (!markup.isEmpty() && !markup.contains(kObjectStart)) {
+        // Nothing to expand: the markup itself, without a copy.
+        text = markup;
+    } else {
         QString out;
         int from = 0;
         for (int p = markup.indexOf(kObjectStart); p >= 0; p = markup.indexOf(kObjectStart, from)) {

@@ -15,11 +15,14 @@
 #include <ovxinterface/InterfaceIds.h>
 
 #include <algorithm>
+#include <charconv>
 #include <cstring>
 #include <map>
 #include <set>
 #include <string>
+#include <string_view>
 #include <unordered_map>
+#include <unordered_set>
 #include <vector>
 
 #include "InterfaceClasses.h"
@@ -72,9 +75,10 @@ std::u16string className(sDEObject* object) {
     return name != nullptr ? std::u16string(name) : std::u16string();
 }
 
-std::vector<sDEObject*> linked(sDEObject* object, int event, bool observers) {
-    std::vector<sDEObject*> found;
-    if (object == nullptr) return found;
+// The objects linked to the object by that event, into found.
+void linkedInto(std::vector<sDEObject*>& found, sDEObject* object, int event, bool observers) {
+    found.clear();
+    if (object == nullptr) return;
     DEObjectEnumerator enumerator{[](void* user, void* item) {
                                       static_cast<std::vector<sDEObject*>*>(user)->push_back(
                                           static_cast<sDEObject*>(item));
@@ -84,14 +88,21 @@ std::vector<sDEObject*> linked(sDEObject* object, int event, bool observers) {
         DEGetMatchingObservers(object, event, 0, &enumerator);
     else
         DEGetMatchingSubjects(object, event, 0, &enumerator);
+}
+
+std::vector<sDEObject*> linked(sDEObject* object, int event, bool observers) {
+    std::vector<sDEObject*> found;
+    linkedInto(found, object, event, observers);
     return found;
 }
 
 // The relation an object is described by: the first relation controlling
-// it, one that is not a copy when there is one.
-sDEObject* historyRelation(sDEObject* object) {
+// it, one that is not a copy when there is one. The relations are listed in
+// scratch.
+sDEObject* historyRelation(sDEObject* object, std::vector<sDEObject*>& scratch) {
     sDEObject* first = nullptr;
-    for (sDEObject* relation : linked(object, DE_EVENT_CONTROLLED_OUTPUT, true)) {
+    linkedInto(scratch, object, DE_EVENT_CONTROLLED_OUTPUT, true);
+    for (sDEObject* relation : scratch) {
         if (!isA(relation, DE_ID_OBJECT_COPY_OF_OBJECT)) return relation;
         if (first == nullptr) first = relation;
     }
@@ -102,8 +113,6 @@ std::vector<sDEObject*> inputsOf(sDEObject* relation) { return linked(relation, 
 std::vector<sDEObject*> outputsOf(sDEObject* relation) { return linked(relation, DE_EVENT_CONTROLLED_OUTPUT, false); }
 // The relations that take the object as an input.
 std::vector<sDEObject*> usersOf(sDEObject* object) { return linked(object, DE_EVENT_VALUE_CHANGED, true); }
-
-bool isFreePointInSpace(sDEObject* object) { return isA(historyRelation(object), DE_ID_FREE_POINT_IN_SPACE3); }
 
 // A number is shown through its label: its layer, colour and state.
 sDEObject* shownBy(sDEObject* object) {
@@ -124,30 +133,57 @@ bool onHiddenLayer(sDEObject* object, sDEObject* defaultLayer) {
     return layer == nullptr || DEProcessMessage(layer, DE_ID_GET_INT_VALUE, &value) != 1 || value % 2 == 0;
 }
 
-std::u16string textFacet(sDEObject* object, const DEWChar* facet, const DEWChar* prefix = nullptr) {
-    std::u16string text;
-    if (object == nullptr) return text;
-    sDEOutStream out{[](void* user, const DEWChar* chars, int count) {
-                         static_cast<std::u16string*>(user)->append(chars, chars + count);
-                     },
-                     &text};
+// A stream that appends to a string.
+sDEOutStream streamInto(std::u16string& out) {
+    return sDEOutStream{[](void* user, const DEWChar* chars, int count) {
+                            static_cast<std::u16string*>(user)->append(chars, chars + count);
+                        },
+                        &out};
+}
+
+// Appends the object's text facet; false, with nothing appended, when the
+// object answers none or an empty one.
+bool appendFacet(std::u16string& out, sDEObject* object, const DEWChar* facet,
+                 const DEWChar* prefix = nullptr) {
+    if (object == nullptr) return false;
+    const size_t mark = out.size();
+    sDEOutStream stream = streamInto(out);
     DEGetTextFacetInfo info{};
     info.facet = facet;
     info.prefix = prefix;
-    info.out = &out;
-    if (DEProcessMessage(object, DE_ID_GET_TEXT_FACET, &info) <= 0) text.clear();
+    info.out = &stream;
+    if (DEProcessMessage(object, DE_ID_GET_TEXT_FACET, &info) <= 0) out.resize(mark);
+    return out.size() > mark;
+}
+
+std::u16string textFacet(sDEObject* object, const DEWChar* facet, const DEWChar* prefix = nullptr) {
+    std::u16string text;
+    appendFacet(text, object, facet, prefix);
     return text;
 }
 
-std::u16string colourText(unsigned rgba) {
+// Appends a string object's value, as de::appendStringValue does, without
+// a string of its own on the way.
+bool appendString(std::u16string& out, sDEObject* string) {
+    if (string == nullptr) return false;
+    sDEOutStream stream = streamInto(out);
+    return DEProcessMessage(string, DE_ID_GET_STRING_VALUE, &stream) >= 0;
+}
+
+void appendInt(std::u16string& out, int value) {
+    char buffer[16];
+    const auto result = std::to_chars(buffer, buffer + sizeof buffer, value);
+    out.append(buffer, result.ptr);
+}
+
+void appendColour(std::u16string& out, unsigned rgba) {
     static const char16_t digits[] = u"0123456789ABCDEF";
-    std::u16string text = u"#";
+    out += u'#';
     for (int byte = 0; byte < 3; ++byte) {
         const unsigned value = (rgba >> (8 * byte)) & 0xFFu;
-        text += digits[value >> 4];
-        text += digits[value & 0xFu];
+        out += digits[value >> 4];
+        out += digits[value & 0xFu];
     }
-    return text;
 }
 
 // The first colour of a drawn object among its surface, curve, point and
@@ -221,7 +257,10 @@ public:
             if (layer != nullptr && layers.count(layer) > 0) candidates.push_back(member);
         }
         std::stable_sort(candidates.begin(), candidates.end(), constructionOrder);
-        pending_.insert(candidates.begin(), candidates.end());
+        pending_ = candidates;
+        std::sort(pending_.begin(), pending_.end(), std::less<sDEObject*>());
+        pending_.erase(std::unique(pending_.begin(), pending_.end()), pending_.end());
+        taken_.assign(pending_.size(), false);
         for (sDEObject* object : candidates) add(object);
         if (values_.syntheticFilter == 1) filterSynthetic();
         number();
@@ -230,25 +269,26 @@ public:
 
     const std::vector<sDEObject*>& list() const { return list_; }
 
-    // The whole history text.
+    // The whole history text, written into one string.
     std::u16string text() {
         std::u16string out;
+        out.reserve(list_.size() * kEntryLength);
         for (sDEObject* object : list_) {
             const bool hidden = onHiddenLayer(object, defaultLayer_);
             if (hidden && values_.hiddenFilter == 1) continue;
             out += u"<rxmli>";
             if (values_.wordwrap != 1) out += u"<nobr>";
             const bool animated = DEProcessMessage(object, DE_ID_QUERY_ANIMATED, nullptr) == 1;
-            out += run(object, animated ? u"<rxmnor>&#x25B6; </rxmnor>" : u"<rxmnor>&#x25CF; </rxmnor>", kColour,
-                       nullptr);
+            run(out, object, kColour, nullptr,
+                [&] { out += animated ? u"<rxmnor>&#x25B6; </rxmnor>" : u"<rxmnor>&#x25CF; </rxmnor>"; });
             sDEObject* shown = isA(object, DE_ID_GLABEL) ? getLabelTarget(object) : object;
             const bool undefined = DECheckObjectStateBits(shown, DE_STATE_DEFINED, DE_STATE_DEFINED) <= 0;
             if (undefined) out += u"<s>";
             if (hidden) out += u"<font color=#A0A0A0>";
-            out += run(object, namePhrase(object, numberOf(object), true, nullptr), kRedHighlight | kUnderlineSelected,
-                       u"desc");
+            run(out, object, kRedHighlight | kUnderlineSelected, u"desc",
+                [&] { namePhrase(out, object, numberOf(object), true, {}); });
             if (values_.shortDesc != 1 && reduced_.count(object) == 0 && DEGetID(object) <= 0)
-                out += description(object, nullptr, true, 0);
+                description(out, object, nullptr, true, 0);
             if (hidden) out += u"</font>";
             if (undefined) out += u"</s>";
             if (values_.wordwrap != 1) out += u"</nobr>";
@@ -260,11 +300,11 @@ public:
     // The parents of an object: its relation's parents text, else its inputs
     // one a line; false when it has no relation or nothing to show.
     bool parents(sDEObject* object, std::u16string& out) {
-        sDEObject* relation = historyRelation(object);
+        sDEObject* relation = relationOf(object);
         if (relation == nullptr) return false;
         const std::u16string text = textFacet(relation, u"parents");
         if (!text.empty()) {
-            out += expand(object, text, false, 0);
+            expand(out, object, text, false, 0);
             return true;
         }
         const std::vector<sDEObject*> inputs = inputsOf(relation);
@@ -272,8 +312,8 @@ public:
         for (sDEObject* input : inputs) {
             if (!first) out += u"<br>";
             first = false;
-            out += run(input, namePhrase(input, numberOf(input), true, nullptr), kRedHighlight | kUnderlineSelected,
-                       u"desc");
+            run(out, input, kRedHighlight | kUnderlineSelected, u"desc",
+                [&] { namePhrase(out, input, numberOf(input), true, {}); });
         }
         return !inputs.empty();
     }
@@ -287,20 +327,20 @@ private:
             std::vector<sDEObject*> inputs;
             size_t next;
         };
-        if (pending_.erase(start) == 0) return;
+        if (!take(start)) return;
         std::vector<Step> stack;
         auto enter = [&](sDEObject* object) {
             if (isA(object, DE_ID_GSTYLE) || isA(object, DE_ID_GLABEL) || DEGetID(object) == 0 ||
                 (!isA(object, DE_ID_GOBJECT) && !isA(object, DE_ID_REAL)))
                 return;
-            stack.push_back({object, inputsOf(historyRelation(object)), 0});
+            stack.push_back({object, inputsOf(relationOf(object)), 0});
         };
         enter(start);
         while (!stack.empty()) {
             Step& step = stack.back();
             if (step.next < step.inputs.size()) {
                 sDEObject* input = step.inputs[step.next++];
-                if (pending_.erase(input) > 0) enter(input);
+                if (take(input)) enter(input);
                 continue;
             }
             sDEObject* object = step.object;
@@ -325,15 +365,16 @@ private:
         std::set<sDEObject*> left;
         for (auto it = list_.rbegin(); it != list_.rend(); ++it) {
             sDEObject* object = *it;
-            sDEObject* relation = historyRelation(object);
+            sDEObject* relation = relationOf(object);
             const int id = DEGetID(object);
             if (relation == nullptr || id > 0) {
                 if (!usedByLocalConstruction(object)) left.insert(object);
             } else if (!isA(relation, DE_ID_FREE_POINT_IN_SPACE3) || id == 0) {
                 const std::vector<sDEObject*> inputs = inputsOf(relation);
                 const bool allFreeAndOwn =
-                    !inputs.empty() && std::all_of(inputs.begin(), inputs.end(), [](sDEObject* input) {
-                        return isFreePointInSpace(input) && DEGetID(input) != 0 && usersOf(input).size() == 1;
+                    !inputs.empty() && std::all_of(inputs.begin(), inputs.end(), [&](sDEObject* input) {
+                        return isA(relationOf(input), DE_ID_FREE_POINT_IN_SPACE3) && DEGetID(input) != 0 &&
+                               usersOf(input).size() == 1;
                     });
                 if (allFreeAndOwn) reduced_.insert(object);
             } else if (id < 0) {
@@ -358,89 +399,160 @@ private:
     }
 
     void number() {
+        numbers_.reserve(list_.size());
         for (sDEObject* object : list_) {
-            numbers_[object] = ++kindCounts_[kindOf(object)];
+            kind_.clear();
+            appendKind(kind_, object);
+            numbers_.emplace_back(object, ++kindCounts_[kind_]);
             if (sDEObject* label = getNameLabel(object)) {
                 std::u16string value;
                 if (appendTextFacet(label, u"value", value)) names_.insert(value);
             }
         }
+        sortNumbers();
+    }
+
+    // Whether the object was still to list, and now no longer is.
+    bool take(sDEObject* object) {
+        const auto found =
+            std::lower_bound(pending_.begin(), pending_.end(), object, std::less<sDEObject*>());
+        if (found == pending_.end() || *found != object) return false;
+        const auto at = static_cast<size_t>(found - pending_.begin());
+        if (taken_[at]) return false;
+        taken_[at] = true;
+        return true;
+    }
+
+    sDEObject* relationOf(sDEObject* object) { return historyRelation(object, links_); }
+
+    // The objects numbered, in the order of their handles.
+    void sortNumbers() {
+        std::sort(numbers_.begin(), numbers_.end(),
+                  [](const auto& a, const auto& b) { return std::less<sDEObject*>()(a.first, b.first); });
+    }
+
+    const std::pair<sDEObject*, int>* numbered(sDEObject* object) const {
+        const auto found = std::lower_bound(numbers_.begin(), numbers_.end(), object,
+                                            [](const std::pair<sDEObject*, int>& entry, sDEObject* key) {
+                                                return std::less<sDEObject*>()(entry.first, key);
+                                            });
+        return found != numbers_.end() && found->first == object ? &*found : nullptr;
     }
 
     int numberOf(sDEObject* object) const {
-        auto found = numbers_.find(object);
-        return found != numbers_.end() ? found->second : 0;
+        const std::pair<sDEObject*, int>* found = numbered(object);
+        return found != nullptr ? found->second : 0;
     }
 
-    std::u16string kindOf(sDEObject* object) {
+    // Appends the kind an object is numbered by.
+    void appendKind(std::u16string& out, sDEObject* object) {
         if (isA(object, DE_ID_REAL) || isA(object, DE_ID_POINT3) || isA(object, DE_ID_POLYNET3) ||
-            isA(object, DE_ID_VECTOR3))
-            return className(object);
+            isA(object, DE_ID_VECTOR3)) {
+            out += className(object);
+            return;
+        }
         if (isA(object, DE_ID_CONIC3)) {
             DEConic3Info info{};
             if (DEProcessMessage(object, DE_ID_GET_CONIC3_INFO, &info) > 0 && info.type == 7)
-                return typeWord(object, true);
-            return u"conic3";
+                appendTypeWord(out, object, true);
+            else
+                out += u"conic3";
+            return;
         }
         if (isA(object, DE_ID_SUBPLANE3)) {
             DESubplane3Info info{};
             if (DEProcessMessage(object, DE_ID_GET_SUBPLANE3_INFO, &info) > 0) {
-                if (info.type == 3) return u"triangle3";
-                if (info.type == 4 || info.type == 5) return u"polygon3";
+                if (info.type == 3) {
+                    out += u"triangle3";
+                    return;
+                }
+                if (info.type == 4 || info.type == 5) {
+                    out += u"polygon3";
+                    return;
+                }
             }
         }
-        return typeWord(object, true);
+        appendTypeWord(out, object, true);
     }
 
-    std::u16string typeWord(sDEObject* object, bool numbered) {
-        if (isA(object, DE_ID_REAL)) return u"real";
-        if (numbered) {
-            if (isA(object, DE_ID_POINT3)) return u"point3";
-            if (isA(object, DE_ID_SUBLINE3) || isA(object, DE_ID_SUBPLANE3)) return textFacet(object, u"type");
+    void appendTypeWord(std::u16string& out, sDEObject* object, bool numbered) {
+        if (isA(object, DE_ID_REAL)) {
+            out += u"real";
+            return;
         }
-        std::u16string word = textFacet(historyRelation(object), u"type");
-        return word.empty() ? textFacet(object, u"type") : word;
+        if (numbered) {
+            if (isA(object, DE_ID_POINT3)) {
+                out += u"point3";
+                return;
+            }
+            if (isA(object, DE_ID_SUBLINE3) || isA(object, DE_ID_SUBPLANE3)) {
+                appendFacet(out, object, u"type");
+                return;
+            }
+        }
+        if (!appendFacet(out, relationOf(object), u"type")) appendFacet(out, object, u"type");
     }
 
-    // The phrase naming an object: "the segment AB", "a point", "Point P1".
-    std::u16string namePhrase(sDEObject* object, int number, bool firstMention, const std::u16string* role) {
+    // Appends the phrase naming an object: "the segment AB", "a point",
+    // "Point P1"; "(?)" when the language table has no words for it.
+    void namePhrase(std::u16string& out, sDEObject* object, int number, bool firstMention,
+                    std::u16string_view role) {
         if (isA(object, DE_ID_GLABEL)) {
             sDEObject* target = getLabelTarget(object);
             if (target != nullptr) object = target;
         }
-        std::u16string name;
-        std::u16string type;
-        if (sDEObject* label = getNameLabel(object)) {
-            appendTextFacet(label, u"value", name);
+        // The name follows the words: a label's text, bold (and italic as the
+        // label is), or a numbered automatic one.
+        sDEObject* label = getNameLabel(object);
+        bool italicLabel = false;
+        const DEWChar* interned = nullptr;
+        if (label != nullptr) {
             DEGraphicAttributesValuesInfo values{};
-            if (DEProcessMessage(label, DE_ID_GET_GRAPHIC_ATTRIBUTES_VALUES, &values) >= 0 &&
-                (values.labelFont.style & DE_FONT_ITALIC) != 0)
-                name = u"<i>" + name + u"</i>";
-            name = u"<b>" + name + u"</b>";
+            italicLabel = DEProcessMessage(label, DE_ID_GET_GRAPHIC_ATTRIBUTES_VALUES, &values) >= 0 &&
+                          (values.labelFont.style & DE_FONT_ITALIC) != 0;
         } else if (DEGetID(object) > 0) {
-            const DEWChar* interned = DEGetString(DEGetID(object));
-            if (interned != nullptr) type = interned;
-        } else if (number > 0) {
-            std::u16string base;
-            appendKeyValue(object, u"auto_label_" + kindOf(object) + u"_string", base);
-            name = base + u"<rxmind>" + intText(number) + u"</rxmind>";
-            while (names_.count(name) > 0) name += u"_";
-            name = u"<i>" + name + u"</i>";
+            interned = DEGetString(DEGetID(object));
         }
-        if (type.empty()) type = typeWord(object, number > 0);
-        if (type.empty()) return {};
-        std::u16string key;
+        const bool autoName = label == nullptr && DEGetID(object) <= 0 && number > 0;
+        std::u16string& key = key_;
+        key.clear();
         if (!firstMention && !german_) key = number > 0 ? u"the_" : u"a_";
-        if (!german_ && role != nullptr && !role->empty()) key += *role + u"_";
-        key += type + u"_string";
-        std::u16string text;
-        if (!appendKeyValue(object, key, text)) return u"(?)";
-        if (!name.empty()) text += u" " + name;
-        return text;
+        if (!german_ && !role.empty()) {
+            key += role;
+            key += u'_';
+        }
+        const size_t typeStart = key.size();
+        if (interned != nullptr) key += interned;
+        if (key.size() == typeStart) appendTypeWord(key, object, number > 0);
+        if (key.size() == typeStart) return;
+        key += u"_string";
+        const size_t start = out.size();
+        if (!appendKeyValue(object, key, out)) {
+            out.resize(start);
+            out += u"(?)";
+            return;
+        }
+        if (label != nullptr) {
+            out += italicLabel ? u" <b><i>" : u" <b>";
+            appendFacet(out, label, u"value");
+            out += italicLabel ? u"</i></b>" : u"</b>";
+        } else if (autoName) {
+            out += u" <i>";
+            const size_t nameStart = out.size();
+            key.assign(u"auto_label_");
+            appendKind(key, object);
+            key += u"_string";
+            appendKeyValue(object, key, out);
+            out += u"<rxmind>";
+            appendInt(out, number);
+            out += u"</rxmind>";
+            while (names_.count(std::u16string_view(out).substr(nameStart)) > 0) out += u'_';
+            out += u"</i>";
+        }
     }
 
-    // The string of a language table's key, found from the object up its
-    // owners. Every entry asks for the same few keys: their indexes are
+    // Appends the string of a language table's key, found from the object up
+    // its owners. Every entry asks for the same few keys: their indexes are
     // looked up once per update.
     bool appendKeyValue(sDEObject* object, const std::u16string& key, std::u16string& out) {
         auto found = keyIndexes_.find(key);
@@ -452,66 +564,74 @@ private:
             if (id > 0) keyIndexes_.emplace(key, id);
         }
         if (id <= 0) return false;
-        sDEObject* member = DEGetMemberByID(object, id);
-        return member != nullptr && appendStringValue(member, out);
+        return appendString(out, DEGetMemberByID(object, id));
     }
 
     // A run of text decorated as the object is: its colour, its highlight,
-    // underlined when selected, an anchor on it.
-    std::u16string run(sDEObject* object, const std::u16string& text, int mode, const DEWChar* facet) {
+    // underlined when selected, an anchor on it; body appends its text.
+    template <typename Body>
+    void run(std::u16string& out, sDEObject* object, int mode, const DEWChar* facet, Body body) {
         sDEObject* shown = shownBy(object);
         unsigned state = static_cast<unsigned>(DEGetObjectStateBits(object, DE_STATE_SELECTED | DE_STATE_HIGHLIGHTED));
         if (shown != object && shown != nullptr)
             state |= static_cast<unsigned>(DEGetObjectStateBits(shown, DE_STATE_SELECTED | DE_STATE_HIGHLIGHTED));
-        std::u16string open;
-        std::u16string close;
         unsigned rgba = 0;
         bool coloured = false;
         if ((mode & kColour) != 0 && colourOf(shown, rgba)) {
             coloured = true;
-            open += u"<font color=" + colourText(rgba) + u">";
+            out += u"<font color=";
+            appendColour(out, rgba);
+            out += u'>';
         }
         const bool highlighted = (state & DE_STATE_HIGHLIGHTED) != 0;
         if (!coloured && highlighted && (mode & (kBlueHighlight | kRedHighlight)) != 0) {
             coloured = true;
-            open += (mode & kBlueHighlight) != 0 ? u"<font color=#0000FF>" : u"<font color=#FF0000>";
+            out += (mode & kBlueHighlight) != 0 ? u"<font color=#0000FF>" : u"<font color=#FF0000>";
         }
         const bool underlined = (mode & kUnderlineSelected) != 0 && (state & DE_STATE_SELECTED) != 0;
-        if (underlined) open += u"<u>";
+        if (underlined) out += u"<u>";
         const int id = DEGetID(object);
-        std::u16string body = text;
-        if (facet != nullptr && id != 0)
-            body = u"<zkanchor index=" + intText(id) + u" facet=" + facet + u">" + text + u"</zkanchor>";
-        if (underlined) close += u"</u>";
-        if (coloured) close += u"</font>";
-        return open + body + close;
+        const bool anchored = facet != nullptr && id != 0;
+        if (anchored) {
+            out += u"<zkanchor index=";
+            appendInt(out, id);
+            out += u" facet=";
+            out += facet;
+            out += u'>';
+        }
+        body();
+        if (anchored) out += u"</zkanchor>";
+        if (underlined) out += u"</u>";
+        if (coloured) out += u"</font>";
     }
 
-    // The construction of an object in words, its placeholders "${id[:role]}"
-    // replaced by the names of those objects.
-    std::u16string description(sDEObject* object, const DEWChar* prefix, bool leadIn, int depth) {
-        const std::u16string text = textFacet(historyRelation(object), u"desc", prefix);
-        if (text.empty()) return {};
-        return (leadIn ? u", " : u"") + expand(object, text, true, depth);
+    // Appends the construction of an object in words, its placeholders
+    // "${id[:role]}" replaced by the names of those objects.
+    void description(std::u16string& out, sDEObject* object, const DEWChar* prefix, bool leadIn, int depth) {
+        // The facet's text stays while the placeholders are written: one
+        // string per depth, kept for the next entries.
+        std::u16string& text = descriptions_[depth];
+        text.clear();
+        if (!appendFacet(text, relationOf(object), u"desc", prefix)) return;
+        if (leadIn) out += u", ";
+        expand(out, object, text, true, depth);
     }
 
-    std::u16string expand(sDEObject* object, const std::u16string& text, bool keepTail, int depth) {
-        std::u16string out;
+    void expand(std::u16string& out, sDEObject* object, std::u16string_view text, bool keepTail, int depth) {
         size_t at = 0;
         for (;;) {
             const size_t open = text.find(u"${", at);
-            if (open == std::u16string::npos) break;
+            if (open == std::u16string_view::npos) break;
             const size_t close = text.find(u'}', open + 2);
-            if (close == std::u16string::npos) break;
-            out.append(text, at, open - at);
-            out += placeholder(object, text.substr(open + 2, close - open - 2), depth);
+            if (close == std::u16string_view::npos) break;
+            out.append(text.substr(at, open - at));
+            placeholder(out, object, text.substr(open + 2, close - open - 2), depth);
             at = close + 1;
         }
-        if (keepTail || at == 0) out.append(text, at, std::u16string::npos);
-        return out;
+        if (keepTail || at == 0) out.append(text.substr(at));
     }
 
-    std::u16string placeholder(sDEObject* object, const std::u16string& content, int depth) {
+    void placeholder(std::u16string& out, sDEObject* object, std::u16string_view content, int depth) {
         // The id: a leading decimal number that fits an int.
         long long id = 0;
         size_t i = 0;
@@ -520,37 +640,69 @@ private:
         const size_t digits = i;
         for (; i < content.size() && content[i] >= u'0' && content[i] <= u'9'; ++i) {
             id = id * 10 + (content[i] - u'0');
-            if (id > 2147483647LL) return u"(?)";
+            if (id > 2147483647LL) {
+                out += u"(?)";
+                return;
+            }
         }
-        if (i == digits) return u"(?)";
+        if (i == digits) {
+            out += u"(?)";
+            return;
+        }
         if (negative) id = -id;
         const size_t colon = content.rfind(u':');
-        const std::u16string role = colon != std::u16string::npos ? content.substr(colon + 1) : std::u16string();
+        const std::u16string_view role =
+            colon != std::u16string_view::npos ? content.substr(colon + 1) : std::u16string_view();
         sDEObject* owner = DEGetOwner(object);
         sDEObject* member = owner != nullptr && id != 0 ? DEGetMemberByID(owner, static_cast<int>(id)) : nullptr;
-        if (member == nullptr) return u"(?)";
-        if (numbers_.count(member) > 0)
-            return run(member, namePhrase(member, numberOf(member), false, &role), kBlueHighlight, u"parent");
-        if (depth >= kMaxNesting) return namePhrase(member, 0, false, &role);
+        if (member == nullptr) {
+            out += u"(?)";
+            return;
+        }
+        if (numbered(member) != nullptr) {
+            run(out, member, kBlueHighlight, u"parent",
+                [&] { namePhrase(out, member, numberOf(member), false, role); });
+            return;
+        }
+        if (depth >= kMaxNesting) {
+            namePhrase(out, member, 0, false, role);
+            return;
+        }
         std::u16string prefix;
-        if (!german_) prefix = role.empty() ? u"the" : u"the_" + role;
-        return description(member, german_ ? nullptr : prefix.c_str(), false, depth + 1);
+        if (!german_) {
+            prefix = u"the";
+            if (!role.empty()) {
+                prefix += u'_';
+                prefix += role;
+            }
+        }
+        description(out, member, german_ ? nullptr : prefix.c_str(), false, depth + 1);
     }
 
     static constexpr int kMaxNesting = 8;
+    // About the length of an entry, for the text's first reservation.
+    static constexpr size_t kEntryLength = 256;
     sDEObject* history_;
     DEHistoryValuesInfo values_;
     bool german_;
     sDEObject* owner_ = nullptr;
     sDEObject* defaultLayer_ = nullptr;
-    std::set<sDEObject*> pending_;
+    // The objects still to list, in the order of their handles, and those taken.
+    std::vector<sDEObject*> pending_;
+    std::vector<bool> taken_;
     std::vector<sDEObject*> list_;
-    std::map<sDEObject*, int> numbers_;
-    std::map<std::u16string, int> kindCounts_;
-    std::set<std::u16string> names_;
+    std::vector<std::pair<sDEObject*, int>> numbers_;  // in the order of their handles
+    std::u16string kind_;                              // the kind being counted
+    std::vector<sDEObject*> links_;                    // the relations of an object
+    std::unordered_map<std::u16string, int> kindCounts_;
+    std::set<std::u16string, std::less<>> names_;
     std::unordered_map<std::u16string, int> keyIndexes_;
     // Listed constructions whose inputs the synthetic filter left out.
-    std::set<sDEObject*> reduced_;
+    std::unordered_set<sDEObject*> reduced_;
+    // The language key being looked up.
+    std::u16string key_;
+    // The description facets being written, by depth.
+    std::u16string descriptions_[kMaxNesting + 2];
 };
 
 int updateHistoryData(sDEObject* history, DEHistoryValuesInfo* values) {
@@ -564,7 +716,8 @@ int updateHistoryData(sDEObject* history, DEHistoryValuesInfo* values) {
 int getTextFacet(sDEObject* history, DEHistoryValuesInfo* values, DEGetTextFacetInfo* info) {
     sDEObject* owner = DEGetOwner(history);
     sDEObject* member = owner != nullptr && info->index != 0 ? DEGetMemberByID(owner, info->index) : nullptr;
-    if (member == nullptr) return 0;
+    // A history is asked nothing of itself: it would ask itself again.
+    if (member == nullptr || member == history) return 0;
     const int answer = DEProcessMessage(member, DE_ID_GET_TEXT_FACET, info);
     if (answer > 0) return answer;
     if (answer < 0) return -1;

@@ -229,10 +229,13 @@ TEST_F(HistoryTest, TextListsObjectsAfterWhatTheyAreBuiltFrom) {
     EXPECT_NE(p.find("<zkanchor index=" + std::to_string(ids[0])), std::string::npos) << p;
     EXPECT_NE(p.find("<zkanchor index=" + std::to_string(ids[1])), std::string::npos) << p;
     EXPECT_NE(p.find("<br>"), std::string::npos) << p;
-    // An id the document does not hold.
-    parents.clear();
-    EXPECT_EQ(parentsOf(987654, parents), 0);
-    EXPECT_TRUE(parents.empty());
+    // An id the document does not hold, and the history's own id: it is
+    // no object of the history (asking it would ask the history again).
+    for (const int id : {987654, DEGetID(history)}) {
+        parents.clear();
+        EXPECT_EQ(parentsOf(id, parents), 0) << id;
+        EXPECT_TRUE(parents.empty()) << id;
+    }
 }
 
 }  // namespace
