@@ -6,6 +6,7 @@
 #include <ovxbase/DELabels.h>
 #include <ovxgeometry3/Geometry3Ids.h>
 
+#include <initializer_list>
 #include <string>
 #include <vector>
 
@@ -17,6 +18,15 @@
 namespace labeltyping_test {
 
 namespace {
+
+// A key typed into a label: its answer and the name after it.
+struct KeyStep {
+    int kind;
+    char16_t character;
+    const char16_t* text;
+    int answer;
+    const char16_t* name;
+};
 
 class LabelTyping : public iftest::PointerSceneTest {
 protected:
@@ -46,6 +56,15 @@ protected:
         key.keyText = text;
         DEProcessLabelInputEventInfo info{object, &key};
         return DEProcessMessage(document, DE_ID_PROCESS_LABEL_INPUT_EVENT, &info);
+    }
+    // Types the keys in turn, checking each answer and the name after it.
+    void typeKeys(sDEObject* object, std::initializer_list<KeyStep> steps) {
+        int index = 0;
+        for (const KeyStep& step : steps) {
+            SCOPED_TRACE(index++);
+            EXPECT_EQ(labelKey(object, step.kind, step.character, step.text), step.answer);
+            EXPECT_EQ(nameOf(object), step.name);
+        }
     }
     sDEObject* tool = nullptr;
 };
@@ -77,14 +96,7 @@ TEST_F(LabelTyping, KeysAfterAClickNameTheNewPointWithALabelWhereTheClickWas) {
 
 TEST_F(LabelTyping, EditingKeysMoveTheCursorAndTidyTheBlanks) {
     sDEObject* point = clickAPoint(1, 2);
-    struct Step {
-        int kind;
-        char16_t character;
-        const char16_t* text;
-        int answer;
-        const char16_t* name;
-    };
-    const Step steps[] = {
+    typeKeys(point, {
         {DE_KEY_CHARACTER, u' ', nullptr, 0, u"(no label)"},  // a leading blank goes: nothing to write
         {DE_KEY_CHARACTER, u'A', nullptr, 1, u"A"},
         {DE_KEY_CHARACTER, u' ', nullptr, 1, u"A "},
@@ -100,42 +112,26 @@ TEST_F(LabelTyping, EditingKeysMoveTheCursorAndTidyTheBlanks) {
         {DE_KEY_COMPOSITION, 0, u" k  y ", 1, u"Axk y"},
         {DE_KEY_LEFT, 0, nullptr, 0, u"Axk y"},               // no arrows while composing
         {DE_KEY_COMPOSITION_END, 0, u"ky  ", 1, u"Axky "},    // taken as it is, then tidied
-    };
-    for (const Step& step : steps) {
-        SCOPED_TRACE(static_cast<int>(&step - steps));
-        EXPECT_EQ(labelKey(point, step.kind, step.character, step.text), step.answer);
-        EXPECT_EQ(nameOf(point), step.name);
-    }
+    });
 }
 
 TEST_F(LabelTyping, AKeyThatEditsTheNameEndsARunningComposition) {
     sDEObject* point = clickAPoint(1, 2);
-    struct Step {
-        int kind;
-        char16_t character;
-        const char16_t* text;
-        const char16_t* name;
-    };
-    const Step steps[] = {
-        {DE_KEY_CHARACTER, u'P', nullptr, u"P"},
-        {DE_KEY_COMPOSITION_START, 0, nullptr, u"P"},
-        {DE_KEY_COMPOSITION, 0, u"ab", u"Pab"},
-        {DE_KEY_BACKSPACE, 0, nullptr, u"Pa"},       // the composition ends, keeping "a"
-        {DE_KEY_COMPOSITION, 0, u"c", u"Pa"},        // none runs: "Pa" is not replaced
-        {DE_KEY_COMPOSITION_START, 0, nullptr, u"Pa"},
-        {DE_KEY_COMPOSITION, 0, u"c", u"Pac"},
-        {DE_KEY_CHARACTER, u'\t', nullptr, u"Pac "},  // ended again; the blank is tidied
-        {DE_KEY_CHARACTER, u' ', nullptr, u"Pac "},
-        {DE_KEY_COMPOSITION_START, 0, nullptr, u"Pac "},
-        {DE_KEY_COMPOSITION, 0, u"d", u"Pac d"},
-        {DE_KEY_DELETE, 0, nullptr, u"Pac d"},       // nothing after the cursor; the composition ends
-        {DE_KEY_COMPOSITION, 0, u"e", u"Pac d"},     // no composition runs: refused
-    };
-    for (const Step& step : steps) {
-        SCOPED_TRACE(static_cast<int>(&step - steps));
-        labelKey(point, step.kind, step.character, step.text);
-        EXPECT_EQ(nameOf(point), step.name);
-    }
+    typeKeys(point, {
+        {DE_KEY_CHARACTER, u'P', nullptr, 1, u"P"},
+        {DE_KEY_COMPOSITION_START, 0, nullptr, 1, u"P"},
+        {DE_KEY_COMPOSITION, 0, u"ab", 1, u"Pab"},
+        {DE_KEY_BACKSPACE, 0, nullptr, 1, u"Pa"},       // the composition ends, keeping "a"
+        {DE_KEY_COMPOSITION, 0, u"c", 0, u"Pa"},        // none runs: "Pa" is not replaced
+        {DE_KEY_COMPOSITION_START, 0, nullptr, 1, u"Pa"},
+        {DE_KEY_COMPOSITION, 0, u"c", 1, u"Pac"},
+        {DE_KEY_CHARACTER, u'\t', nullptr, 1, u"Pac "},  // ended again; the blank is tidied
+        {DE_KEY_CHARACTER, u' ', nullptr, 1, u"Pac "},
+        {DE_KEY_COMPOSITION_START, 0, nullptr, 1, u"Pac "},
+        {DE_KEY_COMPOSITION, 0, u"d", 1, u"Pac d"},
+        {DE_KEY_DELETE, 0, nullptr, 1, u"Pac d"},       // nothing after the cursor; the composition ends
+        {DE_KEY_COMPOSITION, 0, u"e", 0, u"Pac d"},     // no composition runs: refused
+    });
     // A blank typed in front of the name while a composition runs: the
     // composition ends and the leading blank goes, as without one.
     sDEObject* other = clickAPoint(3, 4);
