@@ -529,20 +529,6 @@ bool pasteObjectsFromClipboard(sDEObject* document, sDEObject* page, sDEObject* 
 
 namespace {
 
-// Pages by number, a page without an answer counting as number 0; pages of
-// one number keep their order.
-std::vector<sDEObject*> pagesByNumber(std::vector<sDEObject*> pages) {
-    std::vector<std::pair<int, sDEObject*>> numbered;
-    for (sDEObject* page : pages) {
-        DEPageInfo info{};
-        numbered.emplace_back(DEProcessMessage(page, DE_ID_GET_PAGE_INFO, &info) < 0 ? 0 : info.number, page);
-    }
-    std::stable_sort(numbered.begin(), numbered.end(),
-                     [](const auto& a, const auto& b) { return a.first < b.first; });
-    for (std::size_t i = 0; i < numbered.size(); ++i) pages[i] = numbered[i].second;
-    return pages;
-}
-
 std::vector<sDEObject*> viewsOf(sDEObject* page) {
     std::vector<sDEObject*> views;
     const int count = DEGetAttributeSize(page, DE_ID_VIEWS);

@@ -184,9 +184,24 @@ int layoutWorkspace(sDEObject* document, DEDocumentWorkspaceLayoutInfo* layout) 
     return answer;
 }
 
+std::vector<sDEObject*> pagesByNumber(std::vector<sDEObject*> pages) {
+    std::vector<std::pair<int, sDEObject*>> numbered;
+    for (sDEObject* page : pages) {
+        DEPageInfo info{};
+        numbered.emplace_back(DEProcessMessage(page, DE_ID_GET_PAGE_INFO, &info) < 0 ? 0 : info.number, page);
+    }
+    std::stable_sort(numbered.begin(), numbered.end(),
+                     [](const auto& a, const auto& b) { return a.first < b.first; });
+    for (std::size_t i = 0; i < numbered.size(); ++i) pages[i] = numbered[i].second;
+    return pages;
+}
+
+// The members are kept by address, so the first page the user sees is the
+// first by number, not the first member: the page that becomes active when
+// the active one went (an undone paste of pages) is always the same.
 sDEObject* getActivePage(sDEObject* document) {
     if (sDEObject* page = DEGetAttributeElement(document, DE_ID_ACTIVE_PAGE, 0)) return page;
-    for (sDEObject* page : membersOfClass(document, DE_ID_PAGE)) {
+    for (sDEObject* page : pagesByNumber(membersOfClass(document, DE_ID_PAGE))) {
         if (!pickable(page)) continue;
         DESetAttribute(document, DE_ID_ACTIVE_PAGE, 1, &page);
         return page;

@@ -5,12 +5,19 @@
 
 #include <ovxinterface/DEDocuments.h>
 
+#include <vector>
+
 namespace de {
 
 // Lays the workspace out into the record; 0 done, -1 failed.
 int layoutWorkspace(sDEObject* document, DEDocumentWorkspaceLayoutInfo* layout);
 sDEObject* getActiveView(sDEObject* document);
+// The active page; without one, the first page by number that can be
+// picked becomes the active page.
 sDEObject* getActivePage(sDEObject* document);
+// Pages by number, a page without an answer counting as number 0; pages of
+// one number keep their order.
+std::vector<sDEObject*> pagesByNumber(std::vector<sDEObject*> pages);
 sDEObject* getDefaultLayer(sDEObject* document);
 sDEObject* getHiddenLayer(sDEObject* document);
 // Moves view onto page (or keeps it where it is without a page) at (x, y)

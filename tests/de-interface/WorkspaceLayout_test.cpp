@@ -274,6 +274,18 @@ TEST_F(Workspace, DeletingViewsAndPages) {
     EXPECT_EQ(de::getActivePage(document), second);
 }
 
+// Without an active page the first page by number becomes active, whatever
+// the order the pages were made in (the members are kept by address).
+TEST_F(Workspace, WithoutAnActivePageTheFirstByNumberBecomesActive) {
+    std::vector<sDEObject*> made;
+    for (int number : {3, 5, 1, 4, 2}) made.push_back(page(21, 29.7, number));
+    DESetObjectStateBits(made[2], DE_STATE_NO_PICKING, DE_STATE_NO_PICKING);  // page 1 cannot be picked
+    EXPECT_EQ(de::getActivePage(document), made[4]);
+    EXPECT_EQ(DEGetAttributeElement(document, DE_ID_ACTIVE_PAGE, 0), made[4]);
+    DEDestroyObject(made[4]);
+    EXPECT_EQ(de::getActivePage(document), made[0]);
+}
+
 }  // namespace
 
 }  // namespace workspacelayout_test
