@@ -108,14 +108,16 @@ BASE_API sDEObject* DELookupAttributeElement(sDEObject* object, int attribute, i
 
 namespace de {
 
+// The value is written straight after what out holds, without a string of
+// its own on the way.
 bool appendStringValue(sDEObject* string, std::u16string& out) {
+    const std::size_t mark = out.size();
     try {
         if (string == nullptr) return false;
-        TextStream text;
-        int answer = DEProcessMessage(string, DE_ID_GET_STRING_VALUE, text.stream());
-        out += text.text;
-        return answer >= 0;
+        sDEOutStream stream{&appendTextCallback, &out};
+        return DEProcessMessage(string, DE_ID_GET_STRING_VALUE, &stream) >= 0;
     } catch (...) {
+        out.resize(mark);
         return false;
     }
 }

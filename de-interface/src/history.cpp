@@ -162,14 +162,6 @@ std::u16string textFacet(sDEObject* object, const DEWChar* facet, const DEWChar*
     return text;
 }
 
-// Appends a string object's value, as de::appendStringValue does, without
-// a string of its own on the way.
-bool appendString(std::u16string& out, sDEObject* string) {
-    if (string == nullptr) return false;
-    sDEOutStream stream = streamInto(out);
-    return DEProcessMessage(string, DE_ID_GET_STRING_VALUE, &stream) >= 0;
-}
-
 void appendInt(std::u16string& out, int value) {
     char buffer[16];
     const auto result = std::to_chars(buffer, buffer + sizeof buffer, value);
@@ -564,7 +556,7 @@ private:
             if (id > 0) keyIndexes_.emplace(key, id);
         }
         if (id <= 0) return false;
-        return appendString(out, DEGetMemberByID(object, id));
+        return appendStringValue(DEGetMemberByID(object, id), out);
     }
 
     // A run of text decorated as the object is: its colour, its highlight,
