@@ -39,20 +39,11 @@ bool readsCompletely(int answer, const DEWChar* end) {
     return rest == nullptr || *rest == 0;
 }
 
-// The direct member of node whose id is id, or null.
+// The direct member of node whose id is id (not one of an owner further
+// out), or null.
 sDEObject* directMember(sDEObject* node, int id) {
-    struct Search {
-        int id;
-        sDEObject* found;
-    } search{id, nullptr};
-    DEObjectEnumerator enumerator{[](void* user, void* item) {
-                                      auto* member = static_cast<sDEObject*>(item);
-                                      auto* s = static_cast<Search*>(user);
-                                      if (s->found == nullptr && DEGetID(member) == s->id) s->found = member;
-                                  },
-                                  &search};
-    DEGetMembersMatchingClass(node, 0, &enumerator);
-    return search.found;
+    sDEObject* member = DEGetMemberByID(node, id);
+    return member != nullptr && DEGetOwner(member) == node ? member : nullptr;
 }
 
 bool beginsWithDefault(std::u16string_view name) { return name.substr(0, kDefaultPrefix.size()) == kDefaultPrefix; }
