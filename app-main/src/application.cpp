@@ -268,11 +268,13 @@ int Application::changeLanguage() {
         loadBitmapSet(object_, QStringLiteral("48"));
     send(mainWindow_, DE_ID_NOTIFY_LANGUAGE_CHANGED, nullptr);
     processMessage(DE_ID_SET_WINDOW_MENU, nullptr);
+    languageChanging_ = true;
     for (sDEObject* document : std::vector<sDEObject*>(documents_)) {
         DEProcessMessage(document, DE_ID_SET_WINDOW_TOOLBAR, nullptr);
         DEProcessMessage(document, DE_ID_NOTIFY_LANGUAGE_CHANGED, nullptr);
         DEProcessMessage(document, DE_ID_SET_WINDOW_TITLE, nullptr);
     }
+    languageChanging_ = false;
     // The palettes show texts of the string tables, the help window the
     // tool's help in the new language.
     refreshWindows({DE_ID_HELP_WINDOW, DE_ID_STYLE_BOX, DE_ID_VIEW_PALETTE, DE_ID_ANIMATION_PALETTE, DE_ID_EXPRESSION_PALETTE,
@@ -959,7 +961,7 @@ int Application::processMessage(int message, void* argument) {
         case DE_ID_NOTIFY_LANGUAGE_CHANGED:
             return changeLanguage();
         case DE_ID_NOTIFY_TOOL_ACTIVATED:
-            refreshWindows({DE_ID_HELP_WINDOW, DE_ID_ANIMATION_PALETTE, DE_ID_EXPRESSION_PALETTE});
+            if (!languageChanging_) refreshWindows({DE_ID_HELP_WINDOW, DE_ID_ANIMATION_PALETTE, DE_ID_EXPRESSION_PALETTE});
             return 0;
         case DE_ID_REFRESH_ACTIVE_DOCUMENT_WINDOW:
             return refreshActiveDocumentWindow();

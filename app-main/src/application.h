@@ -155,6 +155,10 @@ private:
     std::vector<sDEObject*> documents_;
     int untitledCounter_ = 1;
     bool usesUserSettingsFile_ = true;
+    // While the language changes, the documents' tools are activated again
+    // one by one; the palettes that follow the tool are refreshed once, at
+    // the end of the change.
+    bool languageChanging_ = false;
     std::set<sDEObject*> loadedStrings_;
     std::set<sDEObject*> loadedBitmaps_;
     QByteArray loadedBitmapFile_;

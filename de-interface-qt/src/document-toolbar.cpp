@@ -57,6 +57,27 @@ void ToolGroup::addTool(const QIcon& icon, const QString& text, sDEObject* tool)
     }
 }
 
+void ToolGroup::retakeTools(const QList<PlannedTool>& tools) {
+    mIcons.clear();
+    mCurrent = nullptr;
+    mHighlighted = nullptr;
+    qsizetype i = 0;
+    for (QAction* item : mPopup->actions()) {
+        if (item->isSeparator() || i >= tools.size()) continue;
+        const PlannedTool& tool = tools[i++];
+        item->setText(tool.text);
+        mIcons.insert(item, tool.icon);
+        mBar->mapTool(item, tool.tool);
+        if (!mCurrent) {
+            mCurrent = item;
+            mHighlighted = item;
+            setIcon(tool.icon);
+            setToolTip(stripAmpersands(tool.text));
+        }
+    }
+    setChecked(false);
+}
+
 void ToolGroup::highlighItem(QAction* item) {
     if (!item || item == mHighlighted || !mIcons.contains(item)) return;
     mHighlighted = item;
@@ -186,6 +207,7 @@ ToolGroup* DocumentToolBar::activeGroup() const {
 void DocumentToolBar::clear() {
     mTools.clear();
     mCurrent = nullptr;
+    mShape.clear();
     // Removing an action leaves its group without a parent: the groups and
     // the separators go with the actions the bar made for them (a widget
     // action deletes its group).
@@ -195,36 +217,31 @@ void DocumentToolBar::clear() {
         if (action->parent() == this) delete action;
 }
 
-bool DocumentToolBar::setToolbar(sDEObject* bar) {
-    clear();
+bool DocumentToolBar::planGroups(sDEObject* bar, QList<PlannedGroup>& groups) {
     int nToolsets = DEGetAttributeSize(bar, DE_ID_TOOLSETS);
     if (DEQT_FAILS(kSource, nToolsets >= 0)) return false;
     sDEObject* arrow = namedMember(bar, QStringLiteral("popup_arrow_bitmap"));
     sDEObject* separatorTool = namedMember(bar, QStringLiteral("separator_tool"));
     sDEObject* separatorToolset = namedMember(bar, QStringLiteral("separator_toolset"));
-    bool added = false;
     bool pendingSeparator = false;
     for (int i = 0; i < nToolsets; ++i) {
         sDEObject* toolset = DEGetAttributeElement(bar, DE_ID_TOOLSETS, i);
         if (DEQT_FAILS(kSource, toolset != 0)) return false;
         if (toolset == separatorToolset) {
-            if (added) pendingSeparator = true;
+            if (!groups.isEmpty()) pendingSeparator = true;
             continue;
-        }
-        if (pendingSeparator) {
-            addSeparator();
-            pendingSeparator = false;
         }
         int nTools = DEGetAttributeSize(toolset, DE_ID_TOOLS);
         if (DEQT_FAILS(kSource, nTools >= 0)) return false;
-        auto* toolGroup = new ToolGroup(this);
-        addWidget(toolGroup);
-        added = true;
+        PlannedGroup& group = groups.emplace_back();
+        group.separatorBefore = pendingSeparator;
+        pendingSeparator = false;
+        bool pendingItemSeparator = false;
         for (int j = 0; j < nTools; ++j) {
             sDEObject* tool = DEGetAttributeElement(toolset, DE_ID_TOOLS, j);
             if (!tool) continue;
             if (tool == separatorTool) {
-                if (toolGroup->hasItems()) toolGroup->addPendingSeparator();
+                if (!group.tools.isEmpty()) pendingItemSeparator = true;
                 continue;
             }
             DEToolInfo info{};
@@ -236,13 +253,60 @@ bool DocumentToolBar::setToolbar(sDEObject* bar) {
                 if (bitmap) writeConsole(DEDebug, QStringLiteral("DocumentWindow::setToolbar() : ASSIGN DEFAULT BITMAP"));
             }
             if (!bitmap) continue;
-            QIcon icon = iconSetFromBitmap(bitmap, nTools >= 2 ? arrow : nullptr);
             QString text;
             if (info.text) getStringValue(text, info.text);
-            toolGroup->addTool(icon, text, tool);
+            group.tools.append(PlannedTool{tool, iconSetFromBitmap(bitmap, nTools >= 2 ? arrow : nullptr), text,
+                                           pendingItemSeparator});
+            pendingItemSeparator = false;
         }
     }
     return true;
+}
+
+QString DocumentToolBar::shapeOf(const QList<PlannedGroup>& groups) {
+    QString shape;
+    for (const PlannedGroup& group : groups) {
+        if (group.separatorBefore) shape += QLatin1Char('|');
+        shape += QLatin1Char('[');
+        for (const PlannedTool& tool : group.tools) shape += QLatin1String(tool.separatorBefore ? "-t" : "t");
+        shape += QLatin1Char(']');
+    }
+    return shape;
+}
+
+void DocumentToolBar::build(const QList<PlannedGroup>& groups) {
+    clear();
+    for (const PlannedGroup& planned : groups) {
+        if (planned.separatorBefore) addSeparator();
+        auto* group = new ToolGroup(this);
+        addWidget(group);
+        for (const PlannedTool& tool : planned.tools) {
+            if (tool.separatorBefore) group->addPendingSeparator();
+            group->addTool(tool.icon, tool.text, tool.tool);
+        }
+    }
+    mShape = shapeOf(groups);
+}
+
+void DocumentToolBar::retake(const QList<PlannedGroup>& planned) {
+    mTools.clear();
+    mCurrent = nullptr;
+    const QList<ToolGroup*> built = groupsInOrder();
+    for (qsizetype i = 0; i < built.size() && i < planned.size(); ++i) built[i]->retakeTools(planned[i].tools);
+}
+
+bool DocumentToolBar::setToolbar(sDEObject* bar) {
+    // What is read before a failure is shown, as far as it goes.
+    QList<PlannedGroup> groups;
+    const bool complete = planGroups(bar, groups);
+    // The same groups with the same numbers of tools and separators (as
+    // after a language change): the widgets stay and take the new texts,
+    // icons and tools, which spares rebuilding and laying out every group.
+    if (!mShape.isEmpty() && shapeOf(groups) == mShape && groupsInOrder().size() == groups.size())
+        retake(groups);
+    else
+        build(groups);
+    return complete;
 }
 
 void DocumentToolBar::activateGroup(ToolGroup* group, QAction* item) {

@@ -18,6 +18,14 @@ namespace deqt {
 
 class DocumentToolBar;
 
+// One tool of a group as the tool bar object describes it.
+struct PlannedTool {
+    sDEObject* tool;
+    QIcon icon;
+    QString text;
+    bool separatorBefore;  // in the group's pop-up
+};
+
 class ToolGroup : public QToolButton {
     Q_OBJECT
 public:
@@ -25,6 +33,9 @@ public:
 
     void addTool(const QIcon& icon, const QString& text, sDEObject* tool);
     void addPendingSeparator() { mPendingSeparator = true; }
+    // Gives the group's items, in their order, new icons, texts and tools,
+    // and shows the first item again, as a group just built shows it.
+    void retakeTools(const QList<PlannedTool>& tools);
     bool hasItems() const { return !mIcons.isEmpty(); }
     QMenu* popup() const { return mPopup; }
     QAction* currentItem() const { return mCurrent; }
@@ -89,11 +100,24 @@ signals:
     void toolHighlighted(void* tool);
 
 private:
+    struct PlannedGroup {
+        bool separatorBefore = false;
+        QList<PlannedTool> tools;
+    };
+    // The groups a tool bar object asks for, as far as they can be read;
+    // false when reading failed on the way.
+    static bool planGroups(sDEObject* bar, QList<PlannedGroup>& groups);
+    // The groups and separators of a plan, in order: a bar built from
+    // another plan of the same shape is relabelled in place.
+    static QString shapeOf(const QList<PlannedGroup>& groups);
+    void build(const QList<PlannedGroup>& groups);
+    void retake(const QList<PlannedGroup>& groups);
     void selectGroup(int step);
     void selectTool(int step);
 
     QHash<QAction*, sDEObject*> mTools;
     sDEObject* mCurrent = nullptr;
+    QString mShape;  // of the plan the bar's widgets were built from
 };
 
 }  // namespace deqt

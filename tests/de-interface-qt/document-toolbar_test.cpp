@@ -130,15 +130,42 @@ TEST_F(ToolbarTest, SeparatorsAndThePopupArrowFollowTheToolSets) {
     toolbar.selectPreviousGroup();  // wraps to the last group
     EXPECT_TRUE(groups[2]->isChecked());
 
-    // Built again (as a new language rebuilds it), the bar holds only the
-    // new groups: the old groups, their pop-ups and the old separators are
-    // gone, none left behind as a hidden window of its own. Building
-    // highlights no tool.
+    // Set again with tool sets of the same shape (as a new language sets
+    // it), the bar keeps its groups and pop-ups and takes the new texts,
+    // icons and tools: each group shows its first tool again, none is
+    // checked, no tool is current and none is highlighted.
+    sDEObject* d = tool(u"&Plane");
+    toolInfos()[d].bitmap = addBitmap(d, u"", 4, 4, 0, 255, 0);
+    DESetAttribute(setA, DE_ID_TOOLS, 1, &d);
+    toolInfos()[b1].text = addString(b1, u"", u"Punkt");
+    toolbar.activateTool(b2);
+    int highlighted = 0;
+    QObject::connect(&toolbar, &deqt::DocumentToolBar::toolHighlighted, [&highlighted](void*) { ++highlighted; });
+    ASSERT_TRUE(toolbar.setToolbar(bar));
+    EXPECT_EQ(highlighted, 0);
+    EXPECT_EQ(toolbar.actions(), actions);
+    EXPECT_EQ(toolbar.currentTool(), nullptr);
+    for (deqt::ToolGroup* g : groups) EXPECT_FALSE(g->isChecked());
+    EXPECT_EQ(groups[0]->toolTip(), QStringLiteral("Plane"));
+    EXPECT_EQ(groups[1]->toolTip(), QStringLiteral("Punkt"));
+    EXPECT_EQ(groups[1]->currentItem(), items[0]);
+    EXPECT_EQ(items[0]->text(), QStringLiteral("Punkt"));
+    EXPECT_EQ(items[2]->text(), QStringLiteral("Line"));
+    EXPECT_EQ(toolbar.toolOf(groups[0]->popup()->actions().value(0)), d);
+    EXPECT_EQ(toolbar.toolOf(items[0]), b1);
+    EXPECT_EQ(iconColour(groups[0]->icon()), QColor(0, 255, 0));
+    toolbar.activateTool(d);
+    EXPECT_EQ(toolbar.currentTool(), d);
+    EXPECT_TRUE(groups[0]->isChecked());
+
+    // Another shape (a tool more) builds the bar anew: the old groups, their
+    // pop-ups and the old separators are gone, none left behind as a hidden
+    // window of its own.
     QList<QPointer<QObject>> old;
     for (QAction* action : actions) old.append(action);
     for (deqt::ToolGroup* g : groups) old.append(g), old.append(g->popup());
-    int highlighted = 0;
-    QObject::connect(&toolbar, &deqt::DocumentToolBar::toolHighlighted, [&highlighted](void*) { ++highlighted; });
+    sDEObject* widerB[] = {b1, separatorTool, b2, tool(u"Circle")};
+    DESetAttribute(setB, DE_ID_TOOLS, 4, widerB);
     ASSERT_TRUE(toolbar.setToolbar(bar));
     EXPECT_EQ(highlighted, 0);
     EXPECT_EQ(toolbar.actions().size(), 4);
