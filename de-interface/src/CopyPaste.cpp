@@ -204,15 +204,69 @@ void destroyObjects(const std::vector<sDEObject*>& objects) {
     DEDestroyObject(holder);
 }
 
+// The members of owner that are not in before (sorted), in handle order.
+std::vector<sDEObject*> newMembers(sDEObject* owner, const std::vector<sDEObject*>& before) {
+    const std::vector<sDEObject*> after = sortedMembers(owner);
+    std::vector<sDEObject*> created;
+    std::set_difference(after.begin(), after.end(), before.begin(), before.end(), std::back_inserter(created));
+    return created;
+}
+
+// The objects with, at every depth, their members.
+std::vector<sDEObject*> withAllMembers(const std::vector<sDEObject*>& objects) {
+    std::vector<sDEObject*> all;
+    std::vector<sDEObject*> pending(objects.rbegin(), objects.rend());
+    while (!pending.empty()) {
+        sDEObject* object = pending.back();
+        pending.pop_back();
+        all.push_back(object);
+        for (sDEObject* member : membersOfClass(object, 0)) pending.push_back(member);
+    }
+    return all;
+}
+
+// What a freshly parsed object would drive: the subjects of the output
+// links its class makes (a relation's controlled outputs, a macro
+// instance's results). The links are made to be read and taken away again,
+// so that the object is left without links as parsing left it.
+std::vector<sDEObject*> drivenObjects(sDEObject* object) {
+    DEProcessMessage(object, DE_ID_CREATE_LINKS, nullptr);
+    std::vector<sDEObject*> driven;
+    DEObjectEnumerator collect{[](void* user, void* item) {
+                                   static_cast<std::vector<sDEObject*>*>(user)->push_back(static_cast<sDEObject*>(item));
+                               },
+                               &driven};
+    DEGetMatchingSubjects(object, DE_EVENT_CONTROLLED_OUTPUT, 0, &collect);
+    DEGetMatchingSubjects(object, DE_EVENT_ACTIVITY_CHANGED, 0, &collect);
+    DEUnregisterObserverInAllSubjects(object);
+    return driven;
+}
+
+// A pasted object that would drive an object that was not pasted (one the
+// text refers to without defining it, which then resolves in the document)
+// would take over an object the user did not paste: such objects are left
+// out, at any depth. True when any went.
+bool dropObjectsDrivingOthers(const std::vector<sDEObject*>& created) {
+    const std::vector<sDEObject*> pasted = withAllMembers(created);
+    const std::set<sDEObject*> pastedSet(pasted.begin(), pasted.end());
+    std::vector<sDEObject*> doomed;
+    for (sDEObject* object : pasted) {
+        const std::vector<sDEObject*> driven = drivenObjects(object);
+        if (std::any_of(driven.begin(), driven.end(), [&](sDEObject* d) { return pastedSet.count(d) == 0; }))
+            doomed.push_back(object);
+    }
+    destroyObjects(doomed);
+    return !doomed.empty();
+}
+
 // Parses the tree's children under the document as pasted objects; the new
 // members in handle order.
 std::vector<sDEObject*> parsePasted(sDEObject* document, const sDETreeRep* tree) {
     const std::vector<sDEObject*> before = sortedMembers(document);
     DEParseAndCloneObjectElements(tree, document);
-    const std::vector<sDEObject*> after = sortedMembers(document);
-    std::vector<sDEObject*> created;
-    std::set_difference(after.begin(), after.end(), before.begin(), before.end(), std::back_inserter(created));
-    return created;
+    if (dropObjectsDrivingOthers(newMembers(document, before)))
+        consoleWarning(u"Pasted data: relations that would drive objects not pasted with them were left out.");
+    return newMembers(document, before);
 }
 
 // The direct inputs of an object owned by owner, without the object.

@@ -10,6 +10,7 @@
 #include <string>
 #include <vector>
 
+#include "BaseObjects.h"
 #include "ClipboardScene.h"
 #include "CopyPaste.h"
 #include "WorkspaceLayout.h"
@@ -412,6 +413,42 @@ TEST_F(CopyPasteLayout, APageOnAnEmptyPageIsNumberedAndAFailingPageTakesThePaste
     EXPECT_FALSE(de::pasteLayoutFromClipboard(document, page(1), -1, -1, clipboard));
     EXPECT_EQ(membersOf(document, 0).size(), members);
     EXPECT_EQ(documentText(document), before);
+}
+
+TEST_F(CopyPasteLayout, AMacroInstanceWhoseResultWasNotPastedWithItIsLeftOut) {
+    using ovxtest::makeInt;
+    using ovxtest::named;
+    // The document's macro doubles its input.
+    sDEObject* macro = DECreateObject(DE_ID_MACRO, document, nullptr);
+    sDEObject* in = named(makeInt(macro, 0), u"m_in");
+    DESetObjectStateBits(in, DE_STATE_MACRO_IN, DE_STATE_MACRO_IN);
+    sDEObject* result = named(makeInt(macro, 0), u"m_out");
+    DESetObjectStateBits(result, DE_STATE_MACRO_OUT, DE_STATE_MACRO_OUT);
+    sDEObject* sum = named(DECreateObject(DE_ID_INT_SUM, macro, nullptr), u"m_sum");
+    sDEObject* inputs[] = {in, in};
+    DESetAttribute(sum, DE_ID_IN_POS_INTS, 2, inputs);
+    DESetAttribute(sum, DE_ID_OUT_INT, 1, &result);
+    sDEObject* input = makeInt(document, 21);
+    sDEObject* output = makeInt(document, 5);
+    for (sDEObject* each : {macro, input, output}) DEAssignID(each);
+    auto ref = [](sDEObject* object) { return "%" + std::to_string(-DEGetID(object)); };
+    const std::string uses = "<in_macro>" + ref(macro) + "</in_macro><m_in>" + ref(input) + "</m_in>";
+    // One instance gives its result to the document's int, the other to an
+    // int pasted with it.
+    setLayout("<macro_instance><id>%1</id>" + uses + "<m_out>" + ref(output) + "</m_out></macro_instance>" +
+              "<int><id>%2</id></int><macro_instance><id>%3</id>" + uses + "<m_out>%2</m_out></macro_instance>");
+    {
+        WarningLog log;
+        ASSERT_TRUE(de::pasteLayoutFromClipboard(document, page(1), -1, -1, clipboard));
+        DEProcessTasks(0);
+        EXPECT_EQ(log.warnings, 1);
+    }
+    EXPECT_EQ(membersOf(document, DE_ID_MACRO_INSTANCE).size(), 1u);
+    EXPECT_EQ(ovxtest::intValue(output), 5);
+    std::vector<int> values;
+    for (sDEObject* each : membersOf(document, DE_ID_INT)) values.push_back(ovxtest::intValue(each));
+    std::sort(values.begin(), values.end());
+    EXPECT_EQ(values, (std::vector<int>{5, 21, 42}));
 }
 
 TEST_F(CopyPasteLayout, TheDocumentReducedToOneViewLeavesTheOtherViewsAndPagesOut) {

@@ -158,6 +158,102 @@ TEST_F(MenuCommands, PastingObjectsSelectsThemInOneStep) {
     EXPECT_EQ(membersOf(document, DE_ID_LINE3).size(), 1u);
 }
 
+// What the document's own objects are: each point's place and relation,
+// the line's relation.
+struct OwnObjects {
+    std::vector<double> a, b;
+    sDEObject *aRelation, *bRelation, *lineRelation;
+    bool operator==(const OwnObjects& o) const {
+        return a == o.a && b == o.b && aRelation == o.aRelation && bRelation == o.bRelation &&
+               lineRelation == o.lineRelation;
+    }
+};
+
+TEST_F(MenuCommands, APasteNeverDrivesTheDocumentsOwnObjectsAndItsUndoGivesTheDocumentBack) {
+    auto own = [&] {
+        return OwnObjects{position(a), position(b), DEGetControllingRelation(a), DEGetControllingRelation(b),
+                          DEGetControllingRelation(line)};
+    };
+    struct Case {
+        int format;
+        const char* text;
+        std::size_t selected;  // pasted objects left to select
+    };
+    const Case cases[] = {
+        // A free relation of the document's point A.
+        {DE_CLIPBOARD_INTERNAL,
+         "<document><free_point_in_space3><id>%5</id><position>(2,0,0,1)</position>"
+         "<out_point>%1</out_point></free_point_in_space3></document>",
+         0},
+        {DE_CLIPBOARD_LAYOUT,
+         "<document><free_point_in_space3><id>%5</id><position>(3,0,0,1)</position>"
+         "<out_point>%2</out_point></free_point_in_space3></document>",
+         0},
+        // Pasted points with a line relation through them whose line is the
+        // document's: the points stay, the relation does not.
+        {DE_CLIPBOARD_INTERNAL,
+         "<document><point3><id>%1</id><graphic_layers>default_layer</graphic_layers></point3>"
+         "<point3><id>%2</id><graphic_layers>default_layer</graphic_layers></point3>"
+         "<free_point_in_space3><id>%11</id><position>(5,0,0,1)</position><out_point>%1</out_point></free_point_in_space3>"
+         "<free_point_in_space3><id>%12</id><position>(0,5,0,1)</position><out_point>%2</out_point></free_point_in_space3>"
+         "<line_by_two_points3><id>%13</id><in_points>%1 %2</in_points><out_line>%3</out_line></line_by_two_points3>"
+         "</document>",
+         2},
+        // A relation inside a pasted point reaches the document's point
+        // through its owners.
+        {DE_CLIPBOARD_LAYOUT,
+         "<document><point3><id>%7</id><free_point_in_space3><position>(2,0,0,1)</position>"
+         "<out_point>%2</out_point></free_point_in_space3></point3></document>",
+         0},
+    };
+    // The page and the view the paste goes to, as the window sets them.
+    DESetAttribute(document, DE_ID_ACTIVE_PAGE, 1, std::vector<sDEObject*>{member(document, -900)}.data());
+    DESetAttribute(document, DE_ID_ACTIVE_VIEW, 1, &view);
+    DEProcessMessage(document, DE_ID_MARK_DOCUMENT_RECOVERY_STATE, nullptr);
+    for (const Case& k : cases) {
+        ASSERT_EQ(DEProcessMessage(clipboard, DE_ID_CLEAR_CLIPBOARD, nullptr), 1);
+        setClipboardText(k.format, k.text);
+        const std::string before = documentText(document);
+        const OwnObjects was = own();
+        const int stepsBefore = undoSteps(document);
+        EXPECT_EQ(activate(document, u"edit_paste_menu"), 1);
+        DEProcessTasks(0);
+        EXPECT_TRUE(own() == was) << k.text;
+        EXPECT_EQ(selection(document).size(), k.selected) << k.text;
+        const int made = undoSteps(document) - stepsBefore;
+        ASSERT_LE(made, 1) << k.text;
+        if (made == 1) {
+            DEOperateDocumentStackInfo undo{1, 1};
+            DEProcessMessage(document, DE_ID_OPERATE_DOCUMENT_STACK, &undo);
+            DEProcessTasks(0);
+        }
+        EXPECT_EQ(documentText(document), before) << k.text;
+        EXPECT_TRUE(own() == was) << k.text;
+    }
+}
+
+TEST_F(MenuCommands, APastedConstructionMayBuildOnTheDocumentsOwnObjects) {
+    // The midpoint of the document's points A and B.
+    setClipboardText(DE_CLIPBOARD_INTERNAL,
+                     "<document><point3><id>%5</id><graphic_layers>default_layer</graphic_layers></point3>"
+                     "<point_middle_of_two_points3><id>%15</id><in_points>%1 %2</in_points><out_point>%5</out_point>"
+                     "</point_middle_of_two_points3></document>");
+    const std::string before = documentText(document);
+    EXPECT_EQ(activate(document, u"edit_paste_menu"), 1);
+    EXPECT_EQ(newSteps(), 1);
+    const std::vector<sDEObject*> pasted = selection(document);
+    ASSERT_EQ(pasted.size(), 1u);
+    EXPECT_EQ(position(pasted.front()), (std::vector<double>{0.5, 0.5, 0}));
+    sDEObject* relation = DEGetControllingRelation(pasted.front());
+    ASSERT_NE(relation, nullptr);
+    EXPECT_EQ(DEGetAttributeElement(relation, DE_ID_IN_POINTS, 0), a);
+    EXPECT_EQ(DEGetAttributeElement(relation, DE_ID_IN_POINTS, 1), b);
+    DEOperateDocumentStackInfo undo{1, 1};
+    DEProcessMessage(document, DE_ID_OPERATE_DOCUMENT_STACK, &undo);
+    DEProcessTasks(0);
+    EXPECT_EQ(documentText(document), before);
+}
+
 TEST_F(MenuCommands, HideShowSwapsEachObjectByItself) {
     select(document, {a, c});
     EXPECT_EQ(activate(document, u"edit_hide_show_menu"), 1);
