@@ -75,14 +75,7 @@ protected:
         sDEObject* facet = relation(DE_ID_REAL_FACET_OF_OBJECT);
         DEProcessMessage(facet, DE_ID_SET_INPUT_FACET, const_cast<DEWChar*>(u"x"));
 
-        sDEObject* macro = DECreateObject(DE_ID_MACRO, document, nullptr);
-        sDEObject* in = named(makeInt(macro, 0), u"m_in");
-        DESetObjectStateBits(in, DE_STATE_MACRO_IN, DE_STATE_MACRO_IN);
-        sDEObject* out = named(makeInt(macro, 0), u"m_out");
-        DESetObjectStateBits(out, DE_STATE_MACRO_OUT, DE_STATE_MACRO_OUT);
-        sDEObject* twice = named(DECreateObject(DE_ID_INT_SUM, macro, nullptr), u"m_sum");
-        set(twice, DE_ID_IN_POS_INTS, {in, in});
-        set(twice, DE_ID_OUT_INT, {out});
+        sDEObject* macro = makeDoublingMacro(document);
         sDEObject* instance = DECreateObject(DE_ID_MACRO_INSTANCE, document, nullptr);
         set(instance, DE_ID_IN_MACRO, {macro});
         set(instance, DEGetStringIndex(u"m_in", 0), {makeInt(document, 4)});

@@ -417,17 +417,8 @@ TEST_F(CopyPasteLayout, APageOnAnEmptyPageIsNumberedAndAFailingPageTakesThePaste
 
 TEST_F(CopyPasteLayout, AMacroInstanceWhoseResultWasNotPastedWithItIsLeftOut) {
     using ovxtest::makeInt;
-    using ovxtest::named;
     // The document's macro doubles its input.
-    sDEObject* macro = DECreateObject(DE_ID_MACRO, document, nullptr);
-    sDEObject* in = named(makeInt(macro, 0), u"m_in");
-    DESetObjectStateBits(in, DE_STATE_MACRO_IN, DE_STATE_MACRO_IN);
-    sDEObject* result = named(makeInt(macro, 0), u"m_out");
-    DESetObjectStateBits(result, DE_STATE_MACRO_OUT, DE_STATE_MACRO_OUT);
-    sDEObject* sum = named(DECreateObject(DE_ID_INT_SUM, macro, nullptr), u"m_sum");
-    sDEObject* inputs[] = {in, in};
-    DESetAttribute(sum, DE_ID_IN_POS_INTS, 2, inputs);
-    DESetAttribute(sum, DE_ID_OUT_INT, 1, &result);
+    sDEObject* macro = ovxtest::makeDoublingMacro(document);
     sDEObject* input = makeInt(document, 21);
     sDEObject* output = makeInt(document, 5);
     for (sDEObject* each : {macro, input, output}) DEAssignID(each);

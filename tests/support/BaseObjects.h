@@ -65,6 +65,21 @@ inline sDEObject* named(sDEObject* object, const DEWChar* name) {
     return object;
 }
 
+// A macro of the owner whose result m_out is twice its input m_in (an int
+// sum m_sum of m_in with itself).
+inline sDEObject* makeDoublingMacro(sDEObject* owner) {
+    sDEObject* macro = DECreateObject(DE_ID_MACRO, owner, nullptr);
+    sDEObject* in = named(makeInt(macro, 0), u"m_in");
+    DESetObjectStateBits(in, DE_STATE_MACRO_IN, DE_STATE_MACRO_IN);
+    sDEObject* out = named(makeInt(macro, 0), u"m_out");
+    DESetObjectStateBits(out, DE_STATE_MACRO_OUT, DE_STATE_MACRO_OUT);
+    sDEObject* sum = named(DECreateObject(DE_ID_INT_SUM, macro, nullptr), u"m_sum");
+    sDEObject* inputs[] = {in, in};
+    DESetAttribute(sum, DE_ID_IN_POS_INTS, 2, inputs);
+    DESetAttribute(sum, DE_ID_OUT_INT, 1, &out);
+    return macro;
+}
+
 inline int intValue(sDEObject* object) {
     int value = -12345;
     DEProcessMessage(object, DE_ID_GET_INT_VALUE, &value);
