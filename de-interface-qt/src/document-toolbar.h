@@ -36,7 +36,6 @@ public:
     // Gives the group's items, in their order, new icons, texts and tools,
     // and shows the first item again, as a group just built shows it.
     void retakeTools(const QList<PlannedTool>& tools);
-    bool hasItems() const { return !mIcons.isEmpty(); }
     QMenu* popup() const { return mPopup; }
     QAction* currentItem() const { return mCurrent; }
     QAction* highlightedItem() const { return mHighlighted; }

@@ -231,13 +231,9 @@ std::vector<sDEObject*> withAllMembers(const std::vector<sDEObject*>& objects) {
 // so that the object is left without links as parsing left it.
 std::vector<sDEObject*> drivenObjects(sDEObject* object) {
     DEProcessMessage(object, DE_ID_CREATE_LINKS, nullptr);
-    std::vector<sDEObject*> driven;
-    DEObjectEnumerator collect{[](void* user, void* item) {
-                                   static_cast<std::vector<sDEObject*>*>(user)->push_back(static_cast<sDEObject*>(item));
-                               },
-                               &driven};
-    DEGetMatchingSubjects(object, DE_EVENT_CONTROLLED_OUTPUT, 0, &collect);
-    DEGetMatchingSubjects(object, DE_EVENT_ACTIVITY_CHANGED, 0, &collect);
+    std::vector<sDEObject*> driven = matchingSubjects(object, DE_EVENT_CONTROLLED_OUTPUT);
+    const std::vector<sDEObject*> results = matchingSubjects(object, DE_EVENT_ACTIVITY_CHANGED);
+    driven.insert(driven.end(), results.begin(), results.end());
     DEUnregisterObserverInAllSubjects(object);
     return driven;
 }
@@ -264,8 +260,9 @@ bool dropObjectsDrivingOthers(const std::vector<sDEObject*>& created) {
 std::vector<sDEObject*> parsePasted(sDEObject* document, const sDETreeRep* tree) {
     const std::vector<sDEObject*> before = sortedMembers(document);
     DEParseAndCloneObjectElements(tree, document);
-    if (dropObjectsDrivingOthers(newMembers(document, before)))
-        consoleWarning(u"Pasted data: relations that would drive objects not pasted with them were left out.");
+    std::vector<sDEObject*> created = newMembers(document, before);
+    if (!dropObjectsDrivingOthers(created)) return created;
+    consoleWarning(u"Pasted data: relations that would drive objects not pasted with them were left out.");
     return newMembers(document, before);
 }
 
@@ -494,14 +491,7 @@ bool copyDocumentToClipboard(sDEObject* document, sDEObject* target, sDEObject* 
                     continue;
                 }
                 excluded.insert(view);
-                std::vector<sDEObject*> observed;
-                DEObjectEnumerator enumerator{[](void* user, void* item) {
-                                                  static_cast<std::vector<sDEObject*>*>(user)->push_back(
-                                                      static_cast<sDEObject*>(item));
-                                              },
-                                              &observed};
-                DEGetMatchingSubjects(view, DE_EVENT_VALUE_CHANGED, 0, &enumerator);
-                for (sDEObject* subject : observed) {
+                for (sDEObject* subject : matchingSubjects(view, DE_EVENT_VALUE_CHANGED)) {
                     if (!isA(subject, DE_ID_LENS) && !isA(subject, DE_ID_TRANSFO3) && !isA(subject, DE_ID_TEXT))
                         continue;
                     excluded.insert(subject);

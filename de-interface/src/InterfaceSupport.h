@@ -219,6 +219,18 @@ inline std::vector<sDEObject*> membersOfClass(sDEObject* owner, int classId) {
     return members;
 }
 
+// The objects observer observes with the event (all of its subjects when 0).
+inline std::vector<sDEObject*> matchingSubjects(sDEObject* observer, int event) {
+    std::vector<sDEObject*> subjects;
+    DEObjectEnumerator enumerator{[](void* user, void* item) {
+                                      static_cast<std::vector<sDEObject*>*>(user)->push_back(
+                                          static_cast<sDEObject*>(item));
+                                  },
+                                  &subjects};
+    DEGetMatchingSubjects(observer, event, 0, &enumerator);
+    return subjects;
+}
+
 // Document sets: one object (or none) sent with a set message.
 inline int sendDocumentSet(sDEObject* document, int message, int set, sDEObject* object = nullptr) {
     sDEObject* objects[1] = {object};
