@@ -306,7 +306,22 @@ bool DocumentToolBar::setToolbar(sDEObject* bar) {
         retake(groups);
     else
         build(groups);
+    const QSize side = pictureSize(groups);
+    if (side.isValid()) {
+        setIconSize(side);
+        for (ToolGroup* group : this->groups()) group->setIconSize(side);
+    }
     return complete;
+}
+
+QSize DocumentToolBar::pictureSize(const QList<PlannedGroup>& groups) {
+    // The tools' own pictures (the set the preferences chose) decide the
+    // size of the buttons; Qt's style would scale them all to its own.
+    QSize side;
+    for (const PlannedGroup& group : groups)
+        for (const PlannedTool& tool : group.tools)
+            for (const QSize& size : tool.icon.availableSizes()) side = side.expandedTo(size);
+    return side;
 }
 
 void DocumentToolBar::activateGroup(ToolGroup* group, QAction* item) {

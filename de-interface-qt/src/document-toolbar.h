@@ -109,6 +109,8 @@ private:
     // The groups and separators of a plan, in order: a bar built from
     // another plan of the same shape is relabelled in place.
     static QString shapeOf(const QList<PlannedGroup>& groups);
+    // The largest picture of the plan's tools; invalid without any.
+    static QSize pictureSize(const QList<PlannedGroup>& groups);
     void build(const QList<PlannedGroup>& groups);
     void retake(const QList<PlannedGroup>& groups);
     void selectGroup(int step);

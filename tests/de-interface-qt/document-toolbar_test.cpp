@@ -173,6 +173,24 @@ TEST_F(ToolbarTest, SeparatorsAndThePopupArrowFollowTheToolSets) {
     for (QWidget* top : QApplication::topLevelWidgets()) EXPECT_EQ(qobject_cast<deqt::ToolGroup*>(top), nullptr);
 }
 
+// The buttons show the tools' pictures at their own size, so that the
+// picture size chosen in the preferences (a 32 or a 48 pixel set) shows; a
+// reload with the other set (the same groups) follows it.
+TEST_F(ToolbarTest, TheButtonsShowThePicturesAtTheirOwnSize) {
+    deqt::DocumentToolBar toolbar(nullptr);
+    for (int side : {48, 32, 48}) {
+        SCOPED_TRACE(side);
+        sDEObject* a = tool(u"Arrow");
+        sDEObject* b = tool(u"Point");
+        sDEObject* c = tool(u"Line");
+        for (sDEObject* t : {a, b, c}) toolInfos()[t].bitmap = addBitmap(t, u"", side, side, 0, 0, 255);
+        toolsets({toolset({a}), toolset({b, c})});
+        ASSERT_TRUE(toolbar.setToolbar(bar));
+        EXPECT_EQ(toolbar.iconSize(), QSize(side, side));
+        for (deqt::ToolGroup* group : toolbar.groups()) EXPECT_EQ(group->iconSize(), QSize(side, side));
+    }
+}
+
 TEST_F(ToolbarTest, AnOpenPopupFollowsThePointerAndTheArrowKeysToTheNeighbouringGroups) {
     sDEObject* a1 = tool(u"Arrow");
     sDEObject* b1 = tool(u"Point");
