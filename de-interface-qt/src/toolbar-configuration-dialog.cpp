@@ -196,7 +196,22 @@ void ToolbarConfigurationDialog::changed() {
 // The form's own minimum is fixed: the dialog grows with the area itself.
 void ToolbarConfigurationDialog::growToArea() {
     const QSize wanted = size().expandedTo(minimumSizeHint()).boundedTo(maximumSize());
-    if (wanted != size()) resize(wanted);
+    if (wanted == size()) return;
+    resize(wanted);
+    keepOnScreen();
+}
+
+// The dialog was placed at its size before it grew: grown to the right or
+// downwards, it is moved back onto its screen, buttons and all.
+void ToolbarConfigurationDialog::keepOnScreen() {
+    const QScreen* shown = screen();
+    if (shown == nullptr) return;
+    const QRect room = shown->availableGeometry();
+    const QRect frame = frameGeometry();
+    QPoint at = frame.topLeft();
+    if (frame.right() > room.right()) at.setX(std::max(room.left(), room.right() + 1 - frame.width()));
+    if (frame.bottom() > room.bottom()) at.setY(std::max(room.top(), room.bottom() + 1 - frame.height()));
+    if (at != frame.topLeft()) move(at);
 }
 
 // Before the first show the layout does not count the hidden area yet.

@@ -76,6 +76,7 @@ private:
     void reset(bool full);
     void changed();
     void growToArea();
+    void keepOnScreen();
     void hoverChanged();
     void showToolTip();
     void drawColumn(QPainter& painter, const ToolsMenu& column, int dx, int dy, int extraFlags) const;

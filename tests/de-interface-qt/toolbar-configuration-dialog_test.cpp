@@ -535,6 +535,31 @@ TEST_F(ToolbarConfigurationDialogTest, ButtonsFollowTheBarAndEscapeEndsOnlyTheDr
     EXPECT_EQ(dialog.result(), QDialog::Rejected);
 }
 
+// The dialog is placed at its first size and then grows to the columns of a
+// long bar: grown, it stays on the screen with its OK and Cancel buttons.
+TEST_F(ToolbarConfigurationDialogTest, AGrownDialogStaysOnTheScreen) {
+    sDEObject* big = openDocument("");
+    sDEObject* bar = DECreateObject(DE_ID_TOOLBAR, nullptr, nullptr);
+    sDEObject* set = DECreateObject(DE_ID_TOOLSET, big, nullptr);
+    std::vector<sDEObject*> tools;
+    for (int i = 0; i < 400; ++i) tools.push_back(named(i % 2 == 0 ? u"sphere_tool" : u"point_tool"));
+    ASSERT_EQ(DESetAttribute(set, DE_ID_TOOLS, static_cast<int>(tools.size()), tools.data()), 1);
+    ASSERT_EQ(DESetOwner(bar, big), 1);
+    ASSERT_EQ(DEAssignSpecificID(bar, DEGetStringIndex(u"embedded_toolbar", 1)), 1);
+    ASSERT_EQ(DESetAttribute(bar, DE_ID_TOOLSETS, 1, &set), 1);
+
+    deqt::ToolbarConfigurationDialog dialog(application, nullptr);
+    ASSERT_TRUE(dialog.load(big));
+    const QRect screen = dialog.screen()->availableGeometry();
+    dialog.move(screen.center() - QPoint(dialog.width() / 2, dialog.height() / 2));
+    dialog.show();
+    ovxtest::pump(100);
+    ASSERT_GT(dialog.width(), screen.width() / 2) << "the long bar widens the dialog";
+    EXPECT_TRUE(screen.contains(dialog.frameGeometry())) << dialog.frameGeometry().x() << "," << dialog.frameGeometry().y();
+    EXPECT_TRUE(screen.contains(dialog.buttonOk->mapToGlobal(dialog.buttonOk->rect().bottomRight())));
+    dialog.reject();
+}
+
 TEST_F(ToolbarConfigurationDialogTest, ToolTipsShowAfterADelayWithoutAmpersands) {
     deqt::ToolbarConfigurationDialog dialog(application, nullptr);
     ASSERT_TRUE(dialog.load(document));
