@@ -195,6 +195,34 @@ TEST_F(ShippedDocuments, AnUnstyledFigureShowsTheLookItIsDrawnWith) {
     EXPECT_EQ(look.surfaceColors1[0], drawn.surfaceColors1[0]);
 }
 
+// What a tool builds takes its kind's default style: each kind shows the
+// part it is drawn with. A sphere, cylinder or cone has nothing but its
+// surface (no edges, unlike planes, regions and solids), so a surface style
+// of none would leave it unseen and impossible to click.
+TEST_F(ShippedDocuments, EachDrawnKindsDefaultStyleShowsIt) {
+    for (const char* file : {"etc/menus.ovx", "etc/styles.ovx"})
+        ASSERT_TRUE(ovxtest::readProgramFile(OVX_SOURCE_DIR, file, application)) << file;
+    ASSERT_EQ(DEProcessClassMessage(DE_ID_GSTYLE, DE_ID_LOAD_APPLICATION_CONSTANTS, application), 0);
+    const struct {
+        const char16_t* style;
+        int DEGraphicAttributesValuesInfo::*shown;
+    } kinds[] = {{u"default_point3_style", &DEGraphicAttributesValuesInfo::pointStyle},
+                 {u"default_line3_style", &DEGraphicAttributesValuesInfo::curveStyle},
+                 {u"default_subline3_style", &DEGraphicAttributesValuesInfo::curveStyle},
+                 {u"default_vector3_style", &DEGraphicAttributesValuesInfo::curveStyle},
+                 {u"default_conic3_style", &DEGraphicAttributesValuesInfo::curveStyle},
+                 {u"default_subconic3_style", &DEGraphicAttributesValuesInfo::curveStyle},
+                 {u"default_quadric3_style", &DEGraphicAttributesValuesInfo::surfaceStyle}};
+    for (const auto& kind : kinds) {
+        SCOPED_TRACE(ovxtest::u8(kind.style));
+        sDEObject* style = DEGetMemberByID(application, DEGetStringIndex(kind.style, 0));
+        ASSERT_NE(style, nullptr);
+        DEGraphicAttributesValuesInfo look{};
+        ASSERT_EQ(DEProcessMessage(style, DE_ID_GET_GRAPHIC_ATTRIBUTES_VALUES, &look), 1);
+        EXPECT_GT(look.*kind.shown, 0);
+    }
+}
+
 // The examples' histories in the shipped languages: every object of the
 // page listed, and every word found.
 class ShippedHistories : public ShippedDocuments {
