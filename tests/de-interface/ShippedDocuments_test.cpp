@@ -223,6 +223,30 @@ TEST_F(ShippedDocuments, EachDrawnKindsDefaultStyleShowsIt) {
     }
 }
 
+// A label takes its colour from the style of what it labels (a measure's
+// value label from its distance or angle mark): every kind a label can
+// belong to gives an opaque colour, else the text is drawn see-through.
+TEST_F(ShippedDocuments, EveryLabelledKindGivesItsLabelsAnOpaqueColour) {
+    for (const char* file : {"etc/menus.ovx", "etc/styles.ovx"})
+        ASSERT_TRUE(ovxtest::readProgramFile(OVX_SOURCE_DIR, file, application)) << file;
+    ASSERT_EQ(DEProcessClassMessage(DE_ID_GSTYLE, DE_ID_LOAD_APPLICATION_CONSTANTS, application), 0);
+    for (const char16_t* name :
+         {u"default_glabel_style", u"default_point3_style", u"default_line3_style", u"default_subline3_style",
+          u"default_vector3_style", u"default_conic3_style", u"default_subconic3_style", u"default_plane3_style",
+          u"default_subplane3_style", u"default_quadric3_style", u"default_polynet3_style",
+          u"default_distance_mark3_style", u"default_angle_mark3_style"}) {
+        SCOPED_TRACE(ovxtest::u8(name));
+        sDEObject* style = DEGetMemberByID(application, DEGetStringIndex(name, 0));
+        ASSERT_NE(style, nullptr);
+        DEGraphicAttributesValuesInfo look{};
+        ASSERT_EQ(DEProcessMessage(style, DE_ID_GET_GRAPHIC_ATTRIBUTES_VALUES, &look), 1);
+        EXPECT_NE(look.mask & DE_GA_LABEL_COLOR, 0u);
+        unsigned char colour[4];
+        std::memcpy(colour, &look.labelColor, 4);
+        EXPECT_EQ(colour[3], 255);
+    }
+}
+
 // The examples' histories in the shipped languages: every object of the
 // page listed, and every word found.
 class ShippedHistories : public ShippedDocuments {
