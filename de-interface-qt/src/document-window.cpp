@@ -519,6 +519,10 @@ int DocumentWindow::processMessage(int message, void* argument) {
                 mToolbar = new DocumentToolBar(this);
                 if (DEQT_FAILS(kSource, mToolbar != 0)) return -1;
                 addToolBar(Qt::TopToolBarArea, mToolbar);
+                mToolbar->installEventFilter(this);
+                // Qt's menu of bars and docks would offer the bar, which has
+                // no title, as an item without text that hides it.
+                mToolbar->toggleViewAction()->setVisible(false);
                 connect(mToolbar, &DocumentToolBar::toolActivated, this, &DocumentWindow::toolActivated);
                 connect(mToolbar, &DocumentToolBar::toolHighlighted, this, &DocumentWindow::toolHighlighted);
             }
@@ -599,7 +603,23 @@ bool DocumentWindow::event(QEvent* event) {
     return result;
 }
 
+void DocumentWindow::popupToolbarMenu(const QPoint& global) {
+    if (!mDocument || !mArea) return;
+    sDEObject* menu = namedMember(mDocument, QStringLiteral("toolbar_context_menu"));
+    if (menu == nullptr) return;
+    // Workspace pixels: the area's point before its offsets were taken off.
+    const QPoint at = mArea->mapFromGlobal(global) - mArea->mapToArea(QPoint(0, 0));
+    DEPopupContextMenuInfo info{at.x(), at.y(), menu};
+    DEProcessMessage(mDocument, DE_ID_POPUP_CONTEXT_MENU, &info);
+}
+
 bool DocumentWindow::eventFilter(QObject* watched, QEvent* event) {
+    // The tool bar's own menu, not Qt's list of bars and docks.
+    if (watched == mToolbar && event->type() == QEvent::ContextMenu) {
+        popupToolbarMenu(static_cast<QContextMenuEvent*>(event)->globalPos());
+        event->accept();
+        return true;
+    }
     if (event->type() == QEvent::FocusIn && (watched == mArea || watched == mContainer)) {
         if (mDocument) DEProcessMessage(mDocument, DE_ID_NOTIFY_DOCUMENT_ACTIVATED, nullptr);
     }

@@ -56,6 +56,9 @@ private:
     bool viewerMode() const;
     void applyAntialias();
     int popupContextMenu(void* argument);
+    // The document's tool bar menu, asked of the document where the
+    // pointer is (a right click on the tool bar).
+    void popupToolbarMenu(const QPoint& global);
     int scrollToLayoutObject(sDEObject* object);
     int showWindow(void* argument);
     int printToBitmap(void* argument);

@@ -33,6 +33,7 @@ struct SpyDocument {
     std::vector<Event> events;
     std::vector<Render> renders;
     std::vector<int> otherMessages;
+    std::vector<DEPopupContextMenuInfo> popups;  // popup_context_menu asked of the document
     int releases = 0;  // glrelease_context_data
     // Answers.
     int cursor = 0;
@@ -105,6 +106,9 @@ inline int spyDocumentProc(sDEObject* o, int message, void* argument) {
                 r->dragObject = nullptr;
             return 1;
         }
+        case DE_ID_POPUP_CONTEXT_MENU:
+            spy.popups.push_back(*static_cast<DEPopupContextMenuInfo*>(argument));
+            return 1;
         case DE_ID_GLRENDER_DOCUMENT_WORKSPACE: {
             auto* w = static_cast<DEGlrenderDocumentWorkspaceInfo*>(argument);
             spy.renders.push_back(

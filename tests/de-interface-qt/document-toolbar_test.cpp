@@ -12,8 +12,10 @@
 #include <QPointer>
 #include <QTimer>
 #include <map>
+#include <utility>
 
 #include "SpyDocument.h"
+#include "document-rendering-area.h"
 #include "document-window.h"
 
 namespace document_toolbar_test {
@@ -327,6 +329,41 @@ TEST_F(ToolbarTest, TheDocumentWindowCarriesTheToolBarAndActivatesItsTools) {
     EXPECT_NE(std::find(messages.begin(), messages.end(), DE_ID_NOTIFY_TOOL_ACTIVATED), messages.end());
     EXPECT_EQ(DEProcessMessage(window, DE_ID_SET_WINDOW_TOOLBAR, nullptr), 0);
     EXPECT_EQ(w->toolbar(), nullptr);
+}
+
+// A right click on the tool bar, on a group or beside the groups, opens the
+// document's tool bar menu (full or own bar, customize) where it was made,
+// and no menu of Qt's own (one of whose items, without text, hid the bar).
+TEST_F(ToolbarTest, ARightClickOnTheBarOpensTheDocumentsToolBarMenu) {
+    sDEObject* document = ovxtest::createSpyDocument(application);
+    sDEObject* menu = DECreateObject(DE_ID_MENU, application, nullptr);
+    name(menu, u"toolbar_context_menu");
+    toolsets({toolset({tool(u"Arrow")}), toolset({tool(u"Point")})});
+    sDEObject* window = DECreateObject(DE_ID_DOCUMENT_WINDOW, document, nullptr);
+    auto* w = *static_cast<deqt::DocumentWindow**>(DEGetRep(window, DE_ID_DOCUMENT_WINDOW));
+    ASSERT_EQ(DEProcessMessage(window, DE_ID_SET_WINDOW_TOOLBAR, bar), 0);
+    w->resize(600, 400);
+    w->show();
+    ovxtest::pump(50);
+    deqt::DocumentToolBar* toolbar = w->toolbar();
+    ASSERT_NE(toolbar, nullptr);
+    auto& popups = ovxtest::SpyDocument::get().popups;
+    popups.clear();
+    deqt::ToolGroup* group = toolbar->groups()[1];
+    const QPoint onGroup = group->rect().center();
+    const QPoint besideGroups(toolbar->width() - 5, toolbar->height() / 2);
+    for (const auto& [widget, at] : {std::pair<QWidget*, QPoint>{group, onGroup}, {toolbar, besideGroups}}) {
+        QContextMenuEvent event(QContextMenuEvent::Mouse, at, widget->mapToGlobal(at));
+        QApplication::sendEvent(widget, &event);
+        EXPECT_TRUE(event.isAccepted());
+        EXPECT_EQ(QApplication::activePopupWidget(), nullptr);
+    }
+    ASSERT_EQ(popups.size(), 2u);
+    for (const DEPopupContextMenuInfo& popup : popups) EXPECT_EQ(popup.menu, menu);
+    // The menu is asked for where the click was, in workspace pixels.
+    const QPoint area = w->area()->mapFromGlobal(group->mapToGlobal(onGroup));
+    const QPoint workspace = area - w->area()->mapToArea(QPoint(0, 0));
+    EXPECT_EQ(QPoint(popups[0].x, popups[0].y), workspace);
 }
 
 }  // namespace
