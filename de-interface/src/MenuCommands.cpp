@@ -308,7 +308,9 @@ int selectAll(Command& c) {
         if (DECheckObjectStateBits(object, DE_STATE_NO_DISPLAY | DE_STATE_NO_PICKING, 0) <= 0) continue;
         DEGraphicAttributesValuesInfo values{};
         if (DEProcessMessage(object, DE_ID_GET_GRAPHIC_ATTRIBUTES_VALUES, &values) < 0) continue;
-        if (std::find(shown, shown + shownCount, values.layers) != shown + shownCount) chosen.push_back(object);
+        // Without a layer an object is drawn on the view's first one.
+        const int layer = values.layers != 0 || shownCount == 0 ? values.layers : shown[0];
+        if (std::find(shown, shown + shownCount, layer) != shown + shownCount) chosen.push_back(object);
     }
     DEDocumentSetInfo select{1, static_cast<int>(chosen.size()), chosen.data(), nullptr};
     d.send(DE_ID_INSERT_IN_DOCUMENT_SET, &select);
