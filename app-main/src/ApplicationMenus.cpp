@@ -605,10 +605,12 @@ int Application::itemState(const QString& name, sDEObject* item, int* state) {
         return 1;
     }
     if (name == QLatin1String("edit_paste_menu")) {
-        // A whole document pastes as a new one; pasting objects or a view
-        // into the active document (formats 3 and 4) is not built yet.
+        // A whole document pastes as a new one; pages and views (layout) and
+        // objects paste into the active document.
         sDEObject* clipboard = memberNamed(object_, u"clipboard");
-        *state = clipboard != nullptr && hasClipboardData(clipboard, 5) ? 0 : DE_MENU_DISABLED;
+        const bool pastable = hasClipboardData(clipboard, 5) ||
+                              (document != nullptr && (hasClipboardData(clipboard, 3) || hasClipboardData(clipboard, 4)));
+        *state = pastable ? 0 : DE_MENU_DISABLED;
         return 1;
     }
     if (oneOf(name, {"edit_undo_menu", "edit_redo_menu"})) {

@@ -243,6 +243,7 @@ int Application::printerCommand(int message, bool needsDocument) {
     DEPrintDialogInfo context{};
     getDocumentContext(&context);
     const int status = printerInterface_ != nullptr ? DEProcessMessage(printerInterface_, message, &context) : -1;
+    returnKeyboardToDocument();
     return DEFailsHere(status >= 0, u"ExportPicture.cpp", __LINE__, u"status >= 0") ? -1 : 1;
 }
 

@@ -11,6 +11,7 @@
 #include <ovxinterfaceqt/DEDialogs.h>
 #include <ovxinterfaceqt/DEWindows.h>
 
+#include <QDir>
 #include <QOpenGLWidget>
 #include <QSocketNotifier>
 #include <QTimer>
@@ -146,8 +147,15 @@ void setStartedHook(std::function<void(sDEObject*)> hook) { startedHook() = std:
 
 QStringList argumentList(int argc, char** argv) {
     QStringList list;
-    for (int i = 0; i < argc; ++i)
-        if (argv[i] != nullptr && argv[i][0] != '\0') list << QString::fromLocal8Bit(argv[i]);
+    for (int i = 0; i < argc; ++i) {
+        if (argv[i] == nullptr || argv[i][0] == '\0') continue;
+        const QString argument = QString::fromLocal8Bit(argv[i]);
+        // A file named relative to this start's folder is named whole: the
+        // running program it may be handed to, and the recent files read by
+        // later starts, have other folders.
+        const bool relativeFile = i > 0 && !argument.startsWith(QLatin1Char('-')) && QDir::isRelativePath(argument);
+        list << (relativeFile ? QDir::cleanPath(QDir::current().absoluteFilePath(argument)) : argument);
+    }
     return list;
 }
 

@@ -10,7 +10,8 @@ typedef struct sDEObject sDEObject;
 namespace app {
 
 // The argument list from argv: the program path, then the arguments; empty
-// arguments are skipped.
+// arguments are skipped, and a file named relative to the current folder is
+// named by its absolute path.
 QStringList argumentList(int argc, char** argv);
 
 // Runs the whole program; answers the exit code (0 normal end or a second

@@ -75,6 +75,14 @@ bool allFinite(const double* v, int n) {
     return true;
 }
 
+// Whether the position names a point: readable, finite and not all zero (a
+// relation whose position never read has none).
+bool hasPosition(const MKFunctionTable* mk, sMKPoint3* pos) {
+    double p[4];
+    if (MK(mk, MKGetPointDoubleCoordinates3)(pos, p) < 0 || !allFinite(p, 4)) return false;
+    return p[0] != 0.0 || p[1] != 0.0 || p[2] != 0.0 || p[3] != 0.0;
+}
+
 double snapToGrid(double c) {
     return std::floor(2.0 * c + 0.5) * 0.5;
 }
@@ -137,7 +145,7 @@ int operate(sDEObject* relation, FpisRep* rep) {
     if (G3_FAILS(mk != 0)) return -1;
     sMKPoint3* handle = nullptr;
     bool ok = DEProcessMessage(output, DE_ID_GET_MK_HANDLE, &handle) >= 0;
-    if (ok && handle != nullptr) ok = MK(mk, MKCopyPoint3)(rep->pos, handle) >= 0;
+    if (ok && handle != nullptr) ok = hasPosition(mk, rep->pos) && MK(mk, MKCopyPoint3)(rep->pos, handle) >= 0;
     if (!setDefinedAndNotify(output, ok)) return -1;
     return base(relation, DE_ID_OPERATE, nullptr);
 }
@@ -385,6 +393,7 @@ int free_point_in_space3_proc(sDEObject* object, int message, void* argument) {
         case DE_ID_SERIALIZE_VALUE_ELEMENTS: {
             auto* element = static_cast<sDETreeRep*>(argument);
             if (G3_FAILS(element != 0) || G3_FAILS(rep != 0) || G3_FAILS(mk != 0)) return -1;
+            if (!hasPosition(mk, rep->pos)) break;
             WideString text;
             if (!appendPointValueText(mk, rep->pos, text)) return -1;
             sDETreeRep* node = DECreateTreeRep(DE_ID_POSITION, text.c_str());

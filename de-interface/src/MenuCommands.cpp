@@ -50,6 +50,15 @@ std::vector<sDEObject*> members(const Document& document, int set) {
 
 int recordStep(Document& document) { return recordUndoStep(document, true); }
 
+// Runs the dialog once with the record and destroys it; the keyboard is the
+// document's again afterwards. The dialog's answer.
+int runDialogOnce(Document& document, sDEObject* dialog, void* record) {
+    const int answer = DEProcessMessage(dialog, DE_ID_RUN_MODAL_DIALOG, record);
+    DEDestroyObject(dialog);
+    document.send(DE_ID_ACTIVATE_DOCUMENT);
+    return answer;
+}
+
 sDEObject* clipboardOf(const Document& document) { return memberNamed(document.object, u"clipboard"); }
 
 // The owner of the document: the application, which applies styles and
@@ -308,7 +317,9 @@ int selectAll(Command& c) {
         if (DECheckObjectStateBits(object, DE_STATE_NO_DISPLAY | DE_STATE_NO_PICKING, 0) <= 0) continue;
         DEGraphicAttributesValuesInfo values{};
         if (DEProcessMessage(object, DE_ID_GET_GRAPHIC_ATTRIBUTES_VALUES, &values) < 0) continue;
-        if (std::find(shown, shown + shownCount, values.layers) != shown + shownCount) chosen.push_back(object);
+        // Without a layer an object is drawn on the view's first one.
+        const int layer = values.layers != 0 || shownCount == 0 ? values.layers : shown[0];
+        if (std::find(shown, shown + shownCount, layer) != shown + shownCount) chosen.push_back(object);
     }
     DEDocumentSetInfo select{1, static_cast<int>(chosen.size()), chosen.data(), nullptr};
     d.send(DE_ID_INSERT_IN_DOCUMENT_SET, &select);
@@ -336,12 +347,11 @@ int labelFont(Command& c) {
     }
     DEFontDialogInfo font{DEFontInfo{family.data(), current.labelFont.pointSize, current.labelFont.style},
                           static_cast<int>(kFontFamilyCapacity)};
-    if (DEProcessMessage(dialog, DE_ID_RUN_MODAL_DIALOG, &font) == 1) {
+    if (runDialogOnce(d, dialog, &font) == 1) {
         DEGraphicAttributesInfo chosen{};
         chosen.labelFont = font.font;
         sendToOwner(d, DE_ID_SET_GRAPHIC_ATTRIBUTES_INFO, &chosen);
     }
-    DEDestroyObject(dialog);
     return 1;
 }
 
@@ -418,8 +428,7 @@ int insertView(Command& c) {
     Document& d = c.document;
     sDEObject* dialog = DECreateObject(DE_ID_VIEW_SELECTION_DIALOG, d.currentOwner(), d.window);
     if (DEFailsHere(dialog != nullptr, kSource, __LINE__, u"selectionDialog != 0")) return -1;
-    const int result = DEProcessMessage(dialog, DE_ID_RUN_MODAL_DIALOG, nullptr);
-    DEDestroyObject(dialog);
+    const int result = runDialogOnce(d, dialog, nullptr);
     if (DEFailsHere(result >= 0, kSource, __LINE__, u"result >= 0")) return -1;
     if (result == 0) return 0;
     // The answer names a template view, or the menu item of one.
@@ -452,8 +461,7 @@ int insertPage(Command& c) {
     constexpr int kCapacity = 4096;
     std::u16string fileName(kCapacity, u'\0');
     DETemplateSelectionDialogInfo request{folder.empty() ? nullptr : folder.c_str(), fileName.data(), kCapacity};
-    const int status = DEProcessMessage(dialog, DE_ID_RUN_MODAL_DIALOG, &request);
-    DEDestroyObject(dialog);
+    const int status = runDialogOnce(d, dialog, &request);
     if (DEFailsHere(status >= 0, kSource, __LINE__, u"status >= 0")) return -1;
     if (status == 0) return 0;
     fileName[kCapacity - 1] = u'\0';

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <QCoreApplication>
+#include <QDir>
 
 #include "AppUtils.h"
 #include "Startup.h"
@@ -35,7 +36,18 @@ TEST(AppUtils, ApplicationFolderIsCutAtTheLastBinComponent) {
 TEST(AppUtils, ArgumentListSkipsEmptyArguments) {
     char a0[] = "/x/bin/Orvel3D", a1[] = "", a2[] = "a;b.ovx", a3[] = "-new";
     char* argv[] = {a0, a1, a2, a3, nullptr};
-    EXPECT_EQ(app::argumentList(4, argv), (QStringList{"/x/bin/Orvel3D", "a;b.ovx", "-new"}));
+    EXPECT_EQ(app::argumentList(4, argv), (QStringList{"/x/bin/Orvel3D", QDir::current().filePath("a;b.ovx"), "-new"}));
+}
+
+// A name given relative to the folder the program starts in stays valid
+// when it is handed to the running program or read from the recent files
+// by a start in another folder.
+TEST(AppUtils, ArgumentListNamesFilesFromTheCurrentFolder) {
+    const QString here = QDir::currentPath();
+    char a0[] = "Orvel3D", a1[] = "fig.ovx", a2[] = "../up/b.ovx", a3[] = "/abs/c.ovx", a4[] = "-new";
+    char* argv[] = {a0, a1, a2, a3, a4, nullptr};
+    EXPECT_EQ(app::argumentList(5, argv),
+              (QStringList{"Orvel3D", here + "/fig.ovx", QDir::cleanPath(here + "/../up/b.ovx"), "/abs/c.ovx", "-new"}));
 }
 
 TEST(AppUtils, OpeningNeedsAnApplicationAndItems) {

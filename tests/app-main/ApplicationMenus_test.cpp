@@ -12,6 +12,7 @@
 #include <ovxde/DEModule.h>
 #include <ovxde/DEObject.h>
 #include <ovxgeometry3/Geometry3Ids.h>
+#include <ovxinterface/DEClipboard.h>
 #include <ovxinterface/DEDocuments.h>
 #include <ovxinterface/DEMenus.h>
 #include <ovxinterface/InterfaceIds.h>
@@ -224,6 +225,36 @@ TEST_F(Menus, AStyleForTheSelectionGoesToTheActiveDocumentInOneUndoStep) {
     DEOperateDocumentStackInfo undo{1, 0};
     EXPECT_EQ(DEProcessMessage(d, DE_ID_GET_DOCUMENT_STACK_SIZE, &undo), 1);
     DEProcessMessage(application, DE_ID_CLOSE_APPLICATION, nullptr);
+}
+
+// Paste is offered for what the active document pastes (pages and views,
+// objects) and, with or without a document, for a whole document.
+TEST_F(Menus, PasteIsOfferedForWhatTheClipboardHolds) {
+    sDEObject* clipboard = DECreateObject(DE_ID_CLIPBOARD, application, nullptr);
+    ASSERT_NE(clipboard, nullptr);
+    DEAssignSpecificID(clipboard, DEGetStringIndex(u"clipboard", 1));
+    const struct {
+        int format;  // -1: nothing
+        int without, with;
+    } cases[] = {
+        {-1, DE_MENU_DISABLED, DE_MENU_DISABLED},
+        {DE_CLIPBOARD_RICH_TEXT, DE_MENU_DISABLED, DE_MENU_DISABLED},
+        {DE_CLIPBOARD_LAYOUT, DE_MENU_DISABLED, 0},
+        {DE_CLIPBOARD_INTERNAL, DE_MENU_DISABLED, 0},
+        {DE_CLIPBOARD_DOCUMENT, 0, 0},
+    };
+    for (bool withDocument : {false, true}) {
+        if (withDocument) document(QStringLiteral("/w/a.ovx"));
+        for (const auto& c : cases) {
+            ASSERT_EQ(DEProcessMessage(clipboard, DE_ID_CLEAR_CLIPBOARD, nullptr), 1);
+            if (c.format >= 0) {
+                DEClipboardData data{c.format, "<document/>"};
+                ASSERT_EQ(DEProcessMessage(clipboard, DE_ID_SET_CLIPBOARD_DATA, &data), 1);
+            }
+            EXPECT_EQ(state(u"edit_paste_menu"), withDocument ? c.with : c.without)
+                << "format " << c.format << (withDocument ? " with" : " without") << " a document";
+        }
+    }
 }
 
 TEST_F(Menus, CommandsWithoutADocumentAnswerZero) {

@@ -1074,8 +1074,9 @@ bool eventually(const std::function<bool()>& condition) {
 }
 
 // The About box's Credits link shows the credits; after every dialog the
-// program opens (the About box, a message, Save As, Open) the keyboard
-// works in the document again.
+// program opens (the About box, a message, Save As, Open, the print, print
+// preview and page set-up dialogs, the dialogs that insert pages and views
+// and the label font's) the keyboard works in the document again.
 TEST_F(Program, TheCreditsShowAndTheKeyboardComesBackToTheDocumentAfterEachDialog) {
     runAndQuit({QStringLiteral(OVX_BUILD_DIR "/examples/points-and-line.ovx")}, [](sDEObject* application) {
         const Window window;
@@ -1110,11 +1111,17 @@ TEST_F(Program, TheCreditsShowAndTheKeyboardComesBackToTheDocumentAfterEachDialo
         const std::u16string missing = u"/nonexistent/figure.ovx";
         DEProcessMessage(application, DE_ID_LOAD_DOCUMENT, const_cast<char16_t*>(missing.c_str()));
         EXPECT_TRUE(eventually(documentHasTheKeyboard)) << "after a message";
-        for (const char* item : {"file_saveas_menu", "file_open_menu"}) {
+        for (const char* item : {"file_saveas_menu", "file_open_menu", "file_print_menu", "file_print_preview_menu",
+                                 "file_page_setup_menu", "document_insert_page_menu", "document_insert_view_menu"}) {
             answerNextDialog(close);
             menuAction(application, item)->trigger();
             EXPECT_TRUE(eventually(documentHasTheKeyboard)) << "after " << item;
         }
+        // The label font is an item of the context menu.
+        answerNextDialog(close);
+        DEMenuActivationInfo font{DEGetMemberByID(application, DEGetStringIndex(u"style_label_font_menu", 0)), 0};
+        DEProcessMessage(application, DE_ID_NOTIFY_MENU_ACTIVATED, &font);
+        EXPECT_TRUE(eventually(documentHasTheKeyboard)) << "after the label font";
     });
 }
 

@@ -261,6 +261,26 @@ TEST_F(FreePointInSpace, ThePositionIsSavedAndARejectedTextKeepsIt) {
     EXPECT_TRUE(near(affine(other), {1, 2, 3}));
 }
 
+// A relation whose position never read (a document naming no point there)
+// leaves its point undefined and saves no position, so the saved document
+// reads back without complaint.
+TEST_F(FreePointInSpace, WithoutAReadablePositionThePointIsUndefinedAndNoPositionIsSaved) {
+    sDEObject* relation = make(DE_ID_FREE_POINT_IN_SPACE3);
+    sDEObject* point = make(DE_ID_POINT3);
+    ASSERT_EQ(DESetAttribute(relation, DE_ID_OUT_POINT, 1, &point), 1);
+    activate(relation);
+    DEProcessMessage(relation, DE_ID_CREATE_LINKS, nullptr);
+    for (const char16_t* text : {u"(0,0,0,0)", u"(nan,2,0,1)", u"(1e999,0,0,1)"})
+        EXPECT_EQ(parseValue(relation, text, DE_ID_POSITION), 0) << ovxtest::u8(text);
+    DEProcessMessage(relation, DE_ID_OPERATE, nullptr);
+    EXPECT_FALSE(de::isDefined(point));
+    sDETreeRep* root = DECreateTreeRep(DE_ID_OBJECT, nullptr);
+    EXPECT_GE(DEProcessMessage(relation, DE_ID_SERIALIZE_VALUE_ELEMENTS, root), 0);
+    for (const sDETreeRep* child = root->child; child != nullptr; child = child->next)
+        EXPECT_NE(child->elementId, DE_ID_POSITION);
+    DEDestroyTreeRep(root);
+}
+
 }  // namespace
 
 namespace {

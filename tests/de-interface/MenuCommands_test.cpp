@@ -266,6 +266,10 @@ TEST_F(MenuCommands, HideShowSwapsEachObjectByItself) {
 
 TEST_F(MenuCommands, SelectAllTakesTheDrawnObjectsOfTheViewsLayers) {
     DESetAttribute(document, DE_ID_ACTIVE_VIEW, 1, &view);
+    // Without a layer an object is drawn on the view's first one (so are the
+    // objects of the shipped examples): it is taken as well.
+    DESetAttribute(b, DE_ID_GRAPHIC_LAYERS, 0, nullptr);
+    ASSERT_EQ(layerOf(b), nullptr);
     EXPECT_EQ(activate(document, u"select_all_menu"), 1);
     std::vector<sDEObject*> chosen = selection(document);
     std::sort(chosen.begin(), chosen.end());
