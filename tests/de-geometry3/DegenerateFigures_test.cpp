@@ -74,8 +74,10 @@ protected:
         DEProcessTasks(0);
         checkDrawing(where);
         const std::string saved = g3test::xml(figure);
+        // No number written is "nan" or "inf" (an infinite real's state reads "infinite").
         for (const char* bad : {"nan", "inf"})
-            EXPECT_EQ(saved.find(bad), std::string::npos) << where << " writes " << bad << "\n" << saved;
+            for (std::size_t at = saved.find(bad); at != std::string::npos; at = saved.find(bad, at + 1))
+                EXPECT_EQ(saved.compare(at, 8, "infinite"), 0) << where << " writes " << bad << "\n" << saved;
         sDEObject* copy = g3test::readBack(saved);
         ASSERT_NE(copy, nullptr) << where;
         // Linked and computed again, as a document does with what it read.
@@ -418,6 +420,50 @@ TEST_F(DegenerateFigures, ImagesUnderDegenerateTransformationsComeBack) {
     for (const Scene& s : scenes) run(s);
 }
 
+
+TEST_F(DegenerateFigures, APointGoneToInfinityComesBack) {
+    // Two lines of the plane z = 0 meet at P; turned parallel, P lies at
+    // infinity, and everything built on P follows it there and back.
+    const std::vector<Scene> scenes = {
+        {"a point at infinity",
+         {{0, 0, 0}, {0.5, 0, 0}, {0, 0.3, 0}, {0.5, 0.5, 0}, {0.1, 0.4, 0.2}},
+         [](DegenerateFigures& f, const P& p) {
+             sDEObject* ab = f.b(DE_ID_LINE_BY_TWO_POINTS3, {p[0], p[1]});
+             sDEObject* cd = f.b(DE_ID_LINE_BY_TWO_POINTS3, {p[2], p[3]});
+             sDEObject* at = ab && cd ? f.b(DE_ID_POINT_BY_TWO_COPLANAR_LINES3, {ab, cd}) : nullptr;
+             if (at == nullptr) return false;
+             sDEObject* e = p[4];
+             sDEObject* a = p[0];
+             for (int cls : {DE_ID_LINE_BY_TWO_POINTS3, DE_ID_SEGMENT_BY_TWO_POINTS3, DE_ID_RAY_BY_TWO_POINTS3,
+                             DE_ID_VECTOR_BY_TWO_POINTS3, DE_ID_POINT_MIDDLE_OF_TWO_POINTS3,
+                             DE_ID_SPHERE_BY_CENTER_AND_POINT3, DE_ID_PLANE_PERPENDICULAR_BISECTOR_OF_TWO_POINTS3,
+                             DE_ID_BOX_BY_TWO_POINTS3})
+                 if (f.b(cls, {e, at}) == nullptr) return false;
+             for (int cls : {DE_ID_PLANE_BY_THREE_POINTS3, DE_ID_CIRCLE_BY_THREE_POINTS3,
+                             DE_ID_CIRCLE_ARC_BY_THREE_POINTS3, DE_ID_TRIANGLE_BY_THREE_POINTS3,
+                             DE_ID_SECTOR_BY_THREE_POINTS3, DE_ID_HALF_PLANE_BY_THREE_POINTS3})
+                 if (f.b(cls, {a, e, at}) == nullptr) return false;
+             return f.b(DE_ID_SPHERE_BY_CENTER_AND_POINT3, {at, e}) &&
+                    f.b(DE_ID_TETRAHEDRON_BY_FOUR_POINTS3, {a, p[1], e, at}) &&
+                    f.b(DE_ID_PLANE_PERPENDICULAR_TO_LINE_BY_POINT3, {ab, at}) &&
+                    f.rel(DE_ID_POLYNET_CONVEX_BY_N_POINTS3, {{DE_ID_IN_OBJECTS, {a, p[1], p[2], e, at}}},
+                          {{DE_ID_OUT_POLYNET, DE_ID_POLYNET3}}) &&
+                    f.rel(DE_ID_DISTANCE_BETWEEN_TWO_OBJECTS3, {{DE_ID_IN_OBJECTS, {e, at}}},
+                          {{DE_ID_OUT_REAL, DE_ID_REAL}, {DE_ID_OUT_DISTANCE_MARK, DE_ID_DISTANCE_MARK3}}) &&
+                    f.rel(DE_ID_ANGLE_BY_THREE_POINTS3, {{DE_ID_IN_POINTS, {e, a, at}}},
+                          {{DE_ID_OUT_REAL, DE_ID_REAL}, {DE_ID_OUT_ANGLE_MARK, DE_ID_ANGLE_MARK3}}) &&
+                    f.rel(DE_ID_ANGLE_BY_THREE_POINTS3, {{DE_ID_IN_POINTS, {e, at, a}}},
+                          {{DE_ID_OUT_REAL, DE_ID_REAL}, {DE_ID_OUT_ANGLE_MARK, DE_ID_ANGLE_MARK3}});
+         },
+         {
+             {{2, 0, 0.3, 0}, {3, 0.5, 0.3, 0}},        // parallel lines
+             {{2, 0, -0.3, 0}, {3, 0.5, -0.3, 0}},      // parallel on the other side
+             {{2, 0, 0.3, 0}, {3, 0.5, 0.3000001, 0}},  // almost parallel: far away
+             {{2, 0, 0.3, 0}, {3, 0.5, 0.3 + 1e-12, 0}},  // parallel within the tolerance
+         }},
+    };
+    for (const Scene& s : scenes) run(s);
+}
 
 }  // namespace
 
