@@ -194,6 +194,9 @@ TEST_F(DegenerateFigures, ConstructionsOnPointsCollapseAndComeBack) {
              {{1, 1e-9, 0, 0}},                  // tiny
              {{1, 1e9, 0, 0}, {2, 0, 1e9, 0}},   // huge
              {{0, 1e9, 1e9, 1e9}},               // far away
+             {{2, 1, 1e-7, 0}},                  // nearly collinear: a huge circle
+             {{2, 1, 1e-13, 0}},                 // collinear within the tolerance
+             {{3, 0.3, 0.1, 1e-7}},              // nearly coplanar: a huge sphere
          }},
     };
     for (const Scene& s : scenes) run(s);
