@@ -132,6 +132,22 @@ protected:
     }
 
 public:
+    // An element of the object (a face, a vertex, an edge) at the position
+    // the text names; its output, null when the position is refused.
+    sDEObject* placed(int classId, sDEObject* of, int outAttribute, int outClass, const char16_t* position) {
+        sDEObject* r = make(classId);
+        sDEObject* out = make(outClass);
+        const int inAttribute = DEIsA(of, DE_ID_POLYNET3) == 1 ? DE_ID_IN_POLYNET : DE_ID_IN_SUBPLANE;
+        if (DESetAttribute(r, inAttribute, 1, &of) != 1 || DESetAttribute(r, outAttribute, 1, &out) != 1 ||
+            parseValue(r, position, DE_ID_POSITION) != 1) {
+            ADD_FAILURE() << ovxtest::u8(DEGetString(classId)) << " refused " << ovxtest::u8(position);
+            return nullptr;
+        }
+        link(r);
+        EXPECT_TRUE(de::isDefined(out)) << ovxtest::u8(DEGetString(classId)) << " at " << ovxtest::u8(position);
+        return de::isDefined(out) ? out : nullptr;
+    }
+
     // Builds the class on the inputs; the first output, null when refused.
     sDEObject* b(int classId, std::vector<sDEObject*> inputs) {
         sDEObject* out = build(classId, std::move(inputs));
@@ -343,6 +359,11 @@ TEST_F(DegenerateFigures, PolygonsAndSolidsCollapseAndRegrow) {
                           {{DE_ID_OUT_SUBPLANE, DE_ID_SUBPLANE3}}) &&
                     f.rel(DE_ID_REGULAR_POLYGON_BY_AXIS_AND_POINT3, {{DE_ID_IN_LINE, {axis}}, {DE_ID_IN_POINT, {p[2]}}},
                           {{DE_ID_OUT_SUBPLANE, DE_ID_SUBPLANE3}}) &&
+                    f.placed(DE_ID_FACE_OF_POLYNET3, prism, DE_ID_OUT_SUBPLANE, DE_ID_SUBPLANE3, u"4") &&
+                    f.placed(DE_ID_VERTEX_OF_POLYNET3, pyramid, DE_ID_OUT_POINT, DE_ID_POINT3, u"(4,0)") &&
+                    f.placed(DE_ID_EDGE_OF_POLYNET3, prism, DE_ID_OUT_SUBLINE, DE_ID_SUBLINE3, u"(1,2)") &&
+                    f.placed(DE_ID_VERTEX_OF_SUBPLANE3, square, DE_ID_OUT_POINT, DE_ID_POINT3, u"(2)") &&
+                    f.placed(DE_ID_EDGE_OF_SUBPLANE3, square, DE_ID_OUT_SUBLINE, DE_ID_SUBLINE3, u"3") &&
                     measure(DE_ID_AREA_OF_OBJECT3, square) && measure(DE_ID_AREA_OF_OBJECT3, prism) &&
                     measure(DE_ID_VOLUME_OF_OBJECT3, pyramid) && measure(DE_ID_VOLUME_OF_OBJECT3, hull) &&
                     measure(DE_ID_LENGTH_OF_OBJECT3, square);
