@@ -281,8 +281,10 @@ sDEObject* findPlaneContainingObject(sDEObject* object) {
     std::vector<sDEObject*> planes;
     DEObjectEnumerator list{&appendObjectToList, &planes};
     DEGetMembersMatchingClass(owner, DE_ID_PLANE3, &list);
+    // An undefined plane carries nothing: its handle keeps a value it no
+    // longer has.
     for (sDEObject* plane : planes)
-        if (DEProcessMessage(object, DE_ID_DOES_BELONG_TO, plane) > 0) return plane;
+        if (isDefined(plane) && DEProcessMessage(object, DE_ID_DOES_BELONG_TO, plane) > 0) return plane;
     return nullptr;
 }
 

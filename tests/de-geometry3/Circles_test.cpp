@@ -123,6 +123,29 @@ TEST_F(CirclesTest, ACircleByThreePointsIsUndefinedOnALineUnlessAPlaneCarriesIt)
     EXPECT_EQ(DEProcessMessage(inPlane, DE_ID_QUERY_GET_BARYCENTER, nullptr), 0);
 }
 
+TEST_F(CirclesTest, APlaneMadeUndefinedWithThePointsCarriesNoCircle) {
+    // The plane through the same three points is undefined once they fall
+    // on a line: its last value, which it no longer has, keeps no circle
+    // there, whatever plane it held before.
+    sDEObject* rc = nullptr;
+    sDEObject* a = point(0, 0, 0);
+    sDEObject* b = point(1, 0, 0);
+    sDEObject* c = freePoint(0, 1, 0, &rc);
+    ASSERT_EQ(offer(DE_ID_PLANE_BY_THREE_POINTS3, {a, b, c}), 2);
+    sDEObject* through = created[1];
+    ASSERT_EQ(offer(DE_ID_CIRCLE_BY_THREE_POINTS3, {a, b, c}), 2);
+    sDEObject* circle = created[1];
+    for (const std::vector<double>& before : {std::vector<double>{0, 1, 0}, std::vector<double>{0, 1, 1}}) {
+        moveTo(rc, before[0], before[1], before[2]);
+        ASSERT_TRUE(de::isDefined(through));
+        ASSERT_TRUE(de::isDefined(circle));
+        EXPECT_EQ(typeOf(circle), 7);
+        moveTo(rc, 2, 0, 0);
+        EXPECT_FALSE(de::isDefined(through));
+        EXPECT_FALSE(de::isDefined(circle)) << before[2];
+    }
+}
+
 TEST_F(CirclesTest, TwoPointsShowTheirSegmentThenTheCircleThroughTheRememberedPoint) {
     sDEObject* a = point(0, 0, 0);
     sDEObject* near1 = point(0.5, 0, 0);

@@ -4,6 +4,8 @@
 #include <ovxbase/DEValues.h>
 #include <ovxde/DEConsole.h>
 
+#include <algorithm>
+#include <cmath>
 #include <string>
 #include <vector>
 
@@ -303,6 +305,69 @@ TEST_F(MeasuresTest, QuantitiesOfObjects) {
                          {DEGetAttributeElement(length.relation, DE_ID_IN_OBJECT, 0)});
     EXPECT_EQ(DEProcessMessage(length.relation, DE_ID_DOES_BELONG_TO, again.real), 1);
     EXPECT_EQ(DEProcessMessage(length.relation, DE_ID_DOES_BELONG_TO, other.real), 0);
+}
+
+TEST_F(MeasuresTest, LengthsAreasAndVolumesOfKnownFigures) {
+    const double h = std::sqrt(3.0) / 2, apex = std::sqrt(2.0 / 3.0);
+    sDEObject* o = point(0, 0, 0);
+    sDEObject* corner = point(1, 1, 1);
+    sDEObject* tetra[4] = {o, point(1, 0, 0), point(0.5, h, 0), point(0.5, h / 3, apex)};
+    sDEObject* square[4] = {o, point(1, 0, 0), point(1, 1, 0), point(0, 1, 0)};
+    sDEObject* ground = build(DE_ID_PLANE_BY_THREE_POINTS3, {square[0], square[1], square[3]});
+    sDEObject* two = real(2);
+    sDEObject* circle = build(DE_ID_CIRCLE_ON_PLANE_BY_CENTER_AND_RADIUS3, {ground, o, two});
+    sDEObject* unitCircle = build(DE_ID_CIRCLE_ON_PLANE_BY_CENTER_AND_RADIUS3, {ground, o, real(1)});
+    sDEObject* top = point(0, 0, 1);
+    sDEObject* polygon = make(DE_ID_SUBPLANE3);
+    {
+        sDEObject* r = make(DE_ID_POLYGON_BY_N_COPLANAR_POINTS3);
+        DESetAttribute(r, DE_ID_IN_POINTS, 4, square);
+        DESetAttribute(r, DE_ID_OUT_SUBPLANE, 1, &polygon);
+        link(r);
+    }
+    struct Case {
+        const char* what;
+        int measure;
+        sDEObject* object;
+        double expected;
+    };
+    const Case cases[] = {
+        {"volume of the unit cube", DE_ID_VOLUME_OF_OBJECT3, build(DE_ID_BOX_BY_TWO_POINTS3, {o, corner}), 1},
+        {"area of the unit cube", DE_ID_AREA_OF_OBJECT3, build(DE_ID_BOX_BY_TWO_POINTS3, {o, corner}), 6},
+        {"volume of the regular tetrahedron", DE_ID_VOLUME_OF_OBJECT3,
+         build(DE_ID_TETRAHEDRON_BY_FOUR_POINTS3, {tetra[0], tetra[1], tetra[2], tetra[3]}), std::sqrt(2.0) / 12},
+        {"area of the regular tetrahedron", DE_ID_AREA_OF_OBJECT3,
+         build(DE_ID_TETRAHEDRON_BY_FOUR_POINTS3, {tetra[0], tetra[1], tetra[2], tetra[3]}), std::sqrt(3.0)},
+        {"length of the circle of radius 2", DE_ID_LENGTH_OF_OBJECT3, circle, 4 * M_PI},
+        {"area of the circle of radius 2", DE_ID_AREA_OF_OBJECT3, circle, 4 * M_PI},
+        {"area of the sphere of radius 2", DE_ID_AREA_OF_OBJECT3,
+         build(DE_ID_SPHERE_BY_CENTER_AND_RADIUS3, {o, two}), 16 * M_PI},
+        {"volume of the sphere of radius 2", DE_ID_VOLUME_OF_OBJECT3,
+         build(DE_ID_SPHERE_BY_CENTER_AND_RADIUS3, {o, two}), 32 * M_PI / 3},
+        {"volume of the cone of height 1 on the unit circle", DE_ID_VOLUME_OF_OBJECT3,
+         build(DE_ID_CONE_BY_CONIC_AND_POINT3, {top, unitCircle}), M_PI / 3},
+        {"area of the unit square", DE_ID_AREA_OF_OBJECT3, polygon, 1},
+        {"perimeter of the unit square", DE_ID_LENGTH_OF_OBJECT3, polygon, 4},
+        {"area of the 3-4-5 triangle", DE_ID_AREA_OF_OBJECT3,
+         build(DE_ID_TRIANGLE_BY_THREE_POINTS3, {o, point(3, 0, 0), point(0, 4, 0)}), 6},
+        {"volume of the pyramid of height 1 on the unit square", DE_ID_VOLUME_OF_OBJECT3,
+         build(DE_ID_POLYNET_BY_POLYGON_AND_POINT3, {polygon, top}), 1.0 / 3},
+        {"length of a quarter of the unit circle", DE_ID_LENGTH_OF_OBJECT3,
+         build(DE_ID_CIRCLE_ARC_BY_THREE_POINTS3,
+               {point(1, 0, 0), point(std::sqrt(0.5), std::sqrt(0.5), 0), point(0, 1, 0)}),
+         M_PI / 2},
+    };
+    for (const Case& k : cases) {
+        ASSERT_NE(k.object, nullptr) << k.what;
+        ASSERT_TRUE(defined(k.object)) << k.what;
+        Made m = measure(k.measure, DE_ID_IN_OBJECT, {k.object});
+        ASSERT_TRUE(defined(m.real)) << k.what;
+        EXPECT_EQ(state(m.real), 0) << k.what;
+        EXPECT_NEAR(value(m.real), k.expected, 1e-9 * std::max(1.0, k.expected)) << k.what;
+    }
+    // Angles of the regular tetrahedron: 60 degrees in a face.
+    EXPECT_NEAR(value(angle(tetra[1], tetra[0], tetra[2]).real), 60, 1e-9);
+    EXPECT_NEAR(value(angle(tetra[1], tetra[0], tetra[3]).real), 60, 1e-9);
 }
 
 TEST_F(MeasuresTest, ComputationMethodIsReadAndWritten) {

@@ -1,9 +1,17 @@
 // Undo and redo of a document: recorded steps, the dirty flag against the
-// saved position, failed steps and returning to the last recorded state.
+// saved position, failed steps and returning to the last recorded state;
+// a figure driven through degenerate states and back by undo and redo.
 #include <ovxde/DEConsole.h>
 
+#include <ovxgeometry3/Geometry3Ids.h>
+
+#include <string>
+#include <vector>
+
 #include "Document.h"
+#include "FigureBuilders.h"
 #include "InterfaceFixture.h"
+#include "WideText.h"
 
 namespace documentundo_test {
 
@@ -182,6 +190,93 @@ TEST_F(DocumentUndo, RecoveringReturnsToTheLastRecordedState) {
     sDEObject* fresh = DECreateObject(DE_ID_DOCUMENT, application, nullptr);
     EXPECT_EQ(DEProcessMessage(fresh, DE_ID_RECOVER_LAST_DOCUMENT_STATE, nullptr), -1);
 }
+
+class DocumentUndoFigure : public DocumentUndo {
+protected:
+    // The free point's relation moves it; the tasks run.
+    static void moveTo(sDEObject* point, double x, double y, double z) {
+        const double p[3] = {x, y, z};
+        ASSERT_EQ(DEProcessMessage(DEGetControllingRelation(point), DE_ID_SET_AFFINE_DOUBLE_COORDINATES,
+                                   const_cast<double*>(p)),
+                  1);
+        DEProcessTasks(0);
+    }
+    // The value texts of the outputs, each after "defined:", or "undefined".
+    static std::string values(const std::vector<sDEObject*>& outputs) {
+        std::string text;
+        for (sDEObject* o : outputs) {
+            if (DECheckObjectStateBits(o, DE_STATE_DEFINED, DE_STATE_DEFINED) <= 0) {
+                text += "undefined ";
+                continue;
+            }
+            text += "defined:";
+            sDETreeRep* root = DECreateTreeRep(DE_ID_OBJECT, nullptr);
+            DEProcessMessage(o, DE_ID_SERIALIZE_VALUE_ELEMENTS, root);
+            for (sDETreeRep* c = root->child; c != nullptr; c = c->next)
+                if (c->text != nullptr) text += ovxtest::u8(c->text);
+            DEDestroyTreeRep(root);
+            text += " ";
+        }
+        return text;
+    }
+};
+
+TEST_F(DocumentUndoFigure, UndoAndRedoThroughADegenerateFigureRestoreEveryOutput) {
+    sDEObject* a = iftest::freePoint(document, 0, 0, 0);
+    sDEObject* b = iftest::freePoint(document, 1, 0, 0);
+    sDEObject* c = iftest::freePoint(document, 0, 1, 0);
+    std::vector<sDEObject*> outputs = {iftest::lineThrough(document, a, b), iftest::segmentThrough(document, a, b)};
+    for (int cls : {DE_ID_PLANE_BY_THREE_POINTS3, DE_ID_CIRCLE_BY_THREE_POINTS3}) {
+        sDEObject* relation = DECreateObject(cls, document, nullptr);
+        sDEObject* out = DECreateObject(cls == DE_ID_PLANE_BY_THREE_POINTS3 ? DE_ID_PLANE3 : DE_ID_CONIC3, document,
+                                        nullptr);
+        sDEObject* points[3] = {a, b, c};
+        DESetAttribute(relation, DE_ID_IN_POINTS, 3, points);
+        DESetAttribute(relation, cls == DE_ID_PLANE_BY_THREE_POINTS3 ? DE_ID_OUT_PLANE : DE_ID_OUT_CONIC, 1, &out);
+        DEProcessMessage(relation, DE_ID_CREATE_LINKS, nullptr);
+        DEProcessMessage(relation, DE_ID_OPERATE, nullptr);
+        outputs.push_back(out);
+    }
+    DEAssignIDToMembers(document);
+    // Active, as a document makes what it holds.
+    DEObjectEnumerator activate{[](void*, void* o) {
+                                    DESetObjectStateBits(static_cast<sDEObject*>(o), DE_STATE_ACTIVE,
+                                                         DE_STATE_ACTIVE);
+                                },
+                                nullptr};
+    DEGetMembersMatchingClass(document, 0, &activate);
+    DEProcessTasks(0);
+    ASSERT_EQ(mark(), 1);
+    const std::string start = values(outputs);
+    ASSERT_EQ(start.find("undefined"), std::string::npos) << start;
+    // B onto A: the line, plane and circle are undefined, the segment is a
+    // point; then C on the line: plane and circle undefined; then C far away.
+    moveTo(b, 0, 0, 0);
+    ASSERT_EQ(mark(), 1);
+    const std::string together = values(outputs);
+    EXPECT_EQ(together, "undefined defined: undefined undefined ");
+    moveTo(b, 1, 0, 0);
+    moveTo(c, 2, 0, 0);
+    ASSERT_EQ(mark(), 1);
+    const std::string collinear = values(outputs);
+    EXPECT_EQ(collinear, start.substr(0, start.find("defined:(0,0,1,0)")) + "undefined undefined ");
+    moveTo(c, 0, 1e9, 0);
+    ASSERT_EQ(mark(), 1);
+    const std::string far = values(outputs);
+    // A circle of radius 5e8 is beyond the kernel's conics: undefined.
+    EXPECT_EQ(far, start.substr(0, start.rfind("defined:")) + "undefined ");
+    for (const std::string* expected : {&collinear, &together, &start}) {
+        ASSERT_EQ(operate(1, 1), 1);
+        DEProcessTasks(0);
+        EXPECT_EQ(values(outputs), *expected);
+    }
+    for (const std::string* expected : {&together, &collinear, &far}) {
+        ASSERT_EQ(operate(2, 1), 1);
+        DEProcessTasks(0);
+        EXPECT_EQ(values(outputs), *expected);
+    }
+}
+
 
 }  // namespace
 

@@ -121,6 +121,8 @@ int driveConicArc(ArcStack<Entry>& stack, const ConicChartRecord& record, int ch
     if (chart != 0 && chart != 1) return 0;
     const int d = record.dimension;
     stack.top = 0;
+    // How often each waiting arc was halved, beside it on the stack.
+    int halvings[kArcStackCapacity] = {};
     double p0[kMaxDimension], p2[kMaxDimension], t[kMaxDimension], rho = 0.0;
     const int piece = conicArcPiece(record, chart, t0, t1, p0, p2, t, &rho, bits);
     if (piece < 0) return -2;
@@ -139,7 +141,8 @@ int driveConicArc(ArcStack<Entry>& stack, const ConicChartRecord& record, int ch
     int result = 0;
     while (stack.top > 0) {
         const Entry entry = stack.entries[--stack.top];
-        bool keep = stack.top > kArcStackDepthLimit;
+        const int halved = halvings[stack.top];
+        bool keep = stack.top > kArcStackDepthLimit || halved >= kArcSplitDepthLimit;
         if (!keep && compareMagnitudesAbsolute(entry.rho, bits, kFlatShape) < 0) {
             double cross[3];
             crossOfDifferences(d, entry.t, entry.p0, entry.p2, cross);
@@ -158,8 +161,10 @@ int driveConicArc(ArcStack<Entry>& stack, const ConicChartRecord& record, int ch
         const double s = startOf(entry);
         const double first = affineDistance(d, entry.p0, middle);
         const double second = affineDistance(d, middle, entry.p2);
+        halvings[stack.top] = halved + 1;
         stack.entries[stack.top++] =
             makeEntry<Entry>(d, middle, entry.p2, c2, halfRho, s + first, s + first + second);
+        halvings[stack.top] = halved + 1;
         stack.entries[stack.top++] = makeEntry<Entry>(d, entry.p0, middle, c1, halfRho, s, s + first);
     }
     stack.top = 0;

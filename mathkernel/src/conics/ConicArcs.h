@@ -34,6 +34,12 @@ constexpr int kConicPieceRecord = 4;
 // emitted without further splitting.
 constexpr int kArcStackCapacity = 100;
 constexpr int kArcStackDepthLimit = 98;
+// How many times an arc is halved at most: the rule on waiting arcs bounds
+// the stack but not the count (halving the last arc again and again never
+// lets the stack grow), and a conic far larger than the flatness precision
+// would be cut into millions of arcs. 2^16 arcs per chart keep a circle of
+// radius 10^4 as fine as the flatness asks.
+constexpr int kArcSplitDepthLimit = 16;
 // The flatness precision of every caller.
 constexpr int kArcFlatnessBits = 8;
 

@@ -201,6 +201,28 @@ TEST(LengthDriver, FlatPiecesWithRunningLengths) {
     EXPECT_NEAR(processor.length(), processor.lengths().back(), 0.0);
 }
 
+TEST(LengthDriver, AHugeCircleIsCutIntoABoundedNumberOfArcs) {
+    // The world-space flatness alone would cut the chart of a circle of
+    // radius r into about r^(2/3) arcs: hundreds of thousands for a
+    // radius of 1e6. The running length keeps its precision.
+    const auto chartLength = [](double r, int* count) {
+        ConicHandle c = circle(0.0, 0.0, 0.0, r);
+        const ConicChartRecord record = conicOf(c).chartRecord(true);
+        ConicArcProcessor processor(&record, kBits);
+        EXPECT_EQ(subdivideConicArc(0, record, -1.0, 1.0, processor, kArcFlatnessBits, kBits), 0) << r;
+        *count = processor.count();
+        return processor.length();
+    };
+    int count = 0;
+    const double unit = chartLength(1e4, &count) / 1e4;
+    for (double r : {1e6, 1e10}) {
+        const double length = chartLength(r, &count);
+        EXPECT_GT(count, 1000) << r;
+        EXPECT_LE(count, 2 << kArcSplitDepthLimit) << r;
+        EXPECT_NEAR(length / r, unit, unit * 1e-7) << r;
+    }
+}
+
 }  // namespace
 
 }  // namespace conicarcs_test
