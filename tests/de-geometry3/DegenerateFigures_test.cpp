@@ -156,18 +156,9 @@ public:
     }
     // A relation of the class with its inputs and new outputs (attribute,
     // class), linked and operated; its first output.
-    using Inputs = std::vector<std::pair<int, std::vector<sDEObject*>>>;
-    sDEObject* rel(int classId, const Inputs& inputs, const std::vector<std::pair<int, int>>& outputs) {
+    sDEObject* rel(int classId, const Inputs& inputs, const Outputs& outputs) {
         sDEObject* r = make(classId);
-        for (const auto& [attribute, objects] : inputs)
-            EXPECT_EQ(DESetAttribute(r, attribute, static_cast<int>(objects.size()), objects.data()), 1)
-                << classId << " " << attribute;
-        sDEObject* first = nullptr;
-        for (const auto& [attribute, outputClass] : outputs) {
-            sDEObject* output = make(outputClass);
-            DESetAttribute(r, attribute, 1, &output);
-            if (first == nullptr) first = output;
-        }
+        sDEObject* first = fillRelation(r, inputs, outputs);
         link(r);
         return first;
     }

@@ -20,8 +20,6 @@ namespace g3test {
 
 class DocumentTest : public Geometry3Test {
 protected:
-    using Inputs = std::vector<std::pair<int, std::vector<sDEObject*>>>;
-
     void SetUp() override {
         Geometry3Test::SetUp();
         ASSERT_GT(DESetStringIndex(u"test_figure", kFigureClass), 0);
@@ -40,15 +38,7 @@ protected:
     sDEObject* relation(int classId, const Inputs& inputs, const std::vector<std::pair<int, int>>& outputs,
                         sDEObject** relationOut = nullptr) {
         sDEObject* r = make(classId);
-        for (const auto& [attribute, objects] : inputs)
-            EXPECT_EQ(DESetAttribute(r, attribute, static_cast<int>(objects.size()), objects.data()), 1)
-                << classId << " " << attribute;
-        sDEObject* first = nullptr;
-        for (const auto& [attribute, outputClass] : outputs) {
-            sDEObject* output = make(outputClass);
-            DESetAttribute(r, attribute, 1, &output);
-            if (first == nullptr) first = output;
-        }
+        sDEObject* first = fillRelation(r, inputs, outputs);
         activate(r);
         DEProcessMessage(r, DE_ID_CREATE_LINKS, nullptr);
         if (relationOut != nullptr) *relationOut = r;

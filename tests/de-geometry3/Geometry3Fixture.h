@@ -139,6 +139,25 @@ protected:
         DEProcessMessage(relation, DE_ID_CREATE_LINKS, nullptr);
         DEProcessMessage(relation, DE_ID_OPERATE, nullptr);
     }
+    // A relation's inputs and outputs: per attribute, its objects; the
+    // outputs as (attribute, class) pairs, one new object each.
+    using Inputs = std::vector<std::pair<int, std::vector<sDEObject*>>>;
+    using Outputs = std::vector<std::pair<int, int>>;
+    // Gives the relation its inputs and new outputs, not yet linked; its
+    // first output.
+    sDEObject* fillRelation(sDEObject* relation, const Inputs& inputs, const Outputs& outputs) {
+        const int classId = DEGetClass(relation);
+        for (const auto& [attribute, objects] : inputs)
+            EXPECT_EQ(DESetAttribute(relation, attribute, static_cast<int>(objects.size()), objects.data()), 1)
+                << classId << " " << attribute;
+        sDEObject* first = nullptr;
+        for (const auto& [attribute, outputClass] : outputs) {
+            sDEObject* output = make(outputClass);
+            DESetAttribute(relation, attribute, 1, &output);
+            if (first == nullptr) first = output;
+        }
+        return first;
+    }
     // A point at (x, y, z) that a free relation (*relation) moves.
     sDEObject* freePoint(double x, double y, double z, sDEObject** relation = nullptr) {
         const double p[4] = {x, y, z, 1};
