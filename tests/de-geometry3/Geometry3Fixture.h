@@ -158,6 +158,16 @@ protected:
         }
         return first;
     }
+    // A relation of the class with one new output (attribute, class), active
+    // and linked but not yet operated; the output in *output.
+    sDEObject* linkedRelation(int classId, int outputAttribute, int outputClass, sDEObject** output) {
+        sDEObject* relation = make(classId);
+        *output = make(outputClass);
+        EXPECT_EQ(DESetAttribute(relation, outputAttribute, 1, output), 1) << classId;
+        activate(relation);
+        DEProcessMessage(relation, DE_ID_CREATE_LINKS, nullptr);
+        return relation;
+    }
     // A point at (x, y, z) that a free relation (*relation) moves.
     sDEObject* freePoint(double x, double y, double z, sDEObject** relation = nullptr) {
         const double p[4] = {x, y, z, 1};

@@ -147,11 +147,8 @@ TEST_F(ViewObjects, LensElementsAreWrittenAndRead) {
 }
 
 TEST_F(ViewObjects, FreeLensZoomsItsLensByDraggingWithShiftAndControl) {
-    sDEObject* lens = make(DE_ID_PHOTO_LENS);
-    sDEObject* zoom = make(DE_ID_FREE_LENS);
-    ASSERT_EQ(DESetAttribute(zoom, DE_ID_OUT_LENS, 1, &lens), 1);
-    activate(zoom);
-    DEProcessMessage(zoom, DE_ID_CREATE_LINKS, nullptr);
+    sDEObject* lens = nullptr;
+    sDEObject* zoom = linkedRelation(DE_ID_FREE_LENS, DE_ID_OUT_LENS, DE_ID_PHOTO_LENS, &lens);
     EXPECT_EQ(parseValue(zoom, u"1", DE_ID_SCALE), 1);
     DEProcessMessage(zoom, DE_ID_OPERATE, nullptr);
     double scale = 0;

@@ -265,11 +265,8 @@ TEST_F(FreePointInSpace, ThePositionIsSavedAndARejectedTextKeepsIt) {
 // leaves its point undefined and saves no position, so the saved document
 // reads back without complaint.
 TEST_F(FreePointInSpace, WithoutAReadablePositionThePointIsUndefinedAndNoPositionIsSaved) {
-    sDEObject* relation = make(DE_ID_FREE_POINT_IN_SPACE3);
-    sDEObject* point = make(DE_ID_POINT3);
-    ASSERT_EQ(DESetAttribute(relation, DE_ID_OUT_POINT, 1, &point), 1);
-    activate(relation);
-    DEProcessMessage(relation, DE_ID_CREATE_LINKS, nullptr);
+    sDEObject* point = nullptr;
+    sDEObject* relation = linkedRelation(DE_ID_FREE_POINT_IN_SPACE3, DE_ID_OUT_POINT, DE_ID_POINT3, &point);
     for (const char16_t* text : {u"(0,0,0,0)", u"(nan,2,0,1)", u"(1e999,0,0,1)"})
         EXPECT_EQ(parseValue(relation, text, DE_ID_POSITION), 0) << ovxtest::u8(text);
     DEProcessMessage(relation, DE_ID_OPERATE, nullptr);
