@@ -144,14 +144,19 @@ private:
                          &text};
 };
 
+// An enumerator that appends every object it is given to the list.
+inline DEObjectEnumerator appendingTo(std::vector<sDEObject*>& list) {
+    return DEObjectEnumerator{[](void* user, void* item) {
+                                  static_cast<std::vector<sDEObject*>*>(user)->push_back(
+                                      static_cast<sDEObject*>(item));
+                              },
+                              &list};
+}
+
 // The members of an object set in set order.
 inline std::vector<sDEObject*> setMembers(sDEObjectSet* set) {
     std::vector<sDEObject*> objects;
-    DEObjectEnumerator collect{[](void* user, void* item) {
-                                   static_cast<std::vector<sDEObject*>*>(user)->push_back(
-                                       static_cast<sDEObject*>(item));
-                               },
-                               &objects};
+    const DEObjectEnumerator collect = appendingTo(objects);
     DEGetObjectsInSet(set, &collect);
     return objects;
 }
@@ -210,11 +215,7 @@ inline void consoleWarning(const DEWChar* text) {
 // The members of owner of a class (0: every class), in member order.
 inline std::vector<sDEObject*> membersOfClass(sDEObject* owner, int classId) {
     std::vector<sDEObject*> members;
-    DEObjectEnumerator enumerator{[](void* user, void* item) {
-                                      static_cast<std::vector<sDEObject*>*>(user)->push_back(
-                                          static_cast<sDEObject*>(item));
-                                  },
-                                  &members};
+    const DEObjectEnumerator enumerator = appendingTo(members);
     DEGetMembersMatchingClass(owner, classId, &enumerator);
     return members;
 }
@@ -222,11 +223,7 @@ inline std::vector<sDEObject*> membersOfClass(sDEObject* owner, int classId) {
 // The objects observer observes with the event (all of its subjects when 0).
 inline std::vector<sDEObject*> matchingSubjects(sDEObject* observer, int event) {
     std::vector<sDEObject*> subjects;
-    DEObjectEnumerator enumerator{[](void* user, void* item) {
-                                      static_cast<std::vector<sDEObject*>*>(user)->push_back(
-                                          static_cast<sDEObject*>(item));
-                                  },
-                                  &subjects};
+    const DEObjectEnumerator enumerator = appendingTo(subjects);
     DEGetMatchingSubjects(observer, event, 0, &enumerator);
     return subjects;
 }
