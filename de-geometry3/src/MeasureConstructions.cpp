@@ -115,7 +115,9 @@ int parseMethod(const ElementContext& c, const DEWChar* text) {
     if (geometric || algebraic) methodOf(c) = algebraic ? 1 : 0;
     setDefined(c.relation, geometric || algebraic);
     DENotifyObservers(c.relation, DE_EVENT_VALUE_CHANGED);
-    return geometric || algebraic ? 1 : 0;
+    // The element is read either way: an unknown word is kept out of the
+    // method, not handed on to be read again as an attribute.
+    return 1;
 }
 
 int writeMethod(const ElementContext& c, std::u16string& text) {

@@ -91,7 +91,8 @@ int isSameQuantity(const Quantity& quantity, sDEObject* relation, sDEObject* oth
 
 // The computation method of areas and volumes (value element
 // computation_method): 0 "geometric", 1 "algebraic". Reading another word
-// keeps the method, makes the relation undefined and answers 0.
+// keeps the method and makes the relation undefined; the element is read
+// (answer 1) either way.
 extern const ElementCodec computationMethod;
 
 // The row of a quantity measure and its hooks.

@@ -380,8 +380,8 @@ TEST_F(MeasuresTest, ComputationMethodIsReadAndWritten) {
         bool defined;
     } cases[] = {
         {u"  ALGEBRAIC", 1, "algebraic", true},
-        {u"cubic", 0, "algebraic", false},
-        {u"", 0, "algebraic", false},
+        {u"cubic", 1, "algebraic", false},
+        {u"", 1, "algebraic", false},
         {u"geometric", 1, "geometric", true},
     };
     for (const Case& c : cases) {
