@@ -36,6 +36,9 @@ Computed compute(ConstructionInputs& in) {
     if (DEProcessMessage(in.output, DE_ID_GET_SUBPLANE3_INFO, &region) < 0 ||
         DEProcessMessage(in.objects[0], DE_ID_GET_POLYNET3_INFO, &polyhedron) < 0 || polyhedron.net == nullptr)
         return Computed::Undefined;
+    // -1 means no face (at creation, after a missed pick): the kernel would
+    // take it for the reference face.
+    if (faceOf(rep) < 0) return Computed::Undefined;
     int symbol[2] = {0, 0};
     const bool ok = MK(in.mk, MKGetNetFace3)(polyhedron.net, faceOf(rep), region.plane, region.subset, &region.type,
                                               symbol) > 0;

@@ -297,6 +297,24 @@ TEST_F(RegionConstructions, AFaceIsTheNetsFaceAtItsIndexWhileTheNetHasIt) {
     EXPECT_EQ(parseValue(first, u"5", DE_ID_POSITION), 1);
     DEProcessMessage(first, DE_ID_OPERATE, nullptr);
     EXPECT_TRUE(de::isDefined(square));
+    // -1 is no face, not the net's reference face; nor is any index below.
+    for (const char16_t* none : {u"-1", u"-2"}) {
+        EXPECT_EQ(parseValue(first, none, DE_ID_POSITION), 1);
+        DEProcessMessage(first, DE_ID_OPERATE, nullptr);
+        EXPECT_FALSE(de::isDefined(square)) << ovxtest::u8(none);
+        EXPECT_EQ(parseValue(first, u"0", DE_ID_POSITION), 1);
+        DEProcessMessage(first, DE_ID_OPERATE, nullptr);
+        EXPECT_TRUE(de::isDefined(square));
+    }
+    // A face relation given no index has no face.
+    sDEObject* relation = make(DE_ID_FACE_OF_POLYNET3);
+    sDEObject* out = make(DE_ID_SUBPLANE3);
+    DESetAttribute(relation, DE_ID_IN_POLYNET, 1, &cube);
+    DESetAttribute(relation, DE_ID_OUT_SUBPLANE, 1, &out);
+    activate(relation);
+    DEProcessMessage(relation, DE_ID_CREATE_LINKS, nullptr);
+    DEProcessMessage(relation, DE_ID_OPERATE, nullptr);
+    EXPECT_FALSE(de::isDefined(out));
 }
 
 TEST_F(RegionConstructions, AFaceIndexReadsAsADocumentWritesIt) {
