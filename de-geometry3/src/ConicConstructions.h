@@ -13,6 +13,13 @@ namespace de::construction {
 // (7) kept as a circular conic (1), 0 when the kernel cannot tell.
 int affineConicType(const MKFunctionTable* mk, sMKConic3* conic);
 
+// A refused pick of the five-input conics: the prompt is cleared (the
+// shared input has already set the next pick's prompt), and the answer 0.
+inline Step refusePick(PickState& picks) {
+    picks.pci->prompt = 0;
+    return Step::Refuse;
+}
+
 // Writes the conic of five inputs into the output: in the plane of the
 // figure that carries the output when there is one (inPlane, 1 or more),
 // else by the free function (above 0) and the conic's own plane; then

@@ -29,7 +29,7 @@ Step step(PickState& picks) {
     for (std::size_t i = 0; i + 1 < lines.size(); ++i) {
         const int coplanar = MK(picks.mk, MKAreLinesCoplanar3)(lines.back(), lines[i]);
         if (coplanar < 0) return Step::Fail;
-        if (coplanar == 0) return Step::Refuse;
+        if (coplanar == 0) return refusePick(picks);
     }
     return Step::Continue;
 }

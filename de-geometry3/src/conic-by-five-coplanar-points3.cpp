@@ -23,7 +23,7 @@ Step step(PickState& picks) {
         handles.push_back(static_cast<sMKPoint3*>(handleOf(object)));
         if (handles.back() == nullptr) return Step::Fail;
     }
-    if (MK(picks.mk, MKGetPointSystemRank3)(picks.count(), handles.data()) > 3) return Step::Refuse;
+    if (MK(picks.mk, MKGetPointSystemRank3)(picks.count(), handles.data()) > 3) return refusePick(picks);
     return Step::Continue;
 }
 

@@ -63,10 +63,14 @@ TEST_F(ConicConstructionsTest, FivePointsOfOnePlaneMakeAConicTypedByItsKind) {
     EXPECT_EQ(pci.prompt, key(u"cbfcp3_conic_by_x_string"));
     EXPECT_EQ(offer(cls, {circle[0], circle[1], circle[2]}), 1);
     EXPECT_EQ(pci.prompt, key(u"cbfcp3_by_x_string"));
-    // The fourth point must stay in the plane of the first three; so must the fifth.
+    // The fourth point must stay in the plane of the first three; so must
+    // the fifth. A refused pick leaves no prompt.
     EXPECT_EQ(offer(cls, {circle[0], circle[1], circle[2], point(0, 0, 1)}), 0);
+    EXPECT_EQ(pci.prompt, 0);
     EXPECT_EQ(offer(cls, {circle[0], circle[1], circle[2], circle[3]}), 1);
+    EXPECT_EQ(pci.prompt, key(u"cbfcp3_by_x_string"));
     EXPECT_EQ(offer(cls, {circle[0], circle[1], circle[2], circle[3], point(0, 0, 1)}), 0);
+    EXPECT_EQ(pci.prompt, 0);
     // The same place twice is refused; a sixth point fails.
     EXPECT_EQ(offer(cls, {circle[0], circle[1], point(1, 0, 0)}), 0);
     std::vector<sDEObject*> six = circle;
@@ -113,6 +117,9 @@ TEST_F(ConicConstructionsTest, FiveCoplanarLinesMakeTheConicTangentToThem) {
     EXPECT_EQ(offer(cls, {lines[0], lines[1]}), 1);
     EXPECT_EQ(pci.prompt, key(u"cbfcl3_by_x_string"));
     EXPECT_EQ(offer(cls, {lines[0], line({0, 0, 1}, {1, 0, 1})}), 0);
+    EXPECT_EQ(pci.prompt, 0);
+    EXPECT_EQ(offer(cls, {lines[0], lines[1], lines[2], line({0, 0, 1}, {1, 0, 1})}), 0);
+    EXPECT_EQ(pci.prompt, 0);
     EXPECT_EQ(offer(cls, {lines[0], point(0, 0, 0)}), 0);
     EXPECT_EQ(offer(cls, {lines[0], lines[0]}), 0);
     ASSERT_EQ(offer(cls, lines), 2);
