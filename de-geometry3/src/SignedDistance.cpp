@@ -46,8 +46,10 @@ int walk(const DistanceCurve& c, const DEProcessConstructorInputInfo* pci, const
     return 1;
 }
 
-// The arrow from the origin in the direction of measure: two new points and
-// the vector between them.
+// The arrow from the origin in the direction of measure: a vector by two
+// new points A and B. Everything is made first; only then are the relation,
+// A, B and the vector handed over, in that order (a failure hands nothing
+// over and destroys what it made).
 void showArrow(const DistanceCurve& c, DEProcessConstructorInputInfo* pci, const MKFunctionTable* mk,
                const Walk& w) {
     sDEObject* curve = DEDereference(pci->input[w.curve]);
@@ -57,25 +59,23 @@ void showArrow(const DistanceCurve& c, DEProcessConstructorInputInfo* pci, const
     if (origin == nullptr || MK(mk, MKGetPointDoubleCoordinates3)(origin, start) < 0 ||
         !c.arrowEnd(mk, curve, origin, reverse, end))
         return;
+    sDEObject* relation = DECreateObject(DE_ID_VECTOR_BY_TWO_POINTS3, pci->owner, nullptr);
     sDEObject* a = DECreateObject(DE_ID_POINT3, pci->owner, nullptr);
     sDEObject* b = DECreateObject(DE_ID_POINT3, pci->owner, nullptr);
+    sDEObject* vector = DECreateObject(DE_ID_VECTOR3, pci->owner, nullptr);
     sMKPoint3* ha = static_cast<sMKPoint3*>(handleOf(a));
     sMKPoint3* hb = static_cast<sMKPoint3*>(handleOf(b));
-    if (ha == nullptr || hb == nullptr || MK(mk, MKSetPointDoubleCoordinates3)(start, ha) < 0 ||
-        MK(mk, MKSetPointDoubleCoordinates3)(end, hb) < 0) {
-        if (a) DEDestroyObject(a);
-        if (b) DEDestroyObject(b);
+    if (relation == nullptr || vector == nullptr || ha == nullptr || hb == nullptr ||
+        MK(mk, MKSetPointDoubleCoordinates3)(start, ha) < 0 || MK(mk, MKSetPointDoubleCoordinates3)(end, hb) < 0 ||
+        DESetAttribute(relation, DE_ID_IN_ORIGIN, 1, &a) != 1 || DESetAttribute(relation, DE_ID_IN_END, 1, &b) != 1 ||
+        DESetAttribute(relation, DE_ID_OUT_VECTOR, 1, &vector) != 1) {
+        for (sDEObject* made : {vector, b, a, relation})
+            if (made != nullptr) DEDestroyObject(made);
         return;
     }
     setDefined(a, true);
     setDefined(b, true);
-    report(pci->feedbackAdder, a);
-    report(pci->feedbackAdder, b);
-    if (makePreview(pci, Preview::VectorByTwoPoints, {a, b}) == nullptr) {
-        // No vector class yet: nothing to show.
-        DEDestroyObject(b);
-        DEDestroyObject(a);
-    }
+    reportPreview(pci, relation, {a, b, vector});
 }
 
 const DEWChar* promptFor(const Walk& w, int n) {

@@ -234,11 +234,37 @@ TEST_F(SignedDistance, AlongACircleFromAnOriginOnIt) {
     // An origin off the circle is refused; a line is no circle.
     EXPECT_EQ(offer(cls, {circle, real(1), point(0, 0, 0)}), 0);
     EXPECT_EQ(offer(cls, {line({0, 0, 0}, {1, 0, 0}), real(1), o}), 0);
-    // While the origin is hovered, the arrow of the way of measure shows.
-    EXPECT_EQ(offer(cls, {circle, o}, 0, DE_EVENT_MOVE), 1);
-    bool arrow = false;
-    for (sDEObject* s : shown) arrow = arrow || (DEGetClass(s) == DE_ID_VECTOR3 && de::isDefined(s));
-    EXPECT_TRUE(arrow);
+}
+
+TEST_F(SignedDistance, TheArrowIsHandedOverAsTheRelationItsTwoPointsAndTheVector) {
+    ASSERT_EQ(offer(DE_ID_CIRCLE_BY_THREE_POINTS3, {point(1, 0, 0), point(0, 1, 0), point(-1, 0, 0)}), 2);
+    sDEObject* circle = created[1];
+    struct Case {
+        const char* what;
+        int cls;
+        sDEObject* curve;
+        sDEObject* origin;
+    } cases[] = {
+        {"line", DE_ID_POINT_BY_REAL_AND_LINE3, line({0, 0, 0}, {1, 0, 0}), point(2, 0, 0)},
+        {"circle", DE_ID_POINT_BY_REAL_AND_CONIC3, circle, point(1, 0, 0)},
+    };
+    for (const Case& c : cases) {
+        // While the origin is hovered, the arrow of the way of measure shows.
+        EXPECT_EQ(offer(c.cls, {c.curve, c.origin}, 0, DE_EVENT_MOVE), 1) << c.what;
+        ASSERT_EQ(shown.size(), 4u) << c.what;
+        EXPECT_EQ(DEGetClass(shown[0]), DE_ID_VECTOR_BY_TWO_POINTS3) << c.what;
+        EXPECT_EQ(DEGetClass(shown[1]), DE_ID_POINT3) << c.what;
+        EXPECT_EQ(DEGetClass(shown[2]), DE_ID_POINT3) << c.what;
+        EXPECT_EQ(DEGetClass(shown[3]), DE_ID_VECTOR3) << c.what;
+        EXPECT_EQ(DEGetAttributeElement(shown[0], DE_ID_IN_ORIGIN, 0), shown[1]) << c.what;
+        EXPECT_EQ(DEGetAttributeElement(shown[0], DE_ID_IN_END, 0), shown[2]) << c.what;
+        EXPECT_EQ(DEGetAttributeElement(shown[0], DE_ID_OUT_VECTOR, 0), shown[3]) << c.what;
+        EXPECT_TRUE(near(affine(shown[1]), affine(c.origin))) << c.what;
+        EXPECT_TRUE(de::isDefined(shown[3])) << c.what;
+        // A click hands over no arrow.
+        EXPECT_EQ(offer(c.cls, {c.curve, c.origin}), 1) << c.what;
+        EXPECT_TRUE(shown.empty()) << c.what;
+    }
 }
 
 }  // namespace
