@@ -3,6 +3,7 @@
 // circle by three points is picked, and their incidence.
 #include <gtest/gtest.h>
 #include <ovxbase/DEHelpers.h>
+#include <ovxbase/DELayoutTree.h>
 #include <ovxde/DEEngine.h>
 #include <ovxde/DEIdentifiers.h>
 #include <ovxinterface/DEInputEvents.h>
@@ -32,6 +33,7 @@ protected:
         shown.clear();
         DEProcessInputEventInfo event{};
         event.type = type;
+        event.box = box;
         DEObjectEnumerator adder{&collect, &created};
         DEObjectEnumerator feedbackAdder{&collect, &shown};
         DEProcessConstructorInputInfo pci{};
@@ -73,6 +75,7 @@ protected:
     std::vector<sDEObject*> created;
     std::vector<sDEObject*> shown;
     int prompt = 0;
+    DEBoxHierarchy* box = nullptr;  // the view under the pointer, when set
 };
 
 TEST_F(CirclesTest, ACircleByThreePointsIsUndefinedOnALineUnlessAPlaneCarriesIt) {
@@ -208,6 +211,73 @@ TEST_F(CirclesTest, AnArcKeepsItsPointsInPickOrder) {
     ASSERT_GT(MK(mk, MKGetParameterFromConicPoint3)(de::getPointHandle(point(0, -1, 0)), info.conic, t), 0);
     EXPECT_EQ(MK(mk, MKIsParameterInConicSubset3)(t, info.conic, info.subset), 0);
     MK(mk, MKDestroyConicParameter3)(t);
+}
+
+TEST_F(CirclesTest, AnArcOnCollinearPointsIsUndefinedUntilTheyMoveApart) {
+    sDEObject* rb = nullptr;
+    sDEObject* a = point(1, 0, 0);
+    sDEObject* b = freePoint(0, 1, 0, &rb);
+    sDEObject* c = point(-1, 0, 0);
+    ASSERT_EQ(offer(DE_ID_CIRCLE_ARC_BY_THREE_POINTS3, {a, b, c}), 2);
+    sDEObject* arc = created[1];
+    ASSERT_TRUE(de::isDefined(arc));
+    // Between the ends, beyond one end, and on the line within the tolerance.
+    for (const std::vector<double>& on : {std::vector<double>{0, 0, 0}, std::vector<double>{3, 0, 0},
+                                          std::vector<double>{0.5, 1e-13, 0}}) {
+        moveTo(rb, on[0], on[1], on[2]);
+        EXPECT_FALSE(de::isDefined(arc)) << on[0] << " " << on[1];
+        moveTo(rb, 0, -1, 0);
+        ASSERT_TRUE(de::isDefined(arc));
+        DESubconic3Info info{};
+        ASSERT_EQ(DEProcessMessage(arc, DE_ID_GET_SUBCONIC3_INFO, &info), 1);
+        EXPECT_EQ(MK(mk, MKGetAffineKindOfConic3)(info.conic), 7);
+    }
+}
+
+TEST_F(CirclesTest, AnArcBuiltOutsideTheViewBoxSaysSoInItsPrompt) {
+    const char16_t* outside = u"cabtp3_to_x_outside_box_string";
+    for (const char16_t* k : {u"cabtp3_to_x_string", outside}) DEGetStringIndex(k, 1);
+    // A view whose clipping maps the cube of half-width 5 onto the view box.
+    sDEObject* clipping = make(DE_ID_TRANSFO3);
+    double scale[16] = {1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 5};
+    ASSERT_GE(DEProcessMessage(clipping, DE_ID_SET_TRANSFO3_DOUBLE_VALUE, scale), 0);
+    de::setDefined(clipping, true);
+    constexpr int kViewClass = 9003;  // a view: any attribute
+    ASSERT_EQ(DERegisterClass(kViewClass, DE_ID_OBJECT, 0,
+                              [](sDEObject* object, int message, void* argument) {
+                                  if (message == DE_ID_QUERY_ACCEPT_ATTRIBUTE) return 1;
+                                  return object_proc(object, message, argument);
+                              }),
+              1);
+    sDEObject* view = make(kViewClass);
+    ASSERT_EQ(DESetAttribute(view, DEGetStringIndex(u"clipping", 1), 1, &clipping), 1);
+    DEBoxHierarchy under{};
+    under.object = view;
+    struct Case {
+        const char* what;
+        std::vector<std::vector<double>> points;
+        bool inView;
+        bool outsideSaid;
+    } cases[] = {
+        {"just beyond the box", {{5.5, 0, 0}, {6, 0.5, 0}, {5.5, 1, 0}}, true, true},
+        {"inside", {{1, 0, 0}, {0, 1, 0}, {-1, 0, 0}}, true, false},
+        {"points outside, the arc across the box", {{6, 0, 0}, {0, 6, 0}, {-6, 0, 0}}, true, false},
+        {"points outside, the arc's other side across the box", {{5.5, 0, 0}, {4.8, 0.5, 0}, {5.5, 1, 0}}, true,
+         false},
+        {"collinear beyond the box", {{6, 0, 0}, {7, 0, 0}, {8, 0, 0}}, true, false},
+        {"no view", {{5.5, 0, 0}, {6, 0.5, 0}, {5.5, 1, 0}}, false, false},
+    };
+    for (const Case& c : cases) {
+        box = c.inView ? &under : nullptr;
+        std::vector<sDEObject*> picks;
+        for (const std::vector<double>& p : c.points) picks.push_back(point(p[0], p[1], p[2]));
+        const int want = DEGetStringIndex(c.outsideSaid ? outside : u"cabtp3_to_x_string", 0);
+        EXPECT_EQ(offer(DE_ID_CIRCLE_ARC_BY_THREE_POINTS3, picks, DE_EVENT_MOVE), 2) << c.what;
+        EXPECT_EQ(prompt, want) << c.what;
+        // The click makes the arc all the same, with the same prompt.
+        EXPECT_EQ(offer(DE_ID_CIRCLE_ARC_BY_THREE_POINTS3, picks), 2) << c.what;
+        EXPECT_EQ(prompt, want) << c.what;
+    }
 }
 
 TEST_F(CirclesTest, CirclesInAPlaneTakeTheirCentreInItAndAPositiveRadius) {
