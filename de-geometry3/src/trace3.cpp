@@ -152,6 +152,9 @@ struct TraceKind {
     int (*draw)(const MKFunctionTable* mk, TraceEntry& e, const DEGraphicDevice& dev, DrawScratch& scratch);
     // The image of the source slot into the destination slot (handles made).
     bool (*image)(const MKFunctionTable* mk, sMKTransfo3* transfo, TraceEntry& source, TraceEntry& destination);
+    // Whether the object's value equals the copy in the slot (under the
+    // kernel's tolerance); null for kinds whose copies are never compared.
+    bool (*same)(const MKFunctionTable* mk, sDEObject* object, TraceEntry& e, TextScratch& points);
 };
 
 // A kind's push: the slot's handles made, then the value copied into them
@@ -208,6 +211,10 @@ int drawPoint(const MKFunctionTable* mk, TraceEntry& e, const DEGraphicDevice& d
 bool imagePoint(const MKFunctionTable* mk, sMKTransfo3* transfo, TraceEntry& s, TraceEntry& d) {
     return MK(mk, MKGetPointImage3)(transfo, PointWord::of(s.first), PointWord::of(d.first)) >= 0;
 }
+bool samePoint(const MKFunctionTable* mk, sDEObject* object, TraceEntry& e, TextScratch&) {
+    sMKPoint3* p = pointHandleOf(object);
+    return p != nullptr && MK(mk, MKArePointsEqual3)(p, PointWord::of(e.first)) == 1;
+}
 
 // line3 and subline3: the line and its subset (fresh for a line3).
 using LineSlot = SlotWords<LineWord, LineSubsetWord>;
@@ -237,12 +244,27 @@ bool imageLine(const MKFunctionTable* mk, sMKTransfo3* transfo, TraceEntry& s, T
     return true;
 }
 
+bool sameLine(const MKFunctionTable* mk, sDEObject* object, TraceEntry& e, TextScratch&) {
+    sMKLine3* l = getLineHandle(object);
+    return l != nullptr && MK(mk, MKAreLinesEqual3)(l, LineWord::of(e.first)) == 1;
+}
+
 bool pushSubline(const MKFunctionTable* mk, sDEObject* object, TraceEntry& e) {
     DESubline3Info info{};
     if (!getSubline3Info(&info, object) || info.line == nullptr || info.subset == nullptr) return false;
     return MK(mk, MKCopyLine3)(info.line, LineWord::of(e.first)) >= 0 &&
            MK(mk, MKCopyLineSubset3)(info.subset, LineSubsetWord::of(e.second)) >= 0 &&
            copyVertexArray(mk, e.vertexCount, e.vertices, info.vertexCount, info.vertices);
+}
+// The same carrier and the same vertices.
+bool sameSubline(const MKFunctionTable* mk, sDEObject* object, TraceEntry& e, TextScratch&) {
+    DESubline3Info info{};
+    if (!getSubline3Info(&info, object) || info.line == nullptr || info.vertexCount != e.vertexCount ||
+        MK(mk, MKAreLinesEqual3)(info.line, LineWord::of(e.first)) != 1)
+        return false;
+    for (int i = 0; i < e.vertexCount; ++i)
+        if (MK(mk, MKArePointsEqual3)(info.vertices[i], e.vertices[i]) != 1) return false;
+    return true;
 }
 // The two end points; a ray, which keeps only its origin, writes nothing.
 bool writeSubline(const MKFunctionTable* mk, int, TraceEntry& e, TextScratch&, WideString& text) {
@@ -278,6 +300,15 @@ const DEWChar* readVector(const MKFunctionTable* mk, int, TraceEntry& e, TextScr
 }
 int drawVector(const MKFunctionTable* mk, TraceEntry& e, const DEGraphicDevice& dev, DrawScratch&) {
     return drawVectorArrow(mk, PointWord::of(e.first), VectorWord::of(e.second), dev);
+}
+bool sameVector(const MKFunctionTable* mk, sDEObject* object, TraceEntry& e, TextScratch&) {
+    DEVector3Info info{};
+    double mine[4] = {}, theirs[4] = {};
+    return DEProcessMessage(object, DE_ID_GET_VECTOR3_INFO, &info) == 1 && info.vec != nullptr &&
+           info.pt != nullptr && MK(mk, MKArePointsEqual3)(info.pt, PointWord::of(e.first)) == 1 &&
+           MK(mk, MKGetVectorDoubleCoordinates3)(info.vec, mine) >= 0 &&
+           MK(mk, MKGetVectorDoubleCoordinates3)(VectorWord::of(e.second), theirs) >= 0 &&
+           std::equal(mine, mine + 4, theirs);
 }
 bool imageVector(const MKFunctionTable* mk, sMKTransfo3* transfo, TraceEntry& s, TraceEntry& d) {
     if (G3_FAILS(s.second != 0)) return false;
@@ -324,6 +355,36 @@ const DEWChar* readConic(const MKFunctionTable* mk, int subtype, TraceEntry& e, 
     e.circleRead = true;
     return end;
 }
+bool sameThreePoints(const MKFunctionTable* mk, sMKPoint3* const* a, sMKPoint3* const* b) {
+    for (int i = 0; i < 3; ++i)
+        if (MK(mk, MKArePointsEqual3)(a[i], b[i]) != 1) return false;
+    return true;
+}
+// A circle compares the three points it is written with; another conic
+// its text.
+bool sameConic(const MKFunctionTable* mk, sDEObject* object, TraceEntry& e, TextScratch& points) {
+    DEConic3Info info{};
+    if (DEProcessMessage(object, DE_ID_GET_CONIC3_INFO, &info) != 1 || info.conic == nullptr) return false;
+    sMKConic3* copy = ConicWord::of(e.first);
+    if (!isCircleSubtype(info.type)) {
+        WideString mine, theirs;
+        return appendText(MK(mk, MKSerializeConic3), info.conic, mine) &&
+               appendText(MK(mk, MKSerializeConic3), copy, theirs) && mine == theirs;
+    }
+    if (!points.make(mk) ||
+        MK(mk, MKGetThreePointsOnCircleConic3)(info.conic, points.p[0], points.p[1], points.p[2]) <= 0)
+        return false;
+    // A circle read from a text keeps the points it was read from; another
+    // copy gives its three points.
+    if (e.circleRead && e.vertexCount == 3) return sameThreePoints(mk, points.p, e.vertices);
+    sMKPoint3* made[3] = {MK(mk, MKCreatePoint3)(), MK(mk, MKCreatePoint3)(), MK(mk, MKCreatePoint3)()};
+    const bool same = made[0] != nullptr && made[1] != nullptr && made[2] != nullptr &&
+                      MK(mk, MKGetThreePointsOnCircleConic3)(copy, made[0], made[1], made[2]) > 0 &&
+                      sameThreePoints(mk, points.p, made);
+    for (sMKPoint3* p : made)
+        if (p != nullptr) MK(mk, MKDestroyPoint3)(p);
+    return same;
+}
 int drawConic(const MKFunctionTable* mk, TraceEntry& e, const DEGraphicDevice& dev, DrawScratch& scratch) {
     return drawClippedConic(mk, ConicSubsetWord::of(e.second), ConicWord::of(e.first), dev, scratch.conic);
 }
@@ -339,6 +400,10 @@ using PlaneSlot = SlotWords<PlaneWord, PlaneSubsetWord>;
 bool pushPlane(const MKFunctionTable* mk, sDEObject* object, TraceEntry& e) {
     sMKPlane3* p = getPlaneHandle(object);
     return p != nullptr && MK(mk, MKCopyPlane3)(p, PlaneWord::of(e.first)) >= 0;
+}
+bool samePlane(const MKFunctionTable* mk, sDEObject* object, TraceEntry& e, TextScratch&) {
+    sMKPlane3* p = getPlaneHandle(object);
+    return p != nullptr && MK(mk, MKArePlanesEqual3)(p, PlaneWord::of(e.first)) == 1;
 }
 bool pushSubplane(const MKFunctionTable* mk, sDEObject* object, TraceEntry& e) {
     DESubplane3Info info{};
@@ -396,23 +461,25 @@ constexpr int kConicSize = 50;
 // The kinds, in the order their names are recognised in a class_name.
 const TraceKind kKinds[] = {
     {DE_ID_POINT3, u"point3", 0x9007, 1, kPointSize, MK_GRAPHIC_ACCEPT_POINTS, &PointSlot::ensure,
-     &PointSlot::destroy, &copyInto<PointSlot, &pushPoint>, &writePoint, &readPoint, &drawPoint, &imagePoint},
+     &PointSlot::destroy, &copyInto<PointSlot, &pushPoint>, &writePoint, &readPoint, &drawPoint, &imagePoint,
+     &samePoint},
     {DE_ID_LINE3, u"line3", 0x19038, 2, kPointSize, MK_GRAPHIC_ACCEPT_LINES, &LineSlot::ensure,
-     &LineSlot::destroy, &copyInto<LineSlot, &pushLine>, &writeLine, &readLine, &drawLine, &imageLine},
+     &LineSlot::destroy, &copyInto<LineSlot, &pushLine>, &writeLine, &readLine, &drawLine, &imageLine, &sameLine},
     {DE_ID_SUBLINE3, u"subline3", 0x1903F, 2, kPointSize, MK_GRAPHIC_ACCEPT_LINES, &LineSlot::ensure,
-     &LineSlot::destroy, &copyInto<LineSlot, &pushSubline>, &writeSubline, &readSubline, &drawLine, &imageLine},
+     &LineSlot::destroy, &copyInto<LineSlot, &pushSubline>, &writeSubline, &readSubline, &drawLine, &imageLine,
+     &sameSubline},
     {DE_ID_VECTOR3, u"vector3", 0x1903F, 2, kPointSize, 0, &VectorSlot::ensure, &VectorSlot::destroy,
-     &copyInto<VectorSlot, &pushVector>, &writeVector, &readVector, &drawVector, &imageVector},
+     &copyInto<VectorSlot, &pushVector>, &writeVector, &readVector, &drawVector, &imageVector, &sameVector},
     {DE_ID_CONIC3, u"conic3", 0x19038, 2, kConicSize, 0, &ConicSlot::ensure, &ConicSlot::destroy,
-     &copyInto<ConicSlot, &pushConic>, &writeConic, &readConic, &drawConic, &imageConic},
+     &copyInto<ConicSlot, &pushConic>, &writeConic, &readConic, &drawConic, &imageConic, &sameConic},
     {DE_ID_PLANE3, u"plane3", 0x193B8, 3, kPointSize, 0, &PlaneSlot::ensure, &PlaneSlot::destroy,
-     &copyInto<PlaneSlot, &pushPlane>, nullptr, nullptr, &drawPlane, &imagePlane},
+     &copyInto<PlaneSlot, &pushPlane>, nullptr, nullptr, &drawPlane, &imagePlane, &samePlane},
     {DE_ID_SUBPLANE3, u"subplane3", 0x193BF, 3, kPointSize, 0, &PlaneSlot::ensure, &PlaneSlot::destroy,
-     &copyInto<PlaneSlot, &pushSubplane>, nullptr, nullptr, &drawPlane, &imagePlane},
+     &copyInto<PlaneSlot, &pushSubplane>, nullptr, nullptr, &drawPlane, &imagePlane, nullptr},
     {DE_ID_POLYNET3, u"polynet3", 0x193BF, 3, kPointSize, 0, &NetSlot::ensure, &NetSlot::destroy,
-     &copyInto<NetSlot, &pushNet>, nullptr, nullptr, &drawNet, &imageNet},
+     &copyInto<NetSlot, &pushNet>, nullptr, nullptr, &drawNet, &imageNet, nullptr},
     {DE_ID_QUADRIC3, u"quadric3", 0x9380, 3, kPointSize, 0, &QuadricSlot::ensure, &QuadricSlot::destroy,
-     &copyInto<QuadricSlot, &pushQuadric>, nullptr, nullptr, &drawQuadric, &imageQuadric},
+     &copyInto<QuadricSlot, &pushQuadric>, nullptr, nullptr, &drawQuadric, &imageQuadric, nullptr},
 };
 
 const TraceKind* kindOf(int classId) {
@@ -520,6 +587,15 @@ int push(sDEObject* object, Trace3Rep& rep, sDEObject* source) {
     if (rep.stack == nullptr && G3_FAILS(allocateStack(object, rep, rep.sizeStack) && rep.stack != 0))
         return -1;
     if (G3_FAILS(rep.iStack >= 0 && rep.iStack < rep.sizeStack)) return -1;
+    // A value equal to the newest copy adds none: recomputing a figure (after
+    // it is read, at undo and redo) leaves its traces as they were.
+    const int newest = (rep.iStack > 0 ? rep.iStack : rep.sizeStack) - 1;
+    if (kind->same != nullptr && newest < rep.nStack && rep.stack[newest].first != nullptr) {
+        TextScratch points;
+        const bool same = kind->same(mk, source, rep.stack[newest], points);
+        points.release(mk);
+        if (same) return 0;
+    }
     if (!kind->push(mk, source, rep.stack[rep.iStack])) return -1;
     advance(rep);
     return 1;
@@ -681,7 +757,10 @@ int serialize(sDEObject* object, Trace3Rep& rep, sDETreeRep* element) {
     const TraceKind* kind = kindOf(rep.objectClassID);
     ValueElementList elements;
     WideString text;
-    if (rep.stack != nullptr && kind != nullptr && kind->write != nullptr && copiesText(mk, *kind, rep, text) &&
+    // A ray keeps only its origin: a trace of rays writes no value, not even
+    // an empty one while it holds no copy (one read back from a file).
+    const bool ray = rep.objectClassID == DE_ID_SUBLINE3 && rep.subtype == kRay;
+    if (rep.stack != nullptr && kind != nullptr && kind->write != nullptr && !ray && copiesText(mk, *kind, rep, text) &&
         G3_FAILS(elements.add(DE_ID_VALUE, text)))
         return -1;
     elements.insertInto(element);

@@ -281,6 +281,42 @@ TEST_F(TracesTest, SavedTracesReadBackToTheSameText) {
     }
 }
 
+TEST_F(TracesTest, AValueEqualToTheNewestCopyAddsNone) {
+    struct Case {
+        const char* name;
+        std::function<sDEObject*(double)> make;
+    };
+    const std::vector<Case> cases = {
+        {"point", [&](double x) { return point(x, 2, 3); }},
+        {"line", [&](double x) { return line({x, 0, 0}, {x, 1, 0}); }},
+        {"segment", [&](double x) { return fromTwoPoints(DE_ID_SEGMENT_BY_TWO_POINTS3, {0, 0, 1}, {x, 1, 2}); }},
+        {"vector", [&](double x) { return fromTwoPoints(DE_ID_VECTOR_BY_TWO_POINTS3, {1, 1, 1}, {x, 0, 2}); }},
+        {"circle", [&](double x) { return circle({x, 0.5, 1}, 0.5); }},
+        {"plane", [&](double x) { return plane(1, x, 0, 2); }},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        sDEObject* t = trace();
+        sDEObject* first = c.make(1);
+        ASSERT_EQ(DEProcessMessage(t, DE_ID_INITIALIZE_CLASSID_TRACE3, first), 1);
+        ASSERT_EQ(push(t, first), 1);
+        EXPECT_EQ(push(t, first), 0);
+        EXPECT_EQ(push(t, c.make(1)), 0) << "an equal value of another object";
+        EXPECT_EQ(state(t).filled, 1);
+        ASSERT_EQ(push(t, c.make(2)), 1);
+        // Equal to an older copy only: a new copy.
+        EXPECT_EQ(push(t, first), 1);
+        EXPECT_EQ(state(t).filled, 3);
+        // Read back, the newest copy is still the one a push compares with.
+        if (c.name == std::string("plane")) continue;  // plane copies are not written
+        sDEObject* again = reloaded(t);
+        ASSERT_EQ(state(again).filled, 3);
+        EXPECT_EQ(push(again, c.make(1)), 0);
+        EXPECT_EQ(push(again, c.make(2)), 1);
+        EXPECT_EQ(state(again).filled, 4);
+    }
+}
+
 TEST_F(TracesTest, CircleCopiesAreWrittenAsThreePointsAndRebuilt) {
     sDEObject* c = circle({0, 0, 0}, 0.5);
     sDEObject* t = trace();
@@ -308,6 +344,13 @@ TEST_F(TracesTest, RayTracesWriteNoCopies) {
     EXPECT_EQ(element(t, DE_ID_SUBTYPE_NAME), "ray");
     EXPECT_EQ(element(t, DE_ID_VALUE), "<none>");
     EXPECT_EQ(element(t, DE_ID_CLASS_NAME), "subline3");
+    // Read back, it holds no copy and writes the same elements again.
+    const std::string saved = g3test::xml(t);
+    sDEObject* again = reloaded(t);
+    EXPECT_EQ(state(again).filled, 0);
+    EXPECT_EQ(state(again).subtype, 3);
+    EXPECT_EQ(element(again, DE_ID_VALUE), "<none>");
+    EXPECT_EQ(g3test::xml(again), saved);
 }
 
 TEST_F(TracesTest, AnUnknownClassNameLeavesTheTraceWithoutKind) {
@@ -730,10 +773,11 @@ TEST_F(TraceRelationTest, TheObjectIsReadThroughAReference) {
     sDEObject* reference = make(DE_ID_REF);
     ASSERT_EQ(DESetAttribute(reference, DE_ID_TARGET, 1, &traced.point), 1);
     ASSERT_EQ(DESetAttribute(relation, DE_ID_IN_OBJECT, 1, &reference), 1);
-    moveTo(traced.mover, 2, 0, 0);
     const int filled = state(t).filled;
+    moveTo(traced.mover, 2, 0, 0);
     DEProcessMessage(relation, DE_ID_OPERATE, nullptr);
     EXPECT_TRUE(de::isDefined(t));
+    // One copy of the new place, however often the relation runs.
     ASSERT_EQ(state(t).filled, filled + 1);
     const std::string copies = savedValue(t);
     const std::string newest = pointText(2, 0, 0);
@@ -808,7 +852,8 @@ TEST_F(TraceRelationTest, TraceabilityIsAskedAgainAtEveryStep) {
     DESetObjectStateBits(traced.mover, DE_STATE_NO_OPERATE, 0);
     DEProcessMessage(traced.relation, DE_ID_OPERATE, nullptr);
     EXPECT_TRUE(de::isDefined(traced.trace));
-    EXPECT_EQ(state(traced.trace).filled, 2);
+    // The point has not moved: its copy is the newest already.
+    EXPECT_EQ(state(traced.trace).filled, 1);
 }
 
 }  // namespace
