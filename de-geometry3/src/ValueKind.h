@@ -12,7 +12,11 @@
 //                                    recompute it after loading;
 //   writesValue(rep)                 whether it writes them now (defined);
 //   writeValue(mk, rep, element, text) / readValue(mk, rep, element, text)
-//                                    one of them;
+//                                    one of them; a text readValue refuses
+//                                    leaves the object undefined, and the
+//                                    element is answered 0 unless the kind
+//                                    sets kRefusedValueIsRead (its
+//                                    construction rebuilds such a value);
 //   render(mk, object, rep, device)  drawing;
 //   applyTransfo(mk, transfo, source, destination)  images;
 //   handle(object, rep, message, argument, answer)   its own messages first
@@ -33,6 +37,7 @@
 #include <array>
 #include <cstring>
 #include <string>
+#include <type_traits>
 
 #include "BaseServices.h"
 #include "ClassSupport.h"
@@ -113,6 +118,13 @@ int carrierIncidence(sDEObject* carrier, Handle* handle, int (*onPlane)(Handle*,
 inline bool isFacet(const DEWChar* facet, const DEWChar* name) {
     return facet != nullptr && std::u16string(facet) == name;
 }
+
+// Whether a kind answers 1 to a value element whose text it refuses.
+template <class Kind, class = void>
+struct RefusedValueIsRead : std::false_type {};
+template <class Kind>
+struct RefusedValueIsRead<Kind, std::void_t<decltype(Kind::kRefusedValueIsRead)>>
+    : std::bool_constant<Kind::kRefusedValueIsRead> {};
 
 template <class Kind>
 class ValueKindClass {
@@ -238,7 +250,7 @@ private:
             const bool read = Kind::readValue(mk, *rep, element->elementId, element->text);
             setDefined(object, read);
             DENotifyObservers(object, DE_EVENT_VALUE_CHANGED);
-            return read ? 1 : 0;
+            return read || RefusedValueIsRead<Kind>::value ? 1 : 0;
         }
         return 0;
     }

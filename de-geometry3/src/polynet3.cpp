@@ -45,8 +45,11 @@ struct Polynet3Kind {
         return true;
     }
 
-    // The value: the net's text. A text the kernel does not read leaves the
-    // polyhedron undefined.
+    // The value: the net's text. A text the kernel does not read (faces
+    // built from point lists are written "G" and do not read back) leaves
+    // the polyhedron undefined until its construction recomputes it; the
+    // element is read all the same.
+    static constexpr bool kRefusedValueIsRead = true;
     static bool writesValue(const Rep&) { return true; }
     static bool writeValue(const MKFunctionTable* mk, const Rep& rep, int, WideString& text) {
         MKTextSink sink{&appendTextCallback, &text};
