@@ -280,6 +280,28 @@ TEST_F(CirclesTest, AnArcBuiltOutsideTheViewBoxSaysSoInItsPrompt) {
     }
 }
 
+// The sizes the README's limits name: within them circles and arcs are
+// defined (beyond them they are not, which is measured, not promised).
+TEST_F(CirclesTest, CirclesAndArcsAreDefinedWithinTheSizesTheLimitsName) {
+    const auto made = [&](int cls, std::vector<sDEObject*> picks) {
+        return offer(cls, std::move(picks)) == 2 && created.size() > 1 && de::isDefined(created[1]);
+    };
+    sDEObject* ground = plane(0, 0, 1, 0);
+    for (double r : {1e-5, 1e-2, 1.0, 1e3, 1e6}) {
+        for (int cls : {DE_ID_CIRCLE_BY_THREE_POINTS3, DE_ID_CIRCLE_ARC_BY_THREE_POINTS3})
+            EXPECT_TRUE(made(cls, {point(r, 0, 0), point(0, r, 0), point(-r, 0, 0)})) << cls << " radius " << r;
+        EXPECT_TRUE(made(DE_ID_CIRCLE_ON_PLANE_BY_CENTER_AND_RADIUS3, {ground, point(0, 0, 0), real(r)})) << r;
+    }
+    for (double far : {1e3, 1e5}) {
+        for (int cls : {DE_ID_CIRCLE_BY_THREE_POINTS3, DE_ID_CIRCLE_ARC_BY_THREE_POINTS3})
+            EXPECT_TRUE(made(cls, {point(far + 1, 0, 0), point(far, 1, 0), point(far - 1, 0, 0)})) << far;
+        EXPECT_TRUE(made(DE_ID_CIRCLE_ON_PLANE_BY_CENTER_AND_RADIUS3, {ground, point(far, 0, 0), real(1)})) << far;
+    }
+    for (int cls : {DE_ID_CIRCLE_BY_THREE_POINTS3, DE_ID_CIRCLE_ARC_BY_THREE_POINTS3})
+        EXPECT_TRUE(made(cls, {point(1e6 + 1, 1e6, 1e6), point(1e6, 1e6 + 1, 1e6), point(1e6 - 1, 1e6, 1e6)}))
+            << cls;
+}
+
 TEST_F(CirclesTest, CirclesInAPlaneTakeTheirCentreInItAndAPositiveRadius) {
     sDEObject* ground = plane(0, 0, 1, 0);
     sDEObject* centre = point(1, 1, 0);
