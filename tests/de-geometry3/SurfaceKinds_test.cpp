@@ -518,16 +518,17 @@ TEST_F(SurfaceKinds, ANetTextIsAFixedPointOfSaveAndReload) {
         EXPECT_EQ(facet(copy), "polynet3");
     }
     // The faces of a hull have no shape in the text and do not read back:
-    // the polyhedron stays undefined until its construction recomputes it.
+    // the polyhedron stays undefined until its construction recomputes it,
+    // and the element is read all the same (not read again as an attribute).
     sDEObject* hull = make(DE_ID_POLYNET3);
     EXPECT_EQ(parseValue(hull, u16(savedValue(tetrahedron({2, 3, 4}, {0.1, 0.2, 0.3}, {1e-9, 1e9, -7.0 / 3},
                                                            {0, 0, 0})))),
-              0);
+              1);
     EXPECT_FALSE(de::isDefined(hull));
     // A text the kernel does not read leaves the polyhedron undefined.
     sDEObject* bad = make(DE_ID_POLYNET3);
     observe(bad);
-    EXPECT_EQ(parseValue(bad, u"{not a net"), 0);
+    EXPECT_EQ(parseValue(bad, u"{not a net"), 1);
     EXPECT_FALSE(de::isDefined(bad));
     EXPECT_EQ(g3test::notifications(), 1);
 }
