@@ -326,6 +326,10 @@ void glDrawConeBand(const double startTangent[3], const double apex[3], const do
         drawConeSheet(sheet, reversed, normals, texCoords, sA, sC, lMax);
         return;
     }
+    // Each sheet is wound to face its own normals, as the two sheets of a
+    // triangle are: with two-sided lighting a face seen from its back is lit
+    // with its normals turned round, so a sheet whose winding disagreed
+    // with its normals would face the light from neither side.
     for (const double side : {thickness, -thickness}) {
         ConeSheet moved = sheet;
         moved.a = pA + sheet.normalA * side;
@@ -336,7 +340,7 @@ void glDrawConeBand(const double startTangent[3], const double apex[3], const do
             moved.normalC = -sheet.normalC;
             moved.normalApex = -sheet.normalApex;
         }
-        drawConeSheet(moved, reversed, normals, texCoords, sA, sC, lMax);
+        drawConeSheet(moved, side < 0 ? !reversed : reversed, normals, texCoords, sA, sC, lMax);
     }
 }
 

@@ -6,10 +6,20 @@
 #include <ovxde/DEIdentifiers.h>
 #include <ovxgeometry3/Geometry3Ids.h>
 
+#include <algorithm>
+#include <cmath>
+#include <string>
 #include <vector>
+
+#include <ovxbase/DEValues.h>
+#include <ovxinterface/DEDocuments.h>
+#include <ovxinterface/DEInputEvents.h>
+#include <ovxinterface/DEMenus.h>
 
 #include "Document.h"
 #include "FakeTextKit.h"
+#include "Feedback.h"
+#include "FigureBuilders.h"
 #include "ObjectText.h"
 #include "ToolClicks.h"
 #include "WideText.h"
@@ -108,6 +118,147 @@ TEST_F(MeasureTools, TheValueLabelIsNamedInBothLanguages) {
                 EXPECT_EQ(words.find(u"(?)"), std::u16string::npos) << ovxtest::u8(words);
             }
             DEDestroyObject(text);
+        }
+    }
+}
+
+// A measure made with the shipped words (either language) shows its number
+// with two decimals, or in its exact form when it has one ("2\u221a2 cm",
+// "8 cm^3"); selected, its label brings up the context menu's precision and
+// approximation items, and "+" and "-" change its precision.
+TEST_F(MeasureTools, ANewMeasureShowsTwoDecimalsOrItsExactFormAndItsPrecisionCanChange) {
+    ASSERT_TRUE(ovxtest::readProgramFile(OVX_SOURCE_DIR, "etc/menus.ovx", application));
+    auto pick = [](int kind, sDEObject* object) {
+        DEPickInfo item{};
+        item.kind = kind;
+        item.object = object;
+        return item;
+    };
+    struct Case {
+        int classId;
+        std::vector<DEPickInfo> picks;
+        const char16_t* shown;  // the number as the label shows it, with its unit
+    };
+    // A figure of its own for each language: a tool makes no second measure
+    // of the same objects.
+    auto figure = [&]() -> std::vector<Case> {
+        sDEObject* o = iftest::freePoint(document, 0, 0, 0);
+        sDEObject* a = iftest::freePoint(document, 2, 2, 0);
+        sDEObject* b = iftest::freePoint(document, 2, 0, 0);
+        sDEObject* top = iftest::freePoint(document, 2, 2, 2);
+        sDEObject* e = iftest::freePoint(document, std::exp(1.0), 0, 0);
+        sDEObject* diagonal = iftest::segmentThrough(document, o, a);
+        sDEObject* along = iftest::segmentThrough(document, o, e);
+        sDEObject* box =
+            iftest::throughTwoPoints(document, DE_ID_BOX_BY_TWO_POINTS3, DE_ID_POLYNET3, DE_ID_OUT_POLYNET, o, top)
+                .output;
+        auto made = [&](int relationClass, std::vector<std::pair<int, std::vector<sDEObject*>>> inputs,
+                        int outputAttribute, int outputClass) {
+            sDEObject* relation = DECreateObject(relationClass, document, nullptr);
+            sDEObject* output = DECreateObject(outputClass, document, nullptr);
+            for (auto& [attribute, elements] : inputs)
+                DESetAttribute(relation, attribute, static_cast<int>(elements.size()), elements.data());
+            DESetAttribute(relation, outputAttribute, 1, &output);
+            DEProcessMessage(relation, DE_ID_CREATE_LINKS, nullptr);
+            EXPECT_GE(DEProcessMessage(relation, DE_ID_OPERATE, nullptr), 0) << relationClass;
+            return output;
+        };
+        sDEObject* u = made(DE_ID_VECTOR_BY_TWO_POINTS3, {{DE_ID_IN_ORIGIN, {o}}, {DE_ID_IN_END, {a}}},
+                            DE_ID_OUT_VECTOR, DE_ID_VECTOR3);
+        sDEObject* v = made(DE_ID_VECTOR_BY_TWO_POINTS3, {{DE_ID_IN_ORIGIN, {o}}, {DE_ID_IN_END, {b}}},
+                            DE_ID_OUT_VECTOR, DE_ID_VECTOR3);
+        sDEObject* triangle =
+            made(DE_ID_TRIANGLE_BY_THREE_POINTS3, {{DE_ID_IN_POINTS, {o, b, a}}}, DE_ID_OUT_SUBPLANE, DE_ID_SUBPLANE3);
+        DEAssignIDToMembers(document);
+        DEProcessTasks(0);
+        return {
+            {DE_ID_LENGTH_OF_OBJECT3, {pick(12, diagonal)}, u"2\u221a2 cm"},
+            {DE_ID_LENGTH_OF_OBJECT3, {pick(12, along)}, u"2.72 cm"},
+            {DE_ID_DISTANCE_BETWEEN_TWO_OBJECTS3, {pick(1, o), pick(1, e)}, u"2.72 cm"},
+            {DE_ID_AREA_OF_OBJECT3, {pick(21, triangle)}, u"2 cm^2"},
+            {DE_ID_VOLUME_OF_OBJECT3, {pick(21, box)}, u"8 cm^3"},
+            {DE_ID_ANGLE_BY_THREE_POINTS3, {pick(1, b), pick(1, o), pick(1, a)}, u"45\u00b0"},
+            {DE_ID_DOTPROD_OF_TWO_VECTORS3, {pick(12, u), pick(12, v)}, u"4"},
+        };
+    };
+    sDEObject* arrow = DECreateObject(DE_ID_ARROW_TOOL, document, nullptr);
+    ASSERT_NE(arrow, nullptr);
+    auto key = [this](char16_t c) {
+        DEProcessInputEventInfo event{};
+        event.type = DE_EVENT_KEY;
+        event.keyKind = DE_KEY_CHARACTER;
+        event.keyChar = c;
+        return DEProcessMessage(document, DE_ID_PROCESS_INPUT_EVENT, &event);
+    };
+    auto number = [](sDEObject* label, int message) {
+        int value[2] = {-7, 0};
+        return DEProcessMessage(label, message, value) == 1 ? value[0] : -1;
+    };
+    auto itemState = [this](const char16_t* name) {
+        sDEObject* item = DEGetMemberByID(application, DEGetStringIndex(name, 0));
+        DEMenuValueInfo info{item, 0, -1};
+        EXPECT_EQ(DEProcessMessage(item, DE_ID_GET_MENU_VALUE, &info), 1) << ovxtest::u8(name);
+        return info.state;
+    };
+    // Each language writes its own decimal separator.
+    const struct {
+        const char* file;
+        char16_t separator;
+    } tables[] = {{"etc/strings_en_us.ovx", u'.'}, {"etc/strings_fr_fr.ovx", u','}};
+    for (const auto& table : tables) {
+        SCOPED_TRACE(table.file);
+        ASSERT_TRUE(ovxtest::readProgramFile(OVX_SOURCE_DIR, table.file, application));
+        for (const Case& c : figure()) {
+            SCOPED_TRACE(c.classId);
+            const std::vector<sDEObject*> before = members(DE_ID_GLABEL);
+            useTool(c.classId);
+            for (std::size_t i = 0; i < c.picks.size(); ++i)
+                EXPECT_EQ(iftest::sendPickEvent(document, DE_EVENT_CLICK, c.picks[i], 0, 0, -1, 0, &viewBox),
+                          i + 1 < c.picks.size() ? 1 : 2);
+            DEProcessTasks(0);
+            const std::vector<sDEObject*> after = members(DE_ID_GLABEL);
+            ASSERT_EQ(after.size(), before.size() + 1);
+            sDEObject* label = after.back();
+            sDEObject* relation = DEGetControllingRelation(label);
+            ASSERT_NE(relation, nullptr);
+            sDEObject* real = DEGetAttributeElement(relation, DE_ID_IN_TARGET, 0);
+            ASSERT_NE(real, nullptr);
+
+            // The label's number: precision 2, exact forms allowed.
+            EXPECT_EQ(number(label, DE_ID_GET_NUMBER_PRECISION), 2) << ovxtest::u8(iftest::markupOf(label));
+            EXPECT_EQ(number(label, DE_ID_GET_NUMBER_ALLOW_APPROX), 1);
+            std::u16string shown;
+            sDEOutStream out{[](void* user, const DEWChar* chars, int count) {
+                                 static_cast<std::u16string*>(user)->append(chars, chars + count);
+                             },
+                             &shown};
+            DEGetTextFacetInfo info{};
+            info.facet = u"x";
+            info.precision = number(label, DE_ID_GET_NUMBER_PRECISION);
+            info.allowApproximation = number(label, DE_ID_GET_NUMBER_ALLOW_APPROX) == 1;
+            info.out = &out;
+            ASSERT_EQ(DEProcessMessage(real, DE_ID_GET_TEXT_FACET, &info), 1);
+            std::u16string expected = c.shown;
+            std::replace(expected.begin(), expected.end(), u'.', table.separator);
+            EXPECT_NE(shown.find(expected), std::u16string::npos) << ovxtest::u8(shown);
+
+            // Selected: the context menu offers its precision and its
+            // approximation, and the keys change the precision.
+            state->activeTool = arrow;
+            DEDocumentSetInfo clear{1, 0, nullptr, nullptr};
+            DEProcessMessage(document, DE_ID_CLEAR_DOCUMENT_SET, &clear);
+            DEDocumentSetInfo insert{1, 1, &label, nullptr};
+            DEProcessMessage(document, DE_ID_INSERT_IN_DOCUMENT_SET, &insert);
+            de::updateContextMenu(*state, 1);
+            EXPECT_EQ(itemState(u"numerical_precision_menu"), 0);
+            EXPECT_EQ(itemState(u"2_numerical_precision_menu"), DE_MENU_CHECKED);
+            EXPECT_EQ(itemState(u"context_allow_approx_menu"), DE_MENU_CHECKED);
+            EXPECT_EQ(key(u'+'), 2);
+            EXPECT_EQ(number(label, DE_ID_GET_NUMBER_PRECISION), 3);
+            EXPECT_EQ(key(u'-'), 2);
+            EXPECT_EQ(key(u'-'), 2);
+            EXPECT_EQ(number(label, DE_ID_GET_NUMBER_PRECISION), 1);
+            state->activeTool = nullptr;
         }
     }
 }

@@ -36,8 +36,10 @@
 #include "BaseObjects.h"
 #include "DEGraphicDeviceToGL.h"
 #include "Document.h"
+#include "FakeTextKit.h"
 #include "GLContext.h"
 #include "InterfaceFixture.h"
+#include "ObjectText.h"
 #include "PointerScene.h"
 #include "SharedGLData.h"
 #include "ShippedTools.h"
@@ -1664,6 +1666,92 @@ TEST_F(PickedSolids, TwoSpheresAndAPlanePickedAtOnePoint) {
     EXPECT_NEAR(at[0], 3, 1e-9);
     EXPECT_NEAR(at[1], 1 + std::sqrt(3.0) / 2, 1e-9);
     EXPECT_NEAR(at[2], 0.5, 1e-9);
+}
+
+// The program's default styles (its style, menu and constant files read
+// into the application): planes, regions and solids that carry no style of
+// their own are drawn with a surface, so a click inside one picks it.
+class ShippedLookPicks : public PickedSolids {
+protected:
+    // The measures label their values.
+    bool registerBeforeGeometry() override { return iftest::registerFakeTextKit(); }
+    void SetUp() override {
+        PickedSolids::SetUp();
+        for (const char* file : {"etc/constants.ovx", "etc/menus.ovx", "etc/styles.ovx"})
+            ASSERT_TRUE(ovxtest::readProgramFile(OVX_SOURCE_DIR, file, application)) << file;
+        ASSERT_EQ(DEProcessClassMessage(DE_ID_GSTYLE, DE_ID_LOAD_APPLICATION_CONSTANTS, application), 0);
+    }
+    // The relation of that class made last, and its element.
+    sDEObject* madeInput(int classId, int attribute) {
+        const std::vector<sDEObject*> made = membersOf(classId);
+        return made.empty() ? nullptr : DEGetAttributeElement(made.back(), attribute, 0);
+    }
+};
+
+TEST_F(ShippedLookPicks, AClickInsideAPlaneMakesAPointOnIt) {
+    sDEObject* relation = DECreateObject(DE_ID_PLANE_BY_THREE_POINTS3, document, nullptr);
+    sDEObject* plane = DECreateObject(DE_ID_PLANE3, document, nullptr);
+    sDEObject* three[3] = {freePoint(-4, -3, 0.5), freePoint(-2, -3, 0.5), freePoint(-4, -1, 0.5)};
+    DESetAttribute(relation, DE_ID_IN_POINTS, 3, three);
+    DESetAttribute(relation, DE_ID_OUT_PLANE, 1, &plane);
+    DEProcessMessage(relation, DE_ID_CREATE_LINKS, nullptr);
+    ASSERT_GE(DEProcessMessage(relation, DE_ID_OPERATE, nullptr), 0);
+    ASSERT_EQ(DEGetAttributeSize(plane, DE_ID_SURFACE_STYLE), 0);
+    DEAssignIDToMembers(document);
+    DEProcessTasks(0);
+
+    state->activeTool = shippedTool(document, "point_tool");
+    ASSERT_NE(state->activeTool, nullptr);
+    // Inside the plane, away from its frame, its points and the lines.
+    EXPECT_EQ(send(1, -1.5, -2.5), 2);
+    DEProcessTasks(0);
+    EXPECT_EQ(madeInput(DE_ID_FREE_POINT_ON_PLANE3, DE_ID_IN_PLANE), plane);
+    const std::vector<sDEObject*> made = membersOf(DE_ID_FREE_POINT_ON_PLANE3);
+    ASSERT_EQ(made.size(), 1u);
+    const std::vector<double> at = placeOf(DEGetAttributeElement(made[0], DE_ID_OUT_POINT, 0));
+    EXPECT_NEAR(at[0], -1.5, 0.2);
+    EXPECT_NEAR(at[1], -2.5, 0.2);
+    EXPECT_NEAR(at[2], 0.5, 1e-9);
+}
+
+TEST_F(ShippedLookPicks, AClickInsideATriangleOrABoxGivesItToTheToolsTakingARegionOrASolid) {
+    auto made = [&](int relationClass, std::vector<sDEObject*> points, int outputAttribute, int outputClass) {
+        sDEObject* relation = DECreateObject(relationClass, document, nullptr);
+        sDEObject* output = DECreateObject(outputClass, document, nullptr);
+        DESetAttribute(relation, DE_ID_IN_POINTS, static_cast<int>(points.size()), points.data());
+        DESetAttribute(relation, outputAttribute, 1, &output);
+        DEProcessMessage(relation, DE_ID_CREATE_LINKS, nullptr);
+        EXPECT_GE(DEProcessMessage(relation, DE_ID_OPERATE, nullptr), 0);
+        EXPECT_EQ(DEGetAttributeSize(output, DE_ID_SURFACE_STYLE), 0);
+        return output;
+    };
+    sDEObject* region = made(DE_ID_TRIANGLE_BY_THREE_POINTS3,
+                             {freePoint(-4, 2, 0), freePoint(-2, 2.5, 0), freePoint(-3.5, 3.5, 0)},
+                             DE_ID_OUT_SUBPLANE, DE_ID_SUBPLANE3);
+    sDEObject* net = made(DE_ID_BOX_BY_TWO_POINTS3, {freePoint(2, -2.5, -0.5), freePoint(3, -1.5, 0.5)},
+                          DE_ID_OUT_POLYNET, DE_ID_POLYNET3);
+    DEAssignIDToMembers(document);
+    DEProcessTasks(0);
+    const double inside[2] = {-3.2, 2.7};
+
+    // Area and volume take a click inside.
+    state->activeTool = shippedTool(document, "area_of_object3_tool");
+    ASSERT_NE(state->activeTool, nullptr);
+    EXPECT_EQ(send(1, inside[0], inside[1]), 2);
+    DEProcessTasks(0);
+    EXPECT_EQ(madeInput(DE_ID_AREA_OF_OBJECT3, DE_ID_IN_OBJECT), region);
+    state->activeTool = shippedTool(document, "volume_of_object3_tool");
+    ASSERT_NE(state->activeTool, nullptr);
+    EXPECT_EQ(send(1, 2.5, -2), 2);
+    DEProcessTasks(0);
+    EXPECT_EQ(madeInput(DE_ID_VOLUME_OF_OBJECT3, DE_ID_IN_OBJECT), net);
+
+    // The pyramid takes the triangle as its base, then its apex.
+    state->activeTool = shippedTool(document, "polynet_by_polygon_and_point3_tool");
+    ASSERT_NE(state->activeTool, nullptr);
+    EXPECT_EQ(send(1, inside[0], inside[1]), 1);
+    ASSERT_EQ(state->acceptedInputs.size(), 1u);
+    EXPECT_EQ(state->acceptedInputs[0], region);
 }
 
 }  // namespace

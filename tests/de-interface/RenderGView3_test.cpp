@@ -9,11 +9,13 @@
 #include <ovxinterface/DEGraphicDevice.h>
 #include <ovxinterface/DELights.h>
 
+#include <algorithm>
 #include <cmath>
 #include <cstdlib>
 #include <vector>
 
 #include "BaseObjects.h"
+#include "FigureBuilders.h"
 #include "GLContext.h"
 #include "InterfaceFixture.h"
 #include "RenderPasses.h"
@@ -368,6 +370,62 @@ TEST_F(RenderGView3Test, ASegmentBehindAFilledPlaneShowsThroughItAndOneInFrontCo
     EXPECT_NE(front, planeAlone);
     EXPECT_NE(back, planeAlone);
     EXPECT_NE(front, back);
+}
+
+// A cone is lit as the other surfaces are: with the figure tilted, the
+// parts of its side turned towards the light and away from it come out in
+// different shades, seen from outside as well as into its open base.
+TEST_F(RenderGView3Test, AConeIsLitLikeTheOtherSurfacesOutsideAndInside) {
+    for (sDEObject* clipping : {scene.clipping, scene.surfaceClipping})
+        DEProcessMessage(clipping, DE_ID_SET_TRANSFO3_DOUBLE_VALUE, diagonal(0.2, 0.2, 0.2).m);
+    // The figure turned by 50 degrees about x: the cone's axis (z) leans
+    // towards the viewer.
+    const double c = std::cos(0.87), s = std::sin(0.87);
+    Matrix tilt = identity();
+    tilt.m[5] = c;
+    tilt.m[6] = s;
+    tilt.m[9] = -s;
+    tilt.m[10] = c;
+    DEProcessMessage(scene.projection, DE_ID_SET_TRANSFO3_DOUBLE_VALUE, tilt.m);
+    sDEObject* base = DECreateObject(DE_ID_CONIC3, document, nullptr);
+    {
+        sDEObject* relation = DECreateObject(DE_ID_CIRCLE_BY_THREE_POINTS3, document, nullptr);
+        sDEObject* on[3] = {iftest::freePoint(document, 2, 0, 0), iftest::freePoint(document, -2, 0, 0),
+                            iftest::freePoint(document, 0, 2, 0)};
+        DESetAttribute(relation, DE_ID_IN_POINTS, 3, on);
+        DESetAttribute(relation, DE_ID_OUT_CONIC, 1, &base);
+        DEProcessMessage(relation, DE_ID_CREATE_LINKS, nullptr);
+        ASSERT_GE(DEProcessMessage(relation, DE_ID_OPERATE, nullptr), 0);
+    }
+    for (const double apexHeight : {2.5, -2.5}) {
+        SCOPED_TRACE(apexHeight);
+        sDEObject* apex = iftest::freePoint(document, 0, 0, apexHeight);
+        sDEObject* relation = DECreateObject(DE_ID_CONE_BY_CONIC_AND_POINT3, document, nullptr);
+        sDEObject* cone = DECreateObject(DE_ID_QUADRIC3, document, nullptr);
+        DESetAttribute(relation, DE_ID_IN_POINT, 1, &apex);
+        DESetAttribute(relation, DE_ID_IN_CONIC, 1, &base);
+        DESetAttribute(relation, DE_ID_OUT_QUADRIC, 1, &cone);
+        DEProcessMessage(relation, DE_ID_CREATE_LINKS, nullptr);
+        ASSERT_GE(DEProcessMessage(relation, DE_ID_OPERATE, nullptr), 0);
+        ASSERT_EQ(DECheckObjectStateBits(cone, DE_STATE_DEFINED, DE_STATE_DEFINED), 1);
+        v3test::setOne(cone, DE_ID_SURFACE_STYLE, ovxtest::makeInt(document, 1));
+        DEAssignIDToMembers(document);
+        DEProcessTasks(0);
+        ASSERT_EQ(render(), 0);
+        // Brightness along the cone's image, left to right through its middle.
+        int darkest = 3 * 255, brightest = 0, seen = 0;
+        for (double x = -1.8; x <= 1.8; x += 0.2) {
+            const std::vector<unsigned char> p = at(x, 0.3 * (apexHeight > 0 ? 1 : -1));
+            if (isBackground(p)) continue;
+            ++seen;
+            darkest = std::min(darkest, p[0] + p[1] + p[2]);
+            brightest = std::max(brightest, p[0] + p[1] + p[2]);
+        }
+        EXPECT_GT(seen, 10);
+        EXPECT_GT(brightest - darkest, 60) << darkest << " to " << brightest;
+        DEDestroyObject(relation);
+        DEDestroyObject(cone);
+    }
 }
 
 // A document on a page of 16 x 12 cm laid out at 10 pixels a centimetre,

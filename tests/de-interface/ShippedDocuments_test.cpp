@@ -197,8 +197,9 @@ TEST_F(ShippedDocuments, AnUnstyledFigureShowsTheLookItIsDrawnWith) {
 
 // What a tool builds takes its kind's default style: each kind shows the
 // part it is drawn with. A sphere, cylinder or cone has nothing but its
-// surface (no edges, unlike planes, regions and solids), so a surface style
-// of none would leave it unseen and impossible to click.
+// surface, so a surface style of none would leave it unseen and impossible
+// to click; planes, regions and solids would show only their edges and take
+// no click inside.
 TEST_F(ShippedDocuments, EachDrawnKindsDefaultStyleShowsIt) {
     for (const char* file : {"etc/menus.ovx", "etc/styles.ovx"})
         ASSERT_TRUE(ovxtest::readProgramFile(OVX_SOURCE_DIR, file, application)) << file;
@@ -212,7 +213,10 @@ TEST_F(ShippedDocuments, EachDrawnKindsDefaultStyleShowsIt) {
                  {u"default_vector3_style", &DEGraphicAttributesValuesInfo::curveStyle},
                  {u"default_conic3_style", &DEGraphicAttributesValuesInfo::curveStyle},
                  {u"default_subconic3_style", &DEGraphicAttributesValuesInfo::curveStyle},
-                 {u"default_quadric3_style", &DEGraphicAttributesValuesInfo::surfaceStyle}};
+                 {u"default_quadric3_style", &DEGraphicAttributesValuesInfo::surfaceStyle},
+                 {u"default_plane3_style", &DEGraphicAttributesValuesInfo::surfaceStyle},
+                 {u"default_subplane3_style", &DEGraphicAttributesValuesInfo::surfaceStyle},
+                 {u"default_polynet3_style", &DEGraphicAttributesValuesInfo::surfaceStyle}};
     for (const auto& kind : kinds) {
         SCOPED_TRACE(ovxtest::u8(kind.style));
         sDEObject* style = DEGetMemberByID(application, DEGetStringIndex(kind.style, 0));
