@@ -302,6 +302,22 @@ TEST(UserManualPages, EveryMenuPathOfThePagesIsAnItemOfTheEnglishMenus) {
     }
 }
 
+// The page on documents that do not open gives each reason the program can
+// give, in the program's words.
+TEST(UserManualPages, EveryReasonADocumentDoesNotOpenIsExplained) {
+    const QString page = plainText(readText(manualFolder() + QStringLiteral("/documents.html")));
+    const QMap<QString, QString> strings = valuesOf(QStringLiteral("strings_en_us.ovx"), QStringLiteral("string"), QStringLiteral("value"));
+    int reasons = 0;
+    for (auto it = strings.cbegin(); it != strings.cend(); ++it) {
+        if (!it.key().startsWith(QLatin1String("open_document_"))) continue;
+        ++reasons;
+        // Each fixed part of the text, between its "${n}" fields.
+        for (const QString& part : it.value().split(QRegularExpression(QStringLiteral("\\$\\{\\d+\\}")), Qt::SkipEmptyParts))
+            EXPECT_TRUE(page.contains(part.trimmed())) << it.key().toStdString() << ": " << part.toStdString();
+    }
+    EXPECT_GE(reasons, 8);
+}
+
 // Every palette of the View menu, the history and every dialog the manual
 // shows has its section, with its picture made by the program: a PNG kept
 // beside the pages, no wider than the page's pictures.
