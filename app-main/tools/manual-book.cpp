@@ -3,8 +3,8 @@
 //
 //   ovx_manual_book <manual folder> <bitmaps file> <pdf file> <tutorial folder>
 //
-// The PDF holds the contents page and every page it links to, in its order,
-// each on new paper, with the links' texts as plain text. The
+// The PDF holds the contents page and every page it links to, in the order
+// of its list of contents, each on new paper, with the links' texts as plain text. The
 // tutorial folder receives the step-by-step page as index.html, with the
 // tools' pictures beside it and its links pointing back into the manual.
 // Pictures named by a bare name are the program's bitmaps, read from the
@@ -102,10 +102,16 @@ public:
         return QString::fromUtf8(readFile(QDir(folder_).filePath(file)));
     }
 
-    // The contents page, then each page it links to, once, in its order.
+    // The contents page, then each page its list of contents links to, once,
+    // in its order, then the pages its other links lead to.
     QStringList pages() const {
         QStringList pages{QStringLiteral("index.html")};
-        for (const QString& link : attributes(page(pages.front()), QStringLiteral("href"))) {
+        const QString contents = page(pages.front());
+        static const QRegularExpression item(QStringLiteral("<li>\\s*<a\\s+href=\"([^\"]*)\""));
+        QStringList links;
+        for (auto it = item.globalMatch(contents); it.hasNext();) links.append(it.next().captured(1));
+        links += attributes(contents, QStringLiteral("href"));
+        for (const QString& link : links) {
             const QString file = QUrl(link).path();
             if (!pages.contains(file)) pages.append(file);
         }

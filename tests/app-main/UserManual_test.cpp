@@ -37,7 +37,8 @@ TEST(UserManualBuild, TheManualsPagesAreCopiedBesideTheProgram) {
     ASSERT_FALSE(contents.isEmpty());
     const QStringList pages = attributeValues(contents, "href");
     ASSERT_GE(pages.size(), 18);
-    for (const QString& page : pages) EXPECT_TRUE(QFileInfo(folder + QLatin1Char('/') + page).isFile()) << page.toStdString();
+    for (const QString& page : pages)
+        EXPECT_TRUE(QFileInfo(folder + QLatin1Char('/') + QUrl(page).path()).isFile()) << page.toStdString();
 }
 
 TEST(UserManualBuild, ThePrintableManualIsAPdfOfEveryPage) {
@@ -53,7 +54,9 @@ TEST(UserManualBuild, ThePrintableManualIsAPdfOfEveryPage) {
     ASSERT_TRUE(pages.hasMatch()) << out.toStdString();
     // Each page of the manual starts on new paper.
     const QStringList links = attributeValues(readText(kBuild + QStringLiteral("/docs/manual/en_us/index.html")), "href");
-    const int manualPages = static_cast<int>(QSet<QString>(links.begin(), links.end()).size()) + 1;
+    QSet<QString> linked;
+    for (const QString& link : links) linked.insert(QUrl(link).path());
+    const int manualPages = static_cast<int>(linked.size()) + 1;
     EXPECT_GE(pages.captured(1).toInt(), manualPages);
 }
 
@@ -74,6 +77,44 @@ TEST(UserManualBuild, TheTutorialIsTheFirstFigureWithItsPicturesAndLinksIntoTheM
         EXPECT_TRUE(link.startsWith(QStringLiteral("../docs/manual/en_us/"))) << link.toStdString();
         EXPECT_TRUE(QFileInfo(QDir(folder).filePath(QUrl(link).path())).isFile()) << link.toStdString();
     }
+}
+
+QString runTool(const QString& program, const QStringList& arguments) {
+    QProcess process;
+    process.start(program, arguments);
+    if (!process.waitForFinished(120000) || process.exitCode() != 0) return QString();
+    return QString::fromUtf8(process.readAllStandardOutput());
+}
+
+// The printed manual holds every page's title and every section's heading
+// (the tool groups, the palettes, the dialogs), and as many pictures as the
+// pages show from the manual's folder (the figures, palettes and dialogs the
+// program made), besides the tools' own pictures.
+TEST(UserManualBuild, ThePrintableManualHasEverySectionWithItsPictures) {
+    const QString folder = kBuild + QStringLiteral("/docs/manual/en_us");
+    const QString pdf = kBuild + QStringLiteral("/docs/user_manual.pdf");
+    // The compatibility form undoes the ligatures of the text ("ﬁ").
+    const QString text = runTool(QStringLiteral("pdftotext"), {pdf, QStringLiteral("-")}).normalized(QString::NormalizationForm_KC).simplified();
+    ASSERT_FALSE(text.isEmpty()) << "pdftotext (poppler-utils) must be installed";
+    const QRegularExpression heading(QStringLiteral("<h[12]>(?:<a name=\"[^\"]*\"></a>)?([^<]+)</h[12]>"));
+    QStringList pages;
+    for (const QString& link : attributeValues(readText(folder + QStringLiteral("/index.html")), "href")) pages.append(QUrl(link).path());
+    pages.removeDuplicates();
+    pages.prepend(QStringLiteral("index.html"));
+    QSet<QString> pictures;
+    for (const QString& page : pages) {
+        const QString html = readText(folder + QLatin1Char('/') + page);
+        for (auto it = heading.globalMatch(html); it.hasNext();) {
+            const QString title = it.next().captured(1).replace(QStringLiteral("&amp;"), QStringLiteral("&")).simplified();
+            EXPECT_TRUE(text.contains(title)) << page.toStdString() << ": " << title.toStdString();
+        }
+        for (const QString& picture : attributeValues(html, "src"))
+            if (picture.endsWith(QLatin1String(".png"))) pictures.insert(picture);
+    }
+    EXPECT_GE(pictures.size(), 30) << "figures, palettes and dialogs";
+    const QStringList images = runTool(QStringLiteral("pdfimages"), {QStringLiteral("-list"), pdf}).split(QLatin1Char('\n'), Qt::SkipEmptyParts);
+    // Two lines of heading, then one line per picture placed.
+    EXPECT_GE(images.size() - 2, pictures.size()) << "the book misses pictures";
 }
 
 }  // namespace

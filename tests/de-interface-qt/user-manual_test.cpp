@@ -1,10 +1,15 @@
-// The shipped user manual: a page for every tool set of the full tool bar,
-// every link and picture of its pages and of the tools' help resolves, and
-// every tool's help, in each language, ends with a link to its group's page,
-// which the help browser shows (French reads the English pages).
+// The shipped user manual: a page for every tool set of the full tool bar
+// with a section per tool, every link and picture of its pages and of the
+// tools' help resolves, every tool's help, in each language, ends with a link
+// to its section, which the help browser shows (French reads the English
+// pages); every menu path the pages name is an item of the English menus,
+// and the palettes and dialogs have their sections with their pictures.
 #include <gtest/gtest.h>
 
+#include <QCoreApplication>
 #include <QDir>
+#include <QImage>
+#include <QScrollBar>
 #include <QFile>
 #include <QMap>
 #include <QRegularExpression>
@@ -97,8 +102,14 @@ TEST(UserManualPages, EveryToolSetOfTheFullToolBarHasAPageShowingEachOfItsTools)
         ASSERT_FALSE(html.isEmpty()) << "no page for " << set.toStdString();
         EXPECT_TRUE(contents.contains(page)) << "the contents miss " << page.toStdString();
         const QStringList pictures = attributeValues(html, "src");
-        for (const QString& tool : tools)
+        const QStringList anchors = attributeValues(html, "name");
+        for (const QString& tool : tools) {
             EXPECT_TRUE(pictures.contains(tool + QStringLiteral("_bitmap"))) << page.toStdString() << " misses " << tool.toStdString();
+            EXPECT_TRUE(anchors.contains(tool)) << page.toStdString() << " has no section " << tool.toStdString();
+        }
+        // The group's figure, made by the program.
+        EXPECT_TRUE(pictures.contains(QStringLiteral("figure-") + pageOfSet(set).chopped(5) + QStringLiteral(".png")))
+            << page.toStdString() << " shows no figure";
     }
     // Every page is reachable from the contents (the printed manual follows them).
     for (const QString& page : manualPages())
@@ -123,7 +134,8 @@ TEST(UserManualPages, EveryLinkAndPictureOfThePagesResolves) {
 }
 
 // In both languages each tool of the full tool bar has help ending with a
-// link to its group's page, and no help string links anywhere else.
+// link to its section of its group's page, and every link of a help string
+// lands on a page and a section that exist.
 TEST(UserManualPages, EveryToolHelpEndsWithALinkToItsGroupsPage) {
     const QRegularExpression lastLink(QStringLiteral("<a href=\"([^\"]*)\">[^<]+</a>$"));
     const QString folder = manualFolder();
@@ -134,13 +146,18 @@ TEST(UserManualPages, EveryToolHelpEndsWithALinkToItsGroupsPage) {
             for (const QString& tool : tools) {
                 const QString text = help.value(tool + QStringLiteral("_help_string"));
                 const QRegularExpressionMatch link = lastLink.match(text);
-                EXPECT_TRUE(link.hasMatch() && link.captured(1) == pageOfSet(set))
+                EXPECT_TRUE(link.hasMatch() && link.captured(1) == pageOfSet(set) + QLatin1Char('#') + tool)
                     << language << " " << tool.toStdString() << ": " << text.toStdString();
             }
         for (auto it = help.cbegin(); it != help.cend(); ++it)
-            for (const QString& link : attributeValues(it.value(), "href"))
-                EXPECT_FALSE(deqt::manualPageOfLink(folder, folder, link).isEmpty())
-                    << language << " " << it.key().toStdString() << ": " << link.toStdString();
+            for (const QString& link : attributeValues(it.value(), "href")) {
+                const QString page = deqt::manualPageOfLink(folder, folder, link);
+                ASSERT_FALSE(page.isEmpty()) << language << " " << it.key().toStdString() << ": " << link.toStdString();
+                const QString section = QUrl(link).fragment();
+                if (!section.isEmpty())
+                    EXPECT_TRUE(attributeValues(readText(page), "name").contains(section))
+                        << language << " " << it.key().toStdString() << ": no section " << link.toStdString();
+            }
     }
 }
 
@@ -160,6 +177,186 @@ TEST(UserManualPages, AFrenchHelpLinkShowsTheEnglishPage) {
     ASSERT_TRUE(browser.followLink(QUrl(links.last())));
     EXPECT_EQ(browser.page(), QDir(folder).canonicalPath() + QStringLiteral("/lines.html"));
     EXPECT_TRUE(browser.toPlainText().startsWith(QStringLiteral("Lines"))) << browser.toPlainText().toStdString();
+}
+
+// A tool's help link lands on the tool's row: the browser scrolls down to
+// the last tool of a long page, and stays at the top for a page alone.
+TEST(UserManualPages, AToolHelpLinkScrollsToTheToolsSection) {
+    ovxtest::qtApplication();
+    const QString folder = manualFolder();
+    deqt::HelpBrowser browser(nullptr);
+    browser.resize(320, 240);
+    browser.show();
+    QCoreApplication::processEvents();
+    browser.showHelp(QStringLiteral("help"), folder, nullptr);
+    ASSERT_TRUE(browser.followLink(QUrl(QStringLiteral("transformations.html"))));
+    EXPECT_EQ(browser.verticalScrollBar()->value(), 0);
+    ASSERT_TRUE(browser.followLink(QUrl(QStringLiteral("transformations.html#object_image_by_reference_sphere_inversion3_tool"))));
+    EXPECT_TRUE(browser.page().endsWith(QStringLiteral("/transformations.html")));
+    EXPECT_GT(browser.verticalScrollBar()->value(), 0) << "the section of the last tool is below the first screen";
+}
+
+// The English menus as the menu bar shows them: each item's text without its
+// "&" marks, under its menu, from the menus file and the English strings.
+struct MenuTree {
+    QMap<QString, QStringList> submenus;  // item id -> its items' ids
+    QMap<QString, QString> texts;         // item id -> its English text
+
+    QString text(const QString& id) const { return QString(texts.value(id + QStringLiteral("_string"))).remove(QLatin1Char('&')); }
+    // The id of the item named text among the items of menu, or empty.
+    QString child(const QString& menu, const QString& text) const {
+        for (const QString& id : submenus.value(menu))
+            if (this->text(id) == text) return id;
+        return QString();
+    }
+};
+
+MenuTree englishMenus() {
+    MenuTree tree;
+    const QMap<QString, QString> submenus = valuesOf(QStringLiteral("menus.ovx"), QStringLiteral("menu"), QStringLiteral("submenus"));
+    for (auto it = submenus.cbegin(); it != submenus.cend(); ++it)
+        tree.submenus.insert(it.key(), it.value().split(QLatin1Char(' '), Qt::SkipEmptyParts));
+    tree.texts = valuesOf(QStringLiteral("strings_en_us.ovx"), QStringLiteral("string"), QStringLiteral("value"));
+    return tree;
+}
+
+// The text of a piece of a page: tags out, entities decoded, blanks and line
+// breaks made single spaces, "…" written as three dots.
+QString plainText(QString html) {
+    html.remove(QRegularExpression(QStringLiteral("<[^>]*>")));
+    html.replace(QStringLiteral("&gt;"), QStringLiteral(">")).replace(QStringLiteral("&lt;"), QStringLiteral("<"));
+    html.replace(QStringLiteral("&amp;"), QStringLiteral("&")).replace(QChar(0x2026), QStringLiteral("..."));
+    return html.replace(QRegularExpression(QStringLiteral("\\s+")), QStringLiteral(" ")).trimmed();
+}
+
+// The menu paths a page names: the bold texts holding " > ".
+QStringList menuPathsOf(const QString& html) {
+    QStringList paths;
+    static const QRegularExpression bold(QStringLiteral("<b>(.*?)</b>"), QRegularExpression::DotMatchesEverythingOption);
+    for (auto it = bold.globalMatch(html); it.hasNext();) {
+        const QString text = plainText(it.next().captured(1));
+        if (text.contains(QStringLiteral(" > "))) paths.append(text);
+    }
+    return paths;
+}
+
+// The item a path names from the menu bar down, or empty.
+QString itemOfPath(const MenuTree& menus, const QString& path) {
+    QString item = QStringLiteral("application_menu");
+    for (const QString& step : path.split(QStringLiteral(" > "))) {
+        item = menus.child(item, step);
+        if (item.isEmpty()) return QString();
+    }
+    return item;
+}
+
+TEST(UserManualPages, MenuPathsAreFoundOnlyWhereTheMenusHaveThem) {
+    const MenuTree menus = englishMenus();
+    const struct {
+        const char* path;
+        const char* item;
+    } cases[] = {
+        {"Edit > Preferences...", "edit_preferences_menu"},
+        {"Edit > Clear trace", "edit_clear_trace_menu"},  // hidden without a trace
+        {"View > Full tool bar", "toolbar_full_menu"},    // hidden without a tool bar of the document's
+        {"View > Document's tool bar", "toolbar_custom_menu"},
+        {"Document > Scale > Fit the view", "document_scale_fit_view_menu"},
+        {"Help > User manual", "help_quick_start_menu"},
+        {"Edit > Preferences", ""},      // the menu's text has its dots
+        {"View > Preferences...", ""},   // another menu's item
+        {"Edit > Copy as picture > Screen", ""},
+        {"Tools > Point", ""},
+    };
+    for (const auto& c : cases) EXPECT_EQ(itemOfPath(menus, QString::fromUtf8(c.path)), QLatin1String(c.item)) << c.path;
+    EXPECT_EQ(menuPathsOf(QStringLiteral("<p>Choose <b>Edit &gt; Tool\nbar…</b> or <b>Undo</b>.</p>")),
+              QStringList{QStringLiteral("Edit > Tool bar...")});
+}
+
+// Every menu path a page names ("Edit > Preferences...") is an item of the
+// English menus, the items the program hides by their state included, and
+// the manual says when each hidden one appears.
+TEST(UserManualPages, EveryMenuPathOfThePagesIsAnItemOfTheEnglishMenus) {
+    const MenuTree menus = englishMenus();
+    ASSERT_FALSE(menus.text(QStringLiteral("edit_preferences_menu")).isEmpty());
+    QMap<QString, QString> named;  // path -> its first page
+    for (const QString& page : manualPages())
+        for (const QString& path : menuPathsOf(readText(manualFolder() + QLatin1Char('/') + page))) {
+            EXPECT_FALSE(itemOfPath(menus, path).isEmpty()) << page.toStdString() << ": no menu item " << path.toStdString();
+            if (!named.contains(path)) named.insert(path, page);
+        }
+    EXPECT_GE(named.size(), 40) << "the pages name the menus they use";
+
+    // Items hidden by their state: some paragraph naming each says when it appears.
+    const QStringList hidden{QStringLiteral("Edit > Clear trace"), QStringLiteral("View > Full tool bar"),
+                             QStringLiteral("View > Document's tool bar")};
+    static const QRegularExpression paragraph(QStringLiteral("<p>(.*?)</p>"), QRegularExpression::DotMatchesEverythingOption);
+    for (const QString& path : hidden) {
+        EXPECT_TRUE(named.contains(path)) << "the manual never names " << path.toStdString();
+        bool told = false;
+        for (const QString& page : manualPages())
+            for (auto it = paragraph.globalMatch(readText(manualFolder() + QLatin1Char('/') + page)); it.hasNext();) {
+                const QString html = it.next().captured(1);
+                if (menuPathsOf(html).contains(path) && plainText(html).contains(QStringLiteral("appear"))) told = true;
+            }
+        EXPECT_TRUE(told) << "no paragraph says when " << path.toStdString() << " appears";
+    }
+}
+
+// The page on documents that do not open gives each reason the program can
+// give, in the program's words.
+TEST(UserManualPages, EveryReasonADocumentDoesNotOpenIsExplained) {
+    const QString page = plainText(readText(manualFolder() + QStringLiteral("/documents.html")));
+    const QMap<QString, QString> strings = valuesOf(QStringLiteral("strings_en_us.ovx"), QStringLiteral("string"), QStringLiteral("value"));
+    int reasons = 0;
+    for (auto it = strings.cbegin(); it != strings.cend(); ++it) {
+        if (!it.key().startsWith(QLatin1String("open_document_"))) continue;
+        ++reasons;
+        // Each fixed part of the text, between its "${n}" fields.
+        for (const QString& part : it.value().split(QRegularExpression(QStringLiteral("\\$\\{\\d+\\}")), Qt::SkipEmptyParts))
+            EXPECT_TRUE(page.contains(part.trimmed())) << it.key().toStdString() << ": " << part.toStdString();
+    }
+    EXPECT_GE(reasons, 8);
+}
+
+// Every palette of the View menu, the history and every dialog the manual
+// shows has its section, with its picture made by the program: a PNG kept
+// beside the pages, no wider than the page's pictures.
+TEST(UserManualPages, EveryPaletteAndDialogHasItsSectionWithItsPicture) {
+    const struct {
+        const char* page;
+        const char* section;
+        const char* picture;
+    } sections[] = {
+        {"palettes.html", "styles", "palette-styles.png"},
+        {"palettes.html", "view-settings", "palette-view-settings.png"},
+        {"palettes.html", "animation", "palette-animation.png"},
+        {"palettes.html", "expressions", "palette-expressions.png"},
+        {"palettes.html", "construction-replay", "palette-construction-replay.png"},
+        {"palettes.html", "coordinates", "palette-coordinates.png"},
+        {"palettes.html", "tool-help", "palette-tool-help.png"},
+        {"palettes.html", "history", "palette-history.png"},
+        {"preferences.html", "preferences", "dialog-preferences.png"},
+        {"preferences.html", "tool-bar", "dialog-tool-bar.png"},
+        {"documents.html", "new", "dialog-new-from-template.png"},
+        {"pages.html", "insert-view", "dialog-insert-view.png"},
+        {"printing.html", "page-setup", "dialog-page-setup.png"},
+        {"printing.html", "print-preview", "dialog-print-preview.png"},
+    };
+    const QStringList contents = attributeValues(readText(manualFolder() + QStringLiteral("/index.html")), "href");
+    for (const auto& s : sections) {
+        const QString page = QLatin1String(s.page);
+        const QString html = readText(manualFolder() + QLatin1Char('/') + page);
+        EXPECT_TRUE(contents.contains(page)) << s.page;
+        const qsizetype at = html.indexOf(QStringLiteral("<a name=\"%1\"></a>").arg(QLatin1String(s.section)));
+        ASSERT_GE(at, 0) << s.page << " has no section " << s.section;
+        // The picture shows in the section, before the next one starts.
+        const qsizetype next = html.indexOf(QStringLiteral("<h2>"), at);
+        const qsizetype picture = html.indexOf(QStringLiteral("src=\"%1\"").arg(QLatin1String(s.picture)), at);
+        EXPECT_TRUE(picture > at && (next < 0 || picture < next)) << s.page << "#" << s.section << " misses " << s.picture;
+        const QImage image(manualFolder() + QLatin1Char('/') + QLatin1String(s.picture));
+        ASSERT_FALSE(image.isNull()) << s.picture;
+        EXPECT_LE(image.width(), 480) << s.picture;
+    }
 }
 
 }  // namespace
