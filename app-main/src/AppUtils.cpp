@@ -11,6 +11,8 @@
 #include <QFileInfo>
 #include <QSettings>
 
+#include "tav-registry.h"
+
 namespace app {
 
 QStringList splitString(const QString& text, QChar separator) {
@@ -68,6 +70,22 @@ void clearCrashFlag() {
     QSettings s(QSettings::IniFormat, QSettings::UserScope, QStringLiteral("Orvel3D-2.1"), QStringLiteral("session"));
     s.setValue(QStringLiteral("crash"), QStringLiteral("0"));
     s.sync();
+}
+
+QString getInstalledPluginVersion() {
+    const QString value =
+        readRegistryString(RegistryRoot::Classes, QStringLiteral("CLSID\\") + QLatin1String(kEmbeddedDocumentClassId) +
+                                                      QStringLiteral("\\Version\\"))
+            .trimmed();
+    const QStringList parts = value.split(QLatin1Char('.'));
+    if (value.isEmpty() || parts.size() > 3) return value;
+    int numbers[3] = {0, 0, 0};
+    for (int i = 0; i < parts.size(); ++i) {
+        bool ok = false;
+        numbers[i] = parts[i].toInt(&ok);
+        if (!ok || numbers[i] < 0) return value;
+    }
+    return QStringLiteral("%1.%2.%3").arg(numbers[0]).arg(numbers[1]).arg(numbers[2]);
 }
 
 void consoleMessage(int marker, const QString& text) {

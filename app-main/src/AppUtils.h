@@ -32,6 +32,12 @@ bool checkCrashFlag();  // true when the previous run did not end normally
 void setCrashFlag();
 void clearCrashFlag();
 
+// The version of the installed embedded-document component as
+// "major.minor.build", read from its Version value in the registry store
+// (parts it does not give are 0; a value that is no version stays as it
+// is); empty when none is registered.
+QString getInstalledPluginVersion();
+
 // Whether a clipboard object holds data of the format.
 bool hasClipboardData(sDEObject* clipboard, int format);
 

@@ -646,7 +646,10 @@ int Application::itemState(const QString& name, sDEObject* item, int* state) {
         return 1;
     }
     if (name == QLatin1String("document_insert_net_page_menu")) {
-        *state = page != nullptr && DEProcessMessage(document, DE_ID_GET_TARGET_NET, nullptr) >= 1 ? 0 : DE_MENU_DISABLED;
+        DEObjectResultInfo net{nullptr};
+        *state = page != nullptr && DEProcessMessage(document, DE_ID_GET_TARGET_NET, &net) >= 1 && net.object != nullptr
+                     ? 0
+                     : DE_MENU_DISABLED;
         return 1;
     }
     const int pages = static_cast<int>(membersOf(document, DE_ID_PAGE).size());

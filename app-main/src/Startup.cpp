@@ -35,8 +35,9 @@ namespace app {
 
 namespace {
 
-// The console of the program on stderr: a line for each warning and error,
-// and the text of each debug message (what File > Dump to console writes).
+// The console of the program on stderr: a line for each warning and error.
+// Debug messages (the core's notes, File > Dump to console) stay out of it,
+// as they stay out of the design's console of the program, which has none.
 struct StderrConsole {
     int level = 0;
     std::u16string line;
@@ -44,10 +45,10 @@ struct StderrConsole {
     static void marker(void* user, int code) {
         auto* self = static_cast<StderrConsole*>(user);
         if (code == DEEnd) {
-            if (self->level == DEWarning || self->level == DEError || self->level == DEDebug) {
+            if (self->level == DEWarning || self->level == DEError) {
                 std::string text = QString::fromStdU16String(self->line).toStdString();
                 while (!text.empty() && text.back() == '\n') text.pop_back();
-                const char* prefix = self->level == DEError ? "ERROR: " : self->level == DEWarning ? "WARNING: " : "";
+                const char* prefix = self->level == DEError ? "ERROR: " : "WARNING: ";
                 std::fprintf(stderr, "%s%s\n", prefix, text.c_str());
                 std::fflush(stderr);
             }
@@ -336,7 +337,8 @@ int runProgram(int& argc, char** argv) {
                 DEProcessMessage(application, DE_ID_NOTIFY_MENU_ACTIVATED, &info);
             }
         }
-        DEProcessMessage(application, DE_ID_SET_INSTALLED_PLUGIN_INFO_STRING, const_cast<char16_t*>(u""));
+        std::u16string pluginVersion = getInstalledPluginVersion().toStdU16String();
+        DEProcessMessage(application, DE_ID_SET_INSTALLED_PLUGIN_INFO_STRING, pluginVersion.data());
 
         QObject::connect(qtApp.get(), &QGuiApplication::lastWindowClosed, qtApp.get(), &QCoreApplication::quit);
         if (startedHook()) startedHook()(application);

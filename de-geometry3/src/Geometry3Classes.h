@@ -3,10 +3,6 @@
 // photo_lens behind their base lens, and the locus step after line3.
 //
 // BUILT(name) is a class with its own source file and register_<name>.
-// PENDING(name, id, base, size) is a class whose procedure does not exist yet: it
-// registers a procedure that passes every message to its base class, with a
-// data part of twice the 32-bit size the design gives (room for every handle
-// and pointer of the record at 64 bits) until its own record arrives.
 // LOCUS_STEP() fetches the procedures of object and gobject for the two locus
 // identifiers, which have no class.
 #ifndef OVX_GEOMETRY3_GEOMETRY3CLASSES_H
@@ -14,7 +10,7 @@
 
 #include <ovx/DEWChar.h>
 
-#define OVX_GEOMETRY3_CLASSES(BUILT, PENDING, LOCUS_STEP)                                 \
+#define OVX_GEOMETRY3_CLASSES(BUILT, LOCUS_STEP)                                          \
     BUILT(angle_by_circle_arc3)                                                           \
     BUILT(angle_by_line_and_plane3)                                                       \
     BUILT(angle_by_three_points3)                                                         \
@@ -161,12 +157,9 @@ namespace de {
 
 // Declarations of the registration functions of the built classes.
 #define OVX_GEOMETRY3_DECLARE_REGISTER(name) bool register_##name();
-#define OVX_GEOMETRY3_IGNORE_PENDING(name, id, base, size)
 #define OVX_GEOMETRY3_IGNORE_LOCUS()
-OVX_GEOMETRY3_CLASSES(OVX_GEOMETRY3_DECLARE_REGISTER, OVX_GEOMETRY3_IGNORE_PENDING,
-                      OVX_GEOMETRY3_IGNORE_LOCUS)
+OVX_GEOMETRY3_CLASSES(OVX_GEOMETRY3_DECLARE_REGISTER, OVX_GEOMETRY3_IGNORE_LOCUS)
 #undef OVX_GEOMETRY3_DECLARE_REGISTER
-#undef OVX_GEOMETRY3_IGNORE_PENDING
 #undef OVX_GEOMETRY3_IGNORE_LOCUS
 
 // The identifier table (geometry3-RegisterStrings.cpp): true when all 290

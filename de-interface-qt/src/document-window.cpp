@@ -289,12 +289,15 @@ int DocumentWindow::scrollToLayoutObject(sDEObject* object) {
     int left = r.left(), top = r.top();
     for (int guard = 0; guard < 10000 && (stepX || stepY); ++guard) {
         if (stepX > 0 && left >= 0) stepX = 0;
-        if (stepX < 0 && (left - 50 < 0 || r.width() + 50 > mArea->width() || !mHorizontalBar->isEnabled() ||
+        // Forward, an axis stops once the whole extent is in view or its
+        // near edge would come closer than a step to the area's edge (an
+        // object larger than the area shows its start).
+        if (stepX < 0 && (left - 50 < 0 || left + r.width() <= mArea->width() || !mHorizontalBar->isEnabled() ||
                           mHorizontalBar->value() >= mHorizontalBar->maximum())) {
             stepX = 0;
         }
         if (stepY > 0 && top >= 0) stepY = 0;
-        if (stepY < 0 && (top - 50 < 0 || r.height() + 50 > mArea->height() || !mVerticalBar->isEnabled() ||
+        if (stepY < 0 && (top - 50 < 0 || top + r.height() <= mArea->height() || !mVerticalBar->isEnabled() ||
                           mVerticalBar->value() >= mVerticalBar->maximum())) {
             stepY = 0;
         }

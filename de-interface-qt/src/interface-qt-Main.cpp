@@ -6,7 +6,6 @@
 #include <charconv>
 #include <cmath>
 #include <exception>
-#include <map>
 
 #include "ModuleIds.h"
 #include "QtUtils.h"
@@ -37,26 +36,6 @@ namespace deqt {
 namespace {
 
 const DEWChar* const kSource = u"interface-qt-Main";
-
-// Base procedures of the pass-through classes, by class.
-std::map<int, DEMessageProc>& passThroughBases() {
-    static std::map<int, DEMessageProc> bases;
-    return bases;
-}
-
-template <int ClassId>
-int passThroughProc(sDEObject* object, int message, void* argument) {
-    DEMessageProc base = passThroughBases()[ClassId];
-    return base ? base(object, message, argument) : -1;
-}
-
-template <int ClassId>
-bool registerLater(int baseClassId) {
-    DEMessageProc baseProc = DEGetClassMessageProc(baseClassId);
-    if (DEQT_FAILS(kSource, baseProc != 0)) return false;
-    passThroughBases()[ClassId] = baseProc;
-    return DERegisterClass(ClassId, baseClassId, sizeof(void*), passThroughProc<ClassId>) > 0;
-}
 
 bool registerClasses() {
     bool (*const steps[])() = {

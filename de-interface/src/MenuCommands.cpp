@@ -285,16 +285,23 @@ int paste(Command& c) {
     return 1;
 }
 
-// Each selected object on the default layer goes to the hidden one, every
-// other to the default one.
+// Each selected object drawn on the hidden layer goes to the default one,
+// every other to the hidden one. Layers are told apart by their values, as
+// the views show them: an object without a layer of its own, or on a layer
+// of the document with the default value, is a shown one.
 int hideShow(Command& c) {
     Document& d = c.document;
     sDEObject* shown = getDefaultLayer(d.object);
     sDEObject* hidden = getHiddenLayer(d.object);
-    if (shown == nullptr || hidden == nullptr) return 0;
+    int hiddenValue = 0;
+    if (shown == nullptr || hidden == nullptr || DEProcessMessage(hidden, DE_ID_GET_INT_VALUE, &hiddenValue) < 0)
+        return 0;
     for (sDEObject* object : members(d, 1)) {
+        DEGraphicAttributesValuesInfo values{};
+        const bool isHidden = DEProcessMessage(object, DE_ID_GET_GRAPHIC_ATTRIBUTES_VALUES, &values) >= 0 &&
+                              values.layers != 0 && values.layers == hiddenValue;
         DEGraphicAttributesInfo layer{};
-        layer.layers = DEGetAttributeElement(object, DE_ID_GRAPHIC_LAYERS, 0) == shown ? hidden : shown;
+        layer.layers = isHidden ? shown : hidden;
         DEProcessMessage(object, DE_ID_SET_GRAPHIC_ATTRIBUTES_INFO, &layer);
     }
     DEDocumentSetInfo clear{1, 0, nullptr, nullptr};
@@ -388,7 +395,20 @@ int insertTemplateView(Document& d, sDEObject* templateView) {
     layout.insert(templateView);
     DEExtendSetToInputs(layout.get(), 1, owner);
     bool pasted = false;
-    if (copyLayoutToClipboard(layout.get(), owner, privateClipboard)) {
+    bool copied = false;
+    {
+        // The templates are members of the application, which keeps its
+        // members out of saving; copied, they are saved as a document's are.
+        std::vector<sDEObject*> unmarked;
+        for (sDEObject* object : layout.members())
+            if (DECheckObjectStateBits(object, DE_STATE_NO_SERIALIZE, DE_STATE_NO_SERIALIZE) > 0) {
+                DESetObjectStateBits(object, DE_STATE_NO_SERIALIZE, 0);
+                unmarked.push_back(object);
+            }
+        copied = copyLayoutToClipboard(layout.get(), owner, privateClipboard);
+        for (sDEObject* object : unmarked) DESetObjectStateBits(object, DE_STATE_NO_SERIALIZE, DE_STATE_NO_SERIALIZE);
+    }
+    if (copied) {
         sDEObject* shown = DEGetAttributeElement(templateView, DE_ID_IN_TEXT, 0);
         pasted = pasteLayoutFromClipboard(d.object, isA(shown, DE_ID_HISTORY) ? nullptr : page, -1, -1,
                                           privateClipboard);

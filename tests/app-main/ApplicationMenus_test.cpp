@@ -306,10 +306,20 @@ TEST_F(Menus, EveryMenuTextAndLookedUpKeyExistsInBothLanguages) {
     EXPECT_GT(menus, 60);
     for (const char* code : {"en_us", "fr_fr"}) {
         ASSERT_TRUE(app::loadStringTables(application, QString::fromLatin1(code))) << code;
+        // A language spells a word one way in all its menus ("colour" and
+        // "color" were both shown).
+        QStringList spellings;
+        const QRegularExpression colour(QStringLiteral("\\b(colou?r)s?\\b"), QRegularExpression::CaseInsensitiveOption);
         for (const QString& key : keys) {
             bool found = false;
-            EXPECT_FALSE(app::lookupString(application, key, &found).isEmpty()) << code << " " << key.toStdString();
+            const QString label = app::lookupString(application, key, &found);
+            EXPECT_FALSE(label.isEmpty()) << code << " " << key.toStdString();
+            for (auto m = colour.globalMatch(QString(label).remove(QLatin1Char('&'))); m.hasNext();) {
+                const QString word = m.next().captured(1).toLower();
+                if (!spellings.contains(word)) spellings << word;
+            }
         }
+        EXPECT_LE(spellings.size(), 1) << code << ": " << spellings.join(QLatin1Char(' ')).toStdString();
     }
 }
 

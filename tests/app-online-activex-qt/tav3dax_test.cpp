@@ -26,6 +26,7 @@
 #include "ax-server.h"
 #include "tav-activex-widget.h"
 #include "tav-module-mutex.h"
+#include "AppUtils.h"
 #include "tav-registry.h"
 
 namespace tav3dax_test {
@@ -408,6 +409,9 @@ TEST(ControlLibrary, RegistrationWritesTheTablesAndUnregistrationRemovesThem) {
     EXPECT_EQ(read(QStringLiteral("tav3dax.Orvel3OnlineActiveX\\CurVer\\")), QStringLiteral("tav3dax.Orvel3OnlineActiveX.1"));
     EXPECT_EQ(read(QStringLiteral("CLSID\\") + clsid + QStringLiteral("\\")), QStringLiteral("Orvel 3D Online"));
     EXPECT_EQ(read(QStringLiteral("CLSID\\") + clsid + QStringLiteral("\\InprocServer32\\")), QString::fromLatin1(kLibrary));
+    // The desktop program finds the control's version under the class id it looks for.
+    EXPECT_EQ(clsid, QLatin1String(app::kEmbeddedDocumentClassId));
+    EXPECT_EQ(app::getInstalledPluginVersion(), QStringLiteral("2.0.0"));
     EXPECT_EQ(read(QStringLiteral(".\\Content Type")), QStringLiteral("application/ovonline3d"));
     EXPECT_EQ(read(QStringLiteral("MIME\\DataBase\\Content Type\\application/ovonline3d\\CLSID")), clsid);
     EXPECT_EQ(read(QStringLiteral("MIME\\DataBase\\Content Type\\application/ovonline3d\\Extension")), QStringLiteral("."));
@@ -421,6 +425,7 @@ TEST(ControlLibrary, RegistrationWritesTheTablesAndUnregistrationRemovesThem) {
     EXPECT_FALSE(left.contains("tav3dax")) << left.toStdString();
     EXPECT_FALSE(left.contains(clsid.toUtf8())) << left.toStdString();
     EXPECT_FALSE(left.contains("ovonline3d")) << left.toStdString();
+    EXPECT_EQ(app::getInstalledPluginVersion(), QString());
 }
 
 }  // namespace

@@ -255,11 +255,15 @@ TEST_F(MenuCommands, APastedConstructionMayBuildOnTheDocumentsOwnObjects) {
 }
 
 TEST_F(MenuCommands, HideShowSwapsEachObjectByItself) {
-    select(document, {a, c});
+    // Without a layer of its own an object is drawn on the view's first one
+    // (so are the objects of the shipped examples): it is a shown one.
+    DESetAttribute(b, DE_ID_GRAPHIC_LAYERS, 0, nullptr);
+    select(document, {a, b, c});
     EXPECT_EQ(activate(document, u"edit_hide_show_menu"), 1);
     EXPECT_EQ(layerOf(a), named(u"hidden_layer"));
+    EXPECT_EQ(layerOf(b), named(u"hidden_layer"));
     EXPECT_EQ(layerOf(c), named(u"default_layer"));
-    EXPECT_EQ(layerOf(b), named(u"default_layer"));
+    EXPECT_EQ(layerOf(line), named(u"default_layer"));
     EXPECT_TRUE(selection(document).empty());
     EXPECT_EQ(newSteps(), 1);
 }

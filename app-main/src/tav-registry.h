@@ -17,6 +17,10 @@ namespace app {
 
 enum class RegistryRoot { Machine, Classes };
 
+// The class id of the embedded-document component (the online control): its
+// registration under CLSID\<id> of the classes root names its version.
+inline constexpr char kEmbeddedDocumentClassId[] = "{5B3D2F1C-7A94-4E61-9C2B-0E8A6F3D1A01}";
+
 // The store's file.
 QString registryStorePath();
 

@@ -1,0 +1,608 @@
+// The document commands of the program as a user meets them, each scenario
+// in a program of its own driven with the real menus, keys and clicks: views
+// inserted from the menus, Hide/Show on the selection, the net page of a
+// folding, clearing a trace selected by a click; the program's console and
+// the About box.
+#include <gtest/gtest.h>
+#include <ovxbase/BaseIds.h>
+#include <ovxbase/DEGraphicObject.h>
+#include <ovxde/DEConsole.h>
+#include <ovxde/DEIdentifiers.h>
+#include <ovxde/DEObject.h>
+#include <ovxde/DETreeRep.h>
+#include <ovxgeometry3/Geometry3Ids.h>
+#include <ovxinterface/DEDocuments.h>
+#include <ovxinterface/DEMenus.h>
+#include <ovxinterface/DEViews.h>
+#include <ovxinterface/InterfaceIds.h>
+#include <ovxinterfaceqt/DEDialogs.h>
+
+#include <QAbstractButton>
+#include <QAction>
+#include <QApplication>
+#include <QDeadlineTimer>
+#include <QDir>
+#include <QDialog>
+#include <QFile>
+#include <QImage>
+#include <QKeyEvent>
+#include <QMainWindow>
+#include <QMenu>
+#include <QMenuBar>
+#include <QMouseEvent>
+#include <QOpenGLWidget>
+#include <QPushButton>
+#include <QScrollBar>
+#include <QTemporaryDir>
+#include <QTimer>
+#include <QToolButton>
+#include <QtTest/QTest>
+#include <array>
+#include <cmath>
+#include <cstdio>
+#include <cstdlib>
+#include <functional>
+#include <string>
+#include <unistd.h>
+#include <vector>
+
+#include "AppUtils.h"
+#include "Startup.h"
+#include "application.h"
+#include "tav-registry.h"
+
+namespace documentcommands_test {
+
+namespace {
+
+QTemporaryDir& userFolders() {
+    static QTemporaryDir dir;
+    return dir;
+}
+
+// The program runs once per process: each scenario runs it in a child.
+class DocumentCommands : public ::testing::Test {
+protected:
+    static void SetUpTestSuite() {
+        ASSERT_TRUE(userFolders().isValid());
+        QDir(userFolders().path()).mkpath(QStringLiteral("config"));
+        QDir(userFolders().path()).mkpath(QStringLiteral("run"));
+        QFile::setPermissions(userFolders().filePath(QStringLiteral("run")),
+                              QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
+        setenv("XDG_CONFIG_HOME", qPrintable(userFolders().filePath(QStringLiteral("config"))), 1);
+        setenv("XDG_RUNTIME_DIR", qPrintable(userFolders().filePath(QStringLiteral("run"))), 1);
+        setenv("LIBGL_ALWAYS_SOFTWARE", "1", 1);
+        setenv("DBUS_SESSION_BUS_ADDRESS", "disabled:", 1);
+        setenv("QT_QPA_PLATFORM", getenv("DISPLAY") != nullptr ? "xcb" : "offscreen", 1);
+    }
+    // Runs the program on the file in a child, runs the checks once its loop
+    // turns, then closes it (answering No to a save question); the child
+    // must end normally. before runs in the child ahead of the program.
+    void runAndQuit(const QString& file, void (*checks)(sDEObject*), void (*before)() = nullptr) {
+        GTEST_FLAG_SET(death_test_style, "fast");
+        EXPECT_EXIT(inChild(file, checks, before), ::testing::ExitedWithCode(0), "");
+    }
+    [[noreturn]] static void inChild(const QString& file, void (*checks)(sDEObject*), void (*before)()) {
+        if (before != nullptr) before();
+        bool ran = false;
+        app::setStartedHook([&](sDEObject* application) {
+            QTimer::singleShot(0, [&, application] {
+                ran = true;
+                checks(application);
+                app::setMessageBoxRunner([](const DEMessageBoxDialogInfo&) { return 4u; });
+                DEProcessMessage(application, DE_ID_CLOSE_APPLICATION, nullptr);
+                QCoreApplication::quit();
+            });
+        });
+        std::vector<QByteArray> bytes{QByteArrayLiteral("Orvel3D"), file.toLocal8Bit()};
+        std::vector<char*> argv{bytes[0].data(), bytes[1].data(), nullptr};
+        int argc = 2;
+        const int code = app::runProgram(argc, argv.data());
+        EXPECT_TRUE(ran);
+        // A child's failures reach the parent only through its standard error.
+        const ::testing::TestResult* result = ::testing::UnitTest::GetInstance()->current_test_info()->result();
+        for (int i = 0; i < result->total_part_count(); ++i) {
+            const ::testing::TestPartResult& part = result->GetTestPartResult(i);
+            if (part.failed())
+                std::fprintf(stderr, "%s:%d: %s\n", part.file_name() ? part.file_name() : "?", part.line_number(),
+                             part.message());
+        }
+        std::fflush(nullptr);
+        std::_Exit(::testing::Test::HasFailure() ? 100 : code);
+    }
+    void TearDown() override {
+        app::setStartedHook({});
+        app::setMessageBoxRunner({});
+    }
+};
+
+QString example(const char* name) { return QStringLiteral(OVX_BUILD_DIR "/examples/") + QLatin1String(name); }
+
+// A copy of an example with more objects before its end, in the test's folder.
+QString exampleWith(const char* name, const char* more) {
+    QFile in(example(name));
+    if (!in.open(QIODevice::ReadOnly)) return QString();
+    QByteArray text = in.readAll();
+    text.replace("</document>", QByteArray(more) + "</document>");
+    const QString path = userFolders().filePath(QLatin1String(name));
+    QFile out(path);
+    if (!out.open(QIODevice::WriteOnly)) return QString();
+    out.write(text);
+    return path;
+}
+
+// Waits until the condition holds (the bound only ends a test that would hang).
+bool eventually(const std::function<bool()>& condition) {
+    QDeadlineTimer bound(60000);
+    while (!condition() && !bound.hasExpired())
+        QCoreApplication::processEvents(QEventLoop::AllEvents | QEventLoop::WaitForMoreEvents, 20);
+    return condition();
+}
+
+void settleEvents() {
+    for (int i = 0; i < 5; ++i) QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
+    DEProcessTasks(0);
+}
+
+// The document's rendering area.
+struct Window {
+    QOpenGLWidget* area = nullptr;
+
+    Window() {
+        for (QWidget* widget : QApplication::allWidgets())
+            if (auto* gl = qobject_cast<QOpenGLWidget*>(widget); gl != nullptr && gl->isVisible()) area = gl;
+        if (area == nullptr) return;
+        for (int i = 0; i < 500 && !area->isActiveWindow(); ++i) {
+            QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
+            usleep(10000);
+        }
+        QSize last;
+        for (int stable = 0, i = 0; stable < 5 && i < 300; ++i) {
+            QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
+            usleep(20000);
+            stable = area->size() == last ? stable + 1 : 0;
+            last = area->size();
+        }
+        frame();
+        settleEvents();
+    }
+    QImage frame() const {
+        area->update();
+        QCoreApplication::processEvents();
+        return area->grabFramebuffer().convertToFormat(QImage::Format_RGB32);
+    }
+    void mouse(QEvent::Type type, QPoint at, Qt::MouseButton button, Qt::MouseButtons held,
+               Qt::KeyboardModifiers modifiers = Qt::NoModifier) const {
+        QMouseEvent event(type, QPointF(at), QPointF(area->mapToGlobal(at)), button, held, modifiers);
+        QApplication::sendEvent(area, &event);
+        QCoreApplication::processEvents();
+        DEProcessTasks(0);
+    }
+    void hover(QPoint at) const { mouse(QEvent::MouseMove, at, Qt::NoButton, Qt::NoButton); }
+    void click(QPoint at, Qt::MouseButton button = Qt::LeftButton) const {
+        QMouseEvent press(QEvent::MouseButtonPress, QPointF(at), QPointF(area->mapToGlobal(at)), button, button,
+                          Qt::NoModifier);
+        QApplication::sendEvent(area, &press);
+        mouse(QEvent::MouseButtonRelease, at, button, Qt::NoButton);
+    }
+};
+
+std::vector<sDEObject*> collected(sDEObject* owner, int classId) {
+    std::vector<sDEObject*> members;
+    DEObjectEnumerator collect{
+        [](void* user, void* item) { static_cast<std::vector<sDEObject*>*>(user)->push_back(static_cast<sDEObject*>(item)); },
+        &members};
+    DEGetMembersMatchingClass(owner, classId, &collect);
+    return members;
+}
+
+std::vector<sDEObject*> setOf(sDEObject* document, int set) {
+    std::vector<sDEObject*> objects;
+    DEObjectEnumerator collect{
+        [](void* user, void* item) { static_cast<std::vector<sDEObject*>*>(user)->push_back(static_cast<sDEObject*>(item)); },
+        &objects};
+    DEDocumentSetInfo info{set, 0, nullptr, &collect};
+    DEProcessMessage(document, DE_ID_GET_DOCUMENT_SET, &info);
+    return objects;
+}
+
+std::vector<sDEObject*> selectionOf(sDEObject* document) { return setOf(document, 1); }
+sDEObject* hovered(sDEObject* document) {
+    const std::vector<sDEObject*> set = setOf(document, 0);
+    return set.empty() ? nullptr : set.front();
+}
+
+int undoSteps(sDEObject* document) {
+    DEOperateDocumentStackInfo size{1, 0};
+    return DEProcessMessage(document, DE_ID_GET_DOCUMENT_STACK_SIZE, &size);
+}
+
+bool dirty(sDEObject* document) { return DEProcessMessage(document, DE_ID_IS_DOCUMENT_DIRTY, nullptr) == 1; }
+
+sDEObject* activeDocument(sDEObject* application) { return app::applicationOf(application)->activeDocument(); }
+
+QMainWindow* mainWindow() {
+    for (QWidget* w : QApplication::topLevelWidgets())
+        if (w->inherits("deqt::ApplicationWindow")) return qobject_cast<QMainWindow*>(w);
+    return nullptr;
+}
+
+// The action of the main window's menus that shows the item's text, and the
+// menu that holds it.
+QAction* menuAction(sDEObject* application, const char* item, QMenu** holder = nullptr) {
+    const QString text = app::lookupString(application, QString::fromLatin1(item) + QStringLiteral("_string"));
+    QMainWindow* main = mainWindow();
+    if (main == nullptr || text.isEmpty()) return nullptr;
+    std::vector<QMenu*> work;
+    for (QAction* top : main->menuBar()->actions())
+        if (top->menu() != nullptr) work.push_back(top->menu());
+    while (!work.empty()) {
+        QMenu* menu = work.back();
+        work.pop_back();
+        for (QAction* action : menu->actions()) {
+            if (action->menu() != nullptr) {
+                work.push_back(action->menu());
+            } else if (action->text() == text) {
+                if (holder != nullptr) *holder = menu;
+                return action;
+            }
+        }
+    }
+    return nullptr;
+}
+
+// Opens the menu that holds the item as a user does and tells whether the
+// item shows enabled there; with choose, clicks it when it does, else closes
+// the menu.
+bool menuItem(sDEObject* application, const char* item, bool choose) {
+    QMenu* menu = nullptr;
+    QAction* action = menuAction(application, item, &menu);
+    EXPECT_NE(action, nullptr) << item;
+    if (action == nullptr) return false;
+    menu->popup(mainWindow()->mapToGlobal(QPoint(20, 40)));
+    EXPECT_TRUE(eventually([menu] { return menu->isVisible(); })) << item;
+    const bool enabled = action->isVisible() && action->isEnabled();
+    if (choose && enabled) {
+        QTest::mouseClick(menu, Qt::LeftButton, Qt::NoModifier, menu->actionGeometry(action).center());
+    } else {
+        menu->close();
+    }
+    settleEvents();
+    return enabled;
+}
+bool choose(sDEObject* application, const char* item) { return menuItem(application, item, true); }
+bool shownEnabled(sDEObject* application, const char* item) { return menuItem(application, item, false); }
+
+// Acts on the next modal dialog once it is on the screen.
+void answerNextDialog(std::function<void(QWidget*)> act) {
+    auto* poll = new QTimer(qApp);
+    QObject::connect(poll, &QTimer::timeout, [poll, act] {
+        QWidget* modal = QApplication::activeModalWidget();
+        if (modal == nullptr || !modal->isVisible() || modal->windowHandle() == nullptr ||
+            !modal->windowHandle()->isExposed())
+            return;
+        poll->stop();
+        poll->deleteLater();
+        act(modal);
+    });
+    poll->start(20);
+}
+
+// Right-clicks there and clicks the item of the context menu that shows the
+// item's text; false when the menu did not offer it enabled.
+bool chooseFromContextMenu(sDEObject* application, const Window& window, QPoint at, const char* item) {
+    const QString text = app::lookupString(application, QString::fromLatin1(item) + QStringLiteral("_string"));
+    bool offered = false;
+    QObject guard;  // the timer goes with the call
+    QTimer::singleShot(300, &guard, [&] {
+        auto* menu = qobject_cast<QMenu*>(QApplication::activePopupWidget());
+        if (menu == nullptr) return;
+        for (QAction* action : menu->actions())
+            if (action->text() == text && action->isVisible() && action->isEnabled()) {
+                offered = true;
+                QTest::mouseClick(menu, Qt::LeftButton, Qt::NoModifier, menu->actionGeometry(action).center());
+                return;
+            }
+        menu->close();
+    });
+    window.click(at, Qt::RightButton);
+    settleEvents();
+    return offered;
+}
+
+std::array<double, 3> placeOfPoint(sDEObject* point) {
+    std::array<double, 3> xyz{NAN, NAN, NAN};
+    DEProcessMessage(point, DE_ID_GET_AFFINE_DOUBLE_COORDINATES, xyz.data());
+    return xyz;
+}
+
+int viewsOf(sDEObject* page) { return DEGetAttributeSize(page, DE_ID_VIEWS); }
+
+std::string saved(sDEObject* object) {
+    std::u16string text;
+    sDETreeRep* tree = DESerializeObject(object);
+    if (tree == nullptr) return {};
+    sDEOutStream out{[](void* user, const DEWChar* t, int n) { static_cast<std::u16string*>(user)->append(t, n); },
+                     &text};
+    DESerializeTreeRep(tree, &out);
+    DEDestroyTreeRep(tree);
+    return QString::fromStdU16String(text).toStdString();
+}
+
+// The pixels that differ between two frames of the same size.
+int differing(const QImage& a, const QImage& b) {
+    if (a.size() != b.size()) return a.width() * a.height();
+    int n = 0;
+    for (int y = 0; y < a.height(); ++y)
+        for (int x = 0; x < a.width(); ++x) n += a.pixel(x, y) != b.pixel(x, y);
+    return n;
+}
+
+// The centres of the red blobs of a frame (points and traced copies).
+std::vector<QPoint> redBlobs(const QImage& image) {
+    const auto red = [](QRgb c) { return qRed(c) > 120 && qGreen(c) < 60 && qBlue(c) < 60; };
+    std::vector<QPoint> centres;
+    std::vector<char> seen(static_cast<size_t>(image.width()) * image.height(), 0);
+    for (int y = 0; y < image.height(); ++y)
+        for (int x = 0; x < image.width(); ++x) {
+            if (seen[y * image.width() + x] || !red(image.pixel(x, y))) continue;
+            std::vector<QPoint> stack{QPoint(x, y)};
+            seen[y * image.width() + x] = 1;
+            long sx = 0, sy = 0, n = 0;
+            while (!stack.empty()) {
+                const QPoint p = stack.back();
+                stack.pop_back();
+                sx += p.x(), sy += p.y(), ++n;
+                for (QPoint d : {QPoint(1, 0), QPoint(-1, 0), QPoint(0, 1), QPoint(0, -1)}) {
+                    const QPoint q = p + d;
+                    if (!image.rect().contains(q) || seen[q.y() * image.width() + q.x()] || !red(image.pixel(q))) continue;
+                    seen[q.y() * image.width() + q.x()] = 1;
+                    stack.push_back(q);
+                }
+            }
+            if (n >= 12) centres.emplace_back(static_cast<int>(sx / n), static_cast<int>(sy / n));
+        }
+    return centres;
+}
+
+// Where a click on the window picks an object of the class: found by
+// hovering each red blob, else by hovering a grid over the area.
+QPoint placeOf(const Window& window, sDEObject* document, int classId) {
+    for (QPoint blob : redBlobs(window.frame())) {
+        window.hover(blob);
+        if (sDEObject* object = hovered(document); object != nullptr && DEIsA(object, classId) > 0) return blob;
+    }
+    for (int y = 4; y < window.area->height(); y += 4)
+        for (int x = 4; x < window.area->width(); x += 4) {
+            window.hover(QPoint(x, y));
+            if (sDEObject* object = hovered(document); object != nullptr && DEIsA(object, classId) > 0)
+                return QPoint(x, y);
+        }
+    return QPoint(-1, -1);
+}
+
+// Document > Insert a 3D view, Insert a view… (Isometric, OK) and Insert a
+// text view from the menu bar, and Insert a 3D view from the view's context
+// menu: each adds its view to the active page in one undo step and marks
+// the document modified; undo takes it back.
+TEST_F(DocumentCommands, TheInsertViewItemsAddTheirViewToTheActivePage) {
+    runAndQuit(example("points-and-line.ovx"), [](sDEObject* application) {
+        sDEObject* document = activeDocument(application);
+        ASSERT_NE(document, nullptr);
+        const Window window;
+        ASSERT_NE(window.area, nullptr);
+        sDEObject* page = DEGetAttributeElement(document, DE_ID_ACTIVE_PAGE, 0);
+        ASSERT_NE(page, nullptr);
+        ASSERT_FALSE(dirty(document));
+        int views = viewsOf(page);
+        int steps = undoSteps(document);
+        const auto inserted = [&](int classId, const char* how) {
+            EXPECT_EQ(viewsOf(page), views + 1) << how;
+            EXPECT_EQ(undoSteps(document), steps + 1) << how;
+            EXPECT_TRUE(dirty(document)) << how;
+            sDEObject* view = DEGetAttributeElement(page, DE_ID_VIEWS, viewsOf(page) - 1);
+            EXPECT_GT(DEIsA(view, classId), 0) << how;
+            views = viewsOf(page);
+            steps = undoSteps(document);
+        };
+
+        ASSERT_TRUE(choose(application, "document_insert_default_view_menu"));
+        inserted(DE_ID_GVIEW3, "Insert a 3D view");
+        // The new view lies centred on the page.
+        DEViewValuesInfo values{};
+        DEProcessMessage(DEGetAttributeElement(page, DE_ID_VIEWS, views - 1), DE_ID_GET_VIEW_VALUES, &values);
+        DEPageInfo pageInfo{};
+        DEProcessMessage(page, DE_ID_GET_PAGE_INFO, &pageInfo);
+        EXPECT_NEAR(values.x + values.width / 2, pageInfo.width / 2, 1e-6);
+
+        ASSERT_TRUE(choose(application, "normal_text_view_menu"));
+        inserted(DE_ID_TVIEW, "Insert a text view");
+
+        answerNextDialog([](QWidget* dialog) {
+            auto* isometric = dialog->findChild<QToolButton*>(QStringLiteral("parallel_isometric_30_view_menu"));
+            ASSERT_NE(isometric, nullptr);
+            isometric->click();
+            for (auto* button : dialog->findChildren<QPushButton*>())
+                if (button->text().remove(QLatin1Char('&')) == QLatin1String("OK") ||
+                    button->text().remove(QLatin1Char('&')) == QLatin1String("Ok")) {
+                    button->click();
+                    return;
+                }
+            ADD_FAILURE() << "no OK button";
+        });
+        ASSERT_TRUE(choose(application, "document_insert_view_menu"));
+        inserted(DE_ID_GVIEW3, "Insert a view…");
+
+        // The view's own context menu, on the example's view.
+        const QPoint inTheView(window.area->width() / 2, window.area->height() / 4);
+        window.click(inTheView);
+        ASSERT_TRUE(chooseFromContextMenu(application, window, inTheView, "document_insert_default_view_menu"));
+        inserted(DE_ID_GVIEW3, "the context menu's Insert a 3D view");
+
+        ASSERT_TRUE(choose(application, "edit_undo_menu"));
+        EXPECT_EQ(viewsOf(page), views - 1);
+    });
+}
+
+// Edit > Hide/Show after Select all moves every selected object of the
+// cube's figure to the hidden layer: the cube leaves the view, the selection
+// is cleared, one undo step; a second Hide/Show on the hidden cube brings it
+// back.
+TEST_F(DocumentCommands, HideShowMovesTheSelectionBetweenTheShownAndTheHiddenLayer) {
+    runAndQuit(example("polyhedron.ovx"), [](sDEObject* application) {
+        sDEObject* document = activeDocument(application);
+        ASSERT_NE(document, nullptr);
+        const Window window;
+        ASSERT_NE(window.area, nullptr);
+        const QImage shown = window.frame();
+        ASSERT_TRUE(choose(application, "select_all_menu"));
+        const std::vector<sDEObject*> selected = selectionOf(document);
+        ASSERT_FALSE(selected.empty());
+        const int steps = undoSteps(document);
+        ASSERT_TRUE(choose(application, "edit_hide_show_menu"));
+        EXPECT_TRUE(selectionOf(document).empty());
+        EXPECT_EQ(undoSteps(document), steps + 1);
+        EXPECT_TRUE(dirty(document));
+        sDEObject* hiddenLayer = DEGetMemberByID(document, DEGetStringIndex(u"hidden_layer", 0));
+        int hiddenValue = 0;
+        ASSERT_EQ(DEProcessMessage(hiddenLayer, DE_ID_GET_INT_VALUE, &hiddenValue), 1);
+        for (sDEObject* object : selected) {
+            DEGraphicAttributesValuesInfo values{};
+            DEProcessMessage(object, DE_ID_GET_GRAPHIC_ATTRIBUTES_VALUES, &values);
+            EXPECT_EQ(values.layers, hiddenValue) << DEGetClass(object);
+        }
+        EXPECT_NE(saved(document).find("hidden_layer"), std::string::npos);
+        EXPECT_GT(differing(shown, window.frame()), 2000) << "the cube still shows";
+
+        ASSERT_TRUE(choose(application, "edit_undo_menu"));
+        EXPECT_LT(differing(shown, window.frame()), 100);
+        // Hidden again, the same objects come back with a second Hide/Show.
+        ASSERT_TRUE(choose(application, "select_all_menu"));
+        ASSERT_TRUE(choose(application, "edit_hide_show_menu"));
+        EXPECT_GT(differing(shown, window.frame()), 2000);
+        DEDocumentSetInfo select{1, static_cast<int>(selected.size()), const_cast<sDEObject**>(selected.data()), nullptr};
+        DEProcessMessage(document, DE_ID_INSERT_IN_DOCUMENT_SET, &select);
+        ASSERT_TRUE(choose(application, "edit_hide_show_menu"));
+        EXPECT_LT(differing(shown, window.frame()), 100);
+    });
+}
+
+// Document > Insert a net page: disabled for a plain box, offered once the
+// folding tool has folded it (the folding is then the
+// document's only one); the page follows the active one and the window
+// scrolls to show it.
+TEST_F(DocumentCommands, TheNetPageItemIsOfferedForTheFoldingAndTheWindowShowsTheNewPage) {
+    const QString file = exampleWith("points-and-line.ovx", R"(
+      <polynet3><id>%70</id></polynet3>
+      <box_by_two_points3><id>%71</id><in_points>%1 %2</in_points><out_polynet>%70</out_polynet></box_by_two_points3>)");
+    runAndQuit(file, [](sDEObject* application) {
+        sDEObject* document = activeDocument(application);
+        ASSERT_NE(document, nullptr);
+        const Window window;
+        ASSERT_NE(window.area, nullptr);
+        EXPECT_FALSE(shownEnabled(application, "document_insert_net_page_menu")) << "a plain box";
+        const QPoint atCube = placeOf(window, document, DE_ID_POLYNET3);
+        ASSERT_GE(atCube.x(), 0);
+        sDEObject* tool = DEGetMemberByID(application, DEGetStringIndex(u"polynet_free_folding_from_polynet3_tool", 0));
+        ASSERT_NE(tool, nullptr);
+        DEProcessMessage(document, DE_ID_ACTIVATE_TOOL, tool);
+        window.hover(atCube + QPoint(1, 0));
+        window.click(atCube);
+        DEProcessMessage(document, DE_ID_ACTIVATE_TOOL, nullptr);
+        ASSERT_EQ(collected(document, DE_ID_POLYNET3).size(), 2u) << "the cube was not folded";
+        EXPECT_TRUE(shownEnabled(application, "document_insert_net_page_menu")) << "the document's only folding";
+        const int pages = static_cast<int>(collected(document, DE_ID_PAGE).size());
+        ASSERT_TRUE(choose(application, "document_insert_net_page_menu"));
+        EXPECT_EQ(static_cast<int>(collected(document, DE_ID_PAGE).size()), pages + 1);
+        sDEObject* netView = DEGetAttributeElement(document, DE_ID_ACTIVE_VIEW, 0);
+        EXPECT_GT(DEIsA(netView, DE_ID_GNETVIEW3), 0);
+        // The document window's bar has moved down to the new page.
+        QWidget* documentWindow = window.area;
+        while (documentWindow != nullptr && !documentWindow->inherits("deqt::DocumentWindow"))
+            documentWindow = documentWindow->parentWidget();
+        ASSERT_NE(documentWindow, nullptr);
+        QScrollBar* bar = nullptr;
+        for (QScrollBar* each : documentWindow->findChildren<QScrollBar*>())
+            if (each->orientation() == Qt::Vertical && each->isVisible()) bar = each;
+        ASSERT_NE(bar, nullptr) << "the two pages fit the window";
+        EXPECT_GT(bar->value(), 0) << "the window stays on the first page";
+    });
+}
+
+// A traced point's copies: a click on one selects the trace, Edit > Clear
+// trace then shows and empties it in one undo step.
+TEST_F(DocumentCommands, ATraceSelectedByAClickIsClearedFromTheEditMenu) {
+    const QString file = exampleWith("points-and-line.ovx", R"(
+      <trace3><id>%60</id><class_name>point3</class_name><size>250</size>
+        <value>(3,3,0,1)(3,0,0,1)(3,-3,0,1)</value></trace3>
+      <trace_of_object3><id>%61</id><in_object>%3</in_object><out_trace>%60</out_trace></trace_of_object3>)");
+    runAndQuit(file, [](sDEObject* application) {
+        sDEObject* document = activeDocument(application);
+        ASSERT_NE(document, nullptr);
+        const Window window;
+        ASSERT_NE(window.area, nullptr);
+        EXPECT_FALSE(shownEnabled(application, "edit_clear_trace_menu"));
+        const QPoint atTrace = placeOf(window, document, DE_ID_TRACE3);
+        ASSERT_GE(atTrace.x(), 0) << "no traced copy is under the pointer anywhere";
+        window.click(atTrace);
+        const std::vector<sDEObject*> selected = selectionOf(document);
+        ASSERT_EQ(selected.size(), 1u);
+        sDEObject* trace = selected.front();
+        ASSERT_GT(DEIsA(trace, DE_ID_TRACE3), 0);
+        const int steps = undoSteps(document);
+        ASSERT_TRUE(choose(application, "edit_clear_trace_menu"));
+        EXPECT_EQ(saved(trace).find("<value>("), std::string::npos) << saved(trace);
+        EXPECT_EQ(undoSteps(document), steps + 1);
+    });
+}
+
+// The program's standard error gets warnings and errors with their prefix,
+// never debug messages.
+TEST_F(DocumentCommands, StandardErrorShowsWarningsAndErrorsButNoDebugMessages) {
+    const QString log = userFolders().filePath(QStringLiteral("stderr.log"));
+    static QByteArray logPath;
+    logPath = QFile::encodeName(log);
+    runAndQuit(
+        example("points-and-line.ovx"),
+        [](sDEObject*) {
+            app::consoleMessage(DEDebug, QStringLiteral("Redirect attributes to [object (test)]"));
+            app::consoleMessage(DEWarning, QStringLiteral("a warning"));
+            app::consoleMessage(DEError, QStringLiteral("an error"));
+            std::fflush(stderr);
+            QFile file(QString::fromLocal8Bit(logPath));
+            ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+            const QByteArray text = file.readAll();
+            EXPECT_FALSE(text.contains("Redirect attributes")) << text.toStdString();
+            EXPECT_TRUE(text.contains("WARNING: a warning\n")) << text.toStdString();
+            EXPECT_TRUE(text.contains("ERROR: an error\n")) << text.toStdString();
+        },
+        [] {
+            if (std::freopen(logPath.constData(), "w", stderr) == nullptr) std::_Exit(120);
+        });
+}
+
+// The About box names the version of the embedded-document component the
+// registry store holds.
+TEST_F(DocumentCommands, TheAboutBoxNamesTheInstalledPlugInVersion) {
+    runAndQuit(
+        example("points-and-line.ovx"),
+        [](sDEObject* application) {
+            QString shown;
+            app::setMessageBoxRunner([&shown](const DEMessageBoxDialogInfo& info) {
+                shown = QString::fromUtf16(reinterpret_cast<const char16_t*>(info.text));
+                return 1u;
+            });
+            ASSERT_TRUE(choose(application, "help_about_menu"));
+            EXPECT_TRUE(shown.contains(QStringLiteral("Plug-in 3.1.7"))) << shown.toStdString();
+        },
+        [] {
+            ASSERT_TRUE(app::createRegistryValue(app::RegistryRoot::Classes,
+                                                 QStringLiteral("CLSID\\") + QLatin1String(app::kEmbeddedDocumentClassId) +
+                                                     QStringLiteral("\\Version\\"),
+                                                 QStringLiteral("3.1.7")));
+        });
+}
+
+}  // namespace
+
+}  // namespace documentcommands_test
