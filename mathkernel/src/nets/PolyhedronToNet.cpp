@@ -42,63 +42,6 @@ void scaleToUnit(double* v, int bits) {
     }
 }
 
-// The position of each edge in the cycle of its face on either side. The
-// edges of the polyhedron's list are numbered through their state, and the
-// positions kept in an array by number; a structure with an edge missing
-// from its list (or a list longer than its edge count) keeps them by
-// address instead.
-class EdgePositions {
-public:
-    explicit EdgePositions(ConvexHull3D::Polyhedron& ph) {
-        const long long bound = ph.edgeCount;
-        long long count = 0;
-        for (Edge* e = ph.edges; e != nullptr; e = e->next)
-            if (++count > bound) break;
-        numbered_ = count <= bound;
-        if (!numbered_) {
-            byAddress_.reserve(static_cast<size_t>(ph.edgeCount));
-            return;
-        }
-        owners_.reserve(static_cast<size_t>(count));
-        for (Edge* e = ph.edges; e != nullptr; e = e->next) {
-            e->state = static_cast<int>(owners_.size());
-            owners_.push_back(e);
-        }
-        slots_.assign(owners_.size(), std::pair<int, int>(-1, -1));
-    }
-
-    // The slot of an edge met on a face, made when missing; switches to
-    // addresses when the edge is not in the list.
-    std::pair<int, int>& slot(const Edge* e) {
-        if (numbered_) {
-            if (isNumbered(e)) return slots_[static_cast<size_t>(e->state)];
-            numbered_ = false;
-            byAddress_.reserve(owners_.size());
-            for (size_t i = 0; i < owners_.size(); ++i)
-                if (slots_[i].first != -1 || slots_[i].second != -1) byAddress_.emplace(owners_[i], slots_[i]);
-        }
-        return byAddress_.try_emplace(e, -1, -1).first->second;
-    }
-
-    // Null when the edge has no slot.
-    const std::pair<int, int>* find(const Edge* e) const {
-        if (numbered_) return isNumbered(e) ? &slots_[static_cast<size_t>(e->state)] : nullptr;
-        const auto found = byAddress_.find(e);
-        return found == byAddress_.end() ? nullptr : &found->second;
-    }
-
-private:
-    bool isNumbered(const Edge* e) const {
-        return e->state >= 0 && static_cast<size_t>(e->state) < owners_.size() &&
-               owners_[static_cast<size_t>(e->state)] == e;
-    }
-
-    bool numbered_ = false;
-    std::vector<const Edge*> owners_;
-    std::vector<std::pair<int, int>> slots_;
-    std::unordered_map<const Edge*, std::pair<int, int>> byAddress_;
-};
-
 }  // namespace
 
 int ConvexHull3D::convertToNet(Polyhedron& ph, Nets::Net* net, int bits) {
@@ -110,8 +53,9 @@ int ConvexHull3D::convertToNet(Polyhedron& ph, Nets::Net* net, int bits) {
     for (Face* f = ph.faces; f != nullptr; f = f->next) f->state = number++;
 
     // The position of each edge in the cycle of its face on either side,
-    // counted from the face's E1 (the edges' states become their numbers).
-    EdgePositions position(ph);
+    // counted from the face's E1.
+    std::unordered_map<const Edge*, std::pair<int, int>> position;
+    position.reserve(static_cast<size_t>(ph.edgeCount));
     std::vector<double> polygon;
     std::vector<const Vertex*> corners;
 
@@ -207,7 +151,7 @@ int ConvexHull3D::convertToNet(Polyhedron& ph, Nets::Net* net, int bits) {
         e = predecessorOn(e0, s0);
         for (int i = 0; i < m; ++i) {
             const int side = sideOf(e, f);
-            auto& slot = position.slot(e);
+            auto& slot = position.try_emplace(e, -1, -1).first->second;
             if (side == 0)
                 slot.first = i;
             else
@@ -235,9 +179,9 @@ int ConvexHull3D::convertToNet(Polyhedron& ph, Nets::Net* net, int bits) {
             if (g->edge == nullptr || predecessorOn(g->edge, sideOf(g->edge, g)) == nullptr) return -24;
             Nets::HalfEdge* mine = nf->halfEdge(k);
             if (mine == nullptr) return -25;
-            const std::pair<int, int>* found = position.find(e);
-            if (found == nullptr) return -26;
-            const int m = side == 0 ? found->second : found->first;
+            auto found = position.find(e);
+            if (found == position.end()) return -26;
+            const int m = side == 0 ? found->second.second : found->second.first;
             Nets::Face* ng = net->face(g->state);
             if (ng == nullptr || g->state < 0) return -26;
             Nets::HalfEdge* theirs = ng->halfEdge(m);
