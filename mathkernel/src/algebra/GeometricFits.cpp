@@ -5,6 +5,9 @@
 #include "algebra/SymmetricEigen.h"
 #include "reals/Tolerance.h"
 
+#include <cmath>
+#include <limits>
+
 namespace mk {
 
 namespace {
@@ -72,13 +75,83 @@ bool fitPlaneToPoints(int n, double* points, int stride, double* c, double* u, d
     return true;
 }
 
+namespace {
+
+// The small vector steps of the similitude fit written out for three
+// coordinates, each in the order of operations of its general routine
+// (the kernel is built without contraction into fused operations), so that
+// the fit gives the same bits as with those routines; the rare cases (an
+// overflowing norm) go to the general routines.
+inline double dot3(const double* x, const double* y) {
+    double sum = 0.0;
+    sum += x[0] * y[0];
+    sum += x[1] * y[1];
+    sum += x[2] * y[2];
+    return sum;
+}
+
+inline double norm3(const double* x) {
+    const double norm = std::sqrt(dot3(x, x));
+    return norm <= std::numeric_limits<double>::max() ? norm : vectorNorm(3, x, 1);
+}
+
+inline void scale3(double alpha, double* x) {
+    x[0] *= alpha;
+    x[1] *= alpha;
+    x[2] *= alpha;
+}
+
+inline void addScaled3(double alpha, const double* x, double* y) {
+    y[0] += alpha * x[0];
+    y[1] += alpha * x[1];
+    y[2] += alpha * x[2];
+}
+
+inline bool normalize3(double* x, int bits) {
+    const double norm = std::sqrt(dot3(x, x));
+    if (!(norm < 0x1p1000) || isZero(bits, norm)) return normalizeVector(3, x, 1, bits);
+    scale3(1.0 / norm, x);
+    return true;
+}
+
+// dehomogenize for four coordinates.
+inline bool dehomogenize4(double* x, int bits) {
+    if (isZero(bits, x[3])) return false;
+    scale3(1.0 / x[3], x);
+    x[3] = 1.0;
+    return true;
+}
+
+// r := (I - 2 v v^T / |v|^2) r for a 3x3 matrix r by columns.
+inline void reflect3(const double* v, double vv, double* r) {
+    for (int c = 0; c < 3; ++c) {
+        double* column = r + 3 * c;
+        addScaled3(-2.0 * dot3(v, column) / vv, v, column);
+    }
+}
+
+// y := r x for a 3x3 matrix r by columns.
+inline void multiply3(const double* r, const double* x, double* y) {
+    for (int i = 0; i < 3; ++i) {
+        double sum = 0.0;
+        sum += r[i] * x[0];
+        sum += r[i + 3] * x[1];
+        sum += r[i + 6] * x[2];
+        y[i] = sum;
+    }
+}
+
+}  // namespace
+
 bool fitSimilitude3(const double* const targets[3], const double* const sources[3],
                     double* matrix, int bits) {
     double a[3][4], b[3][4];
     for (int i = 0; i < 3; ++i) {
-        copyVector(4, sources[i], 1, a[i], 1);
-        copyVector(4, targets[i], 1, b[i], 1);
-        if (!dehomogenize(4, a[i], 1, bits) || !dehomogenize(4, b[i], 1, bits)) return false;
+        for (int k = 0; k < 4; ++k) {
+            a[i][k] = sources[i][k];
+            b[i][k] = targets[i][k];
+        }
+        if (!dehomogenize4(a[i], bits) || !dehomogenize4(b[i], bits)) return false;
     }
     double a1[3], a2[3], b1[3], b2[3];
     for (int i = 0; i < 3; ++i) {
@@ -87,44 +160,43 @@ bool fitSimilitude3(const double* const targets[3], const double* const sources[
         b1[i] = b[1][i] - b[0][i];
         b2[i] = b[2][i] - b[0][i];
     }
-    const double lengthA = vectorNorm(3, a1, 1), lengthB = vectorNorm(3, b1, 1);
+    const double lengthA = norm3(a1), lengthB = norm3(b1);
     if (isZero(bits, lengthA) || isZero(bits, lengthB)) return false;
     const double scale = lengthB / lengthA;
-    scaleVector(3, 1.0 / lengthA, a1, 1);
-    scaleVector(3, 1.0 / lengthB, b1, 1);
+    scale3(1.0 / lengthA, a1);
+    scale3(1.0 / lengthB, b1);
 
-    double r[9];
-    setIdentityMatrix(r, 3, 3, 3);
+    double r[9] = {1.0, 0.0, 0.0, 0.0, 1.0, 0.0, 0.0, 0.0, 1.0};
     int reflections = 0;
     double v[3];
     for (int i = 0; i < 3; ++i) v[i] = a1[i] - b1[i];
-    double vv = dotProduct(3, v, 1, v, 1);
+    double vv = dot3(v, v);
     if (!isZero(bits, vv)) {
-        reflect(v, vv, r);
+        reflect3(v, vv, r);
         ++reflections;
     }
 
-    addScaledVector(3, -dotProduct(3, a1, 1, a2, 1), a1, 1, a2, 1);
-    addScaledVector(3, -dotProduct(3, b1, 1, b2, 1), b1, 1, b2, 1);
-    if (!normalizeVector(3, a2, 1, bits) || !normalizeVector(3, b2, 1, bits)) return false;
+    addScaled3(-dot3(a1, a2), a1, a2);
+    addScaled3(-dot3(b1, b2), b1, b2);
+    if (!normalize3(a2, bits) || !normalize3(b2, bits)) return false;
 
-    multiplyMatrixVector('N', 1, 1, 3, 3, r, 3, a2, v);
-    subtractVector(3, b2, 1, v, 1);
-    vv = dotProduct(3, v, 1, v, 1);
+    multiply3(r, a2, v);
+    for (int i = 0; i < 3; ++i) v[i] -= b2[i];
+    vv = dot3(v, v);
     if (!isZero(bits, vv)) {
-        reflect(v, vv, r);
+        reflect3(v, vv, r);
         ++reflections;
     }
     if (reflections % 2 != 0) {
         double normal[3];
         crossProduct3(b1, 1, b2, 1, normal, 1);
-        const double nn = dotProduct(3, normal, 1, normal, 1);
+        const double nn = dot3(normal, normal);
         if (isZero(bits, nn)) return false;
-        reflect(normal, nn, r);
+        reflect3(normal, nn, r);
     }
 
     double moved[3];
-    multiplyMatrixVector('N', 1, 1, 3, 3, r, 3, a[0], moved);
+    multiply3(r, a[0], moved);
     for (int col = 0; col < 3; ++col) {
         for (int row = 0; row < 3; ++row) matrix[row + 4 * col] = scale * r[row + 3 * col];
         matrix[3 + 4 * col] = 0.0;

@@ -60,6 +60,137 @@ void recognizeSymbol(int n, const double* local, int* symbol, int bits) {
     symbol[1] = 2 * r <= n ? r : n - r;
 }
 
+// Whether three points, given by their coordinates about their mean in an
+// orthonormal frame of their plane, are far from one line: the smaller
+// spread of the points (the smaller eigenvalue of their 2x2 second moments)
+// against the norm of both is well above the tolerance fitPlaneToPoints
+// applies. False leaves the decision to the fit itself.
+bool clearlyNotCollinear(const double* local) {
+    double a = 0.0, b = 0.0, d = 0.0;
+    for (int i = 0; i < 3; ++i) {
+        a += local[2 * i] * local[2 * i];
+        b += local[2 * i] * local[2 * i + 1];
+        d += local[2 * i + 1] * local[2 * i + 1];
+    }
+    const double half = 0.5 * (a + d);
+    const double root = std::sqrt(0.25 * (a - d) * (a - d) + b * b);
+    const double larger = half + root;
+    const double smaller = half - root;
+    if (!(larger > 0.0) || !std::isfinite(larger)) return false;
+    // 2^-20: far above the fit's 2^-bits for the kernel's precisions, and
+    // far above the rounding of the closed form.
+    return smaller > 0x1p-20 * std::hypot(larger, smaller);
+}
+
+// Twice the signed area of the triangle of three triangulation vertices.
+double signedArea(const Triangulation::Vertex* a, const Triangulation::Vertex* b,
+                  const Triangulation::Vertex* c) {
+    return (b->x - a->x) * (c->y - a->y) - (b->y - a->y) * (c->x - a->x);
+}
+
+// A triangle computed again, usually a little moved: when chart 2 still
+// holds the triangulation a triangle leaves (its three vertices and the
+// four corners of the rectangle around them, eight triangles of which the
+// one bounded by the three polygon edges is inside) and the other charts
+// are empty, the vertices move to their new places and the rectangle to the
+// new bounds. Kept only when every triangle keeps its orientation and stays
+// far from flat; the structure then is a constrained triangulation of the
+// new triangle as sound as one built afresh, with the same region, vertex
+// entries and edge numbers. False, with nothing changed, otherwise.
+bool moveTriangle(PolygonalSurfaceSubset& subset, const double* local, double xmin, double ymin, double xmax,
+                  double ymax) {
+    if (subset.kind() != 5 || subset.vertices.count() != 3 || subset.vertices.capacity() < 3 ||
+        subset.chartCount() < 3)
+        return false;
+    for (int i = 0; i < 3; ++i)
+        if (subset.vertices[i].tag != 0 || subset.vertices[i].chart != PolygonalSurfaceSubset::kPolygonChart)
+            return false;
+    for (int chart = 0; chart < 2; ++chart)
+        for (const Triangulation::Triangle* t = subset.triangulation(chart).triangles; t != nullptr; t = t->next)
+            if (Triangulation::isInside(t)) return false;
+    Triangulation& tri = subset.triangulation(PolygonalSurfaceSubset::kPolygonChart);
+    if (tri.delaunay != 0 || !(xmin < xmax) || !(ymin < ymax)) return false;
+
+    constexpr int kVertices = 7, kTriangles = 8;
+    Triangulation::Vertex* vertex[kVertices];
+    double to[kVertices][2];
+    int count = 0, corners = 0;
+    bool seen[3] = {false, false, false};
+    for (Triangulation::Vertex* v = tri.vertices; v != nullptr; v = v->next) {
+        if (count == kVertices) return false;
+        const bool onPolygon = (v->flags & Triangulation::kVertexPolygon) != 0;
+        if (onPolygon) {
+            if (v->index < 0 || v->index > 2 || seen[v->index]) return false;
+            seen[v->index] = true;
+            to[count][0] = local[2 * v->index];
+            to[count][1] = local[2 * v->index + 1];
+        } else {
+            const bool low = v->x == tri.xmin, high = v->x == tri.xmax;
+            const bool bottom = v->y == tri.ymin, top = v->y == tri.ymax;
+            if (v->index != -1 || low == high || bottom == top) return false;
+            to[count][0] = low ? xmin : xmax;
+            to[count][1] = bottom ? ymin : ymax;
+            corners |= 1 << ((low ? 0 : 1) + (bottom ? 0 : 2));
+        }
+        vertex[count++] = v;
+    }
+    if (count != kVertices || corners != 15) return false;
+
+    Triangulation::Vertex* corner[kTriangles][3];
+    double before[kTriangles];
+    int triangles = 0, inside = 0;
+    for (Triangulation::Triangle* t = tri.triangles; t != nullptr; t = t->next) {
+        Triangulation::Edge* edges[3];
+        if (triangles == kTriangles || Triangulation::triangleEdges(t, corner[triangles], edges) != 1)
+            return false;
+        if (Triangulation::isInside(t)) {
+            ++inside;
+            for (const Triangulation::Edge* e : edges)
+                if ((e->flags & Triangulation::kPolygonMask) != Triangulation::kPolygonEdge) return false;
+        }
+        before[triangles] = signedArea(corner[triangles][0], corner[triangles][1], corner[triangles][2]);
+        if (before[triangles] == 0.0) return false;
+        ++triangles;
+    }
+    if (triangles != kTriangles || inside != 1) return false;
+
+    double from[kVertices][2];
+    for (int i = 0; i < kVertices; ++i) {
+        from[i][0] = vertex[i]->x;
+        from[i][1] = vertex[i]->y;
+        Triangulation::setVertexPosition(vertex[i], to[i][0], to[i][1]);
+    }
+    bool sound = true;
+    for (int i = 0; i < kTriangles && sound; ++i) {
+        const Triangulation::Vertex* const* c = corner[i];
+        const double area = signedArea(c[0], c[1], c[2]);
+        double longest = 0.0;
+        for (int k = 0; k < 3; ++k) {
+            const double dx = c[(k + 1) % 3]->x - c[k]->x, dy = c[(k + 1) % 3]->y - c[k]->y;
+            longest = std::max(longest, dx * dx + dy * dy);
+        }
+        sound = (area > 0.0) == (before[i] > 0.0) && std::fabs(area) > 0x1p-20 * longest;
+    }
+    if (!sound) {
+        for (int i = 0; i < kVertices; ++i) Triangulation::setVertexPosition(vertex[i], from[i][0], from[i][1]);
+        return false;
+    }
+    tri.xmin = xmin;
+    tri.xmax = xmax;
+    tri.ymin = ymin;
+    tri.ymax = ymax;
+    subset.vertices.clear();
+    for (int i = 0; i < 3; ++i) {
+        PolygonVertex entry;
+        entry.tag = 0;
+        entry.chart = PolygonalSurfaceSubset::kPolygonChart;
+        entry.u = local[2 * i];
+        entry.v = local[2 * i + 1];
+        subset.vertices.append(entry);  // the three entries were there: room is left
+    }
+    return true;
+}
+
 }  // namespace
 
 int sectorByThreePoints3(const double* a, const double* b, const double* c, LinearSystems::Plane3& plane,
@@ -163,13 +294,19 @@ int polygonByPoints3(int n, const double* points, LinearSystems::Plane3& plane,
     // points (dehomogenizing them again changes nothing): they are not
     // needed any more.
     double fc[3], fu[3], fw[3];
-    if (!fitPlaneToPoints(n, affine.data(), 4, fc, fu, fw, bits)) return 0;
+    if (!(n == 3 && clearlyNotCollinear(local.data())) && !fitPlaneToPoints(n, affine.data(), 4, fc, fu, fw, bits))
+        return 0;
 
     if (!setPolygonFrame(plane, e1, e2, c, bits)) return 0;
     double normal[3];
     crossProduct3(e1, 1, e2, 1, normal, 1);
     if (toleranceSign(bits, dotProduct(3, plane.coefficients, 1, normal, 1)) < 0)
         negateVector(4, plane.coefficients, 1);
+
+    if (n == 3 && moveTriangle(subset, local.data(), umin - 1.0, vmin - 1.0, umax + 1.0, vmax + 1.0)) {
+        if (symbol != nullptr) recognizeSymbol(n, local.data(), symbol, bits);
+        return 3;
+    }
 
     for (int chart = 0; chart < 2; ++chart) {
         Triangulation& tri = subset.triangulation(chart);
