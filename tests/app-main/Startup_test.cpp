@@ -13,6 +13,7 @@
 #include <ovxbase/DEAnimationData.h>
 #include <ovxbase/DEGraphicObject.h>
 #include <ovxinterface/DEDocuments.h>
+#include <ovxinterface/DEInputEvents.h>
 #include <ovxinterface/DEMenus.h>
 #include <ovxinterface/DEViews.h>
 #include <ovxinterface/InterfaceIds.h>
@@ -26,7 +27,10 @@
 #include <QFontDialog>
 #include <QLabel>
 #include <QLineEdit>
+#include <QProcess>
 #include <QPushButton>
+#include <QStyle>
+#include <QStyleOption>
 #include <QSlider>
 #include <QToolButton>
 #include <QApplication>
@@ -49,6 +53,9 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QDropEvent>
+#include <QDragEnterEvent>
+#include <QTextEdit>
+#include <QDrag>
 #include <QImage>
 #include <QMimeData>
 #include <QKeyEvent>
@@ -1654,6 +1661,78 @@ void followTheManualAndOpenTheBook(sDEObject* application) {
         EXPECT_FALSE(expected.isEmpty()) << files[i] << " is made by the build";
         EXPECT_EQ(QFileInfo(url.toLocalFile()).canonicalFilePath(), expected) << urls[i].toStdString();
     }
+}
+
+void helpItemsWithoutAViewer(sDEObject* application);
+
+// When the desktop's opener finds no program for the manual or the
+// tutorial, the help items say so in a box naming the file, and the help
+// window keeps the tool's help; an opener that works opens them silently.
+TEST_F(Program, AHelpItemTheDesktopCannotOpenNamesItsFileInABox) {
+    runAndQuit({QStringLiteral(OVX_BUILD_DIR "/examples/points-and-line.ovx")}, helpItemsWithoutAViewer);
+}
+
+void helpItemsWithoutAViewer(sDEObject* application) {
+    const ShownExample example(application);
+    ASSERT_TRUE(example.window.activate());
+    auto* help = paletteWidget<QTextBrowser>("HelpDock", "textBrowser1");
+    ASSERT_NE(help, nullptr);
+    DEProcessMessage(application, DE_ID_ACTIVATE_TOOL, applicationMember(application, u"line_by_two_points3_tool"));
+    const QString toolHelp = help->toPlainText();
+    ASSERT_TRUE(toolHelp.contains(QStringLiteral("the line through them")));
+
+    // The desktop's opener, in front on the path: it notes the file and
+    // answers as told (4: no program opens it).
+    QTemporaryDir bin;
+    const QString opened = bin.filePath(QStringLiteral("opened.log"));
+    QFile opener(bin.filePath(QStringLiteral("xdg-open")));
+    ASSERT_TRUE(opener.open(QIODevice::WriteOnly));
+    opener.write(QStringLiteral("#!/bin/sh\necho \"$1\" >>'%1'\nexit \"$(cat '%1.answer')\"\n").arg(opened).toUtf8());
+    opener.close();
+    opener.setPermissions(QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
+    const QByteArray path = qgetenv("PATH");
+    qputenv("PATH", bin.path().toLocal8Bit() + ':' + path);
+    const auto answerWith = [&](const char* code) {
+        QFile answer(opened + QStringLiteral(".answer"));
+        ASSERT_TRUE(answer.open(QIODevice::WriteOnly | QIODevice::Truncate));
+        answer.write(code);
+    };
+    QStringList boxes;
+    app::setMessageBoxRunner([&](const DEMessageBoxDialogInfo& info) {
+        boxes << QString::fromUtf16(reinterpret_cast<const char16_t*>(info.text));
+        return static_cast<unsigned>(DE_MB_OK);
+    });
+    const QString manual = QFileInfo(QStringLiteral(OVX_BUILD_DIR "/docs/user_manual.pdf")).canonicalFilePath();
+    const QString tutorial = QFileInfo(QStringLiteral(OVX_BUILD_DIR "/tutorials/index.html")).canonicalFilePath();
+    ASSERT_FALSE(manual.isEmpty());
+    ASSERT_FALSE(tutorial.isEmpty());
+    QAction* manualItem = menuAction(application, "help_quick_start_menu");
+    QAction* tutorialItem = menuAction(application, "help_tutorial_menu");
+    ASSERT_TRUE(manualItem != nullptr && tutorialItem != nullptr);
+
+    answerWith("4");
+    QTest::keyClick(example.window.area, Qt::Key_F1);
+    tutorialItem->trigger();
+    QCoreApplication::processEvents();
+    ASSERT_EQ(boxes.size(), 2) << "each failure shows its box";
+    EXPECT_TRUE(boxes[0].contains(QFileInfo(manual).fileName())) << boxes[0].toStdString();
+    EXPECT_TRUE(boxes[1].contains(QFileInfo(tutorial).fileName())) << boxes[1].toStdString();
+    EXPECT_EQ(help->toPlainText(), toolHelp) << "the help window keeps the tool's help";
+    EXPECT_EQ(activateItem(application, u"help_quick_start_menu"), 0);
+    boxes.clear();
+
+    answerWith("0");
+    manualItem->trigger();
+    EXPECT_EQ(activateItem(application, u"help_tutorial_menu"), 1);
+    EXPECT_TRUE(boxes.isEmpty()) << boxes.join(QLatin1Char('\n')).toStdString();
+    qputenv("PATH", path);
+    QFile log(opened);
+    ASSERT_TRUE(log.open(QIODevice::ReadOnly));
+    const QStringList files = QString::fromUtf8(log.readAll()).split(QLatin1Char('\n'), Qt::SkipEmptyParts);
+    const QStringList expected{manual, tutorial, manual, manual, tutorial};
+    ASSERT_EQ(files.size(), expected.size());
+    for (int i = 0; i < expected.size(); ++i)
+        EXPECT_EQ(QFileInfo(QUrl(files[i]).toLocalFile()).canonicalFilePath(), expected[i]) << i;
 }
 
 void buildTheManualsFirstFigure(sDEObject* application);
