@@ -1663,6 +1663,107 @@ void followTheManualAndOpenTheBook(sDEObject* application) {
     }
 }
 
+void backFromTheExpressionPalette(sDEObject* application);
+// The expressions palette floats beside the main window. Return in its line
+// starts the same drag as its Drag button, and the number is made where the
+// formula is dropped; coming back to the view from the palette, the first
+// click on the number inserts its letter and the first drag moves a point:
+// nothing is lost while the palette, not the main window, is active.
+TEST_F(Program, NoClickOrDragIsLostComingBackFromTheExpressionsPalette) {
+    runAndQuit({QStringLiteral(OVX_BUILD_DIR "/examples/points-and-line.ovx")}, backFromTheExpressionPalette);
+}
+
+void backFromTheExpressionPalette(sDEObject* application) {
+    const ShownExample example(application);
+    sDEObject* document = example.document;
+    const Window& window = example.window;
+    ASSERT_TRUE(window.activate());
+    ASSERT_NE(example.points.pointC, nullptr);
+    DEProcessMessage(application, DE_ID_ACTIVATE_TOOL, applicationMember(application, u"expression_tool"));
+    auto* line = paletteWidget<QLineEdit>("ExpressionPaletteDock", "expressionEdit");
+    auto* result = paletteWidget<QTextEdit>("ExpressionPaletteDock", "resultEdit");
+    ASSERT_TRUE(line != nullptr && result != nullptr);
+    ASSERT_TRUE(eventually([&] { return line->isVisible(); }));
+    QWidget* palette = line->window();
+    ASSERT_NE(palette, window.area->window()) << "the palette floats beside the main window";
+    const auto typeInThePalette = [&](const QString& text) {
+        palette->activateWindow();
+        ASSERT_TRUE(eventually([&] { return QApplication::activeWindow() == palette; }));
+        line->setFocus();
+        QTest::keyClicks(line, text);
+    };
+
+    // Return in the line starts the drag: the formula is dropped right of
+    // the point C, where the number is made.
+    typeInThePalette(QStringLiteral("2*3"));
+    ASSERT_TRUE(eventually([&] { return !result->toPlainText().isEmpty(); }));
+    const QString shown = result->toPlainText();
+    EXPECT_TRUE(shown.contains(QStringLiteral("6.0000000000"))) << shown.toStdString();
+    const QPoint drop = example.points.c + QPoint(120, 60);
+    const QImage before = window.frame();
+    bool dragged = false;
+    auto* poll = new QTimer(qApp);
+    QObject::connect(poll, &QTimer::timeout, [&, poll] {
+        auto* drag = palette->findChild<QDrag*>();
+        if (drag == nullptr) return;
+        poll->stop();
+        poll->deleteLater();
+        dragged = true;
+        QWidget* top = window.area->window();
+        const QPoint at = window.area->mapTo(top, drop);
+        QDragEnterEvent enter(at, Qt::MoveAction, drag->mimeData(), Qt::NoButton, Qt::NoModifier);
+        QCoreApplication::sendEvent(top->windowHandle(), &enter);
+        QDragMoveEvent over(at, Qt::MoveAction, drag->mimeData(), Qt::NoButton, Qt::NoModifier);
+        QCoreApplication::sendEvent(top->windowHandle(), &over);
+        QDropEvent dropped(at, Qt::MoveAction, drag->mimeData(), Qt::NoButton, Qt::NoModifier);
+        QCoreApplication::sendEvent(top->windowHandle(), &dropped);
+        QDrag::cancel();
+    });
+    poll->start(20);
+    QTest::keyClick(line, Qt::Key_Return);
+    EXPECT_TRUE(eventually([&] { return dragged; })) << "Return starts the drag";
+    // The platform's drag was cancelled here: the Return the palette sends
+    // after a drag that moved, sent as it sends it.
+    DEProcessInputEventInfo returnKey{};
+    returnKey.type = DE_EVENT_KEY;
+    returnKey.keyKind = DE_KEY_RETURN;
+    DEProcessMessage(document, DE_ID_PROCESS_INPUT_EVENT, &returnKey);
+    ASSERT_EQ(membersOfClass(document, DE_ID_EXPRESSION_INSTANCE).size(), 1u);
+    // The number's label: the pixels that changed near the drop.
+    const QImage after = window.frame();
+    long sx = 0, sy = 0, n = 0;
+    for (int y = drop.y() - 40; y <= drop.y() + 40; ++y)
+        for (int x = drop.x() - 60; x <= drop.x() + 60; ++x)
+            if (after.valid(x, y) && after.pixel(x, y) != before.pixel(x, y)) sx += x, sy += y, ++n;
+    ASSERT_GT(n, 10) << "the number shows near the drop";
+    const QPoint number(static_cast<int>(sx / n), static_cast<int>(sy / n));
+
+    // Back from the palette, the first click on the number inserts its letter.
+    line->clear();
+    typeInThePalette(QStringLiteral("1+"));
+    ASSERT_EQ(line->text(), QStringLiteral("1+"));
+    window.click(number);
+    EXPECT_EQ(line->text(), QStringLiteral("1+a")) << "the first click reaches the view";
+
+    // The palette's drag again, then the pointer tool: the first drag in the
+    // view moves the point C.
+    line->clear();
+    typeInThePalette(QStringLiteral("5"));
+    auto* cancel = new QTimer(qApp);
+    QObject::connect(cancel, &QTimer::timeout, [&, cancel] {
+        if (palette->findChild<QDrag*>() == nullptr) return;
+        cancel->stop();
+        cancel->deleteLater();
+        QDrag::cancel();
+    });
+    cancel->start(20);
+    QTest::keyClick(line, Qt::Key_Return);
+    DEProcessMessage(application, DE_ID_ACTIVATE_TOOL, applicationMember(application, u"arrow_tool"));
+    const std::array<double, 3> c0 = position(example.points.pointC);
+    window.drag(example.points.c, example.points.c + QPoint(40, 30), Qt::LeftButton);
+    EXPECT_NE(position(example.points.pointC), c0) << "the first drag moves the point";
+}
+
 void helpItemsWithoutAViewer(sDEObject* application);
 
 // When the desktop's opener finds no program for the manual or the
