@@ -2055,6 +2055,204 @@ void animateAPointOnASegment(sDEObject* application) {
     EXPECT_TRUE(std::isnan(recordedSpeed(point))) << "the point was never animated again";
 }
 
+// Where the active view shows places of space, found from places whose
+// pixels are known: the view's matrices give each place its share of the
+// view's box, and two places far apart along each axis give the box.
+struct ViewPixels {
+    sDEObject* view = nullptr;
+    double x0 = 0, xs = 0, y0 = 0, ys = 0;
+
+    std::array<double, 2> share(const std::array<double, 3>& place) const {
+        DEGView3Info info{};
+        EXPECT_EQ(DEProcessMessage(view, DE_ID_GET_GVIEW3_INFO, &info), 1);
+        const double p[4] = {place[0], place[1], place[2], 1};
+        double turned[4], seen[4];
+        for (int row = 0; row < 4; ++row) {
+            turned[row] = 0;
+            for (int k = 0; k < 4; ++k) turned[row] += info.projectionMatrix[4 * k + row] * p[k];
+        }
+        for (int row = 0; row < 4; ++row) {
+            seen[row] = 0;
+            for (int k = 0; k < 4; ++k) seen[row] += info.lensMatrix[4 * k + row] * turned[k];
+        }
+        return {seen[0] / seen[3] / info.view.values.width, seen[1] / seen[3] / info.view.values.height};
+    }
+    void calibrate(const std::vector<std::pair<std::array<double, 3>, QPoint>>& known) {
+        for (int axis = 0; axis < 2; ++axis) {
+            double best = 0;
+            for (const auto& [p, pp] : known)
+                for (const auto& [q, qq] : known) {
+                    const double dp = share(p)[axis] - share(q)[axis];
+                    if (std::abs(dp) <= std::abs(best)) continue;
+                    best = dp;
+                    const double scale = axis == 0 ? (pp.x() - qq.x()) / dp : (pp.y() - qq.y()) / dp;
+                    (axis == 0 ? xs : ys) = scale;
+                    (axis == 0 ? x0 : y0) = (axis == 0 ? pp.x() : pp.y()) - scale * share(p)[axis];
+                }
+        }
+    }
+    QPoint at(const std::array<double, 3>& place) const {
+        const std::array<double, 2> s = share(place);
+        return QPoint(static_cast<int>(std::lround(x0 + xs * s[0])), static_cast<int>(std::lround(y0 + ys * s[1])));
+    }
+};
+
+double distance(const std::array<double, 3>& p, const std::array<double, 3>& q) {
+    return std::hypot(p[0] - q[0], p[1] - q[1], p[2] - q[2]);
+}
+
+void animateOnThreeCarriers(sDEObject* application);
+// View > Animation runs points along a segment, a circle and a circle arc:
+// each selected point takes its speed from the slider, Start runs them,
+// a slower one goes less far, a frozen one stays, and each stays on its
+// carrier; Stop ends the run.
+TEST_F(Program, TheAnimationPaletteRunsPointsOnASegmentACircleAndAnArc) {
+    runAndQuit({QStringLiteral(OVX_BUILD_DIR "/examples/vectors-and-arcs.ovx")}, animateOnThreeCarriers);
+}
+
+void animateOnThreeCarriers(sDEObject* application) {
+    sDEObject* document = app::applicationOf(application)->activeDocument();
+    const Window window;
+    waitUntilReady(window);
+    ASSERT_TRUE(window.activate());
+    const auto useTool = [application](const char16_t* name) {
+        DEProcessMessage(application, DE_ID_ACTIVATE_TOOL, applicationMember(application, name));
+    };
+    ViewPixels pixels;
+    DEObjectResultInfo active{nullptr};
+    DEProcessMessage(document, DE_ID_GET_ACTIVE_VIEW, &active);
+    pixels.view = active.object;
+    ASSERT_NE(pixels.view, nullptr);
+    // The example's points A (-3, -2, 0), B (2, -2, 0) and C (-3, 1, 0).
+    std::vector<std::pair<std::array<double, 3>, QPoint>> known;
+    for (QPoint blob : redBlobs(window.frame())) {
+        window.hover(blob);
+        if (sDEObject* point = hovered(document); point != nullptr && DEIsA(point, DE_ID_POINT3) > 0)
+            known.emplace_back(position(point), blob);
+    }
+    ASSERT_EQ(known.size(), 3u);
+    pixels.calibrate(known);
+    for (const auto& [place, blob] : known) ASSERT_LE((pixels.at(place) - blob).manhattanLength(), 3);
+    const std::array<double, 3> a{-3, -2, 0}, b{2, -2, 0}, c{-3, 1, 0};
+
+    // The circle through A, B and C: centre (-0.5, -0.5, 0).
+    useTool(u"circle_by_three_points3_tool");
+    for (const auto& place : {a, b, c}) window.click(pixels.at(place));
+    useTool(u"arrow_tool");
+    const std::array<double, 3> centre{-0.5, -0.5, 0}, arcCentre{2, 0.5, 0};
+    const double radius = distance(centre, a);
+
+    // A point on the segment s, on the circle and on the arc c (of centre
+    // (2, 0.5, 0), radius 1.5, over y = 0.5), each clicked with the point tool.
+    struct Carried {
+        const char* carrier;
+        std::array<double, 3> at;
+        std::function<bool(const std::array<double, 3>&)> on;
+        sDEObject* point = nullptr;
+    };
+    std::vector<Carried> carried{
+        {"segment", {-0.5, -2, 0}, [&](const std::array<double, 3>& p) {
+             return std::abs(p[1] + 2) < 1e-6 && std::abs(p[2]) < 1e-6 && p[0] >= -3 - 1e-6 && p[0] <= 2 + 1e-6;
+         }},
+        {"circle", {-0.5, -0.5 - radius, 0}, [&](const std::array<double, 3>& p) {
+             return std::abs(distance(p, centre) - radius) < 1e-6 && std::abs(p[2]) < 1e-6;
+         }},
+        {"arc", {2, 2, 0}, [&](const std::array<double, 3>& p) {
+             return std::abs(distance(p, arcCentre) - 1.5) < 1e-6 && std::abs(p[2]) < 1e-6 && p[1] >= 0.5 - 1e-6;
+         }},
+    };
+    for (Carried& k : carried) {
+        SCOPED_TRACE(k.carrier);
+        const std::vector<sDEObject*> before = membersOfClass(document, DE_ID_POINT3);
+        useTool(u"point_tool");
+        window.rest(pixels.at(k.at));
+        window.click(pixels.at(k.at));
+        useTool(u"arrow_tool");
+        for (sDEObject* candidate : membersOfClass(document, DE_ID_POINT3))
+            if (std::find(before.begin(), before.end(), candidate) == before.end()) k.point = candidate;
+        ASSERT_NE(k.point, nullptr);
+        ASSERT_TRUE(k.on(position(k.point))) << position(k.point)[0] << " " << position(k.point)[1];
+    }
+
+    QAction* item = menuAction(application, "view_animation_palette_menu");
+    ASSERT_NE(item, nullptr);
+    item->trigger();
+    auto* slider = paletteWidget<QSlider>("AnimationPaletteDock", "sliderObjectAnimationSpeed");
+    auto* startButton = paletteWidget<QPushButton>("AnimationPaletteDock", "pushButtonStartAnimation");
+    auto* stopButton = paletteWidget<QPushButton>("AnimationPaletteDock", "pushButtonStopAnimation");
+    auto* frozen = paletteWidget<QCheckBox>("AnimationPaletteDock", "checkBoxObjectAnimationFrozenState");
+    auto* speedText = paletteWidget<QLabel>("AnimationPaletteDock", "labelSpeedValue");
+    ASSERT_TRUE(slider != nullptr && startButton != nullptr && stopButton != nullptr && frozen != nullptr &&
+                speedText != nullptr);
+    ASSERT_TRUE(eventually([&] { return startButton->isVisible(); }));
+
+    // Each point, clicked, takes 2 cm/s from the slider.
+    const auto select = [&](const Carried& k) {
+        const QPoint at = pixels.at(position(k.point));
+        window.rest(at);
+        window.click(at);
+        ASSERT_EQ(selectionOf(document), std::vector<sDEObject*>{k.point}) << k.carrier;
+        ASSERT_TRUE(slider->isEnabled()) << k.carrier;
+        ASSERT_TRUE(frozen->isEnabled()) << k.carrier;
+    };
+    const auto setSpeed = [&](int value) {
+        slider->setSliderDown(true);
+        slider->setValue(value);
+        slider->setSliderDown(false);
+    };
+    for (const Carried& k : carried) {
+        select(k);
+        setSpeed(8);
+        EXPECT_EQ(recordedSpeed(k.point), 2.0) << k.carrier;
+    }
+    EXPECT_EQ(speedText->text(), QStringLiteral("2.00 cm/s"));
+
+    // Runs until the fastest has gone far enough, noting the path of each.
+    const auto run = [&](double far) {
+        std::vector<std::array<double, 3>> last;
+        std::vector<double> path(carried.size(), 0.0);
+        for (const Carried& k : carried) last.push_back(position(k.point));
+        QTest::mouseClick(startButton, Qt::LeftButton);
+        EXPECT_NE(animationState(document), 0);
+        EXPECT_TRUE(eventually([&] {
+            for (std::size_t i = 0; i < carried.size(); ++i) {
+                const std::array<double, 3> now = position(carried[i].point);
+                EXPECT_TRUE(carried[i].on(now)) << carried[i].carrier << " " << now[0] << " " << now[1];
+                path[i] += distance(now, last[i]);
+                last[i] = now;
+            }
+            return *std::max_element(path.begin(), path.end()) > far;
+        }));
+        EXPECT_TRUE(stopButton->isVisible());
+        QTest::mouseClick(stopButton, Qt::LeftButton);
+        EXPECT_EQ(animationState(document), 0);
+        EXPECT_TRUE(startButton->isVisible());
+        return path;
+    };
+    std::vector<double> path = run(1.0);
+    for (std::size_t i = 0; i < carried.size(); ++i) EXPECT_GT(path[i], 0.3) << carried[i].carrier << " runs";
+
+    // Slowed: the segment's point to 0.5 cm/s. Frozen: the circle's point.
+    select(carried[0]);
+    setSpeed(2);
+    EXPECT_EQ(recordedSpeed(carried[0].point), 0.5);
+    EXPECT_EQ(speedText->text(), QStringLiteral("0.50 cm/s"));
+    select(carried[1]);
+    ASSERT_FALSE(frozen->isChecked());
+    QStyleOptionButton box;
+    box.initFrom(frozen);
+    QTest::mouseClick(frozen, Qt::LeftButton, Qt::NoModifier,
+                      frozen->style()->subElementRect(QStyle::SE_CheckBoxIndicator, &box, frozen).center());
+    EXPECT_TRUE(frozen->isChecked());
+    const std::array<double, 3> stays = position(carried[1].point);
+    path = run(1.0);
+    EXPECT_EQ(path[1], 0.0) << "the frozen point stays";
+    EXPECT_EQ(position(carried[1].point), stays);
+    EXPECT_GT(path[2], 1.0);
+    EXPECT_GT(path[0], 0.0);
+    EXPECT_LT(path[0], path[2] * 0.6) << "the slower point goes less far";
+}
+
 }  // namespace
 
 namespace {
