@@ -2604,6 +2604,64 @@ TEST_F(Program, TheCoordinatesPaletteMovesAPointAndTheSavedFigureReadsBackTheSam
     EXPECT_TRUE(files.sameBytes().contains("<free_point_in_space3>"));
 }
 
+// The Move button of the coordinates palette, clicked as the user clicks
+// it, moves the selected point and keeps it selected: the next place typed
+// moves it again without a click in the view.
+TEST_F(Program, TheCoordinatesPalettesMoveButtonKeepsThePointSelected) {
+    runAndQuit({QStringLiteral(OVX_BUILD_DIR "/examples/points-and-line.ovx")}, [](sDEObject* application) {
+        const ShownExample example(application);
+        ASSERT_TRUE(example.window.activate());
+        sDEObject* document = example.document;
+        // Clicked as the window system hands a click over: the view takes
+        // the keyboard too.
+        example.window.rest(example.points.c);
+        QTest::mouseClick(example.window.area, Qt::LeftButton, Qt::NoModifier, example.points.c);
+        DEProcessTasks(0);
+        ASSERT_EQ(selectionOf(document).size(), 1u);
+        sDEObject* point = selectionOf(document)[0];
+        QAction* item = menuAction(application, "view_coordinates_palette_menu");
+        ASSERT_NE(item, nullptr);
+        item->trigger();
+        QLineEdit* fields[3] = {paletteWidget<QLineEdit>("CoordinatesPaletteDock", "coordinatesEditX"),
+                                paletteWidget<QLineEdit>("CoordinatesPaletteDock", "coordinatesEditY"),
+                                paletteWidget<QLineEdit>("CoordinatesPaletteDock", "coordinatesEditZ")};
+        auto* move = paletteWidget<QPushButton>("CoordinatesPaletteDock", "coordinatesButtonCommit");
+        for (QLineEdit* field : fields) ASSERT_NE(field, nullptr);
+        ASSERT_NE(move, nullptr);
+        ASSERT_TRUE(eventually([&] { return move->isVisible() && move->isEnabled(); }));
+        const int steps = undoSteps(document);
+        const std::array<std::array<const char*, 3>, 2> places{{{"1", "2", "3"}, {"-1", "0.5", "2"}}};
+        for (std::size_t round = 0; round < places.size(); ++round) {
+            SCOPED_TRACE(round);
+            for (int i = 0; i < 3; ++i) {
+                QTest::mouseClick(fields[i], Qt::LeftButton);
+                fields[i]->selectAll();
+                QTest::keyClicks(fields[i], QString::fromLatin1(places[round][static_cast<std::size_t>(i)]));
+            }
+            ASSERT_TRUE(move->isVisible() && move->isEnabled()) << move->text().toStdString();
+            // The palette floats: a click on it makes its window the active one.
+            QWidget* dock = move->window();
+            if (dock == example.window.area->window()) {
+                auto* own = mainWindow()->findChild<QDockWidget*>(QStringLiteral("CoordinatesPaletteDock"));
+                ASSERT_NE(own, nullptr);
+                own->setFloating(true);
+                dock = move->window();
+            }
+            dock->activateWindow();
+            ASSERT_TRUE(eventually([&] { return QApplication::activeWindow() == dock; }));
+            QTest::mouseClick(move, Qt::LeftButton);
+            QCoreApplication::processEvents();
+            DEProcessTasks(0);
+            const std::array<double, 3> wanted{std::atof(places[round][0]), std::atof(places[round][1]),
+                                               std::atof(places[round][2])};
+            EXPECT_TRUE(near(position(point), wanted));
+            EXPECT_EQ(selectionOf(document), std::vector<sDEObject*>{point}) << "the point stays selected";
+            EXPECT_TRUE(move->isVisible() && move->isEnabled()) << "Move stays offered";
+            EXPECT_EQ(undoSteps(document), steps + static_cast<int>(round) + 1);
+        }
+    });
+}
+
 }  // namespace
 
 namespace {
