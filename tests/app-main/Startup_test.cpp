@@ -2769,6 +2769,124 @@ void customizeTheToolbar(sDEObject* application) {
     EXPECT_EQ(elementsOf(again[0], DE_ID_TOOLS), expected);
 }
 
+// A virtual screen of its own, 1024 by 768, for the program run in this
+// child: the display number comes from the server itself.
+class NarrowScreen {
+public:
+    NarrowScreen() {
+        server_.start(QStringLiteral("Xvfb"), {QStringLiteral("-displayfd"), QStringLiteral("1"), QStringLiteral("-screen"),
+                                               QStringLiteral("0"), QStringLiteral("1024x768x24"), QStringLiteral("-nolisten"),
+                                               QStringLiteral("tcp")});
+        QByteArray number;
+        while (!number.contains('\n') && server_.waitForReadyRead(20000)) number += server_.readAllStandardOutput();
+        display_ = number.trimmed();
+        if (!display_.isEmpty()) qputenv("DISPLAY", ":" + display_);
+    }
+    ~NarrowScreen() {
+        server_.terminate();
+        server_.waitForFinished(5000);
+    }
+    bool ready() const { return !display_.isEmpty(); }
+
+private:
+    QProcess server_;
+    QByteArray display_;
+};
+
+void customizeOnANarrowScreen(sDEObject* application);
+// Edit > Tool bar... on a screen 1024 pixels wide: the dialog keeps within
+// 95 % of the screen with its buttons on it, each column's header shows the
+// pop-up arrow, and a tool set dragged to another place inside the bar goes
+// there.
+TEST_F(Program, TheToolbarDialogFitsANarrowScreenShowsItsArrowsAndMovesAGroupInsideTheBar) {
+    inChild([this] {
+        NarrowScreen screen;
+        EXPECT_TRUE(screen.ready());
+        if (!screen.ready()) return 1;
+        bool ran = false;
+        const int code = run({QStringLiteral(OVX_BUILD_DIR "/examples/points-and-line.ovx")}, [&](sDEObject* application) {
+            ran = true;
+            customizeOnANarrowScreen(application);
+            quit(application);
+        });
+        EXPECT_TRUE(ran);
+        return code;
+    }, 0);
+}
+
+void customizeOnANarrowScreen(sDEObject* application) {
+    const ShownExample example(application);
+    sDEObject* document = example.document;
+    sDEObject* full = toolbarsOf(document).defaultToolbar;
+    ASSERT_NE(full, nullptr);
+    const std::vector<sDEObject*> fullSets = elementsOf(full, DE_ID_TOOLSETS);
+    ASSERT_GE(fullSets.size(), 4u);
+    ASSERT_EQ(QGuiApplication::primaryScreen()->geometry().width(), 1024);
+
+    const QString setting = app::settingsString(application, QStringLiteral("app_settings/bitmaps_size"));
+    const int base = setting.toInt() > 0 ? setting.toInt() : 48;
+    const int width = base + 2, height = base * 3 / 4 + 2;
+    const auto header = [&](int column) { return QRect(13 + column * (width + 12), 5, width, height); };
+    // The second tool set's header, dragged by its middle to the right edge
+    // of the third one's (the hit point is the cursor less the grab offsets).
+    const QPoint from = header(1).center();
+    const QPoint to(header(2).right() + 2 - 1, header(2).center().y() + 2);
+    QRect frame, room, ok;
+    bool inside = false;
+    int arrowPixels[3] = {0, 0, 0};
+    answerNextDialog([&](QWidget* dialog) {
+        QCoreApplication::processEvents();
+        room = dialog->screen()->availableGeometry();
+        frame = dialog->frameGeometry();
+        auto* okButton = dialog->findChild<QPushButton*>(QStringLiteral("buttonOk"));
+        auto* area = dialog->findChild<QWidget*>(QStringLiteral("drawingArea"));
+        ASSERT_TRUE(okButton != nullptr && area != nullptr);
+        ok = QRect(okButton->mapToGlobal(QPoint(0, 0)), okButton->size());
+        inside = dialog->rect().contains(area->geometry());
+        const QImage picture = area->grab().toImage();
+        keepScreenshot(dialog->grab().toImage(), "toolbar-configuration-narrow");
+        // The arrow is dark grey (40, 40, 40).
+        for (int column = 0; column < 3; ++column) {
+            const QRect box = header(column);
+            for (int y = box.top(); y <= box.bottom(); ++y)
+                for (int x = box.left(); x <= box.right(); ++x)
+                    if (qRed(picture.pixel(x, y)) < 80 && qRed(picture.pixel(x, y)) == qBlue(picture.pixel(x, y)))
+                        ++arrowPixels[column];
+        }
+        auto mouse = [area](QEvent::Type type, QPoint at, Qt::MouseButtons buttons) {
+            QMouseEvent event(type, QPointF(at), area->mapToGlobal(QPointF(at)),
+                              type == QEvent::MouseMove ? Qt::NoButton : Qt::LeftButton, buttons, Qt::NoModifier);
+            QApplication::sendEvent(area, &event);
+            QCoreApplication::processEvents();
+        };
+        mouse(QEvent::MouseMove, from, Qt::NoButton);
+        mouse(QEvent::MouseButtonPress, from, Qt::LeftButton);
+        for (int step = 1; step <= 8; ++step) mouse(QEvent::MouseMove, from + (to - from) * step / 8, Qt::LeftButton);
+        keepScreenshot(dialog->grab().toImage(), "toolbar-configuration-narrow-drag");
+        mouse(QEvent::MouseButtonRelease, to, Qt::NoButton);
+        okButton->click();
+    });
+    QAction* item = menuAction(application, "edit_toolbar_menu");
+    ASSERT_NE(item, nullptr);
+    item->trigger();
+    EXPECT_LE(frame.width(), room.width() * 95 / 100) << frame.width() << " of " << room.width();
+    EXPECT_TRUE(room.contains(frame)) << frame.x() << "," << frame.y() << " " << frame.width() << "x" << frame.height();
+    EXPECT_TRUE(room.contains(ok));
+    EXPECT_TRUE(inside) << "the drawing area with its pools lies inside the dialog";
+    // The arrow shows whole, not a speck in the corner under the bevel.
+    for (int column = 0; column < 3; ++column) EXPECT_GE(arrowPixels[column], 40) << "header " << column;
+
+    // The second and third tool sets changed places; the others stay.
+    const DEToolbarsInfo bars = toolbarsOf(document);
+    ASSERT_NE(bars.embeddedToolbar, nullptr);
+    std::vector<sDEObject*> expected = fullSets;
+    std::swap(expected[1], expected[2]);
+    const std::vector<sDEObject*> sets = elementsOf(bars.embeddedToolbar, DE_ID_TOOLSETS);
+    ASSERT_EQ(sets.size(), expected.size());
+    for (std::size_t i = 0; i < sets.size(); ++i)
+        EXPECT_EQ(elementsOf(sets[i], DE_ID_TOOLS), elementsOf(expected[i], DE_ID_TOOLS)) << i;
+}
+
 }  // namespace
 
 namespace {
