@@ -15,7 +15,9 @@
 #include <ovxinterfaceqt/DEDialogs.h>
 #include <ovxinterfaceqt/DEWindows.h>
 
+#include <QDir>
 #include <QFile>
+#include <QUrl>
 #include <algorithm>
 #include <iterator>
 
@@ -398,7 +400,16 @@ int Application::togglePalette(int classId) {
 int Application::openAddress(const QString& address) {
     if (mainWindow_ != nullptr) DEProcessMessage(mainWindow_, DE_ID_CLOSE_SPLASH_SCREEN, nullptr);
     const std::u16string a = wide(address);
-    return DEProcessClassMessage(DE_ID_APPLICATION_WINDOW, DE_ID_OPEN_URL_IN_DEFAULT_BROWSER, const_cast<char16_t*>(a.c_str()));
+    const int opened =
+        DEProcessClassMessage(DE_ID_APPLICATION_WINDOW, DE_ID_OPEN_URL_IN_DEFAULT_BROWSER, const_cast<char16_t*>(a.c_str()));
+    if (opened >= 1) return opened;
+    // Nothing opened: a box names the file (or the address) instead.
+    const QUrl url(address);
+    const QString shown = url.isLocalFile() ? QDir::toNativeSeparators(url.toLocalFile()) : address;
+    const std::u16string text = wide(setStringArg(lookupString(object_, QStringLiteral("open_url_error_string")), shown));
+    DEMessageBoxDialogInfo info{0, DE_MB_OK, DE_MB_CRITICAL, 0, reinterpret_cast<const unsigned short*>(text.c_str())};
+    processMessage(DE_ID_RUN_MESSAGE_BOX_DIALOG, &info);
+    return 0;
 }
 
 // Creates a dialog of the class in the application, runs it once with the

@@ -248,4 +248,12 @@ bool sphereInfo(sDEObject* object, DEQuadric3Info& info) {
            info.type == 4;
 }
 
+const DEWChar* sphereFirstPrompt(const PickState& picks) {
+    const ConstructionRow& row = *picks.row;
+    const int n = picks.count();
+    DEQuadric3Info sphere{};
+    if (n == 1 && sphereInfo(picks.objects[0], sphere)) return kSphereFirstPrompt;
+    return row.countPrompts[n >= 2 ? 1 : 0];
+}
+
 }  // namespace de::construction

@@ -109,6 +109,11 @@ int pairMessages(sDEObject* object, int message, void* argument, DEMessageProc) 
 bool circleInfo(sDEObject* object, DESubconic3Info& info);
 // The quadric record of a sphere (type 4); false otherwise.
 bool sphereInfo(sDEObject* object, DEQuadric3Info& info);
+// The prompt of a pair whose one pick so far is a sphere: where two spheres
+// meet is a circle, built by the circle tool of two spheres, which this
+// prompt names; otherwise the row's prompt for the number of picks.
+const DEWChar* sphereFirstPrompt(const PickState& picks);
+constexpr const DEWChar* kSphereFirstPrompt = u"pbxx3_sphere_x_string";
 
 // A temporary kernel object destroyed with its scope.
 template <class T>

@@ -38,6 +38,8 @@ constexpr ConstructionRow kRow = [] {
                                 u"pbcaq3_with_x_string", &compute, &pairMessages<OutputMatch::SameOrder>);
     r.input(DE_ID_IN_CIRCLE, 1, InputKind::CircleLike);
     r.input(DE_ID_IN_SPHERE, 1, InputKind::Sphere);
+    r.promptFor = &sphereFirstPrompt;
+    r.otherKeys[0] = kSphereFirstPrompt;
     return r;
 }();
 

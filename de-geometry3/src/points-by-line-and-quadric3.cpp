@@ -90,6 +90,8 @@ constexpr ConstructionRow kRow = [] {
                                 u"pblq3_with_x_string", &compute, &pairMessages<OutputMatch::SameOrder>);
     r.input(DE_ID_IN_LINE, 1, InputKind::LineLike);
     r.input(DE_ID_IN_QUADRIC, 1, InputKind::Quadric);
+    r.promptFor = &sphereFirstPrompt;
+    r.otherKeys[0] = kSphereFirstPrompt;
     return r;
 }();
 

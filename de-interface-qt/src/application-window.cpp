@@ -15,7 +15,9 @@
 #include <QFileInfo>
 #include <QMdiSubWindow>
 #include <QMenuBar>
+#include <QProcess>
 #include <QShortcut>
+#include <QStandardPaths>
 #include <QStyle>
 #include <QTimer>
 #include <QUrl>
@@ -38,6 +40,30 @@ struct Rep {
     ApplicationWindow* window;
 };
 
+// A file of the program handed to the desktop's opener. Qt only starts the
+// opener and answers true once it runs, also when it then finds no program
+// for the file; so the opener runs here under a small shell that waits a
+// moment for its answer: a failure within that moment answers 0, an opener
+// still running then (it waits for the viewer it started) counts as opened
+// and is left running. Without an opener on the path, Qt's own answer.
+int openLocalFile(const QUrl& url) {
+    if (!QFileInfo(url.toLocalFile()).isFile()) return 0;
+    const QString opener = QStandardPaths::findExecutable(QStringLiteral("xdg-open"));
+    if (opener.isEmpty()) return QDesktopServices::openUrl(url) ? 1 : 0;
+    static const QString script = QStringLiteral(
+        "\"$0\" \"$1\" >/dev/null 2>&1 </dev/null & pid=$!; i=0; "
+        "while kill -0 $pid 2>/dev/null && [ $i -lt 30 ]; do sleep 0.1; i=$((i+1)); done; "
+        "kill -0 $pid 2>/dev/null && exit 0; wait $pid");
+    QProcess shell;
+    shell.start(QStringLiteral("/bin/sh"), {QStringLiteral("-c"), script, opener, url.toString()});
+    if (!shell.waitForFinished(10000)) {
+        shell.kill();
+        shell.waitForFinished(1000);
+        return 0;
+    }
+    return shell.exitStatus() == QProcess::NormalExit && shell.exitCode() == 0 ? 1 : 0;
+}
+
 int openUrlInDefaultBrowser(const DEWChar* text) {
     if (!text || !*text) return 0;
     QString address = QString::fromUtf16(text);
@@ -50,6 +76,7 @@ int openUrlInDefaultBrowser(const DEWChar* text) {
         file.write(url.toEncoded() + '\n');
         return 1;
     }
+    if (url.isLocalFile()) return openLocalFile(url);
     return QDesktopServices::openUrl(url) ? 1 : 0;
 }
 

@@ -342,8 +342,17 @@ void DocumentRenderingArea::dropContext() {
     parent->setUpdatesEnabled(parentUpdates);
 }
 
+// The pointer reaches the area while its window is active, and also while
+// one of the program's own palettes floating beside it is, or no window of
+// the program is (a palette just closed, or the window system hands the
+// activating click over first): coming back from a palette, the first click
+// or drag in the view is not lost. Windows a modal dialog blocks get no
+// pointer events at all.
 bool DocumentRenderingArea::acceptsInput() const {
-    return !mBusy && isActiveWindow();
+    if (mBusy) return false;
+    if (isActiveWindow()) return true;
+    const QWidget* active = QApplication::activeWindow();
+    return active == nullptr || (active->windowType() == Qt::Tool && !active->isModal());
 }
 
 void DocumentRenderingArea::sendToDocument(DEProcessInputEventInfo* record) {
@@ -525,6 +534,9 @@ void DocumentRenderingArea::mousePressEvent(QMouseEvent* event) {
         return event->ignore();
     }
     event->accept();
+    // A press coming from a palette brings the document's window forward,
+    // as a click in an inactive window does.
+    if (!isActiveWindow()) activateWindow();
     if (mButtonDown) return;
     mDragTimer->stop();
     notePointerTime(event);
@@ -695,7 +707,9 @@ void DocumentRenderingArea::inputMethodEvent(QInputMethodEvent* event) {
 }
 
 void DocumentRenderingArea::focusInEvent(QFocusEvent* event) {
-    if (event->reason() != Qt::MouseFocusReason) mSwallowClick = true;
+    // The click that brings the window forward is a click in the view too:
+    // only focus that comes without the pointer swallows the next press.
+    if (event->reason() != Qt::MouseFocusReason && event->reason() != Qt::ActiveWindowFocusReason) mSwallowClick = true;
     QOpenGLWidget::focusInEvent(event);
 }
 

@@ -121,9 +121,19 @@ ToolbarConfigurationDialog::ToolbarConfigurationDialog(sDEObject* object, QWidge
       tipTimer_(new QTimer(this)) {
     QScreen* screen = parent != nullptr ? parent->screen() : QGuiApplication::primaryScreen();
     if (screen != nullptr) {
+        // The dialog keeps within 95 % of the screen: its drawing area gets
+        // that room less what the margins, the help text and the buttons
+        // around it take, so that the pools at the right stay inside.
         const QRect available = screen->availableGeometry();
-        model_.setLimits(available.width() * 95 / 100, available.height() * 95 / 100);
-        setMaximumSize(std::max(minimumWidth(), model_.maxWidth()), std::max(minimumHeight(), model_.maxHeight()));
+        const int maxWidth = available.width() * 95 / 100;
+        const int maxHeight = available.height() * 95 / 100;
+        const QMargins margins = ToolbarConfigurationDialogUILayout->contentsMargins();
+        const int spacing = ToolbarConfigurationDialogUILayout->spacing();
+        const int aroundX = margins.left() + margins.right();
+        const int aroundY = margins.top() + margins.bottom() + helpText->maximumHeight() + buttonReset->maximumHeight() +
+                            2 * spacing;
+        model_.setLimits(maxWidth - aroundX, maxHeight - aroundY);
+        setMaximumSize(std::max(minimumWidth(), maxWidth), std::max(minimumHeight(), maxHeight));
     }
     model_.setBaseSize(48);
     // The area paints itself entirely from the off-screen picture.
@@ -364,7 +374,17 @@ void ToolbarConfigurationDialog::drawColumn(QPainter& painter, const ToolsMenu& 
                                             int extraFlags) const {
     sDEObject* arrow = column.items.empty() ? nullptr : namedMember(model_.document(), QStringLiteral("popup_arrow_bitmap"));
     auto flagsOf = [extraFlags](int flags) { return extraFlags != 0 ? extraFlags : flags; };
-    drawCell(painter, column.x + dx, column.y + dy, column.width, column.height, flagsOf(column.flags), arrow);
+    drawCell(painter, column.x + dx, column.y + dy, column.width, column.height, flagsOf(column.flags), nullptr);
+    // The arrow is a small corner mark: drawn at the cell's corner like a
+    // tool's picture, the bevel covered most of it and the header looked
+    // empty. It is drawn in the middle, twice its size when there is room.
+    if (arrow != nullptr) {
+        QPixmap mark = pictureOf(arrow, column.width - 4, column.height - 4);
+        if (!mark.isNull() && 2 * mark.height() <= column.height - 8 && 2 * mark.width() <= column.width - 8)
+            mark = mark.scaled(mark.size() * 2, Qt::KeepAspectRatio, Qt::FastTransformation);
+        painter.drawPixmap(column.x + dx + (column.width - mark.width()) / 2,
+                           column.y + dy + (column.height - mark.height()) / 2, mark);
+    }
     for (const ToolItem& cell : column.items)
         drawCell(painter, cell.x + dx, cell.y + dy, cell.width, cell.height,
                  flagsOf(cell.flags | (column.flags & kHighlighted)), cell.bitmap);

@@ -13,6 +13,7 @@
 #include <ovxbase/DEAnimationData.h>
 #include <ovxbase/DEGraphicObject.h>
 #include <ovxinterface/DEDocuments.h>
+#include <ovxinterface/DEInputEvents.h>
 #include <ovxinterface/DEMenus.h>
 #include <ovxinterface/DEViews.h>
 #include <ovxinterface/InterfaceIds.h>
@@ -26,7 +27,10 @@
 #include <QFontDialog>
 #include <QLabel>
 #include <QLineEdit>
+#include <QProcess>
 #include <QPushButton>
+#include <QStyle>
+#include <QStyleOption>
 #include <QSlider>
 #include <QToolButton>
 #include <QApplication>
@@ -49,6 +53,9 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QDropEvent>
+#include <QDragEnterEvent>
+#include <QTextEdit>
+#include <QDrag>
 #include <QImage>
 #include <QMimeData>
 #include <QKeyEvent>
@@ -1656,6 +1663,179 @@ void followTheManualAndOpenTheBook(sDEObject* application) {
     }
 }
 
+void backFromTheExpressionPalette(sDEObject* application);
+// The expressions palette floats beside the main window. Return in its line
+// starts the same drag as its Drag button, and the number is made where the
+// formula is dropped; coming back to the view from the palette, the first
+// click on the number inserts its letter and the first drag moves a point:
+// nothing is lost while the palette, not the main window, is active.
+TEST_F(Program, NoClickOrDragIsLostComingBackFromTheExpressionsPalette) {
+    runAndQuit({QStringLiteral(OVX_BUILD_DIR "/examples/points-and-line.ovx")}, backFromTheExpressionPalette);
+}
+
+void backFromTheExpressionPalette(sDEObject* application) {
+    const ShownExample example(application);
+    sDEObject* document = example.document;
+    const Window& window = example.window;
+    ASSERT_TRUE(window.activate());
+    ASSERT_NE(example.points.pointC, nullptr);
+    DEProcessMessage(application, DE_ID_ACTIVATE_TOOL, applicationMember(application, u"expression_tool"));
+    auto* line = paletteWidget<QLineEdit>("ExpressionPaletteDock", "expressionEdit");
+    auto* result = paletteWidget<QTextEdit>("ExpressionPaletteDock", "resultEdit");
+    ASSERT_TRUE(line != nullptr && result != nullptr);
+    ASSERT_TRUE(eventually([&] { return line->isVisible(); }));
+    QWidget* palette = line->window();
+    ASSERT_NE(palette, window.area->window()) << "the palette floats beside the main window";
+    const auto typeInThePalette = [&](const QString& text) {
+        palette->activateWindow();
+        ASSERT_TRUE(eventually([&] { return QApplication::activeWindow() == palette; }));
+        line->setFocus();
+        QTest::keyClicks(line, text);
+    };
+
+    // Return in the line starts the drag: the formula is dropped right of
+    // the point C, where the number is made.
+    typeInThePalette(QStringLiteral("2*3"));
+    ASSERT_TRUE(eventually([&] { return !result->toPlainText().isEmpty(); }));
+    const QString shown = result->toPlainText();
+    EXPECT_TRUE(shown.contains(QStringLiteral("6.0000000000"))) << shown.toStdString();
+    const QPoint drop = example.points.c + QPoint(120, 60);
+    const QImage before = window.frame();
+    bool dragged = false;
+    auto* poll = new QTimer(qApp);
+    QObject::connect(poll, &QTimer::timeout, [&, poll] {
+        auto* drag = palette->findChild<QDrag*>();
+        if (drag == nullptr) return;
+        poll->stop();
+        poll->deleteLater();
+        dragged = true;
+        QWidget* top = window.area->window();
+        const QPoint at = window.area->mapTo(top, drop);
+        QDragEnterEvent enter(at, Qt::MoveAction, drag->mimeData(), Qt::NoButton, Qt::NoModifier);
+        QCoreApplication::sendEvent(top->windowHandle(), &enter);
+        QDragMoveEvent over(at, Qt::MoveAction, drag->mimeData(), Qt::NoButton, Qt::NoModifier);
+        QCoreApplication::sendEvent(top->windowHandle(), &over);
+        QDropEvent dropped(at, Qt::MoveAction, drag->mimeData(), Qt::NoButton, Qt::NoModifier);
+        QCoreApplication::sendEvent(top->windowHandle(), &dropped);
+        QDrag::cancel();
+    });
+    poll->start(20);
+    QTest::keyClick(line, Qt::Key_Return);
+    EXPECT_TRUE(eventually([&] { return dragged; })) << "Return starts the drag";
+    // The platform's drag was cancelled here: the Return the palette sends
+    // after a drag that moved, sent as it sends it.
+    DEProcessInputEventInfo returnKey{};
+    returnKey.type = DE_EVENT_KEY;
+    returnKey.keyKind = DE_KEY_RETURN;
+    DEProcessMessage(document, DE_ID_PROCESS_INPUT_EVENT, &returnKey);
+    ASSERT_EQ(membersOfClass(document, DE_ID_EXPRESSION_INSTANCE).size(), 1u);
+    // The number's label: the pixels that changed near the drop.
+    const QImage after = window.frame();
+    long sx = 0, sy = 0, n = 0;
+    for (int y = drop.y() - 40; y <= drop.y() + 40; ++y)
+        for (int x = drop.x() - 60; x <= drop.x() + 60; ++x)
+            if (after.valid(x, y) && after.pixel(x, y) != before.pixel(x, y)) sx += x, sy += y, ++n;
+    ASSERT_GT(n, 10) << "the number shows near the drop";
+    const QPoint number(static_cast<int>(sx / n), static_cast<int>(sy / n));
+
+    // Back from the palette, the first click on the number inserts its letter.
+    line->clear();
+    typeInThePalette(QStringLiteral("1+"));
+    ASSERT_EQ(line->text(), QStringLiteral("1+"));
+    window.click(number);
+    EXPECT_EQ(line->text(), QStringLiteral("1+a")) << "the first click reaches the view";
+
+    // The palette's drag again, then the pointer tool: the first drag in the
+    // view moves the point C.
+    line->clear();
+    typeInThePalette(QStringLiteral("5"));
+    auto* cancel = new QTimer(qApp);
+    QObject::connect(cancel, &QTimer::timeout, [&, cancel] {
+        if (palette->findChild<QDrag*>() == nullptr) return;
+        cancel->stop();
+        cancel->deleteLater();
+        QDrag::cancel();
+    });
+    cancel->start(20);
+    QTest::keyClick(line, Qt::Key_Return);
+    DEProcessMessage(application, DE_ID_ACTIVATE_TOOL, applicationMember(application, u"arrow_tool"));
+    const std::array<double, 3> c0 = position(example.points.pointC);
+    window.drag(example.points.c, example.points.c + QPoint(40, 30), Qt::LeftButton);
+    EXPECT_NE(position(example.points.pointC), c0) << "the first drag moves the point";
+}
+
+void helpItemsWithoutAViewer(sDEObject* application);
+
+// When the desktop's opener finds no program for the manual or the
+// tutorial, the help items say so in a box naming the file, and the help
+// window keeps the tool's help; an opener that works opens them silently.
+TEST_F(Program, AHelpItemTheDesktopCannotOpenNamesItsFileInABox) {
+    runAndQuit({QStringLiteral(OVX_BUILD_DIR "/examples/points-and-line.ovx")}, helpItemsWithoutAViewer);
+}
+
+void helpItemsWithoutAViewer(sDEObject* application) {
+    const ShownExample example(application);
+    ASSERT_TRUE(example.window.activate());
+    auto* help = paletteWidget<QTextBrowser>("HelpDock", "textBrowser1");
+    ASSERT_NE(help, nullptr);
+    DEProcessMessage(application, DE_ID_ACTIVATE_TOOL, applicationMember(application, u"line_by_two_points3_tool"));
+    const QString toolHelp = help->toPlainText();
+    ASSERT_TRUE(toolHelp.contains(QStringLiteral("the line through them")));
+
+    // The desktop's opener, in front on the path: it notes the file and
+    // answers as told (4: no program opens it).
+    QTemporaryDir bin;
+    const QString opened = bin.filePath(QStringLiteral("opened.log"));
+    QFile opener(bin.filePath(QStringLiteral("xdg-open")));
+    ASSERT_TRUE(opener.open(QIODevice::WriteOnly));
+    opener.write(QStringLiteral("#!/bin/sh\necho \"$1\" >>'%1'\nexit \"$(cat '%1.answer')\"\n").arg(opened).toUtf8());
+    opener.close();
+    opener.setPermissions(QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
+    const QByteArray path = qgetenv("PATH");
+    qputenv("PATH", bin.path().toLocal8Bit() + ':' + path);
+    const auto answerWith = [&](const char* code) {
+        QFile answer(opened + QStringLiteral(".answer"));
+        ASSERT_TRUE(answer.open(QIODevice::WriteOnly | QIODevice::Truncate));
+        answer.write(code);
+    };
+    QStringList boxes;
+    app::setMessageBoxRunner([&](const DEMessageBoxDialogInfo& info) {
+        boxes << QString::fromUtf16(reinterpret_cast<const char16_t*>(info.text));
+        return static_cast<unsigned>(DE_MB_OK);
+    });
+    const QString manual = QFileInfo(QStringLiteral(OVX_BUILD_DIR "/docs/user_manual.pdf")).canonicalFilePath();
+    const QString tutorial = QFileInfo(QStringLiteral(OVX_BUILD_DIR "/tutorials/index.html")).canonicalFilePath();
+    ASSERT_FALSE(manual.isEmpty());
+    ASSERT_FALSE(tutorial.isEmpty());
+    QAction* manualItem = menuAction(application, "help_quick_start_menu");
+    QAction* tutorialItem = menuAction(application, "help_tutorial_menu");
+    ASSERT_TRUE(manualItem != nullptr && tutorialItem != nullptr);
+
+    answerWith("4");
+    QTest::keyClick(example.window.area, Qt::Key_F1);
+    tutorialItem->trigger();
+    QCoreApplication::processEvents();
+    ASSERT_EQ(boxes.size(), 2) << "each failure shows its box";
+    EXPECT_TRUE(boxes[0].contains(QFileInfo(manual).fileName())) << boxes[0].toStdString();
+    EXPECT_TRUE(boxes[1].contains(QFileInfo(tutorial).fileName())) << boxes[1].toStdString();
+    EXPECT_EQ(help->toPlainText(), toolHelp) << "the help window keeps the tool's help";
+    EXPECT_EQ(activateItem(application, u"help_quick_start_menu"), 0);
+    boxes.clear();
+
+    answerWith("0");
+    manualItem->trigger();
+    EXPECT_EQ(activateItem(application, u"help_tutorial_menu"), 1);
+    EXPECT_TRUE(boxes.isEmpty()) << boxes.join(QLatin1Char('\n')).toStdString();
+    qputenv("PATH", path);
+    QFile log(opened);
+    ASSERT_TRUE(log.open(QIODevice::ReadOnly));
+    const QStringList files = QString::fromUtf8(log.readAll()).split(QLatin1Char('\n'), Qt::SkipEmptyParts);
+    const QStringList expected{manual, tutorial, manual, manual, tutorial};
+    ASSERT_EQ(files.size(), expected.size());
+    for (int i = 0; i < expected.size(); ++i)
+        EXPECT_EQ(QFileInfo(QUrl(files[i]).toLocalFile()).canonicalFilePath(), expected[i]) << i;
+}
+
 void buildTheManualsFirstFigure(sDEObject* application);
 
 // The manual's first figure, step by step as it tells: three points on the
@@ -1873,6 +2053,204 @@ void animateAPointOnASegment(sDEObject* application) {
     undo(application);
     EXPECT_EQ(undoSteps(document), steps);
     EXPECT_TRUE(std::isnan(recordedSpeed(point))) << "the point was never animated again";
+}
+
+// Where the active view shows places of space, found from places whose
+// pixels are known: the view's matrices give each place its share of the
+// view's box, and two places far apart along each axis give the box.
+struct ViewPixels {
+    sDEObject* view = nullptr;
+    double x0 = 0, xs = 0, y0 = 0, ys = 0;
+
+    std::array<double, 2> share(const std::array<double, 3>& place) const {
+        DEGView3Info info{};
+        EXPECT_EQ(DEProcessMessage(view, DE_ID_GET_GVIEW3_INFO, &info), 1);
+        const double p[4] = {place[0], place[1], place[2], 1};
+        double turned[4], seen[4];
+        for (int row = 0; row < 4; ++row) {
+            turned[row] = 0;
+            for (int k = 0; k < 4; ++k) turned[row] += info.projectionMatrix[4 * k + row] * p[k];
+        }
+        for (int row = 0; row < 4; ++row) {
+            seen[row] = 0;
+            for (int k = 0; k < 4; ++k) seen[row] += info.lensMatrix[4 * k + row] * turned[k];
+        }
+        return {seen[0] / seen[3] / info.view.values.width, seen[1] / seen[3] / info.view.values.height};
+    }
+    void calibrate(const std::vector<std::pair<std::array<double, 3>, QPoint>>& known) {
+        for (int axis = 0; axis < 2; ++axis) {
+            double best = 0;
+            for (const auto& [p, pp] : known)
+                for (const auto& [q, qq] : known) {
+                    const double dp = share(p)[axis] - share(q)[axis];
+                    if (std::abs(dp) <= std::abs(best)) continue;
+                    best = dp;
+                    const double scale = axis == 0 ? (pp.x() - qq.x()) / dp : (pp.y() - qq.y()) / dp;
+                    (axis == 0 ? xs : ys) = scale;
+                    (axis == 0 ? x0 : y0) = (axis == 0 ? pp.x() : pp.y()) - scale * share(p)[axis];
+                }
+        }
+    }
+    QPoint at(const std::array<double, 3>& place) const {
+        const std::array<double, 2> s = share(place);
+        return QPoint(static_cast<int>(std::lround(x0 + xs * s[0])), static_cast<int>(std::lround(y0 + ys * s[1])));
+    }
+};
+
+double distance(const std::array<double, 3>& p, const std::array<double, 3>& q) {
+    return std::hypot(p[0] - q[0], p[1] - q[1], p[2] - q[2]);
+}
+
+void animateOnThreeCarriers(sDEObject* application);
+// View > Animation runs points along a segment, a circle and a circle arc:
+// each selected point takes its speed from the slider, Start runs them,
+// a slower one goes less far, a frozen one stays, and each stays on its
+// carrier; Stop ends the run.
+TEST_F(Program, TheAnimationPaletteRunsPointsOnASegmentACircleAndAnArc) {
+    runAndQuit({QStringLiteral(OVX_BUILD_DIR "/examples/vectors-and-arcs.ovx")}, animateOnThreeCarriers);
+}
+
+void animateOnThreeCarriers(sDEObject* application) {
+    sDEObject* document = app::applicationOf(application)->activeDocument();
+    const Window window;
+    waitUntilReady(window);
+    ASSERT_TRUE(window.activate());
+    const auto useTool = [application](const char16_t* name) {
+        DEProcessMessage(application, DE_ID_ACTIVATE_TOOL, applicationMember(application, name));
+    };
+    ViewPixels pixels;
+    DEObjectResultInfo active{nullptr};
+    DEProcessMessage(document, DE_ID_GET_ACTIVE_VIEW, &active);
+    pixels.view = active.object;
+    ASSERT_NE(pixels.view, nullptr);
+    // The example's points A (-3, -2, 0), B (2, -2, 0) and C (-3, 1, 0).
+    std::vector<std::pair<std::array<double, 3>, QPoint>> known;
+    for (QPoint blob : redBlobs(window.frame())) {
+        window.hover(blob);
+        if (sDEObject* point = hovered(document); point != nullptr && DEIsA(point, DE_ID_POINT3) > 0)
+            known.emplace_back(position(point), blob);
+    }
+    ASSERT_EQ(known.size(), 3u);
+    pixels.calibrate(known);
+    for (const auto& [place, blob] : known) ASSERT_LE((pixels.at(place) - blob).manhattanLength(), 3);
+    const std::array<double, 3> a{-3, -2, 0}, b{2, -2, 0}, c{-3, 1, 0};
+
+    // The circle through A, B and C: centre (-0.5, -0.5, 0).
+    useTool(u"circle_by_three_points3_tool");
+    for (const auto& place : {a, b, c}) window.click(pixels.at(place));
+    useTool(u"arrow_tool");
+    const std::array<double, 3> centre{-0.5, -0.5, 0}, arcCentre{2, 0.5, 0};
+    const double radius = distance(centre, a);
+
+    // A point on the segment s, on the circle and on the arc c (of centre
+    // (2, 0.5, 0), radius 1.5, over y = 0.5), each clicked with the point tool.
+    struct Carried {
+        const char* carrier;
+        std::array<double, 3> at;
+        std::function<bool(const std::array<double, 3>&)> on;
+        sDEObject* point = nullptr;
+    };
+    std::vector<Carried> carried{
+        {"segment", {-0.5, -2, 0}, [&](const std::array<double, 3>& p) {
+             return std::abs(p[1] + 2) < 1e-6 && std::abs(p[2]) < 1e-6 && p[0] >= -3 - 1e-6 && p[0] <= 2 + 1e-6;
+         }},
+        {"circle", {-0.5, -0.5 - radius, 0}, [&](const std::array<double, 3>& p) {
+             return std::abs(distance(p, centre) - radius) < 1e-6 && std::abs(p[2]) < 1e-6;
+         }},
+        {"arc", {2, 2, 0}, [&](const std::array<double, 3>& p) {
+             return std::abs(distance(p, arcCentre) - 1.5) < 1e-6 && std::abs(p[2]) < 1e-6 && p[1] >= 0.5 - 1e-6;
+         }},
+    };
+    for (Carried& k : carried) {
+        SCOPED_TRACE(k.carrier);
+        const std::vector<sDEObject*> before = membersOfClass(document, DE_ID_POINT3);
+        useTool(u"point_tool");
+        window.rest(pixels.at(k.at));
+        window.click(pixels.at(k.at));
+        useTool(u"arrow_tool");
+        for (sDEObject* candidate : membersOfClass(document, DE_ID_POINT3))
+            if (std::find(before.begin(), before.end(), candidate) == before.end()) k.point = candidate;
+        ASSERT_NE(k.point, nullptr);
+        ASSERT_TRUE(k.on(position(k.point))) << position(k.point)[0] << " " << position(k.point)[1];
+    }
+
+    QAction* item = menuAction(application, "view_animation_palette_menu");
+    ASSERT_NE(item, nullptr);
+    item->trigger();
+    auto* slider = paletteWidget<QSlider>("AnimationPaletteDock", "sliderObjectAnimationSpeed");
+    auto* startButton = paletteWidget<QPushButton>("AnimationPaletteDock", "pushButtonStartAnimation");
+    auto* stopButton = paletteWidget<QPushButton>("AnimationPaletteDock", "pushButtonStopAnimation");
+    auto* frozen = paletteWidget<QCheckBox>("AnimationPaletteDock", "checkBoxObjectAnimationFrozenState");
+    auto* speedText = paletteWidget<QLabel>("AnimationPaletteDock", "labelSpeedValue");
+    ASSERT_TRUE(slider != nullptr && startButton != nullptr && stopButton != nullptr && frozen != nullptr &&
+                speedText != nullptr);
+    ASSERT_TRUE(eventually([&] { return startButton->isVisible(); }));
+
+    // Each point, clicked, takes 2 cm/s from the slider.
+    const auto select = [&](const Carried& k) {
+        const QPoint at = pixels.at(position(k.point));
+        window.rest(at);
+        window.click(at);
+        ASSERT_EQ(selectionOf(document), std::vector<sDEObject*>{k.point}) << k.carrier;
+        ASSERT_TRUE(slider->isEnabled()) << k.carrier;
+        ASSERT_TRUE(frozen->isEnabled()) << k.carrier;
+    };
+    const auto setSpeed = [&](int value) {
+        slider->setSliderDown(true);
+        slider->setValue(value);
+        slider->setSliderDown(false);
+    };
+    for (const Carried& k : carried) {
+        select(k);
+        setSpeed(8);
+        EXPECT_EQ(recordedSpeed(k.point), 2.0) << k.carrier;
+    }
+    EXPECT_EQ(speedText->text(), QStringLiteral("2.00 cm/s"));
+
+    // Runs until the fastest has gone far enough, noting the path of each.
+    const auto run = [&](double far) {
+        std::vector<std::array<double, 3>> last;
+        std::vector<double> path(carried.size(), 0.0);
+        for (const Carried& k : carried) last.push_back(position(k.point));
+        QTest::mouseClick(startButton, Qt::LeftButton);
+        EXPECT_NE(animationState(document), 0);
+        EXPECT_TRUE(eventually([&] {
+            for (std::size_t i = 0; i < carried.size(); ++i) {
+                const std::array<double, 3> now = position(carried[i].point);
+                EXPECT_TRUE(carried[i].on(now)) << carried[i].carrier << " " << now[0] << " " << now[1];
+                path[i] += distance(now, last[i]);
+                last[i] = now;
+            }
+            return *std::max_element(path.begin(), path.end()) > far;
+        }));
+        EXPECT_TRUE(stopButton->isVisible());
+        QTest::mouseClick(stopButton, Qt::LeftButton);
+        EXPECT_EQ(animationState(document), 0);
+        EXPECT_TRUE(startButton->isVisible());
+        return path;
+    };
+    std::vector<double> path = run(1.0);
+    for (std::size_t i = 0; i < carried.size(); ++i) EXPECT_GT(path[i], 0.3) << carried[i].carrier << " runs";
+
+    // Slowed: the segment's point to 0.5 cm/s. Frozen: the circle's point.
+    select(carried[0]);
+    setSpeed(2);
+    EXPECT_EQ(recordedSpeed(carried[0].point), 0.5);
+    EXPECT_EQ(speedText->text(), QStringLiteral("0.50 cm/s"));
+    select(carried[1]);
+    ASSERT_FALSE(frozen->isChecked());
+    QStyleOptionButton box;
+    box.initFrom(frozen);
+    QTest::mouseClick(frozen, Qt::LeftButton, Qt::NoModifier,
+                      frozen->style()->subElementRect(QStyle::SE_CheckBoxIndicator, &box, frozen).center());
+    EXPECT_TRUE(frozen->isChecked());
+    const std::array<double, 3> stays = position(carried[1].point);
+    path = run(1.0);
+    EXPECT_EQ(path[1], 0.0) << "the frozen point stays";
+    EXPECT_EQ(position(carried[1].point), stays);
+    EXPECT_GT(path[2], 1.0);
+    EXPECT_GT(path[0], 0.0);
+    EXPECT_LT(path[0], path[2] * 0.6) << "the slower point goes less far";
 }
 
 }  // namespace
@@ -2226,6 +2604,64 @@ TEST_F(Program, TheCoordinatesPaletteMovesAPointAndTheSavedFigureReadsBackTheSam
     EXPECT_TRUE(files.sameBytes().contains("<free_point_in_space3>"));
 }
 
+// The Move button of the coordinates palette, clicked as the user clicks
+// it, moves the selected point and keeps it selected: the next place typed
+// moves it again without a click in the view.
+TEST_F(Program, TheCoordinatesPalettesMoveButtonKeepsThePointSelected) {
+    runAndQuit({QStringLiteral(OVX_BUILD_DIR "/examples/points-and-line.ovx")}, [](sDEObject* application) {
+        const ShownExample example(application);
+        ASSERT_TRUE(example.window.activate());
+        sDEObject* document = example.document;
+        // Clicked as the window system hands a click over: the view takes
+        // the keyboard too.
+        example.window.rest(example.points.c);
+        QTest::mouseClick(example.window.area, Qt::LeftButton, Qt::NoModifier, example.points.c);
+        DEProcessTasks(0);
+        ASSERT_EQ(selectionOf(document).size(), 1u);
+        sDEObject* point = selectionOf(document)[0];
+        QAction* item = menuAction(application, "view_coordinates_palette_menu");
+        ASSERT_NE(item, nullptr);
+        item->trigger();
+        QLineEdit* fields[3] = {paletteWidget<QLineEdit>("CoordinatesPaletteDock", "coordinatesEditX"),
+                                paletteWidget<QLineEdit>("CoordinatesPaletteDock", "coordinatesEditY"),
+                                paletteWidget<QLineEdit>("CoordinatesPaletteDock", "coordinatesEditZ")};
+        auto* move = paletteWidget<QPushButton>("CoordinatesPaletteDock", "coordinatesButtonCommit");
+        for (QLineEdit* field : fields) ASSERT_NE(field, nullptr);
+        ASSERT_NE(move, nullptr);
+        ASSERT_TRUE(eventually([&] { return move->isVisible() && move->isEnabled(); }));
+        const int steps = undoSteps(document);
+        const std::array<std::array<const char*, 3>, 2> places{{{"1", "2", "3"}, {"-1", "0.5", "2"}}};
+        for (std::size_t round = 0; round < places.size(); ++round) {
+            SCOPED_TRACE(round);
+            for (int i = 0; i < 3; ++i) {
+                QTest::mouseClick(fields[i], Qt::LeftButton);
+                fields[i]->selectAll();
+                QTest::keyClicks(fields[i], QString::fromLatin1(places[round][static_cast<std::size_t>(i)]));
+            }
+            ASSERT_TRUE(move->isVisible() && move->isEnabled()) << move->text().toStdString();
+            // The palette floats: a click on it makes its window the active one.
+            QWidget* dock = move->window();
+            if (dock == example.window.area->window()) {
+                auto* own = mainWindow()->findChild<QDockWidget*>(QStringLiteral("CoordinatesPaletteDock"));
+                ASSERT_NE(own, nullptr);
+                own->setFloating(true);
+                dock = move->window();
+            }
+            dock->activateWindow();
+            ASSERT_TRUE(eventually([&] { return QApplication::activeWindow() == dock; }));
+            QTest::mouseClick(move, Qt::LeftButton);
+            QCoreApplication::processEvents();
+            DEProcessTasks(0);
+            const std::array<double, 3> wanted{std::atof(places[round][0]), std::atof(places[round][1]),
+                                               std::atof(places[round][2])};
+            EXPECT_TRUE(near(position(point), wanted));
+            EXPECT_EQ(selectionOf(document), std::vector<sDEObject*>{point}) << "the point stays selected";
+            EXPECT_TRUE(move->isVisible() && move->isEnabled()) << "Move stays offered";
+            EXPECT_EQ(undoSteps(document), steps + static_cast<int>(round) + 1);
+        }
+    });
+}
+
 }  // namespace
 
 namespace {
@@ -2331,6 +2767,124 @@ void customizeTheToolbar(sDEObject* application) {
     const std::vector<sDEObject*> again = elementsOf(bars.embeddedToolbar, DE_ID_TOOLSETS);
     ASSERT_EQ(again.size(), sets.size());
     EXPECT_EQ(elementsOf(again[0], DE_ID_TOOLS), expected);
+}
+
+// A virtual screen of its own, 1024 by 768, for the program run in this
+// child: the display number comes from the server itself.
+class NarrowScreen {
+public:
+    NarrowScreen() {
+        server_.start(QStringLiteral("Xvfb"), {QStringLiteral("-displayfd"), QStringLiteral("1"), QStringLiteral("-screen"),
+                                               QStringLiteral("0"), QStringLiteral("1024x768x24"), QStringLiteral("-nolisten"),
+                                               QStringLiteral("tcp")});
+        QByteArray number;
+        while (!number.contains('\n') && server_.waitForReadyRead(20000)) number += server_.readAllStandardOutput();
+        display_ = number.trimmed();
+        if (!display_.isEmpty()) qputenv("DISPLAY", ":" + display_);
+    }
+    ~NarrowScreen() {
+        server_.terminate();
+        server_.waitForFinished(5000);
+    }
+    bool ready() const { return !display_.isEmpty(); }
+
+private:
+    QProcess server_;
+    QByteArray display_;
+};
+
+void customizeOnANarrowScreen(sDEObject* application);
+// Edit > Tool bar... on a screen 1024 pixels wide: the dialog keeps within
+// 95 % of the screen with its buttons on it, each column's header shows the
+// pop-up arrow, and a tool set dragged to another place inside the bar goes
+// there.
+TEST_F(Program, TheToolbarDialogFitsANarrowScreenShowsItsArrowsAndMovesAGroupInsideTheBar) {
+    inChild([this] {
+        NarrowScreen screen;
+        EXPECT_TRUE(screen.ready());
+        if (!screen.ready()) return 1;
+        bool ran = false;
+        const int code = run({QStringLiteral(OVX_BUILD_DIR "/examples/points-and-line.ovx")}, [&](sDEObject* application) {
+            ran = true;
+            customizeOnANarrowScreen(application);
+            quit(application);
+        });
+        EXPECT_TRUE(ran);
+        return code;
+    }, 0);
+}
+
+void customizeOnANarrowScreen(sDEObject* application) {
+    const ShownExample example(application);
+    sDEObject* document = example.document;
+    sDEObject* full = toolbarsOf(document).defaultToolbar;
+    ASSERT_NE(full, nullptr);
+    const std::vector<sDEObject*> fullSets = elementsOf(full, DE_ID_TOOLSETS);
+    ASSERT_GE(fullSets.size(), 4u);
+    ASSERT_EQ(QGuiApplication::primaryScreen()->geometry().width(), 1024);
+
+    const QString setting = app::settingsString(application, QStringLiteral("app_settings/bitmaps_size"));
+    const int base = setting.toInt() > 0 ? setting.toInt() : 48;
+    const int width = base + 2, height = base * 3 / 4 + 2;
+    const auto header = [&](int column) { return QRect(13 + column * (width + 12), 5, width, height); };
+    // The second tool set's header, dragged by its middle to the right edge
+    // of the third one's (the hit point is the cursor less the grab offsets).
+    const QPoint from = header(1).center();
+    const QPoint to(header(2).right() + 2 - 1, header(2).center().y() + 2);
+    QRect frame, room, ok;
+    bool inside = false;
+    int arrowPixels[3] = {0, 0, 0};
+    answerNextDialog([&](QWidget* dialog) {
+        QCoreApplication::processEvents();
+        room = dialog->screen()->availableGeometry();
+        frame = dialog->frameGeometry();
+        auto* okButton = dialog->findChild<QPushButton*>(QStringLiteral("buttonOk"));
+        auto* area = dialog->findChild<QWidget*>(QStringLiteral("drawingArea"));
+        ASSERT_TRUE(okButton != nullptr && area != nullptr);
+        ok = QRect(okButton->mapToGlobal(QPoint(0, 0)), okButton->size());
+        inside = dialog->rect().contains(area->geometry());
+        const QImage picture = area->grab().toImage();
+        keepScreenshot(dialog->grab().toImage(), "toolbar-configuration-narrow");
+        // The arrow is dark grey (40, 40, 40).
+        for (int column = 0; column < 3; ++column) {
+            const QRect box = header(column);
+            for (int y = box.top(); y <= box.bottom(); ++y)
+                for (int x = box.left(); x <= box.right(); ++x)
+                    if (qRed(picture.pixel(x, y)) < 80 && qRed(picture.pixel(x, y)) == qBlue(picture.pixel(x, y)))
+                        ++arrowPixels[column];
+        }
+        auto mouse = [area](QEvent::Type type, QPoint at, Qt::MouseButtons buttons) {
+            QMouseEvent event(type, QPointF(at), area->mapToGlobal(QPointF(at)),
+                              type == QEvent::MouseMove ? Qt::NoButton : Qt::LeftButton, buttons, Qt::NoModifier);
+            QApplication::sendEvent(area, &event);
+            QCoreApplication::processEvents();
+        };
+        mouse(QEvent::MouseMove, from, Qt::NoButton);
+        mouse(QEvent::MouseButtonPress, from, Qt::LeftButton);
+        for (int step = 1; step <= 8; ++step) mouse(QEvent::MouseMove, from + (to - from) * step / 8, Qt::LeftButton);
+        keepScreenshot(dialog->grab().toImage(), "toolbar-configuration-narrow-drag");
+        mouse(QEvent::MouseButtonRelease, to, Qt::NoButton);
+        okButton->click();
+    });
+    QAction* item = menuAction(application, "edit_toolbar_menu");
+    ASSERT_NE(item, nullptr);
+    item->trigger();
+    EXPECT_LE(frame.width(), room.width() * 95 / 100) << frame.width() << " of " << room.width();
+    EXPECT_TRUE(room.contains(frame)) << frame.x() << "," << frame.y() << " " << frame.width() << "x" << frame.height();
+    EXPECT_TRUE(room.contains(ok));
+    EXPECT_TRUE(inside) << "the drawing area with its pools lies inside the dialog";
+    // The arrow shows whole, not a speck in the corner under the bevel.
+    for (int column = 0; column < 3; ++column) EXPECT_GE(arrowPixels[column], 40) << "header " << column;
+
+    // The second and third tool sets changed places; the others stay.
+    const DEToolbarsInfo bars = toolbarsOf(document);
+    ASSERT_NE(bars.embeddedToolbar, nullptr);
+    std::vector<sDEObject*> expected = fullSets;
+    std::swap(expected[1], expected[2]);
+    const std::vector<sDEObject*> sets = elementsOf(bars.embeddedToolbar, DE_ID_TOOLSETS);
+    ASSERT_EQ(sets.size(), expected.size());
+    for (std::size_t i = 0; i < sets.size(); ++i)
+        EXPECT_EQ(elementsOf(sets[i], DE_ID_TOOLS), elementsOf(expected[i], DE_ID_TOOLS)) << i;
 }
 
 }  // namespace

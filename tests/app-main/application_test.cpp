@@ -120,7 +120,7 @@ TEST_F(ApplicationClass, EveryLookedUpKeyExistsInBothLanguages) {
                            "open_document_missing_string", "open_document_unreadable_string",
                            "open_document_empty_string", "open_document_too_large_string",
                            "open_document_not_a_document_string", "open_document_unknown_kind_string",
-                           "open_document_unreadable_contents_string"};
+                           "open_document_unreadable_contents_string", "open_url_error_string"};
     for (const char* code : {"en_us", "fr_fr"}) {
         ASSERT_TRUE(app::loadStringTables(application, QString::fromLatin1(code))) << code;
         for (const QString& key : keys) {

@@ -223,6 +223,37 @@ TEST_F(PointPairsTest, CirclesMeetInTheirPlaneOrAcrossPlanes) {
     EXPECT_EQ(offer(DE_ID_POINTS_BY_PLANE_AND_CONIC3, {plane(1, 0, 0, 0), inGround}), 2);
 }
 
+// Two spheres meet in a circle, which the point pairs do not build: a
+// sphere picked first is answered with the prompt that names the circle
+// tool of two spheres; a second sphere is refused.
+TEST_F(PointPairsTest, ASpherePickedFirstNamesTheCircleToolOfTwoSpheres) {
+    sDEObject* ball = sphere(0, 0, 0, 1);
+    sDEObject* other = sphere(1, 0, 0, 1);
+    sDEObject* axis = line({0, 0, 0}, {1, 0, 0});
+    sDEObject* circle = unitCircle();
+    const int sphereFirst = key(u"pbxx3_sphere_x_string");
+    struct Case {
+        int classId;
+        std::vector<sDEObject*> inputs;
+        int answer;
+        int prompt;
+    };
+    const Case cases[] = {
+        {DE_ID_POINTS_BY_LINE_AND_QUADRIC3, {ball}, 1, sphereFirst},
+        {DE_ID_POINTS_BY_CIRCLE_AND_SPHERE3, {ball}, 1, sphereFirst},
+        {DE_ID_POINTS_BY_LINE_AND_QUADRIC3, {axis}, 1, key(u"pblq3_intersection_of_x_string")},
+        {DE_ID_POINTS_BY_CIRCLE_AND_SPHERE3, {circle}, 1, key(u"pbcaq3_intersection_of_x_string")},
+        {DE_ID_POINTS_BY_LINE_AND_QUADRIC3, {ball, axis}, 2, key(u"pblq3_with_x_string")},
+        {DE_ID_POINTS_BY_CIRCLE_AND_SPHERE3, {ball, circle}, 2, key(u"pbcaq3_with_x_string")},
+        {DE_ID_POINTS_BY_LINE_AND_QUADRIC3, {ball, other}, 0, -1},
+        {DE_ID_POINTS_BY_CIRCLE_AND_SPHERE3, {ball, other}, 0, -1},
+    };
+    for (const Case& c : cases) {
+        EXPECT_EQ(offer(c.classId, c.inputs, 0, DE_EVENT_MOVE), c.answer) << c.classId << " " << c.inputs.size();
+        if (c.prompt >= 0) EXPECT_EQ(pci.prompt, c.prompt) << c.classId << " " << c.inputs.size();
+    }
+}
+
 TEST_F(PointPairsTest, AFiniteConeKeepsThePointsBetweenBaseAndApex) {
     // The cone over the unit circle with its apex at (0, 0, 2).
     sDEObject* cone = build(DE_ID_CONE_BY_CONIC_AND_POINT3, {point(0, 0, 2), unitCircle()});
