@@ -6,11 +6,13 @@
 // tolerance. A window that renders right on its own but stays black on the
 // screen fails here, whatever its own rendering (QWidget::grab) says.
 #include <gtest/gtest.h>
+#include <ovxbase/DEHelpers.h>
 #include <ovxde/DEObject.h>
 #include <ovxinterface/DEDocuments.h>
 #include <ovxinterface/DEMenus.h>
 #include <ovxinterface/InterfaceIds.h>
 
+#include <QAbstractButton>
 #include <QAbstractItemView>
 #include <QDeadlineTimer>
 #include <QApplication>
@@ -19,6 +21,8 @@
 #include <QDockWidget>
 #include <QElapsedTimer>
 #include <QFile>
+#include <QFontDatabase>
+#include <QFontDialog>
 #include <QMainWindow>
 #include <QMenu>
 #include <QMenuBar>
@@ -399,6 +403,120 @@ TEST_F(ScreenShown, EveryWindowOfTheMenus) {
             quit(application);
         },
         {}, 0);
+}
+
+// The label font chosen in the style box's font dialog: once the dialog is
+// gone, without a click, the keyboard is the document view's again (as after
+// every other dialog) and the screen shows the labels in the new font.
+void chooseLabelFontInStyleBox(sDEObject* application) {
+    QMainWindow* main = mainWindow();
+    ASSERT_NE(main, nullptr);
+    ASSERT_TRUE(eventually([main] { return exposed(main) && main->isActiveWindow(); }));
+    app::Application* a = app::applicationOf(application);
+    ASSERT_NE(a, nullptr);
+    QWidget* view = nullptr;
+    for (QWidget* w : main->findChildren<QWidget*>())
+        if (w->inherits("deqt::DocumentRenderingArea") && w->isVisible()) view = w;
+    ASSERT_NE(view, nullptr);
+    // Each object of the figure named by a letter typed while it alone is
+    // selected; then their labels selected.
+    sDEObject* document = a->activeDocument();
+    ASSERT_NE(document, nullptr);
+    const auto select = [document](std::vector<sDEObject*> objects) {
+        DEDocumentSetInfo selection{1, static_cast<int>(objects.size()), objects.data(), nullptr};
+        DEProcessMessage(document, DE_ID_CLEAR_DOCUMENT_SET, &selection);
+        DEProcessMessage(document, DE_ID_INSERT_IN_DOCUMENT_SET, &selection);
+    };
+    activateItem(application, u"select_all_menu");
+    std::vector<sDEObject*> objects;
+    DEObjectEnumerator collect{
+        [](void* user, void* item) { static_cast<std::vector<sDEObject*>*>(user)->push_back(static_cast<sDEObject*>(item)); },
+        &objects};
+    DEDocumentSetInfo all{1, 0, nullptr, &collect};
+    DEProcessMessage(document, DE_ID_GET_DOCUMENT_SET, &all);
+    std::vector<sDEObject*> labels;
+    char letter = 'A';
+    for (sDEObject* object : objects) {
+        select({object});
+        QTest::keyClick(view, static_cast<Qt::Key>(Qt::Key_A + (letter - 'A')), Qt::NoModifier);
+        ++letter;
+        if (sDEObject* label = de::getNameLabel(object)) labels.push_back(label);
+    }
+    ASSERT_FALSE(labels.empty());
+    select(labels);
+    sDEObject* styles = a->windowOfClass(DE_ID_STYLE_BOX);
+    ASSERT_NE(styles, nullptr);
+    if (DEProcessMessage(styles, DE_ID_IS_WINDOW_SHOWN, nullptr) != 1) activateItem(application, u"view_style_palette_menu");
+    QAbstractButton* fontButton = nullptr;
+    ASSERT_TRUE(eventually([main, &fontButton] {
+        fontButton = main->findChild<QAbstractButton*>(QStringLiteral("buttonLabelFont"));
+        return fontButton != nullptr && fontButton->isVisible() && fontButton->isEnabled() && exposed(fontButton->window());
+    }));
+    QString family;
+    for (const QString& name : QFontDatabase::families())
+        if (family.isEmpty() && QFontDatabase::styles(name).contains(QStringLiteral("Bold"))) family = name;
+    ASSERT_FALSE(family.isEmpty());
+    bool answered = false;
+    auto* poll = new QTimer(qApp);
+    QObject::connect(poll, &QTimer::timeout, [poll, family, &answered] {
+        auto* dialog = qobject_cast<QFontDialog*>(QApplication::activeModalWidget());
+        if (!exposed(dialog)) return;
+        poll->stop();
+        poll->deleteLater();
+        QFont font(family, 72);
+        font.setBold(true);
+        dialog->setCurrentFont(font);
+        answered = true;
+        QTest::keyClick(dialog, Qt::Key_Return);
+    });
+    poll->start(20);
+    QTest::mouseClick(fontButton, Qt::LeftButton);
+    ASSERT_TRUE(answered) << "no font dialog";
+
+    // No click: a moment of the event loop only.
+    eventually([main, view] { return QApplication::activeWindow() == main && QApplication::focusWidget() == view; }, 3000);
+    EXPECT_EQ(QApplication::activeWindow(), main) << "the keyboard belongs to no window of the program";
+    EXPECT_EQ(QApplication::focusWidget(), view) << "the keyboard is not the document view's";
+    // The view's part left of the style box's window (which floats over it)
+    // on the screen against the view's own rendering.
+    static ovxtest::ScreenReader reader;
+    QRect area = reader.widgetArea(view);
+    const QRect box = reader.windowArea(fontButton->window()->winId());
+    if (box.intersects(area) && box.left() > area.left()) area.setRight(box.left() - 1);
+    ASSERT_GT(area.width(), view->width() / 2);
+    const QRect part(QPoint(0, 0), area.size());
+    QImage screen, own;
+    double differing = 1;
+    QDeadlineTimer bound(3000);
+    do {
+        QCoreApplication::processEvents();
+        reader.sync();
+        screen = reader.read(area);
+        own = view->grab().toImage().copy(part);
+        differing = ovxtest::differingShare(screen, own);
+    } while (differing > 0.003 && !bound.hasExpired());
+    EXPECT_FALSE(ovxtest::singleColour(screen));
+    EXPECT_LE(differing, 0.003) << "the screen does not show the view with the new font";
+    if (const char* folder = getenv("OVX_SCREEN_SHOTS")) {
+        screen.save(QDir(QString::fromLocal8Bit(folder)).filePath(QStringLiteral("label-font-view-screen.png")));
+        own.save(QDir(QString::fromLocal8Bit(folder)).filePath(QStringLiteral("label-font-view-own.png")));
+    }
+}
+
+// With and without a window manager.
+TEST_F(ScreenShown, AfterTheStyleBoxFontDialogTheViewHasTheKeyboardAndShowsTheFont) {
+    for (const bool windowManager : {false, true}) {
+        SCOPED_TRACE(windowManager ? "with a window manager" : "without a window manager");
+        ovxtest::VirtualScreen screen(windowManager);
+        ASSERT_TRUE(screen.ready());
+        runInChild(
+            {QStringLiteral(OVX_BUILD_DIR "/examples/points-and-line.ovx")},
+            [](sDEObject* application) {
+                chooseLabelFontInStyleBox(application);
+                quit(application);
+            },
+            {}, 0);
+    }
 }
 
 }  // namespace
