@@ -385,6 +385,8 @@ int Application::setGraphicAttributes(DEGraphicAttributesInfo* info) {
     if (info == nullptr || activeDocument_ == nullptr) return 0;
     DEProcessMessage(activeDocument_, DE_ID_SET_GRAPHIC_ATTRIBUTES_INFO, info);
     DEProcessMessage(activeDocument_, DE_ID_MARK_DOCUMENT_RECOVERY_STATE, nullptr);
+    // The view shows the new style at once, not with the next input.
+    DEProcessMessage(activeDocument_, DE_ID_REFRESH_WINDOW, nullptr);
     refreshWindows({DE_ID_STYLE_BOX});
     return 1;
 }

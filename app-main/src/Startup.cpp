@@ -132,14 +132,21 @@ private:
     std::unique_ptr<QSocketNotifier> notifier_;
 };
 
-// Shows, raises and activates the main window.
+// Shows, raises and activates the main window. A box already asking over it
+// (the question of a start, the reason a file did not open) stays on top
+// and keeps the keyboard: raised over the box, the main window hid it, and
+// the box looked missing or black while it waited for its answer.
 void bringMainWindowForward() {
     for (QWidget* w : QApplication::topLevelWidgets())
         if (w->inherits("deqt::ApplicationWindow")) {
             w->show();
             w->raise();
-            w->activateWindow();
+            if (QApplication::activeModalWidget() == nullptr) w->activateWindow();
         }
+    if (QWidget* modal = QApplication::activeModalWidget()) {
+        modal->raise();
+        modal->activateWindow();
+    }
 }
 
 }  // namespace

@@ -377,14 +377,27 @@ int Application::setViewAttributes(void* argument) {
     return answer;
 }
 
-// Repaints the active document's window; busy while the new objects of
-// set 4 flash, the one thing a document animates by itself. The highlighted
-// (set 0) and selected (set 1) objects are drawn steadily: they keep nothing
-// busy, so a pointer resting on an object costs no frame.
+// Repaints the active document's window; busy while something in it moves
+// by itself: highlighted objects (set 0) pulse and wobble, the selection
+// (set 1) pulses, new objects (set 4) flash, and the caret of a label being
+// typed with the text tool blinks. With all of them at rest the pump stops,
+// so that a resting window draws no frame.
 int Application::refreshActiveDocumentWindow() {
     if (activeDocument_ == nullptr) return 0;
-    DEDocumentSetInfo flashing{4, 0, nullptr, nullptr};
-    const bool busy = DEProcessMessage(activeDocument_, DE_ID_GET_DOCUMENT_SET_SIZE, &flashing) > 0;
+    bool busy = false;
+    for (int set : {0, 1, 4}) {
+        DEDocumentSetInfo info{set, 0, nullptr, nullptr};
+        if (DEProcessMessage(activeDocument_, DE_ID_GET_DOCUMENT_SET_SIZE, &info) > 0) busy = true;
+    }
+    if (!busy) {
+        DEObjectResultInfo tool{nullptr};
+        if (DEProcessMessage(activeDocument_, DE_ID_GET_ACTIVE_TOOL, &tool) == 1 && tool.object != nullptr &&
+            DEIsA(tool.object, DE_ID_TEXT_TOOL) > 0) {
+            DEObjectResultInfo target{nullptr};
+            busy = DEProcessMessage(tool.object, DE_ID_GET_TEXT_EDITOR_TARGET, &target) == 1 && target.object != nullptr &&
+                   DEIsA(target.object, DE_ID_GLABEL) > 0;
+        }
+    }
     DEProcessMessage(activeDocument_, DE_ID_REFRESH_WINDOW, nullptr);
     return busy ? 1 : 0;
 }

@@ -434,7 +434,11 @@ void StyleBox::buttonFont() {
     if (it == fonts_.end()) return;
     FontDialogInfo info{*it->font, static_cast<int>(it->family.size())};
     info.font.family = it->family.data();
-    if (!runFontDialog(&info, this)) return;
+    const bool chosen = runFontDialog(&info, this);
+    // The keyboard goes back to the document's view, as after every dialog:
+    // the closed dialog leaves it to no window.
+    if (sDEObject* document = activeDocument()) DEProcessMessage(document, DE_ID_ACTIVATE_DOCUMENT, nullptr);
+    if (!chosen) return;
     *it->font = info.font;
     showFont(*it);
     button->setEnabled(true);

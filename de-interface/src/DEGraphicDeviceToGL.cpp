@@ -25,17 +25,6 @@ double fraction(double x) {
     return x - std::floor(x);
 }
 
-// Highlighted and selected objects are drawn steadily (a view is drawn
-// again only when something it shows changes, so a pulse taken from the
-// clock would stand still at a random phase from one frame to the next).
-// The phase of the steady highlight makes a highlighted point a fifth
-// larger and a selected one 7.5 % larger; the highlight lights keep the
-// ambient levels at which a lit object keeps its colour: 0.2 (light 2, the
-// lower end of its pulse) and 0.25 (light 3).
-constexpr double kSteadyPhase = 3.0 / 32;
-constexpr GLfloat kSteadyHighlightAmbient = 0.2f;
-constexpr GLfloat kSteadySelectionAmbient = 0.25f;
-
 unsigned rgba(int r, int g, int b, int a) {
     const unsigned char bytes[4] = {static_cast<unsigned char>(r), static_cast<unsigned char>(g),
                                     static_cast<unsigned char>(b), static_cast<unsigned char>(a)};
@@ -64,17 +53,18 @@ void fillDefaults(DEGraphicAttributesValuesInfo& d) {
     d.surfaceColors2[0] = rgba(255, 255, 0, 255);
 }
 
-// Light 2 lights highlighted objects, light 3 selected ones and the inputs
-// of a construction; their ambient levels are the steady highlight's.
-void setHighlightLights() {
+// Light 2 lights highlighted objects and pulses at 2 Hz between 0.2 and 0.6;
+// light 3 lights selected objects and the inputs of a construction and
+// pulses at 0.5 Hz between 0 and 1.
+void setHighlightLights(double phase) {
     const GLfloat zero[4] = {0, 0, 0, 1};
     const GLfloat diffuse2[4] = {0.4f, 0.4f, 0.4f, 1};
-    const GLfloat a = kSteadyHighlightAmbient;
+    const auto a = static_cast<GLfloat>(0.2 + 0.4 * triangleWave(fraction(8 * phase)));
     const GLfloat ambient2[4] = {a, a, a, 1};
     glLightfv(GL_LIGHT2, GL_DIFFUSE, diffuse2);
     glLightfv(GL_LIGHT2, GL_AMBIENT, ambient2);
     glLightfv(GL_LIGHT2, GL_SPECULAR, zero);
-    const GLfloat b = kSteadySelectionAmbient;
+    const auto b = static_cast<GLfloat>(triangleWave(fraction(2 * phase)));
     const GLfloat ambient3[4] = {b, b, b, 1};
     glLightfv(GL_LIGHT3, GL_DIFFUSE, zero);
     glLightfv(GL_LIGHT3, GL_AMBIENT, ambient3);
@@ -133,10 +123,14 @@ DEGraphicDeviceToGL::DEGraphicDeviceToGL(const double* clippingMatrix, const dou
     fillDefaults(mDefaults);
     mSharedData = acquireSharedGLData(sharedGLDataCache());
 
-    mPhase = kSteadyPhase;
-    mWobbleX = 0.0;
-    mWobbleY = 0.0;
-    setHighlightLights();
+    // The animation of the pass, from the clock: the phase runs a quarter
+    // turn a second; the wobble moves a highlighted object's pattern.
+    const double t = renderClock()() * 0.001;
+    mPhase = fraction(0.25 * t);
+    const double c = 6.28318 * t;
+    mWobbleX = 0.025 * std::cos(2 * c);
+    mWobbleY = 0.025 * std::sin(4 * c);
+    setHighlightLights(mPhase);
 
     mDevice.surfaceClippingMatrix = surfaceClippingMatrix;
     mDevice.clippingMatrix = clippingMatrix;
@@ -326,7 +320,7 @@ void glDeviceDrawText(void* user, const DEGraphicTextInfo* text) {
     }
     popMatrices();
 
-    const bool cursor = true;  // the caret of a label being typed, shown steadily
+    const bool cursor = fraction(4 * device->mPhase) > 0.5;  // the caret blinks once a second
 
     // Pixels.
     const double left = W / 2.0 + W / 2.0 * (n[0] + P[0] * text->offsetX);

@@ -792,8 +792,10 @@ void hoverTheLineWithAConstructionTool(sDEObject* application) {
                                      DE_STATE_CONST_INPUT | DE_STATE_HIGHLIGHTED),
               1);  // the hovered line is the construction's candidate
     const QImage construction = window.frame();
-    // Along the line both frames are the same, and its tube shows its green
-    // across each sample (its middle is the palest).
+    // Along the line both frames show the same look, up to the pulse of the
+    // highlight (taken at other moments, its light differs by up to 0.4 of
+    // ambient), and its tube shows its green across each sample (its middle
+    // is the palest): not washed out to the background's white.
     int shown = 0;
     for (QPoint s : samples) {
         bool green = false;
@@ -802,7 +804,7 @@ void hoverTheLineWithAConstructionTool(sDEObject* application) {
             const QRgb a = pointer.pixel(q), b = construction.pixel(q);
             EXPECT_LE(std::max({std::abs(qRed(a) - qRed(b)), std::abs(qGreen(a) - qGreen(b)),
                                 std::abs(qBlue(a) - qBlue(b))}),
-                      8)
+                      64)
                 << "at " << q.x() << "," << q.y();
             green = green || isLineGreen(b);
         }
@@ -1161,30 +1163,54 @@ double processorSeconds() {
     return (fields[11].toDouble() + fields[12].toDouble()) / static_cast<double>(sysconf(_SC_CLK_TCK));
 }
 
-// The view draws when what it shows changes and only then: a pointer that
-// rests on a point, on the line or on empty space costs no frame and no
-// processor time over two seconds; Ctrl+Z typed right after an engine run
-// (the pump has just run for the Ctrl key) repaints the view at once.
+int activateItem(sDEObject* application, const char16_t* name);
+
+// The view draws when what it shows changes and while something in it moves
+// by itself, and only then: a pointer that rests on empty space costs no
+// frame and no processor time over two seconds; one resting on a point or
+// on the line highlights it, and a selected point stays selected, and the
+// view keeps drawing them pulsing at the engine pump's pace; Ctrl+Z typed
+// right after an engine run (the pump has just run for the Ctrl key)
+// repaints the view at once.
 TEST_F(Program, TheViewDrawsWhenWhatItShowsChangesAndOnlyThen) {
     runAndQuit({QStringLiteral(OVX_BUILD_DIR "/examples/points-and-line.ovx")}, [](sDEObject* application) {
         const ShownExample example(application);
         const Window& window = example.window;
         const ExamplePoints& p = example.points;
-        const struct {
-            const char* where;
-            QPoint at;
-        } places[] = {{"a point", p.a}, {"the line", (p.a + p.b) / 2}, {"empty space", p.c + QPoint(0, 120)}};
-        for (const auto& place : places) {
-            window.rest(place.at);
-            waitUntilDrawn(window);
+        const QPoint empty = p.c + QPoint(0, 120);
+        // Frames drawn over two seconds of rest.
+        const auto restingFrames = [&window](double* processor) {
             const int frames = drawnFrames(window);
             const double before = processorSeconds();
             QEventLoop idle;
             QTimer::singleShot(2000, &idle, &QEventLoop::quit);
             idle.exec();
-            EXPECT_EQ(drawnFrames(window) - frames, 0) << "resting on " << place.where;
-            EXPECT_LT(processorSeconds() - before, 0.2) << "resting on " << place.where;
+            if (processor != nullptr) *processor = processorSeconds() - before;
+            return drawnFrames(window) - frames;
+        };
+        window.rest(empty);
+        waitUntilDrawn(window);
+        double processor = 0;
+        EXPECT_EQ(restingFrames(&processor), 0) << "resting on empty space";
+        EXPECT_LT(processor, 0.2) << "resting on empty space";
+        // Twenty frames a second at the least; a few spared for a loaded
+        // machine.
+        const struct {
+            const char* where;
+            QPoint at;
+        } places[] = {{"a point", p.a}, {"the line", (p.a + p.b) / 2}};
+        for (const auto& place : places) {
+            window.rest(place.at);
+            EXPECT_GE(restingFrames(nullptr), 10) << "resting on " << place.where;
         }
+        window.click(p.c);
+        ASSERT_EQ(selectionOf(example.document).size(), 1u);
+        window.rest(empty);
+        EXPECT_GE(restingFrames(nullptr), 10) << "a point selected";
+        activateItem(application, u"select_none_menu");
+        window.rest(empty);
+        waitUntilDrawn(window);
+        EXPECT_EQ(restingFrames(nullptr), 0) << "nothing selected again";
 
         sDEObject* pointA = nullptr;
         window.rest(p.a);

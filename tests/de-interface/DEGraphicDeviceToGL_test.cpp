@@ -1,6 +1,6 @@
-// The OpenGL graphic device: its record at construction, the steady
-// highlight whatever the clock, rectangle clipping, and labels drawn as tinted
-// blocks by a text kit that renders solid rectangles.
+// The OpenGL graphic device: its record at construction, the pulse, wobble
+// and caret blink taken from the clock, rectangle clipping, and labels drawn
+// as tinted blocks by a text kit that renders solid rectangles.
 #include "DEGraphicDeviceToGL.h"
 
 #include <gtest/gtest.h>
@@ -32,6 +32,7 @@ struct SolidBlockKit {
     int pickY = 0;
     int picks = 0;
     int renders = 0;
+    bool lastCursor = false;
     int liveDevices = 0;
 };
 SolidBlockKit* kit = nullptr;
@@ -60,6 +61,7 @@ int solidBlockTextInterface(sDEObject* object, int message, void* argument) {
         }
         case DE_ID_TK_RENDER_TEXT:
             ++kit->renders;
+            kit->lastCursor = static_cast<DETkRenderTextInfo*>(argument)->showCursor;
             return 1;
         case DE_ID_TK_GET_BITMAP: {
             auto* info = static_cast<DETkGetBitmapInfo*>(argument);
@@ -180,32 +182,57 @@ TEST_F(GraphicDeviceTest, FlagsExcludeKindsAndMissingLayersStayEmpty) {
     EXPECT_EQ(noCount.mDevice.nblayers, 0);
 }
 
-// A view is drawn again only when what it shows changes: highlights are
-// steady, whatever the clock says when a pass starts.
-TEST_F(GraphicDeviceTest, HighlightsAreSteadyWhateverTheClock) {
-    GLfloat first[2][4];
-    double phase = -1;
-    for (de::RenderClock clock : {&fixedClock, &halfSecondClock}) {
-        de::renderClock() = clock;
+double quarterSecondClock() {
+    return 250.0;
+}
+double threeQuarterSecondClock() {
+    return 1750.0;
+}
+
+// Each pass takes its animation from the clock: the phase turns a quarter a
+// second; a highlighted object pulses at 2 Hz (light 2 between 0.2 and 0.6),
+// a selected one at 0.5 Hz (light 3 between 0 and 1); the wobble moves the
+// pattern of a highlighted object and the caret of a typed label blinks
+// once a second.
+TEST_F(GraphicDeviceTest, PulseWobbleAndCaretFollowTheClock) {
+    const struct {
+        de::RenderClock clock;
+        double phase, pulse2, pulseHalf, wobbleX, wobbleY, light2, light3;
+        bool caret;
+    } cases[] = {
+        // t = 1 s: phase 1/4, 2 Hz at a trough, 0.5 Hz at its crest.
+        {&fixedClock, 0.25, 0.0, 1.0, 0.025, 0.0, 0.2, 1.0, false},
+        // t = 0.5 s: phase 1/8.
+        {&halfSecondClock, 0.125, 0.0, 0.5, 0.025, 0.0, 0.2, 0.5, false},
+        // t = 0.25 s: phase 1/16, the 2 Hz pulse at its crest.
+        {&quarterSecondClock, 0.0625, 1.0, 0.25, -0.025, 0.0, 0.6, 0.25, false},
+        // t = 1.75 s: phase 7/16, the caret shown.
+        {&threeQuarterSecondClock, 0.4375, 1.0, 0.25, -0.025, 0.0, 0.6, 0.25, true},
+    };
+    for (const auto& c : cases) {
+        de::renderClock() = c.clock;
         de::DEGraphicDeviceToGL device(identity, identity, 0, nullptr, 0, 1.0);
-        GLfloat ambient[2][4];
-        glGetLightfv(GL_LIGHT2, GL_AMBIENT, ambient[0]);
-        glGetLightfv(GL_LIGHT3, GL_AMBIENT, ambient[1]);
-        if (phase < 0) {
-            phase = device.mPhase;
-            std::memcpy(first, ambient, sizeof first);
-            // A highlighted point a fifth larger and lit at 0.2, a selected
-            // one 7.5 % larger and lit at 0.25.
-            EXPECT_NEAR(0.4 * de::glDevicePulse(device, 2) + 1, 1.2, 1e-12);
-            EXPECT_NEAR(0.2 * de::glDevicePulse(device, 0.5) + 1, 1.075, 1e-12);
-            EXPECT_NEAR(ambient[0][0], 0.2, 1e-6);
-            EXPECT_NEAR(ambient[1][0], 0.25, 1e-6);
-        }
-        EXPECT_EQ(device.mPhase, phase);
-        EXPECT_EQ(device.mWobbleX, 0.0);
-        EXPECT_EQ(device.mWobbleY, 0.0);
-        EXPECT_EQ(std::memcmp(first, ambient, sizeof first), 0);
+        const double t = c.clock();
+        EXPECT_DOUBLE_EQ(device.mPhase, c.phase) << t;
+        EXPECT_NEAR(de::glDevicePulse(device, 2), c.pulse2, 1e-9) << t;
+        EXPECT_NEAR(de::glDevicePulse(device, 0.5), c.pulseHalf, 1e-9) << t;
+        EXPECT_NEAR(device.mWobbleX, c.wobbleX, 1e-4) << t;
+        EXPECT_NEAR(device.mWobbleY, c.wobbleY, 1e-3) << t;
+        GLfloat ambient2[4], ambient3[4];
+        glGetLightfv(GL_LIGHT2, GL_AMBIENT, ambient2);
+        glGetLightfv(GL_LIGHT3, GL_AMBIENT, ambient3);
+        EXPECT_NEAR(ambient2[0], c.light2, 1e-6) << t;
+        EXPECT_NEAR(ambient3[0], c.light3, 1e-6) << t;
+
+        styleLabel(device, 0);
+        DEGraphicTextInfo text{someText, origin, 0, 0, true, nullptr, nullptr};
+        de::glDeviceDrawText(&device, &text);
+        EXPECT_EQ(kit->lastCursor, c.caret) << t;
     }
+    // Between two of those moments the wobble moves across.
+    de::renderClock() = [] { return 1062.5; };
+    de::DEGraphicDeviceToGL device(identity, identity, 0, nullptr, 0, 1.0);
+    EXPECT_GT(std::fabs(device.mWobbleY), 0.02);
 }
 
 TEST(ClipRectToArea, IntersectsWithTheArea) {

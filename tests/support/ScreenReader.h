@@ -333,8 +333,12 @@ private:
         const int rc = mkstemp(rcName);
         if (rc < 0) return false;
         rcFile_ = rcName;
-        // New windows go where the program puts them (no placing by hand).
-        const char text[] = "UsePPosition \"on\"\nRandomPlacement\nNoGrabServer\n";
+        // New windows go where the program puts them (no placing by hand);
+        // the server's built-in font, as no font package may be there.
+        const char text[] =
+            "UsePPosition \"on\"\nRandomPlacement\nNoGrabServer\n"
+            "TitleFont \"fixed\"\nResizeFont \"fixed\"\nMenuFont \"fixed\"\nIconFont \"fixed\"\n"
+            "IconManagerFont \"fixed\"\n";
         const bool written = write(rc, text, sizeof text - 1) == static_cast<ssize_t>(sizeof text - 1);
         close(rc);
         if (!written) return false;
@@ -344,6 +348,7 @@ private:
             dup2(devnull, 0);
             dup2(devnull, 1);
             dup2(devnull, 2);
+            setenv("LC_ALL", "C", 1);  // one charset: the built-in font has no others
             execlp("twm", "twm", "-display", name_.c_str(), "-f", rcFile_.c_str(), static_cast<char*>(nullptr));
             _exit(127);
         }
@@ -351,7 +356,16 @@ private:
         ScreenReader reader(name_.c_str());
         QDeadlineTimer deadline(15000);
         while (!deadline.hasExpired()) {
-            if (reader.windowManagerRuns()) return true;
+            if (reader.windowManagerRuns()) {
+                // It claims the root first and reads its fonts after: still
+                // there a moment later, it runs.
+                QThread::msleep(200);
+                if (waitpid(windowManager_, nullptr, WNOHANG) == windowManager_) {
+                    windowManager_ = 0;
+                    return false;
+                }
+                return true;
+            }
             if (waitpid(windowManager_, nullptr, WNOHANG) == windowManager_) {
                 windowManager_ = 0;
                 return false;
