@@ -16,10 +16,8 @@ namespace {
 // then active while the target of one of its links with this event is.
 bool activityFrom(const Object* object, const LinkSet& links, int event) {
     if (!object->hasState(DE_STATE_INACTIVABLE)) return true;
-    for (const LinkInfo& link : links) {
-        if (link.event == event && link.target->hasState(DE_STATE_ACTIVE)) return true;
-    }
-    return false;
+    return links.anyOf(
+        [event](const LinkInfo& link) { return link.event == event && link.target->hasState(DE_STATE_ACTIVE); });
 }
 
 // Flips the active bit, then tells the object and its observers. Their

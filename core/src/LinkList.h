@@ -90,6 +90,8 @@ public:
     struct Span {
         const LinkInfo* data;
         size_t size;
+        const LinkInfo* begin() const { return data; }
+        const LinkInfo* end() const { return data + size; }
     };
 
     class const_iterator {
@@ -168,6 +170,24 @@ public:
         if (!blocked()) return {data_, size_};
         const Block* block = index()[i];
         return {block->links, block->count};
+    }
+    // Calls f on the links in order until it answers true; whether it did.
+    // The hot walks read the links this way: a short list is one loop.
+    template <class F>
+    bool anyOf(F f) const {
+        if (!blocked()) {
+            for (const LinkInfo *link = data_, *last = data_ + size_; link != last; ++link) {
+                if (f(*link)) return true;
+            }
+            return false;
+        }
+        for (uint32_t b = 0; b < blocks_; ++b) {
+            const Block* block = index()[b];
+            for (uint32_t i = 0; i < block->count; ++i) {
+                if (f(block->links[i])) return true;
+            }
+        }
+        return false;
     }
     // Where the first links lie (to ask for them from memory).
     const LinkInfo* firstLinks() const { return blocked() ? index()[0]->links : data_; }

@@ -96,7 +96,8 @@ __attribute__((always_inline)) inline void TaskQueue::prefetchAhead() const {
         if (!object->attributes.empty()) __builtin_prefetch(&*object->attributes.begin());
     }
     if (queued(1)) {
-        for (const LinkInfo& link : ahead[1]->object->subjectLinks) {
+        const LinkList::Span subjects = ahead[1]->object->subjectLinks.span(0);
+        for (const LinkInfo& link : subjects) {
             const auto* links = reinterpret_cast<const char*>(&link.target->observerLinks);
             __builtin_prefetch(link.target);
             __builtin_prefetch(links);
@@ -105,7 +106,8 @@ __attribute__((always_inline)) inline void TaskQueue::prefetchAhead() const {
     }
     if (queued(0)) {
         const Object* object = ahead[0]->object;
-        for (const LinkInfo& link : object->subjectLinks) {
+        const LinkList::Span subjects = object->subjectLinks.span(0);
+        for (const LinkInfo& link : subjects) {
             const Object* target = link.target;
             if (target->data) {
                 __builtin_prefetch(target->data.get());

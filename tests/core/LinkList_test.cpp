@@ -60,7 +60,9 @@ TEST(LinkListTest, KeepsTheOrderOfASetThroughGrowthAndShrinking) {
         size_t count = 0;
         LinkList::const_iterator first = list.firstWithEvent(3, &count);
         ASSERT_EQ(count, withEvent);
-        if (count > 0) EXPECT_EQ(first->event, 3);
+        if (count > 0) {
+            EXPECT_EQ(first->event, 3);
+        }
     };
     // Phases: in order at the end, at random places, mostly erasing.
     for (int phase = 0; phase < 3; ++phase) {
