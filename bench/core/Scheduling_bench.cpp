@@ -1,6 +1,7 @@
 // Recomputation through the task queue: a free point with 10,000 dependent
 // relations (fan-out) and a chain of 1,000 relations, each drained by
-// DEProcessTasks(0) after the point is notified. The heap allocations made
+// DEProcessTasks(0) after the point is notified, beside the floor of the
+// fan-out: a virtual call on each of 10,000 heap nodes. The heap allocations made
 // while recomputing are counted through a replaced operator new and reported
 // per operate (the steady state should make none).
 //
@@ -157,6 +158,40 @@ void BM_Chain(benchmark::State& state) {
     DEDestroyObject(figure);
 }
 BENCHMARK(BM_Chain)->Arg(1000)->Apply(repeatedWithMinimum);
+
+// The floor of a recomputation per relation: one virtual call on each of
+// 10,000 nodes made one by one on the heap, called through a list of them
+// in the order they were made, as the task queue runs operates.
+struct Node {
+    virtual ~Node() = default;
+    virtual void operate() = 0;
+};
+// Two kinds, made in turn, so that the call stays indirect.
+struct Sum : Node {
+    explicit Sum(double input) : input(input) {}
+    __attribute__((noinline)) void operate() override { output = input + 1.0; }
+    double input;
+    double output = 0.0;
+};
+struct Difference : Sum {
+    using Sum::Sum;
+    __attribute__((noinline)) void operate() override { output = input - 1.0; }
+};
+
+void BM_VirtualCallFloor(benchmark::State& state) {
+    const int n = static_cast<int>(state.range(0));
+    std::vector<Node*> nodes;
+    for (int i = 0; i < n; ++i) nodes.push_back(i % 2 == 0 ? new Sum(i) : new Difference(i));
+    for (auto _ : state) {
+        for (Node* node : nodes) node->operate();
+        benchmark::ClobberMemory();
+    }
+    state.counters["ns_per_relation"] =
+        benchmark::Counter(static_cast<double>(n) * 1e-9,
+                           benchmark::Counter::kIsIterationInvariantRate | benchmark::Counter::kInvert);
+    for (Node* node : nodes) delete node;
+}
+BENCHMARK(BM_VirtualCallFloor)->Arg(10000)->Apply(repeatedWithMinimum)->Unit(benchmark::kMicrosecond);
 
 // Scheduling alone: 10,000 pending operates, each scheduled again (moved to
 // the end of the queue).

@@ -3,7 +3,8 @@
 // plane. A step is one drag move of P followed by the task queue until it is
 // empty. The same step with points carried by segments and circles through
 // P, one drag move of a point on a circle, and the step with n lines PQi
-// each meeting one circle twice and a conic through P. Placing a vertex and
+// each meeting one circle twice and a conic through P, and
+// the first recomputation of that figure. Placing a vertex and
 // an edge of a 10,000-face net by a pick.
 #include <benchmark/benchmark.h>
 #include <ovxbase/BaseIds.h>
@@ -14,6 +15,9 @@
 #include <ovxgeometry3/Geometry3Ids.h>
 #include <ovxinterface/DEInputEvents.h>
 #include <ovxinterface/DEPicking.h>
+
+#include <malloc.h>
+#include <unistd.h>
 
 #include <cmath>
 #include <cstdio>
@@ -161,42 +165,107 @@ void BM_DragPointOnCircle(benchmark::State& state) {
 // P in the plane z = 0, n free points Qi of that plane, the lines PQi and
 // both meeting points of each with one fixed circle of the plane, and the
 // conic through P and four fixed points. P stays inside the circle, so
-// every line crosses it twice.
+// every line crosses it twice. The relations are scheduled, not run.
+struct LinesAcrossACircle {
+    LinesAcrossACircle(sDEObject* figure, int n) {
+        sDEObject* p = freePoint(figure, 0, 0, 0, &drag);
+        sDEObject* onCircle[3] = {freePoint(figure, 3, 0, 0), freePoint(figure, 0, 3, 0),
+                                  freePoint(figure, -3, 0, 0)};
+        sDEObject* circle = nullptr;
+        DEScheduleOperate(relationWith(figure, DE_ID_CIRCLE_BY_THREE_POINTS3, nullptr, DE_ID_IN_POINTS, 3,
+                                       onCircle, DE_ID_OUT_CONIC, DE_ID_CONIC3, &circle));
+        sDEObject* five[5] = {p, freePoint(figure, 5, 1, 0), freePoint(figure, -5, 2, 0),
+                              freePoint(figure, 1, -6, 0), freePoint(figure, -2, -5, 0)};
+        DEScheduleOperate(relationWith(figure, DE_ID_CONIC_BY_FIVE_COPLANAR_POINTS3, nullptr, DE_ID_IN_POINTS, 5,
+                                       five, DE_ID_OUT_CONIC, DE_ID_CONIC3, &conic));
+        for (int i = 0; i < n; ++i) {
+            const double angle = 2.0 * M_PI * (i + 0.5) / n;
+            sDEObject* ends[2] = {p, freePoint(figure, 10 * std::cos(angle), 10 * std::sin(angle), 0)};
+            sDEObject* line = nullptr;
+            DEScheduleOperate(relationWith(figure, DE_ID_LINE_BY_TWO_POINTS3, nullptr, DE_ID_IN_POINTS, 2, ends,
+                                           DE_ID_OUT_LINE, DE_ID_LINE3, &line));
+            sDEObject* pair[2] = {nullptr, nullptr};
+            relationOn(figure, DE_ID_POINTS_BY_LINE_AND_CONIC3, {{DE_ID_IN_LINE, line}, {DE_ID_IN_CONIC, circle}},
+                       DE_ID_OUT_POINTS, DE_ID_POINT3, pair, 2);
+            meets.insert(meets.end(), pair, pair + 2);
+        }
+    }
+    // Every meeting point and the conic are defined.
+    bool defined() const {
+        int count = 0;
+        for (sDEObject* m : meets) count += de::isDefined(m);
+        return count == static_cast<int>(meets.size()) && de::isDefined(conic);
+    }
+
+    sDEObject* drag = nullptr;
+    sDEObject* conic = nullptr;
+    std::vector<sDEObject*> meets;
+};
+
+// The engine objects under an owner, the owner included.
+int engineObjects(sDEObject* owner) {
+    int count = 1;
+    DEObjectEnumerator counter{};
+    counter.user = &count;
+    counter.callback = [](void* user, void* member) {
+        *static_cast<int*>(user) += engineObjects(static_cast<sDEObject*>(member));
+    };
+    DEGetMembersMatchingClass(owner, 0, &counter);
+    return count;
+}
+
+// Bytes in use on the heap and in blocks mapped by malloc (malloc's own
+// count).
+double heapBytes() {
+    const struct mallinfo2 info = mallinfo2();
+    return static_cast<double>(info.uordblks + info.hblkhd);
+}
+
+// The resident memory of the process (which holds the engine's object
+// memory, mapped outside malloc).
+double residentBytes() {
+    long pages = 0, resident = 0;
+    if (FILE* statm = std::fopen("/proc/self/statm", "r")) {
+        if (std::fscanf(statm, "%ld %ld", &pages, &resident) != 2) resident = 0;
+        std::fclose(statm);
+    }
+    return static_cast<double>(resident) * static_cast<double>(sysconf(_SC_PAGESIZE));
+}
+
 void BM_DragPointWithLinesAcrossACircle(benchmark::State& state) {
     const int n = static_cast<int>(state.range(0));
     Engine engine;
+    const double heapBefore = heapBytes();
+    const double residentBefore = residentBytes();
     sDEObject* figure = DECreateObject(kFigureClass, nullptr, nullptr);
-    sDEObject* drag = nullptr;
-    sDEObject* p = freePoint(figure, 0, 0, 0, &drag);
-    sDEObject* onCircle[3] = {freePoint(figure, 3, 0, 0), freePoint(figure, 0, 3, 0), freePoint(figure, -3, 0, 0)};
-    sDEObject* circle = nullptr;
-    DEScheduleOperate(relationWith(figure, DE_ID_CIRCLE_BY_THREE_POINTS3, nullptr, DE_ID_IN_POINTS, 3, onCircle,
-                                   DE_ID_OUT_CONIC, DE_ID_CONIC3, &circle));
-    sDEObject* five[5] = {p, freePoint(figure, 5, 1, 0), freePoint(figure, -5, 2, 0), freePoint(figure, 1, -6, 0),
-                          freePoint(figure, -2, -5, 0)};
-    sDEObject* conic = nullptr;
-    DEScheduleOperate(relationWith(figure, DE_ID_CONIC_BY_FIVE_COPLANAR_POINTS3, nullptr, DE_ID_IN_POINTS, 5, five,
-                                   DE_ID_OUT_CONIC, DE_ID_CONIC3, &conic));
-    std::vector<sDEObject*> meets;
-    for (int i = 0; i < n; ++i) {
-        const double angle = 2.0 * M_PI * (i + 0.5) / n;
-        sDEObject* ends[2] = {p, freePoint(figure, 10 * std::cos(angle), 10 * std::sin(angle), 0)};
-        sDEObject* line = nullptr;
-        DEScheduleOperate(relationWith(figure, DE_ID_LINE_BY_TWO_POINTS3, nullptr, DE_ID_IN_POINTS, 2, ends,
-                                       DE_ID_OUT_LINE, DE_ID_LINE3, &line));
-        sDEObject* pair[2] = {nullptr, nullptr};
-        relationOn(figure, DE_ID_POINTS_BY_LINE_AND_CONIC3, {{DE_ID_IN_LINE, line}, {DE_ID_IN_CONIC, circle}},
-                   DE_ID_OUT_POINTS, DE_ID_POINT3, pair, 2);
-        meets.insert(meets.end(), pair, pair + 2);
-    }
+    LinesAcrossACircle lines(figure, n);
     drainTasks();
-    g3bench::timeDragAround(state, drag);
-    int defined = 0;
-    for (sDEObject* m : meets) defined += de::isDefined(m);
-    state.counters["defined_meeting_points"] = defined;
-    state.counters["conic_defined"] = de::isDefined(conic);
-    if (defined != 2 * n || !de::isDefined(conic)) state.SkipWithError("a meeting point or the conic is undefined");
+    const int objects = engineObjects(figure);
+    state.counters["engine_objects"] = objects;
+    state.counters["heap_bytes_per_object"] = (heapBytes() - heapBefore) / objects;
+    // Run alone (by a filter) for a figure not blurred by earlier runs.
+    state.counters["resident_bytes_per_object"] = (residentBytes() - residentBefore) / objects;
+    g3bench::timeDragAround(state, lines.drag);
+    if (!lines.defined()) state.SkipWithError("a meeting point or the conic is undefined");
     DEDestroyObject(figure);
+}
+
+// The first recomputation of the figure above, right after it is built:
+// every relation updates its links and operates once.
+void BM_FirstRecomputeOfLinesAcrossACircle(benchmark::State& state) {
+    const int n = static_cast<int>(state.range(0));
+    Engine engine;
+    for (auto _ : state) {
+        state.PauseTiming();
+        sDEObject* figure = DECreateObject(kFigureClass, nullptr, nullptr);
+        LinesAcrossACircle lines(figure, n);
+        state.ResumeTiming();
+        drainTasks();
+        state.PauseTiming();
+        if (!lines.defined()) state.SkipWithError("a meeting point or the conic is undefined");
+        DEDestroyObject(figure);
+        state.ResumeTiming();
+    }
 }
 
 // A flat net of 10,000 unit squares in the plane z = 0, 100 rows of 100,
@@ -267,5 +336,6 @@ BENCHMARK(BM_DragFreePointWithThousandLines)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_DragFreePointWithCarriedPoints)->Arg(100)->Arg(1000)->Arg(10000)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_DragPointOnCircle)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_DragPointWithLinesAcrossACircle)->Arg(100)->Arg(1000)->Arg(10000)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_FirstRecomputeOfLinesAcrossACircle)->Arg(1000)->Arg(10000)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_PlaceOnLargeNetByPick)->ArgName("vertex1_edge2")->Arg(1)->Arg(2)->Unit(benchmark::kMicrosecond);
 BENCHMARK_MAIN();

@@ -16,10 +16,8 @@ namespace {
 // then active while the target of one of its links with this event is.
 bool activityFrom(const Object* object, const LinkSet& links, int event) {
     if (!object->hasState(DE_STATE_INACTIVABLE)) return true;
-    for (const LinkInfo& link : links) {
-        if (link.event == event && link.target->hasState(DE_STATE_ACTIVE)) return true;
-    }
-    return false;
+    return links.anyOf(
+        [event](const LinkInfo& link) { return link.event == event && link.target->hasState(DE_STATE_ACTIVE); });
 }
 
 // Flips the active bit, then tells the object and its observers. Their
@@ -139,7 +137,7 @@ inline void waiting(const Object* object, int stage) {
         list(object->observerLinks);
         return;
     }
-    __builtin_prefetch(object->observerLinks.begin());
+    __builtin_prefetch(object->observerLinks.firstLinks());
     for (const LinkInfo& use : object->observerLinks) {
         if (stage == 1)
             subjects(use);
@@ -161,20 +159,24 @@ void flagDependentsOutOfDate(Object* object) {
         // An object never observed for its value (an end of the walk) keeps
         // its links unread.
         const bool observed = mayBeObserved(object, DE_EVENT_VALUE_CHANGED);
-        const LinkInfo* uses = observed ? object->observerLinks.begin() : nullptr;
-        const size_t useCount = observed ? object->observerLinks.size() : 0;
-        for (size_t i = 0; i < useCount; ++i) {
-            if (i + ahead::kUses < useCount) ahead::subjects(uses[i + ahead::kUses]);
-            if (i + ahead::kOutputs < useCount) ahead::outputs(uses[i + ahead::kOutputs]);
-            const LinkInfo& use = uses[i];
-            if (!use.is(DE_EVENT_VALUE_CHANGED, DE_ACTION_OPERATE)) continue;
-            for (const LinkInfo& link : use.target->subjectLinks) {
-                if (link.event != DE_EVENT_CONTROLLED_OUTPUT || link.target->outOfDate != 0) continue;
-                link.target->outOfDate = 1;
-                if (next == nullptr)
-                    next = link.target;
-                else
-                    pending.push(link.target);
+        const size_t spans = observed ? object->observerLinks.spanCount() : 0;
+        for (size_t s = 0; s < spans; ++s) {
+            const LinkList::Span run = object->observerLinks.span(s);
+            const LinkInfo* uses = run.data;
+            const size_t useCount = run.size;
+            for (size_t i = 0; i < useCount; ++i) {
+                if (i + ahead::kUses < useCount) ahead::subjects(uses[i + ahead::kUses]);
+                if (i + ahead::kOutputs < useCount) ahead::outputs(uses[i + ahead::kOutputs]);
+                const LinkInfo& use = uses[i];
+                if (!use.is(DE_EVENT_VALUE_CHANGED, DE_ACTION_OPERATE)) continue;
+                for (const LinkInfo& link : use.target->subjectLinks) {
+                    if (link.event != DE_EVENT_CONTROLLED_OUTPUT || link.target->outOfDate != 0) continue;
+                    link.target->outOfDate = 1;
+                    if (next == nullptr)
+                        next = link.target;
+                    else
+                        pending.push(link.target);
+                }
             }
         }
         if (next == nullptr && !pending.empty()) {

@@ -10,10 +10,9 @@ int updatePrimitiveActivity(Object* object);
 int updateRelationActivity(Object* relation);
 // No input of the relation (event 1, action 2) is flagged out of date.
 inline bool inputsUpToDate(const Object* relation) {
-    for (const LinkInfo& link : relation->subjectLinks) {
-        if (link.is(DE_EVENT_VALUE_CHANGED, DE_ACTION_OPERATE) && link.target->outOfDate != 0) return false;
-    }
-    return true;
+    return !relation->subjectLinks.anyOf([](const LinkInfo& link) {
+        return link.is(DE_EVENT_VALUE_CHANGED, DE_ACTION_OPERATE) && link.target->outOfDate != 0;
+    });
 }
 
 // Flags everything computed from the object (not the object itself), which
@@ -24,13 +23,12 @@ void flagDependentsOutOfDate(Object* object);
 // flagged yet.
 inline bool hasUnflaggedDependent(const Object* object) {
     if (!mayBeObserved(object, DE_EVENT_VALUE_CHANGED)) return false;
-    for (const LinkInfo& use : object->observerLinks) {
-        if (!use.is(DE_EVENT_VALUE_CHANGED, DE_ACTION_OPERATE)) continue;
-        for (const LinkInfo& output : use.target->subjectLinks) {
-            if (output.event == DE_EVENT_CONTROLLED_OUTPUT && output.target->outOfDate == 0) return true;
-        }
-    }
-    return false;
+    return object->observerLinks.anyOf([](const LinkInfo& use) {
+        return use.is(DE_EVENT_VALUE_CHANGED, DE_ACTION_OPERATE) &&
+               use.target->subjectLinks.anyOf([](const LinkInfo& output) {
+                   return output.event == DE_EVENT_CONTROLLED_OUTPUT && output.target->outOfDate == 0;
+               });
+    });
 }
 
 // The relation's outputs up to date, everything computed from them flagged.
@@ -38,14 +36,15 @@ inline bool hasUnflaggedDependent(const Object* object) {
 // are walked in place. In a recomputation what is computed from an output is
 // mostly flagged already: that is found before anything is set up.
 inline void markOutputsSynchronized(Object* relation) {
-    for (const LinkInfo& link : relation->subjectLinks) {
-        if (link.event != DE_EVENT_CONTROLLED_OUTPUT) continue;
+    relation->subjectLinks.anyOf([](const LinkInfo& link) {
+        if (link.event != DE_EVENT_CONTROLLED_OUTPUT) return false;
         Object* output = link.target;
         // Flagged while its dependents are, so that a cycle back to it ends.
         output->outOfDate = 1;
         if (hasUnflaggedDependent(output)) flagDependentsOutOfDate(output);
         output->outOfDate = 0;
-    }
+        return false;
+    });
 }
 
 }  // namespace de

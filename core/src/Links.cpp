@@ -16,7 +16,7 @@
 namespace de {
 
 bool addLink(Object* observer, Object* subject, int event, int action) {
-    bool added = observer->subjectLinks.insert(LinkInfo(subject, event, action)).second;
+    bool added = observer->subjectLinks.insert(LinkInfo(subject, event, action));
     subject->observerLinks.insert(LinkInfo(observer, event, action));
     noteObserved(subject, event);
     return added;
@@ -116,8 +116,8 @@ bool classKnown(int classId) {
 
 Object* controllingRelation(Object* object, bool redefined) {
     size_t left = 0;
-    for (const LinkInfo* link = object->observerLinks.firstWithEvent(DE_EVENT_CONTROLLED_OUTPUT, &left); left > 0;
-         ++link) {
+    for (LinkList::const_iterator link = object->observerLinks.firstWithEvent(DE_EVENT_CONTROLLED_OUTPUT, &left);
+         left > 0; ++link) {
         if (link->event != DE_EVENT_CONTROLLED_OUTPUT) continue;
         if (link->target->hasState(DE_STATE_NO_OPERATE) == redefined) return link->target;
         --left;
@@ -262,10 +262,6 @@ void prefetchObserver(const LinkInfo& link) {
     __builtin_prefetch(&link.target->operateTask);
 }
 
-void prefetchObserver(const LinkInfo* links, size_t i, size_t count) {
-    if (i + kObserversAhead < count) prefetchObserver(links[i + kObserversAhead]);
-}
-
 // Performs the actions of the subject's links with this event, in link
 // order, over the links the subject had when the call began. An action may
 // change the links (a message, or a link update run at once) or even destroy
@@ -274,11 +270,10 @@ void prefetchObserver(const LinkInfo* links, size_t i, size_t count) {
 //
 // Scheduling an operate sends no message and changes no link: up to the
 // first other action the links are read in place, with nothing set up. This
-// part answers the index of the first link with another action (the count
-// when there is none).
+// part answers the position of the first link with another action (the
+// count when there is none).
 inline size_t scheduleObserverOperates(Object* subject, int event) {
-    const LinkInfo* links = subject->observerLinks.begin();
-    const size_t count = subject->observerLinks.size();
+    const LinkList& list = subject->observerLinks;
     const uint64_t operate = LinkInfo::key(event, DE_ACTION_OPERATE);
     // False at the first link with this event and another action.
     const auto schedule = [&](const LinkInfo& link) {
@@ -288,28 +283,40 @@ inline size_t scheduleObserverOperates(Object* subject, int event) {
         }
         return link.event != event;
     };
-    size_t i = 0;
-    // Long lists: the observers a few links ahead are asked for.
-    for (; i + kObserversAhead < count; ++i) {
-        prefetchObserver(links[i + kObserversAhead]);
-        if (!schedule(links[i])) return i;
+    size_t done = 0;
+    const size_t spans = list.spanCount();
+    for (size_t s = 0; s < spans; ++s) {
+        const LinkList::Span links = list.span(s);
+        const size_t count = links.size;
+        size_t i = 0;
+        // Long runs: the observers a few links ahead are asked for, at the
+        // end of a run those at the start of the next.
+        for (; i + kObserversAhead < count; ++i) {
+            prefetchObserver(links.data[i + kObserversAhead]);
+            if (!schedule(links.data[i])) return done + i;
+        }
+        if (s + 1 < spans) {
+            const LinkList::Span next = list.span(s + 1);
+            for (size_t k = 0; k < kObserversAhead && k < next.size; ++k) prefetchObserver(next.data[k]);
+        }
+        for (; i < count; ++i) {
+            if (!schedule(links.data[i])) return done + i;
+        }
+        done += count;
     }
-    for (; i < count; ++i) {
-        if (!schedule(links[i])) return i;
-    }
-    return i;
+    return done;
 }
 
-// The rest of the walk, from the first link with another action.
-__attribute__((noinline)) void performObserverActions(Object* subject, int event, size_t i) {
+// The rest of the walk, from the first link with another action (at
+// position first).
+__attribute__((noinline)) void performObserverActions(Object* subject, int event, size_t first) {
     const ObjectWatch watch(subject);
-    const LinkList::Walk walk(subject->observerLinks);
-    for (;; ++i) {
-        const LinkList::Walk::Items items = walk.items();
-        if (i >= items.size()) break;
-        prefetchObserver(&items[0], i, items.size());
-        if (items[i].event != event) continue;
-        const LinkInfo link = items[i];
+    LinkList::const_iterator from = subject->observerLinks.begin();
+    for (size_t i = 0; i < first; ++i) ++from;
+    LinkList::Walk walk(subject->observerLinks, from, first);
+    for (; const LinkInfo* current = walk.current(); walk.advance()) {
+        if (current->event != event) continue;
+        const LinkInfo link = *current;
         if (walk.changed() && subject->observerLinks.count(link) == 0) continue;
         performAction(link.target, subject, link.event, link.action);
         if (watch.get() == nullptr) break;

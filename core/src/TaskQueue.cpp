@@ -92,11 +92,12 @@ __attribute__((always_inline)) inline void TaskQueue::prefetchAhead() const {
     if (queued(2)) {
         const Object* object = ahead[2]->object;
         __builtin_prefetch(object->data.get());
-        __builtin_prefetch(object->subjectLinks.begin());
+        __builtin_prefetch(object->subjectLinks.firstLinks());
         if (!object->attributes.empty()) __builtin_prefetch(&*object->attributes.begin());
     }
     if (queued(1)) {
-        for (const LinkInfo& link : ahead[1]->object->subjectLinks) {
+        const LinkList::Span subjects = ahead[1]->object->subjectLinks.span(0);
+        for (const LinkInfo& link : subjects) {
             const auto* links = reinterpret_cast<const char*>(&link.target->observerLinks);
             __builtin_prefetch(link.target);
             __builtin_prefetch(links);
@@ -105,7 +106,8 @@ __attribute__((always_inline)) inline void TaskQueue::prefetchAhead() const {
     }
     if (queued(0)) {
         const Object* object = ahead[0]->object;
-        for (const LinkInfo& link : object->subjectLinks) {
+        const LinkList::Span subjects = object->subjectLinks.span(0);
+        for (const LinkInfo& link : subjects) {
             const Object* target = link.target;
             if (target->data) {
                 __builtin_prefetch(target->data.get());
@@ -114,10 +116,10 @@ __attribute__((always_inline)) inline void TaskQueue::prefetchAhead() const {
             // An output told of its new value schedules its observers (the
             // notification itself asks ahead along a long list).
             if (link.event != DE_EVENT_CONTROLLED_OUTPUT) continue;
-            const LinkList& uses = target->observerLinks;
-            const size_t count = std::min<size_t>(uses.size(), kObserversAsked);
+            const LinkList::Span uses = target->observerLinks.span(0);
+            const size_t count = std::min<size_t>(uses.size, kObserversAsked);
             for (size_t i = 0; i < count; ++i) {
-                const LinkInfo& use = uses.begin()[i];
+                const LinkInfo& use = uses.data[i];
                 if (use.event != DE_EVENT_VALUE_CHANGED) continue;
                 __builtin_prefetch(use.target);
                 __builtin_prefetch(&use.target->operateTask);
