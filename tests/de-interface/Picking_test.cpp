@@ -972,6 +972,9 @@ protected:
     void SetUp() override {
         iftest::InterfaceTest::SetUp();
         ASSERT_TRUE(v3test::registerStandIns());
+        // Highlighted and selected objects pulse with the clock: frames
+        // compared with each other are drawn at one instant.
+        de::renderClock() = [] { return 375.0; };
         context = std::make_unique<GLTestContext>();
         ASSERT_TRUE(context->makeCurrent());
         ASSERT_TRUE(context->makeFramebuffer(kWidth, kHeight));
@@ -1001,6 +1004,7 @@ protected:
         if (document != nullptr) DEDestroyObject(document);
         de::releaseSharedGLData(de::sharedGLDataCache());
         context.reset();
+        de::renderClock() = [] { return DEGetTimeInMS(); };
         iftest::InterfaceTest::TearDown();
     }
 
