@@ -116,17 +116,8 @@ struct Window {
         for (QWidget* widget : QApplication::allWidgets())
             if (auto* gl = qobject_cast<QOpenGLWidget*>(widget); gl != nullptr && gl->isVisible()) area = gl;
         if (area == nullptr) return;
-        for (int i = 0; i < 500 && !area->isActiveWindow(); ++i) {
-            QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
-            usleep(10000);
-        }
-        QSize last;
-        for (int stable = 0, i = 0; stable < 5 && i < 300; ++i) {
-            QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
-            usleep(20000);
-            stable = area->size() == last ? stable + 1 : 0;
-            last = area->size();
-        }
+        apptest::waitUntilActive(area);
+        apptest::waitForSteadySize(area);
         frame();
         settleEvents();
     }

@@ -15,6 +15,7 @@
 #include <QCoreApplication>
 #include <QDir>
 #include <QFile>
+#include <QSize>
 #include <QStringList>
 #include <QTemporaryDir>
 #include <QTimer>
@@ -23,6 +24,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <functional>
+#include <unistd.h>
 #include <vector>
 
 #include "Startup.h"
@@ -130,6 +132,29 @@ inline void answerNextDialog(std::function<void(QWidget*)> act) {
         act(modal);
     });
     poll->start(20);
+}
+
+// Waits a bounded while for the widget's window to become the active one.
+inline void waitUntilActive(QWidget* widget) {
+    for (int i = 0; i < 500 && !widget->isActiveWindow(); ++i) {
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
+        usleep(10000);
+    }
+}
+
+// Runs rounds (by default: events for a moment) until the widget has kept
+// its size for five of them: a window is shown, then maximised, and a loaded
+// machine may take a while.
+inline void waitForSteadySize(QWidget* widget, const std::function<void()>& round = [] {
+    QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
+    usleep(20000);
+}) {
+    QSize last;
+    for (int stable = 0, i = 0; stable < 5 && i < 300; ++i) {
+        round();
+        stable = widget->size() == last ? stable + 1 : 0;
+        last = widget->size();
+    }
 }
 
 }  // namespace apptest

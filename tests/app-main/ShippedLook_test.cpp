@@ -74,17 +74,9 @@ struct Window {
     }
     // The window active, at its final size and drawn at it.
     bool activate() const {
-        for (int i = 0; i < 500 && !area->isActiveWindow(); ++i) {
-            QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
-            usleep(10000);
-        }
+        apptest::waitUntilActive(area);
         if (!area->isActiveWindow()) return false;
-        QSize last;
-        for (int stable = 0, i = 0; stable < 5 && i < 300; ++i) {
-            pump(1);
-            stable = area->size() == last ? stable + 1 : 0;
-            last = area->size();
-        }
+        apptest::waitForSteadySize(area, [this] { pump(1); });
         return true;
     }
     // The area's pixels as the X server shows them, once they hold still.

@@ -239,13 +239,7 @@ struct Window {
     // maximised, and a loaded machine may take a while) and has been drawn
     // at it, so that pixels found in a frame are where the mouse will go.
     void settle() const {
-        QSize last;
-        for (int stable = 0, i = 0; stable < 5 && i < 300; ++i) {
-            QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
-            usleep(20000);
-            stable = area->size() == last ? stable + 1 : 0;
-            last = area->size();
-        }
+        apptest::waitForSteadySize(area);
         frame();
         QCoreApplication::processEvents();
         DEProcessTasks(0);
@@ -253,10 +247,7 @@ struct Window {
     // The program's window becomes the active one (the areas take input only
     // there) and settles; false when it never becomes active.
     bool activate() const {
-        for (int i = 0; i < 500 && !area->isActiveWindow(); ++i) {
-            QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
-            usleep(10000);
-        }
+        apptest::waitUntilActive(area);
         if (!area->isActiveWindow()) return false;
         settle();
         return true;
@@ -646,10 +637,7 @@ ExamplePoints findExamplePoints(const Window& window, sDEObject* document) {
 
 // Waits until the program's window is the active one and shows its final size.
 void waitUntilReady(const Window& window) {
-    for (int i = 0; i < 500 && !window.area->isActiveWindow(); ++i) {
-        QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
-        usleep(10000);
-    }
+    apptest::waitUntilActive(window.area);
     window.settle();
 }
 
