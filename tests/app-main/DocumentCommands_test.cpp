@@ -47,6 +47,8 @@
 #include <vector>
 
 #include "AppUtils.h"
+#include "ProgramChild.h"
+#include "RedBlobs.h"
 #include "Startup.h"
 #include "application.h"
 #include "tav-registry.h"
@@ -55,26 +57,12 @@ namespace documentcommands_test {
 
 namespace {
 
-QTemporaryDir& userFolders() {
-    static QTemporaryDir dir;
-    return dir;
-}
+using apptest::userFolders;
 
 // The program runs once per process: each scenario runs it in a child.
 class DocumentCommands : public ::testing::Test {
 protected:
-    static void SetUpTestSuite() {
-        ASSERT_TRUE(userFolders().isValid());
-        QDir(userFolders().path()).mkpath(QStringLiteral("config"));
-        QDir(userFolders().path()).mkpath(QStringLiteral("run"));
-        QFile::setPermissions(userFolders().filePath(QStringLiteral("run")),
-                              QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
-        setenv("XDG_CONFIG_HOME", qPrintable(userFolders().filePath(QStringLiteral("config"))), 1);
-        setenv("XDG_RUNTIME_DIR", qPrintable(userFolders().filePath(QStringLiteral("run"))), 1);
-        setenv("LIBGL_ALWAYS_SOFTWARE", "1", 1);
-        setenv("DBUS_SESSION_BUS_ADDRESS", "disabled:", 1);
-        setenv("QT_QPA_PLATFORM", getenv("DISPLAY") != nullptr ? "xcb" : "offscreen", 1);
-    }
+    static void SetUpTestSuite() { apptest::prepareProgramEnvironment(); }
     // Runs the program on the file in a child, runs the checks once its loop
     // turns, then closes it (answering No to a save question); the child
     // must end normally. before runs in the child ahead of the program.
@@ -84,31 +72,7 @@ protected:
     }
     [[noreturn]] static void inChild(const QString& file, void (*checks)(sDEObject*), void (*before)()) {
         if (before != nullptr) before();
-        bool ran = false;
-        app::setStartedHook([&](sDEObject* application) {
-            QTimer::singleShot(0, [&, application] {
-                ran = true;
-                checks(application);
-                app::setMessageBoxRunner([](const DEMessageBoxDialogInfo&) { return 4u; });
-                DEProcessMessage(application, DE_ID_CLOSE_APPLICATION, nullptr);
-                QCoreApplication::quit();
-            });
-        });
-        std::vector<QByteArray> bytes{QByteArrayLiteral("Orvel3D"), file.toLocal8Bit()};
-        std::vector<char*> argv{bytes[0].data(), bytes[1].data(), nullptr};
-        int argc = 2;
-        const int code = app::runProgram(argc, argv.data());
-        EXPECT_TRUE(ran);
-        // A child's failures reach the parent only through its standard error.
-        const ::testing::TestResult* result = ::testing::UnitTest::GetInstance()->current_test_info()->result();
-        for (int i = 0; i < result->total_part_count(); ++i) {
-            const ::testing::TestPartResult& part = result->GetTestPartResult(i);
-            if (part.failed())
-                std::fprintf(stderr, "%s:%d: %s\n", part.file_name() ? part.file_name() : "?", part.line_number(),
-                             part.message());
-        }
-        std::fflush(nullptr);
-        std::_Exit(::testing::Test::HasFailure() ? 100 : code);
+        apptest::runChecksAndClose({file}, checks);
     }
     void TearDown() override {
         app::setStartedHook({});
@@ -152,17 +116,8 @@ struct Window {
         for (QWidget* widget : QApplication::allWidgets())
             if (auto* gl = qobject_cast<QOpenGLWidget*>(widget); gl != nullptr && gl->isVisible()) area = gl;
         if (area == nullptr) return;
-        for (int i = 0; i < 500 && !area->isActiveWindow(); ++i) {
-            QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
-            usleep(10000);
-        }
-        QSize last;
-        for (int stable = 0, i = 0; stable < 5 && i < 300; ++i) {
-            QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
-            usleep(20000);
-            stable = area->size() == last ? stable + 1 : 0;
-            last = area->size();
-        }
+        apptest::waitUntilActive(area);
+        apptest::waitForSteadySize(area);
         frame();
         settleEvents();
     }
@@ -273,20 +228,7 @@ bool menuItem(sDEObject* application, const char* item, bool choose) {
 bool choose(sDEObject* application, const char* item) { return menuItem(application, item, true); }
 bool shownEnabled(sDEObject* application, const char* item) { return menuItem(application, item, false); }
 
-// Acts on the next modal dialog once it is on the screen.
-void answerNextDialog(std::function<void(QWidget*)> act) {
-    auto* poll = new QTimer(qApp);
-    QObject::connect(poll, &QTimer::timeout, [poll, act] {
-        QWidget* modal = QApplication::activeModalWidget();
-        if (modal == nullptr || !modal->isVisible() || modal->windowHandle() == nullptr ||
-            !modal->windowHandle()->isExposed())
-            return;
-        poll->stop();
-        poll->deleteLater();
-        act(modal);
-    });
-    poll->start(20);
-}
+using apptest::answerNextDialog;
 
 // Right-clicks there and clicks the item of the context menu that shows the
 // item's text; false when the menu did not offer it enabled.
@@ -339,31 +281,7 @@ int differing(const QImage& a, const QImage& b) {
 }
 
 // The centres of the red blobs of a frame (points and traced copies).
-std::vector<QPoint> redBlobs(const QImage& image) {
-    const auto red = [](QRgb c) { return qRed(c) > 120 && qGreen(c) < 60 && qBlue(c) < 60; };
-    std::vector<QPoint> centres;
-    std::vector<char> seen(static_cast<size_t>(image.width()) * image.height(), 0);
-    for (int y = 0; y < image.height(); ++y)
-        for (int x = 0; x < image.width(); ++x) {
-            if (seen[y * image.width() + x] || !red(image.pixel(x, y))) continue;
-            std::vector<QPoint> stack{QPoint(x, y)};
-            seen[y * image.width() + x] = 1;
-            long sx = 0, sy = 0, n = 0;
-            while (!stack.empty()) {
-                const QPoint p = stack.back();
-                stack.pop_back();
-                sx += p.x(), sy += p.y(), ++n;
-                for (QPoint d : {QPoint(1, 0), QPoint(-1, 0), QPoint(0, 1), QPoint(0, -1)}) {
-                    const QPoint q = p + d;
-                    if (!image.rect().contains(q) || seen[q.y() * image.width() + q.x()] || !red(image.pixel(q))) continue;
-                    seen[q.y() * image.width() + q.x()] = 1;
-                    stack.push_back(q);
-                }
-            }
-            if (n >= 12) centres.emplace_back(static_cast<int>(sx / n), static_cast<int>(sy / n));
-        }
-    return centres;
-}
+std::vector<QPoint> redBlobs(const QImage& image) { return ovxtest::redBlobs(image, 12); }
 
 // Where a click on the window picks an object of the class: found by
 // hovering each red blob, else by hovering a grid over the area.

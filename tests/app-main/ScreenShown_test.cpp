@@ -43,6 +43,7 @@
 
 #include "AppUtils.h"
 #include "BadFiles.h"
+#include "ProgramChild.h"
 #include "ScreenReader.h"
 #include "Startup.h"
 #include "application.h"
@@ -61,11 +62,6 @@ struct Seen {
 // The share of differing pixels a window may show on the screen: a caret
 // blinking, a highlight following the pointer.
 constexpr double kTolerated = 0.03;
-
-QTemporaryDir& userFolders() {
-    static QTemporaryDir dir;
-    return dir;
-}
 
 // Reads the widget's area on the screen and compares it with its own
 // rendering; the pictures (the area, its own rendering and the whole root
@@ -98,18 +94,9 @@ void expectShown(const std::vector<Seen>& seen, const std::vector<std::string>& 
 
 class ScreenShown : public ::testing::Test {
 protected:
+    // OpenGL as a user's session gives it (the virtual server's own).
     static void SetUpTestSuite() {
-        ASSERT_TRUE(userFolders().isValid());
-        QDir(userFolders().path()).mkpath(QStringLiteral("config"));
-        QDir(userFolders().path()).mkpath(QStringLiteral("run"));
-        QFile::setPermissions(userFolders().filePath(QStringLiteral("run")),
-                              QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
-        setenv("XDG_CONFIG_HOME", qPrintable(userFolders().filePath(QStringLiteral("config"))), 1);
-        setenv("XDG_RUNTIME_DIR", qPrintable(userFolders().filePath(QStringLiteral("run"))), 1);
-        // OpenGL as a user's session gives it (the virtual server's own).
-        unsetenv("LIBGL_ALWAYS_SOFTWARE");
-        setenv("DBUS_SESSION_BUS_ADDRESS", "disabled:", 1);
-        setenv("QT_QPA_PLATFORM", "xcb", 1);
+        apptest::prepareProgramEnvironment(apptest::OpenGL::Display, apptest::Platform::Xcb);
     }
 
     // Runs the program with the arguments in a child process on the
@@ -121,38 +108,14 @@ protected:
         EXPECT_EXIT(
             {
                 if (beforeStart) beforeStart();
-                app::setStartedHook([inLoop](sDEObject* application) {
-                    QTimer::singleShot(0, [inLoop, application] { inLoop(application); });
-                });
-                QStringList all = arguments;
-                all.prepend(QStringLiteral("Orvel3D"));
-                std::vector<QByteArray> bytes;
-                for (const QString& a : all) bytes.push_back(a.toLocal8Bit());
-                std::vector<char*> argv;
-                for (QByteArray& b : bytes) argv.push_back(b.data());
-                argv.push_back(nullptr);
-                int argc = static_cast<int>(bytes.size());
-                const int code = app::runProgram(argc, argv.data());
-                const ::testing::TestResult* result = ::testing::UnitTest::GetInstance()->current_test_info()->result();
-                for (int i = 0; i < result->total_part_count(); ++i) {
-                    const ::testing::TestPartResult& part = result->GetTestPartResult(i);
-                    if (part.failed())
-                        std::fprintf(stderr, "%s:%d: %s\n", part.file_name() ? part.file_name() : "?",
-                                     part.line_number(), part.message());
-                }
-                std::fflush(nullptr);
-                std::_Exit(::testing::Test::HasFailure() ? 100 : code);
+                apptest::endChild(apptest::runProgram(arguments, inLoop));
             },
             ::testing::ExitedWithCode(expected), "");
     }
 };
 
 // Closes the program as its close box would, answering No to a save question.
-void quit(sDEObject* application) {
-    app::setMessageBoxRunner([](const DEMessageBoxDialogInfo&) { return 4u; });
-    DEProcessMessage(application, DE_ID_CLOSE_APPLICATION, nullptr);
-    QCoreApplication::quit();
-}
+void quit(sDEObject* application) { apptest::closeProgram(application); }
 
 // What the child saw, in order.
 std::vector<Seen>& seenInChild() {

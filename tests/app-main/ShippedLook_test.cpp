@@ -30,6 +30,11 @@
 
 #include "AppUtils.h"
 #include "MainApplication.h"
+#include "ProgramChild.h"
+#include "DocumentMembers.h"
+#include "RedBlobs.h"
+#include "RelationOutput.h"
+#include "ViewPlaces.h"
 #include "ScreenReader.h"
 #include "Startup.h"
 #include "application.h"
@@ -38,60 +43,16 @@ namespace shippedlook_test {
 
 namespace {
 
-QTemporaryDir& userFolders() {
-    static QTemporaryDir dir;
-    return dir;
-}
-
 // The program run in a child process of its own (it runs once per process),
 // its checks made once its event loop turns.
 class ShippedLook : public ::testing::Test {
 protected:
-    static void SetUpTestSuite() {
-        ASSERT_TRUE(userFolders().isValid());
-        QDir(userFolders().path()).mkpath(QStringLiteral("config"));
-        QDir(userFolders().path()).mkpath(QStringLiteral("run"));
-        QFile::setPermissions(userFolders().filePath(QStringLiteral("run")),
-                              QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
-        setenv("XDG_CONFIG_HOME", qPrintable(userFolders().filePath(QStringLiteral("config"))), 1);
-        setenv("XDG_RUNTIME_DIR", qPrintable(userFolders().filePath(QStringLiteral("run"))), 1);
-        setenv("LIBGL_ALWAYS_SOFTWARE", "1", 1);
-        setenv("DBUS_SESSION_BUS_ADDRESS", "disabled:", 1);
-        setenv("QT_QPA_PLATFORM", getenv("DISPLAY") != nullptr ? "xcb" : "offscreen", 1);
-    }
+    static void SetUpTestSuite() { apptest::prepareProgramEnvironment(); }
     void TearDown() override { app::setStartedHook({}); }
 
-    // Runs the program, the checks once its loop turns, then closes it; ends
-    // the child with the program's exit code, or 100 when a check failed.
-    [[noreturn]] static void runInChild(void (*checks)(sDEObject*)) {
-        bool ran = false;
-        app::setStartedHook([&ran, checks](sDEObject* application) {
-            QTimer::singleShot(0, [&ran, checks, application] {
-                ran = true;
-                checks(application);
-                app::setMessageBoxRunner([](const DEMessageBoxDialogInfo&) { return 4u; });
-                DEProcessMessage(application, DE_ID_CLOSE_APPLICATION, nullptr);
-                QCoreApplication::quit();
-            });
-        });
-        QByteArray name("Orvel3D");
-        char* argv[] = {name.data(), nullptr};
-        int argc = 1;
-        const int code = app::runProgram(argc, argv);
-        EXPECT_TRUE(ran);
-        const ::testing::TestResult* result = ::testing::UnitTest::GetInstance()->current_test_info()->result();
-        for (int i = 0; i < result->total_part_count(); ++i) {
-            const ::testing::TestPartResult& part = result->GetTestPartResult(i);
-            if (part.failed())
-                std::fprintf(stderr, "%s:%d: %s\n", part.file_name() ? part.file_name() : "?", part.line_number(),
-                             part.message());
-        }
-        std::fflush(nullptr);
-        std::_Exit(::testing::Test::HasFailure() ? 100 : code);
-    }
     static void runAndQuit(void (*checks)(sDEObject*)) {
         GTEST_FLAG_SET(death_test_style, "fast");
-        EXPECT_EXIT(runInChild(checks), ::testing::ExitedWithCode(0), "");
+        EXPECT_EXIT(apptest::runChecksAndClose({}, checks), ::testing::ExitedWithCode(0), "");
     }
 };
 
@@ -113,17 +74,9 @@ struct Window {
     }
     // The window active, at its final size and drawn at it.
     bool activate() const {
-        for (int i = 0; i < 500 && !area->isActiveWindow(); ++i) {
-            QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
-            usleep(10000);
-        }
+        apptest::waitUntilActive(area);
         if (!area->isActiveWindow()) return false;
-        QSize last;
-        for (int stable = 0, i = 0; stable < 5 && i < 300; ++i) {
-            pump(1);
-            stable = area->size() == last ? stable + 1 : 0;
-            last = area->size();
-        }
+        apptest::waitForSteadySize(area, [this] { pump(1); });
         return true;
     }
     // The area's pixels as the X server shows them, once they hold still.
@@ -163,49 +116,11 @@ void keepScreenshot(const QImage& image, const char* name) {
     if (folder != nullptr) image.save(QString::fromLocal8Bit(folder) + QLatin1Char('/') + QLatin1String(name) + ".png");
 }
 
-bool isPointRed(QRgb c) { return qRed(c) > 120 && qGreen(c) < 60 && qBlue(c) < 60; }
 
 // The surface colour of the shipped styles, lit: blue well above red and green.
 bool isSurfaceBlue(QRgb c) { return qBlue(c) > qRed(c) + 30 && qBlue(c) > qGreen(c) + 30; }
 
-// The centres of the red blobs (the points) of a frame.
-std::vector<QPoint> redBlobs(const QImage& image) {
-    std::vector<QPoint> centres;
-    std::vector<char> seen(static_cast<size_t>(image.width()) * image.height(), 0);
-    for (int y = 0; y < image.height(); ++y)
-        for (int x = 0; x < image.width(); ++x) {
-            if (seen[y * image.width() + x] || !isPointRed(image.pixel(x, y))) continue;
-            std::vector<QPoint> stack{QPoint(x, y)};
-            seen[y * image.width() + x] = 1;
-            long sx = 0, sy = 0, n = 0;
-            while (!stack.empty()) {
-                const QPoint p = stack.back();
-                stack.pop_back();
-                sx += p.x(), sy += p.y(), ++n;
-                for (QPoint d : {QPoint(1, 0), QPoint(-1, 0), QPoint(0, 1), QPoint(0, -1)}) {
-                    const QPoint q = p + d;
-                    if (!image.rect().contains(q) || seen[q.y() * image.width() + q.x()] ||
-                        !isPointRed(image.pixel(q)))
-                        continue;
-                    seen[q.y() * image.width() + q.x()] = 1;
-                    stack.push_back(q);
-                }
-            }
-            if (n >= 20) centres.emplace_back(static_cast<int>(sx / n), static_cast<int>(sy / n));
-        }
-    return centres;
-}
-
-std::vector<sDEObject*> membersOfClass(sDEObject* owner, int classId) {
-    std::vector<sDEObject*> members;
-    DEObjectEnumerator collect{[](void* user, void* item) {
-                                   static_cast<std::vector<sDEObject*>*>(user)->push_back(
-                                       static_cast<sDEObject*>(item));
-                               },
-                               &members};
-    DEGetMembersMatchingClass(owner, classId, &collect);
-    return members;
-}
+using ovxtest::redBlobs;
 
 using Place = std::array<double, 3>;
 
@@ -230,17 +145,7 @@ sDEObject* freePoint(sDEObject* document, const Place& at, bool shown = false) {
     return point;
 }
 
-sDEObject* construction(sDEObject* document, int relationClass, std::vector<std::pair<int, std::vector<sDEObject*>>> inputs,
-                        int outputAttribute, int outputClass) {
-    sDEObject* relation = DECreateObject(relationClass, document, nullptr);
-    sDEObject* output = DECreateObject(outputClass, document, nullptr);
-    for (auto& [attribute, elements] : inputs)
-        DESetAttribute(relation, attribute, static_cast<int>(elements.size()), elements.data());
-    DESetAttribute(relation, outputAttribute, 1, &output);
-    DEProcessMessage(relation, DE_ID_CREATE_LINKS, nullptr);
-    EXPECT_GE(DEProcessMessage(relation, DE_ID_OPERATE, nullptr), 0) << relationClass;
-    return output;
-}
+using ovxtest::relationOutput;
 
 // The two marker points (left and right, apart in height too) by which the
 // view's pixels are found.
@@ -260,17 +165,17 @@ Figure buildFigure(sDEObject* document) {
         return made;
     };
     const Place inPlane[3] = {{-2.7, -2.7, kPlaneHeight}, {2.7, -2.7, kPlaneHeight}, {-2.7, 2.7, kPlaneHeight}};
-    f.plane = construction(document, DE_ID_PLANE_BY_THREE_POINTS3, {{DE_ID_IN_POINTS, points(inPlane, 3)}},
-                           DE_ID_OUT_PLANE, DE_ID_PLANE3);
-    f.triangle = construction(document, DE_ID_TRIANGLE_BY_THREE_POINTS3, {{DE_ID_IN_POINTS, points(kTriangle, 3)}},
-                              DE_ID_OUT_SUBPLANE, DE_ID_SUBPLANE3);
-    f.box = construction(document, DE_ID_BOX_BY_TWO_POINTS3, {{DE_ID_IN_POINTS, points(kBox, 2)}}, DE_ID_OUT_POLYNET,
-                         DE_ID_POLYNET3);
-    sDEObject* base = construction(document, DE_ID_CIRCLE_BY_THREE_POINTS3, {{DE_ID_IN_POINTS, points(kConeBase, 3)}},
-                                   DE_ID_OUT_CONIC, DE_ID_CONIC3);
-    f.cone = construction(document, DE_ID_CONE_BY_CONIC_AND_POINT3,
-                          {{DE_ID_IN_POINT, points(&kConeApex, 1)}, {DE_ID_IN_CONIC, {base}}}, DE_ID_OUT_QUADRIC,
-                          DE_ID_QUADRIC3);
+    f.plane = relationOutput(document, DE_ID_PLANE_BY_THREE_POINTS3, {{DE_ID_IN_POINTS, points(inPlane, 3)}},
+                             DE_ID_OUT_PLANE, DE_ID_PLANE3);
+    f.triangle = relationOutput(document, DE_ID_TRIANGLE_BY_THREE_POINTS3, {{DE_ID_IN_POINTS, points(kTriangle, 3)}},
+                                DE_ID_OUT_SUBPLANE, DE_ID_SUBPLANE3);
+    f.box = relationOutput(document, DE_ID_BOX_BY_TWO_POINTS3, {{DE_ID_IN_POINTS, points(kBox, 2)}}, DE_ID_OUT_POLYNET,
+                           DE_ID_POLYNET3);
+    sDEObject* base = relationOutput(document, DE_ID_CIRCLE_BY_THREE_POINTS3, {{DE_ID_IN_POINTS, points(kConeBase, 3)}},
+                                     DE_ID_OUT_CONIC, DE_ID_CONIC3);
+    f.cone = relationOutput(document, DE_ID_CONE_BY_CONIC_AND_POINT3,
+                            {{DE_ID_IN_POINT, points(&kConeApex, 1)}, {DE_ID_IN_CONIC, {base}}}, DE_ID_OUT_QUADRIC,
+                            DE_ID_QUADRIC3);
     DEAssignIDToMembers(document);
     DEProcessMessage(document, DE_ID_QUEUE_DOCUMENT_TASKS, nullptr);
     DEProcessTasks(0);
@@ -299,19 +204,8 @@ struct ViewMap {
 
     // The place across the view: (0, 0) its upper left, (1, 1) its lower right.
     std::array<double, 2> across(const Place& place) const {
-        DEGView3Info info{};
-        EXPECT_EQ(DEProcessMessage(view, DE_ID_GET_GVIEW3_INFO, &info), 1);
-        const double p[4] = {place[0], place[1], place[2], 1};
-        double turned[4], seen[4];
-        for (int row = 0; row < 4; ++row) {
-            turned[row] = 0;
-            for (int k = 0; k < 4; ++k) turned[row] += info.projectionMatrix[4 * k + row] * p[k];
-        }
-        for (int row = 0; row < 4; ++row) {
-            seen[row] = 0;
-            for (int k = 0; k < 4; ++k) seen[row] += info.lensMatrix[4 * k + row] * turned[k];
-        }
-        return {seen[0] / seen[3] / info.view.values.width + 0.5, 0.5 - seen[1] / seen[3] / info.view.values.height};
+        const std::array<double, 2> share = ovxtest::viewShare(view, place);
+        return {share[0] + 0.5, 0.5 - share[1]};
     }
     QPoint at(const Place& place) const {
         const std::array<double, 2> a = across(place);
@@ -319,7 +213,7 @@ struct ViewMap {
     }
     // The markers' blobs are those over which the pointer finds them.
     bool find(sDEObject* document, const Figure& figure, const Window& window, const QImage& frame) {
-        const std::vector<sDEObject*> views = membersOfClass(document, DE_ID_GVIEW3);
+        const std::vector<sDEObject*> views = ovxtest::membersOf(document, DE_ID_GVIEW3);
         if (views.size() != 1) return false;
         view = views[0];
         QPoint blob[2];
@@ -408,7 +302,7 @@ void lookAtANewFigure(sDEObject* application) {
         DEProcessMessage(application, DE_ID_ACTIVATE_TOOL, member);
     };
     const auto madeOn = [&](int classId, int attribute) -> sDEObject* {
-        const std::vector<sDEObject*> made = membersOfClass(document, classId);
+        const std::vector<sDEObject*> made = ovxtest::membersOf(document, classId);
         return made.empty() ? nullptr : DEGetAttributeElement(made.back(), attribute, 0);
     };
     take(u"point_tool");

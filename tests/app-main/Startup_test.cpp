@@ -82,7 +82,11 @@
 
 #include "AppUtils.h"
 #include "BadFiles.h"
+#include "DocumentMembers.h"
 #include "MainApplication.h"
+#include "ProgramChild.h"
+#include "RedBlobs.h"
+#include "ViewPlaces.h"
 #include "Startup.h"
 #include "application.h"
 
@@ -90,26 +94,9 @@ namespace startup_test {
 
 namespace {
 
-QTemporaryDir& userFolders() {
-    static QTemporaryDir dir;
-    return dir;
-}
-
 class Program : public ::testing::Test {
 protected:
-    static void SetUpTestSuite() {
-        ASSERT_TRUE(userFolders().isValid());
-        QDir(userFolders().path()).mkpath(QStringLiteral("config"));
-        QDir(userFolders().path()).mkpath(QStringLiteral("run"));
-        QFile::setPermissions(userFolders().filePath(QStringLiteral("run")), QFileDevice::ReadOwner | QFileDevice::WriteOwner |
-                                                                                  QFileDevice::ExeOwner);
-        setenv("XDG_CONFIG_HOME", qPrintable(userFolders().filePath(QStringLiteral("config"))), 1);
-        setenv("XDG_RUNTIME_DIR", qPrintable(userFolders().filePath(QStringLiteral("run"))), 1);
-        setenv("LIBGL_ALWAYS_SOFTWARE", "1", 1);
-        setenv("DBUS_SESSION_BUS_ADDRESS", "disabled:", 1);
-        // A rendering area needs a real display; the suite runs in a virtual one.
-        setenv("QT_QPA_PLATFORM", getenv("DISPLAY") != nullptr ? "xcb" : "offscreen", 1);
-    }
+    static void SetUpTestSuite() { apptest::prepareProgramEnvironment(); }
     void TearDown() override {
         app::setStartedHook({});
         app::setMessageBoxRunner({});
@@ -118,27 +105,7 @@ protected:
     // Runs the program with the arguments; the hook runs once its event loop
     // turns. Answers the exit code.
     int run(QStringList arguments, std::function<void(sDEObject*)> inLoop) {
-        app::setStartedHook([inLoop](sDEObject* application) {
-            QTimer::singleShot(0, [inLoop, application] { inLoop(application); });
-        });
-        arguments.prepend(QStringLiteral("Orvel3D"));
-        std::vector<QByteArray> bytes;
-        for (const QString& a : arguments) bytes.push_back(a.toLocal8Bit());
-        std::vector<char*> argv;
-        for (QByteArray& b : bytes) argv.push_back(b.data());
-        argv.push_back(nullptr);
-        int argc = static_cast<int>(bytes.size());
-        return app::runProgram(argc, argv.data());
-    }
-    // A child's failures reach the parent only through its standard error.
-    static void reportFailuresOnStderr() {
-        const ::testing::TestResult* result = ::testing::UnitTest::GetInstance()->current_test_info()->result();
-        for (int i = 0; i < result->total_part_count(); ++i) {
-            const ::testing::TestPartResult& part = result->GetTestPartResult(i);
-            if (part.failed())
-                std::fprintf(stderr, "%s:%d: %s\n", part.file_name() ? part.file_name() : "?", part.line_number(),
-                             part.message());
-        }
+        return apptest::runProgram(std::move(arguments), std::move(inLoop));
     }
     // The program runs once per process: each scenario runs in a child of
     // its own, which ends with the program's exit code, or 100 when a check
@@ -147,33 +114,17 @@ protected:
         GTEST_FLAG_SET(death_test_style, "fast");  // nothing runs in the parent but gtest
         EXPECT_EXIT(
             {
-                const int code = scenario();
-                reportFailuresOnStderr();
-                std::fflush(nullptr);
-                std::_Exit(::testing::Test::HasFailure() ? 100 : code);
+                apptest::endChild(scenario());
             },
             ::testing::ExitedWithCode(expected), "");
     }
     // Runs the program in a child with the arguments, runs the checks once
     // its loop turns, then closes it; the child must end normally.
     void runAndQuit(const QStringList& arguments, void (*checks)(sDEObject*)) {
-        inChild([&] {
-        bool ran = false;
-        const int code = run(arguments, [&](sDEObject* application) {
-            ran = true;
-            checks(application);
-            quit(application);
-        });
-        EXPECT_TRUE(ran);
-        return code;
-        }, 0);
+        inChild([&]() -> int { apptest::runChecksAndClose(arguments, checks); }, 0);
     }
     // Closes the program as its close box would, answering No to a save question.
-    static void quit(sDEObject* application) {
-        app::setMessageBoxRunner([](const DEMessageBoxDialogInfo&) { return 4u; });
-        DEProcessMessage(application, DE_ID_CLOSE_APPLICATION, nullptr);
-        QCoreApplication::quit();
-    }
+    static void quit(sDEObject* application) { apptest::closeProgram(application); }
 };
 
 TEST_F(Program, WithoutArgumentsOneUntitledDocumentOpensAndCancelKeepsItModified) {
@@ -288,13 +239,7 @@ struct Window {
     // maximised, and a loaded machine may take a while) and has been drawn
     // at it, so that pixels found in a frame are where the mouse will go.
     void settle() const {
-        QSize last;
-        for (int stable = 0, i = 0; stable < 5 && i < 300; ++i) {
-            QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
-            usleep(20000);
-            stable = area->size() == last ? stable + 1 : 0;
-            last = area->size();
-        }
+        apptest::waitForSteadySize(area);
         frame();
         QCoreApplication::processEvents();
         DEProcessTasks(0);
@@ -302,10 +247,7 @@ struct Window {
     // The program's window becomes the active one (the areas take input only
     // there) and settles; false when it never becomes active.
     bool activate() const {
-        for (int i = 0; i < 500 && !area->isActiveWindow(); ++i) {
-            QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
-            usleep(10000);
-        }
+        apptest::waitUntilActive(area);
         if (!area->isActiveWindow()) return false;
         settle();
         return true;
@@ -361,43 +303,7 @@ struct Window {
     }
 };
 
-bool isPointRed(QRgb c) { return qRed(c) > 120 && qGreen(c) < 60 && qBlue(c) < 60; }
-
-// The centres of the red blobs (the points) of a frame, found by flooding.
-std::vector<QPoint> redBlobs(const QImage& image) {
-    std::vector<QPoint> centres;
-    std::vector<char> seen(static_cast<size_t>(image.width()) * image.height(), 0);
-    for (int y = 0; y < image.height(); ++y)
-        for (int x = 0; x < image.width(); ++x) {
-            if (seen[y * image.width() + x] || !isPointRed(image.pixel(x, y))) continue;
-            std::vector<QPoint> stack{QPoint(x, y)};
-            seen[y * image.width() + x] = 1;
-            long sx = 0, sy = 0, n = 0;
-            while (!stack.empty()) {
-                const QPoint p = stack.back();
-                stack.pop_back();
-                sx += p.x(), sy += p.y(), ++n;
-                for (QPoint d : {QPoint(1, 0), QPoint(-1, 0), QPoint(0, 1), QPoint(0, -1)}) {
-                    const QPoint q = p + d;
-                    if (!image.rect().contains(q) || seen[q.y() * image.width() + q.x()] || !isPointRed(image.pixel(q)))
-                        continue;
-                    seen[q.y() * image.width() + q.x()] = 1;
-                    stack.push_back(q);
-                }
-            }
-            if (n >= 20) centres.emplace_back(static_cast<int>(sx / n), static_cast<int>(sy / n));
-        }
-    return centres;
-}
-
-std::vector<sDEObject*> membersOfClass(sDEObject* owner, int classId) {
-    std::vector<sDEObject*> members;
-    DEObjectEnumerator collect{
-        [](void* user, void* item) { static_cast<std::vector<sDEObject*>*>(user)->push_back(static_cast<sDEObject*>(item)); },
-        &members};
-    DEGetMembersMatchingClass(owner, classId, &collect);
-    return members;
-}
+using ovxtest::redBlobs;
 
 std::array<double, 3> position(sDEObject* point) {
     std::array<double, 3> xyz{NAN, NAN, NAN};
@@ -509,7 +415,7 @@ void dragAndTurnTheExample(sDEObject* application) {
         ASSERT_TRUE(window.activate());
         const std::vector<QPoint> blobs = redBlobs(window.frame());
         ASSERT_EQ(blobs.size(), 3u);
-        const std::vector<sDEObject*> lines = membersOfClass(document, DE_ID_LINE3);
+        const std::vector<sDEObject*> lines = ovxtest::membersOf(document, DE_ID_LINE3);
         ASSERT_EQ(lines.size(), 1u);
         // Find the point A (-2, 2, 0) by hovering over each blob.
         sDEObject* pointA = nullptr;
@@ -731,10 +637,7 @@ ExamplePoints findExamplePoints(const Window& window, sDEObject* document) {
 
 // Waits until the program's window is the active one and shows its final size.
 void waitUntilReady(const Window& window) {
-    for (int i = 0; i < 500 && !window.area->isActiveWindow(); ++i) {
-        QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
-        usleep(10000);
-    }
+    apptest::waitUntilActive(window.area);
     window.settle();
 }
 
@@ -1055,20 +958,7 @@ TEST_F(Program, EveryEnabledMenuItemRunsACommandTheProgramHas) {
     });
 }
 
-// Acts on the next modal dialog once it is on the screen.
-void answerNextDialog(std::function<void(QWidget*)> act) {
-    auto* poll = new QTimer(qApp);
-    QObject::connect(poll, &QTimer::timeout, [poll, act] {
-        QWidget* modal = QApplication::activeModalWidget();
-        if (modal == nullptr || !modal->isVisible() || modal->windowHandle() == nullptr ||
-            !modal->windowHandle()->isExposed())
-            return;
-        poll->stop();
-        poll->deleteLater();
-        act(modal);
-    });
-    poll->start(20);
-}
+using apptest::answerNextDialog;
 
 // Waits until the condition holds. The bound is time, not rounds of the
 // event loop: a round ends at the next event, and the engine's timer alone
@@ -1240,7 +1130,7 @@ TEST_F(Program, ClickingAPointTwiceWithTheLineToolCreatesNothing) {
         const ExamplePoints& p = example.points;
         const auto kept = [document](int classId) {
             int count = 0;
-            for (sDEObject* object : membersOfClass(document, classId))
+            for (sDEObject* object : ovxtest::membersOf(document, classId))
                 count += DEGetObjectStateBits(object, DE_STATE_NO_SERIALIZE) == 0 ? 1 : 0;
             return count;
         };
@@ -1754,7 +1644,7 @@ void backFromTheExpressionPalette(sDEObject* application) {
     returnKey.type = DE_EVENT_KEY;
     returnKey.keyKind = DE_KEY_RETURN;
     DEProcessMessage(document, DE_ID_PROCESS_INPUT_EVENT, &returnKey);
-    ASSERT_EQ(membersOfClass(document, DE_ID_EXPRESSION_INSTANCE).size(), 1u);
+    ASSERT_EQ(ovxtest::membersOf(document, DE_ID_EXPRESSION_INSTANCE).size(), 1u);
     // The number's label: the pixels that changed near the drop.
     const QImage after = window.frame();
     long sx = 0, sy = 0, n = 0;
@@ -1940,8 +1830,8 @@ void buildTheManualsFirstFigure(sDEObject* application) {
     // The tetrahedron on A, B, C and D, then its volume.
     take(u"tetrahedron_by_four_points3_tool");
     for (const QPoint& p : at) clickAt(p);
-    ASSERT_EQ(membersOfClass(document, DE_ID_POLYNET3).size(), 1u);
-    const std::vector<sDEObject*> realsBefore = membersOfClass(document, DE_ID_REAL);
+    ASSERT_EQ(ovxtest::membersOf(document, DE_ID_POLYNET3).size(), 1u);
+    const std::vector<sDEObject*> realsBefore = ovxtest::membersOf(document, DE_ID_REAL);
     take(u"volume_of_object3_tool");
     clickAt((at[0] + at[1]) / 2);  // an edge of the tetrahedron
     keepScreenshot(window.frame(), "manual-first-figure");
@@ -1949,7 +1839,7 @@ void buildTheManualsFirstFigure(sDEObject* application) {
     // volume by now (a slow machine): the tool is left before counting, which
     // takes any preview away.
     take(u"arrow_tool");
-    std::vector<sDEObject*> volumes = membersOfClass(document, DE_ID_REAL);
+    std::vector<sDEObject*> volumes = ovxtest::membersOf(document, DE_ID_REAL);
     for (sDEObject* real : realsBefore) volumes.erase(std::remove(volumes.begin(), volumes.end(), real), volumes.end());
     ASSERT_EQ(volumes.size(), 1u) << "the volume tool made one number";
     const double volume = realValue(volumes.front());
@@ -1982,7 +1872,7 @@ DEAnimationDataInfo selectionAnimation(sDEObject* document, int* answer) {
 // The speed of the point's animation record; NaN without one.
 double recordedSpeed(sDEObject* point) {
     DEAnimationDataInfo record{};
-    for (sDEObject* data : membersOfClass(point, DE_ID_ANIMATION_DATA))
+    for (sDEObject* data : ovxtest::membersOf(point, DE_ID_ANIMATION_DATA))
         if (DEProcessMessage(data, DE_ID_GET_ANIMATION_DATA, &record) == 1) return record.speed;
     return NAN;
 }
@@ -2016,18 +1906,18 @@ void animateAPointOnASegment(sDEObject* application) {
     window.click(p.c);
     window.click(p.a);
     useTool(u"arrow_tool");
-    ASSERT_EQ(membersOfClass(document, DE_ID_SUBLINE3).size(), 1u);
+    ASSERT_EQ(ovxtest::membersOf(document, DE_ID_SUBLINE3).size(), 1u);
     ASSERT_NE(p.pointC, nullptr);
     const std::array<double, 3> pointA{-2, 2, 0}, pointC = position(p.pointC);
-    const std::vector<sDEObject*> before = membersOfClass(document, DE_ID_POINT3);
+    const std::vector<sDEObject*> before = ovxtest::membersOf(document, DE_ID_POINT3);
     const QPoint onSegment = (p.c + p.a) / 2;
     useTool(u"point_tool");
     window.click(onSegment);
     // The pointer again (the point tool's candidate under the pointer goes).
     useTool(u"arrow_tool");
-    ASSERT_EQ(membersOfClass(document, DE_ID_POINT3).size(), before.size() + 1);
+    ASSERT_EQ(ovxtest::membersOf(document, DE_ID_POINT3).size(), before.size() + 1);
     sDEObject* point = nullptr;
-    for (sDEObject* candidate : membersOfClass(document, DE_ID_POINT3))
+    for (sDEObject* candidate : ovxtest::membersOf(document, DE_ID_POINT3))
         if (std::find(before.begin(), before.end(), candidate) == before.end()) point = candidate;
     window.rest(onSegment);
     window.click(onSegment);
@@ -2088,21 +1978,7 @@ struct ViewPixels {
     sDEObject* view = nullptr;
     double x0 = 0, xs = 0, y0 = 0, ys = 0;
 
-    std::array<double, 2> share(const std::array<double, 3>& place) const {
-        DEGView3Info info{};
-        EXPECT_EQ(DEProcessMessage(view, DE_ID_GET_GVIEW3_INFO, &info), 1);
-        const double p[4] = {place[0], place[1], place[2], 1};
-        double turned[4], seen[4];
-        for (int row = 0; row < 4; ++row) {
-            turned[row] = 0;
-            for (int k = 0; k < 4; ++k) turned[row] += info.projectionMatrix[4 * k + row] * p[k];
-        }
-        for (int row = 0; row < 4; ++row) {
-            seen[row] = 0;
-            for (int k = 0; k < 4; ++k) seen[row] += info.lensMatrix[4 * k + row] * turned[k];
-        }
-        return {seen[0] / seen[3] / info.view.values.width, seen[1] / seen[3] / info.view.values.height};
-    }
+    std::array<double, 2> share(const std::array<double, 3>& place) const { return ovxtest::viewShare(view, place); }
     void calibrate(const std::vector<std::pair<std::array<double, 3>, QPoint>>& known) {
         for (int axis = 0; axis < 2; ++axis) {
             double best = 0;
@@ -2189,12 +2065,12 @@ void animateOnThreeCarriers(sDEObject* application) {
     };
     for (Carried& k : carried) {
         SCOPED_TRACE(k.carrier);
-        const std::vector<sDEObject*> before = membersOfClass(document, DE_ID_POINT3);
+        const std::vector<sDEObject*> before = ovxtest::membersOf(document, DE_ID_POINT3);
         useTool(u"point_tool");
         window.rest(pixels.at(k.at));
         window.click(pixels.at(k.at));
         useTool(u"arrow_tool");
-        for (sDEObject* candidate : membersOfClass(document, DE_ID_POINT3))
+        for (sDEObject* candidate : ovxtest::membersOf(document, DE_ID_POINT3))
             if (std::find(before.begin(), before.end(), candidate) == before.end()) k.point = candidate;
         ASSERT_NE(k.point, nullptr);
         ASSERT_TRUE(k.on(position(k.point))) << position(k.point)[0] << " " << position(k.point)[1];
@@ -2921,13 +2797,13 @@ namespace {
 // free label shows, with the value of its real.
 std::vector<std::pair<std::u16string, double>> freeFormulas(sDEObject* document) {
     std::vector<std::pair<std::u16string, double>> found;
-    for (sDEObject* relation : membersOfClass(document, DE_ID_FREE_LABEL)) {
+    for (sDEObject* relation : ovxtest::membersOf(document, DE_ID_FREE_LABEL)) {
         sDEObject* expression = DEGetAttributeElement(relation, DE_ID_IN_TARGET, 0);
         if (expression == nullptr || DEIsA(expression, DE_ID_EXPRESSION) <= 0) continue;
         std::u16string text;
         de::appendTextFacet(expression, u"expr", text);
         double value = NAN;
-        for (sDEObject* instance : membersOfClass(document, DE_ID_EXPRESSION_INSTANCE))
+        for (sDEObject* instance : ovxtest::membersOf(document, DE_ID_EXPRESSION_INSTANCE))
             if (DEGetAttributeElement(instance, DE_ID_IN_EXPRESSION, 0) == expression)
                 DEProcessMessage(DEGetAttributeElement(instance, DE_ID_OUT_REAL, 0), DE_ID_GET_REAL_DOUBLE_VALUE, &value);
         found.emplace_back(text, value);

@@ -204,6 +204,18 @@ protected:
     DEProcessConstructorInputInfo pci{};
 };
 
+// The picks fixture with the figure's class named and the keys of every
+// construction row known, as the document reader needs them.
+class EveryRowPicksTest : public ConstructionPicksTest {
+protected:
+    void SetUp() override {
+        ConstructionPicksTest::SetUp();
+        ASSERT_GT(DESetStringIndex(u"test_figure", kFigureClass), 0);
+        for (const de::ConstructionRow* row : de::construction::registeredRows())
+            for (const DEWChar* k : de::construction::keysOf(*row)) key(k);
+    }
+};
+
 }  // namespace g3test
 
 #endif

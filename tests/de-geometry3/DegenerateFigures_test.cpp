@@ -17,15 +17,8 @@ namespace {
 
 using ovxtest::RecordingDevice;
 
-class DegenerateFigures : public g3test::ConstructionPicksTest {
+class DegenerateFigures : public g3test::EveryRowPicksTest {
 protected:
-    void SetUp() override {
-        ConstructionPicksTest::SetUp();
-        ASSERT_GT(DESetStringIndex(u"test_figure", g3test::kFigureClass), 0);
-        for (const de::ConstructionRow* row : de::construction::registeredRows())
-            for (const DEWChar* k : de::construction::keysOf(*row)) key(k);
-    }
-
     // A free point moved to (x, y, z), or a number (after the points) set to x.
     struct Move {
         int point;

@@ -27,15 +27,8 @@ namespace {
 
 using g3test::xml;
 
-class EveryConstructionDocument : public g3test::ConstructionPicksTest {
+class EveryConstructionDocument : public g3test::EveryRowPicksTest {
 protected:
-    void SetUp() override {
-        ConstructionPicksTest::SetUp();
-        ASSERT_GT(DESetStringIndex(u"test_figure", g3test::kFigureClass), 0);
-        for (const de::ConstructionRow* row : de::construction::registeredRows())
-            for (const DEWChar* k : de::construction::keysOf(*row)) key(k);
-    }
-
     static const de::ConstructionRow* rowOf(int classId) {
         for (const de::ConstructionRow* row : de::construction::registeredRows())
             if (row->classId == classId) return row;

@@ -24,6 +24,7 @@
 #include <string>
 #include <vector>
 
+#include "DocumentMembers.h"
 #include "InterfaceFixture.h"
 #include "ObjectText.h"
 
@@ -142,16 +143,7 @@ inline int parseInto(sDEObject* owner, const std::string& xml) {
     return count;
 }
 
-inline std::vector<sDEObject*> membersOf(sDEObject* owner, int classId) {
-    std::vector<sDEObject*> members;
-    DEObjectEnumerator collect{[](void* user, void* item) {
-                                   static_cast<std::vector<sDEObject*>*>(user)->push_back(
-                                       static_cast<sDEObject*>(item));
-                               },
-                               &members};
-    DEGetMembersMatchingClass(owner, classId, &collect);
-    return members;
-}
+using ovxtest::membersOf;
 
 // The application's data the commands look up by name.
 constexpr const char* kApplicationData = R"(<application>

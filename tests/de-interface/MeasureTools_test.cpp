@@ -21,6 +21,7 @@
 #include "Feedback.h"
 #include "FigureBuilders.h"
 #include "ObjectText.h"
+#include "RelationOutput.h"
 #include "ToolClicks.h"
 #include "WideText.h"
 
@@ -152,16 +153,8 @@ TEST_F(MeasureTools, ANewMeasureShowsTwoDecimalsOrItsExactFormAndItsPrecisionCan
         sDEObject* box =
             iftest::throughTwoPoints(document, DE_ID_BOX_BY_TWO_POINTS3, DE_ID_POLYNET3, DE_ID_OUT_POLYNET, o, top)
                 .output;
-        auto made = [&](int relationClass, std::vector<std::pair<int, std::vector<sDEObject*>>> inputs,
-                        int outputAttribute, int outputClass) {
-            sDEObject* relation = DECreateObject(relationClass, document, nullptr);
-            sDEObject* output = DECreateObject(outputClass, document, nullptr);
-            for (auto& [attribute, elements] : inputs)
-                DESetAttribute(relation, attribute, static_cast<int>(elements.size()), elements.data());
-            DESetAttribute(relation, outputAttribute, 1, &output);
-            DEProcessMessage(relation, DE_ID_CREATE_LINKS, nullptr);
-            EXPECT_GE(DEProcessMessage(relation, DE_ID_OPERATE, nullptr), 0) << relationClass;
-            return output;
+        auto made = [&](int relationClass, ovxtest::RelationInputs inputs, int outputAttribute, int outputClass) {
+            return ovxtest::relationOutput(document, relationClass, std::move(inputs), outputAttribute, outputClass);
         };
         sDEObject* u = made(DE_ID_VECTOR_BY_TWO_POINTS3, {{DE_ID_IN_ORIGIN, {o}}, {DE_ID_IN_END, {a}}},
                             DE_ID_OUT_VECTOR, DE_ID_VECTOR3);

@@ -26,20 +26,12 @@
 #include <cstdlib>
 #include <vector>
 
+#include "DocumentMembers.h"
+#include "ViewPlaces.h"
+
 namespace ovxtest {
 
 using Vector3 = std::array<double, 3>;
-
-inline std::vector<sDEObject*> membersOf(sDEObject* owner, int classId) {
-    std::vector<sDEObject*> members;
-    DEObjectEnumerator collect{
-        [](void* user, void* item) {
-            static_cast<std::vector<sDEObject*>*>(user)->push_back(static_cast<sDEObject*>(item));
-        },
-        &members};
-    DEGetMembersMatchingClass(owner, classId, &collect);
-    return members;
-}
 
 inline Vector3 coordinates(sDEObject* point) {
     Vector3 xyz{NAN, NAN, NAN};
@@ -71,22 +63,8 @@ inline int marked(const QImage& frame, QPointF at, int radius, QRgb paper) {
 // pixels: the view's rotation, then its lens, then the view's size in
 // centimetres stretched over its box.
 inline QPointF projected(sDEObject* view, const QRect& box, const Vector3& place) {
-    DEGView3Info info{};
-    EXPECT_EQ(DEProcessMessage(view, DE_ID_GET_GVIEW3_INFO, &info), 1);
-    const double p[4] = {place[0], place[1], place[2], 1};
-    double turned[4], seen[4];
-    for (int row = 0; row < 4; ++row) {
-        turned[row] = 0;
-        for (int k = 0; k < 4; ++k) turned[row] += info.projectionMatrix[4 * k + row] * p[k];
-    }
-    for (int row = 0; row < 4; ++row) {
-        seen[row] = 0;
-        for (int k = 0; k < 4; ++k) seen[row] += info.lensMatrix[4 * k + row] * turned[k];
-    }
-    // The lens answers centimetres of the view.
-    const double x = seen[0] / seen[3] / info.view.values.width;
-    const double y = seen[1] / seen[3] / info.view.values.height;
-    return QPointF(box.x() + (x + 0.5) * box.width(), box.y() + (0.5 - y) * box.height());
+    const std::array<double, 2> share = viewShare(view, place);
+    return QPointF(box.x() + (share[0] + 0.5) * box.width(), box.y() + (0.5 - share[1]) * box.height());
 }
 
 // The unit direction of a line (its first three kernel coordinates).
