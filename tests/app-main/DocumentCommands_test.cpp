@@ -121,11 +121,7 @@ struct Window {
         frame();
         settleEvents();
     }
-    QImage frame() const {
-        area->update();
-        QCoreApplication::processEvents();
-        return area->grabFramebuffer().convertToFormat(QImage::Format_RGB32);
-    }
+    QImage frame() const { return apptest::viewFrame(area); }
     void mouse(QEvent::Type type, QPoint at, Qt::MouseButton button, Qt::MouseButtons held,
                Qt::KeyboardModifiers modifiers = Qt::NoModifier) const {
         QMouseEvent event(type, QPointF(at), QPointF(area->mapToGlobal(at)), button, held, modifiers);

@@ -8,6 +8,7 @@
 
 #include <gtest/gtest.h>
 #include <ovxde/DEObject.h>
+#include <ovxinterface/DEDocuments.h>
 #include <ovxinterface/InterfaceIds.h>
 
 #include <QApplication>
@@ -15,6 +16,8 @@
 #include <QCoreApplication>
 #include <QDir>
 #include <QFile>
+#include <QImage>
+#include <QOpenGLWidget>
 #include <QSize>
 #include <QStringList>
 #include <QTemporaryDir>
@@ -155,6 +158,26 @@ inline void waitForSteadySize(QWidget* widget, const std::function<void()>& roun
         stable = widget->size() == last ? stable + 1 : 0;
         last = widget->size();
     }
+}
+
+// The view's frame as it draws it now.
+inline QImage viewFrame(QOpenGLWidget* area) {
+    area->update();
+    QCoreApplication::processEvents();
+    return area->grabFramebuffer().convertToFormat(QImage::Format_RGB32);
+}
+
+// The object the pointer rests on: the first of the document's hover set.
+inline sDEObject* hovered(sDEObject* document) {
+    sDEObject* found = nullptr;
+    DEObjectEnumerator first{[](void* user, void* item) {
+                                 auto** slot = static_cast<sDEObject**>(user);
+                                 if (*slot == nullptr) *slot = static_cast<sDEObject*>(item);
+                             },
+                             &found};
+    DEDocumentSetInfo info{0, 0, nullptr, &first};
+    DEProcessMessage(document, DE_ID_GET_DOCUMENT_SET, &info);
+    return found;
 }
 
 }  // namespace apptest

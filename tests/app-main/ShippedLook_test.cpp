@@ -182,18 +182,7 @@ Figure buildFigure(sDEObject* document) {
     return f;
 }
 
-// The object the pointer rests on: the first of the document's hover set.
-sDEObject* hovered(sDEObject* document) {
-    sDEObject* found = nullptr;
-    DEObjectEnumerator first{[](void* user, void* item) {
-                                 auto** slot = static_cast<sDEObject**>(user);
-                                 if (*slot == nullptr) *slot = static_cast<sDEObject*>(item);
-                             },
-                             &found};
-    DEDocumentSetInfo info{0, 0, nullptr, &first};
-    DEProcessMessage(document, DE_ID_GET_DOCUMENT_SET, &info);
-    return found;
-}
+using apptest::hovered;
 
 // Where the view shows places: the view's rotation and lens give each place
 // its position across the view; the view's box on the screen is found from

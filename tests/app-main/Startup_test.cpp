@@ -252,11 +252,7 @@ struct Window {
         settle();
         return true;
     }
-    QImage frame() const {
-        area->update();
-        QCoreApplication::processEvents();
-        return area->grabFramebuffer().convertToFormat(QImage::Format_RGB32);
-    }
+    QImage frame() const { return apptest::viewFrame(area); }
     void mouse(QEvent::Type type, QPoint at, Qt::MouseButton button, Qt::MouseButtons held,
                Qt::KeyboardModifiers modifiers = Qt::NoModifier) const {
         send(type, at, button, held, modifiers);
@@ -327,17 +323,7 @@ bool near(const std::array<double, 3>& p, const std::array<double, 3>& q) {
     return std::hypot(p[0] - q[0], p[1] - q[1], p[2] - q[2]) < 1e-9;
 }
 
-sDEObject* hovered(sDEObject* document) {
-    sDEObject* found = nullptr;
-    DEObjectEnumerator first{[](void* user, void* item) {
-                                 auto** slot = static_cast<sDEObject**>(user);
-                                 if (*slot == nullptr) *slot = static_cast<sDEObject*>(item);
-                             },
-                             &found};
-    DEDocumentSetInfo info{0, 0, nullptr, &first};
-    DEProcessMessage(document, DE_ID_GET_DOCUMENT_SET, &info);
-    return found;
-}
+using apptest::hovered;
 
 void dropOnTheMainWindow(sDEObject* application);
 // Files dragged over the main window are taken only when every one is a
