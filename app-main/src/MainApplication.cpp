@@ -6,14 +6,17 @@
 #include <ovxinterface/InterfaceIds.h>
 
 #include <QMouseEvent>
+#include <QPlatformSurfaceEvent>
 #include <QPointer>
 #include <QThread>
 #include <QTimer>
 #include <QWidget>
+#include <QWindow>
 #include <clocale>
 
 #include "drop-files-event.h"
 #include "AppUtils.h"
+#include "ScreenColormap.h"
 
 MainApplication::MainApplication(int& argc, char** argv) : QApplication(argc, argv) {
     // Qt may have taken the user's numeric locale; numbers in files use ".".
@@ -165,6 +168,10 @@ bool MainApplication::notify(QObject* receiver, QEvent* event) {
         drag = (move->buttons() & (Qt::LeftButton | Qt::RightButton)) != 0 &&
                receiver->inherits("deqt::DocumentRenderingArea");
     }
+    if (type == QEvent::PlatformSurface &&
+        static_cast<QPlatformSurfaceEvent*>(event)->surfaceEventType() == QPlatformSurfaceEvent::SurfaceCreated &&
+        receiver->isWindowType())
+        app::useScreenColormap(static_cast<QWindow*>(receiver));
     QPointer<QObject> watched(receiver);
     const bool result = QApplication::notify(receiver, event);
     if (pendingUpdates_ == 0 && application_ != nullptr && isInputEvent(type)) {

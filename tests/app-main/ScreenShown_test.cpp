@@ -1,6 +1,6 @@
 // What the screen shows of the program's windows: each window, pop-up and
 // drop-down the program opens is read back from the X server's root window
-// (as a screen capture sees it) on a virtual display of the test's own,
+// and from a screen capture (xwd) on a virtual display of the test's own,
 // with and without a window manager, and must be painted (more than one
 // colour) and show what the window renders itself, within a small
 // tolerance. A window that renders right on its own but stays black on the
@@ -57,6 +57,8 @@ struct Seen {
     std::string name;
     bool painted = false;
     double differing = 1;
+    bool capturedPainted = false;
+    double capturedDiffering = 1;
 };
 
 // The share of differing pixels a window may show on the screen: a caret
@@ -73,8 +75,11 @@ Seen look(const char* name, QWidget* widget) {
     const ovxtest::ScreenCheck check = ovxtest::compareWithScreen(reader, widget, 4000, kTolerated);
     seen.painted = check.painted;
     seen.differing = check.differing;
+    seen.capturedPainted = check.capturedPainted;
+    seen.capturedDiffering = check.capturedDiffering;
     if (const char* folder = getenv("OVX_SCREEN_SHOTS")) {
         check.screen.save(QDir(QString::fromLocal8Bit(folder)).filePath(QString::fromLatin1(name) + QStringLiteral("-screen.png")));
+        check.captured.save(QDir(QString::fromLocal8Bit(folder)).filePath(QString::fromLatin1(name) + QStringLiteral("-capture.png")));
         check.own.save(QDir(QString::fromLocal8Bit(folder)).filePath(QString::fromLatin1(name) + QStringLiteral("-own.png")));
         reader.read(reader.screenRect())
             .save(QDir(QString::fromLocal8Bit(folder)).filePath(QString::fromLatin1(name) + QStringLiteral("-root.png")));
@@ -82,12 +87,18 @@ Seen look(const char* name, QWidget* widget) {
     return seen;
 }
 
+void expectSeen(const Seen& s) {
+    EXPECT_TRUE(s.painted) << s.name << " is one colour on the screen";
+    EXPECT_LE(s.differing, kTolerated) << s.name << " differs from its own rendering on the screen";
+    EXPECT_TRUE(s.capturedPainted) << s.name << " is one colour in a screen capture";
+    EXPECT_LE(s.capturedDiffering, kTolerated) << s.name << " differs from its own rendering in a screen capture";
+}
+
 void expectShown(const std::vector<Seen>& seen, const std::vector<std::string>& expected) {
     std::vector<std::string> names;
     for (const Seen& s : seen) {
         names.push_back(s.name);
-        EXPECT_TRUE(s.painted) << s.name << " is one colour on the screen";
-        EXPECT_LE(s.differing, kTolerated) << s.name << " differs from its own rendering on the screen";
+        expectSeen(s);
     }
     EXPECT_EQ(names, expected);
 }
@@ -359,10 +370,7 @@ TEST_F(ScreenShown, EveryWindowOfTheMenus) {
         {QStringLiteral(OVX_BUILD_DIR "/examples/points-and-line.ovx")},
         [](sDEObject* application) {
             lookAtEveryWindow(application);
-            for (const Seen& s : seenInChild()) {
-                EXPECT_TRUE(s.painted) << s.name << " is one colour on the screen";
-                EXPECT_LE(s.differing, kTolerated) << s.name << " differs from its own rendering on the screen";
-            }
+            for (const Seen& s : seenInChild()) expectSeen(s);
             quit(application);
         },
         {}, 0);

@@ -1,7 +1,8 @@
 // What the X server shows: the root window's pixels of a window's on-screen
-// area (as a screen capture sees them), read through a connection of its own,
-// so that a window which renders right on its own (QWidget::grab) but stays
-// black or stale on the screen is seen as such.
+// area, read through a connection of its own, and the same area as a screen
+// capture tool (xwd -root) rebuilds it, so that a window which renders right
+// on its own (QWidget::grab) but stays black or stale on the screen, or comes
+// out black in a capture, is seen as such.
 //
 // ScreenReader reads the display of DISPLAY (or a named one). VirtualScreen
 // starts a display of the test's own (a virtual X server with a small window
@@ -19,6 +20,7 @@
 #include <QCoreApplication>
 #include <QDeadlineTimer>
 #include <QImage>
+#include <QProcess>
 #include <QRect>
 #include <QThread>
 #include <QWidget>
@@ -145,6 +147,24 @@ public:
     // What the screen shows of the widget's area.
     QImage readWidget(const QWidget* widget) const { return read(widgetArea(widget)); }
 
+    // The area (clipped to the screen) as the capture tool xwd makes it of
+    // the whole screen, as RGB32. The tool rebuilds the screen from the
+    // windows one visual and colormap at a time instead of reading the root
+    // window at once, so a window can be painted on the screen and black in
+    // every capture. A null image when the tool is missing or fails.
+    QImage capture(const QRect& area) const {
+        const QRect clipped = area.intersected(screenRect());
+        if (display_ == nullptr || clipped.isEmpty()) return {};
+        QProcess xwd;
+        xwd.start(QStringLiteral("xwd"), {QStringLiteral("-root"), QStringLiteral("-silent"), QStringLiteral("-display"),
+                                          QString::fromLocal8Bit(DisplayString(display_))});
+        if (!xwd.waitForFinished(20000) || xwd.exitStatus() != QProcess::NormalExit || xwd.exitCode() != 0) return {};
+        const QImage whole = fromXwd(xwd.readAllStandardOutput());
+        if (whole.isNull() || !whole.rect().contains(clipped)) return {};
+        return whole.copy(clipped);
+    }
+    QImage captureWidget(const QWidget* widget) const { return capture(widgetArea(widget)); }
+
     // True when a client (a window manager) already redirects the root
     // window's top-level windows.
     bool windowManagerRuns() const {
@@ -171,6 +191,42 @@ public:
     }
 
 private:
+    // An XWD file (the header in big-endian order, then the colour entries,
+    // then the pixels in the header's byte order) as RGB32; true-colour
+    // images of 24 or 32 bits per pixel only.
+    static QImage fromXwd(const QByteArray& data) {
+        constexpr int kHeaderFields = 25;
+        if (data.size() < kHeaderFields * 4) return {};
+        const auto* bytes = reinterpret_cast<const unsigned char*>(data.constData());
+        auto field = [bytes](int index) {
+            const unsigned char* p = bytes + 4 * index;
+            return (uint32_t{p[0]} << 24) | (uint32_t{p[1]} << 16) | (uint32_t{p[2]} << 8) | uint32_t{p[3]};
+        };
+        const uint32_t headerSize = field(0), width = field(4), height = field(5), byteOrder = field(7);
+        const uint32_t bitsPerPixel = field(11), bytesPerLine = field(12), colours = field(19);
+        const unsigned long masks[3] = {field(14), field(15), field(16)};
+        const qint64 start = qint64{headerSize} + qint64{colours} * 12;
+        const int pixelBytes = static_cast<int>(bitsPerPixel / 8);
+        if ((pixelBytes != 3 && pixelBytes != 4) || width == 0 || height == 0 ||
+            start + qint64{bytesPerLine} * height > data.size() || qint64{width} * pixelBytes > bytesPerLine)
+            return {};
+        QImage result(static_cast<int>(width), static_cast<int>(height), QImage::Format_RGB32);
+        const int shifts[3] = {shiftOf(masks[0]), shiftOf(masks[1]), shiftOf(masks[2])};
+        for (uint32_t y = 0; y < height; ++y) {
+            const unsigned char* row = bytes + start + qint64{bytesPerLine} * y;
+            auto* line = reinterpret_cast<QRgb*>(result.scanLine(static_cast<int>(y)));
+            for (uint32_t x = 0; x < width; ++x) {
+                const unsigned char* p = row + qint64{x} * pixelBytes;
+                unsigned long pixel = 0;
+                for (int b = 0; b < pixelBytes; ++b)
+                    pixel |= static_cast<unsigned long>(p[byteOrder == 0 ? b : pixelBytes - 1 - b]) << (8 * b);
+                line[x] = qRgb(channel(pixel, masks[0], shifts[0]), channel(pixel, masks[1], shifts[1]),
+                               channel(pixel, masks[2], shifts[2]));
+            }
+        }
+        return result;
+    }
+
     static int shiftOf(unsigned long mask) {
         int shift = 0;
         while (mask != 0 && (mask & 1UL) == 0) {
@@ -246,6 +302,9 @@ struct ScreenCheck {
     QImage own;           // the widget's own rendering, at the screen's size
     double differing = 1; // the share of differing pixels of the two
     bool painted = false; // the screen area holds more than one colour
+    QImage captured;              // the area in a screen capture (xwd)
+    double capturedDiffering = 1; // its share of pixels differing from own
+    bool capturedPainted = false; // the captured area holds more than one colour
 };
 
 inline ScreenCheck compareWithScreen(const ScreenReader& reader, QWidget* widget, int waitMs = 3000,
@@ -262,7 +321,13 @@ inline ScreenCheck compareWithScreen(const ScreenReader& reader, QWidget* widget
                         : grabbed.scaled(check.screen.size(), Qt::IgnoreAspectRatio, Qt::SmoothTransformation);
         check.painted = !singleColour(check.screen);
         check.differing = differingShare(check.screen, check.own);
-        if (check.painted && check.differing <= tolerated) break;
+        // A capture costs a tenth of a second: taken once the screen is right.
+        if (check.painted && check.differing <= tolerated) {
+            check.captured = reader.captureWidget(widget);
+            check.capturedPainted = !singleColour(check.captured);
+            check.capturedDiffering = differingShare(check.captured, check.own);
+            if (check.capturedPainted && check.capturedDiffering <= tolerated) break;
+        }
         QThread::msleep(20);
     } while (!deadline.hasExpired());
     return check;
