@@ -102,14 +102,15 @@ void MainApplication::updateDynamicEngine() {
     }
     const bool tasksRan = DEProcessTasks(40) > 0;
     if (rotating || animating) DEProcessMessage(application_, DE_ID_REQUEST_MOUSE_MOVE_EVENT, nullptr);
-    bool busy = false;
-    if (active && DEProcessMessage(application_, DE_ID_REFRESH_ACTIVE_DOCUMENT_WINDOW, nullptr) > 0) busy = true;
-    busy = busy || tasksRan || rotating || animating || highlighting || cycling;
+    const bool pulsing = active && DEProcessMessage(application_, DE_ID_REFRESH_ACTIVE_DOCUMENT_WINDOW, nullptr) > 0;
+    const bool busy = tasksRan || rotating || animating || highlighting || cycling;
     const double t1 = DEGetTimeInMS();
     lastEngineRun_ = t1;
     if (busy) {
         const bool fromTimer = sender() == engineTimer_;
-        engineTimer_->start(fromTimer && t1 - t0 > 20 ? 0 : 20);
+        engineTimer_->start(fromTimer && t1 - t0 > kEnginePace ? 0 : kEnginePace);
+    } else if (pulsing) {
+        engineTimer_->start(kPulsePace);
     } else {
         engineTimer_->stop();
     }

@@ -17,6 +17,13 @@ class QTimer;
 typedef struct sDEObject sDEObject;
 
 constexpr QEvent::Type kEngineUpdateEvent = static_cast<QEvent::Type>(0xFF01);
+// The pump's pace while the engine has work (a drag, rotation, animation,
+// replay, highlighted free points), in ms.
+constexpr int kEnginePace = 20;
+// Its pace while only a highlight, the selection, a new object or a caret
+// moves by itself: 25 frames a second keep the 4 Hz wobble and the pulses
+// smooth and spare a software rasterizer half the frames.
+constexpr int kPulsePace = 40;
 // The open-text event (0xFF02) is the Qt module's deqt::DropFilesEvent: its
 // items are the names after item 0 of the text.
 constexpr QEvent::Type kOpenTextEvent = static_cast<QEvent::Type>(0xFF02);

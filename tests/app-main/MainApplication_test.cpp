@@ -22,7 +22,8 @@ namespace mainapplication_test {
 namespace {
 
 constexpr int kFakeApplication = 0x7A000;
-int busyAnswer = 0;
+int busyAnswer = 0;   // the active window moves by itself (a pulse, a caret)
+int rotateAnswer = 0; // a view turns by itself: engine work
 int slowMs = 0;
 int refreshes = 0;
 
@@ -32,6 +33,7 @@ int fakeApplicationProc(sDEObject* object, int message, void* argument) {
         if (slowMs > 0) std::this_thread::sleep_for(std::chrono::milliseconds(slowMs));
         return busyAnswer;
     }
+    if (message == DE_ID_PERFORM_AUTO_ROTATE) return rotateAnswer;
     return object_proc(object, message, argument);
 }
 
@@ -68,6 +70,7 @@ protected:
     }
     void SetUp() override {
         busyAnswer = 0;
+        rotateAnswer = 0;
         slowMs = 0;
         refreshes = 0;
         QApplication::processEvents();
@@ -106,10 +109,21 @@ TEST_F(Pump, InputAsksForOneEngineRunPaintingDoesNot) {
     while (refreshes == before) QCoreApplication::processEvents(QEventLoop::AllEvents | QEventLoop::WaitForMoreEvents, 10);
 }
 
-TEST_F(Pump, BusyRearmsAt20MsAndIdleStops) {
+// Engine work (here a turning view) rearms the pump at 20 ms, at once after
+// a slow run of its own; a window that only pulses or blinks at 40 ms; a
+// resting one stops it.
+TEST_F(Pump, EngineWorkRearmsAt20MsAPulseAt40MsAndIdleStops) {
+    const auto runFromEvent = [] {
+        QCoreApplication::postEvent(qtApp(), new QEvent(kEngineUpdateEvent));
+        QCoreApplication::sendPostedEvents(qtApp(), kEngineUpdateEvent);
+    };
     busyAnswer = 1;
-    QCoreApplication::postEvent(qtApp(), new QEvent(kEngineUpdateEvent));
-    QCoreApplication::sendPostedEvents(qtApp(), kEngineUpdateEvent);
+    runFromEvent();
+    EXPECT_TRUE(qtApp()->engineTimer()->isActive());
+    EXPECT_EQ(qtApp()->engineTimer()->interval(), 40);
+
+    rotateAnswer = 1;
+    runFromEvent();
     EXPECT_TRUE(qtApp()->engineTimer()->isActive());
     EXPECT_EQ(qtApp()->engineTimer()->interval(), 20);
 
@@ -121,10 +135,16 @@ TEST_F(Pump, BusyRearmsAt20MsAndIdleStops) {
     EXPECT_TRUE(qtApp()->engineTimer()->isActive());
     EXPECT_EQ(qtApp()->engineTimer()->interval(), 0);
 
+    // Pulsing only, even slowly: the pulse's pace.
+    rotateAnswer = 0;
+    const int pulsed = refreshes;
+    qtApp()->engineTimer()->start(0);
+    while (refreshes == pulsed) QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
+    EXPECT_EQ(qtApp()->engineTimer()->interval(), 40);
+
     busyAnswer = 0;
     slowMs = 0;
-    QCoreApplication::postEvent(qtApp(), new QEvent(kEngineUpdateEvent));
-    QCoreApplication::sendPostedEvents(qtApp(), kEngineUpdateEvent);
+    runFromEvent();
     EXPECT_FALSE(qtApp()->engineTimer()->isActive());
 }
 

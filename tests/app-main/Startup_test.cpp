@@ -1055,7 +1055,7 @@ int activateItem(sDEObject* application, const char16_t* name);
 // by itself, and only then: a pointer that rests on empty space costs no
 // frame and no processor time over two seconds; one resting on a point or
 // on the line highlights it, and a selected point stays selected, and the
-// view keeps drawing them pulsing at the engine pump's pace; Ctrl+Z typed
+// view keeps drawing them pulsing at the pulse's pace (25 frames a second); Ctrl+Z typed
 // right after an engine run (the pump has just run for the Ctrl key)
 // repaints the view at once.
 TEST_F(Program, TheViewDrawsWhenWhatItShowsChangesAndOnlyThen) {
