@@ -6,6 +6,7 @@
 
 #include <QDockWidget>
 #include <QGuiApplication>
+#include <QLayout>
 #include <QMainWindow>
 #include <QMdiSubWindow>
 #include <QScreen>
@@ -127,6 +128,21 @@ void clampToArea(QRect* r, const QRect& area) {
     if (r->bottom() > area.bottom()) r->setBottom(area.bottom());
 }
 
+// A top-level window about to show keeps its whole frame on the screen's
+// available area: a palette placed by default near the right edge of a
+// small screen, or grown since it was placed, would reach past the edge and
+// hide its last fields and its title bar buttons there.
+void keepWithinScreen(QWidget* widget) {
+    if (!widget->isWindow()) return;
+    widget->ensurePolished();
+    if (QLayout* layout = widget->layout()) layout->activate();
+    const QSize decoration = widget->frameGeometry().size() - widget->size();
+    QRect frame(widget->pos(), widget->size().expandedTo(widget->minimumSizeHint()) + decoration);
+    const QPoint placed = frame.topLeft();
+    clampToArea(&frame, availableArea(widget));
+    if (frame.topLeft() != placed) widget->move(frame.topLeft());
+}
+
 int getWindowInfo(WindowRep* rep, DEWindowInfo* wi) {
     *wi = DEWindowInfo{};
     if (!rep->w) return 0;
@@ -229,6 +245,7 @@ int window_proc(sDEObject* object, int message, void* argument) {
         }
         case DE_ID_SHOW_WINDOW:
             if (DEQT_FAILS(kSource, rep->w != 0)) return -1;
+            if (rep->w->isHidden()) keepWithinScreen(rep->w);
             rep->w->show();
             return 1;
         case DE_ID_HIDE_WINDOW:

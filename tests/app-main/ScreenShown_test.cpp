@@ -294,6 +294,7 @@ void lookAtEveryWindow(sDEObject* application) {
         {u"view_replay_construction_palette_menu", DE_ID_REPLAY_CONSTRUCTION_PALETTE, "replay-construction"},
         {u"view_expression_palette_menu", DE_ID_EXPRESSION_PALETTE, "expressions"},
         {u"view_help_palette_menu", DE_ID_HELP_WINDOW, "help"},
+        {u"view_coordinates_palette_menu", DE_ID_COORDINATES_PALETTE, "coordinates"},
     };
     for (const auto& palette : palettes) {
         sDEObject* window = a->windowOfClass(palette.classId);
