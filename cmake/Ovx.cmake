@@ -41,7 +41,11 @@ set(OVX_TEST_UNITY_BATCH 8 CACHE STRING "Test files compiled together (0: a whol
 # unique in the folder. ENV is one variable for every test of the program
 # (the discovered tests' properties are a flat list, where a second one
 # would swallow what follows); DEPENDS names what the tests load at run
-# time; RESOURCE_LOCK makes the folder's tests take turns; with AUTOMOC the
+# time; RESOURCE_LOCK makes the folder's tests take turns, and gives them a
+# high cost, so that a parallel run starts the chain of such tests first and
+# fills its other slots with the free tests meanwhile, instead of ending
+# with that chain alone (ctest orders by cost, and a fresh build has no
+# timings of its own yet); with AUTOMOC the
 # folder's headers join the program too, so that moc reads the classes they
 # declare. The program's target name is left in OVX_TEST_PROGRAM.
 function(ovx_add_tests)
@@ -84,7 +88,7 @@ function(ovx_add_tests)
     list(APPEND _properties ENVIRONMENT "${ARG_ENV}")
   endif()
   if(ARG_RESOURCE_LOCK)
-    list(APPEND _properties RESOURCE_LOCK ${ARG_RESOURCE_LOCK})
+    list(APPEND _properties RESOURCE_LOCK ${ARG_RESOURCE_LOCK} COST 1000)
   endif()
   gtest_discover_tests(${_target}
     WORKING_DIRECTORY ${CMAKE_BINARY_DIR}/bin

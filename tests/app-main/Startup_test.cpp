@@ -2086,8 +2086,14 @@ void animateOnThreeCarriers(sDEObject* application) {
 
     // Each point, clicked, takes 2 cm/s from the slider.
     const auto select = [&](const Carried& k) {
+        // The pointer rests on the point until the view hovers it: right
+        // after a run, on a loaded machine, the view may not have drawn the
+        // point at its last place yet.
         const QPoint at = pixels.at(position(k.point));
-        window.rest(at);
+        EXPECT_TRUE(eventually([&] {
+            window.rest(at);
+            return hovered(document) == k.point;
+        })) << k.carrier << " is not hovered";
         window.click(at);
         ASSERT_EQ(selectionOf(document), std::vector<sDEObject*>{k.point}) << k.carrier;
         ASSERT_TRUE(slider->isEnabled()) << k.carrier;
