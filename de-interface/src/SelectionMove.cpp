@@ -19,6 +19,8 @@
 #include <ovxmk/MKNets.h>
 #include <ovxmk/MKSubsets.h>
 #include <ovxmk/MKSurfaceSubsets.h>
+#include <ovxmk/MKTransformations.h>
+#include <ovxmk/MKVectors.h>
 
 #include <algorithm>
 #include <array>
@@ -92,6 +94,8 @@ private:
 using KernelPoint = KernelValue<sMKPoint3, MK_SLOT_MKDestroyPoint3>;
 using KernelPlane = KernelValue<sMKPlane3, MK_SLOT_MKDestroyPlane3>;
 using KernelPlaneSubset = KernelValue<sMKPlaneSubset3, MK_SLOT_MKDestroyPlaneSubset3>;
+using KernelVector = KernelValue<sMKVector3, MK_SLOT_MKDestroyVector3>;
+using KernelTransfo = KernelValue<sMKTransfo3, MK_SLOT_MKDestroyTransfo3>;
 
 bool setKernelPoint(const MKFunctionTable* mk, sMKPoint3* point, const double xyz[3], double w) {
     const double p[4] = {xyz[0], xyz[1], xyz[2], w};
@@ -210,11 +214,71 @@ bool queryConstraint(const std::vector<sDEObject*>& roots, const ObjectsByHandle
     return true;
 }
 
+// The points that stand for an object without a construction when a move
+// looks for its place: the ends and defining points of segments, rays,
+// vectors and arcs (none for whole lines, planes and the like).
+void addBareAnchors(sDEObject* object, std::vector<std::array<double, 3>>& anchors) {
+    const MKFunctionTable* mk = DEGetMathKernelInstance();
+    if (mk == nullptr) return;
+    if (isA(object, DE_ID_VECTOR3)) {
+        DEVector3Info vector{};
+        std::array<double, 3> xyz{};
+        if (DEProcessMessage(object, DE_ID_GET_VECTOR3_INFO, &vector) > 0 && vector.pt != nullptr &&
+            readKernelPoint(mk, vector.pt, xyz.data()))
+            anchors.push_back(xyz);
+        return;
+    }
+    int count = 0;
+    sMKPoint3** vertices = nullptr;
+    DESubline3Info line{};
+    DESubconic3Info conic{};
+    if (isA(object, DE_ID_SUBLINE3) && DEProcessMessage(object, DE_ID_GET_SUBLINE3_INFO, &line) > 0) {
+        count = line.vertexCount;
+        vertices = line.vertices;
+    } else if (isA(object, DE_ID_SUBCONIC3) && DEProcessMessage(object, DE_ID_GET_SUBCONIC3_INFO, &conic) > 0) {
+        count = conic.vertexCount;
+        vertices = conic.vertices;
+    }
+    for (int i = 0; vertices != nullptr && i < count; ++i) {
+        std::array<double, 3> xyz{};
+        if (vertices[i] != nullptr && readKernelPoint(mk, vertices[i], xyz.data())) anchors.push_back(xyz);
+    }
+}
+
+// Translates the value of an object without a construction by t: its image
+// by the translation becomes its value. False when it cannot.
+bool translateBareValue(sDEObject* object, const double t[3]) {
+    const MKFunctionTable* mk = DEGetMathKernelInstance();
+    if (fails(mk != nullptr, __LINE__, u"mk != 0") || object == nullptr) return false;
+    KernelVector shift(mk, MOVE_MK(mk, MKCreateVector3)());
+    KernelTransfo transfo(mk, MOVE_MK(mk, MKCreateTransfo3)());
+    if (shift.get() == nullptr || transfo.get() == nullptr ||
+        MOVE_MK(mk, MKSetVectorDoubleCoordinates3)(t, shift.get()) < 0 ||
+        MOVE_MK(mk, MKGetTranslationByVector3)(shift.get(), transfo.get()) <= 0)
+        return false;
+    // The image is made in an object of the same class, then copied back:
+    // the kinds make images from one value into another.
+    sDEObject* image = DECreateObject(DEGetClass(object), nullptr, nullptr);
+    if (image == nullptr) return false;
+    DEApplyTransfo3Info apply{transfo.get(), image};
+    bool moved = DEProcessMessage(object, DE_ID_APPLY_TRANSFO3, &apply) > 0;
+    if (moved) {
+        // The value changes, not the object's own state.
+        const int state = DEGetObjectStateBits(object, ~0u);
+        moved = DEProcessMessage(object, DE_ID_COPY_VALUE, image) >= 0;
+        DESetObjectStateBits(object, ~0u, static_cast<unsigned>(state));
+        DENotifyObservers(object, DE_EVENT_VALUE_CHANGED);
+    }
+    DEDestroyObject(image);
+    return moved;
+}
+
 // The drag point of a move without driver object: the point of the grabbed
-// object under the pointer, or the mean of the roots that are points taken
-// onto the pick ray.
-bool dragPoint(const std::vector<sDEObject*>& roots, sDEObject* grabbed, const DEPickList& picks, int kind,
-               double out[3]) {
+// object under the pointer, or the mean of the roots that are points (and of
+// the anchors of the objects without a construction that move) taken onto
+// the pick ray; with neither, the point of the ray nearest the origin.
+bool dragPoint(const std::vector<sDEObject*>& roots, const ObjectsByHandle& bare, sDEObject* grabbed,
+               const DEPickList& picks, int kind, double out[3]) {
     double sum[3] = {0, 0, 0};
     int points = 0;
     for (sDEObject* root : roots) {
@@ -223,8 +287,14 @@ bool dragPoint(const std::vector<sDEObject*>& roots, sDEObject* grabbed, const D
         for (int i = 0; i < 3; ++i) sum[i] += xyz[i];
         ++points;
     }
-    if (points == 0) return false;
-    for (int i = 0; i < 3; ++i) out[i] = sum[i] / points;
+    std::vector<std::array<double, 3>> anchors;
+    for (sDEObject* object : bare) addBareAnchors(object, anchors);
+    for (const std::array<double, 3>& anchor : anchors) {
+        for (int i = 0; i < 3; ++i) sum[i] += anchor[i];
+        ++points;
+    }
+    if (points == 0 && bare.empty()) return false;
+    for (int i = 0; i < 3; ++i) out[i] = points > 0 ? sum[i] / points : 0.0;
     if (pointOnGrabbedObject(grabbed, picks, out) && kind == 0) return true;
     const double* o = picks.rayOrigin;
     const double* d = picks.rayDirection;
@@ -363,12 +433,14 @@ bool carriedBy(sDEObject* relation, const ObjectsByHandle& drawn) {
     return shared > 0 && upstream.size() == static_cast<std::size_t>(shared) + 1;
 }
 
-// The roots of the selection's translation in handle order, and the
-// constructions constraining it.
-std::vector<sDEObject*> rootsOf(sDEObjectSet* selection, ObjectsByHandle* constraintsOut) {
+// The roots of the selection's translation in handle order, the
+// constructions constraining it and, when asked, the objects without a
+// construction that move with it.
+std::vector<sDEObject*> rootsOf(sDEObjectSet* selection, ObjectsByHandle* constraintsOut,
+                                ObjectsByHandle* bare = nullptr) {
     ObjectsByHandle roots;
     ObjectsByHandle constraints;
-    computeTranslateRoots(setMembers(selection), roots, constraints);
+    computeTranslateRoots(setMembers(selection), roots, constraints, bare);
     if (constraintsOut != nullptr) *constraintsOut = constraints;
     return std::vector<sDEObject*>(roots.begin(), roots.end());
 }
@@ -395,10 +467,15 @@ int spannedDimensions(const double (*directions)[3], int count) {
 }
 
 void computeTranslateRoots(const std::vector<sDEObject*>& selected, ObjectsByHandle& roots,
-                           ObjectsByHandle& constraints) {
+                           ObjectsByHandle& constraints, ObjectsByHandle* bare) {
     ObjectsByHandle drawn;
-    for (sDEObject* object : selected)
-        if (isA(object, DE_ID_GOBJECT) && DEGetControllingRelation(object) != nullptr) drawn.insert(object);
+    for (sDEObject* object : selected) {
+        if (!isA(object, DE_ID_GOBJECT)) continue;
+        if (DEGetControllingRelation(object) != nullptr)
+            drawn.insert(object);
+        else if (bare != nullptr && DEProcessMessage(object, DE_ID_QUERY_TRANSFO3_TARGET, nullptr) == 1)
+            bare->insert(object);
+    }
     DEObjectEnumerator toRoots{[](void* user, void* item) {
                                    static_cast<ObjectsByHandle*>(user)->insert(static_cast<sDEObject*>(item));
                                },
@@ -437,7 +514,23 @@ void computeTranslateRoots(const std::vector<sDEObject*>& selected, ObjectsByHan
         }
     }
     for (sDEObject* root : carried) roots.erase(root);
+    // A root built on a moving object without a construction (a point on a
+    // pasted arc) follows it.
+    if (bare == nullptr || bare->empty()) return;
+    std::vector<sDEObject*> onBare;
+    for (sDEObject* root : roots) {
+        sDEObject* relation = DEGetControllingRelation(root);
+        if (relation == nullptr) continue;
+        for (sDEObject* other : upstreamOf(relation)) {
+            if (bare->count(other) > 0) {
+                onBare.push_back(root);
+                break;
+            }
+        }
+    }
+    for (sDEObject* root : onBare) roots.erase(root);
 }
+
 
 bool pointOnGrabbedObject(sDEObject* object, const DEPickList& picks, double point[3]) {
     const MKFunctionTable* mk = DEGetMathKernelInstance();
@@ -466,23 +559,28 @@ bool pointOnGrabbedObject(sDEObject* object, const DEPickList& picks, double poi
 }
 
 bool beginSelectionMove(sDEObjectSet* selection, sDEObject* grabbed, SelectionMove& move,
-                        DEProcessManipulatorInputInfo* pmi) {
+                        DEProcessManipulatorInputInfo* pmi, bool movesBareObjects) {
     if (fails(pmi != nullptr && pmi->event != nullptr, __LINE__, u"pmi!=0")) return false;
     DEProcessInputEventInfo* event = pmi->event;
     if (event->picks == nullptr || !event->picks->hasRay) return false;
     ObjectsByHandle constraints;
-    std::vector<sDEObject*> roots = rootsOf(selection, &constraints);
+    ObjectsByHandle bare;
+    std::vector<sDEObject*> roots = rootsOf(selection, &constraints, movesBareObjects ? &bare : nullptr);
     std::vector<sDEObject*> queried = roots;
     queried.insert(queried.end(), constraints.begin(), constraints.end());
     DEQueryFreeTranslateConstraintsInfo constraint{};
     if (!queryConstraint(queried, constraints, constraint)) return false;
+    // Objects without a construction move freely, unless locked.
+    for (sDEObject* object : bare)
+        if (DECheckObjectStateBits(object, DE_STATE_LOCKED, DE_STATE_LOCKED) > 0) return false;
 
     move = SelectionMove{};
     move.constraint = constraint;
+    move.movesBareObjects = movesBareObjects;
     const bool madeDriver = constraint.data == nullptr;
     if (madeDriver) {
         double at[3];
-        if (!dragPoint(roots, grabbed, *event->picks, constraint.kind, at)) return false;
+        if (!dragPoint(roots, bare, grabbed, *event->picks, constraint.kind, at)) return false;
         if (!makeDriver(pmi->owner, at, constraint, move)) return false;
     } else {
         move.driverPoint = constraint.data;
@@ -513,7 +611,8 @@ bool beginSelectionMove(sDEObjectSet* selection, sDEObject* grabbed, SelectionMo
 bool moveSelectionStep(sDEObjectSet* selection, SelectionMove& move, DEProcessManipulatorInputInfo* pmi) {
     if (fails(pmi != nullptr && pmi->event != nullptr, __LINE__, u"pmi!=0")) return false;
     if (fails(move.driverRelation != nullptr && move.driverPoint != nullptr, __LINE__, u"md!=0")) return false;
-    const std::vector<sDEObject*> roots = rootsOf(selection, nullptr);
+    ObjectsByHandle bare;
+    const std::vector<sDEObject*> roots = rootsOf(selection, nullptr, move.movesBareObjects ? &bare : nullptr);
     double before[4];
     double after[4];
     if (!homogeneous(move.driverPoint, before)) return false;
@@ -542,6 +641,8 @@ bool moveSelectionStep(sDEObjectSet* selection, SelectionMove& move, DEProcessMa
             if (relation == nullptr || relation == move.driverRelation) continue;
             moved = DEProcessMessage(relation, DE_ID_DO_FREE_TRANSLATE, t) == 1 || moved;
         }
+        if (t[0] != 0 || t[1] != 0 || t[2] != 0)
+            for (sDEObject* object : bare) moved = translateBareValue(object, t) || moved;
     }
     pmi->object = move.driverPoint;
     return accepted || moved;

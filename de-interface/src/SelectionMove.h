@@ -21,20 +21,28 @@ struct SelectionMove {
     sDEObject* driverRelation = nullptr;  // the relation that controls it
     void* driverDragObject = nullptr;     // the drag data of the driver relation
     DEQueryFreeTranslateConstraintsInfo constraint{};
+    // Whether selected objects without a construction move too, their values
+    // translated (pasted objects do; a drag by the arrow tool leaves them).
+    bool movesBareObjects = false;
 };
 
 // Objects in the order of their handles, as the core's object sets hold them.
 using ObjectsByHandle = std::set<sDEObject*>;
 
 // The roots to translate when the selected objects move, and the
-// constructions constraining their translation.
+// constructions constraining their translation. With bare given, the
+// selected drawn objects without a construction whose values can be
+// translated go there, and the roots built on them leave the roots: they
+// follow their carriers.
 void computeTranslateRoots(const std::vector<sDEObject*>& selected, ObjectsByHandle& roots,
-                           ObjectsByHandle& constraints);
+                           ObjectsByHandle& constraints, ObjectsByHandle* bare = nullptr);
 
 // Starts a move at a drag start; false (nothing made) when the group cannot
-// be moved this way.
+// be moved this way. With movesBareObjects, the selected objects without a
+// construction are translated too (see SelectionMove).
 bool beginSelectionMove(sDEObjectSet* selection, sDEObject* grabbed, SelectionMove& move,
-                        DEProcessManipulatorInputInfo* pmi);
+                        DEProcessManipulatorInputInfo* pmi, bool movesBareObjects = false);
+
 // One drag move: the driver follows the pointer, the roots its displacement.
 bool moveSelectionStep(sDEObjectSet* selection, SelectionMove& move, DEProcessManipulatorInputInfo* pmi);
 // The drag end: a driver made for the move goes.

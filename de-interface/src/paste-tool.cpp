@@ -1,7 +1,7 @@
-// The paste_tool class: freshly pasted objects (the document's selection)
-// follow the pointer as a group until a click, a button release or Return
-// puts them down, selected, in one undo step; Escape, or another tool
-// taken meanwhile, takes the paste away again.
+// The paste_tool class: freshly pasted objects (the document's selection),
+// with or without a construction, follow the pointer as a group until a
+// click, a button release or Return puts them down, selected, in one undo
+// step; Escape, or another tool taken meanwhile, takes the paste away again.
 #include <ovxbase/BaseIds.h>
 #include <ovxbase/DELabels.h>
 #include <ovxde/DEIdentifiers.h>
@@ -70,7 +70,9 @@ bool step(sDEObject* tool, PasteToolRep* rep, sDEObjectSet* pasted, DEProcessInp
     rep->move = new (std::nothrow) de::SelectionMove();
     if (rep->move == nullptr) return false;
     copy.type = DE_EVENT_DRAG_START;
-    if (!de::beginSelectionMove(pasted, nullptr, *rep->move, pmi)) {
+    // Pasted objects without a construction (a copied arc, segment or
+    // vector that had none) follow the pointer with the others.
+    if (!de::beginSelectionMove(pasted, nullptr, *rep->move, pmi, true)) {
         freeMove(tool, rep);
         return false;
     }

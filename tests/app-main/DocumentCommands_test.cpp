@@ -1,7 +1,8 @@
 // The document commands of the program as a user meets them, each scenario
 // in a program of its own driven with the real menus, keys and clicks: views
 // inserted from the menus, Hide/Show on the selection, the net page of a
-// folding, clearing a trace selected by a click; the program's console and
+// folding, clearing a trace selected by a click, copying an arc with the
+// keys and pasting it where the pointer takes it; the program's console and
 // the About box.
 #include <gtest/gtest.h>
 #include <ovxbase/BaseIds.h>
@@ -36,6 +37,7 @@
 #include <QTemporaryDir>
 #include <QTimer>
 #include <QToolButton>
+#include <QRegularExpression>
 #include <QtTest/QTest>
 #include <array>
 #include <cmath>
@@ -467,6 +469,87 @@ TEST_F(DocumentCommands, ATraceSelectedByAClickIsClearedFromTheEditMenu) {
         ASSERT_TRUE(choose(application, "edit_clear_trace_menu"));
         EXPECT_EQ(saved(trace).find("<value>("), std::string::npos) << saved(trace);
         EXPECT_EQ(undoSteps(document), steps + 1);
+    });
+}
+
+// The defining points written in an object's value element, (x,y,z,w) each.
+std::vector<std::array<double, 3>> valuePoints(sDEObject* object) {
+    std::vector<std::array<double, 3>> points;
+    const QString text = QString::fromStdString(saved(object));
+    const QRegularExpression value(QStringLiteral("<value>([^<]*)</value>"));
+    const QRegularExpression point(QStringLiteral("\\(([^,()]+),([^,()]+),([^,()]+),([^,()]+)\\)"));
+    const QRegularExpressionMatch found = value.match(text);
+    if (!found.hasMatch()) return points;
+    for (auto it = point.globalMatch(found.captured(1)); it.hasNext();) {
+        const QRegularExpressionMatch p = it.next();
+        const double w = p.captured(4).toDouble();
+        points.push_back({p.captured(1).toDouble() / w, p.captured(2).toDouble() / w, p.captured(3).toDouble() / w});
+    }
+    return points;
+}
+
+// Presses the key with Control where the keyboard is (the view after a click).
+void pressControlKey(const Window& window, Qt::Key key) {
+    QWidget* focus = QApplication::focusWidget();
+    QTest::keyClick(focus != nullptr ? focus : window.area, key, Qt::ControlModifier);
+    settleEvents();
+}
+
+// The arc of the example, which has no construction: Ctrl+C copies it
+// (Edit > Paste offers it then), Ctrl+V pastes a copy that follows the
+// pointer, moved as a whole, and a click puts it down in one undo step;
+// undo takes it away again.
+TEST_F(DocumentCommands, ACopiedArcIsPastedWithTheKeysAndFollowsThePointer) {
+    runAndQuit(example("vectors-and-arcs.ovx"), [](sDEObject* application) {
+        sDEObject* document = activeDocument(application);
+        ASSERT_NE(document, nullptr);
+        const Window window;
+        ASSERT_NE(window.area, nullptr);
+        const QPoint atArc = placeOf(window, document, DE_ID_SUBCONIC3);
+        ASSERT_GE(atArc.x(), 0) << "the arc is under the pointer nowhere";
+        window.click(atArc);
+        ASSERT_EQ(selectionOf(document).size(), 1u);
+        sDEObject* arc = selectionOf(document).front();
+        ASSERT_GT(DEIsA(arc, DE_ID_SUBCONIC3), 0);
+        const std::vector<std::array<double, 3>> original = valuePoints(arc);
+        ASSERT_EQ(original.size(), 3u) << saved(arc);
+
+        EXPECT_FALSE(shownEnabled(application, "edit_paste_menu"));
+        pressControlKey(window, Qt::Key_C);
+        EXPECT_TRUE(shownEnabled(application, "edit_paste_menu")) << "Ctrl+C copied nothing";
+        window.hover(atArc);
+        const std::size_t blobsBefore = redBlobs(window.frame()).size();
+        const int steps = undoSteps(document);
+        pressControlKey(window, Qt::Key_V);
+        const std::vector<sDEObject*> pasted = selectionOf(document);
+        ASSERT_EQ(pasted.size(), 1u);
+        sDEObject* copy = pasted.front();
+        ASSERT_NE(copy, arc);
+        ASSERT_GT(DEIsA(copy, DE_ID_SUBCONIC3), 0);
+        // The pointer goes down and to the right by steps, as a hand moves it.
+        const QPoint away = atArc + QPoint(window.area->width() / 8, window.area->height() / 8);
+        for (int i = 1; i <= 4; ++i) window.hover(atArc + (away - atArc) * i / 4);
+        const std::vector<std::array<double, 3>> following = valuePoints(copy);
+        ASSERT_EQ(following.size(), 3u) << saved(copy);
+        const std::array<double, 3> shift{following[0][0] - original[0][0], following[0][1] - original[0][1],
+                                          following[0][2] - original[0][2]};
+        EXPECT_GT(std::hypot(shift[0], shift[1], shift[2]), 0.5) << "the copy stays on the original";
+        for (std::size_t i = 1; i < 3; ++i)
+            for (int k = 0; k < 3; ++k)
+                EXPECT_NEAR(following[i][k] - original[i][k], shift[k], 1e-9) << "the arc is moved as a whole";
+
+        window.click(away);
+        window.hover(atArc);
+        EXPECT_EQ(redBlobs(window.frame()).size(), blobsBefore + 2) << "the view shows no second arc";
+        EXPECT_EQ(undoSteps(document), steps + 1);
+        EXPECT_EQ(selectionOf(document), std::vector<sDEObject*>{copy});
+        const std::vector<std::array<double, 3>> put = valuePoints(copy);
+        ASSERT_EQ(put.size(), 3u);
+        EXPECT_NEAR(put[0][0] - original[0][0], shift[0], 1e-9) << "the click moved it again";
+        EXPECT_TRUE(dirty(document));
+        EXPECT_EQ(valuePoints(arc), original) << "the original moved";
+        pressControlKey(window, Qt::Key_Z);
+        EXPECT_EQ(collected(document, DE_ID_SUBCONIC3).size(), 1u) << "undo leaves the pasted arc";
     });
 }
 
