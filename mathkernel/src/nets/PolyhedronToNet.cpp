@@ -3,7 +3,6 @@
 // to its partner with the dihedral angle between them.
 #include <cmath>
 #include <memory>
-#include <unordered_map>
 #include <vector>
 
 #include "algebra/GeometricFits.h"
@@ -44,18 +43,31 @@ void scaleToUnit(double* v, int bits) {
 
 }  // namespace
 
-int ConvexHull3D::convertToNet(Polyhedron& ph, Nets::Net* net, int bits) {
+int ConvexHull3D::convertToNet(Polyhedron& ph, Nets::Net* net, int bits,
+                               std::vector<std::unique_ptr<Nets::Face>>* spare) {
     if (net == nullptr) return -1;
-    net->clear();
+    std::vector<std::unique_ptr<Nets::Face>> reused = net->takeFaces();
+    if (spare != nullptr) {
+        if (reused.empty())
+            reused.swap(*spare);
+        else
+            for (auto& f : *spare) reused.push_back(std::move(f));
+        spare->clear();
+    }
+    size_t nextReused = 0;
     if (ph.faces == nullptr) return 0;
     const long long bound = ph.edgeCount + 1;
     int number = 0;
     for (Face* f = ph.faces; f != nullptr; f = f->next) f->state = number++;
-
-    // The position of each edge in the cycle of its face on either side,
-    // counted from the face's E1.
-    std::unordered_map<const Edge*, std::pair<int, int>> position;
-    position.reserve(static_cast<size_t>(ph.edgeCount));
+    // An edge's state: -1 until the first of its two faces (in list order)
+    // is converted, then that face's position of the edge, counted from the
+    // face's E1; the second face glues its half-edge to the first's there.
+    long long edges = 0;
+    for (Edge* e = ph.edges; e != nullptr; e = e->next) {
+        if (++edges > bound) return -26;
+        e->state = -1;
+    }
+    long long open = 0;
     std::vector<double> polygon;
     std::vector<const Vertex*> corners;
 
@@ -129,10 +141,15 @@ int ConvexHull3D::convertToNet(Polyhedron& ph, Nets::Net* net, int bits) {
         }
         if (!fitted) return -15;
         std::unique_ptr<Nets::Face> created;
-        try {
-            created = std::make_unique<Nets::Face>();
-        } catch (...) {
-            return -16;
+        if (nextReused < reused.size()) {
+            created = std::move(reused[nextReused++]);
+            created->clearKeepingStorage();
+        } else {
+            try {
+                created = std::make_unique<Nets::Face>();
+            } catch (...) {
+                return -16;
+            }
         }
         Nets::Face& nf = net->appendFace(std::move(created));
         const bool accepted = (f->convex != 0 || m == 3) ? nf.setConvexPolygon(polygon.data(), m)
@@ -147,54 +164,36 @@ int ConvexHull3D::convertToNet(Polyhedron& ph, Nets::Net* net, int bits) {
         }
         pl.scale = 1.0;
         nf.placeVertices();
-        // Positions for the gluing, counted from E1.
+        // Gluing: net edge k of the face is its E(k+1). The first face of an
+        // edge leaves its position there; the second, placed now, glues to
+        // it with the dihedral angle seen from its own side.
         e = predecessorOn(e0, s0);
         for (int i = 0; i < m; ++i) {
-            const int side = sideOf(e, f);
-            auto& slot = position.try_emplace(e, -1, -1).first->second;
-            if (side == 0)
-                slot.first = i;
-            else
-                slot.second = i;
-            e = predecessorOn(e, side);
-        }
-    }
-
-    // Gluing: net edge k of a face is its E(k+1), shared with the face on
-    // the other side at that face's own position of the edge.
-    for (Face* f = ph.faces; f != nullptr; f = f->next) {
-        Edge* e0 = f->edge;
-        if (e0 == nullptr) return -20;
-        const int nfIndex = f->state;
-        Nets::Face* nf = net->face(nfIndex);
-        if (nf == nullptr || nfIndex < 0) return -21;
-        const int s0 = sideOf(e0, f);
-        Edge* e = predecessorOn(e0, s0);
-        if (e == nullptr) return -22;
-        for (int k = 0;; ++k) {
-            if (k > bound) return -26;
             const int side = sideOf(e, f);
             Face* g = side == 0 ? e->rightFace : e->leftFace;
             if (g == nullptr) return -23;
             if (g->edge == nullptr || predecessorOn(g->edge, sideOf(g->edge, g)) == nullptr) return -24;
-            Nets::HalfEdge* mine = nf->halfEdge(k);
+            Nets::HalfEdge* mine = nf.halfEdge(i);
             if (mine == nullptr) return -25;
-            auto found = position.find(e);
-            if (found == position.end()) return -26;
-            const int m = side == 0 ? found->second.second : found->second.first;
-            Nets::Face* ng = net->face(g->state);
-            if (ng == nullptr || g->state < 0) return -26;
-            Nets::HalfEdge* theirs = ng->halfEdge(m);
-            if (theirs == nullptr) return -27;
-            mine->partner = theirs;
-            theirs->partner = mine;
-            mine->updateDihedralAngle();
-            if (e == e0) break;
+            if (e->state < 0) {
+                e->state = i;
+                ++open;
+            } else {
+                Nets::Face* ng = net->face(g->state);
+                if (ng == nullptr || g->state < 0 || g->state > f->state) return -26;
+                Nets::HalfEdge* theirs = ng->halfEdge(e->state);
+                if (theirs == nullptr || theirs->partner != nullptr) return -27;
+                mine->partner = theirs;
+                theirs->partner = mine;
+                mine->updateDihedralAngle();
+                --open;
+            }
             e = predecessorOn(e, side);
             if (e == nullptr) return -22;
         }
     }
-    return 1;
+    // Every edge met by one face only is a face missing from the list.
+    return open == 0 ? 1 : -26;
 }
 
 }  // namespace mk
