@@ -1,6 +1,7 @@
 // A hull polyhedron becomes a net: one face per polyhedron face in list
 // order, each a polygon in its own frame placed into space, every edge glued
 // to its partner with the dihedral angle between them.
+#include <climits>
 #include <cmath>
 #include <memory>
 #include <vector>
@@ -59,13 +60,20 @@ int ConvexHull3D::convertToNet(Polyhedron& ph, Nets::Net* net, int bits,
     const long long bound = ph.edgeCount + 1;
     int number = 0;
     for (Face* f = ph.faces; f != nullptr; f = f->next) f->state = number++;
-    // An edge's state: -1 until the first of its two faces (in list order)
-    // is converted, then that face's position of the edge, counted from the
-    // face's E1; the second face glues its half-edge to the first's there.
-    long long edges = 0;
-    for (Edge* e = ph.edges; e != nullptr; e = e->next) {
-        if (++edges > bound) return -26;
-        e->state = -1;
+    // The first of an edge's two faces (in list order) to be converted
+    // leaves its half-edge in `waiting` and the slot's number in the edge's
+    // state; the second glues its own half-edge to that one. A state that
+    // names no slot of this edge is one left by the hull's computation: the
+    // edge is met for the first time.
+    struct Waiting {
+        const Edge* edge;
+        Nets::HalfEdge* half;
+    };
+    std::vector<Waiting> waiting;
+    try {
+        waiting.reserve(static_cast<size_t>(ph.edgeCount));
+    } catch (...) {
+        return -12;
     }
     long long open = 0;
     std::vector<double> polygon;
@@ -165,28 +173,31 @@ int ConvexHull3D::convertToNet(Polyhedron& ph, Nets::Net* net, int bits,
         pl.scale = 1.0;
         nf.placeVertices();
         // Gluing: net edge k of the face is its E(k+1). The first face of an
-        // edge leaves its position there; the second, placed now, glues to
-        // it with the dihedral angle seen from its own side.
+        // edge leaves its half-edge waiting; the second, placed now, glues
+        // to it with the dihedral angle seen from its own side.
         e = predecessorOn(e0, s0);
         for (int i = 0; i < m; ++i) {
             const int side = sideOf(e, f);
-            Face* g = side == 0 ? e->rightFace : e->leftFace;
-            if (g == nullptr) return -23;
-            if (g->edge == nullptr || predecessorOn(g->edge, sideOf(g->edge, g)) == nullptr) return -24;
+            if ((side == 0 ? e->rightFace : e->leftFace) == nullptr) return -23;
             Nets::HalfEdge* mine = nf.halfEdge(i);
             if (mine == nullptr) return -25;
-            if (e->state < 0) {
-                e->state = i;
-                ++open;
-            } else {
-                Nets::Face* ng = net->face(g->state);
-                if (ng == nullptr || g->state < 0 || g->state > f->state) return -26;
-                Nets::HalfEdge* theirs = ng->halfEdge(e->state);
-                if (theirs == nullptr || theirs->partner != nullptr) return -27;
+            const int slot = e->state;
+            if (slot >= 0 && static_cast<size_t>(slot) < waiting.size() && waiting[slot].edge == e) {
+                Nets::HalfEdge* theirs = waiting[slot].half;
+                if (theirs->partner != nullptr) return -27;
                 mine->partner = theirs;
                 theirs->partner = mine;
                 mine->updateDihedralAngle();
                 --open;
+            } else {
+                if (waiting.size() >= static_cast<size_t>(INT_MAX)) return -26;
+                e->state = static_cast<int>(waiting.size());
+                try {
+                    waiting.push_back({e, mine});
+                } catch (...) {
+                    return -12;
+                }
+                ++open;
             }
             e = predecessorOn(e, side);
             if (e == nullptr) return -22;
