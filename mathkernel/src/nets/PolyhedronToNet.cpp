@@ -80,6 +80,17 @@ int ConvexHull3D::convertToNet(Polyhedron& ph, Nets::Net* net, int bits,
     std::vector<const Vertex*> corners;
 
     for (Face* f = ph.faces; f != nullptr; f = f->next) {
+        // The records of the face after next, and the net face that takes
+        // the one after this, are fetched while this one is converted.
+        if (f->next != nullptr && f->next->next != nullptr) __builtin_prefetch(f->next->next);
+        if (f->next != nullptr) __builtin_prefetch(f->next->edge);
+        if (nextReused + 1 < reused.size()) {
+            const Nets::Face* ahead = reused[nextReused + 1].get();
+            __builtin_prefetch(ahead);
+            __builtin_prefetch(reinterpret_cast<const char*>(ahead) + 64);
+            if (!ahead->vertices.empty()) __builtin_prefetch(ahead->vertices.data(), 1);
+            if (!ahead->halfEdges.empty()) __builtin_prefetch(ahead->halfEdges.data());
+        }
         Edge* e0 = f->edge;
         if (e0 == nullptr) return -20;
         if (e0->leftFace != f && e0->rightFace != f) return -20;
