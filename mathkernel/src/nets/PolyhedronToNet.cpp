@@ -44,9 +44,10 @@ void scaleToUnit(double* v, int bits) {
 
 }  // namespace
 
-int ConvexHull3D::convertToNet(Polyhedron& ph, Nets::Net* net, int bits,
-                               std::vector<std::unique_ptr<Nets::Face>>* spare) {
-    if (net == nullptr) return -1;
+namespace {
+
+int convertFaces(ConvexHull3D::Polyhedron& ph, Nets::Net* net, int bits,
+                 std::vector<std::unique_ptr<Nets::Face>>* spare) {
     std::vector<std::unique_ptr<Nets::Face>> reused = net->takeFaces();
     if (spare != nullptr) {
         if (reused.empty())
@@ -55,11 +56,19 @@ int ConvexHull3D::convertToNet(Polyhedron& ph, Nets::Net* net, int bits,
             for (auto& f : *spare) reused.push_back(std::move(f));
         spare->clear();
     }
-    size_t nextReused = 0;
     if (ph.faces == nullptr) return 0;
     const long long bound = ph.edgeCount + 1;
     int number = 0;
     for (Face* f = ph.faces; f != nullptr; f = f->next) f->state = number++;
+    // The faces taken back stay in the net's own array (its storage kept),
+    // each cleared as its new face is set; those left over go at the end.
+    net->faces.swap(reused);
+    const size_t kept = net->faces.size();
+    try {
+        net->faces.reserve(static_cast<size_t>(number));
+    } catch (...) {
+        return -12;
+    }
     // The first of an edge's two faces (in list order) to be converted
     // leaves its half-edge in `waiting` and the slot's number in the edge's
     // state; the second glues its own half-edge to that one. A state that
@@ -84,8 +93,9 @@ int ConvexHull3D::convertToNet(Polyhedron& ph, Nets::Net* net, int bits,
         // the one after this, are fetched while this one is converted.
         if (f->next != nullptr && f->next->next != nullptr) __builtin_prefetch(f->next->next);
         if (f->next != nullptr) __builtin_prefetch(f->next->edge);
-        if (nextReused + 1 < reused.size()) {
-            const Nets::Face* ahead = reused[nextReused + 1].get();
+        const size_t position = static_cast<size_t>(f->state);
+        if (position + 1 < kept) {
+            const Nets::Face* ahead = net->faces[position + 1].get();
             __builtin_prefetch(ahead);
             __builtin_prefetch(reinterpret_cast<const char*>(ahead) + 64);
             if (!ahead->vertices.empty()) __builtin_prefetch(ahead->vertices.data(), 1);
@@ -159,18 +169,19 @@ int ConvexHull3D::convertToNet(Polyhedron& ph, Nets::Net* net, int bits,
             fitted = fitSimilitude3(targets, sources, matrix, bits);
         }
         if (!fitted) return -15;
-        std::unique_ptr<Nets::Face> created;
-        if (nextReused < reused.size()) {
-            created = std::move(reused[nextReused++]);
-            created->clearKeepingStorage();
+        Nets::Face* taken = nullptr;
+        if (position < kept) {
+            taken = net->faces[position].get();
+            taken->clearKeepingStorage();
+            taken->index = static_cast<int>(position);
         } else {
             try {
-                created = std::make_unique<Nets::Face>();
+                taken = &net->appendFace(std::make_unique<Nets::Face>());
             } catch (...) {
                 return -16;
             }
         }
-        Nets::Face& nf = net->appendFace(std::move(created));
+        Nets::Face& nf = *taken;
         const bool accepted = (f->convex != 0 || m == 3) ? nf.setConvexPolygon(polygon.data(), m)
                                                          : nf.setPolygon(m, polygon.data());
         if (!accepted) return -17;
@@ -215,7 +226,20 @@ int ConvexHull3D::convertToNet(Polyhedron& ph, Nets::Net* net, int bits,
         }
     }
     // Every edge met by one face only is a face missing from the list.
-    return open == 0 ? 1 : -26;
+    if (open != 0) return -26;
+    net->faces.erase(net->faces.begin() + number, net->faces.end());
+    return 1;
+}
+
+}  // namespace
+
+int ConvexHull3D::convertToNet(Polyhedron& ph, Nets::Net* net, int bits,
+                               std::vector<std::unique_ptr<Nets::Face>>* spare) {
+    if (net == nullptr) return -1;
+    const int converted = convertFaces(ph, net, bits, spare);
+    // A failure leaves no half-converted faces behind.
+    if (converted < 0) net->clear();
+    return converted;
 }
 
 }  // namespace mk
