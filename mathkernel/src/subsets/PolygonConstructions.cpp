@@ -41,6 +41,15 @@ bool cutChartsByForms(PolygonalSurfaceSubset& subset, const double* weight, cons
 void recognizeSymbol(int n, const double* local, int* symbol, int bits) {
     symbol[0] = 0;
     symbol[1] = 0;
+    // Every vertex of a regular polygon lies on the circle through the
+    // first one; a vertex far from it (by far more than the tolerance the
+    // test below allows and the rounding of that test) rules the symbol out
+    // before any angle is taken.
+    const double r0 = std::sqrt(local[0] * local[0] + local[1] * local[1]);
+    for (int k = 1; k < n; ++k) {
+        const double rk = std::sqrt(local[2 * k] * local[2 * k] + local[2 * k + 1] * local[2 * k + 1]);
+        if (std::fabs(rk - r0) > std::ldexp(1.0, 2 - bits) + 0x1p-30 * (r0 + rk)) return;
+    }
     const double a0 = std::atan2(local[1], local[0]);
     double a = std::atan2(local[3], local[2]) - a0;
     if (a < 0.0) a += kTwoPi;
