@@ -1,6 +1,7 @@
 // The 3D convex hull beside Qhull on the same arrays (uniform in the unit
-// ball and on the unit sphere, fixed seeds), the hull export whole, and
-// prisms and pyramids over regular n-gons.
+// ball and on the unit sphere, fixed seeds), the hull export whole (computed
+// again into its net, and into a new net), and prisms and pyramids over
+// regular n-gons.
 //
 // Every case runs several times, the repetitions of all cases shuffled
 // together, so that the load of the machine falls on both columns alike;
@@ -106,17 +107,50 @@ struct Handles {
     }
 };
 
+// The export as a construction recomputes it: into the net it computed
+// before (computed once untimed first, and kept for every repetition of the
+// case). BM_HullExportFirst: into a new net each time, as on the first
+// computation after a document opens.
+struct ExportCase {
+    Handles handles;
+    sMKNet3* net = nullptr;
+    ~ExportCase() {
+        if (net != nullptr) MKDestroyNet3(net);
+    }
+};
+
+ExportCase& exportCase(int kind, int n) {
+    static std::map<std::pair<int, int>, ExportCase> cases;
+    ExportCase& c = cases[{kind, n}];
+    if (c.net == nullptr) {
+        const auto& pts = cloud(kind, n);
+        for (int i = 0; i < n; ++i) c.handles.add(pts[3 * i], pts[3 * i + 1], pts[3 * i + 2]);
+        c.net = MKCreateNet3();
+        MKGetConvexHullByNPoints3(n, c.handles.points.data(), c.net);
+    }
+    return c;
+}
+
 void BM_HullExport(benchmark::State& state) {
     mk::createTopologies();
     const int n = static_cast<int>(state.range(1));
-    const auto& pts = cloud(static_cast<int>(state.range(0)), n);
-    Handles h;
-    for (int i = 0; i < n; ++i) h.add(pts[3 * i], pts[3 * i + 1], pts[3 * i + 2]);
-    sMKNet3* net = MKCreateNet3();
+    ExportCase& c = exportCase(static_cast<int>(state.range(0)), n);
     for (auto _ : state) {
-        if (MKGetConvexHullByNPoints3(n, h.points.data(), net) != 4) state.SkipWithError("export failed");
+        if (MKGetConvexHullByNPoints3(n, c.handles.points.data(), c.net) != 4) state.SkipWithError("export failed");
     }
-    MKDestroyNet3(net);
+}
+
+void BM_HullExportFirst(benchmark::State& state) {
+    mk::createTopologies();
+    const int n = static_cast<int>(state.range(1));
+    ExportCase& c = exportCase(static_cast<int>(state.range(0)), n);
+    for (auto _ : state) {
+        sMKNet3* net = MKCreateNet3();
+        if (MKGetConvexHullByNPoints3(n, c.handles.points.data(), net) != 4) state.SkipWithError("export failed");
+        state.PauseTiming();
+        MKDestroyNet3(net);
+        state.ResumeTiming();
+    }
 }
 
 // Regular n-gon in the plane z = 0.
@@ -166,8 +200,10 @@ void registerHullCases() {
             hullCase(benchmark::RegisterBenchmark("BM_Qhull", BM_Qhull), kind, n);
         }
     for (int kind : {0, 1})
-        for (int n : {1000, 10000, 100000})
+        for (int n : {1000, 10000, 100000}) {
             hullCase(benchmark::RegisterBenchmark("BM_HullExport", BM_HullExport), kind, n);
+            hullCase(benchmark::RegisterBenchmark("BM_HullExportFirst", BM_HullExportFirst), kind, n);
+        }
     for (auto* fn : {BM_Prism, BM_Pyramid}) {
         const char* name = fn == BM_Prism ? "BM_Prism" : "BM_Pyramid";
         for (int n : {10, 100, 1000})
@@ -201,14 +237,15 @@ public:
 
     void printSummary() const {
         std::printf("\nMedians of %d repetitions (ms), ratios and growth from this run\n", kRepetitions);
-        std::printf("%-7s %7s %10s %10s %8s %10s %8s %8s\n", "cloud", "n", "kernel", "Qhull", "k/Q", "export",
-                    "growth k", "growth Q");
+        std::printf("%-7s %7s %10s %10s %8s %10s %8s %10s %8s %8s\n", "cloud", "n", "kernel", "Qhull", "k/Q",
+                    "export", "e/k", "first", "growth k", "growth Q");
         for (int kind : {0, 1}) {
             for (int n : {1000, 10000, 100000}) {
                 const double k = median("BM_KernelHull", kind, n);
                 const double q = median("BM_Qhull", kind, n);
                 const double e = median("BM_HullExport", kind, n);
-                if (k < 0.0 && q < 0.0 && e < 0.0) continue;
+                const double f = median("BM_HullExportFirst", kind, n);
+                if (k < 0.0 && q < 0.0 && e < 0.0 && f < 0.0) continue;
                 char growthK[16] = "", growthQ[16] = "";
                 if (n > 1000) {
                     const double k0 = median("BM_KernelHull", kind, n / 10);
@@ -216,17 +253,21 @@ public:
                     if (k > 0.0 && k0 > 0.0) std::snprintf(growthK, sizeof growthK, "%.1fx", k / k0);
                     if (q > 0.0 && q0 > 0.0) std::snprintf(growthQ, sizeof growthQ, "%.1fx", q / q0);
                 }
-                char ratio[16] = "-", kernel[16] = "-", qhull[16] = "-", hullExport[16] = "-";
+                char ratio[16] = "-", kernel[16] = "-", qhull[16] = "-", hullExport[16] = "-", exportRatio[16] = "-",
+                     first[16] = "-";
+                if (e > 0.0 && k > 0.0) std::snprintf(exportRatio, sizeof exportRatio, "%.2f", e / k);
+                if (f > 0.0) std::snprintf(first, sizeof first, "%.3f", f);
                 if (k > 0.0 && q > 0.0) std::snprintf(ratio, sizeof ratio, "%.2f", k / q);
                 if (k > 0.0) std::snprintf(kernel, sizeof kernel, "%.3f", k);
                 if (q > 0.0) std::snprintf(qhull, sizeof qhull, "%.3f", q);
                 if (e > 0.0) std::snprintf(hullExport, sizeof hullExport, "%.3f", e);
-                std::printf("%-7s %7d %10s %10s %8s %10s %8s %8s\n", kind == 0 ? "ball" : "sphere", n, kernel,
-                            qhull, ratio, hullExport, growthK, growthQ);
+                std::printf("%-7s %7d %10s %10s %8s %10s %8s %10s %8s %8s\n", kind == 0 ? "ball" : "sphere", n,
+                            kernel, qhull, ratio, hullExport, exportRatio, first, growthK, growthQ);
             }
         }
         std::printf(
-            "Targets: kernel/Qhull at most 2; growth 10^4 -> 10^5 at most 13x, or Qhull's if larger.\n");
+            "Targets: kernel/Qhull at most 2; growth 10^4 -> 10^5 at most 13x, or Qhull's if larger; export\n"
+            "(computed again into its net) at most 1.3x the kernel.\n");
     }
 
 private:

@@ -13,6 +13,7 @@
 #define OVXMK_ALGEBRA_DENSEALGEBRA_H
 
 #include <cmath>
+#include <limits>
 
 namespace mk {
 
@@ -23,30 +24,83 @@ inline bool allFinite(int n, const double* x, int stride = 1) {
     return true;
 }
 
-// ---- Vector kernels (sums accumulated in index order) ----
+// ---- Vector kernels (sums accumulated in index order; the small ones
+// inline, as they are called on a few elements in inner loops) ----
 
 // y := x
-void copyVector(int n, const double* x, int sx, double* y, int sy);
+inline void copyVector(int n, const double* x, int sx, double* y, int sy) {
+    int i = 0;
+    for (; i + 4 <= n; i += 4) {
+        y[i * sy] = x[i * sx];
+        y[(i + 1) * sy] = x[(i + 1) * sx];
+        y[(i + 2) * sy] = x[(i + 2) * sx];
+        y[(i + 3) * sy] = x[(i + 3) * sx];
+    }
+    for (; i < n; ++i) y[i * sy] = x[i * sx];
+}
 // y := x by 64-bit moves (bit-exact, NaN payloads and -0 included)
 void copyVectorRaw(int n, const double* x, int sx, double* y, int sy);
 // x and y exchanged
 void swapVectors(int n, double* x, int sx, double* y, int sy);
 // y := y + x
-void addVector(int n, const double* x, int sx, double* y, int sy);
+inline void addVector(int n, const double* x, int sx, double* y, int sy) {
+    int i = 0;
+    for (; i + 4 <= n; i += 4) {
+        y[i * sy] += x[i * sx];
+        y[(i + 1) * sy] += x[(i + 1) * sx];
+        y[(i + 2) * sy] += x[(i + 2) * sx];
+        y[(i + 3) * sy] += x[(i + 3) * sx];
+    }
+    for (; i < n; ++i) y[i * sy] += x[i * sx];
+}
 // y := y - x
 void subtractVector(int n, const double* x, int sx, double* y, int sy);
 // y := y + alpha*x
-void addScaledVector(int n, double alpha, const double* x, int sx, double* y, int sy);
+inline void addScaledVector(int n, double alpha, const double* x, int sx, double* y, int sy) {
+    int i = 0;
+    for (; i + 4 <= n; i += 4) {
+        y[i * sy] += alpha * x[i * sx];
+        y[(i + 1) * sy] += alpha * x[(i + 1) * sx];
+        y[(i + 2) * sy] += alpha * x[(i + 2) * sx];
+        y[(i + 3) * sy] += alpha * x[(i + 3) * sx];
+    }
+    for (; i < n; ++i) y[i * sy] += alpha * x[i * sx];
+}
 // x := alpha*x
-void scaleVector(int n, double alpha, double* x, int sx);
+inline void scaleVector(int n, double alpha, double* x, int sx) {
+    int i = 0;
+    for (; i + 4 <= n; i += 4) {
+        x[i * sx] *= alpha;
+        x[(i + 1) * sx] *= alpha;
+        x[(i + 2) * sx] *= alpha;
+        x[(i + 3) * sx] *= alpha;
+    }
+    for (; i < n; ++i) x[i * sx] *= alpha;
+}
 // x := -x
 void negateVector(int n, double* x, int sx);
 // sum of x_i*y_i
-double dotProduct(int n, const double* x, int sx, const double* y, int sy);
+inline double dotProduct(int n, const double* x, int sx, const double* y, int sy) {
+    double sum = 0.0;
+    int i = 0;
+    for (; i + 4 <= n; i += 4) {
+        sum += x[i * sx] * y[i * sy];
+        sum += x[(i + 1) * sx] * y[(i + 1) * sy];
+        sum += x[(i + 2) * sx] * y[(i + 2) * sy];
+        sum += x[(i + 3) * sx] * y[(i + 3) * sy];
+    }
+    for (; i < n; ++i) sum += x[i * sx] * y[i * sy];
+    return sum;
+}
 // sqrt of the plain sum of squares; rescaled by the largest magnitude only
 // when that sum overflows, so a finite vector always has a finite norm
 // (up to the largest double)
-double vectorNorm(int n, const double* x, int sx);
+double vectorNormRescaled(int n, const double* x, int sx, double norm);
+inline double vectorNorm(int n, const double* x, int sx) {
+    const double norm = std::sqrt(dotProduct(n, x, sx, x, sx));
+    if (norm <= std::numeric_limits<double>::max()) return norm;
+    return vectorNormRescaled(n, x, sx, norm);
+}
 // The first index with the largest |x_i| (a later element must be strictly
 // larger to win); 0 for n <= 0.
 int indexOfMaxAbs(int n, const double* x, int sx);

@@ -66,7 +66,14 @@ bool areProportional(int n, const double* x, int sx, const double* y, int sy, in
 
 // ---- Householder QR ----
 
-void householderQR(int lda, double* a, int m, int n, double* tau, int bits) {
+namespace {
+
+// The bodies of householderQR and solveNullSpace, inlined into their
+// callers so that the frequent fixed sizes run on constant counts (the same
+// operations in the same order).
+#define OVXMK_FLATTEN_BODY __attribute__((always_inline)) inline
+
+OVXMK_FLATTEN_BODY void householderQRBody(int lda, double* a, int m, int n, double* tau, int bits) {
     const int steps = m < n ? m : n;
     for (int j = 0; j < steps; ++j) {
         double* x = a + j + j * lda;
@@ -86,6 +93,12 @@ void householderQR(int lda, double* a, int m, int n, double* tau, int bits) {
         }
         x[0] = beta;
     }
+}
+
+}  // namespace
+
+void householderQR(int lda, double* a, int m, int n, double* tau, int bits) {
+    householderQRBody(lda, a, m, n, tau, bits);
 }
 
 int householderRankAndBasis(double* work, int d, int k, const double* vectors, int stride,
@@ -119,14 +132,16 @@ int householderRankAndBasis(double* work, int d, int k, const double* vectors, i
     return rank;
 }
 
-int solveNullSpace(int stride, const double* vectors, int d, double* out, int sout,
-                   double* work, int bits) {
+namespace {
+
+OVXMK_FLATTEN_BODY int solveNullSpaceBody(int stride, const double* vectors, int d, double* out, int sout,
+                                          double* work, int bits) {
     if (d < 1) return 0;
     const int k = d - 1;
     double* r = work;  // d x (d-1), leading dimension d
     double* tau = work + d * k;
     for (int i = 0; i < k; ++i) copyVector(d, vectors + i * stride, 1, r + i * d, 1);
-    householderQR(d, r, d, k, tau, bits);
+    householderQRBody(d, r, d, k, tau, bits);
 
     for (int i = 0; i < d; ++i) out[i * sout] = 0.0;
     out[k * sout] = 1.0;
@@ -136,6 +151,14 @@ int solveNullSpace(int stride, const double* vectors, int d, double* out, int so
         if (tau[i] != 0.0) applyReflector(tau[i], i, d - i - 1, r + i + 1 + i * d, out, sout);
     }
     return count;
+}
+
+}  // namespace
+
+int solveNullSpace(int stride, const double* vectors, int d, double* out, int sout, double* work, int bits) {
+    // The normal of a plane in space: four coordinates.
+    if (d == 4 && sout == 1) return solveNullSpaceBody(stride, vectors, 4, out, 1, work, bits);
+    return solveNullSpaceBody(stride, vectors, d, out, sout, work, bits);
 }
 
 // ---- LU ----

@@ -9,17 +9,6 @@
 
 namespace mk {
 
-void copyVector(int n, const double* x, int sx, double* y, int sy) {
-    int i = 0;
-    for (; i + 4 <= n; i += 4) {
-        y[i * sy] = x[i * sx];
-        y[(i + 1) * sy] = x[(i + 1) * sx];
-        y[(i + 2) * sy] = x[(i + 2) * sx];
-        y[(i + 3) * sy] = x[(i + 3) * sx];
-    }
-    for (; i < n; ++i) y[i * sy] = x[i * sx];
-}
-
 void copyVectorRaw(int n, const double* x, int sx, double* y, int sy) {
     for (int i = 0; i < n; ++i) {
         std::uint64_t word;
@@ -36,17 +25,6 @@ void swapVectors(int n, double* x, int sx, double* y, int sy) {
     }
 }
 
-void addVector(int n, const double* x, int sx, double* y, int sy) {
-    int i = 0;
-    for (; i + 4 <= n; i += 4) {
-        y[i * sy] += x[i * sx];
-        y[(i + 1) * sy] += x[(i + 1) * sx];
-        y[(i + 2) * sy] += x[(i + 2) * sx];
-        y[(i + 3) * sy] += x[(i + 3) * sx];
-    }
-    for (; i < n; ++i) y[i * sy] += x[i * sx];
-}
-
 void subtractVector(int n, const double* x, int sx, double* y, int sy) {
     int i = 0;
     for (; i + 4 <= n; i += 4) {
@@ -58,48 +36,11 @@ void subtractVector(int n, const double* x, int sx, double* y, int sy) {
     for (; i < n; ++i) y[i * sy] -= x[i * sx];
 }
 
-void addScaledVector(int n, double alpha, const double* x, int sx, double* y, int sy) {
-    int i = 0;
-    for (; i + 4 <= n; i += 4) {
-        y[i * sy] += alpha * x[i * sx];
-        y[(i + 1) * sy] += alpha * x[(i + 1) * sx];
-        y[(i + 2) * sy] += alpha * x[(i + 2) * sx];
-        y[(i + 3) * sy] += alpha * x[(i + 3) * sx];
-    }
-    for (; i < n; ++i) y[i * sy] += alpha * x[i * sx];
-}
-
-void scaleVector(int n, double alpha, double* x, int sx) {
-    int i = 0;
-    for (; i + 4 <= n; i += 4) {
-        x[i * sx] *= alpha;
-        x[(i + 1) * sx] *= alpha;
-        x[(i + 2) * sx] *= alpha;
-        x[(i + 3) * sx] *= alpha;
-    }
-    for (; i < n; ++i) x[i * sx] *= alpha;
-}
-
 void negateVector(int n, double* x, int sx) {
     for (int i = 0; i < n; ++i) x[i * sx] = -x[i * sx];
 }
 
-double dotProduct(int n, const double* x, int sx, const double* y, int sy) {
-    double sum = 0.0;
-    int i = 0;
-    for (; i + 4 <= n; i += 4) {
-        sum += x[i * sx] * y[i * sy];
-        sum += x[(i + 1) * sx] * y[(i + 1) * sy];
-        sum += x[(i + 2) * sx] * y[(i + 2) * sy];
-        sum += x[(i + 3) * sx] * y[(i + 3) * sy];
-    }
-    for (; i < n; ++i) sum += x[i * sx] * y[i * sy];
-    return sum;
-}
-
-double vectorNorm(int n, const double* x, int sx) {
-    const double norm = std::sqrt(dotProduct(n, x, sx, x, sx));
-    if (norm <= std::numeric_limits<double>::max()) return norm;
+double vectorNormRescaled(int n, const double* x, int sx, double norm) {
     // The sum of squares overflowed (or a coordinate is not finite): divide
     // by the largest magnitude first, so every finite vector has a norm.
     double largest = 0.0;

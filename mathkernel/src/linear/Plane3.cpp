@@ -50,11 +50,16 @@ double closedFormFloor(int bits) {
 // The right-hand orientation of P0, P1, P2 for the normal n: the sign of
 // det(n, P1 - P0, P2 - P0), 0 where it cannot be formed or is tolerance
 // zero.
+// Whether the edges from P0 that the orientation reads can be formed: P0
+// finite, or P0, P1 and P2 all at infinity.
+bool orientationFormable(const double (&basis)[3][4], int bits) {
+    return !isAtInfinity(basis[0], bits) || (isAtInfinity(basis[1], bits) && isAtInfinity(basis[2], bits));
+}
+
 int rightHandSign(const double (&basis)[3][4], const double* n, int bits) {
-    const bool finite0 = !isAtInfinity(basis[0], bits);
     const bool infinite1 = isAtInfinity(basis[1], bits);
     const bool infinite2 = isAtInfinity(basis[2], bits);
-    if (!finite0 && !(infinite1 && infinite2)) return 0;
+    if (!orientationFormable(basis, bits)) return 0;
     double e1[3], e2[3];
     edgeVector(basis[0], basis[1], infinite1, e1);
     edgeVector(basis[0], basis[2], infinite2, e2);
@@ -125,7 +130,10 @@ bool Plane3::basisFromEquation(int bits) {
 
 bool Plane3::equationFromBasis(int bits) {
     double n[4];
-    if (!closedFormEquation(n, bits)) {
+    // The closed form needs the orientation of P0, P1, P2, which a finite
+    // P2 after an infinite P0 (the frame of a polygon) never gives: the
+    // solve decides at once there.
+    if (!orientationFormable(basis, bits) || !closedFormEquation(n, bits)) {
         double work[4 * 3 + 3];
         if (solveNullSpace(4, &basis[0][0], 4, n, 1, work, bits) != 3) return false;
         // The normal follows the right-hand rule of P0, P1, P2 where the

@@ -8,6 +8,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <memory>
 #include <new>
 #include <vector>
 
@@ -15,6 +16,7 @@ namespace mk {
 
 namespace Nets {
 class Net;
+class Face;
 }
 
 struct ConvexHull3D {
@@ -239,7 +241,10 @@ struct ConvexHull3D {
 
     // ---- Nets and solids ----
 
-    static int convertToNet(Polyhedron& polyhedron, Nets::Net* net, int bits);
+    // The net's faces on entry, and then those of `spare`, are used again
+    // for the new ones (the net reads as if built afresh).
+    static int convertToNet(Polyhedron& polyhedron, Nets::Net* net, int bits,
+                            std::vector<std::unique_ptr<Nets::Face>>* spare = nullptr);
     static int buildFlatPolygon(Polyhedron& polyhedron, int count, const double* const* points, int convex,
                                 int bits);
     static int buildBox(const double* const corners[2], Polyhedron& polyhedron, int bits);

@@ -42,9 +42,10 @@ HalfEdge* Face::newHalfEdge(size_t expected) {
         lastBlockSize_ = std::max<size_t>(expected, std::max<size_t>(4, halfEdges.size()));
         auto block = std::make_unique<HalfEdge[]>(lastBlockSize_);
         lastBlock_ = block.get();
-        if (firstHalfEdgeBlock_ == nullptr)
+        if (firstHalfEdgeBlock_ == nullptr) {
             firstHalfEdgeBlock_ = std::move(block);
-        else
+            firstBlockSize_ = lastBlockSize_;
+        } else
             moreHalfEdgeBlocks_.push_back(std::move(block));
         lastBlockUsed_ = 0;
     }
@@ -57,6 +58,7 @@ void Face::releaseHalfEdges() {
     halfEdges.clear();
     moreHalfEdgeBlocks_.clear();
     firstHalfEdgeBlock_.reset();
+    firstBlockSize_ = 0;
     lastBlock_ = nullptr;
     lastBlockSize_ = lastBlockUsed_ = 0;
 }
@@ -70,6 +72,25 @@ void Face::clear() {
     tag = 0;
     regularSides = 0;
     regularStep = 0;
+}
+
+void Face::clearKeepingStorage() {
+    vertices.clear();
+    triangles.clear();
+    halfEdges.clear();
+    // Half-edges are handed out again from the first block, each reset as
+    // it is.
+    moreHalfEdgeBlocks_.clear();
+    lastBlock_ = firstHalfEdgeBlock_.get();
+    lastBlockSize_ = firstBlockSize_;
+    lastBlockUsed_ = 0;
+    placement.setIdentity();
+    symbol.clear();
+    tag = 0;
+    regularSides = 0;
+    regularStep = 0;
+    index = 0;
+    visited = false;
 }
 
 void Face::resize(int vertexCount, int halfEdgeCount, int triangleCount) {
@@ -146,6 +167,13 @@ void Net::clear() {
     faces.clear();
     referenceFace = -1;
     storedVolume = -1.0;
+}
+
+std::vector<std::unique_ptr<Face>> Net::takeFaces() {
+    std::vector<std::unique_ptr<Face>> taken;
+    taken.swap(faces);
+    clear();
+    return taken;
 }
 
 Face& Net::appendFace(std::unique_ptr<Face> face) {

@@ -99,6 +99,10 @@ public:
     // Empties vertices, half-edges and triangles; identity placement, empty
     // symbol, tag, n and k 0.
     void clear();
+    // The same, keeping the memory of the vertex, half-edge and triangle
+    // arrays and of the first block of half-edges for the shape set next:
+    // the face then reads as a new one.
+    void clearKeepingStorage();
     // Sets the three counts: new vertices and triangles are zero, new
     // half-edges unlinked; those beyond the counts are freed.
     void resize(int vertexCount, int halfEdgeCount, int triangleCount);
@@ -182,6 +186,7 @@ private:
 
     // Most faces never need more than their first block.
     std::unique_ptr<HalfEdge[]> firstHalfEdgeBlock_;
+    size_t firstBlockSize_ = 0;
     std::vector<std::unique_ptr<HalfEdge[]>> moreHalfEdgeBlocks_;
     HalfEdge* lastBlock_ = nullptr;
     size_t lastBlockSize_ = 0;
@@ -201,6 +206,9 @@ public:
     // ---- Structure ----
 
     void clear();
+    // Empties the net as clear does, handing over its faces (to be cleared
+    // with Face::clearKeepingStorage and appended again).
+    std::vector<std::unique_ptr<Face>> takeFaces();
     // The face's index becomes the face count before; the net owns it.
     Face& appendFace(std::unique_ptr<Face> face);
     Face& appendNewFace();

@@ -1,9 +1,9 @@
 // A hull polyhedron becomes a net: one face per polyhedron face in list
 // order, each a polygon in its own frame placed into space, every edge glued
 // to its partner with the dihedral angle between them.
+#include <climits>
 #include <cmath>
 #include <memory>
-#include <unordered_map>
 #include <vector>
 
 #include "algebra/GeometricFits.h"
@@ -44,22 +44,63 @@ void scaleToUnit(double* v, int bits) {
 
 }  // namespace
 
-int ConvexHull3D::convertToNet(Polyhedron& ph, Nets::Net* net, int bits) {
-    if (net == nullptr) return -1;
-    net->clear();
+namespace {
+
+int convertFaces(ConvexHull3D::Polyhedron& ph, Nets::Net* net, int bits,
+                 std::vector<std::unique_ptr<Nets::Face>>* spare) {
+    std::vector<std::unique_ptr<Nets::Face>> reused = net->takeFaces();
+    if (spare != nullptr) {
+        if (reused.empty())
+            reused.swap(*spare);
+        else
+            for (auto& f : *spare) reused.push_back(std::move(f));
+        spare->clear();
+    }
     if (ph.faces == nullptr) return 0;
     const long long bound = ph.edgeCount + 1;
     int number = 0;
     for (Face* f = ph.faces; f != nullptr; f = f->next) f->state = number++;
-
-    // The position of each edge in the cycle of its face on either side,
-    // counted from the face's E1.
-    std::unordered_map<const Edge*, std::pair<int, int>> position;
-    position.reserve(static_cast<size_t>(ph.edgeCount));
+    // The faces taken back stay in the net's own array (its storage kept),
+    // each cleared as its new face is set; those left over go at the end.
+    net->faces.swap(reused);
+    const size_t kept = net->faces.size();
+    try {
+        net->faces.reserve(static_cast<size_t>(number));
+    } catch (...) {
+        return -12;
+    }
+    // The first of an edge's two faces (in list order) to be converted
+    // leaves its half-edge in `waiting` and the slot's number in the edge's
+    // state; the second glues its own half-edge to that one. A state that
+    // names no slot of this edge is one left by the hull's computation: the
+    // edge is met for the first time.
+    struct Waiting {
+        const Edge* edge;
+        Nets::HalfEdge* half;
+    };
+    std::vector<Waiting> waiting;
+    try {
+        waiting.reserve(static_cast<size_t>(ph.edgeCount));
+    } catch (...) {
+        return -12;
+    }
+    long long open = 0;
     std::vector<double> polygon;
     std::vector<const Vertex*> corners;
 
     for (Face* f = ph.faces; f != nullptr; f = f->next) {
+        // The records of the face after next, and the net face that takes
+        // the one after this, are fetched while this one is converted.
+        if (f->next != nullptr && f->next->next != nullptr) __builtin_prefetch(f->next->next);
+        if (f->next != nullptr) __builtin_prefetch(f->next->edge);
+        const size_t position = static_cast<size_t>(f->state);
+        if (position + 1 < kept) {
+            const Nets::Face* ahead = net->faces[position + 1].get();
+            __builtin_prefetch(ahead);
+            __builtin_prefetch(reinterpret_cast<const char*>(ahead) + 64);
+            if (!ahead->vertices.empty()) __builtin_prefetch(ahead->vertices.data(), 1);
+            if (!ahead->halfEdges.empty()) __builtin_prefetch(ahead->halfEdges.data());
+        }
         Edge* e0 = f->edge;
         if (e0 == nullptr) return -20;
         if (e0->leftFace != f && e0->rightFace != f) return -20;
@@ -128,13 +169,19 @@ int ConvexHull3D::convertToNet(Polyhedron& ph, Nets::Net* net, int bits) {
             fitted = fitSimilitude3(targets, sources, matrix, bits);
         }
         if (!fitted) return -15;
-        std::unique_ptr<Nets::Face> created;
-        try {
-            created = std::make_unique<Nets::Face>();
-        } catch (...) {
-            return -16;
+        Nets::Face* taken = nullptr;
+        if (position < kept) {
+            taken = net->faces[position].get();
+            taken->clearKeepingStorage();
+            taken->index = static_cast<int>(position);
+        } else {
+            try {
+                taken = &net->appendFace(std::make_unique<Nets::Face>());
+            } catch (...) {
+                return -16;
+            }
         }
-        Nets::Face& nf = net->appendFace(std::move(created));
+        Nets::Face& nf = *taken;
         const bool accepted = (f->convex != 0 || m == 3) ? nf.setConvexPolygon(polygon.data(), m)
                                                          : nf.setPolygon(m, polygon.data());
         if (!accepted) return -17;
@@ -147,54 +194,52 @@ int ConvexHull3D::convertToNet(Polyhedron& ph, Nets::Net* net, int bits) {
         }
         pl.scale = 1.0;
         nf.placeVertices();
-        // Positions for the gluing, counted from E1.
+        // Gluing: net edge k of the face is its E(k+1). The first face of an
+        // edge leaves its half-edge waiting; the second, placed now, glues
+        // to it with the dihedral angle seen from its own side.
         e = predecessorOn(e0, s0);
         for (int i = 0; i < m; ++i) {
             const int side = sideOf(e, f);
-            auto& slot = position.try_emplace(e, -1, -1).first->second;
-            if (side == 0)
-                slot.first = i;
-            else
-                slot.second = i;
-            e = predecessorOn(e, side);
-        }
-    }
-
-    // Gluing: net edge k of a face is its E(k+1), shared with the face on
-    // the other side at that face's own position of the edge.
-    for (Face* f = ph.faces; f != nullptr; f = f->next) {
-        Edge* e0 = f->edge;
-        if (e0 == nullptr) return -20;
-        const int nfIndex = f->state;
-        Nets::Face* nf = net->face(nfIndex);
-        if (nf == nullptr || nfIndex < 0) return -21;
-        const int s0 = sideOf(e0, f);
-        Edge* e = predecessorOn(e0, s0);
-        if (e == nullptr) return -22;
-        for (int k = 0;; ++k) {
-            if (k > bound) return -26;
-            const int side = sideOf(e, f);
-            Face* g = side == 0 ? e->rightFace : e->leftFace;
-            if (g == nullptr) return -23;
-            if (g->edge == nullptr || predecessorOn(g->edge, sideOf(g->edge, g)) == nullptr) return -24;
-            Nets::HalfEdge* mine = nf->halfEdge(k);
+            if ((side == 0 ? e->rightFace : e->leftFace) == nullptr) return -23;
+            Nets::HalfEdge* mine = nf.halfEdge(i);
             if (mine == nullptr) return -25;
-            auto found = position.find(e);
-            if (found == position.end()) return -26;
-            const int m = side == 0 ? found->second.second : found->second.first;
-            Nets::Face* ng = net->face(g->state);
-            if (ng == nullptr || g->state < 0) return -26;
-            Nets::HalfEdge* theirs = ng->halfEdge(m);
-            if (theirs == nullptr) return -27;
-            mine->partner = theirs;
-            theirs->partner = mine;
-            mine->updateDihedralAngle();
-            if (e == e0) break;
+            const int slot = e->state;
+            if (slot >= 0 && static_cast<size_t>(slot) < waiting.size() && waiting[slot].edge == e) {
+                Nets::HalfEdge* theirs = waiting[slot].half;
+                if (theirs->partner != nullptr) return -27;
+                mine->partner = theirs;
+                theirs->partner = mine;
+                mine->updateDihedralAngle();
+                --open;
+            } else {
+                if (waiting.size() >= static_cast<size_t>(INT_MAX)) return -26;
+                e->state = static_cast<int>(waiting.size());
+                try {
+                    waiting.push_back({e, mine});
+                } catch (...) {
+                    return -12;
+                }
+                ++open;
+            }
             e = predecessorOn(e, side);
             if (e == nullptr) return -22;
         }
     }
+    // Every edge met by one face only is a face missing from the list.
+    if (open != 0) return -26;
+    net->faces.erase(net->faces.begin() + number, net->faces.end());
     return 1;
+}
+
+}  // namespace
+
+int ConvexHull3D::convertToNet(Polyhedron& ph, Nets::Net* net, int bits,
+                               std::vector<std::unique_ptr<Nets::Face>>* spare) {
+    if (net == nullptr) return -1;
+    const int converted = convertFaces(ph, net, bits, spare);
+    // A failure leaves no half-converted faces behind.
+    if (converted < 0) net->clear();
+    return converted;
 }
 
 }  // namespace mk

@@ -5,6 +5,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <memory>
 #include <vector>
 
 #include "algebra/DenseAlgebra.h"
@@ -36,10 +37,11 @@ bool finite4(const double* c) {
     return std::isfinite(c[0]) && std::isfinite(c[1]) && std::isfinite(c[2]) && std::isfinite(c[3]);
 }
 
-// Converts a built polyhedron; the net is emptied again on any failure.
-// 1 converted, 0 nothing to convert, -1 failure.
-int convert(ConvexHull3D::Polyhedron& ph, Net& net) {
-    const int r = ConvexHull3D::convertToNet(ph, &net, kBits);
+// Converts a built polyhedron, using the faces of `spare` again; the net
+// is emptied again on any failure. 1 converted, 0 nothing to convert, -1
+// failure.
+int convert(ConvexHull3D::Polyhedron& ph, Net& net, std::vector<std::unique_ptr<Nets::Face>>* spare) {
+    const int r = ConvexHull3D::convertToNet(ph, &net, kBits, spare);
     if (r == 1) return 1;
     net.clear();
     return r == 0 ? 0 : -1;
@@ -52,7 +54,8 @@ struct PolyhedronGuard {
 };
 
 int solidByBase(int count, sMKPoint3** base, const double* apexOrVector, int kind, int convex, Net& net) {
-    net.clear();
+    // The faces of the net computed before serve the new one.
+    std::vector<std::unique_ptr<Nets::Face>> spare = net.takeFaces();
     if (count < 3 || base == nullptr) return -1;
     std::vector<const double*> pts = coordinatesOf(count, base);
     for (const double* p : pts)
@@ -63,7 +66,7 @@ int solidByBase(int count, sMKPoint3** base, const double* apexOrVector, int kin
                           : ConvexHull3D::buildPrism(g.ph, count, pts.data(), apexOrVector, convex, kBits);
     if (built != 1) return -1;
     const bool flat = ConvexHull3D::isPolyhedronCoplanar(g.ph, kBits) == 1;
-    const int converted = convert(g.ph, net);
+    const int converted = convert(g.ph, net, &spare);
     if (converted != 1) return converted;
     ConvexHull3D::selectReferenceFaceByFirstThreePoints(count, pts.data(), net, kBits);
     ConvexHull3D::storeSolidVolume(count, pts.data(), kind, net, apexOrVector, kBits);
@@ -77,7 +80,8 @@ int solidByBase(int count, sMKPoint3** base, const double* apexOrVector, int kin
 MK_API int MKGetConvexHullByNPoints3(int count, sMKPoint3** points, sMKNet3* net) {
     return guarded([&] {
         Net& n = checked<Net>(net);
-        n.clear();
+        // The faces of the net computed before serve the new one.
+        std::vector<std::unique_ptr<Nets::Face>> spare = n.takeFaces();
         if (count < 0 || (count > 0 && points == nullptr)) return -1;
         std::vector<const double*> pts = coordinatesOf(count, points);
         ConvexHull3D hull;
@@ -92,7 +96,7 @@ MK_API int MKGetConvexHullByNPoints3(int count, sMKPoint3** points, sMKNet3* net
         if (computed == 0) return 0;
         if (computed < 0) return -1;
         const bool flat = coplanar || hull.flat == 1;
-        const int converted = convert(hull.polyhedron, n);
+        const int converted = convert(hull.polyhedron, n, &spare);
         if (converted != 1) return converted;
         if (ConvexHull3D::selectReferenceFaceByFirstThreePoints(count, pts.data(), n, kBits) < 0)
             n.referenceFace = n.faceCount() > 0 ? 0 : -1;
@@ -113,7 +117,7 @@ MK_API int MKGetXYZBoxByTwoPoints3(sMKPoint3* corner1, sMKPoint3* corner2, sMKNe
         const double* c1 = checked<Point3>(corner1).coords;
         const double* c2 = checked<Point3>(corner2).coords;
         Net& n = checked<Net>(net);
-        n.clear();
+        std::vector<std::unique_ptr<Nets::Face>> spare = n.takeFaces();
         if (!finite4(c1) || !finite4(c2)) return -1;
         PolyhedronGuard g;
         const double* corners[2] = {c1, c2};
@@ -121,7 +125,7 @@ MK_API int MKGetXYZBoxByTwoPoints3(sMKPoint3* corner1, sMKPoint3* corner2, sMKNe
         if (built == 0) return 0;
         if (built != 1) return -1;
         const bool flat = ConvexHull3D::isPolyhedronCoplanar(g.ph, kBits) == 1;
-        const int converted = convert(g.ph, n);
+        const int converted = convert(g.ph, n, &spare);
         if (converted != 1) return converted;
         if (toleranceSign(kBits, c1[3]) != 0 && toleranceSign(kBits, c2[3]) != 0) {
             const double low = std::min(c1[2] / c1[3], c2[2] / c2[3]);

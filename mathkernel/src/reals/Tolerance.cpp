@@ -10,23 +10,10 @@
 
 namespace mk {
 
-int binaryExponent(double x) {
-    if (x == 0.0) return INT_MIN;
-    // A normal number's exponent is read from its bits, as frexp gives it;
-    // subnormal numbers, infinities and NaN go to frexp.
-    std::uint64_t word;
-    std::memcpy(&word, &x, sizeof word);
-    const int biased = static_cast<int>((word >> 52) & 0x7FF);
-    if (biased != 0 && biased != 0x7FF) return biased - 1022;
+int binaryExponentSlow(double x) {
     int e = 0;
     std::frexp(x, &e);
     return e;
-}
-
-int toleranceSign(int bits, double x) {
-    if (x == 0.0) return 0;
-    if (static_cast<std::int64_t>(binaryExponent(x)) <= -static_cast<std::int64_t>(bits)) return 0;
-    return x < 0.0 ? -1 : 1;
 }
 
 int compareAbsolute(double a, int bits, double b) {

@@ -4,17 +4,34 @@
 #ifndef OVXMK_REALS_TOLERANCE_H
 #define OVXMK_REALS_TOLERANCE_H
 
+#include <climits>
 #include <cstdint>
+#include <cstring>
 
 namespace mk {
 
 // The base-2 exponent e of frexp (x = m * 2^e, 0.5 <= |m| < 1); the most
-// negative int for 0.
-int binaryExponent(double x);
+// negative int for 0. Inline, as the kernel's zero test below runs in
+// every inner loop.
+int binaryExponentSlow(double x);  // subnormal numbers, infinities and NaN
+inline int binaryExponent(double x) {
+    if (x == 0.0) return INT_MIN;
+    // A normal number's exponent is read from its bits, as frexp gives it;
+    // subnormal numbers, infinities and NaN go to frexp.
+    std::uint64_t word;
+    std::memcpy(&word, &x, sizeof word);
+    const int biased = static_cast<int>((word >> 52) & 0x7FF);
+    if (biased != 0 && biased != 0x7FF) return biased - 1022;
+    return binaryExponentSlow(x);
+}
 
 // 0 when x is 0 or |x| < 2^-bits (its exponent is at most -bits), else the
 // sign of x (-1 or 1). The kernel's zero test.
-int toleranceSign(int bits, double x);
+inline int toleranceSign(int bits, double x) {
+    if (x == 0.0) return 0;
+    if (static_cast<std::int64_t>(binaryExponent(x)) <= -static_cast<std::int64_t>(bits)) return 0;
+    return x < 0.0 ? -1 : 1;
+}
 
 // 0 when a - b is zero by toleranceSign, else the sign of a - b.
 int compareAbsolute(double a, int bits, double b);

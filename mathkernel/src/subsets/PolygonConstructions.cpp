@@ -41,6 +41,15 @@ bool cutChartsByForms(PolygonalSurfaceSubset& subset, const double* weight, cons
 void recognizeSymbol(int n, const double* local, int* symbol, int bits) {
     symbol[0] = 0;
     symbol[1] = 0;
+    // Every vertex of a regular polygon lies on the circle through the
+    // first one; a vertex far from it (by far more than the tolerance the
+    // test below allows and the rounding of that test) rules the symbol out
+    // before any angle is taken.
+    const double r0 = std::sqrt(local[0] * local[0] + local[1] * local[1]);
+    for (int k = 1; k < n; ++k) {
+        const double rk = std::sqrt(local[2 * k] * local[2 * k] + local[2 * k + 1] * local[2 * k + 1]);
+        if (std::fabs(rk - r0) > std::ldexp(1.0, 2 - bits) + 0x1p-30 * (r0 + rk)) return;
+    }
     const double a0 = std::atan2(local[1], local[0]);
     double a = std::atan2(local[3], local[2]) - a0;
     if (a < 0.0) a += kTwoPi;
@@ -239,13 +248,24 @@ bool isConvexOutline(int n, const double* local, int bits) {
 int polygonByPoints3(int n, const double* points, LinearSystems::Plane3& plane,
                      PolygonalSurfaceSubset& subset, int* symbol, int bits) {
     if (n < 3 || points == nullptr || subset.chartCount() < 3) return 0;
-    std::vector<double> affine, local;
-    try {
-        affine.assign(points, points + 4 * static_cast<size_t>(n));
-        local.resize(2 * static_cast<size_t>(n));
-    } catch (const std::bad_alloc&) {
-        return 0;
+    // The points made affine and their plane coordinates: on the stack for
+    // the small polygons computed again and again (triangles above all).
+    constexpr int kSmall = 8;
+    double affineSmall[4 * kSmall], localSmall[2 * kSmall];
+    std::vector<double> affineLarge, localLarge;
+    double* affine = affineSmall;
+    double* local = localSmall;
+    if (n > kSmall) {
+        try {
+            affineLarge.resize(4 * static_cast<size_t>(n));
+            localLarge.resize(2 * static_cast<size_t>(n));
+        } catch (const std::bad_alloc&) {
+            return 0;
+        }
+        affine = affineLarge.data();
+        local = localLarge.data();
     }
+    std::copy(points, points + 4 * static_cast<size_t>(n), affine);
     for (int i = 0; i < n; ++i)
         if (!dehomogenize(4, &affine[4 * static_cast<size_t>(i)], 1, bits)) return 0;
     const auto p = [&](int i) { return &affine[4 * static_cast<size_t>(i)]; };
@@ -294,7 +314,7 @@ int polygonByPoints3(int n, const double* points, LinearSystems::Plane3& plane,
     // points (dehomogenizing them again changes nothing): they are not
     // needed any more.
     double fc[3], fu[3], fw[3];
-    if (!(n == 3 && clearlyNotCollinear(local.data())) && !fitPlaneToPoints(n, affine.data(), 4, fc, fu, fw, bits))
+    if (!(n == 3 && clearlyNotCollinear(local)) && !fitPlaneToPoints(n, affine, 4, fc, fu, fw, bits))
         return 0;
 
     if (!setPolygonFrame(plane, e1, e2, c, bits)) return 0;
@@ -303,8 +323,8 @@ int polygonByPoints3(int n, const double* points, LinearSystems::Plane3& plane,
     if (toleranceSign(bits, dotProduct(3, plane.coefficients, 1, normal, 1)) < 0)
         negateVector(4, plane.coefficients, 1);
 
-    if (n == 3 && moveTriangle(subset, local.data(), umin - 1.0, vmin - 1.0, umax + 1.0, vmax + 1.0)) {
-        if (symbol != nullptr) recognizeSymbol(n, local.data(), symbol, bits);
+    if (n == 3 && moveTriangle(subset, local, umin - 1.0, vmin - 1.0, umax + 1.0, vmax + 1.0)) {
+        if (symbol != nullptr) recognizeSymbol(n, local, symbol, bits);
         return 3;
     }
 
@@ -342,8 +362,8 @@ int polygonByPoints3(int n, const double* points, LinearSystems::Plane3& plane,
     if (Triangulation::classifyRegions(&region) != 1) return 0;
 
     const bool convex =
-        n == 3 || (Triangulation::traceBoundary(&region) && isConvexOutline(n, local.data(), bits));
-    if (symbol != nullptr) recognizeSymbol(n, local.data(), symbol, bits);
+        n == 3 || (Triangulation::traceBoundary(&region) && isConvexOutline(n, local, bits));
+    if (symbol != nullptr) recognizeSymbol(n, local, symbol, bits);
     return n == 3 ? 3 : convex ? 4 : 5;
 }
 

@@ -5,6 +5,9 @@
 #include <ovxmk/MKSolids.h>
 
 #include <cmath>
+#include <functional>
+#include <utility>
+#include <vector>
 
 #include "HullChecks.h"
 #include "NetFixtures.h"
@@ -259,6 +262,48 @@ TEST_F(NetTest, BothInsertionModesGiveTheSameNet) {
             texts[mode] = text(n.get());
         }
         EXPECT_EQ(texts[0], texts[1]);
+    }
+}
+
+// A net computed again takes the faces it had for the new solid: whatever
+// it held before (more or fewer faces, other shapes, a failure), it answers
+// and reads as the same solid computed into a new net.
+TEST_F(NetTest, SolidsComputedAgainReadAsFreshOnes) {
+    Points cloud{};
+    for (const auto& p : hulltest::sphereCloud(300, 7)) cloud.add({p[0], p[1], p[2]});
+    Points cube{{0, 0, 0}, {1, 0, 0}, {1, 1, 0}, {0, 1, 0}, {0, 0, 1}, {1, 0, 1}, {1, 1, 1}, {0, 1, 1}};
+    Points star{};
+    for (int i = 0; i < 10; ++i) {
+        const double r = i % 2 == 0 ? 2.0 : 0.7, a = 2.0 * kPi * i / 10;
+        star.add({r * std::cos(a), r * std::sin(a), 0.0});
+    }
+    Points tetra{{0, 0, 0}, {1, 0, 0}, {0, 1, 0}, {0, 0, 1}};
+    Points corners{{0, 0, 0}, {1, 2, 3}};
+    Points bad{{0, 0, 0}, {1, 0, 0}, {0, 1, 0, 0}, {0, 0, 1}};
+    Point3 apex = point3(0.1, 0.2, 3);
+    Vector3 up = vector3(0, 0.5, 2);
+    using Build = std::function<int(sMKNet3*)>;
+    const std::vector<std::pair<const char*, Build>> builds{
+        {"cloud", [&](sMKNet3* n) { return MKGetConvexHullByNPoints3(cloud.count(), cloud.data(), n); }},
+        {"cube", [&](sMKNet3* n) { return MKGetConvexHullByNPoints3(cube.count(), cube.data(), n); }},
+        {"star pyramid",
+         [&](sMKNet3* n) { return MKGetPyramidByPolygonAndPoint3(star.count(), star.data(), apex.get(), 0, n); }},
+        {"tetrahedron", [&](sMKNet3* n) { return MKGetConvexHullByNPoints3(tetra.count(), tetra.data(), n); }},
+        {"star prism", [&](sMKNet3* n) { return MKGetPrismByPolygonAndVector3(star.count(), star.data(), up.get(), n); }},
+        {"failed hull", [&](sMKNet3* n) { return MKGetConvexHullByNPoints3(bad.count(), bad.data(), n); }},
+        {"box", [&](sMKNet3* n) { return MKGetXYZBoxByTwoPoints3(corners.raw[0], corners.raw[1], n); }},
+        {"cloud again", [&](sMKNet3* n) { return MKGetConvexHullByNPoints3(cloud.count(), cloud.data(), n); }},
+    };
+    Net reused = net();
+    for (const auto& [name, build] : builds) {
+        SCOPED_TRACE(name);
+        Net fresh = net();
+        const int expected = build(fresh.get());
+        ASSERT_EQ(build(reused.get()), expected);
+        EXPECT_EQ(MKGetNetNFaces(reused.get()), MKGetNetNFaces(fresh.get()));
+        EXPECT_EQ(MKGetNetReferenceFace3(reused.get()), MKGetNetReferenceFace3(fresh.get()));
+        EXPECT_EQ(text(reused.get()), text(fresh.get()));
+        if (MKGetNetNFaces(reused.get()) > 0) expectFullyGlued(reused.get());
     }
 }
 

@@ -35,6 +35,9 @@ TEST_F(PlaneSubsetConstructions, PolygonKindsAndSymbols) {
     const PolygonCase cases[] = {
         {"right triangle", {{0, 0, 0}, {1, 0, 0}, {0, 1, 0}}, 3, {0, 0}},
         {"equilateral triangle", {{1, 0, 0}, {-0.5, h, 0}, {-0.5, -h, 0}}, 3, {3, 1}},
+        // A corner off the circle by less than the tolerance: still regular.
+        {"equilateral triangle within the tolerance", {{1 + 1e-13, 0, 0}, {-0.5, h, 0}, {-0.5, -h, 0}}, 3, {3, 1}},
+        {"isosceles triangle", {{1.2, 0, 0}, {-0.5, h, 0}, {-0.5, -h, 0}}, 3, {0, 0}},
         {"square", unitSquare(), 4, {4, 1}},
         {"bow tie", {{0, 0, 0}, {1, 1, 0}, {1, 0, 0}, {0, 1, 0}}, 5, {0, 0}},
         {"L shape", {{0, 0, 0}, {2, 0, 0}, {2, 1, 0}, {1, 1, 0}, {1, 2, 0}, {0, 2, 0}}, 5, {0, 0}},
