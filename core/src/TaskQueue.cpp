@@ -18,20 +18,72 @@ namespace de {
 // order of static construction to mind, nothing to destroy).
 TaskQueue TaskQueue::queue_;
 
+TaskNode* TaskQueue::otherNode(Object* object, int kind) {
+    if (!object->hasOtherTasks) {
+        if (others_ == nullptr) others_ = new OtherTaskMap;
+        OtherTasks& made = (*others_)[object];
+        for (int k = 1; k < kTaskKinds; ++k) {
+            made.nodes[k - 1].object = object;
+            made.nodes[k - 1].kind = k;
+        }
+        object->hasOtherTasks = true;
+        return &made.nodes[kind - 1];
+    }
+    return foundNode(object, kind);
+}
+
+TaskNode* TaskQueue::foundNode(const Object* object, int kind) const {
+    if (!object->hasOtherTasks) return nullptr;
+    return &others_->find(object)->second.nodes[kind - 1];
+}
+
+void TaskQueue::dropIdle(Object* object) {
+    if (!object->hasOtherTasks) return;
+    const auto found = others_->find(object);
+    for (const OtherTaskNode& node : found->second.nodes) {
+        if (node.pending()) return;
+    }
+    others_->erase(found);
+    object->hasOtherTasks = false;
+    // The buckets of a large figure's first recompute go once it is done.
+    if (others_->empty()) others_->rehash(0);
+}
+
 bool TaskQueue::pending(const Object* object, int kind) const {
-    return object->task(kind).pending();
+    if (kind == kTaskOperate) return object->operateTask.pending();
+    const TaskNode* node = foundNode(object, kind);
+    return node != nullptr && node->pending();
 }
 
 void TaskQueue::remove(Object* object, int kind) {
-    if (object->task(kind).pending()) unlink(&object->task(kind));
+    if (kind == kTaskOperate) {
+        if (object->operateTask.pending()) unlink(&object->operateTask);
+        return;
+    }
+    TaskNode* node = foundNode(object, kind);
+    if (node == nullptr) return;
+    if (node->pending()) unlink(node);
+    dropIdle(object);
 }
 
 void TaskQueue::removeAll(Object* object) {
-    for (int kind = 0; kind < kTaskKinds; ++kind) remove(object, kind);
+    if (object->operateTask.pending()) unlink(&object->operateTask);
+    if (!object->hasOtherTasks) return;
+    for (int kind = 1; kind < kTaskKinds; ++kind) {
+        TaskNode* node = foundNode(object, kind);
+        if (node->pending()) unlink(node);
+    }
+    dropIdle(object);
 }
 
 void TaskQueue::clear() {
-    while (!empty()) unlink(head_.next);
+    while (!empty()) {
+        TaskNode* node = head_.next;
+        Object* object = node->object;
+        const bool operate = kindOf(node) == kTaskOperate;
+        unlink(node);
+        if (!operate) dropIdle(object);
+    }
 }
 
 void TaskQueue::forget(Object* object) {
@@ -68,79 +120,63 @@ __attribute__((noinline, cold)) bool TaskQueue::refuseOperate(Object* object) {
 // memory than the caches hold, each reading its node, its lines, its data,
 // attributes and links, the flags of its inputs and outputs, their values
 // and the observer links through which an output is told. While one task
-// runs, the next five are asked for from memory in stages, each stage
+// runs, the next three are asked for from memory in stages, each stage
 // reading only what the stage before it asked for at the previous task: the
-// node of the fifth, the object of the fourth, the data, attributes and
-// links of the third, the inputs and outputs of the second with their
-// observer links, and for the first their data, the observers an output
-// schedules and the relation's longer attributes.
+// object of the third (its node, subject links and attributes, with the node
+// after it), for the second its data and attributes and the objects it
+// links to, for the first their data and, for an output, its observer links.
 // Only objects of queued tasks are read (they are alive); the rest is only
 // asked for.
 __attribute__((always_inline)) inline void TaskQueue::prefetchAhead() const {
-    constexpr int kStages = 4;
-    constexpr size_t kObserversAsked = 8;
-    const TaskNode* ahead[kStages] = {head_.next, nullptr, nullptr, nullptr};
-    for (int i = 1; i < kStages && ahead[i - 1] != &head_; ++i) ahead[i] = ahead[i - 1]->next;
-    const auto queued = [&](int i) { return ahead[i] != nullptr && ahead[i] != &head_; };
-    if (queued(3)) {
-        __builtin_prefetch(ahead[3]->next);
-        const auto* bytes = reinterpret_cast<const char*>(ahead[3]->object);
-        __builtin_prefetch(bytes);
-        __builtin_prefetch(bytes + kCacheLine);
-        __builtin_prefetch(bytes + 2 * kCacheLine);
-    }
-    if (queued(2)) {
-        const Object* object = ahead[2]->object;
+    const TaskNode* first = head_.next;
+    if (first == &head_) return;
+    const TaskNode* second = first->next;
+    if (second != &head_) {
+        const TaskNode* third = second->next;
+        if (third != &head_) {
+            const auto* bytes = reinterpret_cast<const char*>(third->object);
+            __builtin_prefetch(third->next);
+            // The class, state and node; the subject links; the attributes
+            // (a relation's observer links, in the third line, are seldom
+            // read).
+            __builtin_prefetch(bytes + kCacheLine);
+            __builtin_prefetch(bytes + 3 * kCacheLine);
+        }
+        const Object* object = second->object;
         __builtin_prefetch(object->data.get());
-        __builtin_prefetch(object->subjectLinks.firstLinks());
         if (!object->attributes.empty()) __builtin_prefetch(&*object->attributes.begin());
+        for (const LinkInfo& link : object->subjectLinks.span(0)) __builtin_prefetch(link.target);
     }
-    if (queued(1)) {
-        const LinkList::Span subjects = ahead[1]->object->subjectLinks.span(0);
-        for (const LinkInfo& link : subjects) {
-            const auto* links = reinterpret_cast<const char*>(&link.target->observerLinks);
-            __builtin_prefetch(link.target);
-            __builtin_prefetch(links);
-            __builtin_prefetch(links + sizeof(LinkList) - 1);
-        }
+    const Object* object = first->object;
+    for (const LinkInfo& link : object->subjectLinks.span(0)) {
+        const Object* target = link.target;
+        __builtin_prefetch(target->data.get());
+        // An output told of its new value reads its observers.
+        if (link.event == DE_EVENT_CONTROLLED_OUTPUT) __builtin_prefetch(&target->observerLinks);
     }
-    if (queued(0)) {
-        const Object* object = ahead[0]->object;
-        const LinkList::Span subjects = object->subjectLinks.span(0);
-        for (const LinkInfo& link : subjects) {
-            const Object* target = link.target;
-            if (target->data) {
-                __builtin_prefetch(target->data.get());
-                __builtin_prefetch(reinterpret_cast<const char*>(target) - 1);
-            }
-            // An output told of its new value schedules its observers (the
-            // notification itself asks ahead along a long list).
-            if (link.event != DE_EVENT_CONTROLLED_OUTPUT) continue;
-            const LinkList::Span uses = target->observerLinks.span(0);
-            const size_t count = std::min<size_t>(uses.size, kObserversAsked);
-            for (size_t i = 0; i < count; ++i) {
-                const LinkInfo& use = uses.data[i];
-                if (use.event != DE_EVENT_VALUE_CHANGED) continue;
-                __builtin_prefetch(use.target);
-                __builtin_prefetch(&use.target->operateTask);
-            }
-        }
-        for (const auto& entry : object->attributes) {
-            if (entry.second.size() > 1) __builtin_prefetch(entry.second.data());
-        }
+    for (const auto& entry : object->attributes) {
+        if (entry.second.size() > 1) __builtin_prefetch(entry.second.data());
     }
 }
 
 // Taken once per task: inlined into the processing loop.
-__attribute__((always_inline)) inline TaskNode* TaskQueue::takeNext() {
+__attribute__((always_inline)) inline bool TaskQueue::takeNext(Task* task) {
     while (!empty()) {
         TaskNode* node = head_.next;
+        Object* object = node->object;
         unlink(node);
         prefetchAhead();
-        if (node->kind != kTaskOperate) return node;
-        if (inputsUpToDate(node->object) && admitOperate(node->object)) return node;
+        if (node != &object->operateTask) {
+            *task = Task{object, static_cast<OtherTaskNode*>(node)->kind};
+            dropIdle(object);
+            return true;
+        }
+        if (inputsUpToDate(object) && admitOperate(object)) {
+            *task = Task{object, kTaskOperate};
+            return true;
+        }
     }
-    return nullptr;
+    return false;
 }
 
 // The relation recomputes its outputs, unless it is inactive or redefined.
@@ -148,7 +184,7 @@ void TaskQueue::operate(Object* object) {
     if ((object->state & (DE_STATE_ACTIVE | DE_STATE_NO_OPERATE)) != DE_STATE_ACTIVE) return;
     OperateWatch watch(object);
     // Sent as send() does, without the call: the object is known here.
-    const ClassRecord* record = object->classRecord.get();
+    const ClassRecord* record = object->classRecord;
     if (record->registered && record->procedure != nullptr) record->procedure(toHandle(object), kOperate, nullptr);
     // The relation may have been destroyed while operating, also by tasks
     // run from inside its operate.
@@ -156,9 +192,9 @@ void TaskQueue::operate(Object* object) {
 }
 
 // The tasks other than operates, which the processing loop runs itself.
-void TaskQueue::run(TaskNode* node) {
-    Object* object = node->object;
-    switch (node->kind) {
+void TaskQueue::run(Task task) {
+    Object* object = task.object;
+    switch (task.kind) {
         case kTaskUpdateActivity:
             send(object, kUpdateActivity, nullptr);
             break;
@@ -185,12 +221,12 @@ int TaskQueue::process(double budgetMs, unsigned char* timedOut) {
     if (drainDepth_ == 1) ++runEpoch_;
     int count = 0;
     for (;;) {
-        TaskNode* node = takeNext();
-        if (node == nullptr) break;
-        if (node->kind == kTaskOperate)
-            operate(node->object);
+        Task task;
+        if (!takeNext(&task)) break;
+        if (task.kind == kTaskOperate)
+            operate(task.object);
         else
-            run(node);
+            run(task);
         if (hasDeadline && timeInMs() >= deadline) {
             if (timedOut != nullptr) *timedOut = 1;
             break;
