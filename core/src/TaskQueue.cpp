@@ -1,7 +1,6 @@
 // The task queue and the budgeted processing loop.
 #include "TaskQueue.h"
 
-#include <algorithm>
 #include <chrono>
 
 #include "Activity.h"
@@ -116,56 +115,16 @@ __attribute__((noinline, cold)) bool TaskQueue::refuseOperate(Object* object) {
     return false;
 }
 
-// A recomputation of a large figure runs relations spread over much more
-// memory than the caches hold, each reading its node, its lines, its data,
-// attributes and links, the flags of its inputs and outputs, their values
-// and the observer links through which an output is told. While one task
-// runs, the next three are asked for from memory in stages, each stage
-// reading only what the stage before it asked for at the previous task: the
-// object of the third (its node, subject links and attributes, with the node
-// after it), for the second its data and attributes and the objects it
-// links to, for the first their data and, for an output, its observer links.
-// Only objects of queued tasks are read (they are alive); the rest is only
-// asked for.
-__attribute__((always_inline)) inline void TaskQueue::prefetchAhead() const {
-    const TaskNode* first = head_.next;
-    if (first == &head_) return;
-    const TaskNode* second = first->next;
-    if (second != &head_) {
-        const TaskNode* third = second->next;
-        if (third != &head_) {
-            const auto* bytes = reinterpret_cast<const char*>(third->object);
-            __builtin_prefetch(third->next);
-            // The class, state and node; the subject links; the attributes
-            // (a relation's observer links, in the third line, are seldom
-            // read).
-            __builtin_prefetch(bytes + kCacheLine);
-            __builtin_prefetch(bytes + 3 * kCacheLine);
-        }
-        const Object* object = second->object;
-        __builtin_prefetch(object->data.get());
-        if (!object->attributes.empty()) __builtin_prefetch(&*object->attributes.begin());
-        for (const LinkInfo& link : object->subjectLinks.span(0)) __builtin_prefetch(link.target);
-    }
-    const Object* object = first->object;
-    for (const LinkInfo& link : object->subjectLinks.span(0)) {
-        const Object* target = link.target;
-        __builtin_prefetch(target->data.get());
-        // An output told of its new value reads its observers.
-        if (link.event == DE_EVENT_CONTROLLED_OUTPUT) __builtin_prefetch(&target->observerLinks);
-    }
-    for (const auto& entry : object->attributes) {
-        if (entry.second.size() > 1) __builtin_prefetch(entry.second.data());
-    }
-}
-
+// Objects are not asked for ahead of their task: with an object's hot data
+// in three adjacent cache lines, the memory's own look-ahead serves a
+// recomputation better than reading the next tasks' objects and links here,
+// which cost more instructions per task than the misses it saved.
 // Taken once per task: inlined into the processing loop.
 __attribute__((always_inline)) inline bool TaskQueue::takeNext(Task* task) {
     while (!empty()) {
         TaskNode* node = head_.next;
         Object* object = node->object;
         unlink(node);
-        prefetchAhead();
         if (node != &object->operateTask) {
             *task = Task{object, static_cast<OtherTaskNode*>(node)->kind};
             dropIdle(object);
