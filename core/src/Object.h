@@ -69,12 +69,12 @@ public:
     TaskState task(int kind) const { return {TaskQueue::instance().pending(this, kind)}; }
 
     // What a recomputation reads lies in the first three cache lines: the
-    // class, data block, state and flags and the operate node in the first,
-    // the subject links (a relation's inputs and outputs) in the second, the
-    // observer links (the relations a value notifies) in the third, the
-    // first links of each side inside the lists. The fourth line holds the
-    // attributes, which an operate reads through their array, and what a
-    // recomputation does not read: label, ids, members, id map, referrers.
+    // class, data block, state and flags, the operate node and the owner in
+    // the first, the subject links (a relation's inputs and outputs) in the
+    // second, the observer links (the relations a value notifies) in the
+    // third, the first links of each side inside the lists. The fourth holds
+    // the attributes, which an operate reads through their array, and what
+    // a recomputation does not read: label, ids, members, id map, referrers.
     // The nodes of the other task kinds are made while such a task is
     // scheduled (TaskQueue). The data block lies right before the object.
     ClassRecord* classRecord;  // kept by its objects (ClassRecord::objects)
