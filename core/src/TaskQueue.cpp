@@ -1,6 +1,7 @@
 // The task queue and the budgeted processing loop.
 #include "TaskQueue.h"
 
+#include <algorithm>
 #include <chrono>
 
 #include "Activity.h"
@@ -115,16 +116,80 @@ __attribute__((noinline, cold)) bool TaskQueue::refuseOperate(Object* object) {
     return false;
 }
 
-// Objects are not asked for ahead of their task: with an object's hot data
-// in three adjacent cache lines, the memory's own look-ahead serves a
-// recomputation better than reading the next tasks' objects and links here,
-// which cost more instructions per task than the misses it saved.
+// A recomputation of a large figure runs relations spread over much more
+// memory than the caches hold, each reading its node, its lines, its data,
+// attributes and links, the flags of its inputs and outputs, their values
+// and the observer links through which an output is told. While one task
+// runs, the next five are asked for from memory in stages, each stage
+// reading only what the stage before it asked for at the previous task: the
+// node of the fifth, the object of the fourth, the data, attributes and
+// links of the third, the inputs and outputs of the second with their
+// observer links, and for the first their data, the observers an output
+// schedules and the relation's longer attributes.
+// Only objects of queued tasks are read (they are alive); the rest is only
+// asked for.
+__attribute__((always_inline)) inline void TaskQueue::prefetchAhead() const {
+    constexpr int kStages = 4;
+    constexpr size_t kObserversAsked = 8;
+    const TaskNode* ahead[kStages] = {head_.next, nullptr, nullptr, nullptr};
+    for (int i = 1; i < kStages && ahead[i - 1] != &head_; ++i) ahead[i] = ahead[i - 1]->next;
+    const auto queued = [&](int i) { return ahead[i] != nullptr && ahead[i] != &head_; };
+    if (queued(3)) {
+        __builtin_prefetch(ahead[3]->next);
+        const auto* bytes = reinterpret_cast<const char*>(ahead[3]->object);
+        // The class, state and node; the subject links; the attributes (a
+        // relation's observer links, in the third line, are seldom read).
+        __builtin_prefetch(bytes);
+        __builtin_prefetch(bytes + kCacheLine);
+        __builtin_prefetch(bytes + 3 * kCacheLine);
+    }
+    if (queued(2)) {
+        const Object* object = ahead[2]->object;
+        __builtin_prefetch(object->data.get());
+        __builtin_prefetch(object->subjectLinks.firstLinks());
+        if (!object->attributes.empty()) __builtin_prefetch(&*object->attributes.begin());
+    }
+    if (queued(1)) {
+        const LinkList::Span subjects = ahead[1]->object->subjectLinks.span(0);
+        for (const LinkInfo& link : subjects) {
+            __builtin_prefetch(link.target);
+            __builtin_prefetch(&link.target->observerLinks);
+        }
+    }
+    if (queued(0)) {
+        const Object* object = ahead[0]->object;
+        const LinkList::Span subjects = object->subjectLinks.span(0);
+        for (const LinkInfo& link : subjects) {
+            const Object* target = link.target;
+            if (target->data) {
+                __builtin_prefetch(target->data.get());
+                __builtin_prefetch(reinterpret_cast<const char*>(target) - 1);
+            }
+            // An output told of its new value schedules its observers (the
+            // notification itself asks ahead along a long list).
+            if (link.event != DE_EVENT_CONTROLLED_OUTPUT) continue;
+            const LinkList::Span uses = target->observerLinks.span(0);
+            const size_t count = std::min<size_t>(uses.size, kObserversAsked);
+            for (size_t i = 0; i < count; ++i) {
+                const LinkInfo& use = uses.data[i];
+                if (use.event != DE_EVENT_VALUE_CHANGED) continue;
+                __builtin_prefetch(use.target);
+                __builtin_prefetch(&use.target->operateTask);
+            }
+        }
+        for (const auto& entry : object->attributes) {
+            if (entry.second.size() > 1) __builtin_prefetch(entry.second.data());
+        }
+    }
+}
+
 // Taken once per task: inlined into the processing loop.
 __attribute__((always_inline)) inline bool TaskQueue::takeNext(Task* task) {
     while (!empty()) {
         TaskNode* node = head_.next;
         Object* object = node->object;
         unlink(node);
+        prefetchAhead();
         if (node != &object->operateTask) {
             *task = Task{object, static_cast<OtherTaskNode*>(node)->kind};
             dropIdle(object);

@@ -129,6 +129,8 @@ private:
     static inline int kindOf(const TaskNode* node);
 
     bool takeNext(Task* task);
+    void prefetchAhead() const;
+    static constexpr int kCacheLine = 64;
     void unlink(TaskNode* node) {
         node->prev->next = node->next;
         node->next->prev = node->prev;
