@@ -22,7 +22,9 @@
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
+#include <map>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "Geometry3Classes.h"
@@ -242,9 +244,15 @@ void BM_DragPointWithLinesAcrossACircle(benchmark::State& state) {
     drainTasks();
     const int objects = engineObjects(figure);
     state.counters["engine_objects"] = objects;
-    state.counters["heap_bytes_per_object"] = (heapBytes() - heapBefore) / objects;
-    // Run alone (by a filter) for a figure not blurred by earlier runs.
-    state.counters["resident_bytes_per_object"] = (residentBytes() - residentBefore) / objects;
+    // The memory of the first figure of each size the process builds: later
+    // runs reuse the memory the first gave back. Run alone (by a filter) for
+    // a figure not blurred by earlier runs.
+    static std::map<int, std::pair<double, double>> firstFigure;
+    const auto bytes =
+        firstFigure.emplace(n, std::make_pair((heapBytes() - heapBefore) / objects,
+                                              (residentBytes() - residentBefore) / objects)).first->second;
+    state.counters["heap_bytes_per_object"] = bytes.first;
+    state.counters["resident_bytes_per_object"] = bytes.second;
     g3bench::timeDragAround(state, lines.drag);
     if (!lines.defined()) state.SkipWithError("a meeting point or the conic is undefined");
     DEDestroyObject(figure);

@@ -130,7 +130,7 @@ DE_API sDEObject* DECheckAttribute(sDEObject* object, int requireDefined, int cl
     const Object* o = fromHandle(object);
     if (requireDefined != 0 && !o->hasState(DE_STATE_DEFINED)) return nullptr;
     if (classId <= 0) return object;
-    const de::ClassRecord* record = o->classRecord.get();
+    const de::ClassRecord* record = o->classRecord;
     if (record->id == classId) return record->registered ? object : nullptr;
     return de::derivesFrom(record->base.get(), classId) ? object : nullptr;
 }

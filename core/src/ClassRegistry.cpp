@@ -1,6 +1,8 @@
 // The class registry and message dispatch.
 #include "ClassRegistry.h"
 
+#include <vector>
+
 #include "EngineHooks.h"
 #include "Guard.h"
 #include "Object.h"
@@ -30,7 +32,13 @@ std::shared_ptr<ClassRecord> ClassRegistry::find(int classId) const {
 }
 
 void ClassRegistry::clear() {
-    for (auto& entry : records_) entry.second->registered = false;
+    // Objects that outlive their class (also objects destroyed while the
+    // process ends, after every static has gone) still read its record.
+    static auto* const outlived = new std::vector<std::shared_ptr<ClassRecord>>;
+    for (auto& entry : records_) {
+        entry.second->registered = false;
+        if (entry.second->objects != 0) outlived->push_back(entry.second);
+    }
     records_.clear();
 }
 
@@ -43,7 +51,7 @@ bool derivesFrom(const ClassRecord* record, int classId) {
 
 int send(Object* object, int message, void* argument) {
     if (object == nullptr) return -1;
-    const ClassRecord* record = object->classRecord.get();
+    const ClassRecord* record = object->classRecord;
     if (!record->registered || record->procedure == nullptr) return -1;
     return record->procedure(toHandle(object), message, argument);
 }
@@ -79,7 +87,7 @@ DE_API int DEIsA(sDEObject* object, int classId) {
         if (classId == 0) return 1;
         // Records leave the registry only all together, unregistered: a
         // registered record in the object's chain is the registry's record.
-        return de::derivesFrom(de::fromHandle(object)->classRecord.get(), classId) ? 1 : 0;
+        return de::derivesFrom(de::fromHandle(object)->classRecord, classId) ? 1 : 0;
     });
 }
 
@@ -99,7 +107,7 @@ DE_API void* DEGetRep(sDEObject* object, int classId) {
         if (object == nullptr) return nullptr;
         de::Object* o = de::fromHandle(object);
         if (!o->data) return nullptr;
-        for (const de::ClassRecord* record = o->classRecord.get(); record != nullptr;
+        for (const de::ClassRecord* record = o->classRecord; record != nullptr;
              record = record->base.get()) {
             if (record->id == classId) {
                 if (!record->registered) return nullptr;

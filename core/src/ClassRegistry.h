@@ -55,6 +55,9 @@ struct ClassRecord {
     int dataEnd = 0;
     DEMessageProc procedure = nullptr;
     bool registered = true;
+    // Live objects of the class, which point to the record: a record the
+    // registry lets go of stays while they live.
+    unsigned objects = 0;
 };
 
 class ClassRegistry {

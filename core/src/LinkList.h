@@ -156,16 +156,16 @@ public:
 
     const_iterator begin() const {
         if (!blocked()) return const_iterator(data_, data_ + size_);
-        return const_iterator(index(), index() + blocks_, 0);
+        return const_iterator(index(), index() + head()->blocks, 0);
     }
     const_iterator end() const {
         if (!blocked()) return const_iterator(data_ + size_, data_ + size_);
-        Block* last = index()[blocks_ - 1];
+        Block* last = index()[head()->blocks - 1];
         return const_iterator(last->links + last->count, last->links + last->count);
     }
 
     // The spans in order: spanCount() of them, span(i) each.
-    size_t spanCount() const { return blocked() ? blocks_ : 1; }
+    size_t spanCount() const { return blocked() ? head()->blocks : 1; }
     Span span(size_t i) const {
         if (!blocked()) return {data_, size_};
         const Block* block = index()[i];
@@ -181,7 +181,7 @@ public:
             }
             return false;
         }
-        for (uint32_t b = 0; b < blocks_; ++b) {
+        for (uint32_t b = 0; b < head()->blocks; ++b) {
             const Block* block = index()[b];
             for (uint32_t i = 0; i < block->count; ++i) {
                 if (f(block->links[i])) return true;
@@ -195,10 +195,10 @@ public:
     const_iterator lower_bound(const LinkInfo& key) const {
         if (!blocked()) return const_iterator(std::lower_bound(data_, data_ + size_, key, LinkOrder()), data_ + size_);
         const size_t b = blockFor(key);
-        if (b == blocks_) return end();
+        if (b == head()->blocks) return end();
         const Block* block = index()[b];
         const LinkInfo* at = std::lower_bound(block->links, block->links + block->count, key, LinkOrder());
-        return const_iterator(index() + b, index() + blocks_, static_cast<size_t>(at - block->links));
+        return const_iterator(index() + b, index() + head()->blocks, static_cast<size_t>(at - block->links));
     }
     const_iterator find(const LinkInfo& key) const {
         const_iterator it = lower_bound(key);
@@ -207,33 +207,46 @@ public:
     size_t count(const LinkInfo& key) const { return find(key) != end() ? 1 : 0; }
 
     // The first link with the event (end() when none) and in *count how many
-    // links have it. The list is read once after each change and the answer
-    // kept until the next: an object with thousands of observers is asked
-    // for its controlling relation at the operate of each of them.
+    // links have it. A long list is read once after each change and the
+    // answer kept (in its index) until the next: an object with thousands of
+    // observers is asked for its controlling relation at the operate of each
+    // of them. A short list is read each time.
     const_iterator firstWithEvent(int event, size_t* count) const {
-        if (indexedEvent_ != event || indexedEvent_ == kNotIndexed) {
-            indexedCount_ = 0;
-            indexedSpan_ = 0;
-            indexedOffset_ = 0;
+        if (!blocked()) {
+            const LinkInfo* first = nullptr;
+            size_t found = 0;
+            for (const LinkInfo *link = data_, *last = data_ + size_; link != last; ++link) {
+                if (link->event != event) continue;
+                if (first == nullptr) first = link;
+                ++found;
+            }
+            *count = found;
+            return first == nullptr ? end() : const_iterator(first, data_ + size_);
+        }
+        Index* index = head();
+        if (index->indexedEvent != event || index->indexedEvent == kNotIndexed) {
+            index->indexedCount = 0;
+            index->indexedSpan = 0;
+            index->indexedOffset = 0;
             bool found = false;
             for (size_t s = 0, n = spanCount(); s < n && !found; ++s) {
                 const Span links = span(s);
                 for (size_t i = 0; i < links.size; ++i) {
                     if (links.data[i].event != event) continue;
-                    indexedSpan_ = static_cast<uint32_t>(s);
-                    indexedOffset_ = static_cast<uint32_t>(i);
+                    index->indexedSpan = static_cast<uint32_t>(s);
+                    index->indexedOffset = static_cast<uint32_t>(i);
                     found = true;
                     break;
                 }
             }
             if (found) {
-                for (const_iterator it = at(indexedSpan_, indexedOffset_); it != end(); ++it)
-                    indexedCount_ += it->event == event ? 1 : 0;
+                for (const_iterator it = at(index->indexedSpan, index->indexedOffset); it != end(); ++it)
+                    index->indexedCount += it->event == event ? 1 : 0;
             }
-            indexedEvent_ = event;
+            index->indexedEvent = event;
         }
-        *count = indexedCount_;
-        return indexedCount_ == 0 ? end() : at(indexedSpan_, indexedOffset_);
+        *count = index->indexedCount;
+        return index->indexedCount == 0 ? end() : at(index->indexedSpan, index->indexedOffset);
     }
 
     // Adds the link; false when it was there already.
@@ -257,7 +270,7 @@ public:
             ++size_;
             return true;
         }
-        const Block* last = index()[blocks_ - 1];
+        const Block* last = index()[head()->blocks - 1];
         if (!LinkOrder()(last->links[last->count - 1], link) && count(link) != 0) return false;
         willChange();
         return insertBlocked(link);
@@ -272,7 +285,7 @@ public:
             return 1;
         }
         const size_t b = blockFor(key);
-        if (b == blocks_) return 0;
+        if (b == head()->blocks) return 0;
         Block* block = index()[b];
         LinkInfo* at = std::lower_bound(block->links, block->links + block->count, key, LinkOrder());
         if (at == block->links + block->count || LinkOrder()(key, *at)) return 0;
@@ -301,11 +314,11 @@ public:
         data_ = inline_;
         size_ = 0;
         capacity_ = kInline;
-        blocks_ = 0;
     }
 
 private:
-    static constexpr uint32_t kInline = 4;
+    // Links kept inside the list: with them the list is one cache line.
+    static constexpr uint32_t kInline = 3;
     // A list of more links is kept in blocks.
     static constexpr uint32_t kShortMost = 128;
     static constexpr uint32_t kBlock = 128;
@@ -315,20 +328,38 @@ private:
         uint32_t count;
         LinkInfo links[kBlock];
     };
+    // The head of a long list's index, followed by the blocks in order,
+    // with firstWithEvent's answer for indexedEvent (kNotIndexed: none kept).
+    struct Index {
+        uint32_t blocks;
+        uint32_t capacity;
+        int indexedEvent;
+        uint32_t indexedSpan;
+        uint32_t indexedOffset;
+        uint32_t indexedCount;
+    };
+    static_assert(sizeof(Index) % alignof(Block*) == 0, "the block pointers follow the head");
 
-    bool blocked() const { return blocks_ != 0; }
-    Block** index() const { return reinterpret_cast<Block**>(data_); }
+    // A long list: data_ holds its index (capacity_ is then 0).
+    bool blocked() const { return capacity_ == 0; }
+    Index* head() const { return reinterpret_cast<Index*>(data_); }
+    Block** index() const { return reinterpret_cast<Block**>(head() + 1); }
+    static Index* newIndex(uint32_t capacity) {
+        auto* index = static_cast<Index*>(::operator new(sizeof(Index) + capacity * sizeof(Block*)));
+        *index = Index{0, capacity, kNotIndexed, 0, 0, 0};
+        return index;
+    }
 
     const_iterator at(uint32_t spanIndex, uint32_t offset) const {
         if (!blocked()) return const_iterator(data_ + offset, data_ + size_);
-        return const_iterator(index() + spanIndex, index() + blocks_, offset);
+        return const_iterator(index() + spanIndex, index() + head()->blocks, offset);
     }
 
-    // The first block whose last link is not before the key (blocks_ when
+    // The first block whose last link is not before the key (head()->blocks when
     // none).
     size_t blockFor(const LinkInfo& key) const {
         Block* const* first = index();
-        Block* const* found = std::lower_bound(first, first + blocks_, key, [](const Block* block, const LinkInfo& k) {
+        Block* const* found = std::lower_bound(first, first + head()->blocks, key, [](const Block* block, const LinkInfo& k) {
             return LinkOrder()(block->links[block->count - 1], k);
         });
         return static_cast<size_t>(found - first);
@@ -342,32 +373,31 @@ private:
 
     // Room for one more block pointer in the index, at position.
     void insertBlock(size_t position, Block* block) {
-        if (blocks_ == capacity_) {
-            const size_t capacity = static_cast<size_t>(capacity_) * 2;
-            auto* bigger = static_cast<Block**>(::operator new(capacity * sizeof(Block*)));
-            std::memcpy(bigger, index(), blocks_ * sizeof(Block*));
+        if (head()->blocks == head()->capacity) {
+            Index* bigger = newIndex(head()->capacity * 2);
+            std::memcpy(reinterpret_cast<Block**>(bigger + 1), index(), head()->blocks * sizeof(Block*));
+            bigger->blocks = head()->blocks;
             ::operator delete(data_);
             data_ = reinterpret_cast<LinkInfo*>(bigger);
-            capacity_ = static_cast<uint32_t>(capacity);
         }
         Block** blocks = index();
-        std::memmove(blocks + position + 1, blocks + position, (blocks_ - position) * sizeof(Block*));
+        std::memmove(blocks + position + 1, blocks + position, (head()->blocks - position) * sizeof(Block*));
         blocks[position] = block;
-        ++blocks_;
+        ++head()->blocks;
     }
     void removeBlock(size_t position) {
         Block** blocks = index();
         ::operator delete(blocks[position]);
-        std::memmove(blocks + position, blocks + position + 1, (blocks_ - position - 1) * sizeof(Block*));
-        --blocks_;
+        std::memmove(blocks + position, blocks + position + 1, (head()->blocks - position - 1) * sizeof(Block*));
+        --head()->blocks;
     }
 
     // The short array becomes blocks of half a block each.
     void toBlocks() {
         LinkInfo* links = data_;
         const uint32_t count = size_;
-        const uint32_t capacity = 16;
-        auto* blocks = static_cast<Block**>(::operator new(capacity * sizeof(Block*)));
+        Index* made_index = newIndex(16);
+        auto* blocks = reinterpret_cast<Block**>(made_index + 1);
         uint32_t made = 0;
         for (uint32_t from = 0; from < count; from += kBlock / 2) {
             Block* block = newBlock();
@@ -376,9 +406,9 @@ private:
             blocks[made++] = block;
         }
         if (links != inline_) ::operator delete(links);
-        data_ = reinterpret_cast<LinkInfo*>(blocks);
-        capacity_ = capacity;
-        blocks_ = made;
+        made_index->blocks = made;
+        data_ = reinterpret_cast<LinkInfo*>(made_index);
+        capacity_ = 0;
     }
     // Back to one array once the list is short again.
     void toArray() {
@@ -388,20 +418,19 @@ private:
         auto* links = capacity == kInline ? inline_ : static_cast<LinkInfo*>(::operator new(capacity * sizeof(LinkInfo)));
         uint32_t at = 0;
         Block** blocks = index();
-        for (uint32_t b = 0; b < blocks_; ++b) {
+        for (uint32_t b = 0; b < head()->blocks; ++b) {
             std::memcpy(links + at, blocks[b]->links, blocks[b]->count * sizeof(LinkInfo));
             at += blocks[b]->count;
             ::operator delete(blocks[b]);
         }
-        ::operator delete(blocks);
+        ::operator delete(data_);
         data_ = links;
         capacity_ = capacity;
-        blocks_ = 0;
     }
 
     bool insertBlocked(const LinkInfo& link) {
         size_t b = blockFor(link);
-        if (b == blocks_) --b;  // after every link: the last block
+        if (b == head()->blocks) --b;  // after every link: the last block
         Block* block = index()[b];
         if (block->count == kBlock) {
             // Split in halves; the link goes into the half that holds its place.
@@ -429,12 +458,12 @@ private:
             return;
         }
         Block** blocks = index();
-        if (blocks[b]->count >= kBlock / 4 || blocks_ == 1) return;
+        if (blocks[b]->count >= kBlock / 4 || head()->blocks == 1) return;
         if (blocks[b]->count == 0) {
             removeBlock(b);
             return;
         }
-        const size_t left = b > 0 && (b + 1 == blocks_ || blocks[b - 1]->count <= blocks[b + 1]->count) ? b - 1 : b;
+        const size_t left = b > 0 && (b + 1 == head()->blocks || blocks[b - 1]->count <= blocks[b + 1]->count) ? b - 1 : b;
         Block* into = blocks[left];
         Block* from = blocks[left + 1];
         if (into->count + from->count > kBlock * 3 / 4) return;
@@ -462,8 +491,8 @@ private:
     void freeStorage() {
         if (blocked()) {
             Block** blocks = index();
-            for (uint32_t b = 0; b < blocks_; ++b) ::operator delete(blocks[b]);
-            ::operator delete(blocks);
+            for (uint32_t b = 0; b < head()->blocks; ++b) ::operator delete(blocks[b]);
+            ::operator delete(data_);
         } else if (data_ != inline_) {
             ::operator delete(data_);
         }
@@ -473,16 +502,10 @@ private:
     // The walks under way, innermost first.
     static inline Walk* walks_ = nullptr;
 
-    // The links (a short list) or the index of the blocks (blocks_ > 0).
+    // The links (a short list) or the index of the blocks (a long one).
     LinkInfo* data_ = inline_;
     uint32_t size_ = 0;
-    uint32_t capacity_ = kInline;  // of the array or of the index
-    uint32_t blocks_ = 0;
-    // firstWithEvent's answer for indexedEvent_ (kNotIndexed: none kept).
-    mutable int indexedEvent_ = kNotIndexed;
-    mutable uint32_t indexedSpan_ = 0;
-    mutable uint32_t indexedOffset_ = 0;
-    mutable uint32_t indexedCount_ = 0;
+    uint32_t capacity_ = kInline;  // of the array; 0 for a long list
     LinkInfo inline_[kInline];
 };
 
@@ -529,7 +552,7 @@ private:
 };
 
 inline void LinkList::willChange() {
-    indexedEvent_ = kNotIndexed;
+    if (blocked()) head()->indexedEvent = kNotIndexed;
     for (Walk* w = walks_; w != nullptr; w = w->next_) {
         if (w->list_ != this || w->copied_) continue;
         w->copy_.assign(begin(), end());

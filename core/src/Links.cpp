@@ -104,7 +104,7 @@ std::vector<Object*> linkTargets(const LinkSet& links, int event, int action) {
 std::vector<Object*> matchingTargets(const LinkSet& links, int event, int classId) {
     std::vector<Object*> targets;
     for (const LinkInfo& link : links) {
-        if (link.event == event && (classId == 0 || derivesFrom(link.target->classRecord.get(), classId)))
+        if (link.event == event && (classId == 0 || derivesFrom(link.target->classRecord, classId)))
             targets.push_back(link.target);
     }
     return targets;

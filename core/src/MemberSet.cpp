@@ -16,7 +16,7 @@ const ObjectOrderedSet& MemberSet::all() const {
 void MemberSet::insert(Object* member) {
     if (!sets_) sets_ = std::make_unique<Sets>();
     if (!sets_->all.insert(member).second) return;
-    const ClassRecord* record = member->classRecord.get();
+    const ClassRecord* record = member->classRecord;
     std::vector<ClassGroup>& groups = sets_->byClass;
     auto group = std::find_if(groups.begin(), groups.end(), [&](const ClassGroup& g) { return g.record == record; });
     try {
@@ -31,7 +31,7 @@ void MemberSet::insert(Object* member) {
 
 void MemberSet::erase(Object* member) {
     if (!sets_ || sets_->all.erase(member) == 0) return;
-    const ClassRecord* record = member->classRecord.get();
+    const ClassRecord* record = member->classRecord;
     std::vector<ClassGroup>& groups = sets_->byClass;
     auto group = std::find_if(groups.begin(), groups.end(), [&](const ClassGroup& g) { return g.record == record; });
     if (group == groups.end()) return;

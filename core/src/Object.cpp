@@ -25,11 +25,9 @@ const DEWChar* const kStateNames[kStateNameCount] = {
     u"macro_opt",  nullptr,   nullptr,       nullptr,         nullptr,       nullptr,
 };
 
-Object::Object(std::shared_ptr<ClassRecord> record, unsigned char* dataBlock) : classRecord(std::move(record)) {
-    for (int kind = 0; kind < kTaskKinds; ++kind) {
-        task(kind).object = this;
-        task(kind).kind = kind;
-    }
+Object::Object(std::shared_ptr<ClassRecord> record, unsigned char* dataBlock) : classRecord(record.get()) {
+    ++classRecord->objects;
+    operateTask.object = this;
     if (classRecord->dataEnd > 0) {
         data.bytes_ = dataBlock;
         std::memset(dataBlock, 0, static_cast<std::size_t>(classRecord->dataEnd));
@@ -38,6 +36,7 @@ Object::Object(std::shared_ptr<ClassRecord> record, unsigned char* dataBlock) : 
 
 Object::~Object() {
     TaskQueue::instance().removeAll(this);
+    --classRecord->objects;
 }
 
 std::size_t Object::dataSpan(int dataEnd) {

@@ -16,6 +16,7 @@
 
 #include "AttributeMap.h"
 #include "ClassRegistry.h"
+#include "LazyMap.h"
 #include "LinkList.h"
 #include "MemberSet.h"
 #include "TaskQueue.h"
@@ -60,39 +61,44 @@ public:
     int classId() const { return classRecord->id; }
     bool hasState(uint32_t bits) const { return (state & bits) != 0; }
 
-    // The task node of this kind.
-    TaskNode& task(int kind) { return kind == kTaskOperate ? operateTask : otherTasks[kind - 1]; }
-    const TaskNode& task(int kind) const { return kind == kTaskOperate ? operateTask : otherTasks[kind - 1]; }
+    // Whether the object's task of this kind is scheduled.
+    struct TaskState {
+        bool scheduled;
+        bool pending() const { return scheduled; }
+    };
+    TaskState task(int kind) const { return {TaskQueue::instance().pending(this, kind)}; }
 
-    // What a recomputation reads comes first, so that an operate touches
-    // as few cache lines of its objects as it can. The first line holds the
-    // class, value, state and flags and the attributes. A relation's
-    // subjects and its operate node follow in the next two lines, then the
-    // observers: a value notified or flagged reads the list and its first two
-    // links in one line (the fourth). The first links of each side lie in the
-    // object, the data block right before it. The other task nodes, which a
-    // recomputation does not use, come after.
-    std::shared_ptr<ClassRecord> classRecord;
-    DataBlock data;  // zero-filled, classRecord->dataEnd bytes
+    // What a recomputation reads lies in the first three cache lines: the
+    // class, data block, state and flags, the operate node and the owner in
+    // the first, the subject links (a relation's inputs and outputs) in the
+    // second, the observer links (the relations a value notifies) in the
+    // third, the first links of each side inside the lists. The fourth holds
+    // the attributes, which an operate reads through their array, and what
+    // a recomputation does not read: label, ids, members, id map, referrers.
+    // The nodes of the other task kinds are made while such a task is
+    // scheduled (TaskQueue). The data block lies right before the object.
+    ClassRecord* classRecord;  // kept by its objects (ClassRecord::objects)
+    DataBlock data;            // zero-filled, classRecord->dataEnd bytes
     uint32_t state = 0;
     unsigned char outOfDate = 0;
     // Events for which the object has had observers (observedEventBit of
     // each): a notification of an event without observers ends here. Bits
     // are only ever set, so a bit may outlive its links.
     unsigned char observedEvents = 0;
+    // Whether the task queue holds nodes of the other task kinds for it.
+    bool hasOtherTasks = false;
     unsigned runEpoch = 0;
     unsigned operatesInRun = 0;
-    AttributeMap attributes;
-    LinkSet subjectLinks;   // links in which this object observes
     TaskNode operateTask;
-    LinkSet observerLinks;  // links in which this object is observed
-    TaskNode otherTasks[kTaskKinds - 1];
-
-    std::u16string label;
     Object* owner = nullptr;
+    LinkSet subjectLinks;   // links in which this object observes
+    LinkSet observerLinks;  // links in which this object is observed
+
+    AttributeMap attributes;
+    Label label;
     MemberSet members;
-    std::map<int, Object*> idMap;
-    std::map<Object*, int, std::less<Object*>> referrers;
+    LazyMap<std::map<int, Object*>> idMap;
+    LazyMap<std::map<Object*, int, std::less<Object*>>> referrers;
     int id = 0;
     int replayId = 0;
 
@@ -102,14 +108,19 @@ private:
     // The bytes of the data block in front of the object, in whole lines.
     static std::size_t dataSpan(int dataEnd);
 };
+static_assert(sizeof(Object) == 4 * 64, "an object is four cache lines");
 
 void TaskQueue::schedule(Object* object, int kind) {
-    TaskNode* node = &object->task(kind);
+    TaskNode* node = kind == kTaskOperate ? &object->operateTask : otherNode(object, kind);
     if (node->pending()) unlink(node);
     node->prev = head_.prev;
     node->next = &head_;
     head_.prev->next = node;
     head_.prev = node;
+}
+
+int TaskQueue::kindOf(const TaskNode* node) {
+    return node == &node->object->operateTask ? kTaskOperate : static_cast<const OtherTaskNode*>(node)->kind;
 }
 
 bool TaskQueue::admitOperate(Object* object) {

@@ -21,7 +21,7 @@ int copyValue(Object* object, void* argument) {
 
 int getLabel(Object* object, void* argument) {
     if (argument == nullptr) return -1;
-    writeString(*static_cast<const sDEOutStream*>(argument), object->label);
+    writeString(*static_cast<const sDEOutStream*>(argument), object->label.text());
     return 0;
 }
 
@@ -47,7 +47,7 @@ int insertElement(sDETreeRep* parent, int elementId, const std::u16string& text)
 int serializeValueElements(Object* object, void* argument) {
     if (argument == nullptr) return -1;
     auto* element = static_cast<sDETreeRep*>(argument);
-    if (!object->label.empty() && insertElement(element, kLabelElement, object->label) < 0) return -1;
+    if (!object->label.empty() && insertElement(element, kLabelElement, object->label.text()) < 0) return -1;
     if ((object->state & kSerializableStateMask) != 0 &&
         insertElement(element, kStateElement, stateText(object->state)) < 0)
         return -1;

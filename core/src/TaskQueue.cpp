@@ -18,20 +18,72 @@ namespace de {
 // order of static construction to mind, nothing to destroy).
 TaskQueue TaskQueue::queue_;
 
+TaskNode* TaskQueue::otherNode(Object* object, int kind) {
+    if (!object->hasOtherTasks) {
+        if (others_ == nullptr) others_ = new OtherTaskMap;
+        OtherTasks& made = (*others_)[object];
+        for (int k = 1; k < kTaskKinds; ++k) {
+            made.nodes[k - 1].object = object;
+            made.nodes[k - 1].kind = k;
+        }
+        object->hasOtherTasks = true;
+        return &made.nodes[kind - 1];
+    }
+    return foundNode(object, kind);
+}
+
+TaskNode* TaskQueue::foundNode(const Object* object, int kind) const {
+    if (!object->hasOtherTasks) return nullptr;
+    return &others_->find(object)->second.nodes[kind - 1];
+}
+
+void TaskQueue::dropIdle(Object* object) {
+    if (!object->hasOtherTasks) return;
+    const auto found = others_->find(object);
+    for (const OtherTaskNode& node : found->second.nodes) {
+        if (node.pending()) return;
+    }
+    others_->erase(found);
+    object->hasOtherTasks = false;
+    // The buckets of a large figure's first recompute go once it is done.
+    if (others_->empty()) others_->rehash(0);
+}
+
 bool TaskQueue::pending(const Object* object, int kind) const {
-    return object->task(kind).pending();
+    if (kind == kTaskOperate) return object->operateTask.pending();
+    const TaskNode* node = foundNode(object, kind);
+    return node != nullptr && node->pending();
 }
 
 void TaskQueue::remove(Object* object, int kind) {
-    if (object->task(kind).pending()) unlink(&object->task(kind));
+    if (kind == kTaskOperate) {
+        if (object->operateTask.pending()) unlink(&object->operateTask);
+        return;
+    }
+    TaskNode* node = foundNode(object, kind);
+    if (node == nullptr) return;
+    if (node->pending()) unlink(node);
+    dropIdle(object);
 }
 
 void TaskQueue::removeAll(Object* object) {
-    for (int kind = 0; kind < kTaskKinds; ++kind) remove(object, kind);
+    if (object->operateTask.pending()) unlink(&object->operateTask);
+    if (!object->hasOtherTasks) return;
+    for (int kind = 1; kind < kTaskKinds; ++kind) {
+        TaskNode* node = foundNode(object, kind);
+        if (node->pending()) unlink(node);
+    }
+    dropIdle(object);
 }
 
 void TaskQueue::clear() {
-    while (!empty()) unlink(head_.next);
+    while (!empty()) {
+        TaskNode* node = head_.next;
+        Object* object = node->object;
+        const bool operate = kindOf(node) == kTaskOperate;
+        unlink(node);
+        if (!operate) dropIdle(object);
+    }
 }
 
 void TaskQueue::forget(Object* object) {
@@ -85,9 +137,11 @@ __attribute__((always_inline)) inline void TaskQueue::prefetchAhead() const {
     if (queued(3)) {
         __builtin_prefetch(ahead[3]->next);
         const auto* bytes = reinterpret_cast<const char*>(ahead[3]->object);
+        // The class, state and node; the subject links; the attributes (a
+        // relation's observer links, in the third line, are seldom read).
         __builtin_prefetch(bytes);
         __builtin_prefetch(bytes + kCacheLine);
-        __builtin_prefetch(bytes + 2 * kCacheLine);
+        __builtin_prefetch(bytes + 3 * kCacheLine);
     }
     if (queued(2)) {
         const Object* object = ahead[2]->object;
@@ -98,10 +152,8 @@ __attribute__((always_inline)) inline void TaskQueue::prefetchAhead() const {
     if (queued(1)) {
         const LinkList::Span subjects = ahead[1]->object->subjectLinks.span(0);
         for (const LinkInfo& link : subjects) {
-            const auto* links = reinterpret_cast<const char*>(&link.target->observerLinks);
             __builtin_prefetch(link.target);
-            __builtin_prefetch(links);
-            __builtin_prefetch(links + sizeof(LinkList) - 1);
+            __builtin_prefetch(&link.target->observerLinks);
         }
     }
     if (queued(0)) {
@@ -132,15 +184,23 @@ __attribute__((always_inline)) inline void TaskQueue::prefetchAhead() const {
 }
 
 // Taken once per task: inlined into the processing loop.
-__attribute__((always_inline)) inline TaskNode* TaskQueue::takeNext() {
+__attribute__((always_inline)) inline bool TaskQueue::takeNext(Task* task) {
     while (!empty()) {
         TaskNode* node = head_.next;
+        Object* object = node->object;
         unlink(node);
         prefetchAhead();
-        if (node->kind != kTaskOperate) return node;
-        if (inputsUpToDate(node->object) && admitOperate(node->object)) return node;
+        if (node != &object->operateTask) {
+            *task = Task{object, static_cast<OtherTaskNode*>(node)->kind};
+            dropIdle(object);
+            return true;
+        }
+        if (inputsUpToDate(object) && admitOperate(object)) {
+            *task = Task{object, kTaskOperate};
+            return true;
+        }
     }
-    return nullptr;
+    return false;
 }
 
 // The relation recomputes its outputs, unless it is inactive or redefined.
@@ -148,7 +208,7 @@ void TaskQueue::operate(Object* object) {
     if ((object->state & (DE_STATE_ACTIVE | DE_STATE_NO_OPERATE)) != DE_STATE_ACTIVE) return;
     OperateWatch watch(object);
     // Sent as send() does, without the call: the object is known here.
-    const ClassRecord* record = object->classRecord.get();
+    const ClassRecord* record = object->classRecord;
     if (record->registered && record->procedure != nullptr) record->procedure(toHandle(object), kOperate, nullptr);
     // The relation may have been destroyed while operating, also by tasks
     // run from inside its operate.
@@ -156,9 +216,9 @@ void TaskQueue::operate(Object* object) {
 }
 
 // The tasks other than operates, which the processing loop runs itself.
-void TaskQueue::run(TaskNode* node) {
-    Object* object = node->object;
-    switch (node->kind) {
+void TaskQueue::run(Task task) {
+    Object* object = task.object;
+    switch (task.kind) {
         case kTaskUpdateActivity:
             send(object, kUpdateActivity, nullptr);
             break;
@@ -185,12 +245,12 @@ int TaskQueue::process(double budgetMs, unsigned char* timedOut) {
     if (drainDepth_ == 1) ++runEpoch_;
     int count = 0;
     for (;;) {
-        TaskNode* node = takeNext();
-        if (node == nullptr) break;
-        if (node->kind == kTaskOperate)
-            operate(node->object);
+        Task task;
+        if (!takeNext(&task)) break;
+        if (task.kind == kTaskOperate)
+            operate(task.object);
         else
-            run(node);
+            run(task);
         if (hasDeadline && timeInMs() >= deadline) {
             if (timedOut != nullptr) *timedOut = 1;
             break;

@@ -1,9 +1,13 @@
 // The task queue: one first-in first-out list of (object, kind) tasks.
-// Every object carries one queue node per task kind, so scheduling, the
-// pending test and the removal of an object's tasks take constant time;
-// scheduling a pending task again moves it to the end.
+// Every object carries its operate node; the nodes of the other kinds, which
+// few objects need at a time, are made while such a task of the object is
+// scheduled. Scheduling, the pending test and the removal of an object's
+// tasks take constant time; scheduling a pending task again moves it to the
+// end.
 #ifndef OVXDE_TASKQUEUE_H
 #define OVXDE_TASKQUEUE_H
+
+#include <unordered_map>
 
 namespace de {
 
@@ -17,13 +21,16 @@ enum TaskKind : int {
 };
 constexpr int kTaskKinds = 4;
 
-// A queue node, embedded in its object. Linked while the task is pending.
+// A queue node. Linked while the task is pending. The operate node lies in
+// its object; the nodes of the other kinds are OtherTaskNodes.
 struct TaskNode {
     TaskNode* prev = nullptr;
     TaskNode* next = nullptr;
     Object* object = nullptr;
-    int kind = 0;
     bool pending() const { return prev != nullptr; }
+};
+struct OtherTaskNode : TaskNode {
+    int kind = 0;
 };
 
 // Follows an object across messages that may destroy it: get() answers null
@@ -76,7 +83,7 @@ public:
     static TaskQueue& instance() { return queue_; }
 
     // Built before any code runs: the queue is only a list head.
-    constexpr TaskQueue() : head_{&head_, &head_, nullptr, 0} {}
+    constexpr TaskQueue() : head_{&head_, &head_, nullptr} {}
     TaskQueue(const TaskQueue&) = delete;
     TaskQueue& operator=(const TaskQueue&) = delete;
 
@@ -102,7 +109,26 @@ public:
     bool dying(const Object* object) const;
 
 private:
-    TaskNode* takeNext();
+    // A task taken from the queue.
+    struct Task {
+        Object* object;
+        int kind;
+    };
+    // The nodes of the other kinds of one object.
+    struct OtherTasks {
+        OtherTaskNode nodes[kTaskKinds - 1];
+    };
+    using OtherTaskMap = std::unordered_map<const Object*, OtherTasks>;
+
+    // The object's node of a kind other than operate, made if need be.
+    TaskNode* otherNode(Object* object, int kind);
+    // The same, null when it is not made.
+    TaskNode* foundNode(const Object* object, int kind) const;
+    // The other nodes of an object go once none of them is pending.
+    void dropIdle(Object* object);
+    static inline int kindOf(const TaskNode* node);
+
+    bool takeNext(Task* task);
     void prefetchAhead() const;
     static constexpr int kCacheLine = 64;
     void unlink(TaskNode* node) {
@@ -111,7 +137,7 @@ private:
         node->prev = nullptr;
         node->next = nullptr;
     }
-    void run(TaskNode* node);  // any task but an operate
+    void run(Task task);  // any task but an operate
     inline void operate(Object* object);
 
     // An object may operate at most kMaxOperatesPerRun times in one run.
@@ -124,6 +150,9 @@ private:
     static TaskQueue queue_;
 
     TaskNode head_;
+    // Made with the first such node; it stays until the process is gone, as
+    // objects may be destroyed while it ends.
+    OtherTaskMap* others_ = nullptr;
     ObjectWatch* watches_ = nullptr;
     OperateWatch* operating_ = nullptr;  // innermost first
     unsigned runEpoch_ = 0;

@@ -54,6 +54,39 @@ TEST_F(TaskQueueTest, SchedulingAPendingTaskAgainMovesItToTheEnd) {
     EXPECT_EQ(DEScheduleUpdateLinks(nullptr), -1);
 }
 
+// Tasks of the kinds other than operate, of several objects at once: they
+// keep the order of scheduling (one scheduled again moves to the end), go
+// with their object, and can be scheduled again once run.
+TEST_F(TaskQueueTest, TasksOfEveryKindKeepTheirOrderAndGoWithTheirObject) {
+    sDEObject* a = activeThing();
+    sDEObject* b = activeThing();
+    sDEObject* c = activeThing();
+    DEScheduleUpdateLinks(a);
+    DEScheduleUpdateActivity(b);
+    DEScheduleOperate(a);
+    DEScheduleUpdateActivity(a);
+    DEScheduleUpdateLinks(b);
+    DEScheduleUpdateLinks(a);  // moves to the end
+    DEScheduleUpdateActivity(c);
+    DEScheduleUpdateLinks(c);
+    DEDestroyObject(c);  // c's tasks go with it
+    journal().clear();
+    EXPECT_EQ(DEProcessTasks(0), 5);
+    std::vector<Message> expected = {{b, de::kUpdateActivity, nullptr},
+                                     {a, de::kOperate, nullptr},
+                                     {a, de::kUpdateActivity, nullptr},
+                                     {b, de::kCreateLinks, nullptr},
+                                     {a, de::kCreateLinks, nullptr}};
+    EXPECT_EQ(journal(), expected);
+    DEScheduleUpdateActivity(a);
+    DEDestroyObjectLater(b);
+    journal().clear();
+    EXPECT_EQ(DEProcessTasks(0), 2);
+    ASSERT_FALSE(journal().empty());
+    EXPECT_EQ(journal().front(), (Message{a, de::kUpdateActivity, nullptr}));
+    DEDestroyObject(a);
+}
+
 TEST_F(TaskQueueTest, ObjectsThatAreNotScheduled) {
     sDEObject* o = activeThing();
     DEScheduleOperate(o);
