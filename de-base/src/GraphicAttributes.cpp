@@ -7,6 +7,7 @@
 #include <ovxde/DEIdentifiers.h>
 
 #include <cstring>
+#include <new>
 #include <string>
 #include <vector>
 
@@ -276,9 +277,9 @@ int collectGraphicAttributeValues(sDEObject* object, unsigned wanted, DEGraphicA
         GobjectRep* rep = gobjectRep(current);
         if (rep == nullptr) return -1;
         seen.push_back(current);
-        const unsigned cached = wanted & rep->cache.mask;
+        const unsigned cached = rep->cache != nullptr ? wanted & rep->cache->mask : 0u;
         if (cached != 0) {
-            copyGraphicValues(*values, rep->cache, cached);
+            copyGraphicValues(*values, *rep->cache, cached);
             values->mask |= cached;
             wanted &= ~cached;
         }
@@ -289,8 +290,12 @@ int collectGraphicAttributeValues(sDEObject* object, unsigned wanted, DEGraphicA
         const int answer = collectOwnValues(info, wanted, *values, &found);
         values->mask |= found;
         if (answer < 0) return -1;
-        copyGraphicValues(rep->cache, *values, found);
-        rep->cache.mask |= found;
+        // Without memory for the cache the values are found again next time.
+        if (found != 0 && rep->cache == nullptr) rep->cache = new (std::nothrow) DEGraphicAttributesValuesInfo();
+        if (rep->cache != nullptr) {
+            copyGraphicValues(*rep->cache, *values, found);
+            rep->cache->mask |= found;
+        }
         wanted &= ~found;
         if (!followStyles || wanted == 0 || info.graphicStyle == nullptr) return 1;
         if (DEIsA(info.graphicStyle, DE_ID_GOBJECT) <= 0) return -1;

@@ -8,11 +8,15 @@
 namespace de {
 
 // The data part of a gobject.
+// The values cache is made the first time values are found (when the object
+// is first drawn), so that values never drawn (most of a large construction's
+// intermediate objects) keep a data block of one cache line.
 struct GobjectRep {
     unsigned mask;         // the class mask
-    DEFontInfo labelFont;  // family owned (new[])
     int gstate;
-    DEGraphicAttributesValuesInfo cache;  // values of the object's own attributes; mask 0 = empty
+    DEFontInfo labelFont;  // family owned (new[])
+    // Values of the object's own attributes (owned; null or mask 0 = empty).
+    DEGraphicAttributesValuesInfo* cache;
     unsigned absent;       // wanted bits no attribute and no style gives; emptied with the cache
     sDEObject* animation;  // the animation_data member, or null
 };

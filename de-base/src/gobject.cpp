@@ -82,6 +82,11 @@ void freeFont(DEFontInfo& font) {
     font.family = nullptr;
 }
 
+void freeCache(GobjectRep* rep) {
+    delete rep->cache;
+    rep->cache = nullptr;
+}
+
 DEWChar* copyText(const DEWChar* text) {
     const size_t length = std::char_traits<char16_t>::length(text);
     auto* copy = new (std::nothrow) DEWChar[length + 1];
@@ -94,6 +99,7 @@ int notifyCreation(sDEObject* object, GobjectRep* rep, void* argument) {
     // A class that makes its attributes again for another mask (a trace
     // learning its kind) must not leak the label font read before.
     freeFont(rep->labelFont);
+    freeCache(rep);
     std::memset(static_cast<void*>(rep), 0, sizeof *rep);
     rep->mask = *static_cast<const unsigned*>(argument);
     if (DEIsA(object, DE_ID_GSTYLE) > 0) rep->gstate = DE_GSTATE_DEFINED;
@@ -199,6 +205,7 @@ int gobject_proc(sDEObject* object, int message, void* argument) {
             return notifyCreation(object, rep, argument);
         case DE_ID_NOTIFY_DESTRUCTION:
             freeFont(rep->labelFont);
+            freeCache(rep);
             return baseProc(object, message, argument);
         case DE_ID_CREATE_LINKS:
             for (int attribute : kInputAttributes) DELinkInputAttribute(object, attribute);
@@ -269,7 +276,7 @@ GobjectRep* gobjectRep(sDEObject* object) {
 
 void emptyGraphicValuesCache(sDEObject* object) {
     if (GobjectRep* rep = gobjectRep(object)) {
-        rep->cache.mask = 0;
+        if (rep->cache != nullptr) rep->cache->mask = 0;
         rep->absent = 0;
     }
 }
