@@ -4,8 +4,10 @@
 
 #include <algorithm>
 #include <cstddef>
+#include <cstdint>
 #include <cstring>
 #include <initializer_list>
+#include <new>
 #include <stdexcept>
 #include <utility>
 #include <vector>
@@ -32,11 +34,12 @@ public:
 
     Attribute() noexcept : one_() {}
     explicit Attribute(size_t count) : one_() {
+        if (count > UINT32_MAX) throw std::length_error("attribute");
         if (count > 1) {
             heap_ = new AttributeElement[count]();
-            capacity_ = count;
+            capacity_ = static_cast<uint32_t>(count);
         }
-        size_ = count;
+        size_ = static_cast<uint32_t>(count);
     }
     Attribute(std::initializer_list<AttributeElement> elements) : Attribute(elements.size()) {
         std::copy(elements.begin(), elements.end(), begin());
@@ -69,7 +72,7 @@ public:
 
     void push_back(const AttributeElement& element) {
         if (size_ == capacity_) {
-            Attribute bigger(capacity_ * 2);
+            Attribute bigger(size_t{capacity_} * 2);
             std::copy(begin(), end(), bigger.begin());
             bigger.size_ = size_;
             swap(bigger);
@@ -94,38 +97,47 @@ private:
         AttributeElement one_;    // while the capacity is 1
         AttributeElement* heap_;  // above
     };
-    size_t size_ = 0;
-    size_t capacity_ = 1;
+    uint32_t size_ = 0;
+    uint32_t capacity_ = 1;
 };
 
 // Attributes by ascending id, in one sorted array: an object holds a few
 // attributes, looked up on every operate, so a search over adjacent entries
-// beats a tree. The operations are those of an ordered map.
+// beats a tree. The array lies in one block with its size, behind one
+// pointer, which is null while the object holds no attribute (so that
+// asking whether there are any reads nothing more). The operations are those
+// of an ordered map; adding or erasing an attribute invalidates iterators.
 class AttributeMap {
 public:
     using value_type = std::pair<int, Attribute>;
-    using iterator = std::vector<value_type>::iterator;
-    using const_iterator = std::vector<value_type>::const_iterator;
+    using iterator = value_type*;
+    using const_iterator = const value_type*;
 
-    iterator begin() { return items_.begin(); }
-    iterator end() { return items_.end(); }
-    const_iterator begin() const { return items_.begin(); }
-    const_iterator end() const { return items_.end(); }
-    size_t size() const { return items_.size(); }
-    bool empty() const { return items_.empty(); }
+    AttributeMap() = default;
+    AttributeMap(const AttributeMap&) = delete;
+    AttributeMap& operator=(const AttributeMap&) = delete;
+    ~AttributeMap() { clear(); }
+
+    iterator begin() { return block_ ? block_->items() : nullptr; }
+    iterator end() { return block_ ? block_->items() + block_->size : nullptr; }
+    const_iterator begin() const { return const_cast<AttributeMap*>(this)->begin(); }
+    const_iterator end() const { return const_cast<AttributeMap*>(this)->end(); }
+    size_t size() const { return block_ ? block_->size : 0; }
+    bool empty() const { return block_ == nullptr; }
 
     iterator find(int id) {
         iterator it = lowerBound(id);
-        return it != items_.end() && it->first == id ? it : items_.end();
+        return it != end() && it->first == id ? it : end();
     }
     // The attribute with this id, or null.
     Attribute* lookup(int id) {
-        if (items_.size() > kScanned) {
+        if (block_ == nullptr) return nullptr;
+        if (block_->size > kScanned) {
             iterator it = find(id);
-            return it != items_.end() ? &it->second : nullptr;
+            return it != end() ? &it->second : nullptr;
         }
-        for (value_type& entry : items_) {
-            if (entry.first >= id) return entry.first == id ? &entry.second : nullptr;
+        for (value_type *entry = block_->items(), *last = entry + block_->size; entry != last; ++entry) {
+            if (entry->first >= id) return entry->first == id ? &entry->second : nullptr;
         }
         return nullptr;
     }
@@ -133,34 +145,82 @@ public:
     size_t count(int id) const { return find(id) != end() ? 1 : 0; }
     Attribute& at(int id) {
         iterator it = find(id);
-        if (it == items_.end()) throw std::out_of_range("attribute");
+        if (it == end()) throw std::out_of_range("attribute");
         return it->second;
     }
     const Attribute& at(int id) const { return const_cast<AttributeMap*>(this)->at(id); }
     Attribute& operator[](int id) {
         iterator it = lowerBound(id);
-        if (it == items_.end() || it->first != id) it = items_.emplace(it, id, Attribute());
-        return it->second;
+        if (it != end() && it->first == id) return it->second;
+        const size_t index = block_ ? static_cast<size_t>(it - block_->items()) : 0;
+        return insertAt(index, id)->second;
     }
-    iterator erase(const_iterator it) { return items_.erase(it); }
+    iterator erase(const_iterator position) {
+        const size_t index = static_cast<size_t>(position - block_->items());
+        value_type* entry = block_->items() + index;
+        entry->~value_type();
+        const uint32_t rest = block_->size - static_cast<uint32_t>(index) - 1;
+        // Entries move as their bytes (see Attribute).
+        std::memmove(static_cast<void*>(entry), static_cast<const void*>(entry + 1), rest * sizeof(value_type));
+        if (--block_->size == 0) {
+            ::operator delete(static_cast<void*>(block_));
+            block_ = nullptr;
+            return nullptr;
+        }
+        return block_->items() + index;
+    }
     size_t erase(int id) {
         iterator it = find(id);
-        if (it == items_.end()) return 0;
-        items_.erase(it);
+        if (it == end()) return 0;
+        erase(it);
         return 1;
     }
-    void clear() { items_.clear(); }
+    void clear() noexcept {
+        if (block_ == nullptr) return;
+        for (value_type& entry : *this) entry.~value_type();
+        ::operator delete(static_cast<void*>(block_));
+        block_ = nullptr;
+    }
 
 private:
+    struct Block {
+        uint32_t size;
+        uint32_t capacity;
+        value_type* items() { return reinterpret_cast<value_type*>(this + 1); }
+    };
+    static_assert(sizeof(Block) % alignof(value_type) == 0, "entries follow the header");
+
     // Up to this many attributes a scan beats the binary search.
     static constexpr size_t kScanned = 8;
 
     iterator lowerBound(int id) {
-        return std::lower_bound(items_.begin(), items_.end(), id,
-                                [](const value_type& entry, int key) { return entry.first < key; });
+        return std::lower_bound(begin(), end(), id, [](const value_type& entry, int key) { return entry.first < key; });
     }
 
-    std::vector<value_type> items_;
+    // A new, empty attribute at the index; the block grows by one entry up
+    // to a few, then by half.
+    iterator insertAt(size_t index, int id) {
+        const uint32_t size = block_ ? block_->size : 0;
+        if (block_ == nullptr || size == block_->capacity) {
+            const uint32_t capacity = size < 8 ? size + 1 : size + size / 2;
+            auto* bigger = static_cast<Block*>(::operator new(sizeof(Block) + capacity * sizeof(value_type)));
+            bigger->size = size;
+            bigger->capacity = capacity;
+            if (block_ != nullptr) {
+                std::memcpy(static_cast<void*>(bigger->items()), static_cast<const void*>(block_->items()),
+                            size * sizeof(value_type));
+                ::operator delete(static_cast<void*>(block_));
+            }
+            block_ = bigger;
+        }
+        value_type* entry = block_->items() + index;
+        std::memmove(static_cast<void*>(entry + 1), static_cast<const void*>(entry), (size - index) * sizeof(value_type));
+        new (entry) value_type(id, Attribute());
+        ++block_->size;
+        return entry;
+    }
+
+    Block* block_ = nullptr;
 };
 
 }  // namespace de

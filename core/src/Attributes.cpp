@@ -8,13 +8,13 @@
 namespace de {
 
 void addReferrer(Object* target, Object* holder) {
-    ++target->referrers[holder];
+    ++target->referrers.insert(Referrer{holder, 0}).first->second;
 }
 
 void removeReferrer(Object* target, Object* holder) {
     auto it = target->referrers.find(holder);
     if (it == target->referrers.end()) return;
-    if (--it->second <= 0) target->referrers.erase(it);
+    if (--it->second <= 0) target->referrers.erase(holder);
 }
 
 Object* resolveElement(Object* holder, AttributeElement& element) {

@@ -8,11 +8,6 @@
 
 namespace de {
 
-const ObjectOrderedSet& MemberSet::all() const {
-    static const ObjectOrderedSet none;
-    return sets_ ? sets_->all : none;
-}
-
 void MemberSet::insert(Object* member) {
     if (!sets_) sets_ = std::make_unique<Sets>();
     if (!sets_->all.insert(member).second) return;
@@ -20,7 +15,7 @@ void MemberSet::insert(Object* member) {
     std::vector<ClassGroup>& groups = sets_->byClass;
     auto group = std::find_if(groups.begin(), groups.end(), [&](const ClassGroup& g) { return g.record == record; });
     try {
-        if (group == groups.end()) group = groups.insert(groups.end(), ClassGroup{record, {}});
+        if (group == groups.end()) group = groups.insert(groups.end(), ClassGroup{record, ObjectChunkedSet()});
         group->members.insert(member);
     } catch (...) {
         // Both views hold the same members, or neither takes the new one.
@@ -37,6 +32,7 @@ void MemberSet::erase(Object* member) {
     if (group == groups.end()) return;
     group->members.erase(member);
     if (group->members.empty()) groups.erase(group);
+    if (sets_->all.empty()) sets_.reset();
 }
 
 std::vector<Object*> MemberSet::ofClass(int classId) const {

@@ -15,6 +15,7 @@
 #include <vector>
 
 #include "AttributeMap.h"
+#include "ChunkedSet.h"
 #include "ClassRegistry.h"
 #include "LazyMap.h"
 #include "LinkList.h"
@@ -34,6 +35,18 @@ constexpr int kStateNameCount = 24;
 extern const DEWChar* const kStateNames[kStateNameCount];
 
 using LinkSet = LinkList;
+
+// One object whose attributes refer to an object, and how many elements do.
+struct Referrer {
+    Object* first;
+    int second;
+};
+struct ReferrerKey {
+    Object* operator()(const Referrer& referrer) const { return referrer.first; }
+};
+// The referrers of an object, by address: most objects have one or two, and
+// a single one is kept in place.
+using ReferrerSet = ChunkedSet<Referrer, ReferrerKey, true>;
 
 // An object's data block, which lies right before the object in the same
 // memory, so that a value's data and its first line are neighbours (null
@@ -98,7 +111,7 @@ public:
     Label label;
     MemberSet members;
     LazyMap<std::map<int, Object*>> idMap;
-    LazyMap<std::map<Object*, int, std::less<Object*>>> referrers;
+    ReferrerSet referrers;
     int id = 0;
     int replayId = 0;
 
