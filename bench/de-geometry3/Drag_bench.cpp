@@ -223,6 +223,13 @@ double heapBytes() {
     return static_cast<double>(info.uordblks + info.hblkhd);
 }
 
+// Bytes freed to malloc and kept by it (free chunks among those in use,
+// which stay resident).
+double freeHeapBytes() {
+    const struct mallinfo2 info = mallinfo2();
+    return static_cast<double>(info.fordblks);
+}
+
 // The resident memory of the process (which holds the engine's object
 // memory, mapped outside malloc).
 double residentBytes() {
@@ -238,6 +245,7 @@ void BM_DragPointWithLinesAcrossACircle(benchmark::State& state) {
     const int n = static_cast<int>(state.range(0));
     Engine engine;
     const double heapBefore = heapBytes();
+    const double freeHeapBefore = freeHeapBytes();
     const double residentBefore = residentBytes();
     sDEObject* figure = DECreateObject(kFigureClass, nullptr, nullptr);
     LinesAcrossACircle lines(figure, n);
@@ -247,12 +255,18 @@ void BM_DragPointWithLinesAcrossACircle(benchmark::State& state) {
     // The memory of the first figure of each size the process builds: later
     // runs reuse the memory the first gave back. Run alone (by a filter) for
     // a figure not blurred by earlier runs.
-    static std::map<int, std::pair<double, double>> firstFigure;
-    const auto bytes =
-        firstFigure.emplace(n, std::make_pair((heapBytes() - heapBefore) / objects,
-                                              (residentBytes() - residentBefore) / objects)).first->second;
-    state.counters["heap_bytes_per_object"] = bytes.first;
-    state.counters["resident_bytes_per_object"] = bytes.second;
+    struct Bytes {
+        double heap, freeHeap, resident;
+    };
+    static std::map<int, Bytes> firstFigure;
+    const Bytes bytes = firstFigure
+                            .emplace(n, Bytes{(heapBytes() - heapBefore) / objects,
+                                              (freeHeapBytes() - freeHeapBefore) / objects,
+                                              (residentBytes() - residentBefore) / objects})
+                            .first->second;
+    state.counters["heap_bytes_per_object"] = bytes.heap;
+    state.counters["free_heap_bytes_per_object"] = bytes.freeHeap;
+    state.counters["resident_bytes_per_object"] = bytes.resident;
     g3bench::timeDragAround(state, lines.drag);
     if (!lines.defined()) state.SkipWithError("a meeting point or the conic is undefined");
     DEDestroyObject(figure);
