@@ -3,6 +3,10 @@
 
 #include <algorithm>
 #include <chrono>
+#include <new>
+
+#include <sys/mman.h>
+#include <unistd.h>
 
 #include "Activity.h"
 #include "Console.h"
@@ -18,10 +22,46 @@ namespace de {
 // order of static construction to mind, nothing to destroy).
 TaskQueue TaskQueue::queue_;
 
+namespace {
+
+// The nodes of the other task kinds: a figure's first recompute makes them
+// for most of its objects and drops them again; taken from the heap they
+// would leave it full of holes among the figure's own blocks. They come from
+// pages of their own instead, which go back to the system once the last
+// node has gone. The pages are taken in large runs (few calls to the system,
+// each of which costs most in giving them back), which the pool below cuts
+// into nodes and reuses while the store lives.
+class PageResource final : public std::pmr::memory_resource {
+    void* do_allocate(std::size_t bytes, std::size_t alignment) override {
+        if (alignment > pageSize()) throw std::bad_alloc();
+        void* pages = mmap(nullptr, bytes, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
+        if (pages == MAP_FAILED) throw std::bad_alloc();
+        return pages;
+    }
+    void do_deallocate(void* pages, std::size_t bytes, std::size_t) override { munmap(pages, bytes); }
+    bool do_is_equal(const std::pmr::memory_resource& other) const noexcept override { return this == &other; }
+    static std::size_t pageSize() { return static_cast<std::size_t>(sysconf(_SC_PAGESIZE)); }
+};
+
+// A store that held no more nodes than this at a time stays when it empties,
+// so that a task scheduled now and then does not take pages each time.
+constexpr std::size_t kKeptStoreSize = 256;
+
+}  // namespace
+
+struct TaskQueue::OtherTaskStore {
+    PageResource pages;
+    std::pmr::monotonic_buffer_resource runs{std::size_t{1} << 20, &pages};
+    std::pmr::unsynchronized_pool_resource pool{std::pmr::pool_options{0, sizeof(OtherTasks) + 64}, &runs};
+    OtherTaskMap map{&pool};
+    std::size_t largest = 0;  // the most nodes held at a time
+};
+
 TaskNode* TaskQueue::otherNode(Object* object, int kind) {
     if (!object->hasOtherTasks) {
-        if (others_ == nullptr) others_ = new OtherTaskMap;
-        OtherTasks& made = (*others_)[object];
+        if (others_ == nullptr) others_ = new OtherTaskStore;
+        OtherTasks& made = others_->map[object];
+        others_->largest = std::max(others_->largest, others_->map.size());
         for (int k = 1; k < kTaskKinds; ++k) {
             made.nodes[k - 1].object = object;
             made.nodes[k - 1].kind = k;
@@ -34,19 +74,21 @@ TaskNode* TaskQueue::otherNode(Object* object, int kind) {
 
 TaskNode* TaskQueue::foundNode(const Object* object, int kind) const {
     if (!object->hasOtherTasks) return nullptr;
-    return &others_->find(object)->second.nodes[kind - 1];
+    return &others_->map.find(object)->second.nodes[kind - 1];
 }
 
 void TaskQueue::dropIdle(Object* object) {
     if (!object->hasOtherTasks) return;
-    const auto found = others_->find(object);
+    const auto found = others_->map.find(object);
     for (const OtherTaskNode& node : found->second.nodes) {
         if (node.pending()) return;
     }
-    others_->erase(found);
+    others_->map.erase(found);
     object->hasOtherTasks = false;
-    // The buckets of a large figure's first recompute go once it is done.
-    if (others_->empty()) others_->rehash(0);
+    if (others_->map.empty() && others_->largest > kKeptStoreSize) {
+        delete others_;
+        others_ = nullptr;
+    }
 }
 
 bool TaskQueue::pending(const Object* object, int kind) const {

@@ -7,6 +7,7 @@
 #ifndef OVXDE_TASKQUEUE_H
 #define OVXDE_TASKQUEUE_H
 
+#include <memory_resource>
 #include <unordered_map>
 
 namespace de {
@@ -118,7 +119,9 @@ private:
     struct OtherTasks {
         OtherTaskNode nodes[kTaskKinds - 1];
     };
-    using OtherTaskMap = std::unordered_map<const Object*, OtherTasks>;
+    // The other nodes by object, in memory of their own (OtherTaskStore).
+    using OtherTaskMap = std::pmr::unordered_map<const Object*, OtherTasks>;
+    struct OtherTaskStore;
 
     // The object's node of a kind other than operate, made if need be.
     TaskNode* otherNode(Object* object, int kind);
@@ -150,9 +153,10 @@ private:
     static TaskQueue queue_;
 
     TaskNode head_;
-    // Made with the first such node; it stays until the process is gone, as
-    // objects may be destroyed while it ends.
-    OtherTaskMap* others_ = nullptr;
+    // Made with the first such node and given back with the last; when the
+    // process ends with some left, it stays, as objects may be destroyed
+    // while the process ends.
+    OtherTaskStore* others_ = nullptr;
     ObjectWatch* watches_ = nullptr;
     OperateWatch* operating_ = nullptr;  // innermost first
     unsigned runEpoch_ = 0;
