@@ -46,9 +46,10 @@ void recognizeSymbol(int n, const double* local, int* symbol, int bits) {
     // test below allows and the rounding of that test) rules the symbol out
     // before any angle is taken.
     const double r0 = std::sqrt(local[0] * local[0] + local[1] * local[1]);
+    const double tolerance = std::ldexp(1.0, 2 - bits);
     for (int k = 1; k < n; ++k) {
         const double rk = std::sqrt(local[2 * k] * local[2 * k] + local[2 * k + 1] * local[2 * k + 1]);
-        if (std::fabs(rk - r0) > std::ldexp(1.0, 2 - bits) + 0x1p-30 * (r0 + rk)) return;
+        if (std::fabs(rk - r0) > tolerance + 0x1p-30 * (r0 + rk)) return;
     }
     const double a0 = std::atan2(local[1], local[0]);
     double a = std::atan2(local[3], local[2]) - a0;
