@@ -129,6 +129,7 @@ bool learnTriangle(const PolygonalSurfaceSubset& subset, PolygonalSurfaceSubset:
     if (count != Kept::kVertices || corners != 15) return false;
 
     int triangles = 0, inside = 0;
+    kept.counterclockwise = 0;
     for (const Triangulation::Triangle* t = tri.triangles; t != nullptr; t = t->next) {
         Triangulation::Vertex* corner[3];
         Triangulation::Edge* edges[3];
@@ -144,6 +145,11 @@ bool learnTriangle(const PolygonalSurfaceSubset& subset, PolygonalSurfaceSubset:
             if (i == Kept::kVertices) return false;
             kept.corner[triangles][k] = static_cast<unsigned char>(i);
         }
+        const double from[3][2] = {{corner[0]->x, corner[0]->y}, {corner[1]->x, corner[1]->y},
+                                   {corner[2]->x, corner[2]->y}};
+        const double area = signedArea(from[0], from[1], from[2]);
+        if (area == 0.0) return false;
+        if (area > 0.0) kept.counterclockwise |= static_cast<unsigned char>(1 << triangles);
         ++triangles;
     }
     return triangles == Kept::kTriangles && inside == 1;
@@ -158,7 +164,7 @@ bool learnTriangle(const PolygonalSurfaceSubset& subset, PolygonalSurfaceSubset:
 // far from flat; the structure then is a constrained triangulation of the
 // new triangle as sound as one built afresh, with the same region, vertex
 // entries and edge numbers. The subset keeps the layout it found, so that
-// the next move reads only the seven vertices. False, with nothing changed,
+// the next moves only write the seven vertices. False, with nothing changed,
 // otherwise.
 bool moveTriangle(PolygonalSurfaceSubset& subset, const double* local, double xmin, double ymin, double xmax,
                   double ymax) {
@@ -177,11 +183,8 @@ bool moveTriangle(PolygonalSurfaceSubset& subset, const double* local, double xm
         kept = &learned;
     }
 
-    double from[Kept::kVertices][2], to[Kept::kVertices][2];
+    double to[Kept::kVertices][2];
     for (int i = 0; i < Kept::kVertices; ++i) {
-        const Triangulation::Vertex* v = kept->vertex[i];
-        from[i][0] = v->x;
-        from[i][1] = v->y;
         const int place = kept->place[i];
         if (place >= Kept::kTrianglePlace) {
             to[i][0] = local[2 * (place - Kept::kTrianglePlace)];
@@ -193,8 +196,7 @@ bool moveTriangle(PolygonalSurfaceSubset& subset, const double* local, double xm
     }
     for (int t = 0; t < Kept::kTriangles; ++t) {
         const unsigned char* c = kept->corner[t];
-        const double before = signedArea(from[c[0]], from[c[1]], from[c[2]]);
-        if (before == 0.0) return false;
+        const bool counterclockwise = ((kept->counterclockwise >> t) & 1) != 0;
         const double area = signedArea(to[c[0]], to[c[1]], to[c[2]]);
         double longest = 0.0;
         for (int k = 0; k < 3; ++k) {
@@ -203,12 +205,14 @@ bool moveTriangle(PolygonalSurfaceSubset& subset, const double* local, double xm
             const double dx = q[0] - p[0], dy = q[1] - p[1];
             longest = std::max(longest, dx * dx + dy * dy);
         }
-        if ((area > 0.0) != (before > 0.0) || !(std::fabs(area) > 0x1p-20 * longest)) return false;
+        if ((area > 0.0) != counterclockwise || !(std::fabs(area) > 0x1p-20 * longest)) return false;
     }
 
     if (kept == &learned) subset.keepTriangle(learned);
-    for (int i = 0; i < Kept::kVertices; ++i)
-        Triangulation::setVertexPosition(kept->vertex[i], to[i][0], to[i][1]);
+    for (int i = 0; i < Kept::kVertices; ++i) {
+        kept->vertex[i]->x = to[i][0];
+        kept->vertex[i]->y = to[i][1];
+    }
     Triangulation& tri = subset.movedPolygonChart();
     tri.xmin = xmin;
     tri.xmax = xmax;

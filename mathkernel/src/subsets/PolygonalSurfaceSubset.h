@@ -121,9 +121,11 @@ public:
     // The triangulation a triangle leaves in the polygon chart, as the last
     // move of its vertices found it: its seven vertices, where each one goes
     // (kTrianglePlace + a polygon vertex index, or the corner bits kHighX and
-    // kHighY of the bounding rectangle) and the corners of its eight
-    // triangles as numbers of those vertices, in the order the triangle list
-    // and Triangulation::triangleEdges give them. It stays true as long as
+    // kHighY of the bounding rectangle), the corners of its eight triangles
+    // as numbers of those vertices, in the order the triangle list and
+    // Triangulation::triangleEdges give them, and which of these triangles
+    // run counterclockwise (bit t for triangle t; a move keeps every
+    // orientation). It stays true as long as
     // no chart is handed out for change (triangulation(chart), setToFull,
     // clearAll and copyFrom drop it), so that the next move need not walk
     // the triangulation again.
@@ -136,6 +138,7 @@ public:
         Triangulation::Vertex* vertex[kVertices];
         unsigned char place[kVertices];
         unsigned char corner[kTriangles][3];
+        unsigned char counterclockwise;
     };
     // The layout the last move left, or null.
     const KeptTriangle* keptTriangle() const { return keptTriangleValid_ ? &keptTriangle_ : nullptr; }
