@@ -109,7 +109,13 @@ int indexOfMaxAbs(int n, const double* x, int sx);
 // (x_i, y_i) := (c*x_i + s*y_i, c*y_i - s*x_i)
 void applyGivensRotation(int n, double* x, int sx, double* y, int sy, double c, double s);
 // r := a x b (r may be a or b)
-void crossProduct3(const double* a, int sa, const double* b, int sb, double* r, int sr);
+inline void crossProduct3(const double* a, int sa, const double* b, int sb, double* r, int sr) {
+    const double ax = a[0], ay = a[sa], az = a[2 * sa];
+    const double bx = b[0], by = b[sb], bz = b[2 * sb];
+    r[0] = ay * bz - az * by;
+    r[sr] = az * bx - ax * bz;
+    r[2 * sr] = ax * by - ay * bx;
+}
 // det of the 3x3 matrix with rows (or columns) a, b, c
 double determinant3(const double* a, int sa, const double* b, int sb, const double* c, int sc);
 

@@ -2,6 +2,8 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdint>
+#include <cstring>
 #include <new>
 #include <vector>
 
@@ -37,6 +39,16 @@ bool cutChartsByForms(PolygonalSurfaceSubset& subset, const double* weight, cons
     return true;
 }
 
+// 2^e, exactly as std::ldexp(1.0, e) gives it; the normal exponents
+// without a call.
+double powerOfTwo(int e) {
+    if (e < -1022 || e > 1023) return std::ldexp(1.0, e);
+    const std::uint64_t word = static_cast<std::uint64_t>(e + 1023) << 52;
+    double value;
+    std::memcpy(&value, &word, sizeof value);
+    return value;
+}
+
 // The regular-polygon symbol of local points about their centre, or {0, 0}.
 void recognizeSymbol(int n, const double* local, int* symbol, int bits) {
     symbol[0] = 0;
@@ -46,7 +58,7 @@ void recognizeSymbol(int n, const double* local, int* symbol, int bits) {
     // test below allows and the rounding of that test) rules the symbol out
     // before any angle is taken.
     const double r0 = std::sqrt(local[0] * local[0] + local[1] * local[1]);
-    const double tolerance = std::ldexp(1.0, 2 - bits);
+    const double tolerance = powerOfTwo(2 - bits);
     for (int k = 1; k < n; ++k) {
         const double rk = std::sqrt(local[2 * k] * local[2 * k] + local[2 * k + 1] * local[2 * k + 1]);
         if (std::fabs(rk - r0) > tolerance + 0x1p-30 * (r0 + rk)) return;
@@ -218,15 +230,8 @@ bool moveTriangle(PolygonalSurfaceSubset& subset, const double* local, double xm
     tri.xmax = xmax;
     tri.ymin = ymin;
     tri.ymax = ymax;
-    subset.vertices.clear();
-    for (int i = 0; i < 3; ++i) {
-        PolygonVertex entry;
-        entry.tag = 0;
-        entry.chart = PolygonalSurfaceSubset::kPolygonChart;
-        entry.u = local[2 * i];
-        entry.v = local[2 * i + 1];
-        subset.vertices.append(entry);  // the three entries were there: room is left
-    }
+    // The three entries are polygon vertices of chart 2 already.
+    for (int i = 0; i < 3; ++i) subset.vertices.moveEntry(i, local[2 * i], local[2 * i + 1]);
     return true;
 }
 
