@@ -15,9 +15,11 @@ Computed compute(ConstructionInputs& in) {
     sMKPoint3* p[3];
     int symbol[2] = {0, 0};
     if (!pointHandlesOf(in, 0, 3, p) || !outputRegion(in, region)) return Computed::Undefined;
-    return storedRegion(in.output,
-                        MK(in.mk, MKGetTriangleByThreePoints3)(p[0], p[1], p[2], region.plane, region.subset, symbol),
-                        symbol);
+    const int type = MK(in.mk, MKGetTriangleByThreePoints3)(p[0], p[1], p[2], region.plane, region.subset, symbol);
+    // A triangle computed again mostly keeps the type and symbol it has.
+    if (type > 0 && type == region.type && symbol[0] == region.regularP && symbol[1] == region.regularQ)
+        return Computed::Defined;
+    return storedRegion(in.output, type, symbol);
 }
 
 // The first side, shown also on clicks.

@@ -15,6 +15,8 @@
 #include <cmath>
 #include <limits>
 
+#include "reals/Tolerance.h"
+
 namespace mk {
 
 // True when each of the n values (every stride-th from x) is finite.
@@ -107,7 +109,13 @@ int indexOfMaxAbs(int n, const double* x, int sx);
 // (x_i, y_i) := (c*x_i + s*y_i, c*y_i - s*x_i)
 void applyGivensRotation(int n, double* x, int sx, double* y, int sy, double c, double s);
 // r := a x b (r may be a or b)
-void crossProduct3(const double* a, int sa, const double* b, int sb, double* r, int sr);
+inline void crossProduct3(const double* a, int sa, const double* b, int sb, double* r, int sr) {
+    const double ax = a[0], ay = a[sa], az = a[2 * sa];
+    const double bx = b[0], by = b[sb], bz = b[2 * sb];
+    r[0] = ay * bz - az * by;
+    r[sr] = az * bx - ax * bz;
+    r[2 * sr] = ax * by - ay * bx;
+}
 // det of the 3x3 matrix with rows (or columns) a, b, c
 double determinant3(const double* a, int sa, const double* b, int sb, const double* c, int sc);
 
@@ -137,11 +145,28 @@ void multiplyMatrixInPlace(int ldb, char side, double* b, double* work, char op,
 // ---- Normalisation and homogeneous routines ----
 
 // false, x unchanged, when the norm is zero by the tolerance test or not a
-// finite number; else x := x / norm and true
-bool normalizeVector(int n, double* x, int stride, int bits);
+// finite number; else x := x / norm and true. Inline for the usual vector
+// (a norm that is finite, not tiny and far from overflow), the rest out of
+// line with the same operations.
+bool normalizeVectorRescaled(int n, double* x, int stride, int bits);
+inline bool normalizeVector(int n, double* x, int stride, int bits) {
+    const double norm = std::sqrt(dotProduct(n, x, stride, x, stride));
+    if (norm < 0x1p1000 && toleranceSign(bits, norm) != 0) {
+        scaleVector(n, 1.0 / norm, x, stride);
+        return true;
+    }
+    return normalizeVectorRescaled(n, x, stride, bits);
+}
 // false when the last element w is zero by the tolerance test; else the
 // first n-1 elements are multiplied by 1/w, w := 1, and true
-bool dehomogenize(int n, double* x, int stride, int bits);
+inline bool dehomogenize(int n, double* x, int stride, int bits) {
+    if (n < 1) return false;
+    double& w = x[(n - 1) * stride];
+    if (toleranceSign(bits, w) == 0) return false;
+    scaleVector(n - 1, 1.0 / w, x, stride);
+    w = 1.0;
+    return true;
+}
 // true when the mean over all pairs i < j of |x_i*y_j - y_i*x_j| is zero by
 // the tolerance test (true for n < 2)
 bool areProportional(int n, const double* x, int sx, const double* y, int sy, int bits);

@@ -26,7 +26,7 @@ void applyReflector(double tau, int first, int count, const double* below, doubl
 
 // ---- Normalisation and homogeneous routines ----
 
-bool normalizeVector(int n, double* x, int stride, int bits) {
+bool normalizeVectorRescaled(int n, double* x, int stride, int bits) {
     double norm = vectorNorm(n, x, stride);
     if (std::isinf(norm) && allFinite(n, x, stride)) {
         // Finite coordinates whose norm passes the largest double: halve
@@ -42,15 +42,6 @@ bool normalizeVector(int n, double* x, int stride, int bits) {
         // The reciprocal would lose bits below the normal range.
         for (int i = 0; i < n; ++i) x[i * stride] /= norm;
     }
-    return true;
-}
-
-bool dehomogenize(int n, double* x, int stride, int bits) {
-    if (n < 1) return false;
-    double& w = x[(n - 1) * stride];
-    if (isZero(bits, w)) return false;
-    scaleVector(n - 1, 1.0 / w, x, stride);
-    w = 1.0;
     return true;
 }
 

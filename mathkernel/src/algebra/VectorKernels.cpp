@@ -79,14 +79,6 @@ void applyGivensRotation(int n, double* x, int sx, double* y, int sy, double c, 
     }
 }
 
-void crossProduct3(const double* a, int sa, const double* b, int sb, double* r, int sr) {
-    const double ax = a[0], ay = a[sa], az = a[2 * sa];
-    const double bx = b[0], by = b[sb], bz = b[2 * sb];
-    r[0] = ay * bz - az * by;
-    r[sr] = az * bx - ax * bz;
-    r[2 * sr] = ax * by - ay * bx;
-}
-
 double determinant3(const double* a, int sa, const double* b, int sb, const double* c, int sc) {
     const double a0 = a[0], a1 = a[sa], a2 = a[2 * sa];
     const double b0 = b[0], b1 = b[sb], b2 = b[2 * sb];

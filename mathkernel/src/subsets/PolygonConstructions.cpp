@@ -2,6 +2,8 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdint>
+#include <cstring>
 #include <new>
 #include <vector>
 
@@ -37,6 +39,16 @@ bool cutChartsByForms(PolygonalSurfaceSubset& subset, const double* weight, cons
     return true;
 }
 
+// 2^e, exactly as std::ldexp(1.0, e) gives it; the normal exponents
+// without a call.
+double powerOfTwo(int e) {
+    if (e < -1022 || e > 1023) return std::ldexp(1.0, e);
+    const std::uint64_t word = static_cast<std::uint64_t>(e + 1023) << 52;
+    double value;
+    std::memcpy(&value, &word, sizeof value);
+    return value;
+}
+
 // The regular-polygon symbol of local points about their centre, or {0, 0}.
 void recognizeSymbol(int n, const double* local, int* symbol, int bits) {
     symbol[0] = 0;
@@ -46,9 +58,10 @@ void recognizeSymbol(int n, const double* local, int* symbol, int bits) {
     // test below allows and the rounding of that test) rules the symbol out
     // before any angle is taken.
     const double r0 = std::sqrt(local[0] * local[0] + local[1] * local[1]);
+    const double tolerance = powerOfTwo(2 - bits);
     for (int k = 1; k < n; ++k) {
         const double rk = std::sqrt(local[2 * k] * local[2 * k] + local[2 * k + 1] * local[2 * k + 1]);
-        if (std::fabs(rk - r0) > std::ldexp(1.0, 2 - bits) + 0x1p-30 * (r0 + rk)) return;
+        if (std::fabs(rk - r0) > tolerance + 0x1p-30 * (r0 + rk)) return;
     }
     const double a0 = std::atan2(local[1], local[0]);
     double a = std::atan2(local[3], local[2]) - a0;
@@ -91,10 +104,67 @@ bool clearlyNotCollinear(const double* local) {
     return smaller > 0x1p-20 * std::hypot(larger, smaller);
 }
 
-// Twice the signed area of the triangle of three triangulation vertices.
-double signedArea(const Triangulation::Vertex* a, const Triangulation::Vertex* b,
-                  const Triangulation::Vertex* c) {
-    return (b->x - a->x) * (c->y - a->y) - (b->y - a->y) * (c->x - a->x);
+// Twice the signed area of the triangle of three points.
+double signedArea(const double* a, const double* b, const double* c) {
+    return (b[0] - a[0]) * (c[1] - a[1]) - (b[1] - a[1]) * (c[0] - a[0]);
+}
+
+// The layout of the triangulation a triangle leaves (see moveTriangle): its
+// seven vertices, where they go and the corners of its eight triangles.
+// False when chart 2 does not hold that triangulation or another chart is
+// not empty.
+bool learnTriangle(const PolygonalSurfaceSubset& subset, PolygonalSurfaceSubset::KeptTriangle& kept) {
+    using Kept = PolygonalSurfaceSubset::KeptTriangle;
+    for (int chart = 0; chart < 2; ++chart)
+        for (const Triangulation::Triangle* t = subset.triangulation(chart).triangles; t != nullptr; t = t->next)
+            if (Triangulation::isInside(t)) return false;
+    const Triangulation& tri = subset.triangulation(PolygonalSurfaceSubset::kPolygonChart);
+    if (tri.delaunay != 0) return false;
+
+    int count = 0, corners = 0;
+    bool seen[3] = {false, false, false};
+    for (Triangulation::Vertex* v = tri.vertices; v != nullptr; v = v->next) {
+        if (count == Kept::kVertices) return false;
+        if ((v->flags & Triangulation::kVertexPolygon) != 0) {
+            if (v->index < 0 || v->index > 2 || seen[v->index]) return false;
+            seen[v->index] = true;
+            kept.place[count] = static_cast<unsigned char>(Kept::kTrianglePlace + v->index);
+        } else {
+            const bool low = v->x == tri.xmin, high = v->x == tri.xmax;
+            const bool bottom = v->y == tri.ymin, top = v->y == tri.ymax;
+            if (v->index != -1 || low == high || bottom == top) return false;
+            kept.place[count] = static_cast<unsigned char>((low ? 0 : Kept::kHighX) | (bottom ? 0 : Kept::kHighY));
+            corners |= 1 << kept.place[count];
+        }
+        kept.vertex[count++] = v;
+    }
+    if (count != Kept::kVertices || corners != 15) return false;
+
+    int triangles = 0, inside = 0;
+    kept.counterclockwise = 0;
+    for (const Triangulation::Triangle* t = tri.triangles; t != nullptr; t = t->next) {
+        Triangulation::Vertex* corner[3];
+        Triangulation::Edge* edges[3];
+        if (triangles == Kept::kTriangles || Triangulation::triangleEdges(t, corner, edges) != 1) return false;
+        if (Triangulation::isInside(t)) {
+            ++inside;
+            for (const Triangulation::Edge* e : edges)
+                if ((e->flags & Triangulation::kPolygonMask) != Triangulation::kPolygonEdge) return false;
+        }
+        for (int k = 0; k < 3; ++k) {
+            int i = 0;
+            while (i < Kept::kVertices && kept.vertex[i] != corner[k]) ++i;
+            if (i == Kept::kVertices) return false;
+            kept.corner[triangles][k] = static_cast<unsigned char>(i);
+        }
+        const double from[3][2] = {{corner[0]->x, corner[0]->y}, {corner[1]->x, corner[1]->y},
+                                   {corner[2]->x, corner[2]->y}};
+        const double area = signedArea(from[0], from[1], from[2]);
+        if (area == 0.0) return false;
+        if (area > 0.0) kept.counterclockwise |= static_cast<unsigned char>(1 << triangles);
+        ++triangles;
+    }
+    return triangles == Kept::kTriangles && inside == 1;
 }
 
 // A triangle computed again, usually a little moved: when chart 2 still
@@ -105,98 +175,63 @@ double signedArea(const Triangulation::Vertex* a, const Triangulation::Vertex* b
 // new bounds. Kept only when every triangle keeps its orientation and stays
 // far from flat; the structure then is a constrained triangulation of the
 // new triangle as sound as one built afresh, with the same region, vertex
-// entries and edge numbers. False, with nothing changed, otherwise.
+// entries and edge numbers. The subset keeps the layout it found, so that
+// the next moves only write the seven vertices. False, with nothing changed,
+// otherwise.
 bool moveTriangle(PolygonalSurfaceSubset& subset, const double* local, double xmin, double ymin, double xmax,
                   double ymax) {
+    using Kept = PolygonalSurfaceSubset::KeptTriangle;
     if (subset.kind() != 5 || subset.vertices.count() != 3 || subset.vertices.capacity() < 3 ||
         subset.chartCount() < 3)
         return false;
     for (int i = 0; i < 3; ++i)
         if (subset.vertices[i].tag != 0 || subset.vertices[i].chart != PolygonalSurfaceSubset::kPolygonChart)
             return false;
-    for (int chart = 0; chart < 2; ++chart)
-        for (const Triangulation::Triangle* t = subset.triangulation(chart).triangles; t != nullptr; t = t->next)
-            if (Triangulation::isInside(t)) return false;
-    Triangulation& tri = subset.triangulation(PolygonalSurfaceSubset::kPolygonChart);
-    if (tri.delaunay != 0 || !(xmin < xmax) || !(ymin < ymax)) return false;
+    if (!(xmin < xmax) || !(ymin < ymax)) return false;
+    Kept learned;
+    const Kept* kept = subset.keptTriangle();
+    if (kept == nullptr) {
+        if (!learnTriangle(subset, learned)) return false;
+        kept = &learned;
+    }
 
-    constexpr int kVertices = 7, kTriangles = 8;
-    Triangulation::Vertex* vertex[kVertices];
-    double to[kVertices][2];
-    int count = 0, corners = 0;
-    bool seen[3] = {false, false, false};
-    for (Triangulation::Vertex* v = tri.vertices; v != nullptr; v = v->next) {
-        if (count == kVertices) return false;
-        const bool onPolygon = (v->flags & Triangulation::kVertexPolygon) != 0;
-        if (onPolygon) {
-            if (v->index < 0 || v->index > 2 || seen[v->index]) return false;
-            seen[v->index] = true;
-            to[count][0] = local[2 * v->index];
-            to[count][1] = local[2 * v->index + 1];
+    double to[Kept::kVertices][2];
+    for (int i = 0; i < Kept::kVertices; ++i) {
+        const int place = kept->place[i];
+        if (place >= Kept::kTrianglePlace) {
+            to[i][0] = local[2 * (place - Kept::kTrianglePlace)];
+            to[i][1] = local[2 * (place - Kept::kTrianglePlace) + 1];
         } else {
-            const bool low = v->x == tri.xmin, high = v->x == tri.xmax;
-            const bool bottom = v->y == tri.ymin, top = v->y == tri.ymax;
-            if (v->index != -1 || low == high || bottom == top) return false;
-            to[count][0] = low ? xmin : xmax;
-            to[count][1] = bottom ? ymin : ymax;
-            corners |= 1 << ((low ? 0 : 1) + (bottom ? 0 : 2));
+            to[i][0] = (place & Kept::kHighX) != 0 ? xmax : xmin;
+            to[i][1] = (place & Kept::kHighY) != 0 ? ymax : ymin;
         }
-        vertex[count++] = v;
     }
-    if (count != kVertices || corners != 15) return false;
-
-    Triangulation::Vertex* corner[kTriangles][3];
-    double before[kTriangles];
-    int triangles = 0, inside = 0;
-    for (Triangulation::Triangle* t = tri.triangles; t != nullptr; t = t->next) {
-        Triangulation::Edge* edges[3];
-        if (triangles == kTriangles || Triangulation::triangleEdges(t, corner[triangles], edges) != 1)
-            return false;
-        if (Triangulation::isInside(t)) {
-            ++inside;
-            for (const Triangulation::Edge* e : edges)
-                if ((e->flags & Triangulation::kPolygonMask) != Triangulation::kPolygonEdge) return false;
-        }
-        before[triangles] = signedArea(corner[triangles][0], corner[triangles][1], corner[triangles][2]);
-        if (before[triangles] == 0.0) return false;
-        ++triangles;
-    }
-    if (triangles != kTriangles || inside != 1) return false;
-
-    double from[kVertices][2];
-    for (int i = 0; i < kVertices; ++i) {
-        from[i][0] = vertex[i]->x;
-        from[i][1] = vertex[i]->y;
-        Triangulation::setVertexPosition(vertex[i], to[i][0], to[i][1]);
-    }
-    bool sound = true;
-    for (int i = 0; i < kTriangles && sound; ++i) {
-        const Triangulation::Vertex* const* c = corner[i];
-        const double area = signedArea(c[0], c[1], c[2]);
+    for (int t = 0; t < Kept::kTriangles; ++t) {
+        const unsigned char* c = kept->corner[t];
+        const bool counterclockwise = ((kept->counterclockwise >> t) & 1) != 0;
+        const double area = signedArea(to[c[0]], to[c[1]], to[c[2]]);
         double longest = 0.0;
         for (int k = 0; k < 3; ++k) {
-            const double dx = c[(k + 1) % 3]->x - c[k]->x, dy = c[(k + 1) % 3]->y - c[k]->y;
+            const double* p = to[c[k]];
+            const double* q = to[c[(k + 1) % 3]];
+            const double dx = q[0] - p[0], dy = q[1] - p[1];
             longest = std::max(longest, dx * dx + dy * dy);
         }
-        sound = (area > 0.0) == (before[i] > 0.0) && std::fabs(area) > 0x1p-20 * longest;
+        if ((area > 0.0) != counterclockwise || !(std::fabs(area) > 0x1p-20 * longest)) return false;
     }
-    if (!sound) {
-        for (int i = 0; i < kVertices; ++i) Triangulation::setVertexPosition(vertex[i], from[i][0], from[i][1]);
-        return false;
+
+    if (kept == &learned) subset.keepTriangle(learned);
+    for (int i = 0; i < Kept::kVertices; ++i) {
+        kept->vertex[i]->x = to[i][0];
+        kept->vertex[i]->y = to[i][1];
     }
+    Triangulation& tri = subset.movedPolygonChart();
     tri.xmin = xmin;
     tri.xmax = xmax;
     tri.ymin = ymin;
     tri.ymax = ymax;
-    subset.vertices.clear();
-    for (int i = 0; i < 3; ++i) {
-        PolygonVertex entry;
-        entry.tag = 0;
-        entry.chart = PolygonalSurfaceSubset::kPolygonChart;
-        entry.u = local[2 * i];
-        entry.v = local[2 * i + 1];
-        subset.vertices.append(entry);  // the three entries were there: room is left
-    }
+    // The three entries are polygon vertices of chart 2 already.
+    for (int i = 0; i < 3; ++i) subset.vertices.moveEntry(i, local[2 * i], local[2 * i + 1]);
     return true;
 }
 

@@ -34,6 +34,12 @@ public:
     bool append(const PolygonVertex& entry);
     // Count 0; the capacity stays.
     void clear() { entries_.clear(); }
+    // Moves entry i (an existing one) to the chart point (u, v).
+    void moveEntry(int i, double u, double v) {
+        PolygonVertex& entry = entries_[static_cast<std::size_t>(i)];
+        entry.u = u;
+        entry.v = v;
+    }
     // Copies the kind, the count and every entry; the capacity becomes the
     // count. False when memory runs out (this array is then unchanged).
     bool copyFrom(const PolygonVertexArray& source);

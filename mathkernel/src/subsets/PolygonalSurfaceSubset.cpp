@@ -31,17 +31,20 @@ PolygonalSurfaceSubset::PolygonalSurfaceSubset(const SurfaceTopology* atlas, int
 }
 
 bool PolygonalSurfaceSubset::setToFull() {
+    keptTriangleValid_ = false;
     for (Triangulation& tri : triangulations_)
         if (!startFull(tri, bits_)) return false;
     return true;
 }
 
 void PolygonalSurfaceSubset::clearAll() {
+    keptTriangleValid_ = false;
     for (Triangulation& tri : triangulations_) Triangulation::reset(&tri);
 }
 
 bool PolygonalSurfaceSubset::copyFrom(PolygonalSurfaceSubset& source) {
     if (&source == this) return true;
+    keptTriangleValid_ = false;
     const int charts = std::min(chartCount(), source.chartCount());
     for (int c = 0; c < charts; ++c)
         if (Triangulation::copyFrom(&triangulation(c), &source.triangulation(c)) != 1) return false;

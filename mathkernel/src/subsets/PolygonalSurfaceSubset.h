@@ -33,7 +33,11 @@ public:
     const SurfaceTopology* atlas() const { return atlas_; }
     int chartCount() const { return static_cast<int>(triangulations_.size()); }
     bool isValidChart(int chart) const { return chart >= 0 && chart < chartCount(); }
-    Triangulation& triangulation(int chart) { return triangulations_[static_cast<size_t>(chart)]; }
+    // A chart handed out for change: the kept triangle's layout is dropped.
+    Triangulation& triangulation(int chart) {
+        keptTriangleValid_ = false;
+        return triangulations_[static_cast<size_t>(chart)];
+    }
     const Triangulation& triangulation(int chart) const {
         return triangulations_[static_cast<size_t>(chart)];
     }
@@ -112,12 +116,49 @@ public:
     // be handled.
     int projectParameter(const Surface& surface, int* chart, double* u, double* v) const;
 
+    // ---- A triangle moved again and again ----
+
+    // The triangulation a triangle leaves in the polygon chart, as the last
+    // move of its vertices found it: its seven vertices, where each one goes
+    // (kTrianglePlace + a polygon vertex index, or the corner bits kHighX and
+    // kHighY of the bounding rectangle), the corners of its eight triangles
+    // as numbers of those vertices, in the order the triangle list and
+    // Triangulation::triangleEdges give them, and which of these triangles
+    // run counterclockwise (bit t for triangle t; a move keeps every
+    // orientation). It stays true as long as
+    // no chart is handed out for change (triangulation(chart), setToFull,
+    // clearAll and copyFrom drop it), so that the next move need not walk
+    // the triangulation again.
+    struct KeptTriangle {
+        static constexpr int kVertices = 7;
+        static constexpr int kTriangles = 8;
+        static constexpr unsigned char kHighX = 1;
+        static constexpr unsigned char kHighY = 2;
+        static constexpr unsigned char kTrianglePlace = 4;
+        Triangulation::Vertex* vertex[kVertices];
+        unsigned char place[kVertices];
+        unsigned char corner[kTriangles][3];
+        unsigned char counterclockwise;
+    };
+    // The layout the last move left, or null.
+    const KeptTriangle* keptTriangle() const { return keptTriangleValid_ ? &keptTriangle_ : nullptr; }
+    // Records the layout of the triangulation just moved to the given
+    // rectangle; with a layout recorded, movedPolygonChart() gives the chart
+    // to move its vertices again without dropping the layout.
+    void keepTriangle(const KeptTriangle& layout) {
+        keptTriangle_ = layout;
+        keptTriangleValid_ = true;
+    }
+    Triangulation& movedPolygonChart() { return triangulations_[static_cast<size_t>(kPolygonChart)]; }
+
     PolygonVertexArray vertices;
 
 private:
     const SurfaceTopology* atlas_;
     std::vector<Triangulation> triangulations_;
     int bits_;
+    bool keptTriangleValid_ = false;
+    KeptTriangle keptTriangle_;
 };
 
 }  // namespace mk

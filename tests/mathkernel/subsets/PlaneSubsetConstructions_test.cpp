@@ -75,6 +75,67 @@ TEST_F(PlaneSubsetConstructions, TriangleTakesTheNormalOfItsFirstEdges) {
     EXPECT_EQ(contains(plane.get(), subset.get(), {0.6, 0.6, 0}), 0);
 }
 
+// Computes the triangle or polygon of the points into a subset that holds
+// something already and checks it answers as a fresh one: kind, symbol,
+// plane, vertices and which points are inside.
+void expectComputedAsFresh(sMKPlane3* plane, sMKPlaneSubset3* subset, const std::vector<P3>& points) {
+    std::vector<Point3> owned;
+    std::vector<sMKPoint3*> handles;
+    for (const P3& c : points) {
+        owned.push_back(point3(c[0], c[1], c[2]));
+        handles.push_back(owned.back().get());
+    }
+    const int n = static_cast<int>(handles.size());
+    int symbol[2] = {-1, -1};
+    const int kind = n == 3 ? MKGetTriangleByThreePoints3(handles[0], handles[1], handles[2], plane, subset, symbol)
+                            : MKGetPolygonByNPoints3(n, handles.data(), plane, subset, symbol);
+    const Polygon fresh(points);
+    ASSERT_EQ(kind, fresh.kind);
+    EXPECT_EQ(symbol[0], fresh.symbol[0]);
+    EXPECT_EQ(symbol[1], fresh.symbol[1]);
+    if (kind <= 0) return;
+
+    // Same plane, same vertices.
+    double a[4], b[4];
+    MKGetPlaneDoubleCoordinates3(plane, a);
+    MKGetPlaneDoubleCoordinates3(fresh.plane.get(), b);
+    EXPECT_TRUE(closeTo({a, a + 4}, {b, b + 4}));
+    int count = 0, freshCount = 0;
+    ASSERT_EQ(MKGetNumberOfSubplaneVertices3(plane, subset, &count), 1);
+    ASSERT_EQ(MKGetNumberOfSubplaneVertices3(fresh.plane.get(), fresh.subset.get(), &freshCount), 1);
+    ASSERT_EQ(count, freshCount);
+    std::vector<Point3> mine, theirs;
+    std::vector<sMKPoint3*> mineHandles, theirHandles;
+    for (int i = 0; i < count; ++i) {
+        mine.push_back(point3(0, 0, 0));
+        theirs.push_back(point3(0, 0, 0));
+        mineHandles.push_back(mine.back().get());
+        theirHandles.push_back(theirs.back().get());
+    }
+    ASSERT_GT(MKGetCoordinatesOfSubplaneVertices3(count, plane, subset, mineHandles.data()), 0);
+    ASSERT_GT(MKGetCoordinatesOfSubplaneVertices3(count, fresh.plane.get(), fresh.subset.get(), theirHandles.data()),
+              0);
+    for (int i = 0; i < count; ++i) {
+        double p[4], q[4];
+        MKGetPointDoubleCoordinates3(mineHandles[i], p);
+        MKGetPointDoubleCoordinates3(theirHandles[i], q);
+        EXPECT_TRUE(closeTo({p, p + 4}, {q, q + 4}, 1e-9)) << "vertex " << i;
+    }
+
+    // Same region: points of the plane inside, outside, on the sides and at
+    // the corners (affine combinations of the first three vertices).
+    const double weights[][3] = {{1, 0, 0},       {0.5, 0.5, 0},    {0.3, 0.3, 0.4}, {0.1, 0.1, 0.8},
+                                 {-0.2, 0.6, 0.6}, {0.6, 0.6, -0.2}, {2, -0.5, -0.5}, {0.45, 0.45, 0.1},
+                                 {0, 0, 1},       {0.2, 0.79, 0.01}};
+    for (const auto& w : weights) {
+        P3 x{0, 0, 0};
+        for (int i = 0; i < 3; ++i)
+            for (int k = 0; k < 3; ++k) x[k] += w[i] * points[i][k];
+        EXPECT_EQ(contains(plane, subset, x), contains(fresh.plane.get(), fresh.subset.get(), x))
+            << "at " << x[0] << " " << x[1] << " " << x[2];
+    }
+}
+
 // One subset computed again and again, as a dragged triangle is, answers as
 // a fresh subset does for each triangle: small moves, a turn over to the
 // other orientation, a move to one line and back, a thin triangle, and a
@@ -100,63 +161,44 @@ TEST_F(PlaneSubsetConstructions, TriangleComputedAgainAnswersAsAFreshOne) {
     PlaneSubset3 subset = planeSubset();
     for (const Step& step : steps) {
         SCOPED_TRACE(step.name);
-        std::vector<Point3> owned;
-        std::vector<sMKPoint3*> handles;
-        for (const P3& c : step.points) {
-            owned.push_back(point3(c[0], c[1], c[2]));
-            handles.push_back(owned.back().get());
-        }
-        const int n = static_cast<int>(handles.size());
-        int symbol[2] = {-1, -1};
-        const int kind = n == 3 ? MKGetTriangleByThreePoints3(handles[0], handles[1], handles[2], plane.get(),
-                                                             subset.get(), symbol)
-                                : MKGetPolygonByNPoints3(n, handles.data(), plane.get(), subset.get(), symbol);
-        const Polygon fresh(step.points);
-        ASSERT_EQ(kind, fresh.kind);
-        EXPECT_EQ(symbol[0], fresh.symbol[0]);
-        EXPECT_EQ(symbol[1], fresh.symbol[1]);
-        if (kind <= 0) continue;
+        expectComputedAsFresh(plane.get(), subset.get(), step.points);
+    }
+}
 
-        // Same plane, same vertices.
-        double a[4], b[4];
-        MKGetPlaneDoubleCoordinates3(plane.get(), a);
-        MKGetPlaneDoubleCoordinates3(fresh.plane.get(), b);
-        EXPECT_TRUE(closeTo({a, a + 4}, {b, b + 4}));
-        int count = 0, freshCount = 0;
-        ASSERT_EQ(MKGetNumberOfSubplaneVertices3(plane.get(), subset.get(), &count), 1);
-        ASSERT_EQ(MKGetNumberOfSubplaneVertices3(fresh.plane.get(), fresh.subset.get(), &freshCount), 1);
-        ASSERT_EQ(count, freshCount);
-        std::vector<Point3> mine, theirs;
-        std::vector<sMKPoint3*> mineHandles, theirHandles;
-        for (int i = 0; i < count; ++i) {
-            mine.push_back(point3(0, 0, 0));
-            theirs.push_back(point3(0, 0, 0));
-            mineHandles.push_back(mine.back().get());
-            theirHandles.push_back(theirs.back().get());
+// A triangle moved a few times, whose region is then set by other means (the
+// full plane, a copy of another triangle), computed again and moved again
+// answers as a fresh one each time. The triangle is small: the rectangle
+// around it lies within the full plane's starting square, so that a move
+// reusing what it learned of the triangulation before the change would
+// still find every triangle turning the right way.
+TEST_F(PlaneSubsetConstructions, TriangleMovedAfterItsRegionWasSetAnswersAsAFreshOne) {
+    const std::vector<P3> moves[] = {
+        {{0, 0, 0}, {0.04, 0, 0}, {0.01, 0.03, 0}},
+        {{0.001, -0.0005, 0}, {0.04, 0, 0}, {0.01, 0.03, 0}},
+        {{0.002, -0.001, 0}, {0.04, 0, 0}, {0.01, 0.03, 0}},
+        {{0.003, -0.001, 0.001}, {0.04, 0, 0}, {0.01, 0.03, 0}},
+    };
+    struct Change {
+        const char* name;
+        std::vector<P3> copied;  // empty: the full plane
+    };
+    const Change changes[] = {
+        {"set to the full plane", {}},
+        {"a copy of another triangle", {{5, 1, 0}, {-2, 6, 0}, {-3, -4, 0}}},
+    };
+    for (const Change& change : changes) {
+        SCOPED_TRACE(change.name);
+        Plane3 plane(MKCreatePlane3());
+        PlaneSubset3 subset = planeSubset();
+        for (const std::vector<P3>& points : moves) expectComputedAsFresh(plane.get(), subset.get(), points);
+        if (change.copied.empty()) {
+            ASSERT_EQ(MKSetToFullPlaneSubset3(subset.get()), 0);
+        } else {
+            const Polygon other(change.copied);
+            ASSERT_GT(other.kind, 0);
+            ASSERT_EQ(MKCopyPlaneSubset3(other.subset.get(), subset.get()), 0);
         }
-        ASSERT_GT(MKGetCoordinatesOfSubplaneVertices3(count, plane.get(), subset.get(), mineHandles.data()), 0);
-        ASSERT_GT(MKGetCoordinatesOfSubplaneVertices3(count, fresh.plane.get(), fresh.subset.get(),
-                                                      theirHandles.data()),
-                  0);
-        for (int i = 0; i < count; ++i) {
-            double p[4], q[4];
-            MKGetPointDoubleCoordinates3(mineHandles[i], p);
-            MKGetPointDoubleCoordinates3(theirHandles[i], q);
-            EXPECT_TRUE(closeTo({p, p + 4}, {q, q + 4}, 1e-9)) << "vertex " << i;
-        }
-
-        // Same region: points of the plane inside, outside, on the sides and
-        // at the corners (affine combinations of the first three vertices).
-        const double weights[][3] = {{1, 0, 0},     {0.5, 0.5, 0},  {0.3, 0.3, 0.4}, {0.1, 0.1, 0.8},
-                                     {-0.2, 0.6, 0.6}, {0.6, 0.6, -0.2}, {2, -0.5, -0.5}, {0.45, 0.45, 0.1},
-                                     {0, 0, 1},     {0.2, 0.79, 0.01}};
-        for (const auto& w : weights) {
-            P3 x{0, 0, 0};
-            for (int i = 0; i < 3; ++i)
-                for (int k = 0; k < 3; ++k) x[k] += w[i] * step.points[i][k];
-            EXPECT_EQ(contains(plane.get(), subset.get(), x), contains(fresh.plane.get(), fresh.subset.get(), x))
-                << "at " << x[0] << " " << x[1] << " " << x[2];
-        }
+        for (const std::vector<P3>& points : moves) expectComputedAsFresh(plane.get(), subset.get(), points);
     }
 }
 
