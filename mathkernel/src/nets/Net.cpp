@@ -4,6 +4,8 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstddef>
+#include <new>
 #include <unordered_map>
 
 #include "algebra/DenseAlgebra.h"
@@ -38,29 +40,33 @@ void HalfEdge::updateDihedralAngle() {
 // ---- Faces ----
 
 HalfEdge* Face::newHalfEdge(size_t expected) {
-    if (lastBlockUsed_ == lastBlockSize_) {
-        lastBlockSize_ = std::max<size_t>(expected, std::max<size_t>(4, halfEdges.size()));
-        auto block = std::make_unique<HalfEdge[]>(lastBlockSize_);
-        lastBlock_ = block.get();
-        if (firstHalfEdgeBlock_ == nullptr) {
-            firstHalfEdgeBlock_ = std::move(block);
-            firstBlockSize_ = lastBlockSize_;
-        } else
-            moreHalfEdgeBlocks_.push_back(std::move(block));
-        lastBlockUsed_ = 0;
+    HalfEdge* block = localHalfEdges_;
+    size_t size = kLocalHalfEdges;
+    if (currentBlock_ >= 0) {
+        block = halfEdgeBlocks_[static_cast<size_t>(currentBlock_)].records.get();
+        size = halfEdgeBlocks_[static_cast<size_t>(currentBlock_)].size;
     }
-    HalfEdge* h = &lastBlock_[lastBlockUsed_++];
+    while (currentBlockUsed_ == size) {
+        // The next block kept from before, else a new one.
+        ++currentBlock_;
+        currentBlockUsed_ = 0;
+        if (static_cast<size_t>(currentBlock_) == halfEdgeBlocks_.size()) {
+            const size_t n = std::max<size_t>(expected, std::max<size_t>(4, halfEdges.size()));
+            halfEdgeBlocks_.push_back({std::make_unique<HalfEdge[]>(n), n});
+        }
+        block = halfEdgeBlocks_[static_cast<size_t>(currentBlock_)].records.get();
+        size = halfEdgeBlocks_[static_cast<size_t>(currentBlock_)].size;
+    }
+    HalfEdge* h = &block[currentBlockUsed_++];
     *h = HalfEdge();
     return h;
 }
 
 void Face::releaseHalfEdges() {
     halfEdges.clear();
-    moreHalfEdgeBlocks_.clear();
-    firstHalfEdgeBlock_.reset();
-    firstBlockSize_ = 0;
-    lastBlock_ = nullptr;
-    lastBlockSize_ = lastBlockUsed_ = 0;
+    halfEdgeBlocks_.clear();
+    currentBlock_ = -1;
+    currentBlockUsed_ = 0;
 }
 
 void Face::clear() {
@@ -80,10 +86,8 @@ void Face::clearKeepingStorage() {
     halfEdges.clear();
     // Half-edges are handed out again from the first block, each reset as
     // it is.
-    moreHalfEdgeBlocks_.clear();
-    lastBlock_ = firstHalfEdgeBlock_.get();
-    lastBlockSize_ = firstBlockSize_;
-    lastBlockUsed_ = 0;
+    currentBlock_ = -1;
+    currentBlockUsed_ = 0;
     placement.setIdentity();
     symbol.clear();
     tag = 0;
@@ -161,6 +165,53 @@ HalfEdge* Face::appendHalfEdge() {
     return h;
 }
 
+// ---- Face blocks ----
+
+// The faces made together: this header, then the faces.
+struct Face::Block {
+    size_t live = 0;
+};
+
+FacePointer makeFace() {
+    return FacePointer(new Face());
+}
+
+void makeFaces(size_t count, std::vector<FacePointer>& out) {
+    if (count == 0) return;
+    constexpr size_t kFaceBlockHeader = (sizeof(Face::Block) + alignof(Face) - 1) / alignof(Face) * alignof(Face);
+    static_assert(alignof(Face) <= alignof(std::max_align_t), "the block's memory is aligned for faces");
+    if (count > (static_cast<size_t>(-1) - kFaceBlockHeader) / sizeof(Face)) throw std::bad_alloc();
+    out.reserve(out.size() + count);
+    char* memory = static_cast<char*>(::operator new(kFaceBlockHeader + count * sizeof(Face)));
+    auto* block = new (memory) Face::Block();
+    // Faces are counted as they are made: a block whose faces are all
+    // disposed of (by an exception here or later) is freed with the last.
+    block->live = 1;
+    Face* faces = reinterpret_cast<Face*>(memory + kFaceBlockHeader);
+    try {
+        for (size_t i = 0; i < count; ++i) {
+            Face* f = new (faces + i) Face();
+            f->block_ = block;
+            ++block->live;
+            out.emplace_back(f);
+        }
+    } catch (...) {
+        if (--block->live == 0) ::operator delete(memory);
+        throw;
+    }
+    if (--block->live == 0) ::operator delete(memory);
+}
+
+void FaceDisposal::operator()(Face* face) const {
+    Face::Block* block = face->block_;
+    if (block == nullptr) {
+        delete face;
+        return;
+    }
+    face->~Face();
+    if (--block->live == 0) ::operator delete(static_cast<void*>(block));
+}
+
 // ---- Nets ----
 
 void Net::clear() {
@@ -169,21 +220,21 @@ void Net::clear() {
     storedVolume = -1.0;
 }
 
-std::vector<std::unique_ptr<Face>> Net::takeFaces() {
-    std::vector<std::unique_ptr<Face>> taken;
+std::vector<FacePointer> Net::takeFaces() {
+    std::vector<FacePointer> taken;
     taken.swap(faces);
     clear();
     return taken;
 }
 
-Face& Net::appendFace(std::unique_ptr<Face> face) {
+Face& Net::appendFace(FacePointer face) {
     face->index = faceCount();
     faces.push_back(std::move(face));
     return *faces.back();
 }
 
 Face& Net::appendNewFace() {
-    return appendFace(std::make_unique<Face>());
+    return appendFace(makeFace());
 }
 
 void Net::renumberFaces() {
@@ -208,10 +259,10 @@ long long Net::halfEdgeTotal() const {
 
 void Net::copyFrom(const Net& source) {
     if (&source == this) return;
-    std::vector<std::unique_ptr<Face>> copies;
+    std::vector<FacePointer> copies;
     copies.reserve(source.faces.size());
     for (const auto& f : source.faces) {
-        auto copy = std::make_unique<Face>();
+        auto copy = makeFace();
         copy->copyContentsFrom(*f);
         copy->index = static_cast<int>(copies.size());
         copies.push_back(std::move(copy));

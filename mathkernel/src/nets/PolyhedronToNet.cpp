@@ -47,8 +47,8 @@ void scaleToUnit(double* v, int bits) {
 namespace {
 
 int convertFaces(ConvexHull3D::Polyhedron& ph, Nets::Net* net, int bits,
-                 std::vector<std::unique_ptr<Nets::Face>>* spare) {
-    std::vector<std::unique_ptr<Nets::Face>> reused = net->takeFaces();
+                 std::vector<Nets::FacePointer>* spare) {
+    std::vector<Nets::FacePointer> reused = net->takeFaces();
     if (spare != nullptr) {
         if (reused.empty())
             reused.swap(*spare);
@@ -64,8 +64,9 @@ int convertFaces(ConvexHull3D::Polyhedron& ph, Nets::Net* net, int bits,
     // each cleared as its new face is set; those left over go at the end.
     net->faces.swap(reused);
     const size_t kept = net->faces.size();
+    // The faces missing are made together, in one block of memory.
     try {
-        net->faces.reserve(static_cast<size_t>(number));
+        if (static_cast<size_t>(number) > kept) Nets::makeFaces(static_cast<size_t>(number) - kept, net->faces);
     } catch (...) {
         return -12;
     }
@@ -94,7 +95,7 @@ int convertFaces(ConvexHull3D::Polyhedron& ph, Nets::Net* net, int bits,
         if (f->next != nullptr && f->next->next != nullptr) __builtin_prefetch(f->next->next);
         if (f->next != nullptr) __builtin_prefetch(f->next->edge);
         const size_t position = static_cast<size_t>(f->state);
-        if (position + 1 < kept) {
+        if (position + 1 < net->faces.size()) {
             const Nets::Face* ahead = net->faces[position + 1].get();
             __builtin_prefetch(ahead);
             __builtin_prefetch(reinterpret_cast<const char*>(ahead) + 64);
@@ -169,19 +170,9 @@ int convertFaces(ConvexHull3D::Polyhedron& ph, Nets::Net* net, int bits,
             fitted = fitSimilitude3(targets, sources, matrix, bits);
         }
         if (!fitted) return -15;
-        Nets::Face* taken = nullptr;
-        if (position < kept) {
-            taken = net->faces[position].get();
-            taken->clearKeepingStorage();
-            taken->index = static_cast<int>(position);
-        } else {
-            try {
-                taken = &net->appendFace(std::make_unique<Nets::Face>());
-            } catch (...) {
-                return -16;
-            }
-        }
-        Nets::Face& nf = *taken;
+        Nets::Face& nf = *net->faces[position];
+        if (position < kept) nf.clearKeepingStorage();
+        nf.index = static_cast<int>(position);
         const bool accepted = (f->convex != 0 || m == 3) ? nf.setConvexPolygon(polygon.data(), m)
                                                          : nf.setPolygon(m, polygon.data());
         if (!accepted) return -17;
@@ -234,7 +225,7 @@ int convertFaces(ConvexHull3D::Polyhedron& ph, Nets::Net* net, int bits,
 }  // namespace
 
 int ConvexHull3D::convertToNet(Polyhedron& ph, Nets::Net* net, int bits,
-                               std::vector<std::unique_ptr<Nets::Face>>* spare) {
+                               std::vector<Nets::FacePointer>* spare) {
     if (net == nullptr) return -1;
     const int converted = convertFaces(ph, net, bits, spare);
     // A failure leaves no half-converted faces behind.
