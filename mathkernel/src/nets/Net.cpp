@@ -22,19 +22,21 @@ void HalfEdge::updateDihedralAngle() {
     const double* start = face->positionOf(startVertex);
     const double* end = face->positionOf(endVertex());
     if (start == nullptr || end == nullptr) return;
-    double d[3];
-    difference3(end, start, d);
-    const double* nf = face->placement.normal();
-    const double* ng = partner->face->placement.normal();
-    // Rounding may carry the dot product of two unit normals past +-1.
-    const double c = std::max(-1.0, std::min(1.0, dot3(nf, ng)));
-    double alpha = std::acos(c);
-    double nxn[3];
-    cross3(nf, ng, nxn);
-    if (dot3(d, nxn) < 0.0) alpha = -alpha;
-    const double angle = kPi - alpha;
+    const double angle = dihedralAngle(start, end, face->placement.normal(), partner->face->placement.normal());
     currentAngle = foldedAngle = angle;
     partner->currentAngle = partner->foldedAngle = angle;
+}
+
+double HalfEdge::dihedralAngle(const double* start, const double* end, const double* own, const double* other) {
+    double d[3];
+    difference3(end, start, d);
+    // Rounding may carry the dot product of two unit normals past +-1.
+    const double c = std::max(-1.0, std::min(1.0, dot3(own, other)));
+    double alpha = std::acos(c);
+    double nxn[3];
+    cross3(own, other, nxn);
+    if (dot3(d, nxn) < 0.0) alpha = -alpha;
+    return kPi - alpha;
 }
 
 // ---- Faces ----

@@ -82,6 +82,9 @@ struct HalfEdge {
     // Recomputes the current and folded angle of a glued pair from the
     // placed faces; nothing without a partner.
     void updateDihedralAngle();
+    // The angle of a glued pair: the half-edge from `start` to `end` on the
+    // face of normal `own`, its partner's face of normal `other`.
+    static double dihedralAngle(const double* start, const double* end, const double* own, const double* other);
     // Places the partner's face across this half-edge at its current angle.
     void placeChildFace();
 };

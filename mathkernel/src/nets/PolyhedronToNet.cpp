@@ -75,9 +75,13 @@ int convertFaces(ConvexHull3D::Polyhedron& ph, Nets::Net* net, int bits,
     // state; the second glues its own half-edge to that one. A state that
     // names no slot of this edge is one left by the hull's computation: the
     // edge is met for the first time.
+    // The slot keeps the normal of the waiting half-edge's face, so that the
+    // second face glues and finds the angle without reading the first's
+    // records again; its half-edge is null once glued.
     struct Waiting {
         const Edge* edge;
         Nets::HalfEdge* half;
+        double normal[3];
     };
     std::vector<Waiting> waiting;
     try {
@@ -90,10 +94,25 @@ int convertFaces(ConvexHull3D::Polyhedron& ph, Nets::Net* net, int bits,
     std::vector<const Vertex*> corners;
 
     for (Face* f = ph.faces; f != nullptr; f = f->next) {
-        // The records of the face after next, and the net face that takes
-        // the one after this, are fetched while this one is converted.
-        if (f->next != nullptr && f->next->next != nullptr) __builtin_prefetch(f->next->next);
-        if (f->next != nullptr) __builtin_prefetch(f->next->edge);
+        // Fetched while this face is converted, in stages: the record of the
+        // third face ahead, the edges of the second (a triangle's `others`
+        // name its other two), and the corners and waiting slots of the
+        // next, through its edges fetched one face before.
+        if (const Face* g1 = f->next) {
+            if (const Face* g2 = g1->next) {
+                if (g2->next != nullptr) __builtin_prefetch(g2->next);
+                __builtin_prefetch(g2->edge);
+                __builtin_prefetch(g2->others[0]);
+                __builtin_prefetch(g2->others[1]);
+            }
+            for (const Edge* x : {g1->edge, g1->others[0], g1->others[1]}) {
+                if (x == nullptr) break;
+                __builtin_prefetch(x->origin);
+                __builtin_prefetch(x->destination);
+                if (x->state >= 0 && static_cast<size_t>(x->state) < waiting.size())
+                    __builtin_prefetch(&waiting[static_cast<size_t>(x->state)]);
+            }
+        }
         const size_t position = static_cast<size_t>(f->state);
         if (position + 1 < net->faces.size()) {
             const Nets::Face* ahead = net->faces[position + 1].get();
@@ -196,17 +215,24 @@ int convertFaces(ConvexHull3D::Polyhedron& ph, Nets::Net* net, int bits,
             if (mine == nullptr) return -25;
             const int slot = e->state;
             if (slot >= 0 && static_cast<size_t>(slot) < waiting.size() && waiting[slot].edge == e) {
-                Nets::HalfEdge* theirs = waiting[slot].half;
-                if (theirs->partner != nullptr) return -27;
+                Waiting& w = waiting[slot];
+                Nets::HalfEdge* theirs = w.half;
+                if (theirs == nullptr) return -27;
+                w.half = nullptr;
                 mine->partner = theirs;
                 theirs->partner = mine;
-                mine->updateDihedralAngle();
+                // Net edge i runs from corner i to the next.
+                const double angle = Nets::HalfEdge::dihedralAngle(
+                    nf.vertices[static_cast<size_t>(i)].position,
+                    nf.vertices[static_cast<size_t>(i + 1 < m ? i + 1 : 0)].position, pl.normal(), w.normal);
+                mine->currentAngle = mine->foldedAngle = angle;
+                theirs->currentAngle = theirs->foldedAngle = angle;
                 --open;
             } else {
                 if (waiting.size() >= static_cast<size_t>(INT_MAX)) return -26;
                 e->state = static_cast<int>(waiting.size());
                 try {
-                    waiting.push_back({e, mine});
+                    waiting.push_back({e, mine, {pl.normal()[0], pl.normal()[1], pl.normal()[2]}});
                 } catch (...) {
                     return -12;
                 }
