@@ -58,18 +58,16 @@ int convertFaces(ConvexHull3D::Polyhedron& ph, Nets::Net* net, int bits,
     }
     if (ph.faces == nullptr) return 0;
     const long long bound = ph.edgeCount + 1;
-    int number = 0;
-    for (Face* f = ph.faces; f != nullptr; f = f->next) f->state = number++;
     // The faces taken back stay in the net's own array (its storage kept),
     // each cleared as its new face is set; those left over go at the end.
     net->faces.swap(reused);
     const size_t kept = net->faces.size();
-    // The faces missing are made together, in one block of memory.
-    try {
-        if (static_cast<size_t>(number) > kept) Nets::makeFaces(static_cast<size_t>(number) - kept, net->faces);
-    } catch (...) {
-        return -12;
-    }
+    // The faces missing are made together, in one block of memory, as many
+    // as the edges allow: every face has three sides at least and every edge
+    // two, so a polyhedron that converts has at most 2/3 as many faces as
+    // edges. Those not taken go at the end.
+    const size_t mostFaces = 2 * static_cast<size_t>(ph.edgeCount > 0 ? ph.edgeCount : 0) / 3;
+    int number = 0;
     // The first of an edge's two faces (in list order) to be converted
     // leaves its half-edge in `waiting` and the slot's number in the edge's
     // state; the second glues its own half-edge to that one. A state that
@@ -113,7 +111,24 @@ int convertFaces(ConvexHull3D::Polyhedron& ph, Nets::Net* net, int bits,
                     __builtin_prefetch(&waiting[static_cast<size_t>(x->state)]);
             }
         }
-        const size_t position = static_cast<size_t>(f->state);
+        // The half-edges this face glues to, written once it is placed.
+        for (const Edge* x : {f->edge, f->others[0], f->others[1]}) {
+            if (x == nullptr) break;
+            if (x->state >= 0 && static_cast<size_t>(x->state) < waiting.size()) {
+                const Waiting& w = waiting[static_cast<size_t>(x->state)];
+                if (w.edge == x && w.half != nullptr) __builtin_prefetch(w.half, 1);
+            }
+        }
+        const size_t position = static_cast<size_t>(number);
+        if (number == INT_MAX) return -12;
+        f->state = number++;
+        if (position == net->faces.size()) {
+            try {
+                Nets::makeFaces(mostFaces > position ? mostFaces - position : 1, net->faces);
+            } catch (...) {
+                return -12;
+            }
+        }
         if (position + 1 < net->faces.size()) {
             const Nets::Face* ahead = net->faces[position + 1].get();
             __builtin_prefetch(ahead);
