@@ -117,8 +117,8 @@ void Face::linkBoundaryCycle() {
         HalfEdge& h = *halfEdges[static_cast<size_t>(i)];
         h.face = this;
         h.startVertex = i;
-        h.next = halfEdges[static_cast<size_t>((i + 1) % n)];
-        h.previous = halfEdges[static_cast<size_t>((i + n - 1) % n)];
+        h.next = halfEdges[static_cast<size_t>(i + 1 < n ? i + 1 : 0)];
+        h.previous = halfEdges[static_cast<size_t>(i > 0 ? i - 1 : n - 1)];
         h.partner = nullptr;
         h.currentAngle = h.foldedAngle = 0.0;
     }
@@ -126,12 +126,16 @@ void Face::linkBoundaryCycle() {
 }
 
 void Face::placeVertices() {
-    const double* x = placement.position;
-    const double* e1 = placement.e1();
-    const double* e2 = placement.e2();
+    // The placement read once: the vertices written cannot change it.
+    const double x[3] = {placement.position[0], placement.position[1], placement.position[2]};
+    const double e1[3] = {placement.e1()[0], placement.e1()[1], placement.e1()[2]};
+    const double e2[3] = {placement.e2()[0], placement.e2()[1], placement.e2()[2]};
     const double d = placement.scale;
     for (Vertex& v : vertices) {
-        for (int k = 0; k < 3; ++k) v.position[k] = x[k] + d * (v.u * e1[k] + v.v * e2[k]);
+        const double a = v.u, b = v.v;
+        v.position[0] = x[0] + d * (a * e1[0] + b * e2[0]);
+        v.position[1] = x[1] + d * (a * e1[1] + b * e2[1]);
+        v.position[2] = x[2] + d * (a * e1[2] + b * e2[2]);
         v.position[3] = 1.0;
     }
 }

@@ -301,6 +301,16 @@ public:
     std::vector<FacePointer> faces;
     int referenceFace = -1;
     double storedVolume = -1.0;
+
+    // Working memory of the conversion of a hull into this net, kept (not
+    // copied) between conversions: a half-edge waiting for the second face
+    // of its edge, with the normal of its own face.
+    struct GluingSlot {
+        const void* edge;
+        HalfEdge* half;
+        double normal[3];
+    };
+    std::vector<GluingSlot> gluingSlots;
 };
 
 // The visitor of Net::forEachSpanningEdge.

@@ -75,13 +75,12 @@ int convertFaces(ConvexHull3D::Polyhedron& ph, Nets::Net* net, int bits,
     // edge is met for the first time.
     // The slot keeps the normal of the waiting half-edge's face, so that the
     // second face glues and finds the angle without reading the first's
-    // records again; its half-edge is null once glued.
-    struct Waiting {
-        const Edge* edge;
-        Nets::HalfEdge* half;
-        double normal[3];
-    };
-    std::vector<Waiting> waiting;
+    // records again; its half-edge is null once glued. The slots are the
+    // net's own, kept from its last conversion: a net computed again writes
+    // to memory it already has.
+    using Waiting = Nets::Net::GluingSlot;
+    std::vector<Waiting>& waiting = net->gluingSlots;
+    waiting.clear();
     try {
         waiting.reserve(static_cast<size_t>(ph.edgeCount));
     } catch (...) {
