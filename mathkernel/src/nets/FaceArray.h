@@ -66,6 +66,12 @@ public:
         for (size_t i = size_; i < n; ++i) data_[i] = value;
         size_ = static_cast<uint32_t>(n);
     }
+    // The size without writing the new elements: for a caller that writes
+    // every one of them next.
+    void resizeForOverwrite(size_t n) {
+        reserve(n);
+        size_ = static_cast<uint32_t>(n);
+    }
     void push_back(const T& value) {
         if (size_ == capacity_) {
             const T copy = value;  // the value may lie in this array

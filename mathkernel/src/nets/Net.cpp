@@ -107,6 +107,14 @@ void Face::resize(int vertexCount, int halfEdgeCount, int triangleCount) {
     for (size_t i = kept; i < halfEdges.size(); ++i) halfEdges[i] = newHalfEdge(halfEdges.size() - i);
 }
 
+void Face::resizeForShape(int vertexCount, int halfEdgeCount, int triangleCount) {
+    vertices.resizeForOverwrite(static_cast<size_t>(vertexCount));
+    triangles.resizeForOverwrite(static_cast<size_t>(triangleCount));
+    const size_t kept = std::min(halfEdges.size(), static_cast<size_t>(halfEdgeCount));
+    halfEdges.resizeForOverwrite(static_cast<size_t>(halfEdgeCount));
+    for (size_t i = kept; i < halfEdges.size(); ++i) halfEdges[i] = newHalfEdge(halfEdges.size() - i);
+}
+
 void Face::numberEdges() {
     for (size_t i = 0; i < halfEdges.size(); ++i) halfEdges[i]->edgeIndex = static_cast<int>(i);
 }
@@ -121,8 +129,8 @@ void Face::linkBoundaryCycle() {
         h.previous = halfEdges[static_cast<size_t>(i > 0 ? i - 1 : n - 1)];
         h.partner = nullptr;
         h.currentAngle = h.foldedAngle = 0.0;
+        h.edgeIndex = i;
     }
-    numberEdges();
 }
 
 void Face::placeVertices() {

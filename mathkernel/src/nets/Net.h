@@ -192,6 +192,8 @@ private:
     // A fresh unlinked half-edge from this face's blocks; `expected` sizes a
     // new block when the last one is full.
     HalfEdge* newHalfEdge(size_t expected = 4);
+    // resize for a shape that writes every vertex and triangle itself.
+    void resizeForShape(int vertexCount, int halfEdgeCount, int triangleCount);
     // Appends a half-edge record owned by this face.
     HalfEdge* appendHalfEdge();
     // Splits half-edge h at a new vertex: h' from the new vertex, after h.
