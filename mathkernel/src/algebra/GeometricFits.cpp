@@ -114,8 +114,10 @@ inline bool normalize3(double* x, int bits) {
     return true;
 }
 
-// dehomogenize for four coordinates.
+// dehomogenize for four coordinates; a weight of 1 leaves the point as it
+// is (scaling by 1 changes no bit).
 inline bool dehomogenize4(double* x, int bits) {
+    if (x[3] == 1.0) return true;
     if (isZero(bits, x[3])) return false;
     scale3(1.0 / x[3], x);
     x[3] = 1.0;

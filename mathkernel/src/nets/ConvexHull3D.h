@@ -12,11 +12,12 @@
 #include <new>
 #include <vector>
 
+#include "nets/FacePointer.h"
+
 namespace mk {
 
 namespace Nets {
 class Net;
-class Face;
 }
 
 struct ConvexHull3D {
@@ -244,7 +245,7 @@ struct ConvexHull3D {
     // The net's faces on entry, and then those of `spare`, are used again
     // for the new ones (the net reads as if built afresh).
     static int convertToNet(Polyhedron& polyhedron, Nets::Net* net, int bits,
-                            std::vector<std::unique_ptr<Nets::Face>>* spare = nullptr);
+                            std::vector<Nets::FacePointer>* spare = nullptr);
     static int buildFlatPolygon(Polyhedron& polyhedron, int count, const double* const* points, int convex,
                                 int bits);
     static int buildBox(const double* const corners[2], Polyhedron& polyhedron, int bits);

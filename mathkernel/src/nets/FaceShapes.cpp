@@ -178,14 +178,14 @@ bool Face::setConvexPolygon(const double* points, int m) {
     if (m < 3 || points == nullptr) return false;
     regularSides = regularStep = 0;
     if (m == 3) {
-        resize(3, 3, 1);
+        resizeForShape(3, 3, 1);
         triangles[0] = Triangle{{0, 1, 2}};
     } else if (m == 4) {
-        resize(4, 4, 2);
+        resizeForShape(4, 4, 2);
         triangles[0] = Triangle{{0, 1, 2}};
         triangles[1] = Triangle{{0, 2, 3}};
     } else {
-        resize(m + 1, m, m);
+        resizeForShape(m + 1, m, m);
         double mu = 0.0, mv = 0.0;
         for (int i = 0; i < m; ++i) {
             mu += points[2 * i];

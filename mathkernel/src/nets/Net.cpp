@@ -4,6 +4,8 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstddef>
+#include <new>
 #include <unordered_map>
 
 #include "algebra/DenseAlgebra.h"
@@ -20,47 +22,53 @@ void HalfEdge::updateDihedralAngle() {
     const double* start = face->positionOf(startVertex);
     const double* end = face->positionOf(endVertex());
     if (start == nullptr || end == nullptr) return;
-    double d[3];
-    difference3(end, start, d);
-    const double* nf = face->placement.normal();
-    const double* ng = partner->face->placement.normal();
-    // Rounding may carry the dot product of two unit normals past +-1.
-    const double c = std::max(-1.0, std::min(1.0, dot3(nf, ng)));
-    double alpha = std::acos(c);
-    double nxn[3];
-    cross3(nf, ng, nxn);
-    if (dot3(d, nxn) < 0.0) alpha = -alpha;
-    const double angle = kPi - alpha;
+    const double angle = dihedralAngle(start, end, face->placement.normal(), partner->face->placement.normal());
     currentAngle = foldedAngle = angle;
     partner->currentAngle = partner->foldedAngle = angle;
+}
+
+double HalfEdge::dihedralAngle(const double* start, const double* end, const double* own, const double* other) {
+    double d[3];
+    difference3(end, start, d);
+    // Rounding may carry the dot product of two unit normals past +-1.
+    const double c = std::max(-1.0, std::min(1.0, dot3(own, other)));
+    double alpha = std::acos(c);
+    double nxn[3];
+    cross3(own, other, nxn);
+    if (dot3(d, nxn) < 0.0) alpha = -alpha;
+    return kPi - alpha;
 }
 
 // ---- Faces ----
 
 HalfEdge* Face::newHalfEdge(size_t expected) {
-    if (lastBlockUsed_ == lastBlockSize_) {
-        lastBlockSize_ = std::max<size_t>(expected, std::max<size_t>(4, halfEdges.size()));
-        auto block = std::make_unique<HalfEdge[]>(lastBlockSize_);
-        lastBlock_ = block.get();
-        if (firstHalfEdgeBlock_ == nullptr) {
-            firstHalfEdgeBlock_ = std::move(block);
-            firstBlockSize_ = lastBlockSize_;
-        } else
-            moreHalfEdgeBlocks_.push_back(std::move(block));
-        lastBlockUsed_ = 0;
+    HalfEdge* block = localHalfEdges_;
+    size_t size = kLocalHalfEdges;
+    if (currentBlock_ >= 0) {
+        block = halfEdgeBlocks_[static_cast<size_t>(currentBlock_)].records.get();
+        size = halfEdgeBlocks_[static_cast<size_t>(currentBlock_)].size;
     }
-    HalfEdge* h = &lastBlock_[lastBlockUsed_++];
+    while (currentBlockUsed_ == size) {
+        // The next block kept from before, else a new one.
+        ++currentBlock_;
+        currentBlockUsed_ = 0;
+        if (static_cast<size_t>(currentBlock_) == halfEdgeBlocks_.size()) {
+            const size_t n = std::max<size_t>(expected, std::max<size_t>(4, halfEdges.size()));
+            halfEdgeBlocks_.push_back({std::make_unique<HalfEdge[]>(n), n});
+        }
+        block = halfEdgeBlocks_[static_cast<size_t>(currentBlock_)].records.get();
+        size = halfEdgeBlocks_[static_cast<size_t>(currentBlock_)].size;
+    }
+    HalfEdge* h = &block[currentBlockUsed_++];
     *h = HalfEdge();
     return h;
 }
 
 void Face::releaseHalfEdges() {
     halfEdges.clear();
-    moreHalfEdgeBlocks_.clear();
-    firstHalfEdgeBlock_.reset();
-    firstBlockSize_ = 0;
-    lastBlock_ = nullptr;
-    lastBlockSize_ = lastBlockUsed_ = 0;
+    halfEdgeBlocks_.clear();
+    currentBlock_ = -1;
+    currentBlockUsed_ = 0;
 }
 
 void Face::clear() {
@@ -80,10 +88,8 @@ void Face::clearKeepingStorage() {
     halfEdges.clear();
     // Half-edges are handed out again from the first block, each reset as
     // it is.
-    moreHalfEdgeBlocks_.clear();
-    lastBlock_ = firstHalfEdgeBlock_.get();
-    lastBlockSize_ = firstBlockSize_;
-    lastBlockUsed_ = 0;
+    currentBlock_ = -1;
+    currentBlockUsed_ = 0;
     placement.setIdentity();
     symbol.clear();
     tag = 0;
@@ -101,6 +107,14 @@ void Face::resize(int vertexCount, int halfEdgeCount, int triangleCount) {
     for (size_t i = kept; i < halfEdges.size(); ++i) halfEdges[i] = newHalfEdge(halfEdges.size() - i);
 }
 
+void Face::resizeForShape(int vertexCount, int halfEdgeCount, int triangleCount) {
+    vertices.resizeForOverwrite(static_cast<size_t>(vertexCount));
+    triangles.resizeForOverwrite(static_cast<size_t>(triangleCount));
+    const size_t kept = std::min(halfEdges.size(), static_cast<size_t>(halfEdgeCount));
+    halfEdges.resizeForOverwrite(static_cast<size_t>(halfEdgeCount));
+    for (size_t i = kept; i < halfEdges.size(); ++i) halfEdges[i] = newHalfEdge(halfEdges.size() - i);
+}
+
 void Face::numberEdges() {
     for (size_t i = 0; i < halfEdges.size(); ++i) halfEdges[i]->edgeIndex = static_cast<int>(i);
 }
@@ -111,21 +125,25 @@ void Face::linkBoundaryCycle() {
         HalfEdge& h = *halfEdges[static_cast<size_t>(i)];
         h.face = this;
         h.startVertex = i;
-        h.next = halfEdges[static_cast<size_t>((i + 1) % n)];
-        h.previous = halfEdges[static_cast<size_t>((i + n - 1) % n)];
+        h.next = halfEdges[static_cast<size_t>(i + 1 < n ? i + 1 : 0)];
+        h.previous = halfEdges[static_cast<size_t>(i > 0 ? i - 1 : n - 1)];
         h.partner = nullptr;
         h.currentAngle = h.foldedAngle = 0.0;
+        h.edgeIndex = i;
     }
-    numberEdges();
 }
 
 void Face::placeVertices() {
-    const double* x = placement.position;
-    const double* e1 = placement.e1();
-    const double* e2 = placement.e2();
+    // The placement read once: the vertices written cannot change it.
+    const double x[3] = {placement.position[0], placement.position[1], placement.position[2]};
+    const double e1[3] = {placement.e1()[0], placement.e1()[1], placement.e1()[2]};
+    const double e2[3] = {placement.e2()[0], placement.e2()[1], placement.e2()[2]};
     const double d = placement.scale;
     for (Vertex& v : vertices) {
-        for (int k = 0; k < 3; ++k) v.position[k] = x[k] + d * (v.u * e1[k] + v.v * e2[k]);
+        const double a = v.u, b = v.v;
+        v.position[0] = x[0] + d * (a * e1[0] + b * e2[0]);
+        v.position[1] = x[1] + d * (a * e1[1] + b * e2[1]);
+        v.position[2] = x[2] + d * (a * e1[2] + b * e2[2]);
         v.position[3] = 1.0;
     }
 }
@@ -161,6 +179,53 @@ HalfEdge* Face::appendHalfEdge() {
     return h;
 }
 
+// ---- Face blocks ----
+
+// The faces made together: this header, then the faces.
+struct Face::Block {
+    size_t live = 0;
+};
+
+FacePointer makeFace() {
+    return FacePointer(new Face());
+}
+
+void makeFaces(size_t count, std::vector<FacePointer>& out) {
+    if (count == 0) return;
+    constexpr size_t kFaceBlockHeader = (sizeof(Face::Block) + alignof(Face) - 1) / alignof(Face) * alignof(Face);
+    static_assert(alignof(Face) <= alignof(std::max_align_t), "the block's memory is aligned for faces");
+    if (count > (static_cast<size_t>(-1) - kFaceBlockHeader) / sizeof(Face)) throw std::bad_alloc();
+    out.reserve(out.size() + count);
+    char* memory = static_cast<char*>(::operator new(kFaceBlockHeader + count * sizeof(Face)));
+    auto* block = new (memory) Face::Block();
+    // Faces are counted as they are made: a block whose faces are all
+    // disposed of (by an exception here or later) is freed with the last.
+    block->live = 1;
+    Face* faces = reinterpret_cast<Face*>(memory + kFaceBlockHeader);
+    try {
+        for (size_t i = 0; i < count; ++i) {
+            Face* f = new (faces + i) Face();
+            f->block_ = block;
+            ++block->live;
+            out.emplace_back(f);
+        }
+    } catch (...) {
+        if (--block->live == 0) ::operator delete(memory);
+        throw;
+    }
+    if (--block->live == 0) ::operator delete(memory);
+}
+
+void FaceDisposal::operator()(Face* face) const {
+    Face::Block* block = face->block_;
+    if (block == nullptr) {
+        delete face;
+        return;
+    }
+    face->~Face();
+    if (--block->live == 0) ::operator delete(static_cast<void*>(block));
+}
+
 // ---- Nets ----
 
 void Net::clear() {
@@ -169,21 +234,21 @@ void Net::clear() {
     storedVolume = -1.0;
 }
 
-std::vector<std::unique_ptr<Face>> Net::takeFaces() {
-    std::vector<std::unique_ptr<Face>> taken;
+std::vector<FacePointer> Net::takeFaces() {
+    std::vector<FacePointer> taken;
     taken.swap(faces);
     clear();
     return taken;
 }
 
-Face& Net::appendFace(std::unique_ptr<Face> face) {
+Face& Net::appendFace(FacePointer face) {
     face->index = faceCount();
     faces.push_back(std::move(face));
     return *faces.back();
 }
 
 Face& Net::appendNewFace() {
-    return appendFace(std::make_unique<Face>());
+    return appendFace(makeFace());
 }
 
 void Net::renumberFaces() {
@@ -208,10 +273,10 @@ long long Net::halfEdgeTotal() const {
 
 void Net::copyFrom(const Net& source) {
     if (&source == this) return;
-    std::vector<std::unique_ptr<Face>> copies;
+    std::vector<FacePointer> copies;
     copies.reserve(source.faces.size());
     for (const auto& f : source.faces) {
-        auto copy = std::make_unique<Face>();
+        auto copy = makeFace();
         copy->copyContentsFrom(*f);
         copy->index = static_cast<int>(copies.size());
         copies.push_back(std::move(copy));

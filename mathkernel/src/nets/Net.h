@@ -10,6 +10,8 @@
 #include <vector>
 
 #include "library/Object.h"
+#include "nets/FaceArray.h"
+#include "nets/FacePointer.h"
 
 struct MKGraphicDevice;
 struct MKPickRay;
@@ -63,7 +65,6 @@ class Face;
 
 struct HalfEdge {
     Face* face = nullptr;
-    int startVertex = -1;
     HalfEdge* next = nullptr;
     HalfEdge* previous = nullptr;
     HalfEdge* partner = nullptr;
@@ -72,6 +73,7 @@ struct HalfEdge {
     // The degrees the current angle was read from: written again while the
     // angle is still the one they give.
     double degreesRead = 0.0;
+    int startVertex = -1;
     int edgeIndex = -1;
     bool cut = false;  // transient flag of the cut
 
@@ -80,6 +82,9 @@ struct HalfEdge {
     // Recomputes the current and folded angle of a glued pair from the
     // placed faces; nothing without a partner.
     void updateDihedralAngle();
+    // The angle of a glued pair: the half-edge from `start` to `end` on the
+    // face of normal `own`, its partner's face of normal `other`.
+    static double dihedralAngle(const double* start, const double* end, const double* own, const double* other);
     // Places the partner's face across this half-edge at its current angle.
     void placeChildFace();
 };
@@ -162,11 +167,13 @@ public:
     void splitByPlane(int bits);
     void discardNegativePart(int bits);
 
-    std::vector<Vertex> vertices;
+    // The arrays of a quadrilateral (four corners, two triangles) fit in the
+    // face itself.
+    FaceArray<Vertex, 4> vertices;
     // The half-edges in edge-index order; the face owns them (they live in
     // its blocks below, so a face's half-edges lie together in memory).
-    std::vector<HalfEdge*> halfEdges;
-    std::vector<Triangle> triangles;
+    FaceArray<HalfEdge*, 4> halfEdges;
+    FaceArray<Triangle, 2> triangles;
     std::u16string symbol;
     int regularSides = 0;
     int regularStep = 0;
@@ -176,24 +183,43 @@ public:
     bool visited = false;
 
 private:
+    friend struct FaceDisposal;
+    friend void makeFaces(size_t count, std::vector<FacePointer>& out);
+    struct Block;
+    // The block of faces this one was made in, null for one made alone.
+    Block* block_ = nullptr;
+
     // A fresh unlinked half-edge from this face's blocks; `expected` sizes a
     // new block when the last one is full.
     HalfEdge* newHalfEdge(size_t expected = 4);
+    // resize for a shape that writes every vertex and triangle itself.
+    void resizeForShape(int vertexCount, int halfEdgeCount, int triangleCount);
     // Appends a half-edge record owned by this face.
     HalfEdge* appendHalfEdge();
     // Splits half-edge h at a new vertex: h' from the new vertex, after h.
     HalfEdge* splitHalfEdge(HalfEdge* h, int vertex);
 
-    // Most faces never need more than their first block.
-    std::unique_ptr<HalfEdge[]> firstHalfEdgeBlock_;
-    size_t firstBlockSize_ = 0;
-    std::vector<std::unique_ptr<HalfEdge[]>> moreHalfEdgeBlocks_;
-    HalfEdge* lastBlock_ = nullptr;
-    size_t lastBlockSize_ = 0;
-    size_t lastBlockUsed_ = 0;
+    // Half-edges come from the block inside the face first, then from the
+    // heap blocks in order; every block is kept until the face is cleared
+    // (clearKeepingStorage hands them out again from the first).
+    static constexpr size_t kLocalHalfEdges = 4;
+    struct HalfEdgeBlock {
+        std::unique_ptr<HalfEdge[]> records;
+        size_t size = 0;
+    };
+    HalfEdge localHalfEdges_[kLocalHalfEdges];
+    std::vector<HalfEdgeBlock> halfEdgeBlocks_;
+    // The block handing out half-edges: -1 the local one, else its position.
+    int currentBlock_ = -1;
+    size_t currentBlockUsed_ = 0;
 
     void releaseHalfEdges();
 };
+
+// A new face, made alone.
+FacePointer makeFace();
+// Appends `count` new faces made together in one block of memory.
+void makeFaces(size_t count, std::vector<FacePointer>& out);
 
 class NetEdgeProcessor;
 
@@ -208,9 +234,9 @@ public:
     void clear();
     // Empties the net as clear does, handing over its faces (to be cleared
     // with Face::clearKeepingStorage and appended again).
-    std::vector<std::unique_ptr<Face>> takeFaces();
+    std::vector<FacePointer> takeFaces();
     // The face's index becomes the face count before; the net owns it.
-    Face& appendFace(std::unique_ptr<Face> face);
+    Face& appendFace(FacePointer face);
     Face& appendNewFace();
     void renumberFaces();
     // Deep copy; nothing happens when the source is this net.
@@ -274,9 +300,19 @@ public:
     // The new face's index, or -1 when the hole cannot be capped.
     int capHole(int bits);
 
-    std::vector<std::unique_ptr<Face>> faces;
+    std::vector<FacePointer> faces;
     int referenceFace = -1;
     double storedVolume = -1.0;
+
+    // Working memory of the conversion of a hull into this net, kept (not
+    // copied) between conversions: a half-edge waiting for the second face
+    // of its edge, with the normal of its own face.
+    struct GluingSlot {
+        const void* edge;
+        HalfEdge* half;
+        double normal[3];
+    };
+    std::vector<GluingSlot> gluingSlots;
 };
 
 // The visitor of Net::forEachSpanningEdge.

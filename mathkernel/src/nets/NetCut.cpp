@@ -55,7 +55,7 @@ public:
     }
 
     // The vertex of smallest index at a distance zero under the test, or -1.
-    int find(double u, double v, const std::vector<Vertex>& vertices) const {
+    int find(double u, double v, const FaceArray<Vertex, 4>& vertices) const {
         int best = -1;
         const auto consider = [&](int i) {
             const Vertex& w = vertices[static_cast<size_t>(i)];
@@ -248,7 +248,7 @@ void Face::discardNegativePart(int bits) {
     std::vector<Triangle> kept;
     for (const Triangle& t : triangles)
         if (sideOf(t.corners[0]) + sideOf(t.corners[1]) + sideOf(t.corners[2]) > 0) kept.push_back(t);
-    triangles.swap(kept);
+    triangles = kept;
 
     // 2. Boundary cycles not on the kept side.
     for (auto& h : halfEdges) h->cut = false;
@@ -287,7 +287,7 @@ void Face::discardNegativePart(int bits) {
         h->cut = false;
         if (removedSet.count(h) == 0) remaining.push_back(h);
     }
-    halfEdges.swap(remaining);
+    halfEdges = remaining;
     numberEdges();
 
     // 4. Vertices still in use, renumbered.
@@ -304,7 +304,7 @@ void Face::discardNegativePart(int bits) {
             renumbered[i] = static_cast<int>(left.size());
             left.push_back(vertices[i]);
         }
-    vertices.swap(left);
+    vertices = left;
     const auto map = [&](int i) {
         return i >= 0 && i < static_cast<int>(renumbered.size()) ? renumbered[i] : -1;
     };
@@ -330,7 +330,7 @@ void Net::splitByPlane(const double plane[4], int bits) {
 
 void Net::discardNegativeParts(int bits) {
     for (const auto& f : faces) f->discardNegativePart(bits);
-    std::vector<std::unique_ptr<Face>> kept;
+    std::vector<FacePointer> kept;
     for (auto& f : faces) {
         if (!f->triangles.empty()) {
             kept.push_back(std::move(f));

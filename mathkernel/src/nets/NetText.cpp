@@ -292,7 +292,7 @@ bool Net::parse(WideTextReader& in) {
         in.skipWhitespace();
         const int letter = in.get();
         if (letter == 'F') {
-            auto f = std::make_unique<Face>();
+            auto f = makeFace();
             if (!f->parse(in, budget)) {
                 ok = false;
                 break;

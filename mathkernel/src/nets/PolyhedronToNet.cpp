@@ -47,8 +47,8 @@ void scaleToUnit(double* v, int bits) {
 namespace {
 
 int convertFaces(ConvexHull3D::Polyhedron& ph, Nets::Net* net, int bits,
-                 std::vector<std::unique_ptr<Nets::Face>>* spare) {
-    std::vector<std::unique_ptr<Nets::Face>> reused = net->takeFaces();
+                 std::vector<Nets::FacePointer>* spare) {
+    std::vector<Nets::FacePointer> reused = net->takeFaces();
     if (spare != nullptr) {
         if (reused.empty())
             reused.swap(*spare);
@@ -58,27 +58,29 @@ int convertFaces(ConvexHull3D::Polyhedron& ph, Nets::Net* net, int bits,
     }
     if (ph.faces == nullptr) return 0;
     const long long bound = ph.edgeCount + 1;
-    int number = 0;
-    for (Face* f = ph.faces; f != nullptr; f = f->next) f->state = number++;
     // The faces taken back stay in the net's own array (its storage kept),
     // each cleared as its new face is set; those left over go at the end.
     net->faces.swap(reused);
     const size_t kept = net->faces.size();
-    try {
-        net->faces.reserve(static_cast<size_t>(number));
-    } catch (...) {
-        return -12;
-    }
+    // The faces missing are made together, in one block of memory, as many
+    // as the edges allow: every face has three sides at least and every edge
+    // two, so a polyhedron that converts has at most 2/3 as many faces as
+    // edges. Those not taken go at the end.
+    const size_t mostFaces = 2 * static_cast<size_t>(ph.edgeCount > 0 ? ph.edgeCount : 0) / 3;
+    int number = 0;
     // The first of an edge's two faces (in list order) to be converted
     // leaves its half-edge in `waiting` and the slot's number in the edge's
     // state; the second glues its own half-edge to that one. A state that
     // names no slot of this edge is one left by the hull's computation: the
     // edge is met for the first time.
-    struct Waiting {
-        const Edge* edge;
-        Nets::HalfEdge* half;
-    };
-    std::vector<Waiting> waiting;
+    // The slot keeps the normal of the waiting half-edge's face, so that the
+    // second face glues and finds the angle without reading the first's
+    // records again; its half-edge is null once glued. The slots are the
+    // net's own, kept from its last conversion: a net computed again writes
+    // to memory it already has.
+    using Waiting = Nets::Net::GluingSlot;
+    std::vector<Waiting>& waiting = net->gluingSlots;
+    waiting.clear();
     try {
         waiting.reserve(static_cast<size_t>(ph.edgeCount));
     } catch (...) {
@@ -89,12 +91,44 @@ int convertFaces(ConvexHull3D::Polyhedron& ph, Nets::Net* net, int bits,
     std::vector<const Vertex*> corners;
 
     for (Face* f = ph.faces; f != nullptr; f = f->next) {
-        // The records of the face after next, and the net face that takes
-        // the one after this, are fetched while this one is converted.
-        if (f->next != nullptr && f->next->next != nullptr) __builtin_prefetch(f->next->next);
-        if (f->next != nullptr) __builtin_prefetch(f->next->edge);
-        const size_t position = static_cast<size_t>(f->state);
-        if (position + 1 < kept) {
+        // Fetched while this face is converted, in stages: the record of the
+        // third face ahead, the edges of the second (a triangle's `others`
+        // name its other two), and the corners and waiting slots of the
+        // next, through its edges fetched one face before.
+        if (const Face* g1 = f->next) {
+            if (const Face* g2 = g1->next) {
+                if (g2->next != nullptr) __builtin_prefetch(g2->next);
+                __builtin_prefetch(g2->edge);
+                __builtin_prefetch(g2->others[0]);
+                __builtin_prefetch(g2->others[1]);
+            }
+            for (const Edge* x : {g1->edge, g1->others[0], g1->others[1]}) {
+                if (x == nullptr) break;
+                __builtin_prefetch(x->origin);
+                __builtin_prefetch(x->destination);
+                if (x->state >= 0 && static_cast<size_t>(x->state) < waiting.size())
+                    __builtin_prefetch(&waiting[static_cast<size_t>(x->state)]);
+            }
+        }
+        // The half-edges this face glues to, written once it is placed.
+        for (const Edge* x : {f->edge, f->others[0], f->others[1]}) {
+            if (x == nullptr) break;
+            if (x->state >= 0 && static_cast<size_t>(x->state) < waiting.size()) {
+                const Waiting& w = waiting[static_cast<size_t>(x->state)];
+                if (w.edge == x && w.half != nullptr) __builtin_prefetch(w.half, 1);
+            }
+        }
+        const size_t position = static_cast<size_t>(number);
+        if (number == INT_MAX) return -12;
+        f->state = number++;
+        if (position == net->faces.size()) {
+            try {
+                Nets::makeFaces(mostFaces > position ? mostFaces - position : 1, net->faces);
+            } catch (...) {
+                return -12;
+            }
+        }
+        if (position + 1 < net->faces.size()) {
             const Nets::Face* ahead = net->faces[position + 1].get();
             __builtin_prefetch(ahead);
             __builtin_prefetch(reinterpret_cast<const char*>(ahead) + 64);
@@ -169,19 +203,9 @@ int convertFaces(ConvexHull3D::Polyhedron& ph, Nets::Net* net, int bits,
             fitted = fitSimilitude3(targets, sources, matrix, bits);
         }
         if (!fitted) return -15;
-        Nets::Face* taken = nullptr;
-        if (position < kept) {
-            taken = net->faces[position].get();
-            taken->clearKeepingStorage();
-            taken->index = static_cast<int>(position);
-        } else {
-            try {
-                taken = &net->appendFace(std::make_unique<Nets::Face>());
-            } catch (...) {
-                return -16;
-            }
-        }
-        Nets::Face& nf = *taken;
+        Nets::Face& nf = *net->faces[position];
+        if (position < kept) nf.clearKeepingStorage();
+        nf.index = static_cast<int>(position);
         const bool accepted = (f->convex != 0 || m == 3) ? nf.setConvexPolygon(polygon.data(), m)
                                                          : nf.setPolygon(m, polygon.data());
         if (!accepted) return -17;
@@ -205,17 +229,24 @@ int convertFaces(ConvexHull3D::Polyhedron& ph, Nets::Net* net, int bits,
             if (mine == nullptr) return -25;
             const int slot = e->state;
             if (slot >= 0 && static_cast<size_t>(slot) < waiting.size() && waiting[slot].edge == e) {
-                Nets::HalfEdge* theirs = waiting[slot].half;
-                if (theirs->partner != nullptr) return -27;
+                Waiting& w = waiting[slot];
+                Nets::HalfEdge* theirs = w.half;
+                if (theirs == nullptr) return -27;
+                w.half = nullptr;
                 mine->partner = theirs;
                 theirs->partner = mine;
-                mine->updateDihedralAngle();
+                // Net edge i runs from corner i to the next.
+                const double angle = Nets::HalfEdge::dihedralAngle(
+                    nf.vertices[static_cast<size_t>(i)].position,
+                    nf.vertices[static_cast<size_t>(i + 1 < m ? i + 1 : 0)].position, pl.normal(), w.normal);
+                mine->currentAngle = mine->foldedAngle = angle;
+                theirs->currentAngle = theirs->foldedAngle = angle;
                 --open;
             } else {
                 if (waiting.size() >= static_cast<size_t>(INT_MAX)) return -26;
                 e->state = static_cast<int>(waiting.size());
                 try {
-                    waiting.push_back({e, mine});
+                    waiting.push_back({e, mine, {pl.normal()[0], pl.normal()[1], pl.normal()[2]}});
                 } catch (...) {
                     return -12;
                 }
@@ -234,7 +265,7 @@ int convertFaces(ConvexHull3D::Polyhedron& ph, Nets::Net* net, int bits,
 }  // namespace
 
 int ConvexHull3D::convertToNet(Polyhedron& ph, Nets::Net* net, int bits,
-                               std::vector<std::unique_ptr<Nets::Face>>* spare) {
+                               std::vector<Nets::FacePointer>* spare) {
     if (net == nullptr) return -1;
     const int converted = convertFaces(ph, net, bits, spare);
     // A failure leaves no half-converted faces behind.

@@ -40,7 +40,7 @@ bool finite4(const double* c) {
 // Converts a built polyhedron, using the faces of `spare` again; the net
 // is emptied again on any failure. 1 converted, 0 nothing to convert, -1
 // failure.
-int convert(ConvexHull3D::Polyhedron& ph, Net& net, std::vector<std::unique_ptr<Nets::Face>>* spare) {
+int convert(ConvexHull3D::Polyhedron& ph, Net& net, std::vector<Nets::FacePointer>* spare) {
     const int r = ConvexHull3D::convertToNet(ph, &net, kBits, spare);
     if (r == 1) return 1;
     net.clear();
@@ -55,7 +55,7 @@ struct PolyhedronGuard {
 
 int solidByBase(int count, sMKPoint3** base, const double* apexOrVector, int kind, int convex, Net& net) {
     // The faces of the net computed before serve the new one.
-    std::vector<std::unique_ptr<Nets::Face>> spare = net.takeFaces();
+    std::vector<Nets::FacePointer> spare = net.takeFaces();
     if (count < 3 || base == nullptr) return -1;
     std::vector<const double*> pts = coordinatesOf(count, base);
     for (const double* p : pts)
@@ -81,7 +81,7 @@ MK_API int MKGetConvexHullByNPoints3(int count, sMKPoint3** points, sMKNet3* net
     return guarded([&] {
         Net& n = checked<Net>(net);
         // The faces of the net computed before serve the new one.
-        std::vector<std::unique_ptr<Nets::Face>> spare = n.takeFaces();
+        std::vector<Nets::FacePointer> spare = n.takeFaces();
         if (count < 0 || (count > 0 && points == nullptr)) return -1;
         std::vector<const double*> pts = coordinatesOf(count, points);
         ConvexHull3D hull;
@@ -117,7 +117,7 @@ MK_API int MKGetXYZBoxByTwoPoints3(sMKPoint3* corner1, sMKPoint3* corner2, sMKNe
         const double* c1 = checked<Point3>(corner1).coords;
         const double* c2 = checked<Point3>(corner2).coords;
         Net& n = checked<Net>(net);
-        std::vector<std::unique_ptr<Nets::Face>> spare = n.takeFaces();
+        std::vector<Nets::FacePointer> spare = n.takeFaces();
         if (!finite4(c1) || !finite4(c2)) return -1;
         PolyhedronGuard g;
         const double* corners[2] = {c1, c2};
