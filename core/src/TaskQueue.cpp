@@ -169,7 +169,7 @@ __attribute__((noinline, cold)) bool TaskQueue::refuseOperate(Object* object) {
 // observer links, and for the first their data, the observers an output
 // schedules and the relation's longer attributes.
 // Only objects of queued tasks are read (they are alive); the rest is only
-// asked for.
+// asked for. It runs while the tasks are long (process).
 __attribute__((always_inline)) inline void TaskQueue::prefetchAhead() const {
     constexpr int kStages = 4;
     constexpr size_t kObserversAsked = 8;
@@ -231,7 +231,7 @@ __attribute__((always_inline)) inline bool TaskQueue::takeNext(Task* task) {
         TaskNode* node = head_.next;
         Object* object = node->object;
         unlink(node);
-        prefetchAhead();
+        if (lookAhead_) prefetchAhead();
         if (node != &object->operateTask) {
             *task = Task{object, static_cast<OtherTaskNode*>(node)->kind};
             dropIdle(object);
@@ -286,6 +286,7 @@ int TaskQueue::process(double budgetMs, unsigned char* timedOut) {
     } drain(drainDepth_);
     if (drainDepth_ == 1) ++runEpoch_;
     int count = 0;
+    double windowStart = timeInMs();
     for (;;) {
         Task task;
         if (!takeNext(&task)) break;
@@ -297,7 +298,11 @@ int TaskQueue::process(double budgetMs, unsigned char* timedOut) {
             if (timedOut != nullptr) *timedOut = 1;
             break;
         }
-        ++count;
+        if ((++count & (kTimedTasks - 1)) == 0) {
+            const double now = timeInMs();
+            lookAhead_ = now - windowStart >= kTimedTasks * kLongTaskMs;
+            windowStart = now;
+        }
     }
     return count;
 }
