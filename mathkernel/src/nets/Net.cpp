@@ -5,9 +5,11 @@
 #include <algorithm>
 #include <cmath>
 #include <cstddef>
+#include <cstdlib>
 #include <new>
 #include <unordered_map>
 
+#include "LargePages.h"
 #include "algebra/DenseAlgebra.h"
 #include "nets/NetGeometry.h"
 #include "reals/Tolerance.h"
@@ -184,7 +186,31 @@ HalfEdge* Face::appendHalfEdge() {
 // The faces made together: this header, then the faces.
 struct Face::Block {
     size_t live = 0;
+    size_t bytes = 0;  // the whole block's, this header included
 };
+
+namespace {
+
+// Blocks from this size on are mapped in large pages: the C library would
+// map them on their own anyway (and give them back when freed), one page
+// fault per 4 KiB each time a net of that size is made; smaller ones stay
+// in the library's heap, which keeps their memory between nets.
+constexpr size_t kMappedFaceBlock = size_t{32} << 20;
+
+char* acquireFaceBlock(size_t bytes) {
+    void* memory = bytes >= kMappedFaceBlock ? ovx::mapLargePages(bytes) : std::malloc(bytes);
+    if (memory == nullptr) throw std::bad_alloc();
+    return static_cast<char*>(memory);
+}
+
+void releaseFaceBlock(void* memory, size_t bytes) {
+    if (bytes >= kMappedFaceBlock)
+        ovx::unmapLargePages(memory, bytes);
+    else
+        std::free(memory);
+}
+
+}  // namespace
 
 FacePointer makeFace() {
     return FacePointer(new Face());
@@ -196,24 +222,27 @@ void makeFaces(size_t count, std::vector<FacePointer>& out) {
     static_assert(alignof(Face) <= alignof(std::max_align_t), "the block's memory is aligned for faces");
     if (count > (static_cast<size_t>(-1) - kFaceBlockHeader) / sizeof(Face)) throw std::bad_alloc();
     out.reserve(out.size() + count);
-    char* memory = static_cast<char*>(::operator new(kFaceBlockHeader + count * sizeof(Face)));
+    const size_t bytes = kFaceBlockHeader + count * sizeof(Face);
+    char* memory = acquireFaceBlock(bytes);
     auto* block = new (memory) Face::Block();
+    block->bytes = bytes;
     // Faces are counted as they are made: a block whose faces are all
     // disposed of (by an exception here or later) is freed with the last.
     block->live = 1;
     Face* faces = reinterpret_cast<Face*>(memory + kFaceBlockHeader);
     try {
         for (size_t i = 0; i < count; ++i) {
-            Face* f = new (faces + i) Face();
+            // Every member has its start value without the object being zeroed first.
+            Face* f = new (faces + i) Face;
             f->block_ = block;
             ++block->live;
             out.emplace_back(f);
         }
     } catch (...) {
-        if (--block->live == 0) ::operator delete(memory);
+        if (--block->live == 0) releaseFaceBlock(memory, bytes);
         throw;
     }
-    if (--block->live == 0) ::operator delete(memory);
+    if (--block->live == 0) releaseFaceBlock(memory, bytes);
 }
 
 void FaceDisposal::operator()(Face* face) const {
@@ -223,7 +252,7 @@ void FaceDisposal::operator()(Face* face) const {
         return;
     }
     face->~Face();
-    if (--block->live == 0) ::operator delete(static_cast<void*>(block));
+    if (--block->live == 0) releaseFaceBlock(block, block->bytes);
 }
 
 // ---- Nets ----

@@ -167,13 +167,12 @@ public:
     void splitByPlane(int bits);
     void discardNegativePart(int bits);
 
-    // The arrays of a quadrilateral (four corners, two triangles) fit in the
-    // face itself.
-    FaceArray<Vertex, 4> vertices;
+    // The arrays of a triangle fit in the face itself.
+    FaceArray<Vertex, 3> vertices;
     // The half-edges in edge-index order; the face owns them (they live in
     // its blocks below, so a face's half-edges lie together in memory).
-    FaceArray<HalfEdge*, 4> halfEdges;
-    FaceArray<Triangle, 2> triangles;
+    FaceArray<HalfEdge*, 3> halfEdges;
+    FaceArray<Triangle, 1> triangles;
     std::u16string symbol;
     int regularSides = 0;
     int regularStep = 0;
@@ -202,7 +201,7 @@ private:
     // Half-edges come from the block inside the face first, then from the
     // heap blocks in order; every block is kept until the face is cleared
     // (clearKeepingStorage hands them out again from the first).
-    static constexpr size_t kLocalHalfEdges = 4;
+    static constexpr size_t kLocalHalfEdges = 3;
     struct HalfEdgeBlock {
         std::unique_ptr<HalfEdge[]> records;
         size_t size = 0;

@@ -55,7 +55,7 @@ public:
     }
 
     // The vertex of smallest index at a distance zero under the test, or -1.
-    int find(double u, double v, const FaceArray<Vertex, 4>& vertices) const {
+    int find(double u, double v, const FaceArray<Vertex, 3>& vertices) const {
         int best = -1;
         const auto consider = [&](int i) {
             const Vertex& w = vertices[static_cast<size_t>(i)];

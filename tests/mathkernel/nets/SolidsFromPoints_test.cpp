@@ -310,32 +310,36 @@ TEST_F(NetTest, SolidsComputedAgainReadAsFreshOnes) {
 // A hull's faces are made together: they outlive one another in any order.
 // Cut in half (faces dropped, others grown past the corners a face holds
 // in itself), copied, the source computed again and destroyed, the copy
-// and the net computed again read as before.
+// and the net computed again read as before; with few faces, and with so
+// many that their memory is mapped on its own.
 TEST_F(NetTest, HullFacesOutliveTheirNeighbours) {
-    Points cloud{};
-    for (const auto& p : hulltest::sphereCloud(200, 11)) cloud.add({p[0], p[1], p[2]});
-    Net fresh = net();
-    ASSERT_EQ(MKGetConvexHullByNPoints3(cloud.count(), cloud.data(), fresh.get()), 4);
-    const std::string hull = text(fresh.get());
-    Net source = net();
-    ASSERT_EQ(MKGetConvexHullByNPoints3(cloud.count(), cloud.data(), source.get()), 4);
-    Plane3 plane(MKCreatePlane3());
-    const double halving[4] = {0.3, 0.2, 1.0, -0.1};
-    MKSetPlaneDoubleCoordinates3(halving, plane.get());
-    Point3 keep = point3(0, 0, 2);
-    ASSERT_EQ(MKIntersectNetWithHalfSpace3(source.get(), plane.get(), keep.get()), 1);
-    const int kept = MKGetNetNFaces(source.get());
-    EXPECT_GT(kept, 0);
-    EXPECT_LT(kept, MKGetNetNFaces(fresh.get()));
-    const std::string cutText = text(source.get());
-    Net copy = net();
-    ASSERT_EQ(MKCopyNet3(source.get(), copy.get()), 0);
-    ASSERT_EQ(MKGetConvexHullByNPoints3(cloud.count(), cloud.data(), source.get()), 4);
-    EXPECT_EQ(text(source.get()), hull);
-    source.reset();
-    EXPECT_EQ(text(copy.get()), cutText);
-    ASSERT_EQ(MKIntersectNetWithHalfSpace3(fresh.get(), plane.get(), keep.get()), 1);
-    EXPECT_EQ(text(fresh.get()), cutText);
+    for (const int count : {200, 25000}) {
+        SCOPED_TRACE(count);
+        Points cloud{};
+        for (const auto& p : hulltest::sphereCloud(count, 11)) cloud.add({p[0], p[1], p[2]});
+        Net fresh = net();
+        ASSERT_EQ(MKGetConvexHullByNPoints3(cloud.count(), cloud.data(), fresh.get()), 4);
+        const std::string hull = text(fresh.get());
+        Net source = net();
+        ASSERT_EQ(MKGetConvexHullByNPoints3(cloud.count(), cloud.data(), source.get()), 4);
+        Plane3 plane(MKCreatePlane3());
+        const double halving[4] = {0.3, 0.2, 1.0, -0.1};
+        MKSetPlaneDoubleCoordinates3(halving, plane.get());
+        Point3 keep = point3(0, 0, 2);
+        ASSERT_EQ(MKIntersectNetWithHalfSpace3(source.get(), plane.get(), keep.get()), 1);
+        const int kept = MKGetNetNFaces(source.get());
+        EXPECT_GT(kept, 0);
+        EXPECT_LT(kept, MKGetNetNFaces(fresh.get()));
+        const std::string cutText = text(source.get());
+        Net copy = net();
+        ASSERT_EQ(MKCopyNet3(source.get(), copy.get()), 0);
+        ASSERT_EQ(MKGetConvexHullByNPoints3(cloud.count(), cloud.data(), source.get()), 4);
+        EXPECT_EQ(text(source.get()), hull);
+        source.reset();
+        EXPECT_EQ(text(copy.get()), cutText);
+        ASSERT_EQ(MKIntersectNetWithHalfSpace3(fresh.get(), plane.get(), keep.get()), 1);
+        EXPECT_EQ(text(fresh.get()), cutText);
+    }
 }
 
 }  // namespace
