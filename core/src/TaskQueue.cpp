@@ -277,7 +277,9 @@ void TaskQueue::run(Task task) {
 
 int TaskQueue::process(double budgetMs, unsigned char* timedOut) {
     const bool hasDeadline = budgetMs > 0;
-    const double deadline = hasDeadline ? timeInMs() + budgetMs : 0.0;
+    // The start of the run is also the start of the first timed window.
+    double windowStart = timeInMs();
+    const double deadline = hasDeadline ? windowStart + budgetMs : 0.0;
     if (timedOut != nullptr) *timedOut = 0;
     struct Drain {
         unsigned& depth;
@@ -286,7 +288,6 @@ int TaskQueue::process(double budgetMs, unsigned char* timedOut) {
     } drain(drainDepth_);
     if (drainDepth_ == 1) ++runEpoch_;
     int count = 0;
-    double windowStart = timeInMs();
     for (;;) {
         Task task;
         if (!takeNext(&task)) break;

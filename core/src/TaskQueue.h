@@ -162,9 +162,10 @@ private:
     static TaskQueue queue_;
 
     TaskNode head_;
-    // Made with the first such node and given back with the last; when the
-    // process ends with some left, it stays, as objects may be destroyed
-    // while the process ends.
+    // Made with the first such node; given back with the last when it once
+    // held many (kKeptStoreSize), else kept for the next. When the process
+    // ends with some left, it stays, as objects may be destroyed while the
+    // process ends.
     OtherTaskStore* others_ = nullptr;
     ObjectWatch* watches_ = nullptr;
     OperateWatch* operating_ = nullptr;  // innermost first
