@@ -154,6 +154,11 @@ inline void waiting(const Object* object, int stage) {
 // chain of relations.
 void flagDependentsOutOfDate(Object* object) {
     ObjectStack pending;
+    // Counted once at the end, also when the stack cannot grow.
+    struct Count {
+        unsigned flagged = 0;
+        ~Count() { TaskQueue::instance().flaggedObjects += flagged; }
+    } count;
     while (object != nullptr) {
         Object* next = nullptr;
         // An object never observed for its value (an end of the walk) keeps
@@ -172,6 +177,7 @@ void flagDependentsOutOfDate(Object* object) {
                 for (const LinkInfo& link : use.target->subjectLinks) {
                     if (link.event != DE_EVENT_CONTROLLED_OUTPUT || link.target->outOfDate != 0) continue;
                     link.target->outOfDate = 1;
+                    ++count.flagged;
                     if (next == nullptr)
                         next = link.target;
                     else

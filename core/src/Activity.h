@@ -8,8 +8,10 @@ namespace de {
 
 int updatePrimitiveActivity(Object* object);
 int updateRelationActivity(Object* relation);
-// No input of the relation (event 1, action 2) is flagged out of date.
+// No input of the relation (event 1, action 2) is flagged out of date;
+// nothing to read while no object is flagged.
 inline bool inputsUpToDate(const Object* relation) {
+    if (TaskQueue::instance().flaggedObjects == 0) return true;
     return !relation->subjectLinks.anyOf([](const LinkInfo& link) {
         return link.is(DE_EVENT_VALUE_CHANGED, DE_ACTION_OPERATE) && link.target->outOfDate != 0;
     });
@@ -39,10 +41,22 @@ inline void markOutputsSynchronized(Object* relation) {
     relation->subjectLinks.anyOf([](const LinkInfo& link) {
         if (link.event != DE_EVENT_CONTROLLED_OUTPUT) return false;
         Object* output = link.target;
-        // Flagged while its dependents are, so that a cycle back to it ends.
+        unsigned& flagged = TaskQueue::instance().flaggedObjects;
+        if (!mayBeObserved(output, DE_EVENT_VALUE_CHANGED)) {
+            // Nothing is computed from it.
+            if (output->outOfDate != 0) {
+                output->outOfDate = 0;
+                --flagged;
+            }
+            return false;
+        }
+        // Flagged while its dependents are, so that a cycle back to it ends
+        // (and counted, as it stays flagged when the walk fails).
+        flagged += output->outOfDate == 0 ? 1 : 0;
         output->outOfDate = 1;
         if (hasUnflaggedDependent(output)) flagDependentsOutOfDate(output);
         output->outOfDate = 0;
+        --flagged;
         return false;
     });
 }

@@ -129,17 +129,29 @@ public:
         iterator it = lowerBound(id);
         return it != end() && it->first == id ? it : end();
     }
-    // The attribute with this id, or null.
-    Attribute* lookup(int id) {
-        if (block_ == nullptr) return nullptr;
-        if (block_->size > kScanned) {
-            iterator it = find(id);
-            return it != end() ? &it->second : nullptr;
+    // The element at the index of the attribute with this id, or null (a
+    // negative index lies beyond every attribute's size).
+    AttributeElement* element(int id, int index) {
+        value_type* entry = entryOf(id);
+        if (entry == nullptr || static_cast<size_t>(index) >= entry->second.size()) return nullptr;
+        return entry->second.data() + index;
+    }
+    // The same for a map of a few attributes (at most kScanned), which
+    // answers null for every id of a larger one: the scan alone, small
+    // enough to be inlined where every operate reads its attributes.
+    AttributeElement* scannedElement(int id, int index) {
+        Block* block = block_;
+        if (block == nullptr) return nullptr;
+        value_type* entry = block->items();
+        uint32_t left = block->size;
+        if (left > kScanned) return nullptr;
+        for (;;) {
+            if (entry->first >= id) break;
+            ++entry;
+            if (--left == 0) return nullptr;
         }
-        for (value_type *entry = block_->items(), *last = entry + block_->size; entry != last; ++entry) {
-            if (entry->first >= id) return entry->first == id ? &entry->second : nullptr;
-        }
-        return nullptr;
+        if (entry->first != id || static_cast<size_t>(index) >= entry->second.size()) return nullptr;
+        return entry->second.data() + index;
     }
     const_iterator find(int id) const { return const_cast<AttributeMap*>(this)->find(id); }
     size_t count(int id) const { return find(id) != end() ? 1 : 0; }
@@ -192,6 +204,20 @@ private:
 
     // Up to this many attributes a scan beats the binary search.
     static constexpr size_t kScanned = 8;
+
+    // The entry with this id, or null: a few are scanned (they lie in one or
+    // two cache lines), more are searched.
+    value_type* entryOf(int id) {
+        if (block_ == nullptr) return nullptr;
+        if (block_->size > kScanned) {
+            iterator it = find(id);
+            return it != end() ? it : nullptr;
+        }
+        for (value_type *entry = block_->items(), *last = entry + block_->size; entry != last; ++entry) {
+            if (entry->first >= id) return entry->first == id ? entry : nullptr;
+        }
+        return nullptr;
+    }
 
     iterator lowerBound(int id) {
         return std::lower_bound(begin(), end(), id, [](const value_type& entry, int key) { return entry.first < key; });

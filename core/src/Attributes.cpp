@@ -51,9 +51,20 @@ void storeAttribute(Object* holder, int attributeId, Attribute elements) {
 
 namespace {
 
-// Kept out of line, so that reading a resolved element stays a leaf call.
-__attribute__((noinline)) sDEObject* resolveOnFirstUse(Object* holder, AttributeElement& element) noexcept {
-    return guarded<sDEObject*>(nullptr, [&]() -> sDEObject* { return toHandle(resolveElement(holder, element)); });
+// The element's object in every case, also where it has to be resolved or
+// the holder has many attributes: kept out of line, so that reading a
+// resolved element of a few attributes stays a leaf call.
+__attribute__((noinline)) sDEObject* elementObject(Object* holder, int attributeId, int index) noexcept {
+    AttributeElement* element = holder->attributes.element(attributeId, index);
+    if (element == nullptr) return nullptr;
+    if (element->object != nullptr) return toHandle(element->object);
+    return guarded<sDEObject*>(nullptr, [&]() -> sDEObject* { return toHandle(resolveElement(holder, *element)); });
+}
+
+// The object when a base of its class is the class (or derives from it).
+__attribute__((noinline)) sDEObject* checkBaseClasses(sDEObject* object, const ClassRecord* record,
+                                                      int classId) noexcept {
+    return derivesFrom(record->base.get(), classId) ? object : nullptr;
 }
 
 }  // namespace
@@ -110,17 +121,15 @@ DE_API int DEGetAttributeSize(sDEObject* object, int attributeId) {
     });
 }
 
-// Read by every operate: a resolved element is answered without a search
-// of its id (nothing on that path can throw).
+// Read by every operate: a resolved element of a holder of a few
+// attributes is answered here, without a search of its id (nothing on that
+// path can throw).
 DE_API sDEObject* DEGetAttributeElement(sDEObject* object, int attributeId, int index) {
     if (object == nullptr) return nullptr;
     Object* holder = fromHandle(object);
-    de::Attribute* attribute = holder->attributes.lookup(attributeId);
-    // A negative index turns into a size beyond every attribute's.
-    if (attribute == nullptr || static_cast<size_t>(index) >= attribute->size()) return nullptr;
-    de::AttributeElement& element = (*attribute)[static_cast<size_t>(index)];
-    if (element.object != nullptr) return toHandle(element.object);
-    return de::resolveOnFirstUse(holder, element);
+    const de::AttributeElement* element = holder->attributes.scannedElement(attributeId, index);
+    if (element != nullptr && element->object != nullptr) return toHandle(element->object);
+    return de::elementObject(holder, attributeId, index);
 }
 
 // Read by every operate on its inputs: the object's own class is tried
@@ -132,7 +141,7 @@ DE_API sDEObject* DECheckAttribute(sDEObject* object, int requireDefined, int cl
     if (classId <= 0) return object;
     const de::ClassRecord* record = o->classRecord;
     if (record->id == classId) return record->registered ? object : nullptr;
-    return de::derivesFrom(record->base.get(), classId) ? object : nullptr;
+    return de::checkBaseClasses(object, record, classId);
 }
 
 DE_API int DEGetAttributeNames(sDEObject* object, const DEObjectEnumerator* enumerator) {

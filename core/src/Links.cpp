@@ -254,12 +254,12 @@ namespace de {
 namespace {
 
 // The observers are spread over the heap: scheduling one reads its state
-// and its task node, asked for this many links ahead.
+// and its task node, which lie in its first cache line, asked for this many
+// links ahead.
 constexpr size_t kObserversAhead = 8;
 
 void prefetchObserver(const LinkInfo& link) {
     __builtin_prefetch(link.target);
-    __builtin_prefetch(&link.target->operateTask);
 }
 
 // Performs the actions of the subject's links with this event, in link

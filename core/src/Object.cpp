@@ -36,6 +36,7 @@ Object::Object(std::shared_ptr<ClassRecord> record, unsigned char* dataBlock) : 
 
 Object::~Object() {
     TaskQueue::instance().removeAll(this);
+    if (outOfDate != 0) --TaskQueue::instance().flaggedObjects;
     --classRecord->objects;
 }
 

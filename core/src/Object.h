@@ -156,7 +156,8 @@ inline unsigned observedEventBit(int event) {
     return static_cast<unsigned>(event) < 8 ? 1u << event : 1u;
 }
 inline bool mayBeObserved(const Object* object, int event) {
-    return (object->observedEvents & observedEventBit(event)) != 0;
+    const unsigned bit = static_cast<unsigned>(event) < 8 ? static_cast<unsigned>(event) : 0u;
+    return ((object->observedEvents >> bit) & 1u) != 0;
 }
 // Called on every link added to the object's observers.
 inline void noteObserved(Object* object, int event) {

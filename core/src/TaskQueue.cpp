@@ -288,6 +288,10 @@ int TaskQueue::process(double budgetMs, unsigned char* timedOut) {
     } drain(drainDepth_);
     if (drainDepth_ == 1) ++runEpoch_;
     int count = 0;
+    // Tasks until the clock is read: after each with a deadline, else at the
+    // end of each timed window.
+    const unsigned checkEvery = hasDeadline ? 1 : kTimedTasks;
+    unsigned untilCheck = checkEvery;
     for (;;) {
         Task task;
         if (!takeNext(&task)) break;
@@ -295,15 +299,19 @@ int TaskQueue::process(double budgetMs, unsigned char* timedOut) {
             operate(task.object);
         else
             run(task);
-        if (hasDeadline && timeInMs() >= deadline) {
-            if (timedOut != nullptr) *timedOut = 1;
-            break;
-        }
-        if ((++count & (kTimedTasks - 1)) == 0) {
+        if (--untilCheck == 0) {
+            untilCheck = checkEvery;
             const double now = timeInMs();
-            lookAhead_ = now - windowStart >= kTimedTasks * kLongTaskMs;
-            windowStart = now;
+            if (hasDeadline && now >= deadline) {
+                if (timedOut != nullptr) *timedOut = 1;
+                break;
+            }
+            if (((count + 1) & (kTimedTasks - 1)) == 0) {
+                lookAhead_ = now - windowStart >= kTimedTasks * kLongTaskMs;
+                windowStart = now;
+            }
         }
+        ++count;
     }
     return count;
 }

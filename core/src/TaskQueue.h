@@ -109,6 +109,10 @@ public:
     // The object's destruction has begun and has not ended.
     bool dying(const Object* object) const;
 
+    // The objects whose out-of-date flag is set (Activity.h): while there
+    // are none, no relation waits for an input.
+    unsigned flaggedObjects = 0;
+
 private:
     // A task taken from the queue.
     struct Task {

@@ -208,6 +208,34 @@ TEST_F(ChainTest, OutputsOfAnOperatedRelationAreUpToDateAndWhatFollowsIsFlagged)
     EXPECT_EQ(DEUpdateRelationOutputSynchronized(nullptr), -1);
 }
 
+// C waits exactly while c is flagged, whatever else is flagged, made up to
+// date or destroyed meanwhile, flagged or not.
+TEST_F(ChainTest, ARelationWaitsWhileAnInputIsFlaggedWhateverElseChanges) {
+    const auto waits = [this] { return DECheckRelationInputSynchronized(C) == 0; };
+    EXPECT_FALSE(waits());
+    DEUpdateRelationOutputSynchronized(A);
+    EXPECT_TRUE(waits());
+    // Flags set again over flags already set.
+    DEUpdateRelationOutputSynchronized(A);
+    EXPECT_TRUE(waits());
+    // C's output, flagged and without observers, made up to date twice.
+    DEUpdateRelationOutputSynchronized(C);
+    EXPECT_FALSE(flagged(d));
+    DEUpdateRelationOutputSynchronized(C);
+    EXPECT_TRUE(waits());
+    // d flagged again, then destroyed flagged; a destroyed never flagged.
+    DEUpdateRelationOutputSynchronized(B);
+    EXPECT_FALSE(waits());
+    DEUpdateRelationOutputSynchronized(A);
+    EXPECT_TRUE(flagged(d));
+    DEDestroyObject(d);
+    EXPECT_TRUE(waits());
+    DEDestroyObject(a);
+    EXPECT_TRUE(waits());
+    DEUpdateRelationOutputSynchronized(B);
+    EXPECT_FALSE(waits());
+}
+
 TEST_F(ChainTest, ADraggedPointRecomputesTheChainOnceInOrder) {
     onOperate() = [](sDEObject* r) {
         sDEObject* output = DEGetAttributeElement(r, kOut, 0);
