@@ -100,22 +100,32 @@ DE_API int DEIsClassA(int classId, int baseClassId) {
     });
 }
 
+namespace de {
+namespace {
+
+// DEGetRep where the object's own class is not the class.
+__attribute__((noinline)) void* baseClassRep(sDEObject* object, int classId) noexcept {
+    const Object* o = fromHandle(object);
+    if (!o->data) return nullptr;
+    for (const ClassRecord* record = o->classRecord->base.get(); record != nullptr; record = record->base.get()) {
+        if (record->id == classId) return record->registered ? o->data.get() + record->dataOffset : nullptr;
+    }
+    return nullptr;
+}
+
+}  // namespace
+}  // namespace de
+
 // The part of classId in the object's data block; NULL unless the object is
-// of that class.
+// of that class. Read by every operate on its inputs and outputs: the
+// object's own class is tried first (nothing on this path can throw).
 DE_API void* DEGetRep(sDEObject* object, int classId) {
-    return de::guarded<void*>(nullptr, [&]() -> void* {
-        if (object == nullptr) return nullptr;
-        de::Object* o = de::fromHandle(object);
-        if (!o->data) return nullptr;
-        for (const de::ClassRecord* record = o->classRecord; record != nullptr;
-             record = record->base.get()) {
-            if (record->id == classId) {
-                if (!record->registered) return nullptr;
-                return o->data.get() + record->dataOffset;
-            }
-        }
-        return nullptr;
-    });
+    if (object == nullptr) return nullptr;
+    const de::Object* o = de::fromHandle(object);
+    const de::ClassRecord* record = o->classRecord;
+    if (record->id != classId) return de::baseClassRep(object, classId);
+    if (!o->data || !record->registered) return nullptr;
+    return o->data.get() + record->dataOffset;
 }
 
 DE_API int DEProcessMessage(sDEObject* object, int message, void* argument) {

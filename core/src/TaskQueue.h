@@ -109,10 +109,6 @@ public:
     // The object's destruction has begun and has not ended.
     bool dying(const Object* object) const;
 
-    // The objects whose out-of-date flag is set (Activity.h): while there
-    // are none, no relation waits for an input.
-    unsigned flaggedObjects = 0;
-
 private:
     // A task taken from the queue.
     struct Task {
@@ -176,6 +172,12 @@ private:
     unsigned runEpoch_ = 0;
     unsigned drainDepth_ = 0;
     bool lookAhead_ = false;
+
+public:
+    // The objects whose out-of-date flag is set (Activity.h): while there
+    // are none, no relation waits for an input. (Behind the list head, which
+    // the hot paths address.)
+    unsigned flaggedObjects = 0;
 };
 
 ObjectWatch::ObjectWatch(Object* object, Kind kind) : object_(object), kind_(kind) {
