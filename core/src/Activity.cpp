@@ -117,9 +117,12 @@ inline void list(const LinkList& links) {
     __builtin_prefetch(bytes + sizeof(LinkList) - 1);
 }
 
-// A relation's links: where its outputs are named.
+// A relation's links, where its outputs are named, and its first line,
+// where the walk marks its outputs flagged.
 inline void subjects(const LinkInfo& use) {
-    if (recomputes(use)) list(use.target->subjectLinks);
+    if (!recomputes(use)) return;
+    __builtin_prefetch(use.target, 1);
+    list(use.target->subjectLinks);
 }
 
 // The flags of a relation's outputs.
@@ -183,6 +186,7 @@ void flagDependentsOutOfDate(Object* object) {
                     else
                         pending.push(link.target);
                 }
+                use.target->outputsFlagged = true;
             }
         }
         if (next == nullptr && !pending.empty()) {

@@ -22,15 +22,43 @@ inline bool inputsUpToDate(const Object* relation) {
 void flagDependentsOutOfDate(Object* object);
 
 // A relation recomputes from the object, and one of its outputs is not
-// flagged yet.
+// flagged yet. A relation whose outputs are known to be flagged
+// (Object::outputsFlagged) keeps its links unread; one found so is marked.
 inline bool hasUnflaggedDependent(const Object* object) {
     if (!mayBeObserved(object, DE_EVENT_VALUE_CHANGED)) return false;
     return object->observerLinks.anyOf([](const LinkInfo& use) {
-        return use.is(DE_EVENT_VALUE_CHANGED, DE_ACTION_OPERATE) &&
-               use.target->subjectLinks.anyOf([](const LinkInfo& output) {
-                   return output.event == DE_EVENT_CONTROLLED_OUTPUT && output.target->outOfDate == 0;
-               });
+        if (!use.is(DE_EVENT_VALUE_CHANGED, DE_ACTION_OPERATE)) return false;
+        Object* relation = use.target;
+        if (relation->outputsFlagged) return false;
+        if (relation->subjectLinks.anyOf([](const LinkInfo& output) {
+                return output.event == DE_EVENT_CONTROLLED_OUTPUT && output.target->outOfDate == 0;
+            }))
+            return true;
+        relation->outputsFlagged = true;
+        return false;
     });
+}
+
+// An output no longer flagged: the relations that control it no longer have
+// all their outputs flagged. An object with thousands of observers finds its
+// controlling links through the list's kept answer.
+inline void unflagControllers(const Object* output) {
+    const LinkList& links = output->observerLinks;
+    const auto unflag = [](const LinkInfo& link) {
+        if (link.event == DE_EVENT_CONTROLLED_OUTPUT && link.target->outputsFlagged)
+            link.target->outputsFlagged = false;
+    };
+    if (links.spanCount() == 1) {
+        for (const LinkInfo& link : links.span(0)) unflag(link);
+        return;
+    }
+    size_t left = 0;
+    for (LinkList::const_iterator link = links.firstWithEvent(DE_EVENT_CONTROLLED_OUTPUT, &left); left > 0;
+         ++link) {
+        if (link->event != DE_EVENT_CONTROLLED_OUTPUT) continue;
+        unflag(*link);
+        --left;
+    }
 }
 
 // The relation's outputs up to date, everything computed from them flagged.
@@ -47,6 +75,7 @@ inline void markOutputsSynchronized(Object* relation) {
             if (output->outOfDate != 0) {
                 output->outOfDate = 0;
                 --flagged;
+                unflagControllers(output);
             }
             return false;
         }
@@ -57,6 +86,7 @@ inline void markOutputsSynchronized(Object* relation) {
         if (hasUnflaggedDependent(output)) flagDependentsOutOfDate(output);
         output->outOfDate = 0;
         --flagged;
+        unflagControllers(output);
         return false;
     });
 }

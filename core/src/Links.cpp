@@ -17,6 +17,7 @@ namespace de {
 
 bool addLink(Object* observer, Object* subject, int event, int action) {
     bool added = observer->subjectLinks.insert(LinkInfo(subject, event, action));
+    if (event == DE_EVENT_CONTROLLED_OUTPUT) observer->outputsFlagged = false;
     subject->observerLinks.insert(LinkInfo(observer, event, action));
     noteObserved(subject, event);
     return added;
@@ -150,6 +151,10 @@ void redirectLinks(Object* from, Object* to, LinkSet Object::*ownSide, LinkSet O
         if (otherSide == &Object::observerLinks) noteObserved(link.target, link.event);
         (to->*ownSide).insert(LinkInfo(link.target, link.event, link.action));
         if (ownSide == &Object::observerLinks) noteObserved(to, link.event);
+        // A relation that now controls another object may control one that
+        // is not flagged.
+        if (link.event == DE_EVENT_CONTROLLED_OUTPUT)
+            (ownSide == &Object::subjectLinks ? to : link.target)->outputsFlagged = false;
     }
     (from->*ownSide).clear();
 }

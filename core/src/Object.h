@@ -100,6 +100,11 @@ public:
     unsigned char observedEvents = 0;
     // Whether the task queue holds nodes of the other task kinds for it.
     bool hasOtherTasks = false;
+    // For a relation: every object it controls (its subject links with the
+    // controlled-output event) is flagged out of date. False whenever one
+    // may not be, so that a relation's outputs need only be read when it is
+    // false (Activity.h keeps it).
+    bool outputsFlagged = false;
     unsigned runEpoch = 0;
     unsigned operatesInRun = 0;
     TaskNode operateTask;

@@ -252,6 +252,50 @@ TEST_F(ChainTest, ADraggedPointRecomputesTheChainOnceInOrder) {
     EXPECT_EQ(DECheckObjectStateBits(d, DE_STATE_DEFINED, DE_STATE_DEFINED), 1);
 }
 
+// After a flagging, B's outputs are all flagged; each row then gives B an
+// output that is not (another relation that also controls c brings it up to
+// date, B gains a new output, or c's links move to a new object). The next
+// flagging from a must reach it.
+TEST_F(ChainTest, AFlaggingReachesAnOutputThatStoppedBeingFlagged) {
+    enum Change { kOtherControllerSynchronizes, kNewOutput, kLinksRedirected };
+    for (Change change : {kOtherControllerSynchronizes, kNewOutput, kLinksRedirected}) {
+        SCOPED_TRACE(change);
+        sDEObject* e = make();
+        sDEObject* other = make(kRelation);
+        de::addLink(de::fromHandle(other), de::fromHandle(c), DE_EVENT_CONTROLLED_OUTPUT, DE_ACTION_NONE);
+        DEUpdateRelationOutputSynchronized(A);
+        ASSERT_TRUE(flagged(c));
+        sDEObject* unflagged = c;
+        switch (change) {
+            case kOtherControllerSynchronizes:
+                DEUpdateRelationOutputSynchronized(other);
+                break;
+            case kNewOutput:
+                de::addLink(de::fromHandle(B), de::fromHandle(e), DE_EVENT_CONTROLLED_OUTPUT, DE_ACTION_NONE);
+                unflagged = e;
+                break;
+            case kLinksRedirected:
+                DERedirectAllLinks(c, e);
+                unflagged = e;
+                break;
+        }
+        ASSERT_FALSE(flagged(unflagged));
+        DEUpdateRelationOutputSynchronized(A);
+        EXPECT_TRUE(flagged(unflagged));
+        EXPECT_EQ(DECheckPrimitiveSynchronized(unflagged, 0), 0);
+        // Back to the chain as it was.
+        if (change == kLinksRedirected) DERedirectAllLinks(e, c);
+        de::removeSubjectLinks(de::fromHandle(other));
+        de::fromHandle(B)->subjectLinks.erase(de::LinkInfo(de::fromHandle(e), DE_EVENT_CONTROLLED_OUTPUT, 0));
+        de::fromHandle(e)->observerLinks.erase(de::LinkInfo(de::fromHandle(B), DE_EVENT_CONTROLLED_OUTPUT, 0));
+        DEDestroyObject(other);
+        DEDestroyObject(e);
+        DEUpdateRelationOutputSynchronized(C);
+        DEUpdateRelationOutputSynchronized(B);
+        DEUpdateRelationOutputSynchronized(A);
+    }
+}
+
 TEST_F(ChainTest, ALongChainIsFlaggedWithoutDeepRecursion) {
     // 100,000 relations: a recursive walk would exhaust the stack.
     std::vector<sDEObject*> values{make()};
