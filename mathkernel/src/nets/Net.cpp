@@ -215,7 +215,6 @@ void Face::setPlacedTriangle(const double points[6], const double matrix[16]) {
         h.degreesRead = 0.0;
         h.startVertex = i;
         h.edgeIndex = i;
-        h.cut = false;
     }
 }
 
@@ -243,8 +242,14 @@ namespace {
 // in the library's heap, which keeps their memory between nets.
 constexpr size_t kMappedFaceBlock = size_t{32} << 20;
 
+// Faces start on cache-line boundaries: a face then spans no more lines
+// than its size asks for.
+constexpr size_t kFaceAlignment = 64;
+
 char* acquireFaceBlock(size_t bytes) {
-    void* memory = bytes >= kMappedFaceBlock ? ovx::mapLargePages(bytes) : std::malloc(bytes);
+    void* memory = bytes >= kMappedFaceBlock
+                       ? ovx::mapLargePages(bytes)
+                       : std::aligned_alloc(kFaceAlignment, (bytes + kFaceAlignment - 1) / kFaceAlignment * kFaceAlignment);
     if (memory == nullptr) throw std::bad_alloc();
     return static_cast<char*>(memory);
 }
@@ -263,10 +268,10 @@ FacePointer makeFace() {
 }
 
 FaceMaker::FaceMaker(size_t count) {
-    constexpr size_t kFaceBlockHeader = (sizeof(Face::Block) + alignof(Face) - 1) / alignof(Face) * alignof(Face);
-    static_assert(alignof(Face) <= alignof(std::max_align_t), "the block's memory is aligned for faces");
+    constexpr size_t kFaceBlockHeader = (sizeof(Face::Block) + kFaceAlignment - 1) / kFaceAlignment * kFaceAlignment;
+    static_assert(kFaceAlignment % alignof(Face) == 0, "the block's memory is aligned for faces");
     if (count == 0) count = 1;
-    if (count > (static_cast<size_t>(-1) - kFaceBlockHeader) / sizeof(Face)) throw std::bad_alloc();
+    if (count > (static_cast<size_t>(-1) - kFaceBlockHeader - kFaceAlignment) / sizeof(Face)) throw std::bad_alloc();
     const size_t bytes = kFaceBlockHeader + count * sizeof(Face);
     char* memory = acquireFaceBlock(bytes);
     block_ = new (memory) Face::Block();

@@ -7,6 +7,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdint>
 #include <memory>
 #include <string>
 #include <vector>
@@ -78,7 +79,6 @@ struct HalfEdge {
     double degreesRead = 0.0;
     int startVertex = -1;
     int edgeIndex = -1;
-    bool cut = false;  // transient flag of the cut
 
     // The start vertex of the next half-edge, or -1.
     int endVertex() const { return next != nullptr ? next->startVertex : -1; }
@@ -217,7 +217,7 @@ private:
     std::vector<HalfEdgeBlock> halfEdgeBlocks_;
     // The block handing out half-edges: -1 the local one, else its position.
     int currentBlock_ = -1;
-    size_t currentBlockUsed_ = 0;
+    uint32_t currentBlockUsed_ = 0;
 
     void releaseHalfEdges();
 };

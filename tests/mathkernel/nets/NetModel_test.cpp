@@ -192,7 +192,6 @@ void expectSameFace(const Face& a, const Face& b) {
         EXPECT_EQ(p.degreesRead, q.degreesRead);
         EXPECT_EQ(p.startVertex, q.startVertex);
         EXPECT_EQ(p.edgeIndex, q.edgeIndex);
-        EXPECT_EQ(p.cut, q.cut);
     }
     for (int t = 0; t < a.triangleCount(); ++t) {
         for (int k = 0; k < 3; ++k)
@@ -229,10 +228,7 @@ TEST_F(NetTest, TriangleSetAndPlacedInOneStepIsTheOrdinaryOne) {
             f->visited = true;
             f->placement.quaternionRead[0] = 1.0;
             f->placement.scale = 2.0;
-            for (auto* h : f->halfEdges) {
-                h->degreesRead = 30.0;
-                h->cut = true;
-            }
+            for (auto* h : f->halfEdges) h->degreesRead = 30.0;
         }
         fast->setPlacedTriangle(points, matrix);
         usual->clearKeepingStorage();
