@@ -1,5 +1,5 @@
 // The owner of a net face: it destroys a face made alone (makeFace) or one
-// of a block (makeFaces), whose memory goes with the last face of the block.
+// of a block (FaceMaker), whose memory goes with the last face of the block.
 #ifndef OVXMK_NETS_FACEPOINTER_H
 #define OVXMK_NETS_FACEPOINTER_H
 

@@ -29,18 +29,6 @@ void HalfEdge::updateDihedralAngle() {
     partner->currentAngle = partner->foldedAngle = angle;
 }
 
-double HalfEdge::dihedralAngle(const double* start, const double* end, const double* own, const double* other) {
-    double d[3];
-    difference3(end, start, d);
-    // Rounding may carry the dot product of two unit normals past +-1.
-    const double c = std::max(-1.0, std::min(1.0, dot3(own, other)));
-    double alpha = std::acos(c);
-    double nxn[3];
-    cross3(own, other, nxn);
-    if (dot3(d, nxn) < 0.0) alpha = -alpha;
-    return kPi - alpha;
-}
-
 // ---- Faces ----
 
 HalfEdge* Face::newHalfEdge(size_t expected) {
@@ -173,6 +161,63 @@ void Face::copyContentsFrom(const Face& source) {
     }
 }
 
+void Face::setPlacedTriangle(const double points[6], const double matrix[16]) {
+    static_assert(kLocalHalfEdges == 3, "a triangle's half-edges are the local ones");
+    vertices.resizeForOverwrite(3);
+    triangles.resizeForOverwrite(1);
+    halfEdges.resizeForOverwrite(3);
+    // The three half-edges are the local ones, handed out as from a
+    // cleared face; the heap blocks stay kept.
+    currentBlock_ = -1;
+    currentBlockUsed_ = kLocalHalfEdges;
+    symbol.clear();
+    tag = 0;
+    regularSides = 0;
+    regularStep = 0;
+    index = 0;
+    visited = false;
+    triangles[0] = Triangle{{0, 1, 2}};
+    for (int r = 0; r < 3; ++r) {
+        placement.e1()[r] = matrix[0 * 4 + r];
+        placement.e2()[r] = matrix[1 * 4 + r];
+        placement.normal()[r] = matrix[2 * 4 + r];
+        placement.position[r] = matrix[3 * 4 + r];
+    }
+    placement.scale = 1.0;
+    for (double& q : placement.quaternionRead) q = 0.0;
+    // As placeVertices computes them.
+    const double x[3] = {matrix[12], matrix[13], matrix[14]};
+    const double e1[3] = {matrix[0], matrix[1], matrix[2]};
+    const double e2[3] = {matrix[4], matrix[5], matrix[6]};
+    const double d = 1.0;
+    for (int i = 0; i < 3; ++i) {
+        Vertex& v = vertices[static_cast<size_t>(i)];
+        const double a = points[2 * i], b = points[2 * i + 1];
+        v.u = a;
+        v.v = b;
+        v.position[0] = x[0] + d * (a * e1[0] + b * e2[0]);
+        v.position[1] = x[1] + d * (a * e1[1] + b * e2[1]);
+        v.position[2] = x[2] + d * (a * e1[2] + b * e2[2]);
+        v.position[3] = 1.0;
+        v.planeValue = 0.0;
+        v.side = 0;
+        v.auxiliary = false;
+    }
+    for (int i = 0; i < 3; ++i) {
+        HalfEdge& h = localHalfEdges_[i];
+        halfEdges[static_cast<size_t>(i)] = &h;
+        h.face = this;
+        h.next = &localHalfEdges_[i + 1 < 3 ? i + 1 : 0];
+        h.previous = &localHalfEdges_[i > 0 ? i - 1 : 2];
+        h.partner = nullptr;
+        h.currentAngle = 0.0;
+        h.foldedAngle = 0.0;
+        h.degreesRead = 0.0;
+        h.startVertex = i;
+        h.edgeIndex = i;
+    }
+}
+
 HalfEdge* Face::appendHalfEdge() {
     HalfEdge* h = newHalfEdge();
     halfEdges.push_back(h);
@@ -197,8 +242,14 @@ namespace {
 // in the library's heap, which keeps their memory between nets.
 constexpr size_t kMappedFaceBlock = size_t{32} << 20;
 
+// Faces start on cache-line boundaries: a face then spans no more lines
+// than its size asks for.
+constexpr size_t kFaceAlignment = 64;
+
 char* acquireFaceBlock(size_t bytes) {
-    void* memory = bytes >= kMappedFaceBlock ? ovx::mapLargePages(bytes) : std::malloc(bytes);
+    void* memory = bytes >= kMappedFaceBlock
+                       ? ovx::mapLargePages(bytes)
+                       : std::aligned_alloc(kFaceAlignment, (bytes + kFaceAlignment - 1) / kFaceAlignment * kFaceAlignment);
     if (memory == nullptr) throw std::bad_alloc();
     return static_cast<char*>(memory);
 }
@@ -216,33 +267,31 @@ FacePointer makeFace() {
     return FacePointer(new Face());
 }
 
-void makeFaces(size_t count, std::vector<FacePointer>& out) {
-    if (count == 0) return;
-    constexpr size_t kFaceBlockHeader = (sizeof(Face::Block) + alignof(Face) - 1) / alignof(Face) * alignof(Face);
-    static_assert(alignof(Face) <= alignof(std::max_align_t), "the block's memory is aligned for faces");
-    if (count > (static_cast<size_t>(-1) - kFaceBlockHeader) / sizeof(Face)) throw std::bad_alloc();
-    out.reserve(out.size() + count);
+FaceMaker::FaceMaker(size_t count) {
+    constexpr size_t kFaceBlockHeader = (sizeof(Face::Block) + kFaceAlignment - 1) / kFaceAlignment * kFaceAlignment;
+    static_assert(kFaceAlignment % alignof(Face) == 0, "the block's memory is aligned for faces");
+    if (count == 0) count = 1;
+    if (count > (static_cast<size_t>(-1) - kFaceBlockHeader - kFaceAlignment) / sizeof(Face)) throw std::bad_alloc();
     const size_t bytes = kFaceBlockHeader + count * sizeof(Face);
     char* memory = acquireFaceBlock(bytes);
-    auto* block = new (memory) Face::Block();
-    block->bytes = bytes;
-    // Faces are counted as they are made: a block whose faces are all
-    // disposed of (by an exception here or later) is freed with the last.
-    block->live = 1;
-    Face* faces = reinterpret_cast<Face*>(memory + kFaceBlockHeader);
-    try {
-        for (size_t i = 0; i < count; ++i) {
-            // Every member has its start value without the object being zeroed first.
-            Face* f = new (faces + i) Face;
-            f->block_ = block;
-            ++block->live;
-            out.emplace_back(f);
-        }
-    } catch (...) {
-        if (--block->live == 0) releaseFaceBlock(memory, bytes);
-        throw;
-    }
-    if (--block->live == 0) releaseFaceBlock(memory, bytes);
+    block_ = new (memory) Face::Block();
+    block_->bytes = bytes;
+    // The maker holds the block as a face would.
+    block_->live = 1;
+    faces_ = reinterpret_cast<Face*>(memory + kFaceBlockHeader);
+    count_ = count;
+}
+
+FaceMaker::~FaceMaker() {
+    if (--block_->live == 0) releaseFaceBlock(block_, block_->bytes);
+}
+
+FacePointer FaceMaker::make() {
+    // Every member has its start value without the object being zeroed first.
+    Face* f = new (faces_ + made_++) Face;
+    f->block_ = block_;
+    ++block_->live;
+    return FacePointer(f);
 }
 
 void FaceDisposal::operator()(Face* face) const {
@@ -383,11 +432,11 @@ int Net::setReferenceFaceOnPlane(const double plane[4]) {
     const int bits = kNetBits * 3 / 4;
     for (const auto& f : faces) {
         bool inPlane = true;
-        for (Vertex& v : f->vertices) {
-            v.planeValue = dotProduct(4, plane, 1, v.position, 1);
-            v.side = toleranceSign(bits, v.planeValue);
-            if (v.side != 0) inPlane = false;
-        }
+        for (const Vertex& v : f->vertices)
+            if (toleranceSign(bits, dotProduct(4, plane, 1, v.position, 1)) != 0) {
+                inPlane = false;
+                break;
+            }
         if (inPlane) {
             referenceFace = f->index;
             return referenceFace;

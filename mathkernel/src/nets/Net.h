@@ -5,6 +5,9 @@
 #ifndef OVXMK_NETS_NET_H
 #define OVXMK_NETS_NET_H
 
+#include <algorithm>
+#include <cmath>
+#include <cstdint>
 #include <memory>
 #include <string>
 #include <vector>
@@ -12,6 +15,7 @@
 #include "library/Object.h"
 #include "nets/FaceArray.h"
 #include "nets/FacePointer.h"
+#include "nets/NetGeometry.h"
 
 struct MKGraphicDevice;
 struct MKPickRay;
@@ -75,7 +79,6 @@ struct HalfEdge {
     double degreesRead = 0.0;
     int startVertex = -1;
     int edgeIndex = -1;
-    bool cut = false;  // transient flag of the cut
 
     // The start vertex of the next half-edge, or -1.
     int endVertex() const { return next != nullptr ? next->startVertex : -1; }
@@ -120,6 +123,10 @@ public:
     void placeVertices();
     // Copies everything but the half-edges' links (next, previous, partner).
     void copyContentsFrom(const Face& source);
+    // The face as clearKeepingStorage and setConvexPolygon(points, 3) leave
+    // it, then placed by the similitude `matrix` (4 x 4 by columns: e1, e2,
+    // the normal and the position; scale 1) with every vertex placed.
+    void setPlacedTriangle(const double points[6], const double matrix[16]);
 
     int vertexCount() const { return static_cast<int>(vertices.size()); }
     int halfEdgeCount() const { return static_cast<int>(halfEdges.size()); }
@@ -183,7 +190,7 @@ public:
 
 private:
     friend struct FaceDisposal;
-    friend void makeFaces(size_t count, std::vector<FacePointer>& out);
+    friend class FaceMaker;
     struct Block;
     // The block of faces this one was made in, null for one made alone.
     Block* block_ = nullptr;
@@ -210,15 +217,36 @@ private:
     std::vector<HalfEdgeBlock> halfEdgeBlocks_;
     // The block handing out half-edges: -1 the local one, else its position.
     int currentBlock_ = -1;
-    size_t currentBlockUsed_ = 0;
+    uint32_t currentBlockUsed_ = 0;
 
     void releaseHalfEdges();
 };
 
 // A new face, made alone.
 FacePointer makeFace();
-// Appends `count` new faces made together in one block of memory.
-void makeFaces(size_t count, std::vector<FacePointer>& out);
+
+// New faces made together in one block of memory sized for `count`, each
+// built only when it is asked for: the memory of faces never asked for is
+// never touched. The block goes with the last of its faces (or with the
+// maker when it made none).
+class FaceMaker {
+public:
+    // std::bad_alloc when no memory is left.
+    explicit FaceMaker(size_t count);
+    ~FaceMaker();
+    FaceMaker(const FaceMaker&) = delete;
+    FaceMaker& operator=(const FaceMaker&) = delete;
+
+    size_t remaining() const { return count_ - made_; }
+    // The next face; there must be room left.
+    FacePointer make();
+
+private:
+    Face::Block* block_ = nullptr;
+    Face* faces_ = nullptr;
+    size_t count_ = 0;
+    size_t made_ = 0;
+};
 
 class NetEdgeProcessor;
 
@@ -311,8 +339,23 @@ public:
         HalfEdge* half;
         double normal[3];
     };
-    std::vector<GluingSlot> gluingSlots;
+    // Room for `gluingCapacity` slots, not initialised.
+    std::unique_ptr<GluingSlot[]> gluingSlots;
+    size_t gluingCapacity = 0;
 };
+
+inline double HalfEdge::dihedralAngle(const double* start, const double* end, const double* own,
+                                      const double* other) {
+    double d[3];
+    difference3(end, start, d);
+    // Rounding may carry the dot product of two unit normals past +-1.
+    const double c = std::max(-1.0, std::min(1.0, dot3(own, other)));
+    double alpha = std::acos(c);
+    double nxn[3];
+    cross3(own, other, nxn);
+    if (dot3(d, nxn) < 0.0) alpha = -alpha;
+    return kPi - alpha;
+}
 
 // The visitor of Net::forEachSpanningEdge.
 class NetEdgeProcessor {

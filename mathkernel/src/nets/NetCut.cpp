@@ -4,6 +4,8 @@
 
 #include <algorithm>
 #include <cmath>
+#include <functional>
+#include <memory>
 #include <set>
 #include <unordered_map>
 #include <unordered_set>
@@ -98,6 +100,59 @@ private:
     int bits_;
     std::unordered_map<Cell, std::vector<int>, CellHash> cells_;
     std::vector<int> far_;
+};
+
+// The half-edges a walk has met: those of a given list (which must outlive
+// the record) by their place in it, found at once when their edge index
+// names it, any other by its address.
+class MetHalfEdges {
+public:
+    MetHalfEdges(HalfEdge* const* list, size_t count) : list_(list), count_(count) {
+        if (count_ > kShort) longMet_.assign(count_, 0);
+        std::fill(shortMet_, shortMet_ + (count_ <= kShort ? count_ : 0), false);
+    }
+    bool met(const HalfEdge* h) {
+        const size_t i = find(h);
+        if (i == kNone) return others_ != nullptr && others_->count(h) != 0;
+        return count_ <= kShort ? shortMet_[i] : longMet_[i] != 0;
+    }
+    // Meets h: false when it was met before.
+    bool meet(const HalfEdge* h) {
+        const size_t i = find(h);
+        if (i == kNone) {
+            if (others_ == nullptr) others_ = std::make_unique<std::unordered_set<const HalfEdge*>>();
+            return others_->insert(h).second;
+        }
+        if (count_ <= kShort) return !std::exchange(shortMet_[i], true);
+        return std::exchange(longMet_[i], static_cast<char>(1)) == 0;
+    }
+
+private:
+    static constexpr size_t kShort = 16;
+    static constexpr size_t kNone = static_cast<size_t>(-1);
+
+    size_t find(const HalfEdge* h) {
+        const size_t guess = static_cast<size_t>(h->edgeIndex);
+        if (h->edgeIndex >= 0 && guess < count_ && list_[guess] == h) return guess;
+        const auto before = [](const Position& a, const HalfEdge* b) { return std::less<const HalfEdge*>()(a.first, b); };
+        if (positions_.empty() && count_ > 0) {
+            positions_.reserve(count_);
+            for (size_t i = 0; i < count_; ++i) positions_.push_back({list_[i], i});
+            std::sort(positions_.begin(), positions_.end(),
+                      [](const Position& a, const Position& b) { return std::less<const HalfEdge*>()(a.first, b.first); });
+        }
+        const auto it = std::lower_bound(positions_.begin(), positions_.end(), h, before);
+        return it != positions_.end() && it->first == h ? it->second : kNone;
+    }
+
+    HalfEdge* const* list_;
+    size_t count_;
+    bool shortMet_[kShort];
+    std::vector<char> longMet_;
+    // The list sorted by address, made when an edge index does not serve.
+    using Position = std::pair<const HalfEdge*, size_t>;
+    std::vector<Position> positions_;
+    std::unique_ptr<std::unordered_set<const HalfEdge*>> others_;
 };
 
 }  // namespace
@@ -251,18 +306,17 @@ void Face::discardNegativePart(int bits) {
     triangles = kept;
 
     // 2. Boundary cycles not on the kept side.
-    for (auto& h : halfEdges) h->cut = false;
+    MetHalfEdges walked(halfEdges.data(), halfEdges.size());
     const size_t count = halfEdges.size();
     std::vector<HalfEdge*> removed;
     std::unordered_set<const HalfEdge*> removedSet;
     for (size_t i = 0; i < count; ++i) {
         HalfEdge* first = halfEdges[i];
-        if (first->cut) continue;
+        if (walked.met(first)) continue;
         std::vector<HalfEdge*> cycle;
         int e = 0;
         HalfEdge* h = first;
-        for (size_t step = 0; step <= count && h != nullptr && !h->cut; ++step) {
-            h->cut = true;
+        for (size_t step = 0; step <= count && h != nullptr && walked.meet(h); ++step) {
             cycle.push_back(h);
             if (e == 0) e = sideOf(h->startVertex);
             h = h->next;
@@ -283,10 +337,8 @@ void Face::discardNegativePart(int bits) {
     }
     // 3. The others keep their order.
     std::vector<HalfEdge*> remaining;
-    for (HalfEdge* h : halfEdges) {
-        h->cut = false;
+    for (HalfEdge* h : halfEdges)
         if (removedSet.count(h) == 0) remaining.push_back(h);
-    }
     halfEdges = remaining;
     numberEdges();
 
@@ -359,15 +411,14 @@ int Net::capHole(int bits) {
     std::vector<HalfEdge*> slot(static_cast<size_t>(m), nullptr);
     std::vector<double> points(4 * static_cast<size_t>(m));
     HalfEdge* c = open.front();
-    for (auto* h : open) h->cut = false;
+    MetHalfEdges walked(open.data(), open.size());
     bool ok = true;
     for (int j = 0; j < m && ok; ++j) {
         const double* p = c->face->positionOf(c->startVertex);
-        if (p == nullptr || c->cut) {
+        if (p == nullptr || !walked.meet(c)) {
             ok = false;
             break;
         }
-        c->cut = true;
         std::copy(p, p + 4, &points[4 * static_cast<size_t>(j)]);
         slot[static_cast<size_t>((j + m - 1) % m)] = c;
         HalfEdge* g = c->previous != nullptr ? c->previous->partner : nullptr;
@@ -392,7 +443,6 @@ int Net::capHole(int bits) {
         c = turned;
     }
     if (ok && c != open.front()) ok = false;
-    for (auto* h : open) h->cut = false;
     if (!ok) return -1;
 
     double origin[3], e1[3], e2[3];

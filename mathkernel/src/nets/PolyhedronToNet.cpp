@@ -1,6 +1,7 @@
 // A hull polyhedron becomes a net: one face per polyhedron face in list
 // order, each a polygon in its own frame placed into space, every edge glued
 // to its partner with the dihedral angle between them.
+#include <algorithm>
 #include <climits>
 #include <cmath>
 #include <memory>
@@ -33,7 +34,7 @@ inline Vertex* endOn(const Edge* e, int side) {
 }
 
 // Scales a vector to unit length unless its length is zero in the kernel's sense.
-void scaleToUnit(double* v, int bits) {
+inline void scaleToUnit(double* v, int bits) {
     const double len = std::sqrt(v[0] * v[0] + v[1] * v[1] + v[2] * v[2]);
     if (toleranceSign(bits, len) != 0) {
         v[0] /= len;
@@ -45,6 +46,13 @@ void scaleToUnit(double* v, int bits) {
 }  // namespace
 
 namespace {
+
+// Where a face starts its edge: the corner, and the face's side of the edge.
+struct Step {
+    Edge* edge;
+    const Vertex* corner;
+    int side;
+};
 
 int convertFaces(ConvexHull3D::Polyhedron& ph, Nets::Net* net, int bits,
                  std::vector<Nets::FacePointer>* spare) {
@@ -62,11 +70,12 @@ int convertFaces(ConvexHull3D::Polyhedron& ph, Nets::Net* net, int bits,
     // each cleared as its new face is set; those left over go at the end.
     net->faces.swap(reused);
     const size_t kept = net->faces.size();
-    // The faces missing are made together, in one block of memory, as many
-    // as the edges allow: every face has three sides at least and every edge
-    // two, so a polyhedron that converts has at most 2/3 as many faces as
-    // edges. Those not taken go at the end.
+    // The faces missing are made in one block of memory, room for as many
+    // as the edges allow: every face has three sides at least and every
+    // edge two, so a polyhedron that converts has at most 2/3 as many faces
+    // as edges. Each is built when its turn comes.
     const size_t mostFaces = 2 * static_cast<size_t>(ph.edgeCount > 0 ? ph.edgeCount : 0) / 3;
+    std::unique_ptr<Nets::FaceMaker> maker;
     int number = 0;
     // The first of an edge's two faces (in list order) to be converted
     // leaves its half-edge in `waiting` and the slot's number in the edge's
@@ -79,16 +88,24 @@ int convertFaces(ConvexHull3D::Polyhedron& ph, Nets::Net* net, int bits,
     // net's own, kept from its last conversion: a net computed again writes
     // to memory it already has.
     using Waiting = Nets::Net::GluingSlot;
-    std::vector<Waiting>& waiting = net->gluingSlots;
-    waiting.clear();
+    const size_t slotCount = static_cast<size_t>(ph.edgeCount > 0 ? ph.edgeCount : 0);
     try {
-        waiting.reserve(static_cast<size_t>(ph.edgeCount));
+        if (net->gluingCapacity < slotCount) {
+            net->gluingSlots.reset();
+            net->gluingCapacity = 0;
+            net->gluingSlots.reset(new Waiting[slotCount]);
+            net->gluingCapacity = slotCount;
+        }
+        net->faces.reserve(std::max(kept, mostFaces));
     } catch (...) {
         return -12;
     }
+    // Slots [0, used) are in use.
+    Waiting* waiting = net->gluingSlots.get();
+    size_t used = 0;
     long long open = 0;
     std::vector<double> polygon;
-    std::vector<const Vertex*> corners;
+    std::vector<Step> ring;
 
     for (Face* f = ph.faces; f != nullptr; f = f->next) {
         // Fetched while this face is converted, in stages: the record of the
@@ -106,14 +123,14 @@ int convertFaces(ConvexHull3D::Polyhedron& ph, Nets::Net* net, int bits,
                 if (x == nullptr) break;
                 __builtin_prefetch(x->origin);
                 __builtin_prefetch(x->destination);
-                if (x->state >= 0 && static_cast<size_t>(x->state) < waiting.size())
+                if (x->state >= 0 && static_cast<size_t>(x->state) < used)
                     __builtin_prefetch(&waiting[static_cast<size_t>(x->state)]);
             }
         }
         // The half-edges this face glues to, written once it is placed.
         for (const Edge* x : {f->edge, f->others[0], f->others[1]}) {
             if (x == nullptr) break;
-            if (x->state >= 0 && static_cast<size_t>(x->state) < waiting.size()) {
+            if (x->state >= 0 && static_cast<size_t>(x->state) < used) {
                 const Waiting& w = waiting[static_cast<size_t>(x->state)];
                 if (w.edge == x && w.half != nullptr) __builtin_prefetch(w.half, 1);
             }
@@ -123,12 +140,13 @@ int convertFaces(ConvexHull3D::Polyhedron& ph, Nets::Net* net, int bits,
         f->state = number++;
         if (position == net->faces.size()) {
             try {
-                Nets::makeFaces(mostFaces > position ? mostFaces - position : 1, net->faces);
+                if (maker == nullptr || maker->remaining() == 0)
+                    maker = std::make_unique<Nets::FaceMaker>(mostFaces > position ? mostFaces - position : 1);
+                net->faces.push_back(maker->make());
             } catch (...) {
                 return -12;
             }
-        }
-        if (position + 1 < net->faces.size()) {
+        } else if (position + 1 < net->faces.size()) {
             const Nets::Face* ahead = net->faces[position + 1].get();
             __builtin_prefetch(ahead);
             __builtin_prefetch(reinterpret_cast<const char*>(ahead) + 64);
@@ -149,7 +167,7 @@ int convertFaces(ConvexHull3D::Polyhedron& ph, Nets::Net* net, int bits,
         scaleToUnit(u, bits);
         scaleToUnit(v, bits);
         // The polygon: vertex k is where Ek starts on the face.
-        corners.clear();
+        ring.clear();
         Edge* e = e0;
         int k = 0;
         do {
@@ -157,78 +175,111 @@ int convertFaces(ConvexHull3D::Polyhedron& ph, Nets::Net* net, int bits,
             const int s = sideOf(e, f);
             const Vertex* c = startOn(e, s);
             if (c == nullptr) return -13;
-            corners.push_back(c);
+            ring.push_back({e, c, s});
             e = predecessorOn(e, s);
             if (e == nullptr) return -14;
             if (++k > bound) return -13;
         } while (e != e0);
-        const int m = static_cast<int>(corners.size());
+        const int m = static_cast<int>(ring.size());
         if (m < 3) return -11;
-        try {
-            polygon.resize(2 * static_cast<size_t>(m));
-        } catch (...) {
-            return -12;
-        }
-        for (int i = 0; i < m; ++i) {
-            const double d[3] = {corners[i]->x - o->x, corners[i]->y - o->y, corners[i]->z - o->z};
-            polygon[2 * i] = d[0] * u[0] + d[1] * u[1] + d[2] * u[2];
-            polygon[2 * i + 1] = d[0] * v[0] + d[1] * v[1] + d[2] * v[2];
-        }
-        // Placement: the similitude carrying local vertices 0, 1, k onto their
-        // places in space, with the first k that spans a triangle.
-        double matrix[16];
-        bool fitted = false;
-        auto local = [&](int i, double* out) {
-            out[0] = polygon[2 * i];
-            out[1] = polygon[2 * i + 1];
-            out[2] = 0.0;
-            out[3] = 1.0;
-        };
-        auto space = [&](int i, double* out) {
-            out[0] = corners[i]->x;
-            out[1] = corners[i]->y;
-            out[2] = corners[i]->z;
-            out[3] = 1.0;
-        };
-        double s[3][4], t[3][4];
-        local(0, s[0]);
-        local(1, s[1]);
-        space(0, t[0]);
-        space(1, t[1]);
-        for (int j = 2; j < m && !fitted; ++j) {
-            local(j, s[2]);
-            space(j, t[2]);
+        Nets::Face& nf = *net->faces[position];
+        if (m == 3) {
+            double points[6];
+            for (int i = 0; i < 3; ++i) {
+                const Vertex* c = ring[static_cast<size_t>(i)].corner;
+                const double d[3] = {c->x - o->x, c->y - o->y, c->z - o->z};
+                points[2 * i] = d[0] * u[0] + d[1] * u[1] + d[2] * u[2];
+                points[2 * i + 1] = d[0] * v[0] + d[1] * v[1] + d[2] * v[2];
+            }
+            // The similitude carrying local vertices 0, 1, 2 onto their
+            // places in space.
+            double s[3][4], t[3][4];
+            for (int i = 0; i < 3; ++i) {
+                const Vertex* c = ring[static_cast<size_t>(i)].corner;
+                s[i][0] = points[2 * i];
+                s[i][1] = points[2 * i + 1];
+                s[i][2] = 0.0;
+                s[i][3] = 1.0;
+                t[i][0] = c->x;
+                t[i][1] = c->y;
+                t[i][2] = c->z;
+                t[i][3] = 1.0;
+            }
             const double* targets[3] = {t[0], t[1], t[2]};
             const double* sources[3] = {s[0], s[1], s[2]};
-            fitted = fitSimilitude3(targets, sources, matrix, bits);
+            double matrix[16];
+            if (!fitSimilitude3(targets, sources, matrix, bits)) return -15;
+            nf.setPlacedTriangle(points, matrix);
+            nf.index = static_cast<int>(position);
+        } else {
+            try {
+                polygon.resize(2 * static_cast<size_t>(m));
+            } catch (...) {
+                return -12;
+            }
+            for (int i = 0; i < m; ++i) {
+                const Vertex* c = ring[static_cast<size_t>(i)].corner;
+                const double d[3] = {c->x - o->x, c->y - o->y, c->z - o->z};
+                polygon[2 * i] = d[0] * u[0] + d[1] * u[1] + d[2] * u[2];
+                polygon[2 * i + 1] = d[0] * v[0] + d[1] * v[1] + d[2] * v[2];
+            }
+            // Placement: the similitude carrying local vertices 0, 1, k onto
+            // their places in space, with the first k that spans a triangle.
+            double matrix[16];
+            bool fitted = false;
+            auto local = [&](int i, double* out) {
+                out[0] = polygon[2 * i];
+                out[1] = polygon[2 * i + 1];
+                out[2] = 0.0;
+                out[3] = 1.0;
+            };
+            auto space = [&](int i, double* out) {
+                const Vertex* c = ring[static_cast<size_t>(i)].corner;
+                out[0] = c->x;
+                out[1] = c->y;
+                out[2] = c->z;
+                out[3] = 1.0;
+            };
+            double s[3][4], t[3][4];
+            local(0, s[0]);
+            local(1, s[1]);
+            space(0, t[0]);
+            space(1, t[1]);
+            for (int j = 2; j < m && !fitted; ++j) {
+                local(j, s[2]);
+                space(j, t[2]);
+                const double* targets[3] = {t[0], t[1], t[2]};
+                const double* sources[3] = {s[0], s[1], s[2]};
+                fitted = fitSimilitude3(targets, sources, matrix, bits);
+            }
+            if (!fitted) return -15;
+            if (position < kept) nf.clearKeepingStorage();
+            nf.index = static_cast<int>(position);
+            const bool accepted = f->convex != 0 ? nf.setConvexPolygon(polygon.data(), m)
+                                                 : nf.setPolygon(m, polygon.data());
+            if (!accepted) return -17;
+            Nets::Placement& pl = nf.placement;
+            for (int r = 0; r < 3; ++r) {
+                pl.e1()[r] = matrix[0 * 4 + r];
+                pl.e2()[r] = matrix[1 * 4 + r];
+                pl.normal()[r] = matrix[2 * 4 + r];
+                pl.position[r] = matrix[3 * 4 + r];
+            }
+            pl.scale = 1.0;
+            nf.placeVertices();
         }
-        if (!fitted) return -15;
-        Nets::Face& nf = *net->faces[position];
-        if (position < kept) nf.clearKeepingStorage();
-        nf.index = static_cast<int>(position);
-        const bool accepted = (f->convex != 0 || m == 3) ? nf.setConvexPolygon(polygon.data(), m)
-                                                         : nf.setPolygon(m, polygon.data());
-        if (!accepted) return -17;
-        Nets::Placement& pl = nf.placement;
-        for (int r = 0; r < 3; ++r) {
-            pl.e1()[r] = matrix[0 * 4 + r];
-            pl.e2()[r] = matrix[1 * 4 + r];
-            pl.normal()[r] = matrix[2 * 4 + r];
-            pl.position[r] = matrix[3 * 4 + r];
-        }
-        pl.scale = 1.0;
-        nf.placeVertices();
+        const double* normal = nf.placement.normal();
         // Gluing: net edge k of the face is its E(k+1). The first face of an
         // edge leaves its half-edge waiting; the second, placed now, glues
         // to it with the dihedral angle seen from its own side.
-        e = predecessorOn(e0, s0);
         for (int i = 0; i < m; ++i) {
-            const int side = sideOf(e, f);
-            if ((side == 0 ? e->rightFace : e->leftFace) == nullptr) return -23;
+            const Step& step = ring[static_cast<size_t>(i + 1 < m ? i + 1 : 0)];
+            e = step.edge;
+            if ((step.side == 0 ? e->rightFace : e->leftFace) == nullptr) return -23;
             Nets::HalfEdge* mine = nf.halfEdge(i);
             if (mine == nullptr) return -25;
             const int slot = e->state;
-            if (slot >= 0 && static_cast<size_t>(slot) < waiting.size() && waiting[slot].edge == e) {
+            if (slot >= 0 && static_cast<size_t>(slot) < used && waiting[slot].edge == e) {
                 Waiting& w = waiting[slot];
                 Nets::HalfEdge* theirs = w.half;
                 if (theirs == nullptr) return -27;
@@ -238,22 +289,30 @@ int convertFaces(ConvexHull3D::Polyhedron& ph, Nets::Net* net, int bits,
                 // Net edge i runs from corner i to the next.
                 const double angle = Nets::HalfEdge::dihedralAngle(
                     nf.vertices[static_cast<size_t>(i)].position,
-                    nf.vertices[static_cast<size_t>(i + 1 < m ? i + 1 : 0)].position, pl.normal(), w.normal);
+                    nf.vertices[static_cast<size_t>(i + 1 < m ? i + 1 : 0)].position, normal, w.normal);
                 mine->currentAngle = mine->foldedAngle = angle;
                 theirs->currentAngle = theirs->foldedAngle = angle;
                 --open;
             } else {
-                if (waiting.size() >= static_cast<size_t>(INT_MAX)) return -26;
-                e->state = static_cast<int>(waiting.size());
-                try {
-                    waiting.push_back({e, mine, {pl.normal()[0], pl.normal()[1], pl.normal()[2]}});
-                } catch (...) {
-                    return -12;
+                if (used >= static_cast<size_t>(INT_MAX)) return -26;
+                // An edge waits once, so the edge count is room enough
+                // unless the faces name edges the count missed.
+                if (used == net->gluingCapacity) {
+                    try {
+                        const size_t grown = std::max<size_t>(16, 2 * used);
+                        std::unique_ptr<Waiting[]> more(new Waiting[grown]);
+                        std::copy(waiting, waiting + used, more.get());
+                        net->gluingSlots = std::move(more);
+                        net->gluingCapacity = grown;
+                        waiting = net->gluingSlots.get();
+                    } catch (...) {
+                        return -12;
+                    }
                 }
+                e->state = static_cast<int>(used);
+                waiting[used++] = {e, mine, {normal[0], normal[1], normal[2]}};
                 ++open;
             }
-            e = predecessorOn(e, side);
-            if (e == nullptr) return -22;
         }
     }
     // Every edge met by one face only is a face missing from the list.

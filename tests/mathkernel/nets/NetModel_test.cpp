@@ -157,6 +157,100 @@ TEST_F(NetTest, ReferenceFaceOnAPlane) {
 
 // ---- Shapes ----
 
+// Every field of two faces alike, the half-edges' links by position.
+void expectSameFace(const Face& a, const Face& b) {
+    ASSERT_EQ(a.vertexCount(), b.vertexCount());
+    ASSERT_EQ(a.halfEdgeCount(), b.halfEdgeCount());
+    ASSERT_EQ(a.triangleCount(), b.triangleCount());
+    for (int i = 0; i < a.vertexCount(); ++i) {
+        const mk::Nets::Vertex& p = a.vertices[static_cast<size_t>(i)];
+        const mk::Nets::Vertex& q = b.vertices[static_cast<size_t>(i)];
+        EXPECT_EQ(p.u, q.u);
+        EXPECT_EQ(p.v, q.v);
+        for (int k = 0; k < 4; ++k) EXPECT_EQ(p.position[k], q.position[k]);
+        EXPECT_EQ(p.planeValue, q.planeValue);
+        EXPECT_EQ(p.side, q.side);
+        EXPECT_EQ(p.auxiliary, q.auxiliary);
+    }
+    const auto position = [](const Face& f, const mk::Nets::HalfEdge* h) {
+        for (int i = 0; i < f.halfEdgeCount(); ++i)
+            if (f.halfEdges[static_cast<size_t>(i)] == h) return i;
+        return -1;
+    };
+    for (int i = 0; i < a.halfEdgeCount(); ++i) {
+        const mk::Nets::HalfEdge& p = *a.halfEdges[static_cast<size_t>(i)];
+        const mk::Nets::HalfEdge& q = *b.halfEdges[static_cast<size_t>(i)];
+        EXPECT_EQ(p.face, &a);
+        EXPECT_EQ(q.face, &b);
+        EXPECT_EQ(position(a, p.next), position(b, q.next));
+        EXPECT_EQ(position(a, p.previous), position(b, q.previous));
+        EXPECT_NE(position(a, p.next), -1);
+        EXPECT_EQ(p.partner, nullptr);
+        EXPECT_EQ(q.partner, nullptr);
+        EXPECT_EQ(p.currentAngle, q.currentAngle);
+        EXPECT_EQ(p.foldedAngle, q.foldedAngle);
+        EXPECT_EQ(p.degreesRead, q.degreesRead);
+        EXPECT_EQ(p.startVertex, q.startVertex);
+        EXPECT_EQ(p.edgeIndex, q.edgeIndex);
+    }
+    for (int t = 0; t < a.triangleCount(); ++t) {
+        for (int k = 0; k < 3; ++k)
+            EXPECT_EQ(a.triangles[static_cast<size_t>(t)].corners[k], b.triangles[static_cast<size_t>(t)].corners[k]);
+    }
+    EXPECT_TRUE(a.symbol == b.symbol);
+    EXPECT_EQ(a.regularSides, b.regularSides);
+    EXPECT_EQ(a.regularStep, b.regularStep);
+    for (int k = 0; k < 3; ++k) EXPECT_EQ(a.placement.position[k], b.placement.position[k]);
+    for (int k = 0; k < 9; ++k) EXPECT_EQ(a.placement.rotation[k], b.placement.rotation[k]);
+    EXPECT_EQ(a.placement.scale, b.placement.scale);
+    for (int k = 0; k < 4; ++k) EXPECT_EQ(a.placement.quaternionRead[k], b.placement.quaternionRead[k]);
+    EXPECT_EQ(a.tag, b.tag);
+    EXPECT_EQ(a.index, b.index);
+    EXPECT_EQ(a.visited, b.visited);
+}
+
+// A triangle set and placed in one step, as a hull's triangles are, over a
+// new face, a triangle or a heptagon (its half-edges beyond the face's own)
+// is the face that clearing, shaping, placing and placing the vertices give;
+// both then take a heptagon again alike.
+TEST_F(NetTest, TriangleSetAndPlacedInOneStepIsTheOrdinaryOne) {
+    const double points[6] = {-0.0, 0.0, 2.0, 1e-17, 0.5, 1.5};
+    const double matrix[16] = {0.6, 0.8, 0.0, 0.0, -0.8, 0.6, 0.0, 0.0, 0.0, 0.0, 1.0, 0.0, 1.0, -2.0, 3.0, 1.0};
+    for (const int before : {0, 3, 7}) {
+        SCOPED_TRACE(before);
+        mk::Nets::FacePointer fast = mk::Nets::makeFace(), usual = mk::Nets::makeFace();
+        for (Face* f : {fast.get(), usual.get()}) {
+            if (before > 0) {
+                ASSERT_TRUE(f->setRegularPolygon(1.0, before, 1));
+            }
+            f->tag = 5;
+            f->index = 9;
+            f->visited = true;
+            f->placement.quaternionRead[0] = 1.0;
+            f->placement.scale = 2.0;
+            for (auto* h : f->halfEdges) h->degreesRead = 30.0;
+        }
+        fast->setPlacedTriangle(points, matrix);
+        usual->clearKeepingStorage();
+        ASSERT_TRUE(usual->setConvexPolygon(points, 3));
+        for (int r = 0; r < 3; ++r) {
+            usual->placement.e1()[r] = matrix[r];
+            usual->placement.e2()[r] = matrix[4 + r];
+            usual->placement.normal()[r] = matrix[8 + r];
+            usual->placement.position[r] = matrix[12 + r];
+        }
+        usual->placement.scale = 1.0;
+        usual->placeVertices();
+        expectSameFace(*fast, *usual);
+        EXPECT_EQ(fast->vertices[1].position[0], 1.0 + 1.0 * (2.0 * 0.6 + 1e-17 * -0.8));
+        for (Face* f : {fast.get(), usual.get()}) {
+            f->clearKeepingStorage();
+            ASSERT_TRUE(f->setRegularPolygon(1.0, 7, 1));
+        }
+        expectSameFace(*fast, *usual);
+    }
+}
+
 TEST_F(NetTest, RegularTriangleHasItsSideAndAnAuxiliaryCentre) {
     Face f;
     ASSERT_TRUE(f.setRegularPolygon(5.0, 3, 1));
