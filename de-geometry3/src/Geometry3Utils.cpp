@@ -282,9 +282,13 @@ sDEObject* findPlaneContainingObject(sDEObject* object) {
     DEObjectEnumerator list{&appendObjectToList, &planes};
     DEGetMembersMatchingClass(owner, DE_ID_PLANE3, &list);
     // An undefined plane carries nothing: its handle keeps a value it no
-    // longer has.
+    // longer has. Nor does a plane still waiting for its recompute in this
+    // run: its handle keeps the value it had before the inputs moved, and
+    // whether it is recomputed before the object must not matter.
     for (sDEObject* plane : planes)
-        if (isDefined(plane) && DEProcessMessage(object, DE_ID_DOES_BELONG_TO, plane) > 0) return plane;
+        if (isDefined(plane) && DECheckPrimitiveSynchronized(plane, 0) == 1 &&
+            DEProcessMessage(object, DE_ID_DOES_BELONG_TO, plane) > 0)
+            return plane;
     return nullptr;
 }
 
