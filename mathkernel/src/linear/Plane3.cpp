@@ -44,7 +44,7 @@ double squaredLength(const double* v) {
 // the factorisations they stand for, so that both decide alike: a margin of
 // 2^8 over the smallest non-zero value.
 double closedFormFloor(int bits) {
-    return std::ldexp(1.0, 8 - bits);
+    return powerOfTwo(8 - bits);
 }
 
 // The right-hand orientation of P0, P1, P2 for the normal n: the sign of
@@ -133,12 +133,13 @@ bool Plane3::equationFromBasis(int bits) {
     // The closed form needs the orientation of P0, P1, P2, which a finite
     // P2 after an infinite P0 (the frame of a polygon) never gives: the
     // solve decides at once there.
-    if (!orientationFormable(basis, bits) || !closedFormEquation(n, bits)) {
+    const bool formable = orientationFormable(basis, bits);
+    if (!formable || !closedFormEquation(n, bits)) {
         double work[4 * 3 + 3];
         if (solveNullSpace(4, &basis[0][0], 4, n, 1, work, bits) != 3) return false;
         // The normal follows the right-hand rule of P0, P1, P2 where the
         // edges from P0 can be formed.
-        if (rightHandSign(basis, n, bits) < 0) negateVector(4, n, 1);
+        if (formable && rightHandSign(basis, n, bits) < 0) negateVector(4, n, 1);
     }
     std::copy(n, n + 4, coefficients);
     return true;

@@ -7,6 +7,10 @@
 #include <new>
 #include <vector>
 
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
+
 #include "algebra/DenseAlgebra.h"
 #include "algebra/GeometricFits.h"
 #include "triangulation/Triangulation.h"
@@ -37,16 +41,6 @@ bool cutChartsByForms(PolygonalSurfaceSubset& subset, const double* weight, cons
         }
     }
     return true;
-}
-
-// 2^e, exactly as std::ldexp(1.0, e) gives it; the normal exponents
-// without a call.
-double powerOfTwo(int e) {
-    if (e < -1022 || e > 1023) return std::ldexp(1.0, e);
-    const std::uint64_t word = static_cast<std::uint64_t>(e + 1023) << 52;
-    double value;
-    std::memcpy(&value, &word, sizeof value);
-    return value;
 }
 
 // The regular-polygon symbol of local points about their centre, or {0, 0}.
@@ -101,6 +95,10 @@ bool clearlyNotCollinear(const double* local) {
     if (!(larger > 0.0) || !std::isfinite(larger)) return false;
     // 2^-20: far above the fit's 2^-bits for the kernel's precisions, and
     // far above the rounding of the closed form.
+    // hypot(larger, smaller) lies between larger and sqrt(2) larger: only
+    // the narrow band between decides on it.
+    if (smaller > 0x1p-20 * (1.5 * larger)) return true;
+    if (!(smaller > 0x1p-20 * larger)) return false;
     return smaller > 0x1p-20 * std::hypot(larger, smaller);
 }
 
@@ -206,19 +204,45 @@ bool moveTriangle(PolygonalSurfaceSubset& subset, const double* local, double xm
             to[i][1] = (place & Kept::kHighY) != 0 ? ymax : ymin;
         }
     }
+    // Each triangle keeps its orientation and stays far from flat against
+    // its longest side: the signed area of corners 0, 1, 2 and the squared
+    // sides 0-1, 1-2, 2-0, as signedArea and the plain sums of squares give
+    // them (the vector path runs the same operations two at a time).
+    unsigned flips = 0;
     for (int t = 0; t < Kept::kTriangles; ++t) {
         const unsigned char* c = kept->corner[t];
-        const bool counterclockwise = ((kept->counterclockwise >> t) & 1) != 0;
-        const double area = signedArea(to[c[0]], to[c[1]], to[c[2]]);
+        double area, ab, bc, ca;
+#if defined(__SSE2__)
+        const __m128d a = _mm_loadu_pd(to[c[0]]), b = _mm_loadu_pd(to[c[1]]), cc = _mm_loadu_pd(to[c[2]]);
+        const __m128d dab = _mm_sub_pd(b, a), dbc = _mm_sub_pd(cc, b), dca = _mm_sub_pd(a, cc);
+        const __m128d dac = _mm_sub_pd(cc, a);
+        // (abx (cy - ay), aby (cx - ax)), then the first less the second.
+        const __m128d cross = _mm_mul_pd(dab, _mm_shuffle_pd(dac, dac, 1));
+        area = _mm_cvtsd_f64(_mm_sub_sd(cross, _mm_unpackhi_pd(cross, cross)));
+        const __m128d sab = _mm_mul_pd(dab, dab), sbc = _mm_mul_pd(dbc, dbc), sca = _mm_mul_pd(dca, dca);
+        ab = _mm_cvtsd_f64(_mm_add_sd(sab, _mm_unpackhi_pd(sab, sab)));
+        bc = _mm_cvtsd_f64(_mm_add_sd(sbc, _mm_unpackhi_pd(sbc, sbc)));
+        ca = _mm_cvtsd_f64(_mm_add_sd(sca, _mm_unpackhi_pd(sca, sca)));
+#else
+        const double ax = to[c[0]][0], ay = to[c[0]][1];
+        const double bx = to[c[1]][0], by = to[c[1]][1];
+        const double cx = to[c[2]][0], cy = to[c[2]][1];
+        const double abx = bx - ax, aby = by - ay;
+        area = abx * (cy - ay) - aby * (cx - ax);
+        const double bcx = cx - bx, bcy = cy - by;
+        const double cax = ax - cx, cay = ay - cy;
+        ab = abx * abx + aby * aby;
+        bc = bcx * bcx + bcy * bcy;
+        ca = cax * cax + cay * cay;
+#endif
         double longest = 0.0;
-        for (int k = 0; k < 3; ++k) {
-            const double* p = to[c[k]];
-            const double* q = to[c[(k + 1) % 3]];
-            const double dx = q[0] - p[0], dy = q[1] - p[1];
-            longest = std::max(longest, dx * dx + dy * dy);
-        }
-        if ((area > 0.0) != counterclockwise || !(std::fabs(area) > 0x1p-20 * longest)) return false;
+        longest = std::max(longest, ab);
+        longest = std::max(longest, bc);
+        longest = std::max(longest, ca);
+        const bool counterclockwise = ((kept->counterclockwise >> t) & 1) != 0;
+        flips |= static_cast<unsigned>((area > 0.0) != counterclockwise || !(std::fabs(area) > 0x1p-20 * longest));
     }
+    if (flips != 0) return false;
 
     if (kept == &learned) subset.keepTriangle(learned);
     for (int i = 0; i < Kept::kVertices; ++i) {
@@ -280,8 +304,15 @@ bool isConvexOutline(int n, const double* local, int bits) {
     return firstSign != 0 && std::fabs(turning) < 1.5 * kTwoPi;
 }
 
-int polygonByPoints3(int n, const double* points, LinearSystems::Plane3& plane,
-                     PolygonalSurfaceSubset& subset, int* symbol, int bits) {
+namespace {
+
+// The body of polygonByPoints3, inlined into it twice so that the triangle,
+// computed again and again, runs on a constant count (the same operations
+// in the same order).
+__attribute__((always_inline)) inline int polygonByPoints3Body(int n, const double* points,
+                                                              LinearSystems::Plane3& plane,
+                                                              PolygonalSurfaceSubset& subset, int* symbol,
+                                                              int bits) {
     if (n < 3 || points == nullptr || subset.chartCount() < 3) return 0;
     // The points made affine and their plane coordinates: on the stack for
     // the small polygons computed again and again (triangles above all).
@@ -400,6 +431,14 @@ int polygonByPoints3(int n, const double* points, LinearSystems::Plane3& plane,
         n == 3 || (Triangulation::traceBoundary(&region) && isConvexOutline(n, local, bits));
     if (symbol != nullptr) recognizeSymbol(n, local, symbol, bits);
     return n == 3 ? 3 : convex ? 4 : 5;
+}
+
+}  // namespace
+
+int polygonByPoints3(int n, const double* points, LinearSystems::Plane3& plane,
+                     PolygonalSurfaceSubset& subset, int* symbol, int bits) {
+    if (n == 3) return polygonByPoints3Body(3, points, plane, subset, symbol, bits);
+    return polygonByPoints3Body(n, points, plane, subset, symbol, bits);
 }
 
 }  // namespace mk
