@@ -207,41 +207,55 @@ bool moveTriangle(PolygonalSurfaceSubset& subset, const double* local, double xm
     // Each triangle keeps its orientation and stays far from flat against
     // its longest side: the signed area of corners 0, 1, 2 and the squared
     // sides 0-1, 1-2, 2-0, as signedArea and the plain sums of squares give
-    // them (the vector path runs the same operations two at a time).
+    // them (the vector path runs the same operations on two triangles at a
+    // time, one in each lane).
     unsigned flips = 0;
+#if defined(__SSE2__)
+    static_assert(Kept::kTriangles % 2 == 0, "triangles taken in pairs");
+    for (int t = 0; t < Kept::kTriangles; t += 2) {
+        const unsigned char* c = kept->corner[t];
+        const unsigned char* d = kept->corner[t + 1];
+        const __m128d a0 = _mm_loadu_pd(to[c[0]]), a1 = _mm_loadu_pd(to[d[0]]);
+        const __m128d b0 = _mm_loadu_pd(to[c[1]]), b1 = _mm_loadu_pd(to[d[1]]);
+        const __m128d c0 = _mm_loadu_pd(to[c[2]]), c1 = _mm_loadu_pd(to[d[2]]);
+        const __m128d ax = _mm_unpacklo_pd(a0, a1), ay = _mm_unpackhi_pd(a0, a1);
+        const __m128d bx = _mm_unpacklo_pd(b0, b1), by = _mm_unpackhi_pd(b0, b1);
+        const __m128d cx = _mm_unpacklo_pd(c0, c1), cy = _mm_unpackhi_pd(c0, c1);
+        const __m128d abx = _mm_sub_pd(bx, ax), aby = _mm_sub_pd(by, ay);
+        const __m128d area = _mm_sub_pd(_mm_mul_pd(abx, _mm_sub_pd(cy, ay)), _mm_mul_pd(aby, _mm_sub_pd(cx, ax)));
+        const __m128d bcx = _mm_sub_pd(cx, bx), bcy = _mm_sub_pd(cy, by);
+        const __m128d cax = _mm_sub_pd(ax, cx), cay = _mm_sub_pd(ay, cy);
+        const __m128d ab = _mm_add_pd(_mm_mul_pd(abx, abx), _mm_mul_pd(aby, aby));
+        const __m128d bc = _mm_add_pd(_mm_mul_pd(bcx, bcx), _mm_mul_pd(bcy, bcy));
+        const __m128d ca = _mm_add_pd(_mm_mul_pd(cax, cax), _mm_mul_pd(cay, cay));
+        // max(x, longest) keeps longest where x is NaN, as std::max(longest, x).
+        __m128d longest = _mm_setzero_pd();
+        longest = _mm_max_pd(ab, longest);
+        longest = _mm_max_pd(bc, longest);
+        longest = _mm_max_pd(ca, longest);
+        const __m128d magnitude = _mm_andnot_pd(_mm_set1_pd(-0.0), area);
+        const int positive = _mm_movemask_pd(_mm_cmpgt_pd(area, _mm_setzero_pd()));
+        const int thick = _mm_movemask_pd(_mm_cmpgt_pd(magnitude, _mm_mul_pd(_mm_set1_pd(0x1p-20), longest)));
+        flips |= static_cast<unsigned>(positive != ((kept->counterclockwise >> t) & 3) || thick != 3);
+    }
+#else
     for (int t = 0; t < Kept::kTriangles; ++t) {
         const unsigned char* c = kept->corner[t];
-        double area, ab, bc, ca;
-#if defined(__SSE2__)
-        const __m128d a = _mm_loadu_pd(to[c[0]]), b = _mm_loadu_pd(to[c[1]]), cc = _mm_loadu_pd(to[c[2]]);
-        const __m128d dab = _mm_sub_pd(b, a), dbc = _mm_sub_pd(cc, b), dca = _mm_sub_pd(a, cc);
-        const __m128d dac = _mm_sub_pd(cc, a);
-        // (abx (cy - ay), aby (cx - ax)), then the first less the second.
-        const __m128d cross = _mm_mul_pd(dab, _mm_shuffle_pd(dac, dac, 1));
-        area = _mm_cvtsd_f64(_mm_sub_sd(cross, _mm_unpackhi_pd(cross, cross)));
-        const __m128d sab = _mm_mul_pd(dab, dab), sbc = _mm_mul_pd(dbc, dbc), sca = _mm_mul_pd(dca, dca);
-        ab = _mm_cvtsd_f64(_mm_add_sd(sab, _mm_unpackhi_pd(sab, sab)));
-        bc = _mm_cvtsd_f64(_mm_add_sd(sbc, _mm_unpackhi_pd(sbc, sbc)));
-        ca = _mm_cvtsd_f64(_mm_add_sd(sca, _mm_unpackhi_pd(sca, sca)));
-#else
         const double ax = to[c[0]][0], ay = to[c[0]][1];
         const double bx = to[c[1]][0], by = to[c[1]][1];
         const double cx = to[c[2]][0], cy = to[c[2]][1];
         const double abx = bx - ax, aby = by - ay;
-        area = abx * (cy - ay) - aby * (cx - ax);
+        const double area = abx * (cy - ay) - aby * (cx - ax);
         const double bcx = cx - bx, bcy = cy - by;
         const double cax = ax - cx, cay = ay - cy;
-        ab = abx * abx + aby * aby;
-        bc = bcx * bcx + bcy * bcy;
-        ca = cax * cax + cay * cay;
-#endif
         double longest = 0.0;
-        longest = std::max(longest, ab);
-        longest = std::max(longest, bc);
-        longest = std::max(longest, ca);
+        longest = std::max(longest, abx * abx + aby * aby);
+        longest = std::max(longest, bcx * bcx + bcy * bcy);
+        longest = std::max(longest, cax * cax + cay * cay);
         const bool counterclockwise = ((kept->counterclockwise >> t) & 1) != 0;
         flips |= static_cast<unsigned>((area > 0.0) != counterclockwise || !(std::fabs(area) > 0x1p-20 * longest));
     }
+#endif
     if (flips != 0) return false;
 
     if (kept == &learned) subset.keepTriangle(learned);
