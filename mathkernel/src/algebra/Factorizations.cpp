@@ -66,6 +66,7 @@ namespace {
 
 OVXMK_FLATTEN_BODY void householderQRBody(int lda, double* a, int m, int n, double* tau, int bits) {
     const int steps = m < n ? m : n;
+#pragma GCC unroll 4
     for (int j = 0; j < steps; ++j) {
         double* x = a + j + j * lda;
         const int length = m - j;
@@ -79,6 +80,7 @@ OVXMK_FLATTEN_BODY void householderQRBody(int lda, double* a, int m, int n, doub
         tau[j] = 1.0 - x0 / beta;
         scaleVector(length - 1, 1.0 / (x0 - beta), x + 1, 1);
         if (tau[j] != 0.0) {
+#pragma GCC unroll 4
             for (int c = j + 1; c < n; ++c)
                 applyReflector(tau[j], 0, length - 1, x + 1, a + j + c * lda, 1);
         }
@@ -137,6 +139,7 @@ OVXMK_FLATTEN_BODY int solveNullSpaceBody(int stride, const double* vectors, int
     for (int i = 0; i < d; ++i) out[i * sout] = 0.0;
     out[k * sout] = 1.0;
     int count = 0;
+#pragma GCC unroll 4
     for (int i = k - 1; i >= 0; --i) {
         if (!isZero(bits, r[i + i * d])) ++count;
         if (tau[i] != 0.0) applyReflector(tau[i], i, d - i - 1, r + i + 1 + i * d, out, sout);
@@ -146,7 +149,7 @@ OVXMK_FLATTEN_BODY int solveNullSpaceBody(int stride, const double* vectors, int
 
 }  // namespace
 
-int solveNullSpace(int stride, const double* vectors, int d, double* out, int sout, double* work, int bits) {
+OVXMK_HOT int solveNullSpace(int stride, const double* vectors, int d, double* out, int sout, double* work, int bits) {
     // The normal of a plane in space: four coordinates.
     if (d == 4 && sout == 1) return solveNullSpaceBody(stride, vectors, 4, out, 1, work, bits);
     return solveNullSpaceBody(stride, vectors, d, out, sout, work, bits);

@@ -16,6 +16,10 @@ int binaryExponentSlow(double x) {
     return e;
 }
 
+double powerOfTwoSlow(int e) {
+    return std::ldexp(1.0, e);
+}
+
 int compareAbsolute(double a, int bits, double b) {
     return toleranceSign(bits, a - b);
 }

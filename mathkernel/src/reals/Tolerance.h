@@ -25,6 +25,17 @@ inline int binaryExponent(double x) {
     return binaryExponentSlow(x);
 }
 
+// 2^e, exactly as std::ldexp(1.0, e) gives it; the normal exponents without
+// a call (tolerances built from `bits` are taken in inner loops).
+double powerOfTwoSlow(int e);  // exponents outside the normal range
+inline double powerOfTwo(int e) {
+    if (e < -1022 || e > 1023) return powerOfTwoSlow(e);
+    const std::uint64_t word = static_cast<std::uint64_t>(e + 1023) << 52;
+    double value;
+    std::memcpy(&value, &word, sizeof value);
+    return value;
+}
+
 // 0 when x is 0 or |x| < 2^-bits (its exponent is at most -bits), else the
 // sign of x (-1 or 1). The kernel's zero test.
 inline int toleranceSign(int bits, double x) {

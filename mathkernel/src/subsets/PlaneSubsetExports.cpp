@@ -3,9 +3,11 @@
 // planes and polygons.
 #include <ovxmk/MKSurfaceSubsets.h>
 
+#include <cstdint>
 #include <new>
 #include <vector>
 
+#include "algebra/DenseAlgebra.h"
 #include "library/Object.h"
 #include "linear/Atlases.h"
 #include "linear/ExportSupport.h"
@@ -65,6 +67,16 @@ void writeRep(const double* rep, PointOnPlaneRep& parameter) {
     parameter.r2 = rep[2];
 }
 
+// Prefetches the cache lines of an object about to be written (a hint: a
+// null pointer is harmless).
+void prefetchForWrite(const void* object, size_t size) {
+    if (object == nullptr) return;
+    const std::uintptr_t first = reinterpret_cast<std::uintptr_t>(object) & ~std::uintptr_t{63};
+    const std::uintptr_t last = (reinterpret_cast<std::uintptr_t>(object) + size - 1) & ~std::uintptr_t{63};
+    for (std::uintptr_t line = first; line <= last; line += 64)
+        __builtin_prefetch(reinterpret_cast<const void*>(line), 1);
+}
+
 void readRep(const PointOnPlaneRep& parameter, double* rep) {
     rep[0] = parameter.r0;
     rep[1] = parameter.r1;
@@ -102,12 +114,17 @@ MK_API int MKSetToFullQuadricSubset3(sMKQuadricSubset3* subset) {
 
 // ---- Constructions ----
 
-MK_API int MKGetTriangleByThreePoints3(sMKPoint3* p0, sMKPoint3* p1, sMKPoint3* p2, sMKPlane3* plane,
+OVXMK_HOT MK_API int MKGetTriangleByThreePoints3(sMKPoint3* p0, sMKPoint3* p1, sMKPoint3* p2, sMKPlane3* plane,
                                        sMKPlaneSubset3* subset, int* symbol) {
     return guarded([&] {
+        // The carrier and the region are written at the end, after the
+        // arithmetic: their lines are asked for first, to arrive meanwhile.
+        prefetchForWrite(objectOf(plane), sizeof(Plane3));
+        prefetchForWrite(objectOf(subset), sizeof(PolygonalSurfaceSubset));
         const Point3* corners[3] = {&checked<Point3>(p0), &checked<Point3>(p1), &checked<Point3>(p2)};
         Plane3& carrier = checked<Plane3>(plane);
         auto& region = checked<PolygonalSurfaceSubset>(subset);
+        region.prefetchKeptTriangle();
         double points[12];
         for (int i = 0; i < 3; ++i)
             for (int k = 0; k < 4; ++k) points[4 * i + k] = corners[i]->coords[k];

@@ -7,6 +7,10 @@
 #include <new>
 #include <vector>
 
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
+
 #include "algebra/DenseAlgebra.h"
 #include "algebra/GeometricFits.h"
 #include "triangulation/Triangulation.h"
@@ -37,16 +41,6 @@ bool cutChartsByForms(PolygonalSurfaceSubset& subset, const double* weight, cons
         }
     }
     return true;
-}
-
-// 2^e, exactly as std::ldexp(1.0, e) gives it; the normal exponents
-// without a call.
-double powerOfTwo(int e) {
-    if (e < -1022 || e > 1023) return std::ldexp(1.0, e);
-    const std::uint64_t word = static_cast<std::uint64_t>(e + 1023) << 52;
-    double value;
-    std::memcpy(&value, &word, sizeof value);
-    return value;
 }
 
 // The regular-polygon symbol of local points about their centre, or {0, 0}.
@@ -101,6 +95,10 @@ bool clearlyNotCollinear(const double* local) {
     if (!(larger > 0.0) || !std::isfinite(larger)) return false;
     // 2^-20: far above the fit's 2^-bits for the kernel's precisions, and
     // far above the rounding of the closed form.
+    // hypot(larger, smaller) lies between larger and sqrt(2) larger: only
+    // the narrow band between decides on it.
+    if (smaller > 0x1p-20 * (1.5 * larger)) return true;
+    if (!(smaller > 0x1p-20 * larger)) return false;
     return smaller > 0x1p-20 * std::hypot(larger, smaller);
 }
 
@@ -178,7 +176,7 @@ bool learnTriangle(const PolygonalSurfaceSubset& subset, PolygonalSurfaceSubset:
 // entries and edge numbers. The subset keeps the layout it found, so that
 // the next moves only write the seven vertices. False, with nothing changed,
 // otherwise.
-bool moveTriangle(PolygonalSurfaceSubset& subset, const double* local, double xmin, double ymin, double xmax,
+OVXMK_HOT bool moveTriangle(PolygonalSurfaceSubset& subset, const double* local, double xmin, double ymin, double xmax,
                   double ymax) {
     using Kept = PolygonalSurfaceSubset::KeptTriangle;
     if (subset.kind() != 5 || subset.vertices.count() != 3 || subset.vertices.capacity() < 3 ||
@@ -206,19 +204,59 @@ bool moveTriangle(PolygonalSurfaceSubset& subset, const double* local, double xm
             to[i][1] = (place & Kept::kHighY) != 0 ? ymax : ymin;
         }
     }
+    // Each triangle keeps its orientation and stays far from flat against
+    // its longest side: the signed area of corners 0, 1, 2 and the squared
+    // sides 0-1, 1-2, 2-0, as signedArea and the plain sums of squares give
+    // them (the vector path runs the same operations on two triangles at a
+    // time, one in each lane).
+    unsigned flips = 0;
+#if defined(__SSE2__)
+    static_assert(Kept::kTriangles % 2 == 0, "triangles taken in pairs");
+    for (int t = 0; t < Kept::kTriangles; t += 2) {
+        const unsigned char* c = kept->corner[t];
+        const unsigned char* d = kept->corner[t + 1];
+        const __m128d a0 = _mm_loadu_pd(to[c[0]]), a1 = _mm_loadu_pd(to[d[0]]);
+        const __m128d b0 = _mm_loadu_pd(to[c[1]]), b1 = _mm_loadu_pd(to[d[1]]);
+        const __m128d c0 = _mm_loadu_pd(to[c[2]]), c1 = _mm_loadu_pd(to[d[2]]);
+        const __m128d ax = _mm_unpacklo_pd(a0, a1), ay = _mm_unpackhi_pd(a0, a1);
+        const __m128d bx = _mm_unpacklo_pd(b0, b1), by = _mm_unpackhi_pd(b0, b1);
+        const __m128d cx = _mm_unpacklo_pd(c0, c1), cy = _mm_unpackhi_pd(c0, c1);
+        const __m128d abx = _mm_sub_pd(bx, ax), aby = _mm_sub_pd(by, ay);
+        const __m128d area = _mm_sub_pd(_mm_mul_pd(abx, _mm_sub_pd(cy, ay)), _mm_mul_pd(aby, _mm_sub_pd(cx, ax)));
+        const __m128d bcx = _mm_sub_pd(cx, bx), bcy = _mm_sub_pd(cy, by);
+        const __m128d cax = _mm_sub_pd(ax, cx), cay = _mm_sub_pd(ay, cy);
+        const __m128d ab = _mm_add_pd(_mm_mul_pd(abx, abx), _mm_mul_pd(aby, aby));
+        const __m128d bc = _mm_add_pd(_mm_mul_pd(bcx, bcx), _mm_mul_pd(bcy, bcy));
+        const __m128d ca = _mm_add_pd(_mm_mul_pd(cax, cax), _mm_mul_pd(cay, cay));
+        // max(x, longest) keeps longest where x is NaN, as std::max(longest, x).
+        __m128d longest = _mm_setzero_pd();
+        longest = _mm_max_pd(ab, longest);
+        longest = _mm_max_pd(bc, longest);
+        longest = _mm_max_pd(ca, longest);
+        const __m128d magnitude = _mm_andnot_pd(_mm_set1_pd(-0.0), area);
+        const int positive = _mm_movemask_pd(_mm_cmpgt_pd(area, _mm_setzero_pd()));
+        const int thick = _mm_movemask_pd(_mm_cmpgt_pd(magnitude, _mm_mul_pd(_mm_set1_pd(0x1p-20), longest)));
+        flips |= static_cast<unsigned>(positive != ((kept->counterclockwise >> t) & 3) || thick != 3);
+    }
+#else
     for (int t = 0; t < Kept::kTriangles; ++t) {
         const unsigned char* c = kept->corner[t];
-        const bool counterclockwise = ((kept->counterclockwise >> t) & 1) != 0;
-        const double area = signedArea(to[c[0]], to[c[1]], to[c[2]]);
+        const double ax = to[c[0]][0], ay = to[c[0]][1];
+        const double bx = to[c[1]][0], by = to[c[1]][1];
+        const double cx = to[c[2]][0], cy = to[c[2]][1];
+        const double abx = bx - ax, aby = by - ay;
+        const double area = abx * (cy - ay) - aby * (cx - ax);
+        const double bcx = cx - bx, bcy = cy - by;
+        const double cax = ax - cx, cay = ay - cy;
         double longest = 0.0;
-        for (int k = 0; k < 3; ++k) {
-            const double* p = to[c[k]];
-            const double* q = to[c[(k + 1) % 3]];
-            const double dx = q[0] - p[0], dy = q[1] - p[1];
-            longest = std::max(longest, dx * dx + dy * dy);
-        }
-        if ((area > 0.0) != counterclockwise || !(std::fabs(area) > 0x1p-20 * longest)) return false;
+        longest = std::max(longest, abx * abx + aby * aby);
+        longest = std::max(longest, bcx * bcx + bcy * bcy);
+        longest = std::max(longest, cax * cax + cay * cay);
+        const bool counterclockwise = ((kept->counterclockwise >> t) & 1) != 0;
+        flips |= static_cast<unsigned>((area > 0.0) != counterclockwise || !(std::fabs(area) > 0x1p-20 * longest));
     }
+#endif
+    if (flips != 0) return false;
 
     if (kept == &learned) subset.keepTriangle(learned);
     for (int i = 0; i < Kept::kVertices; ++i) {
@@ -280,8 +318,15 @@ bool isConvexOutline(int n, const double* local, int bits) {
     return firstSign != 0 && std::fabs(turning) < 1.5 * kTwoPi;
 }
 
-int polygonByPoints3(int n, const double* points, LinearSystems::Plane3& plane,
-                     PolygonalSurfaceSubset& subset, int* symbol, int bits) {
+namespace {
+
+// The body of polygonByPoints3, inlined into it twice so that the triangle,
+// computed again and again, runs on a constant count (the same operations
+// in the same order).
+__attribute__((always_inline)) inline int polygonByPoints3Body(int n, const double* points,
+                                                              LinearSystems::Plane3& plane,
+                                                              PolygonalSurfaceSubset& subset, int* symbol,
+                                                              int bits) {
     if (n < 3 || points == nullptr || subset.chartCount() < 3) return 0;
     // The points made affine and their plane coordinates: on the stack for
     // the small polygons computed again and again (triangles above all).
@@ -400,6 +445,14 @@ int polygonByPoints3(int n, const double* points, LinearSystems::Plane3& plane,
         n == 3 || (Triangulation::traceBoundary(&region) && isConvexOutline(n, local, bits));
     if (symbol != nullptr) recognizeSymbol(n, local, symbol, bits);
     return n == 3 ? 3 : convex ? 4 : 5;
+}
+
+}  // namespace
+
+OVXMK_HOT int polygonByPoints3(int n, const double* points, LinearSystems::Plane3& plane,
+                     PolygonalSurfaceSubset& subset, int* symbol, int bits) {
+    if (n == 3) return polygonByPoints3Body(3, points, plane, subset, symbol, bits);
+    return polygonByPoints3Body(n, points, plane, subset, symbol, bits);
 }
 
 }  // namespace mk

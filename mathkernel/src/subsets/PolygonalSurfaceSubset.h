@@ -150,6 +150,15 @@ public:
         keptTriangleValid_ = true;
     }
     Triangulation& movedPolygonChart() { return triangulations_[static_cast<size_t>(kPolygonChart)]; }
+    // Asks the cache early for what moving the kept triangle writes: the
+    // bounds of the polygon chart, the vertex entries and the seven
+    // vertices. A hint only: nothing changes.
+    void prefetchKeptTriangle() const {
+        if (!keptTriangleValid_ || vertices.count() == 0 || chartCount() <= kPolygonChart) return;
+        __builtin_prefetch(&triangulations_[static_cast<size_t>(kPolygonChart)].xmin, 1);
+        __builtin_prefetch(&vertices[0], 1);
+        for (const Triangulation::Vertex* v : keptTriangle_.vertex) __builtin_prefetch(v, 1);
+    }
 
     PolygonVertexArray vertices;
 
