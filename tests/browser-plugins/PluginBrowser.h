@@ -189,10 +189,15 @@ public:
         scripted_.push_back(object);
         return object;
     }
-    static NPVariant text(const std::string& s) {
+    // A text argument; it points into the caller's bytes, which must outlive
+    // it (a literal does; a temporary string would not).
+    static NPVariant text(const char* s) { return text(s, std::strlen(s)); }
+    static NPVariant text(const std::string& s) { return text(s.data(), s.size()); }
+    static NPVariant text(std::string&&) = delete;
+    static NPVariant text(const char* s, size_t length) {
         NPVariant v{};
         v.type = NPVariantType_String;
-        v.value.stringValue = NPString{s.data(), static_cast<uint32_t>(s.size())};
+        v.value.stringValue = NPString{s, static_cast<uint32_t>(length)};
         return v;
     }
     bool invoke(NPObject* object, const char* name, const std::vector<NPVariant>& args, NPVariant* result = nullptr) {

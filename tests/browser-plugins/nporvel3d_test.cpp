@@ -142,7 +142,8 @@ TEST_F(Viewer, ScriptsReachSetUrlAndSetDataOnly) {
     ASSERT_NE(widget, nullptr);
     EXPECT_EQ(widget->minimumSizeHint(), QSize(100, 100));
     // setData shows the text's document at the widget's size, in viewer mode.
-    EXPECT_TRUE(browser->invoke(script, "setData", {PluginBrowser::text(exampleBytes().toStdString())}));
+    const std::string example = exampleBytes().toStdString();
+    EXPECT_TRUE(browser->invoke(script, "setData", {PluginBrowser::text(example)}));
     QWidget* document = documentWindowIn(widget);
     ASSERT_NE(document, nullptr);
     EXPECT_EQ(document->size(), widget->size());
