@@ -81,6 +81,10 @@ void Face::clearKeepingStorage() {
     currentBlock_ = -1;
     currentBlockUsed_ = 0;
     placement.setIdentity();
+    resetDescription();
+}
+
+void Face::resetDescription() {
     symbol.clear();
     tag = 0;
     regularSides = 0;
@@ -170,20 +174,9 @@ void Face::setPlacedTriangle(const double points[6], const double matrix[16]) {
     // cleared face; the heap blocks stay kept.
     currentBlock_ = -1;
     currentBlockUsed_ = kLocalHalfEdges;
-    symbol.clear();
-    tag = 0;
-    regularSides = 0;
-    regularStep = 0;
-    index = 0;
-    visited = false;
+    resetDescription();
     triangles[0] = Triangle{{0, 1, 2}};
-    for (int r = 0; r < 3; ++r) {
-        placement.e1()[r] = matrix[0 * 4 + r];
-        placement.e2()[r] = matrix[1 * 4 + r];
-        placement.normal()[r] = matrix[2 * 4 + r];
-        placement.position[r] = matrix[3 * 4 + r];
-    }
-    placement.scale = 1.0;
+    placement.setFromSimilitude(matrix);
     for (double& q : placement.quaternionRead) q = 0.0;
     // As placeVertices computes them.
     const double x[3] = {matrix[12], matrix[13], matrix[14]};

@@ -54,6 +54,17 @@ struct Placement {
     double* e2() { return rotation + 3; }
     double* normal() { return rotation + 6; }
     void setIdentity() { *this = Placement(); }
+    // Frame and position from a similitude of scale 1 (4 x 4 by columns: e1,
+    // e2, the normal and the position); the quaternion read is left as it is.
+    void setFromSimilitude(const double matrix[16]) {
+        for (int r = 0; r < 3; ++r) {
+            e1()[r] = matrix[0 * 4 + r];
+            e2()[r] = matrix[1 * 4 + r];
+            normal()[r] = matrix[2 * 4 + r];
+            position[r] = matrix[3 * 4 + r];
+        }
+        scale = 1.0;
+    }
 };
 
 struct Vertex {
@@ -191,6 +202,8 @@ public:
 private:
     friend struct FaceDisposal;
     friend class FaceMaker;
+    // No symbol, tag, regular polygon, index or walk mark.
+    void resetDescription();
     struct Block;
     // The block of faces this one was made in, null for one made alone.
     Block* block_ = nullptr;

@@ -258,14 +258,7 @@ int convertFaces(ConvexHull3D::Polyhedron& ph, Nets::Net* net, int bits,
             const bool accepted = f->convex != 0 ? nf.setConvexPolygon(polygon.data(), m)
                                                  : nf.setPolygon(m, polygon.data());
             if (!accepted) return -17;
-            Nets::Placement& pl = nf.placement;
-            for (int r = 0; r < 3; ++r) {
-                pl.e1()[r] = matrix[0 * 4 + r];
-                pl.e2()[r] = matrix[1 * 4 + r];
-                pl.normal()[r] = matrix[2 * 4 + r];
-                pl.position[r] = matrix[3 * 4 + r];
-            }
-            pl.scale = 1.0;
+            nf.placement.setFromSimilitude(matrix);
             nf.placeVertices();
         }
         const double* normal = nf.placement.normal();
