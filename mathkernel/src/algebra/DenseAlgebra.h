@@ -17,11 +17,6 @@
 
 #include "reals/Tolerance.h"
 
-// The functions a drag runs again for every triangle or small polygon that
-// depends on the moved point: placed together in the library's hot text, so
-// that their code shares as few instruction-cache sets as it can.
-#define OVXMK_HOT __attribute__((hot))
-
 namespace mk {
 
 // True when each of the n values (every stride-th from x) is finite.

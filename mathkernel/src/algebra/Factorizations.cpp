@@ -149,7 +149,7 @@ OVXMK_FLATTEN_BODY int solveNullSpaceBody(int stride, const double* vectors, int
 
 }  // namespace
 
-OVXMK_HOT int solveNullSpace(int stride, const double* vectors, int d, double* out, int sout, double* work, int bits) {
+int solveNullSpace(int stride, const double* vectors, int d, double* out, int sout, double* work, int bits) {
     // The normal of a plane in space: four coordinates.
     if (d == 4 && sout == 1) return solveNullSpaceBody(stride, vectors, 4, out, 1, work, bits);
     return solveNullSpaceBody(stride, vectors, d, out, sout, work, bits);

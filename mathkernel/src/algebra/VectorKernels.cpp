@@ -36,7 +36,7 @@ void subtractVector(int n, const double* x, int sx, double* y, int sy) {
     for (; i < n; ++i) y[i * sy] -= x[i * sx];
 }
 
-OVXMK_HOT void negateVector(int n, double* x, int sx) {
+void negateVector(int n, double* x, int sx) {
     for (int i = 0; i < n; ++i) x[i * sx] = -x[i * sx];
 }
 

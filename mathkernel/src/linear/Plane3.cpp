@@ -25,7 +25,7 @@ void edgeVector(const double* p, const double* q, bool qAtInfinity, double* e) {
 
 // The vector c with c . x = det[a; b; c_; x] for every x: orthogonal to a,
 // b and c_, its length the 3-volume they span.
-OVXMK_HOT void orthogonalToThree(const double* a, const double* b, const double* c, double* out) {
+void orthogonalToThree(const double* a, const double* b, const double* c, double* out) {
     // The 2 x 2 minors of the rows a and b.
     const double m01 = a[0] * b[1] - a[1] * b[0], m02 = a[0] * b[2] - a[2] * b[0];
     const double m03 = a[0] * b[3] - a[3] * b[0], m12 = a[1] * b[2] - a[2] * b[1];
@@ -56,7 +56,7 @@ bool orientationFormable(const double (&basis)[3][4], int bits) {
     return !isAtInfinity(basis[0], bits) || (isAtInfinity(basis[1], bits) && isAtInfinity(basis[2], bits));
 }
 
-OVXMK_HOT int rightHandSign(const double (&basis)[3][4], const double* n, int bits) {
+int rightHandSign(const double (&basis)[3][4], const double* n, int bits) {
     const bool infinite1 = isAtInfinity(basis[1], bits);
     const bool infinite2 = isAtInfinity(basis[2], bits);
     if (!orientationFormable(basis, bits)) return 0;
@@ -82,7 +82,7 @@ bool Plane3::setUnitCoordinates(const double* n, int bits) {
     return update(kFrameFromEquation, bits);
 }
 
-OVXMK_HOT bool Plane3::setByThreePoints(const double* p0, const double* p1, const double* p2, int bits) {
+bool Plane3::setByThreePoints(const double* p0, const double* p1, const double* p2, int bits) {
     double points[3][4];  // the points may be this plane's own basis
     std::copy(p0, p0 + 4, points[0]);
     std::copy(p1, p1 + 4, points[1]);
@@ -95,7 +95,7 @@ bool Plane3::setByLineAndPoint(const Line3& line, const double* point, int bits)
     return setByThreePoints(point, line.a, line.b, bits);
 }
 
-OVXMK_HOT bool Plane3::update(int flags, int bits) {
+bool Plane3::update(int flags, int bits) {
     bool ok = true;
     if (flags & kBasisFromEquation) ok = basisFromEquation(bits) && ok;
     if (flags & kOrientBasis)
@@ -128,7 +128,7 @@ bool Plane3::basisFromEquation(int bits) {
     return ok;
 }
 
-OVXMK_HOT bool Plane3::equationFromBasis(int bits) {
+bool Plane3::equationFromBasis(int bits) {
     double n[4];
     // The closed form needs the orientation of P0, P1, P2, which a finite
     // P2 after an infinite P0 (the frame of a polygon) never gives: the
@@ -163,7 +163,7 @@ bool Plane3::closedFormEquation(double* n, int bits) const {
     return true;
 }
 
-OVXMK_HOT bool Plane3::computePointToWeights(int bits) {
+bool Plane3::computePointToWeights(int bits) {
     if (closedFormPointToWeights(bits)) return true;
     // The first three rows of the inverse of [P0 P1 P2 n].
     double lu[16];
@@ -183,7 +183,7 @@ OVXMK_HOT bool Plane3::computePointToWeights(int bits) {
 // other points, and gives 1 on P_i. Taken when the determinant is far enough
 // from zero that the LU factorisation finds every pivot non-zero (with
 // partial pivoting a pivot is at most 2^i times the largest entry).
-OVXMK_HOT bool Plane3::closedFormPointToWeights(int bits) {
+bool Plane3::closedFormPointToWeights(int bits) {
     double largest = 0.0;
     for (int j = 0; j < 4; ++j) {
         largest = std::max({largest, std::fabs(coefficients[j]), std::fabs(basis[0][j]), std::fabs(basis[1][j]),
@@ -203,7 +203,7 @@ OVXMK_HOT bool Plane3::closedFormPointToWeights(int bits) {
     return true;
 }
 
-OVXMK_HOT void Plane3::computeRepMaps(int bits) {
+void Plane3::computeRepMaps(int bits) {
     double(&w2r)[3][3] = weightsToRep;
     double(&r2w)[3][3] = repToWeights;
     std::fill(&w2r[0][0], &w2r[0][0] + 9, 0.0);

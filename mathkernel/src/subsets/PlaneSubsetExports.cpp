@@ -7,7 +7,6 @@
 #include <new>
 #include <vector>
 
-#include "algebra/DenseAlgebra.h"
 #include "library/Object.h"
 #include "linear/Atlases.h"
 #include "linear/ExportSupport.h"
@@ -114,7 +113,7 @@ MK_API int MKSetToFullQuadricSubset3(sMKQuadricSubset3* subset) {
 
 // ---- Constructions ----
 
-OVXMK_HOT MK_API int MKGetTriangleByThreePoints3(sMKPoint3* p0, sMKPoint3* p1, sMKPoint3* p2, sMKPlane3* plane,
+MK_API int MKGetTriangleByThreePoints3(sMKPoint3* p0, sMKPoint3* p1, sMKPoint3* p2, sMKPlane3* plane,
                                        sMKPlaneSubset3* subset, int* symbol) {
     return guarded([&] {
         // The carrier and the region are written at the end, after the

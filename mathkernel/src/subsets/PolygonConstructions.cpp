@@ -176,7 +176,7 @@ bool learnTriangle(const PolygonalSurfaceSubset& subset, PolygonalSurfaceSubset:
 // entries and edge numbers. The subset keeps the layout it found, so that
 // the next moves only write the seven vertices. False, with nothing changed,
 // otherwise.
-OVXMK_HOT bool moveTriangle(PolygonalSurfaceSubset& subset, const double* local, double xmin, double ymin, double xmax,
+bool moveTriangle(PolygonalSurfaceSubset& subset, const double* local, double xmin, double ymin, double xmax,
                   double ymax) {
     using Kept = PolygonalSurfaceSubset::KeptTriangle;
     if (subset.kind() != 5 || subset.vertices.count() != 3 || subset.vertices.capacity() < 3 ||
@@ -449,7 +449,7 @@ __attribute__((always_inline)) inline int polygonByPoints3Body(int n, const doub
 
 }  // namespace
 
-OVXMK_HOT int polygonByPoints3(int n, const double* points, LinearSystems::Plane3& plane,
+int polygonByPoints3(int n, const double* points, LinearSystems::Plane3& plane,
                      PolygonalSurfaceSubset& subset, int* symbol, int bits) {
     if (n == 3) return polygonByPoints3Body(3, points, plane, subset, symbol, bits);
     return polygonByPoints3Body(n, points, plane, subset, symbol, bits);

@@ -44,7 +44,7 @@ bool isValidPolygonSymbol(const int symbol[2]) {
            static_cast<long long>(symbol[1]) * 2 < symbol[0];
 }
 
-OVXMK_HOT bool setPolygonFrame(LinearSystems::Plane3& plane, const double* e1, const double* e2, const double* c,
+bool setPolygonFrame(LinearSystems::Plane3& plane, const double* e1, const double* e2, const double* c,
                      int bits) {
     const double p0[4] = {e1[0], e1[1], e1[2], 0.0};
     const double p1[4] = {e2[0], e2[1], e2[2], 0.0};
