@@ -25,7 +25,7 @@ void edgeVector(const double* p, const double* q, bool qAtInfinity, double* e) {
 
 // The vector c with c . x = det[a; b; c_; x] for every x: orthogonal to a,
 // b and c_, its length the 3-volume they span.
-void orthogonalToThree(const double* a, const double* b, const double* c, double* out) {
+inline void orthogonalToThree(const double* a, const double* b, const double* c, double* out) {
     // The 2 x 2 minors of the rows a and b.
     const double m01 = a[0] * b[1] - a[1] * b[0], m02 = a[0] * b[2] - a[2] * b[0];
     const double m03 = a[0] * b[3] - a[3] * b[0], m12 = a[1] * b[2] - a[2] * b[1];
@@ -89,6 +89,76 @@ bool Plane3::setByThreePoints(const double* p0, const double* p1, const double* 
     std::copy(p2, p2 + 4, points[2]);
     std::copy(&points[0][0], &points[0][0] + 12, &basis[0][0]);
     return update(kFrameFromBasis, bits);
+}
+
+bool Plane3::setByDirectionsAndPoint(const double* d1, const double* d2, const double* point, int bits) {
+    const double p0[4] = {d1[0], d1[1], d1[2], 0.0};
+    const double p1[4] = {d2[0], d2[1], d2[2], 0.0};
+    const double p2[4] = {point[0], point[1], point[2], 1.0};
+    // P0 and P1 at infinity and P2 finite: the refresh keeps the basis as it
+    // is (no weight below zero), takes the equation from the null-space
+    // solve (no orientation can be formed) and the representation maps of
+    // two infinite points. Anything else goes the general way.
+    if (toleranceSign(bits, 1.0) == 0) return setByThreePoints(p0, p1, p2, bits);
+
+    // The lengths the representation maps take, first: they do not wait
+    // for the solve.
+    const double l0 = vectorNorm(3, p0, 1), l1 = vectorNorm(3, p1, 1);
+    const double r0 = l0 != 0.0 ? 1.0 / l0 : 0.0, r1 = l1 != 0.0 ? 1.0 / l1 : 0.0;
+
+    // The Householder null vector of the three points, as solveNullSpace
+    // computes it: the same operations in the same order, on registers.
+    double a0[4], a1[4], a2[4];
+    std::copy(p0, p0 + 4, a0);
+    std::copy(p1, p1 + 4, a1);
+    std::copy(p2, p2 + 4, a2);
+    const auto reflect = [](double tau, int count, const double* below, double* x) {
+        const double dot = x[0] + dotProduct(count, below, 1, x + 1, 1);
+        const double factor = tau * dot;
+        x[0] -= factor;
+        addScaledVector(count, -factor, below, 1, x + 1, 1);
+    };
+    // One step on the column x of `length` entries; false where the general
+    // solve would skip the step or leave no reflector.
+    const auto step = [&](double* x, int length, double& tau) {
+        const double nrm = vectorNorm(length, x, 1);
+        if (toleranceSign(bits, nrm) == 0) return false;
+        const double x0 = x[0];
+        const double beta = x0 >= 0.0 ? -nrm : nrm;
+        tau = 1.0 - x0 / beta;
+        scaleVector(length - 1, 1.0 / (x0 - beta), x + 1, 1);
+        if (!(tau != 0.0)) return false;
+        x[0] = beta;
+        return true;
+    };
+    double tau[3];
+    if (!step(a0, 4, tau[0])) return setByThreePoints(p0, p1, p2, bits);
+    reflect(tau[0], 3, a0 + 1, a1);
+    reflect(tau[0], 3, a0 + 1, a2);
+    if (!step(a1 + 1, 3, tau[1])) return setByThreePoints(p0, p1, p2, bits);
+    reflect(tau[1], 2, a1 + 2, a2 + 1);
+    if (!step(a2 + 2, 2, tau[2])) return setByThreePoints(p0, p1, p2, bits);
+    double n[4] = {0.0, 0.0, 0.0, 1.0};
+    reflect(tau[2], 1, a2 + 3, n + 2);
+    reflect(tau[1], 2, a1 + 2, n + 1);
+    reflect(tau[0], 3, a0 + 1, n);
+
+    std::copy(p0, p0 + 4, basis[0]);
+    std::copy(p1, p1 + 4, basis[1]);
+    std::copy(p2, p2 + 4, basis[2]);
+    std::copy(n, n + 4, coefficients);
+    const bool ok = computePointToWeights(bits);
+    if (!ok) setIdentityMatrix(&pointToWeights[0][0], 4, 3, 4);
+    // computeRepMaps with P0 and P1 infinite and P2 finite.
+    std::fill(&weightsToRep[0][0], &weightsToRep[0][0] + 9, 0.0);
+    std::fill(&repToWeights[0][0], &repToWeights[0][0] + 9, 0.0);
+    weightsToRep[0][0] = l0;
+    weightsToRep[1][1] = l1;
+    weightsToRep[2][2] = 1.0;
+    repToWeights[0][0] = r0;
+    repToWeights[1][1] = r1;
+    repToWeights[2][2] = 1.0;
+    return ok;
 }
 
 bool Plane3::setByLineAndPoint(const Line3& line, const double* point, int bits) {

@@ -29,6 +29,11 @@ public:
     bool setUnitCoordinates(const double* n, int bits);
     // Stores the points as P0, P1, P2 and refreshes with kFrameFromBasis.
     bool setByThreePoints(const double* p0, const double* p1, const double* p2, int bits);
+    // P0 = (d1, 0) and P1 = (d2, 0), two directions, and P2 = (point, 1):
+    // the frame of a polygon. Every field as setByThreePoints writes it from
+    // these points; the usual case (directions far from parallel) runs the
+    // same arithmetic without the general steps.
+    bool setByDirectionsAndPoint(const double* d1, const double* d2, const double* point, int bits);
     // P0 = the point, P1 and P2 = the line's basis points.
     bool setByLineAndPoint(const Line3& line, const double* point, int bits);
     // Runs the selected refresh steps (FrameStep flags) in their fixed order;

@@ -46,10 +46,7 @@ bool isValidPolygonSymbol(const int symbol[2]) {
 
 bool setPolygonFrame(LinearSystems::Plane3& plane, const double* e1, const double* e2, const double* c,
                      int bits) {
-    const double p0[4] = {e1[0], e1[1], e1[2], 0.0};
-    const double p1[4] = {e2[0], e2[1], e2[2], 0.0};
-    const double p2[4] = {c[0], c[1], c[2], 1.0};
-    return plane.setByThreePoints(p0, p1, p2, bits);
+    return plane.setByDirectionsAndPoint(e1, e2, c, bits);
 }
 
 bool buildPolygonTriangulation(double r, const int symbol[2], PolygonalSurfaceSubset& subset, int* kind,

@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <cstring>
 #include <vector>
 
 #include "linear/Atlases.h"
@@ -180,6 +181,48 @@ TEST_F(Frames, DependentBasisFailsAndKeepsIdentityWeights) {
         for (int j = 0; j < 4; ++j) EXPECT_EQ(plane.pointToWeights[i][j], i == j ? 1.0 : 0.0);
     Line3 line;
     EXPECT_FALSE(line.setByTwoPoints(x, x, kBits));
+}
+
+// A polygon's frame from two directions and a point is bit for bit the frame
+// of the three points (d1, 0), (d2, 0), (p, 1), whichever way the solve goes,
+// including what a failure leaves of the plane's former value.
+TEST_F(Frames, PlaneOfTwoDirectionsAndAPointIsTheOneOfItsThreePoints) {
+    const double s = std::sqrt(0.5);
+    struct Case {
+        const char* name;
+        double d1[3], d2[3], p[3];
+    };
+    const Case cases[] = {
+        {"axes", {1, 0, 0}, {0, 1, 0}, {0, 0, 0}},
+        {"negative axes", {-1, 0, 0}, {0, 0, -1}, {3, -2, 7}},
+        {"tilted", {s, s, 0}, {-0.5, 0.5, s}, {1.25, -3.5, 0.75}},
+        {"not unit", {3, 4, 0}, {0, 0, 2}, {-1, 2, -3}},
+        {"far point", {0.6, 0.8, 0}, {-0.48, 0.36, 0.8}, {1e12, -3e11, 7e10}},
+        {"tiny point", {0.6, 0.8, 0}, {0, 0, 1}, {1e-200, 0, -1e-200}},
+        {"parallel", {1, 0, 0}, {-2, 0, 0}, {1, 1, 1}},
+        {"null direction", {0, 0, 0}, {0, 1, 0}, {1, 1, 1}},
+        {"nearly parallel", {1, 0, 0}, {1, 1e-13, 0}, {0, 0, 1}},
+    };
+    const double o[4] = {0, 0, 0, 1}, x[4] = {1, 0, 0, 1}, y[4] = {0, 2, 0, 1};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const double p0[4] = {c.d1[0], c.d1[1], c.d1[2], 0.0}, p1[4] = {c.d2[0], c.d2[1], c.d2[2], 0.0},
+                     p2[4] = {c.p[0], c.p[1], c.p[2], 1.0};
+        for (int start = 0; start < 2; ++start) {
+            Plane3 general, direct;
+            if (start == 1) {
+                ASSERT_TRUE(general.setByThreePoints(o, x, y, kBits));
+                direct = general;
+            }
+            EXPECT_EQ(direct.setByDirectionsAndPoint(c.d1, c.d2, c.p, kBits),
+                      general.setByThreePoints(p0, p1, p2, kBits));
+            EXPECT_EQ(std::memcmp(direct.coefficients, general.coefficients, sizeof general.coefficients), 0);
+            EXPECT_EQ(std::memcmp(direct.basis, general.basis, sizeof general.basis), 0);
+            EXPECT_EQ(std::memcmp(direct.pointToWeights, general.pointToWeights, sizeof general.pointToWeights), 0);
+            EXPECT_EQ(std::memcmp(direct.weightsToRep, general.weightsToRep, sizeof general.weightsToRep), 0);
+            EXPECT_EQ(std::memcmp(direct.repToWeights, general.repToWeights, sizeof general.repToWeights), 0);
+        }
+    }
 }
 
 // Weights of the basis points: the point-to-weights rows recover them.
