@@ -174,11 +174,38 @@ bool learnTriangle(const PolygonalSurfaceSubset& subset, PolygonalSurfaceSubset:
 // far from flat; the structure then is a constrained triangulation of the
 // new triangle as sound as one built afresh, with the same region, vertex
 // entries and edge numbers. The subset keeps the layout it found, so that
-// the next moves only write the seven vertices. False, with nothing changed,
-// otherwise.
-bool moveTriangle(PolygonalSurfaceSubset& subset, const double* local, double xmin, double ymin, double xmax,
-                  double ymax) {
+// the next moves only write the seven vertices. plan() only reads the
+// subset and answers whether the move holds; apply() then writes it (the
+// polygon body plans before the plane's frame, whose long chain of
+// dependent operations then runs beside the check).
+struct TriangleMove {
     using Kept = PolygonalSurfaceSubset::KeptTriangle;
+    const Kept* kept = nullptr;
+    Kept learned;
+    double xmin = 0.0, ymin = 0.0, xmax = 0.0, ymax = 0.0;
+#if defined(__SSE2__)
+    __m128d toPair[Kept::kVertices];
+    const double* to(int i) const { return reinterpret_cast<const double*>(&toPair[i]); }
+#else
+    double toPoint[Kept::kVertices][2];
+    const double* to(int i) const { return toPoint[i]; }
+#endif
+
+    TriangleMove() = default;
+    TriangleMove(const TriangleMove&) = delete;
+    TriangleMove& operator=(const TriangleMove&) = delete;
+
+    bool plan(const PolygonalSurfaceSubset& subset, const double* local, double x0, double y0, double x1,
+              double y1);
+    void apply(PolygonalSurfaceSubset& subset, const double* local) const;
+};
+
+bool TriangleMove::plan(const PolygonalSurfaceSubset& subset, const double* local, double x0, double y0,
+                        double x1, double y1) {
+    xmin = x0;
+    ymin = y0;
+    xmax = x1;
+    ymax = y1;
     if (subset.kind() != 5 || subset.vertices.count() != 3 || subset.vertices.capacity() < 3 ||
         subset.chartCount() < 3)
         return false;
@@ -186,24 +213,33 @@ bool moveTriangle(PolygonalSurfaceSubset& subset, const double* local, double xm
         if (subset.vertices[i].tag != 0 || subset.vertices[i].chart != PolygonalSurfaceSubset::kPolygonChart)
             return false;
     if (!(xmin < xmax) || !(ymin < ymax)) return false;
-    Kept learned;
-    const Kept* kept = subset.keptTriangle();
+    kept = subset.keptTriangle();
     if (kept == nullptr) {
         if (!learnTriangle(subset, learned)) return false;
         kept = &learned;
     }
 
-    double to[Kept::kVertices][2];
+    // Where each place goes: the four corners by their bits, then the
+    // triangle's vertices; each vertex's place picks its point without a
+    // branch.
+    static_assert(Kept::kHighX == 1 && Kept::kHighY == 2 && Kept::kTrianglePlace == 4, "place numbers");
+#if defined(__SSE2__)
+    // Pairs stored and loaded whole, so that the loads below take them
+    // straight from the stores.
+    const __m128d at[Kept::kTrianglePlace + 3] = {
+        _mm_set_pd(ymin, xmin),         _mm_set_pd(ymin, xmax),         _mm_set_pd(ymax, xmin),
+        _mm_set_pd(ymax, xmax),         _mm_set_pd(local[1], local[0]), _mm_set_pd(local[3], local[2]),
+        _mm_set_pd(local[5], local[4])};
+    for (int i = 0; i < Kept::kVertices; ++i) toPair[i] = at[kept->place[i]];
+#else
+    const double at[Kept::kTrianglePlace + 3][2] = {{xmin, ymin},         {xmax, ymin},         {xmin, ymax},
+                                                    {xmax, ymax},         {local[0], local[1]}, {local[2], local[3]},
+                                                    {local[4], local[5]}};
     for (int i = 0; i < Kept::kVertices; ++i) {
-        const int place = kept->place[i];
-        if (place >= Kept::kTrianglePlace) {
-            to[i][0] = local[2 * (place - Kept::kTrianglePlace)];
-            to[i][1] = local[2 * (place - Kept::kTrianglePlace) + 1];
-        } else {
-            to[i][0] = (place & Kept::kHighX) != 0 ? xmax : xmin;
-            to[i][1] = (place & Kept::kHighY) != 0 ? ymax : ymin;
-        }
+        toPoint[i][0] = at[kept->place[i]][0];
+        toPoint[i][1] = at[kept->place[i]][1];
     }
+#endif
     // Each triangle keeps its orientation and stays far from flat against
     // its longest side: the signed area of corners 0, 1, 2 and the squared
     // sides 0-1, 1-2, 2-0, as signedArea and the plain sums of squares give
@@ -215,9 +251,9 @@ bool moveTriangle(PolygonalSurfaceSubset& subset, const double* local, double xm
     for (int t = 0; t < Kept::kTriangles; t += 2) {
         const unsigned char* c = kept->corner[t];
         const unsigned char* d = kept->corner[t + 1];
-        const __m128d a0 = _mm_loadu_pd(to[c[0]]), a1 = _mm_loadu_pd(to[d[0]]);
-        const __m128d b0 = _mm_loadu_pd(to[c[1]]), b1 = _mm_loadu_pd(to[d[1]]);
-        const __m128d c0 = _mm_loadu_pd(to[c[2]]), c1 = _mm_loadu_pd(to[d[2]]);
+        const __m128d a0 = toPair[c[0]], a1 = toPair[d[0]];
+        const __m128d b0 = toPair[c[1]], b1 = toPair[d[1]];
+        const __m128d c0 = toPair[c[2]], c1 = toPair[d[2]];
         const __m128d ax = _mm_unpacklo_pd(a0, a1), ay = _mm_unpackhi_pd(a0, a1);
         const __m128d bx = _mm_unpacklo_pd(b0, b1), by = _mm_unpackhi_pd(b0, b1);
         const __m128d cx = _mm_unpacklo_pd(c0, c1), cy = _mm_unpackhi_pd(c0, c1);
@@ -241,9 +277,9 @@ bool moveTriangle(PolygonalSurfaceSubset& subset, const double* local, double xm
 #else
     for (int t = 0; t < Kept::kTriangles; ++t) {
         const unsigned char* c = kept->corner[t];
-        const double ax = to[c[0]][0], ay = to[c[0]][1];
-        const double bx = to[c[1]][0], by = to[c[1]][1];
-        const double cx = to[c[2]][0], cy = to[c[2]][1];
+        const double ax = to(c[0])[0], ay = to(c[0])[1];
+        const double bx = to(c[1])[0], by = to(c[1])[1];
+        const double cx = to(c[2])[0], cy = to(c[2])[1];
         const double abx = bx - ax, aby = by - ay;
         const double area = abx * (cy - ay) - aby * (cx - ax);
         const double bcx = cx - bx, bcy = cy - by;
@@ -256,12 +292,14 @@ bool moveTriangle(PolygonalSurfaceSubset& subset, const double* local, double xm
         flips |= static_cast<unsigned>((area > 0.0) != counterclockwise || !(std::fabs(area) > 0x1p-20 * longest));
     }
 #endif
-    if (flips != 0) return false;
+    return flips == 0;
+}
 
+void TriangleMove::apply(PolygonalSurfaceSubset& subset, const double* local) const {
     if (kept == &learned) subset.keepTriangle(learned);
     for (int i = 0; i < Kept::kVertices; ++i) {
-        kept->vertex[i]->x = to[i][0];
-        kept->vertex[i]->y = to[i][1];
+        kept->vertex[i]->x = to(i)[0];
+        kept->vertex[i]->y = to(i)[1];
     }
     Triangulation& tri = subset.movedPolygonChart();
     tri.xmin = xmin;
@@ -270,7 +308,6 @@ bool moveTriangle(PolygonalSurfaceSubset& subset, const double* local, double xm
     tri.ymax = ymax;
     // The three entries are polygon vertices of chart 2 already.
     for (int i = 0; i < 3; ++i) subset.vertices.moveEntry(i, local[2 * i], local[2 * i + 1]);
-    return true;
 }
 
 }  // namespace
@@ -390,6 +427,14 @@ __attribute__((always_inline)) inline int polygonByPoints3Body(int n, const doub
         vmax = i == 0 ? v : std::max(vmax, v);
     }
 
+    // A triangle computed again: whether its kept triangulation can move
+    // and its symbol, found before the frame (nothing is written until the
+    // frame is set).
+    TriangleMove move;
+    const bool movable = n == 3 && move.plan(subset, local, umin - 1.0, vmin - 1.0, umax + 1.0, vmax + 1.0);
+    int found[2] = {0, 0};
+    if (movable && symbol != nullptr) recognizeSymbol(n, local, found, bits);
+
     // Coplanar, finite, not all on one line. The fit works in place on the
     // points (dehomogenizing them again changes nothing): they are not
     // needed any more.
@@ -401,10 +446,11 @@ __attribute__((always_inline)) inline int polygonByPoints3Body(int n, const doub
     double normal[3];
     crossProduct3(e1, 1, e2, 1, normal, 1);
     if (toleranceSign(bits, dotProduct(3, plane.coefficients, 1, normal, 1)) < 0)
-        negateVector(4, plane.coefficients, 1);
+        for (double& x : plane.coefficients) x = -x;
 
-    if (n == 3 && moveTriangle(subset, local, umin - 1.0, vmin - 1.0, umax + 1.0, vmax + 1.0)) {
-        if (symbol != nullptr) recognizeSymbol(n, local, symbol, bits);
+    if (movable) {
+        move.apply(subset, local);
+        if (symbol != nullptr) std::copy(found, found + 2, symbol);
         return 3;
     }
 
