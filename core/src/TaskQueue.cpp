@@ -167,7 +167,8 @@ __attribute__((noinline, cold)) bool TaskQueue::refuseOperate(Object* object) {
 // node of the fifth, the object of the fourth, the data, attributes and
 // links of the third, the inputs and outputs of the second with their
 // observer links, and for the first their data, the observers an output
-// schedules and the relation's longer attributes.
+// schedules, the controlling relations of the computed inputs and the
+// relation's longer attributes.
 // Only objects of queued tasks are read (they are alive); the rest is only
 // asked for. It runs while the tasks are long (process).
 __attribute__((always_inline)) inline void TaskQueue::prefetchAhead() const {
