@@ -1,6 +1,7 @@
 // Activity of primitives and relations, and the out-of-date flags.
 #include "Activity.h"
 
+#include <cstdint>
 #include <deque>
 #include <list>
 #include <unordered_set>
@@ -36,6 +37,7 @@ bool flipActivity(Object* object) {
 class ObjectStack {
 public:
     bool empty() const { return size_ == 0; }
+    size_t size() const { return size_; }
     void push(Object* object) {
         if (size_ < kInline)
             inline_[size_] = object;
@@ -133,17 +135,33 @@ inline void outputs(const LinkInfo& use) {
     }
 }
 
-// An object waiting on the stack, walked after the ones above it.
-inline void waiting(const Object* object, int stage) {
-    if (object == nullptr || !mayBeObserved(object, DE_EVENT_VALUE_CHANGED)) return;
+// An object waiting on the stack, walked after the ones above it. Each
+// stage reads what the stage before it asked for (kStageDepth[stage]
+// entries below the top, the deepest first): its first line and its
+// observer list; where that list keeps its links; the relations that
+// recompute from it; where those keep their links; the flags of their
+// outputs.
+constexpr size_t kStages = 5;
+constexpr size_t kStageDepth[kStages] = {15, 12, 9, 6, 3};
+
+inline void waiting(const Object* object, size_t stage) {
+    if (object == nullptr) return;
     if (stage == 0) {
+        __builtin_prefetch(object);
         list(object->observerLinks);
         return;
     }
-    __builtin_prefetch(object->observerLinks.firstLinks());
+    if (!mayBeObserved(object, DE_EVENT_VALUE_CHANGED)) return;
+    if (stage == 1) {
+        __builtin_prefetch(object->observerLinks.firstLinks());
+        return;
+    }
     for (const LinkInfo& use : object->observerLinks) {
-        if (stage == 1)
+        if (!recomputes(use)) continue;
+        if (stage == 2)
             subjects(use);
+        else if (stage == 3)
+            __builtin_prefetch(use.target->subjectLinks.firstLinks());
         else
             outputs(use);
     }
@@ -162,6 +180,7 @@ void flagDependentsOutOfDate(Object* object) {
         unsigned flagged = 0;
         ~Count() { TaskQueue::instance().flaggedObjects += flagged; }
     } count;
+    size_t aheadAt = SIZE_MAX;  // the stack's size when the stages last ran
     while (object != nullptr) {
         Object* next = nullptr;
         // An object never observed for its value (an end of the walk) keeps
@@ -191,9 +210,13 @@ void flagDependentsOutOfDate(Object* object) {
         }
         if (next == nullptr && !pending.empty()) {
             next = pending.pop();
-            ahead::waiting(pending.below(2), 0);
-            ahead::waiting(pending.below(1), 1);
-            ahead::waiting(pending.below(0), 2);
+            // Back at the depth where the stages last ran, after objects
+            // pushed and taken since: the entries below are the same.
+            if (pending.size() != aheadAt) {
+                aheadAt = pending.size();
+                for (size_t stage = 0; stage < ahead::kStages; ++stage)
+                    ahead::waiting(pending.below(ahead::kStageDepth[stage]), stage);
+            }
         }
         object = next;
     }

@@ -167,12 +167,14 @@ __attribute__((noinline, cold)) bool TaskQueue::refuseOperate(Object* object) {
 // node of the fifth, the object of the fourth, the data, attributes and
 // links of the third, the inputs and outputs of the second with their
 // observer links, and for the first their data, the observers an output
-// schedules and the relation's longer attributes.
+// schedules, the controlling relations of the computed inputs and the
+// relation's longer attributes.
 // Only objects of queued tasks are read (they are alive); the rest is only
 // asked for. It runs while the tasks are long (process).
 __attribute__((always_inline)) inline void TaskQueue::prefetchAhead() const {
     constexpr int kStages = 4;
     constexpr size_t kObserversAsked = 8;
+    constexpr size_t kControllersAsked = 4;
     const TaskNode* ahead[kStages] = {head_.next, nullptr, nullptr, nullptr};
     for (int i = 1; i < kStages && ahead[i - 1] != &head_; ++i) ahead[i] = ahead[i - 1]->next;
     const auto queued = [&](int i) { return ahead[i] != nullptr && ahead[i] != &head_; };
@@ -206,6 +208,20 @@ __attribute__((always_inline)) inline void TaskQueue::prefetchAhead() const {
             if (target->data) {
                 __builtin_prefetch(target->data.get());
                 __builtin_prefetch(reinterpret_cast<const char*>(target) - 1);
+            }
+            // A computed input's controlling relation, which an operate
+            // asks about its inputs (the objects they lie on): its state
+            // and its attributes. Found in a short observer list only.
+            if (link.is(DE_EVENT_VALUE_CHANGED, DE_ACTION_OPERATE)) {
+                const LinkList& uses = target->observerLinks;
+                if (uses.spanCount() != 1 || uses.size() > kControllersAsked) continue;
+                for (const LinkInfo& use : uses.span(0)) {
+                    if (use.event != DE_EVENT_CONTROLLED_OUTPUT) continue;
+                    const auto* bytes = reinterpret_cast<const char*>(use.target);
+                    __builtin_prefetch(bytes);
+                    __builtin_prefetch(bytes + 3 * kCacheLine);
+                }
+                continue;
             }
             // An output told of its new value schedules its observers (the
             // notification itself asks ahead along a long list).
