@@ -5,6 +5,7 @@
 
 #include "algebra/DenseAlgebra.h"
 #include "linear/Atlases.h"
+#include "linear/DenseSlots.h"
 #include "reals/Tolerance.h"
 
 namespace mk {
@@ -26,6 +27,15 @@ void separatingPlane(const double* x, const double* d, const double* m, double* 
 }
 
 }  // namespace
+
+// Line3 is final: every size asked is its own.
+void* Line3::operator new(std::size_t) {
+    return denseSlotsOf<Line3>().allocate();
+}
+
+void Line3::operator delete(void* line, std::size_t) noexcept {
+    denseSlotsOf<Line3>().release(line);
+}
 
 bool Line3::setCoordinates(const double* dm, int bits) {
     double values[6];  // dm may be this line's own coordinates

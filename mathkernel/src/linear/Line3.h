@@ -6,6 +6,8 @@
 #ifndef OVXMK_LINEAR_LINE3_H
 #define OVXMK_LINEAR_LINE3_H
 
+#include <cstddef>
+
 #include "library/Object.h"
 #include "linear/Curve.h"
 #include "linear/Frame.h"
@@ -13,11 +15,16 @@
 namespace mk {
 namespace LinearSystems {
 
+// Made with new, a line lies in the dense slots of its class (DenseSlots.h):
+// a figure's lines are made by the thousand.
 class Line3 final : public Object, public Curve {
 public:
     Line3() = default;
     Line3(const Line3&) = default;
     Line3& operator=(const Line3&) = default;
+
+    static void* operator new(std::size_t size);
+    static void operator delete(void* line, std::size_t size) noexcept;
 
     const double* d() const { return pluecker; }
     const double* m() const { return pluecker + 3; }

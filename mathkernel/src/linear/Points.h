@@ -5,6 +5,7 @@
 #define OVXMK_LINEAR_POINTS_H
 
 #include <algorithm>
+#include <cstddef>
 
 #include "library/Object.h"
 
@@ -39,8 +40,13 @@ protected:
 class Point1 final : public HomogeneousPoint<2> {};
 // (x, y, w)
 class Point2 final : public HomogeneousPoint<3> {};
-// (x, y, z, w)
-class Point3 final : public HomogeneousPoint<4> {};
+// (x, y, z, w). Made with new, a point lies in the dense slots of its class
+// (DenseSlots.h): a figure's points are made by the thousand.
+class Point3 final : public HomogeneousPoint<4> {
+public:
+    static void* operator new(std::size_t size);
+    static void operator delete(void* point, std::size_t size) noexcept;
+};
 
 }  // namespace LinearSystems
 }  // namespace mk
