@@ -9,7 +9,7 @@ namespace LinearSystems {
 
 namespace {
 
-// Each block holds its link to the previous one in front of its slots.
+// Each block holds its link to the next one in front of its slots.
 constexpr std::size_t kBlockBytes = 32 * 1024;
 constexpr std::size_t kBlockHeader = 16;
 
@@ -65,13 +65,18 @@ void* DenseSlots::allocate() {
         return slot;
     }
     if (next_ == nullptr || static_cast<std::size_t>(end_ - next_) < slotSize_) {
-        auto* bytes = static_cast<unsigned char*>(::operator new(kBlockBytes));
-        auto* block = reinterpret_cast<Block*>(bytes);
-        block->previous = newest_;
-        newest_ = block;
-        next_ = bytes + kBlockHeader;
-        end_ = bytes + kBlockBytes;
-        ASAN_POISON_MEMORY_REGION(next_, kBlockBytes - kBlockHeader);
+        // The next block kept (its slots all given back), else a new one.
+        Block* block = current_ != nullptr ? current_->next : oldest_;
+        if (block == nullptr) {
+            block = static_cast<Block*>(::operator new(kBlockBytes));
+            block->next = nullptr;
+            (current_ != nullptr ? current_->next : oldest_) = block;
+            ASAN_POISON_MEMORY_REGION(reinterpret_cast<unsigned char*>(block) + kBlockHeader,
+                                      kBlockBytes - kBlockHeader);
+        }
+        current_ = block;
+        next_ = reinterpret_cast<unsigned char*>(block) + kBlockHeader;
+        end_ = reinterpret_cast<unsigned char*>(block) + kBlockBytes;
     }
     void* slot = next_;
     next_ += slotSize_;
@@ -86,20 +91,27 @@ void DenseSlots::release(void* slot) noexcept {
     auto* freed = static_cast<FreeSlot*>(slot);
     freed->next = free_;
     free_ = freed;
-    --inUse_;
     ASAN_POISON_MEMORY_REGION(slot, slotSize_);
+    if (--inUse_ == 0) {
+        // Every slot is back: cut them again from the start of the first
+        // block.
+        free_ = nullptr;
+        current_ = nullptr;
+        next_ = end_ = nullptr;
+    }
 }
 
 bool DenseSlots::releaseBlocksIfUnused() noexcept {
     std::lock_guard<std::mutex> lock(mutex_);
     if (inUse_ != 0) return false;
-    while (newest_ != nullptr) {
-        Block* block = newest_;
-        newest_ = block->previous;
+    while (oldest_ != nullptr) {
+        Block* block = oldest_;
+        oldest_ = block->next;
         ASAN_UNPOISON_MEMORY_REGION(block, kBlockBytes);
         ::operator delete(block);
     }
     free_ = nullptr;
+    current_ = nullptr;
     next_ = end_ = nullptr;
     return true;
 }

@@ -4,8 +4,11 @@
 // figure's objects in the order they were made walks their values in
 // address order, through as few cache lines as the values fill, without the
 // heap's block headers and the unrelated blocks between them. A slot given
-// back is the next one handed out. The blocks are kept until the kernel is
-// unloaded (or the process ends) with no slot in use.
+// back is the next one handed out; once every slot is back (a figure
+// destroyed whole), slots are handed out again from the start of the first
+// block, so that a figure built anew lies as the first one did. The blocks
+// are kept until the kernel is unloaded (or the process ends) with no slot
+// in use.
 #ifndef OVXMK_LINEAR_DENSESLOTS_H
 #define OVXMK_LINEAR_DENSESLOTS_H
 
@@ -41,15 +44,16 @@ private:
         FreeSlot* next;
     };
     struct Block {
-        Block* previous;
+        Block* next;
     };
 
     std::mutex mutex_;
     const std::size_t slotSize_;
     FreeSlot* free_ = nullptr;
-    unsigned char* next_ = nullptr;  // the first slot never handed out
-    unsigned char* end_ = nullptr;   // the end of the newest block
-    Block* newest_ = nullptr;        // the blocks, newest first
+    unsigned char* next_ = nullptr;  // the next slot of the current block
+    unsigned char* end_ = nullptr;   // the end of the current block
+    Block* oldest_ = nullptr;        // the blocks, oldest first
+    Block* current_ = nullptr;       // the block slots are cut from
     std::size_t inUse_ = 0;          // slots handed out and not given back
     DenseSlots* nextPool_ = nullptr;  // the pools made before this one
 };

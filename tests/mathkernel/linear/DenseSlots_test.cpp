@@ -1,7 +1,7 @@
 // The dense slots of points and lines: distinct, aligned slots across many
 // blocks, contents kept while other slots come and go, slots given back
-// handed out again, and (under the address sanitizer) a slot given back
-// reported when read.
+// handed out again, every slot back starting over in the first order, and
+// (under the address sanitizer) a slot given back reported when read.
 #include "linear/DenseSlots.h"
 
 #include <gtest/gtest.h>
@@ -66,6 +66,23 @@ TEST(DenseSlotsTest, SlotsStayApartAcrossBlocksAndComeBackWhenGivenBack) {
     for (unsigned i = 1; i < made.size(); i += 2) EXPECT_TRUE(holds(made[i], i)) << i;
     // With none given back, the next slot is a new one.
     EXPECT_EQ(addresses.count(reinterpret_cast<std::uintptr_t>(slots.allocate())), 0u);
+}
+
+TEST(DenseSlotsTest, OnceEverySlotIsBackSlotsComeAgainInTheirFirstOrder) {
+    DenseSlots slots(kSlot);
+    std::vector<void*> first;
+    for (unsigned i = 0; i < 2000; ++i) first.push_back(slots.allocate());
+    // Given back in an order of their own, the last one ending the run.
+    for (unsigned i = 0; i < first.size(); i += 3) slots.release(first[i]);
+    for (unsigned i = 0; i < first.size(); ++i)
+        if (i % 3 != 0) slots.release(first[i]);
+    std::vector<void*> second;
+    for (unsigned i = 0; i < first.size(); ++i) {
+        second.push_back(slots.allocate());
+        fill(second.back(), i);
+    }
+    EXPECT_EQ(second, first);
+    for (unsigned i = 0; i < second.size(); ++i) EXPECT_TRUE(holds(second[i], i)) << i;
 }
 
 #if defined(__SANITIZE_ADDRESS__)
