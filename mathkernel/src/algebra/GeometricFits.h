@@ -4,6 +4,12 @@
 #ifndef OVXMK_ALGEBRA_GEOMETRICFITS_H
 #define OVXMK_ALGEBRA_GEOMETRICFITS_H
 
+#include <cmath>
+#include <limits>
+
+#include "algebra/DenseAlgebra.h"
+#include "reals/Tolerance.h"
+
 namespace mk {
 
 // n points, point i at points + i*stride. True with the frame of the points'
@@ -23,6 +29,185 @@ bool fitPlaneToPoints(int n, double* points, int stride, double* c, double* u, d
 // triangle is flat.
 bool fitSimilitude3(const double* const targets[3], const double* const sources[3],
                     double* matrix, int bits);
+
+namespace similitudeFit {
+
+// The small vector steps of the similitude fit written out for three
+// coordinates, each in the order of operations of its general routine
+// (the kernel is built without contraction into fused operations), so that
+// the fit gives the same bits as with those routines; the rare cases (an
+// overflowing norm) go to the general routines.
+//
+// The kernel's zero test, toleranceSign(bits, x) == 0, with its bound read
+// once: for 1 <= bits <= 1022 a value is zero exactly when its magnitude
+// lies below 2^-bits (an infinity or NaN never does).
+struct ZeroTest {
+    explicit ZeroTest(int bits) : bits(bits), below(bits >= 1 && bits <= 1022 ? powerOfTwo(-bits) : 0.0) {}
+    bool operator()(double x) const { return below > 0.0 ? std::fabs(x) < below : toleranceSign(bits, x) == 0; }
+    int bits;
+    double below;
+};
+
+inline double dot3(const double* x, const double* y) {
+    double sum = 0.0;
+    sum += x[0] * y[0];
+    sum += x[1] * y[1];
+    sum += x[2] * y[2];
+    return sum;
+}
+
+// dot3(x, x): the sum's first step, 0 + x0 x0, is x0 x0 itself (a square
+// is +0 or more, or NaN).
+inline double squares3(const double* x) {
+    double sum = x[0] * x[0];
+    sum += x[1] * x[1];
+    sum += x[2] * x[2];
+    return sum;
+}
+
+inline double norm3(const double* x) {
+    const double norm = std::sqrt(squares3(x));
+    return norm <= std::numeric_limits<double>::max() ? norm : vectorNorm(3, x, 1);
+}
+
+inline void scale3(double alpha, double* x) {
+    x[0] *= alpha;
+    x[1] *= alpha;
+    x[2] *= alpha;
+}
+
+inline void addScaled3(double alpha, const double* x, double* y) {
+    y[0] += alpha * x[0];
+    y[1] += alpha * x[1];
+    y[2] += alpha * x[2];
+}
+
+inline bool normalize3(double* x, const ZeroTest& isZero) {
+    const double norm = std::sqrt(squares3(x));
+    if (!(norm < 0x1p1000) || isZero(norm)) return normalizeVector(3, x, 1, isZero.bits);
+    scale3(1.0 / norm, x);
+    return true;
+}
+
+// dehomogenize for four coordinates; a weight of 1 leaves the point as it
+// is (scaling by 1 changes no bit).
+inline bool dehomogenize4(double* x, const ZeroTest& isZero) {
+    if (x[3] == 1.0) return true;
+    if (isZero(x[3])) return false;
+    scale3(1.0 / x[3], x);
+    x[3] = 1.0;
+    return true;
+}
+
+// r := (I - 2 v v^T / |v|^2) r for a 3x3 matrix r by columns.
+inline void reflect3(const double* v, double vv, double* r) {
+    for (int c = 0; c < 3; ++c) {
+        double* column = r + 3 * c;
+        addScaled3(-2.0 * dot3(v, column) / vv, v, column);
+    }
+}
+
+// y := r x for a 3x3 matrix r by columns.
+inline void multiply3(const double* r, const double* x, double* y) {
+    for (int i = 0; i < 3; ++i) {
+        double sum = 0.0;
+        sum += r[i] * x[0];
+        sum += r[i + 3] * x[1];
+        sum += r[i + 6] * x[2];
+        y[i] = sum;
+    }
+}
+
+// fitSimilitude3 itself, here so that a caller whose points have known
+// coordinates (a weight of 1, a zero third coordinate) lets the compiler
+// drop the steps those make exact; the operations left are the same.
+__attribute__((always_inline)) inline bool fit(const double* const targets[3], const double* const sources[3],
+                                               double* matrix, int bits) {
+    const ZeroTest isZero(bits);
+    double a[3][4], b[3][4];
+    for (int i = 0; i < 3; ++i) {
+        for (int k = 0; k < 4; ++k) {
+            a[i][k] = sources[i][k];
+            b[i][k] = targets[i][k];
+        }
+        if (!dehomogenize4(a[i], isZero) || !dehomogenize4(b[i], isZero)) return false;
+    }
+    double a1[3], a2[3], b1[3], b2[3];
+    for (int i = 0; i < 3; ++i) {
+        a1[i] = a[1][i] - a[0][i];
+        a2[i] = a[2][i] - a[0][i];
+        b1[i] = b[1][i] - b[0][i];
+        b2[i] = b[2][i] - b[0][i];
+    }
+    const double lengthA = norm3(a1), lengthB = norm3(b1);
+    if (isZero(lengthA) || isZero(lengthB)) return false;
+    const double scale = lengthB / lengthA;
+    scale3(1.0 / lengthA, a1);
+    scale3(1.0 / lengthB, b1);
+
+    double r[9] = {1.0, 0.0, 0.0, 0.0, 1.0, 0.0, 0.0, 0.0, 1.0};
+    int reflections = 0;
+    double v[3];
+    for (int i = 0; i < 3; ++i) v[i] = a1[i] - b1[i];
+    double vv = squares3(v);
+    if (!isZero(vv)) {
+        reflect3(v, vv, r);
+        ++reflections;
+    }
+
+    addScaled3(-dot3(a1, a2), a1, a2);
+    addScaled3(-dot3(b1, b2), b1, b2);
+    if (!normalize3(a2, isZero) || !normalize3(b2, isZero)) return false;
+
+    multiply3(r, a2, v);
+    for (int i = 0; i < 3; ++i) v[i] -= b2[i];
+    vv = squares3(v);
+    if (!isZero(vv)) {
+        reflect3(v, vv, r);
+        ++reflections;
+    }
+    if (reflections % 2 != 0) {
+        double normal[3];
+        crossProduct3(b1, 1, b2, 1, normal, 1);
+        const double nn = squares3(normal);
+        if (isZero(nn)) return false;
+        reflect3(normal, nn, r);
+    }
+
+    double moved[3];
+    multiply3(r, a[0], moved);
+    for (int col = 0; col < 3; ++col) {
+        for (int row = 0; row < 3; ++row) matrix[row + 4 * col] = scale * r[row + 3 * col];
+        matrix[3 + 4 * col] = 0.0;
+    }
+    for (int row = 0; row < 3; ++row) matrix[row + 12] = b[0][row] - scale * moved[row];
+    matrix[15] = 1.0;
+    return true;
+}
+
+}  // namespace similitudeFit
+
+// fitSimilitude3 for a triangle given in its own plane: the sources are
+// (u, v, 0, 1) from `points` (three (u, v) pairs), the targets (x, y, z, 1)
+// from the rows of `corners`; the same matrix bit for bit, without the steps that the
+// zero third coordinates and unit weights make exact.
+inline bool fitPlanarTriangleSimilitude3(const double points[6], const double corners[3][3], double* matrix,
+                                         int bits) {
+    double s[3][4], t[3][4];
+    for (int i = 0; i < 3; ++i) {
+        s[i][0] = points[2 * i];
+        s[i][1] = points[2 * i + 1];
+        s[i][2] = 0.0;
+        s[i][3] = 1.0;
+        t[i][0] = corners[i][0];
+        t[i][1] = corners[i][1];
+        t[i][2] = corners[i][2];
+        t[i][3] = 1.0;
+    }
+    const double* targets[3] = {t[0], t[1], t[2]};
+    const double* sources[3] = {s[0], s[1], s[2]};
+    return similitudeFit::fit(targets, sources, matrix, bits);
+}
 
 }  // namespace mk
 

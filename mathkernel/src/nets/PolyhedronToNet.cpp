@@ -34,9 +34,9 @@ inline Vertex* endOn(const Edge* e, int side) {
 }
 
 // Scales a vector to unit length unless its length is zero in the kernel's sense.
-inline void scaleToUnit(double* v, int bits) {
+inline void scaleToUnit(double* v, const similitudeFit::ZeroTest& isZero) {
     const double len = std::sqrt(v[0] * v[0] + v[1] * v[1] + v[2] * v[2]);
-    if (toleranceSign(bits, len) != 0) {
+    if (!isZero(len)) {
         v[0] /= len;
         v[1] /= len;
         v[2] /= len;
@@ -53,6 +53,21 @@ struct Step {
     const Vertex* corner;
     int side;
 };
+
+// Twice the room for gluing slots, the `used` first kept; null when no
+// memory is left (the slots then stay as they were).
+Nets::Net::GluingSlot* growSlots(Nets::Net& net, size_t used) {
+    try {
+        const size_t grown = std::max<size_t>(16, 2 * used);
+        std::unique_ptr<Nets::Net::GluingSlot[]> more(new Nets::Net::GluingSlot[grown]);
+        std::copy(net.gluingSlots.get(), net.gluingSlots.get() + used, more.get());
+        net.gluingSlots = std::move(more);
+        net.gluingCapacity = grown;
+    } catch (...) {
+        return nullptr;
+    }
+    return net.gluingSlots.get();
+}
 
 int convertFaces(ConvexHull3D::Polyhedron& ph, Nets::Net* net, int bits,
                  std::vector<Nets::FacePointer>* spare) {
@@ -104,6 +119,7 @@ int convertFaces(ConvexHull3D::Polyhedron& ph, Nets::Net* net, int bits,
     Waiting* waiting = net->gluingSlots.get();
     size_t used = 0;
     long long open = 0;
+    const similitudeFit::ZeroTest isZero(bits);
     std::vector<double> polygon;
     std::vector<Step> ring;
 
@@ -164,10 +180,10 @@ int convertFaces(ConvexHull3D::Polyhedron& ph, Nets::Net* net, int bits,
         double u[3] = {end->x - o->x, end->y - o->y, end->z - o->z};
         const double* n = f->normal;
         double v[3] = {u[1] * n[2] - u[2] * n[1], u[2] * n[0] - u[0] * n[2], u[0] * n[1] - u[1] * n[0]};
-        scaleToUnit(u, bits);
-        scaleToUnit(v, bits);
-        // The polygon: vertex k is where Ek starts on the face.
-        ring.clear();
+        scaleToUnit(u, isZero);
+        scaleToUnit(v, isZero);
+        // The polygon: vertex k is where Ek starts on the face. The ring's
+        // array only grows; its first k steps are this face's.
         Edge* e = e0;
         int k = 0;
         do {
@@ -175,12 +191,13 @@ int convertFaces(ConvexHull3D::Polyhedron& ph, Nets::Net* net, int bits,
             const int s = sideOf(e, f);
             const Vertex* c = startOn(e, s);
             if (c == nullptr) return -13;
-            ring.push_back({e, c, s});
+            if (static_cast<size_t>(k) == ring.size()) ring.resize(2 * ring.size() + 8);
+            ring[static_cast<size_t>(k)] = {e, c, s};
             e = predecessorOn(e, s);
             if (e == nullptr) return -14;
             if (++k > bound) return -13;
         } while (e != e0);
-        const int m = static_cast<int>(ring.size());
+        const int m = k;
         if (m < 3) return -11;
         Nets::Face& nf = *net->faces[position];
         if (m == 3) {
@@ -193,22 +210,15 @@ int convertFaces(ConvexHull3D::Polyhedron& ph, Nets::Net* net, int bits,
             }
             // The similitude carrying local vertices 0, 1, 2 onto their
             // places in space.
-            double s[3][4], t[3][4];
+            double corners[3][3];
             for (int i = 0; i < 3; ++i) {
                 const Vertex* c = ring[static_cast<size_t>(i)].corner;
-                s[i][0] = points[2 * i];
-                s[i][1] = points[2 * i + 1];
-                s[i][2] = 0.0;
-                s[i][3] = 1.0;
-                t[i][0] = c->x;
-                t[i][1] = c->y;
-                t[i][2] = c->z;
-                t[i][3] = 1.0;
+                corners[i][0] = c->x;
+                corners[i][1] = c->y;
+                corners[i][2] = c->z;
             }
-            const double* targets[3] = {t[0], t[1], t[2]};
-            const double* sources[3] = {s[0], s[1], s[2]};
             double matrix[16];
-            if (!fitSimilitude3(targets, sources, matrix, bits)) return -15;
+            if (!fitPlanarTriangleSimilitude3(points, corners, matrix, bits)) return -15;
             nf.setPlacedTriangle(points, matrix);
             nf.index = static_cast<int>(position);
         } else {
@@ -264,48 +274,51 @@ int convertFaces(ConvexHull3D::Polyhedron& ph, Nets::Net* net, int bits,
         const double* normal = nf.placement.normal();
         // Gluing: net edge k of the face is its E(k+1). The first face of an
         // edge leaves its half-edge waiting; the second, placed now, glues
-        // to it with the dihedral angle seen from its own side.
-        for (int i = 0; i < m; ++i) {
-            const Step& step = ring[static_cast<size_t>(i + 1 < m ? i + 1 : 0)];
-            e = step.edge;
-            if ((step.side == 0 ? e->rightFace : e->leftFace) == nullptr) return -23;
+        // to it with the dihedral angle seen from its own side. Net edge i
+        // runs from corner i to corner `next`; 0 when glued or waiting.
+        auto glue = [&](int i, int next) __attribute__((always_inline)) -> int {
+            const Step& step = ring[static_cast<size_t>(next)];
+            Edge* x = step.edge;
+            if ((step.side == 0 ? x->rightFace : x->leftFace) == nullptr) return -23;
             Nets::HalfEdge* mine = nf.halfEdge(i);
             if (mine == nullptr) return -25;
-            const int slot = e->state;
-            if (slot >= 0 && static_cast<size_t>(slot) < used && waiting[slot].edge == e) {
+            const int slot = x->state;
+            if (slot >= 0 && static_cast<size_t>(slot) < used && waiting[slot].edge == x) {
                 Waiting& w = waiting[slot];
                 Nets::HalfEdge* theirs = w.half;
                 if (theirs == nullptr) return -27;
                 w.half = nullptr;
                 mine->partner = theirs;
                 theirs->partner = mine;
-                // Net edge i runs from corner i to the next.
-                const double angle = Nets::HalfEdge::dihedralAngle(
-                    nf.vertices[static_cast<size_t>(i)].position,
-                    nf.vertices[static_cast<size_t>(i + 1 < m ? i + 1 : 0)].position, normal, w.normal);
+                const double angle = Nets::HalfEdge::dihedralAngle(nf.vertices[static_cast<size_t>(i)].position,
+                                                                   nf.vertices[static_cast<size_t>(next)].position,
+                                                                   normal, w.normal);
                 mine->currentAngle = mine->foldedAngle = angle;
                 theirs->currentAngle = theirs->foldedAngle = angle;
                 --open;
-            } else {
-                if (used >= static_cast<size_t>(INT_MAX)) return -26;
-                // An edge waits once, so the edge count is room enough
-                // unless the faces name edges the count missed.
-                if (used == net->gluingCapacity) {
-                    try {
-                        const size_t grown = std::max<size_t>(16, 2 * used);
-                        std::unique_ptr<Waiting[]> more(new Waiting[grown]);
-                        std::copy(waiting, waiting + used, more.get());
-                        net->gluingSlots = std::move(more);
-                        net->gluingCapacity = grown;
-                        waiting = net->gluingSlots.get();
-                    } catch (...) {
-                        return -12;
-                    }
-                }
-                e->state = static_cast<int>(used);
-                waiting[used++] = {e, mine, {normal[0], normal[1], normal[2]}};
-                ++open;
+                return 0;
             }
+            if (used >= static_cast<size_t>(INT_MAX)) return -26;
+            // An edge waits once, so the edge count is room enough unless
+            // the faces name edges the count missed.
+            if (used == net->gluingCapacity) {
+                waiting = growSlots(*net, used);
+                if (waiting == nullptr) return -12;
+            }
+            x->state = static_cast<int>(used);
+            waiting[used++] = {x, mine, {normal[0], normal[1], normal[2]}};
+            ++open;
+            return 0;
+        };
+        if (m == 3) {
+            // A triangle's three edges written out.
+            int r = glue(0, 1);
+            if (r == 0) r = glue(1, 2);
+            if (r == 0) r = glue(2, 0);
+            if (r != 0) return r;
+        } else {
+            for (int i = 0; i < m; ++i)
+                if (const int r = glue(i, i + 1 < m ? i + 1 : 0)) return r;
         }
     }
     // Every edge met by one face only is a face missing from the list.

@@ -197,3 +197,64 @@ TEST(SimilitudeFit, DegenerateTrianglesLeaveTheMatrix) {
 }  // namespace
 
 }  // namespace geometricfits_test
+
+namespace geometricfits_test {
+
+namespace {
+
+TEST(SimilitudeFit, ZeroTestAgreesWithTheKernelsToleranceSign) {
+    const double inf = std::numeric_limits<double>::infinity();
+    const double nan = std::numeric_limits<double>::quiet_NaN();
+    const double tiny = std::numeric_limits<double>::denorm_min();
+    for (int bits : {-5, 0, 1, 2, 39, 52, 1021, 1022, 1023, 1074, 2000}) {
+        const double bound = std::ldexp(1.0, -bits);
+        const double values[] = {0.0, -0.0, tiny, -tiny, 1.0, -1.0, inf, -inf, nan,
+                                 bound, -bound, std::nextafter(bound, 0.0), -std::nextafter(bound, 0.0),
+                                 std::nextafter(bound, inf), 2.0 * bound, 0.5 * bound, 1e300, 1e-300};
+        const mk::similitudeFit::ZeroTest isZero(bits);
+        for (double x : values)
+            EXPECT_EQ(isZero(x), mk::toleranceSign(bits, x) == 0) << "bits " << bits << " x " << x;
+    }
+}
+
+// The planar triangle's fit against the general one on the same points:
+// the same matrix bit for bit (signed zeros included), or the same refusal.
+TEST(SimilitudeFit, PlanarTriangleFitIsTheGeneralFit) {
+    struct Case {
+        const char* what;
+        double points[6];
+        double corners[3][3];
+    };
+    const Case cases[] = {
+        {"hull-like face", {-0.0, 0.0, 0.731, -0.0, 0.25, 0.6}, {{0.1, 0.2, 0.97}, {0.8, 0.1, 0.58}, {0.3, 0.7, 0.64}}},
+        {"mirrored (odd reflections)", {0.0, 0.0, 2.0, 0.0, 1.0, -3.0}, {{0, 0, 0}, {2, 0, 0}, {1, 3, 0}}},
+        {"already in place", {0.0, 0.0, 2.0, 0.0, 1.0, 3.0}, {{0, 0, 0}, {2, 0, 0}, {1, 3, 0}}},
+        {"negative coordinates", {0.0, -0.0, 1.5, 0.0, -0.5, 2.5}, {{-1, -2, -3}, {-2.5, -2, -3}, {-0.5, -4.5, -3}}},
+        {"large coordinates", {0.0, 0.0, 3e200, 0.0, 1e200, 2e200}, {{1e200, 0, 0}, {1e200, 3e200, 0}, {0, 1e200, 2e200}}},
+        {"tiny first edge", {0.0, 0.0, 1e-13, 0.0, 0.0, 1.0}, {{0, 0, 0}, {1e-13, 0, 0}, {0, 1, 0}}},
+        {"flat target", {0.0, 0.0, 1.0, 0.0, 0.0, 1.0}, {{0, 0, 0}, {1, 0, 0}, {2, 0, 0}}},
+    };
+    for (const Case& c : cases) {
+        double s[3][4], t[3][4];
+        for (int i = 0; i < 3; ++i) {
+            s[i][0] = c.points[2 * i];
+            s[i][1] = c.points[2 * i + 1];
+            s[i][2] = 0.0;
+            s[i][3] = 1.0;
+            for (int k = 0; k < 3; ++k) t[i][k] = c.corners[i][k];
+            t[i][3] = 1.0;
+        }
+        const double* sources[3] = {s[0], s[1], s[2]};
+        const double* targets[3] = {t[0], t[1], t[2]};
+        double general[16], planar[16];
+        for (int k = 0; k < 16; ++k) general[k] = planar[k] = 42.0;
+        const bool a = mk::fitSimilitude3(targets, sources, general, kBits);
+        const bool b = mk::fitPlanarTriangleSimilitude3(c.points, c.corners, planar, kBits);
+        EXPECT_EQ(a, b) << c.what;
+        EXPECT_EQ(std::memcmp(general, planar, sizeof general), 0) << c.what;
+    }
+}
+
+}  // namespace
+
+}  // namespace geometricfits_test
