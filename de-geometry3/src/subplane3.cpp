@@ -27,8 +27,18 @@ std::u16string decimalText(int value) {
     return std::u16string(buffer, written.ptr);
 }
 
+// The record of a region, read by every recomputation of its construction.
+// The data block ends right before the object, on a line boundary, and the
+// base classes' data take its first 48 bytes: the lead puts the 32-byte
+// record wholly in the block's second line (the one next to the object)
+// instead of across two lines; the block keeps its two lines.
+struct Subplane3Lead {
+    unsigned char unused[16];
+};
+struct Subplane3Record : Subplane3Lead, DESubplane3Info {};
+
 struct Subplane3Kind {
-    using Rep = DESubplane3Info;
+    using Rep = Subplane3Record;
     static constexpr int kClassId = DE_ID_SUBPLANE3;
     static constexpr unsigned kMask = 0x293BF;
     static constexpr int kDimension = 3;
@@ -141,7 +151,7 @@ struct Subplane3Kind {
         return firstSideRatio(
             mk,
             [&](int i, sMKPoint3** two) {
-                const Rep& region = i == 0 ? rep : other;
+                const DESubplane3Info& region = i == 0 ? rep : other;
                 return MK(mk, MKGetCoordinatesOfSubplaneVertices3)(2, region.plane, region.subset, two) == 1;
             },
             gdf->factor);
@@ -154,7 +164,7 @@ struct Subplane3Kind {
         const MKFunctionTable* mk = DEGetMathKernelInstance();
         switch (message) {
             case DE_ID_GET_SUBPLANE3_INFO:
-                return answerInfo(argument, *rep, answer);
+                return answerInfo<DESubplane3Info>(argument, *rep, answer);
             // The type and the symbol only.
             case DE_ID_SET_SUBPLANE3_INFO:
                 return answerSetInfo<DESubplane3Info>(argument, answer, [rep](const DESubplane3Info& info) {

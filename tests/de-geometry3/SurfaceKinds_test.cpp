@@ -13,6 +13,8 @@
 
 #include <climits>
 #include <cmath>
+#include <cstdint>
+#include <cstring>
 #include <string>
 #include <vector>
 
@@ -170,6 +172,37 @@ TEST_F(SurfaceKinds, AFreshRegionIsTheWholeGeneralRegionWithoutMeasures) {
     DEProcessMessage(triangle.object, DE_ID_SET_SUBPLANE3_INFO, &outOfRange);
     EXPECT_EQ(DEProcessMessage(r, DE_ID_CHECK_SUBTYPE, &triangle), 0);
     EXPECT_EQ(savedValue(polygon({{0, 0, 0}, {1, 0, 0}, {0, 1, 0}})), "<none>");
+}
+
+// A recomputation reads the whole record of its region: it lies in one
+// cache line of the object's data, and reading it out fills the caller's
+// record and nothing past it.
+TEST_F(SurfaceKinds, ARegionsRecordLiesInOneLineAndIsReadOutWhole) {
+    sDEObject* r = polygon({{0, 0, 0}, {2, 0, 0}, {0, 1, 0}});
+    struct Guarded {
+        DESubplane3Info info;
+        unsigned char after[32];
+    } out;
+    std::memset(&out, 0xA5, sizeof out);
+    ASSERT_EQ(DEProcessMessage(r, DE_ID_GET_SUBPLANE3_INFO, &out.info), 1);
+
+    // The record starts with its plane's handle: found in the class's data.
+    const auto* data = static_cast<const unsigned char*>(DEGetRep(r, DE_ID_SUBPLANE3));
+    ASSERT_NE(data, nullptr);
+    std::uintptr_t at = 0;
+    for (int offset = 0; offset < 64 && at == 0; offset += 8) {
+        sMKPlane3* handle = nullptr;
+        std::memcpy(&handle, data + offset, sizeof handle);
+        if (handle == out.info.plane) at = reinterpret_cast<std::uintptr_t>(data + offset);
+    }
+    ASSERT_NE(at, 0u);
+    EXPECT_LE(at % 64 + sizeof(DESubplane3Info), 64u) << "record at " << at % 64 << " in its line";
+    EXPECT_EQ(out.info.type, DE_SUBPLANE3_TRIANGLE);
+    EXPECT_NE(out.info.plane, nullptr);
+    EXPECT_NE(out.info.subset, nullptr);
+    EXPECT_EQ(out.info.regularP, 0);
+    EXPECT_EQ(out.info.regularQ, 0);
+    for (unsigned char byte : out.after) EXPECT_EQ(byte, 0xA5);
 }
 
 TEST_F(SurfaceKinds, ARegularHexagonNamesItsSymbolAndMeasuresAgainstItsKin) {

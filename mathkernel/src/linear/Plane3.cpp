@@ -5,6 +5,7 @@
 
 #include "algebra/DenseAlgebra.h"
 #include "linear/Atlases.h"
+#include "linear/DenseSlots.h"
 #include "linear/Line3.h"
 #include "reals/Tolerance.h"
 
@@ -67,6 +68,15 @@ int rightHandSign(const double (&basis)[3][4], const double* n, int bits) {
 }
 
 }  // namespace
+
+// Plane3 is final: every size asked is its own.
+void* Plane3::operator new(std::size_t) {
+    return denseSlotsOf<Plane3>().allocate();
+}
+
+void Plane3::operator delete(void* plane, std::size_t) noexcept {
+    denseSlotsOf<Plane3>().release(plane);
+}
 
 bool Plane3::setCoordinates(const double* n, int bits) {
     double values[4];  // n may be this plane's own coefficients

@@ -5,6 +5,8 @@
 #ifndef OVXMK_LINEAR_PLANE3_H
 #define OVXMK_LINEAR_PLANE3_H
 
+#include <cstddef>
+
 #include "library/Object.h"
 #include "linear/Frame.h"
 #include "linear/Surface.h"
@@ -14,11 +16,16 @@ namespace LinearSystems {
 
 class Line3;
 
+// Made with new, a plane lies in the dense slots of its class (DenseSlots.h):
+// a figure's planes and polygons are made by the thousand.
 class Plane3 final : public Object, public Surface {
 public:
     Plane3() = default;
     Plane3(const Plane3&) = default;
     Plane3& operator=(const Plane3&) = default;
+
+    static void* operator new(std::size_t size);
+    static void operator delete(void* plane, std::size_t size) noexcept;
 
     // Stores the coefficients, scales them to unit length and refreshes the
     // frame with kFrameFromEquation; false when they are null (stored

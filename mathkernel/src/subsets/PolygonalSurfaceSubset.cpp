@@ -5,6 +5,7 @@
 #include <limits>
 #include <new>
 
+#include "linear/DenseSlots.h"
 #include "linear/Frame.h"
 #include "reals/Tolerance.h"
 #include "subsets/FaceTriangleGraphicProcessor.h"
@@ -22,6 +23,15 @@ bool startFull(Triangulation& tri, int bits) {
 }
 
 }  // namespace
+
+// PolygonalSurfaceSubset is final: every size asked is its own.
+void* PolygonalSurfaceSubset::operator new(std::size_t) {
+    return LinearSystems::denseSlotsOf<PolygonalSurfaceSubset>().allocate();
+}
+
+void PolygonalSurfaceSubset::operator delete(void* subset, std::size_t) noexcept {
+    LinearSystems::denseSlotsOf<PolygonalSurfaceSubset>().release(subset);
+}
 
 PolygonalSurfaceSubset::PolygonalSurfaceSubset(const SurfaceTopology* atlas, int bits)
     : atlas_(atlas), bits_(bits) {

@@ -7,6 +7,7 @@
 #ifndef OVXMK_SUBSETS_POLYGONALSURFACESUBSET_H
 #define OVXMK_SUBSETS_POLYGONALSURFACESUBSET_H
 
+#include <cstddef>
 #include <vector>
 
 #include "library/Object.h"
@@ -19,8 +20,13 @@ struct MKGraphicDevice;
 
 namespace mk {
 
+// Made with new, a region lies in the dense slots of its class
+// (DenseSlots.h): a figure's polygons are made by the thousand.
 class PolygonalSurfaceSubset final : public Object {
 public:
+    static void* operator new(std::size_t size);
+    static void operator delete(void* subset, std::size_t size) noexcept;
+
     // The chart that holds a polygon's region.
     static constexpr int kPolygonChart = 2;
 
