@@ -3,6 +3,8 @@
 
 #include <algorithm>
 #include <chrono>
+#include <cstdint>
+#include <cstring>
 #include <new>
 
 #include <sys/mman.h>
@@ -166,9 +168,9 @@ __attribute__((noinline, cold)) bool TaskQueue::refuseOperate(Object* object) {
 // reading only what the stage before it asked for at the previous task: the
 // node of the fifth, the object of the fourth, the data, attributes and
 // links of the third, the inputs and outputs of the second with their
-// observer links, and for the first their data, the observers an output
-// schedules, the controlling relations of the computed inputs and the
-// relation's longer attributes.
+// observer links and data lines, and for the first the values behind
+// their data, the observers an output schedules, the controlling relations
+// of the computed inputs and the relation's longer attributes.
 // Only objects of queued tasks are read (they are alive); the rest is only
 // asked for. It runs while the tasks are long (process).
 __attribute__((always_inline)) inline void TaskQueue::prefetchAhead() const {
@@ -198,6 +200,7 @@ __attribute__((always_inline)) inline void TaskQueue::prefetchAhead() const {
         for (const LinkInfo& link : subjects) {
             __builtin_prefetch(link.target);
             __builtin_prefetch(&link.target->observerLinks);
+            __builtin_prefetch(reinterpret_cast<const char*>(link.target) - 1);
         }
     }
     if (queued(0)) {
@@ -206,8 +209,23 @@ __attribute__((always_inline)) inline void TaskQueue::prefetchAhead() const {
         for (const LinkInfo& link : subjects) {
             const Object* target = link.target;
             if (target->data) {
-                __builtin_prefetch(target->data.get());
-                __builtin_prefetch(reinterpret_cast<const char*>(target) - 1);
+                const unsigned char* data = target->data.get();
+                __builtin_prefetch(data);
+                // A class whose own data is one pointer mostly keeps there
+                // the handle of its value, which the operate reads or
+                // writes: the value's first two lines (the data's line was
+                // asked for with the object at the task before). The bytes
+                // may be anything else: they are only asked for, and the
+                // address is reckoned as a number.
+                const ClassRecord* record = target->classRecord;
+                if (record->dataEnd - record->dataOffset == static_cast<int>(sizeof(void*))) {
+                    std::uintptr_t value = 0;
+                    std::memcpy(&value, data + record->dataOffset, sizeof value);
+                    if (value != 0) {
+                        __builtin_prefetch(reinterpret_cast<const void*>(value));
+                        __builtin_prefetch(reinterpret_cast<const void*>(value + kCacheLine));
+                    }
+                }
             }
             // A computed input's controlling relation, which an operate
             // asks about its inputs (the objects they lie on): its state
