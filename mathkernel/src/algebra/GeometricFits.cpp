@@ -26,20 +26,16 @@ void reflect(const double* v, double vv, double* r) {
 
 }  // namespace
 
-bool fitPlaneToPoints(int n, double* points, int stride, double* c, double* u, double* w,
-                      int bits) {
-    if (n < 1) return false;
-    for (int i = 0; i < n; ++i)
-        if (!dehomogenize(4, points + i * stride, 1, bits)) return false;
+namespace {
 
-    double centre[3] = {0.0, 0.0, 0.0};
-    double m[9] = {0.0, 0.0, 0.0, 0.0, 0.0, 0.0, 0.0, 0.0, 0.0};  // upper triangle used
-    for (int i = 0; i < n; ++i) {
-        const double* p = points + i * stride;
-        addVector(3, p, 1, centre, 1);
-        for (int col = 0; col < 3; ++col)
-            for (int row = 0; row <= col; ++row) m[row + 3 * col] += p[row] * p[col];
-    }
+// The plane of the points summed in `moments`: centre c and axes u and w,
+// false when they are not planar, coincide or are collinear, or the
+// eigen-decomposition did not converge.
+bool planeOfMoments(const PlaneMoments& moments, double* c, double* u, double* w, int bits) {
+    const int n = moments.count;
+    double centre[3] = {moments.centre[0], moments.centre[1], moments.centre[2]};
+    double m[9];
+    for (int i = 0; i < 9; ++i) m[i] = moments.m[i];
     const double inverse = 1.0 / n;
     scaleVector(3, inverse, centre, 1);
     for (int col = 0; col < 3; ++col)
@@ -63,11 +59,31 @@ bool fitPlaneToPoints(int n, double* points, int stride, double* c, double* u, d
     copyVector(3, centre, 1, c, 1);
     copyVector(3, v + first, 3, u, 1);
     copyVector(3, v + second, 3, w, 1);
+    return true;
+}
+
+}  // namespace
+
+bool arePointsPlanar(const PlaneMoments& moments, int bits) {
+    if (moments.count < 1) return false;
+    double c[3], u[3], w[3];
+    return planeOfMoments(moments, c, u, w, bits);
+}
+
+bool fitPlaneToPoints(int n, double* points, int stride, double* c, double* u, double* w,
+                      int bits) {
+    if (n < 1) return false;
+    for (int i = 0; i < n; ++i)
+        if (!dehomogenize(4, points + i * stride, 1, bits)) return false;
+
+    PlaneMoments moments;
+    for (int i = 0; i < n; ++i) moments.add(points + i * stride);
+    if (!planeOfMoments(moments, c, u, w, bits)) return false;
     for (int i = 0; i < n; ++i) {
         double* p = points + i * stride;
         double q[3];
         copyVector(3, p, 1, q, 1);
-        subtractVector(3, centre, 1, q, 1);
+        subtractVector(3, c, 1, q, 1);
         p[0] = dotProduct(3, u, 1, q, 1);
         p[1] = dotProduct(3, w, 1, q, 1);
         p[2] = 1.0;

@@ -21,6 +21,26 @@ namespace mk {
 bool fitPlaneToPoints(int n, double* points, int stride, double* c, double* u, double* w,
                       int bits);
 
+// The sums behind the plane fit of a point set, gathered one point at a
+// time (space points of 3 coordinates, weight 1 understood): a pass over
+// the points that gathers them meanwhile decides their flatness afterwards
+// as fitPlaneToPoints does, without a copy of the points.
+struct PlaneMoments {
+    int count = 0;
+    double centre[3] = {0.0, 0.0, 0.0};
+    double m[9] = {0.0, 0.0, 0.0, 0.0, 0.0, 0.0, 0.0, 0.0, 0.0};  // upper triangle used
+    void add(const double* p) {
+        ++count;
+        addVector(3, p, 1, centre, 1);
+        for (int col = 0; col < 3; ++col)
+            for (int row = 0; row <= col; ++row) m[row + 3 * col] += p[row] * p[col];
+    }
+};
+
+// fitPlaneToPoints's answer for the points summed (each with weight 1),
+// without the frame; false for no point.
+bool arePointsPlanar(const PlaneMoments& moments, int bits);
+
 // True with matrix (4 x 4, by columns) set to the direct similitude T
 // (s*R with R a rotation, s > 0, then a translation) with T(source0) =
 // target0, mapping the ray source0->source1 onto the ray target0->target1

@@ -391,19 +391,22 @@ int ConvexHull3D::addInputPoint(ConvexHull3D& hull, const double xyz3[3]) {
     return 1;
 }
 
+bool ConvexHull3D::reserveInputPoints(ConvexHull3D& hull, int n) {
+    if (n < 0) return false;
+    try {
+        hull.points.reserve(hull.points.size() + 3 * static_cast<size_t>(n));
+    } catch (...) {
+        return false;
+    }
+    return true;
+}
+
 int ConvexHull3D::isInputCoplanar(const ConvexHull3D& hull, int bits) {
     if (hull.count < 4) return 0;
-    try {
-        std::vector<double> h(4 * static_cast<size_t>(hull.count));
-        for (int i = 0; i < hull.count; ++i) {
-            for (int k = 0; k < 3; ++k) h[4 * i + k] = hull.points[3 * i + k];
-            h[4 * i + 3] = 1.0;
-        }
-        double c[3], u[3], w[3];
-        return fitPlaneToPoints(hull.count, h.data(), 4, c, u, w, bits) ? 1 : 0;
-    } catch (...) {
-        return 0;
-    }
+    // The points read in place, each with weight 1.
+    PlaneMoments moments;
+    for (int i = 0; i < hull.count; ++i) moments.add(&hull.points[3 * static_cast<size_t>(i)]);
+    return arePointsPlanar(moments, bits) ? 1 : 0;
 }
 
 int ConvexHull3D::isPolyhedronCoplanar(const Polyhedron& ph, int bits) {

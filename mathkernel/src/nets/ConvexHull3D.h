@@ -197,6 +197,15 @@ struct ConvexHull3D {
     // ---- Hull object ----
 
     static int addInputPoint(ConvexHull3D& hull, const double xyz[3]);
+    // Room for `n` more input points, so that addReservedInputPoint adds
+    // them without a new block; false when no memory is left.
+    static bool reserveInputPoints(ConvexHull3D& hull, int n);
+    // addInputPoint of a point into that room.
+    static void addReservedInputPoint(ConvexHull3D& hull, const double xyz[3]) {
+        hull.points.insert(hull.points.end(), xyz, xyz + 3);
+        if (hull.count + 1 >= hull.capacity) hull.capacity += 32;
+        ++hull.count;
+    }
     static int compute(ConvexHull3D& hull, int bits);
     static int isInputCoplanar(const ConvexHull3D& hull, int bits);
     static int isPolyhedronCoplanar(const Polyhedron& polyhedron, int bits);

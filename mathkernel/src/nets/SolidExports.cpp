@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "algebra/DenseAlgebra.h"
+#include "algebra/GeometricFits.h"
 #include "algebra/Vectors.h"
 #include "library/Object.h"
 #include "linear/Points.h"
@@ -83,22 +84,33 @@ MK_API int MKGetConvexHullByNPoints3(int count, sMKPoint3** points, sMKNet3* net
         // The faces of the net computed before serve the new one.
         std::vector<Nets::FacePointer> spare = n.takeFaces();
         if (count < 0 || (count > 0 && points == nullptr)) return -1;
-        std::vector<const double*> pts = coordinatesOf(count, points);
+        // Every handle is checked before any point is read.
+        for (int i = 0; i < count; ++i) checked<Point3>(points[i]);
         ConvexHull3D hull;
-        for (const double* p : pts) {
+        if (!ConvexHull3D::reserveInputPoints(hull, count)) return -1;
+        // One pass: each point dehomogenised into the hull's input, and the
+        // sums that judge the input's flatness gathered meanwhile (flatness
+        // is judged on the input, which compute frees).
+        PlaneMoments moments;
+        for (int i = 0; i < count; ++i) {
+            const double* p = checked<Point3>(points[i]).coords;
             double c[4] = {p[0], p[1], p[2], p[3]};
-            if (!finite4(c) || !dehomogenize(4, c, 1, kBits)) return -1;
-            if (ConvexHull3D::addInputPoint(hull, c) != 1) return -1;
+            if (!finite4(c)) return -1;
+            // A weight of 1 leaves the point as it is.
+            if (c[3] != 1.0 && !dehomogenize(4, c, 1, kBits)) return -1;
+            ConvexHull3D::addReservedInputPoint(hull, c);
+            moments.add(c);
         }
-        // Flatness is judged on the input before compute frees it.
-        const bool coplanar = ConvexHull3D::isInputCoplanar(hull, kBits) == 1;
+        const bool coplanar = count >= 4 && arePointsPlanar(moments, kBits);
         const int computed = ConvexHull3D::compute(hull, kBits);
         if (computed == 0) return 0;
         if (computed < 0) return -1;
         const bool flat = coplanar || hull.flat == 1;
         const int converted = convert(hull.polyhedron, n, &spare);
         if (converted != 1) return converted;
-        if (ConvexHull3D::selectReferenceFaceByFirstThreePoints(count, pts.data(), n, kBits) < 0)
+        const double* first[3] = {nullptr, nullptr, nullptr};
+        for (int i = 0; i < count && i < 3; ++i) first[i] = checked<Point3>(points[i]).coords;
+        if (ConvexHull3D::selectReferenceFaceByFirstThreePoints(count, first, n, kBits) < 0)
             n.referenceFace = n.faceCount() > 0 ? 0 : -1;
         if (flat) return 1;
         return count == 4 ? 2 : 4;

@@ -84,6 +84,43 @@ TEST(PlaneFit, Failures) {
     EXPECT_TRUE(fitPlane(square, c, u, w));
 }
 
+// The flatness judged from sums gathered point by point is the fit's, on
+// both sides of its flatness bound (heights swept across it), and for the
+// sets it refuses.
+TEST(PlaneFit, MomentsGiveTheFitsAnswer) {
+    struct Case {
+        const char* what;
+        std::vector<double> xyz;  // 3 per point, weight 1
+    };
+    std::vector<Case> cases = {
+        {"one point", {1, 2, 3}},
+        {"collinear", {0, 0, 0, 1, 1, 1, 3, 3, 3, -2, -2, -2}},
+        {"coincident", {1, 2, 3, 1, 2, 3, 1, 2, 3, 1, 2, 3}},
+        {"tilted plane, far away", {1e6 + 1, 0, 0, 1e6, 1, 0, 1e6, 0, 1, 1e6 + 2, -1, 0, 1e6 + 0.5, 0.5, 0}},
+        {"not a number", {0, 0, 0, 1, 0, 0, 0, std::numeric_limits<double>::quiet_NaN(), 0, 1, 1, 0}},
+    };
+    // A square of z = 0 with its centre lifted by h: flat below the bound,
+    // not above it, the answer changing somewhere in the sweep.
+    for (double h = 1e-12; h < 1e-3; h *= 1.7)
+        cases.push_back({"lifted centre", {0, 0, 0, 1, 0, 0, 1, 1, 0, 0, 1, 0, 0.5, 0.5, h}});
+    int flat = 0;
+    for (const Case& c0 : cases) {
+        mk::PlaneMoments moments;
+        Points points;
+        for (size_t i = 0; i < c0.xyz.size(); i += 3) {
+            moments.add(&c0.xyz[i]);
+            points.insert(points.end(), {c0.xyz[i], c0.xyz[i + 1], c0.xyz[i + 2], 1.0});
+        }
+        double c[3], u[3], w[3];
+        const bool fitted = fitPlane(points, c, u, w);
+        EXPECT_EQ(mk::arePointsPlanar(moments, kBits), fitted) << c0.what << " " << c0.xyz.back();
+        flat += fitted ? 1 : 0;
+    }
+    EXPECT_GT(flat, 1);
+    EXPECT_LT(flat, static_cast<int>(cases.size()) - 5);
+    EXPECT_FALSE(mk::arePointsPlanar(mk::PlaneMoments(), kBits));
+}
+
 // Applies a 4x4 matrix by columns to the point p (4 values).
 void apply(const double* m, const double* p, double* out) {
     mk::multiplyMatrixVector('N', 1, 1, 4, 4, m, 4, p, out);
