@@ -168,6 +168,13 @@ int convertFaces(ConvexHull3D::Polyhedron& ph, Nets::Net* net, int bits,
             __builtin_prefetch(reinterpret_cast<const char*>(ahead) + 64);
             if (!ahead->vertices.empty()) __builtin_prefetch(ahead->vertices.data(), 1);
             if (!ahead->halfEdges.empty()) __builtin_prefetch(ahead->halfEdges.data());
+            if (position + 2 < net->faces.size()) {
+                // A face taken back is written over nearly whole: the one
+                // after it is fetched for writing meanwhile, every line of
+                // it, so that its stores do not wait on memory in turn.
+                const char* bytes = reinterpret_cast<const char*>(net->faces[position + 2].get());
+                for (size_t k = 0; k < sizeof(Nets::Face); k += 64) __builtin_prefetch(bytes + k, 1);
+            }
         }
         Edge* e0 = f->edge;
         if (e0 == nullptr) return -20;
