@@ -3,6 +3,7 @@
 // volumes and angles, bad input; and the conversion of hull polyhedra into
 // nets (gluing, placement, both insertion modes giving one net).
 #include <ovxmk/MKSolids.h>
+#include <ovxmk/MKVectors.h>
 
 #include <cmath>
 #include <functional>
@@ -118,6 +119,40 @@ TEST_F(NetTest, HullAnswersByCloud) {
     EXPECT_EQ(MKGetTetrahedronByFourPoints3(cube.raw[0], cube.raw[1], cube.raw[2], cube.raw[4], n.get()), 2);
     // Four corners of the cube in the plane z = x: flat.
     EXPECT_EQ(MKGetTetrahedronByFourPoints3(cube.raw[0], cube.raw[1], cube.raw[2], cube.raw[3], n.get()), 1);
+}
+
+// Points given with any weight are read at their places: the net (and the
+// flat answer) is that of the same places given with weight 1. A handle of
+// another kind among them fails the hull and leaves the net empty.
+TEST_F(NetTest, HullReadsWeightedPointsAtTheirPlaces) {
+    const std::vector<std::vector<double>> cube{{1, 1, 1}, {0, 0, 0}, {1, 0, 1}, {0, 1, 0},    {1, 1, 0},
+                                                {0, 0, 1}, {1, 0, 0}, {0, 1, 1}, {0.5, 0.25, 0.5}};
+    const std::vector<std::vector<double>> square{{0, 0, 3}, {2, 0, 3}, {2, 2, 3}, {0, 2, 3}, {1, 0.5, 3}};
+    const double weights[] = {2.0, 0.5, -1.0, 4.0, -0.25, 1.0, 8.0, 0.125, -2.0};
+    for (const auto* places : {&cube, &square}) {
+        const auto weightedPlace = [&](size_t i) {
+            const std::vector<double>& p = (*places)[i];
+            const double w = weights[i];
+            return std::vector<double>{p[0] * w, p[1] * w, p[2] * w, w};
+        };
+        Points unit{places->front()}, weighted{weightedPlace(0)};
+        for (size_t i = 1; i < places->size(); ++i) {
+            unit.add((*places)[i]);
+            weighted.add(weightedPlace(i));
+        }
+        Net a = net(), b = net();
+        const int expected = places == &cube ? 4 : 1;
+        ASSERT_EQ(MKGetConvexHullByNPoints3(unit.count(), unit.data(), a.get()), expected);
+        ASSERT_EQ(MKGetConvexHullByNPoints3(weighted.count(), weighted.data(), b.get()), expected);
+        EXPECT_EQ(text(b.get()), text(a.get()));
+        EXPECT_EQ(MKGetNetReferenceFace3(b.get()), MKGetNetReferenceFace3(a.get()));
+
+        sMKVector3* vector = MKCreateVector3();
+        weighted.raw.back() = reinterpret_cast<sMKPoint3*>(vector);
+        EXPECT_EQ(MKGetConvexHullByNPoints3(weighted.count(), weighted.data(), b.get()), -1);
+        EXPECT_EQ(MKGetNetNFaces(b.get()), 0);
+        MKDestroyVector3(vector);
+    }
 }
 
 TEST_F(NetTest, PointsPassedByTheFirstScanCount) {
