@@ -22,9 +22,9 @@ bool fitPlaneToPoints(int n, double* points, int stride, double* c, double* u, d
                       int bits);
 
 // The sums behind the plane fit of a point set, gathered one point at a
-// time (space points of 3 coordinates, weight 1 understood): a pass over
-// the points that gathers them meanwhile decides their flatness afterwards
-// as fitPlaneToPoints does, without a copy of the points.
+// time (3 coordinates, weight 1 understood), so that a pass over the points
+// made for another purpose also judges their flatness (arePointsPlanar)
+// without a copy of them.
 struct PlaneMoments {
     int count = 0;
     double centre[3] = {0.0, 0.0, 0.0};
