@@ -787,7 +787,10 @@ int createFromPicks(const PickState& picks) {
 
 // The shared rules.
 
-bool inputsOf(sDEObject* relation, const ConstructionRow& row, unsigned roles, std::vector<sDEObject*>& out) {
+namespace {
+
+template <class List>
+bool appendInputs(sDEObject* relation, const ConstructionRow& row, unsigned roles, List& out) {
     bool complete = true;
     for (int r = 0; r < row.roleCount; ++r) {
         if ((roles & (1u << r)) == 0) continue;
@@ -799,6 +802,12 @@ bool inputsOf(sDEObject* relation, const ConstructionRow& row, unsigned roles, s
         }
     }
     return complete;
+}
+
+}  // namespace
+
+bool inputsOf(sDEObject* relation, const ConstructionRow& row, unsigned roles, std::vector<sDEObject*>& out) {
+    return appendInputs(relation, row, roles, out);
 }
 
 int isConvexCarrier(sDEObject* other) {
@@ -855,8 +864,8 @@ int isSameConstruction(const ConstructionRow& row, sDEObject* relation, sDEObjec
 
 int reportObjectsOn(const ConstructionRow& row, const ReportRule& rule, sDEObject* relation,
                     DEGetObjectsOnInfo* os) {
-    std::vector<sDEObject*> objects;
-    if (!inputsOf(relation, row, rule.roles, objects) && !rule.skipMissing) return -1;
+    ShortObjectList objects;
+    if (!appendInputs(relation, row, rule.roles, objects) && !rule.skipMissing) return -1;
     for (sDEObject* object : objects) report(os, object);
     if (rule.forwardRole < 0) return 0;
     sDEObject* carrier = input(relation, row.roles[rule.forwardRole].attribute, 0, false);

@@ -158,8 +158,46 @@ void moveFreePointTo(sDEObject* relation, const double place[3], const double di
 // none of the relation's inputs at the attributes.
 bool movesAlone(sDEObject* relation, sDEObject* point, std::initializer_list<int> attributes);
 
+// A list of objects kept in place while it is short, as the lists of the
+// incidence searches are (the objects a curve lies on, those two curves have
+// in common): a search runs at every recomputation of an intersection and
+// takes no heap memory then. A longer list goes on in a heap block.
+class ShortObjectList {
+public:
+    static constexpr int kInPlace = 8;
+
+    ShortObjectList() = default;
+    ShortObjectList(const ShortObjectList&) = delete;
+    ShortObjectList& operator=(const ShortObjectList&) = delete;
+
+    void push_back(sDEObject* object) {
+        if (size_ < kInPlace) {
+            inPlace_[size_++] = object;
+            return;
+        }
+        if (size_ == kInPlace) more_.assign(inPlace_, inPlace_ + kInPlace);
+        more_.push_back(object);
+        ++size_;
+    }
+    void clear() {
+        size_ = 0;
+        more_.clear();
+    }
+    int size() const { return size_; }
+    bool empty() const { return size_ == 0; }
+    sDEObject* operator[](int i) const { return begin()[i]; }
+    sDEObject* const* begin() const { return size_ <= kInPlace ? inPlace_ : more_.data(); }
+    sDEObject* const* end() const { return begin() + size_; }
+
+private:
+    sDEObject* inPlace_[kInPlace];
+    std::vector<sDEObject*> more_;
+    int size_ = 0;
+};
+
 // The objects both a and b lie on (duplicates kept); the count, -1 on failure.
 int findObjectsOnBoth(std::vector<sDEObject*>& out, sDEObject* a, sDEObject* b);
+int findObjectsOnBoth(ShortObjectList& out, sDEObject* a, sDEObject* b);
 // Disables, for every point3 already on both a and b, the enabled candidate
 // nearest to it. 0, or -1 on failure.
 int excludeExistingIntersections(sDEObject* a, sDEObject* b, int stride, int count, const double* candidates,

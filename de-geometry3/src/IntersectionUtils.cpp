@@ -12,16 +12,60 @@ namespace de {
 
 namespace {
 
+// The objects an object lies on, as its controlling relation reports them,
+// and the controlling relation of each (null where there is none).
+struct ObjectsOn {
+    ShortObjectList objects;
+    ShortObjectList controllers;
+};
+
 void appendReported(void* user, sDEObject* object) {
-    static_cast<std::vector<sDEObject*>*>(user)->push_back(object);
+    static_cast<ShortObjectList*>(user)->push_back(object);
 }
 
-// Asks the object's controlling relation for the objects it lies on.
-bool collectObjectsOn(sDEObject* object, std::vector<sDEObject*>& list) {
+// Asks the object's controlling relation for the objects it lies on, and
+// asks for the memory of their own controlling relations, which are looked
+// up once both sides are collected (lookUpControllers).
+bool collectObjectsOn(sDEObject* object, ObjectsOn& on) {
     sDEObject* relation = DEGetControllingRelation(object);
     if (relation == nullptr) return true;
-    DEGetObjectsOnInfo report{&appendReported, &list};
-    return DEProcessMessage(relation, DE_ID_GET_OBJECTS_ON, &report) >= 0;
+    DEGetObjectsOnInfo report{&appendReported, &on.objects};
+    if (DEProcessMessage(relation, DE_ID_GET_OBJECTS_ON, &report) < 0) return false;
+    for (sDEObject* q : on.objects) DEPrefetchObjectMemory(q, DE_PREFETCH_CONTROLLER);
+    return true;
+}
+
+void lookUpControllers(ObjectsOn& on) {
+    for (sDEObject* q : on.objects) on.controllers.push_back(DEGetControllingRelation(q));
+}
+
+// The objects of one side whose controlling relation says they belong to
+// the other object.
+template <class List>
+void appendBelonging(List& out, const ObjectsOn& side, sDEObject* other) {
+    for (int i = 0; i < side.objects.size(); ++i) {
+        sDEObject* relation = side.controllers[i];
+        if (relation != nullptr && DEProcessMessage(relation, DE_ID_DOES_BELONG_TO, other) == 1)
+            out.push_back(side.objects[i]);
+    }
+}
+
+template <class List>
+int findInto(List& out, sDEObject* a, sDEObject* b) {
+    out.clear();
+    if (a == nullptr || b == nullptr) return -1;
+    ObjectsOn la, lb;
+    if (!collectObjectsOn(a, la) || !collectObjectsOn(b, lb)) return -1;
+    lookUpControllers(la);
+    lookUpControllers(lb);
+    appendBelonging(out, la, b);
+    appendBelonging(out, lb, a);
+    for (sDEObject* q : la.objects) {
+        if (q == nullptr) continue;
+        for (sDEObject* r : lb.objects)
+            if (r == q) out.push_back(q);
+    }
+    return static_cast<int>(out.size());
 }
 
 // Scales a homogeneous point to unit length; false when its norm is zero or
@@ -39,37 +83,34 @@ bool toUnitLength(double p[4]) {
 }  // namespace
 
 int findObjectsOnBoth(std::vector<sDEObject*>& out, sDEObject* a, sDEObject* b) {
-    out.clear();
-    if (a == nullptr || b == nullptr) return -1;
-    std::vector<sDEObject*> la, lb;
-    if (!collectObjectsOn(a, la) || !collectObjectsOn(b, lb)) return -1;
-    for (sDEObject* q : la) {
-        sDEObject* relation = DEGetControllingRelation(q);
-        if (relation != nullptr && DEProcessMessage(relation, DE_ID_DOES_BELONG_TO, b) == 1) out.push_back(q);
-    }
-    for (sDEObject* q : lb) {
-        sDEObject* relation = DEGetControllingRelation(q);
-        if (relation != nullptr && DEProcessMessage(relation, DE_ID_DOES_BELONG_TO, a) == 1) out.push_back(q);
-    }
-    for (sDEObject* q : la) {
-        if (q == nullptr) continue;
-        for (sDEObject* r : lb)
-            if (r == q) out.push_back(q);
-    }
-    return static_cast<int>(out.size());
+    return findInto(out, a, b);
+}
+
+int findObjectsOnBoth(ShortObjectList& out, sDEObject* a, sDEObject* b) {
+    return findInto(out, a, b);
 }
 
 int excludeExistingIntersections(sDEObject* a, sDEObject* b, int stride, int count, const double* candidates,
                                  int* enabled) {
     if (count <= 0 || candidates == nullptr || enabled == nullptr) return -1;
-    std::vector<sDEObject*> common;
+    ShortObjectList common;
     if (findObjectsOnBoth(common, a, b) < 0) return -1;
     const MKFunctionTable* mk = DEGetMathKernelInstance();
-    std::vector<int> listed;
+    // The candidates enabled on entry (most callers have two).
+    constexpr int kInPlace = 8;
+    int inPlace[kInPlace];
+    std::vector<int> more;
+    int* listedBegin = inPlace;
+    int listedCount = 0;
+    if (count > kInPlace) {
+        more.resize(static_cast<size_t>(count));
+        listedBegin = more.data();
+    }
     for (int i = 0; i < count; ++i)
-        if (enabled[i]) listed.push_back(i);
+        if (enabled[i]) listedBegin[listedCount++] = i;
     // Without an enabled candidate there is nothing to disable.
-    if (listed.empty()) return 0;
+    if (listedCount == 0) return 0;
+    const int* const listedEnd = listedBegin + listedCount;
     for (sDEObject* object : common) {
         if (DEIsA(object, DE_ID_POINT3) != 1) continue;
         sMKPoint3* handle = nullptr;
@@ -80,7 +121,8 @@ int excludeExistingIntersections(sDEObject* a, sDEObject* b, int stride, int cou
         if (!toUnitLength(e)) return -1;
         int best = -1;
         double bestDistance = 0.0;
-        for (int index : listed) {
+        for (const int* at = listedBegin; at != listedEnd; ++at) {
+            const int index = *at;
             double c[4];
             for (int k = 0; k < 4; ++k) c[k] = candidates[index * stride + k];
             if (!toUnitLength(c)) return -1;

@@ -4,6 +4,9 @@
 #include <ovxinterface/DEInputEvents.h>
 #include <ovxinterface/DEPicking.h>
 
+#include <algorithm>
+#include <cmath>
+
 #include "Geometry3Fixture.h"
 
 namespace geometry3utils_test {
@@ -73,6 +76,46 @@ TEST_F(Geometry3Utils, ExistingIntersectionsDisableTheNearestEnabledCandidate) {
                                                &candidates[0][0], kept),
               0);
     EXPECT_EQ(kept[0] + kept[1], 2);
+}
+
+// Lists longer than the searches keep in place: two polygons through the
+// same ten points share all ten, in the first polygon's order, and eleven
+// candidates lose the ten that lie at those points.
+TEST_F(Geometry3Utils, LongListsOfCommonObjectsKeepEveryObjectInOrder) {
+    constexpr int kCorners = 10;
+    std::vector<sDEObject*> corners;
+    double candidates[kCorners + 1][4];
+    for (int i = 0; i < kCorners; ++i) {
+        const double angle = 2.0 * M_PI * i / kCorners;
+        corners.push_back(freePoint(3 * std::cos(angle), 3 * std::sin(angle), 1));
+        // The candidates in the opposite order, scaled as homogeneous points may be.
+        double* c = candidates[kCorners - 1 - i];
+        c[0] = -6 * std::cos(angle), c[1] = -6 * std::sin(angle), c[2] = -2, c[3] = -2;
+    }
+    // And one far from every corner.
+    const double far[4] = {40, 0, 1, 1};
+    std::copy(far, far + 4, candidates[kCorners]);
+    sDEObject* polygons[2];
+    for (int k = 0; k < 2; ++k) {
+        std::vector<sDEObject*> vertices = corners;
+        // The second one starts at another corner.
+        if (k == 1) std::rotate(vertices.begin(), vertices.begin() + 3, vertices.end());
+        sDEObject* relation = make(DE_ID_POLYGON_BY_N_COPLANAR_POINTS3);
+        polygons[k] =
+            fillRelation(relation, {{DE_ID_IN_POINTS, vertices}}, {{DE_ID_OUT_SUBPLANE, DE_ID_SUBPLANE3}});
+        link(relation);
+        ASSERT_TRUE(de::isDefined(polygons[k]));
+    }
+    std::vector<sDEObject*> common;
+    EXPECT_EQ(de::findObjectsOnBoth(common, polygons[0], polygons[1]), kCorners);
+    EXPECT_EQ(common, corners);
+    int enabled[kCorners + 1];
+    std::fill(enabled, enabled + kCorners + 1, 1);
+    EXPECT_EQ(de::excludeExistingIntersections(polygons[1], polygons[0], 4, kCorners + 1, &candidates[0][0],
+                                               enabled),
+              0);
+    for (int i = 0; i < kCorners; ++i) EXPECT_EQ(enabled[i], 0) << i;
+    EXPECT_EQ(enabled[kCorners], 1);
 }
 
 TEST_F(Geometry3Utils, VertexArraysKeepTheirHandlesWhenTheCountStays) {

@@ -109,6 +109,19 @@ DE_API int DEUnregisterObserverInAllSubjects(sDEObject* object);
 DE_API int DENotifyObservers(sDEObject* subject, int event);
 DE_API sDEObject* DEGetControllingRelation(sDEObject* object);
 DE_API sDEObject* DEGetRedefinedControllingRelation(sDEObject* object);
+// Asks for memory a look-up of the object will read soon, without waiting for
+// it: each stage reads only what the stage before asked for, so that a
+// caller runs them apart (around its own arithmetic) while the lines arrive.
+// The object must be alive; other stage numbers do nothing.
+// The attribute block (reads the object's attribute line).
+#define DE_PREFETCH_ATTRIBUTES 0
+// The element arrays of attributes of more than one element (reads the block).
+#define DE_PREFETCH_ELEMENT_ARRAYS 1
+// Each element object's class line and observer-link line (reads the block and the arrays).
+#define DE_PREFETCH_ELEMENTS 2
+// The controlling relation's first line (reads the object's observer links, when they are few).
+#define DE_PREFETCH_CONTROLLER 3
+DE_API void DEPrefetchObjectMemory(sDEObject* object, int stage);
 DE_API sDEObject* DEGetFirstMatchingObserver(sDEObject* subject, int event, int classId);
 DE_API int DEGetMatchingObservers(sDEObject* subject, int event, int classId,
                                   const DEObjectEnumerator* enumerator);
