@@ -383,8 +383,13 @@ __attribute__((always_inline)) inline int polygonByPoints3Body(int n, const doub
         local = localLarge.data();
     }
     std::copy(points, points + 4 * static_cast<size_t>(n), affine);
-    for (int i = 0; i < n; ++i)
-        if (!dehomogenize(4, &affine[4 * static_cast<size_t>(i)], 1, bits)) return 0;
+    // A point of weight 1 (every free point) is affine already: 1 / 1 and
+    // x * 1 give 1 and x, so it skips the division that would start the
+    // frame's chain.
+    for (int i = 0; i < n; ++i) {
+        double* point = &affine[4 * static_cast<size_t>(i)];
+        if (point[3] == 1.0 ? toleranceSign(bits, 1.0) == 0 : !dehomogenize(4, point, 1, bits)) return 0;
+    }
     const auto p = [&](int i) { return &affine[4 * static_cast<size_t>(i)]; };
 
     double c[3] = {0.0, 0.0, 0.0};
@@ -402,6 +407,11 @@ __attribute__((always_inline)) inline int polygonByPoints3Body(int n, const doub
         }
     }
     if (first < 0) return 0;
+    // The frame's first half needs e1 and c only: it runs while e2 is
+    // found below (its chain of dependent operations is the polygon's
+    // longest).
+    LinearSystems::Plane3::DirectionsAndPointStart frame;
+    LinearSystems::Plane3::startByDirectionsAndPoint(e1, c, bits, frame);
     bool haveNormal = false;
     for (int i = first + 1; i < n && !haveNormal; ++i) {
         double w[3], e3[3];
@@ -442,7 +452,7 @@ __attribute__((always_inline)) inline int polygonByPoints3Body(int n, const doub
     if (!(n == 3 && clearlyNotCollinear(local)) && !fitPlaneToPoints(n, affine, 4, fc, fu, fw, bits))
         return 0;
 
-    if (!setPolygonFrame(plane, e1, e2, c, bits)) return 0;
+    if (!plane.finishByDirectionsAndPoint(frame, e1, e2, c, bits)) return 0;
     double normal[3];
     crossProduct3(e1, 1, e2, 1, normal, 1);
     if (toleranceSign(bits, dotProduct(3, plane.coefficients, 1, normal, 1)) < 0)
