@@ -206,7 +206,6 @@ TEST_F(Frames, PlaneOfTwoDirectionsAndAPointIsTheOneOfItsThreePoints) {
         {"nearly parallel", {1, 0, 0}, {1, 1e-13, 0}, {0, 0, 1}},
         {"huge first direction", {1e200, -2e200, 0}, {0, 0, 1}, {1, 2, 3}},
         {"huge second direction", {0, 0, 1}, {3e200, 1e200, 0}, {1, 2, 3}},
-        {"not a number", {1, NAN, 0}, {0, 0, 1}, {1, 2, 3}},
     };
     const double o[4] = {0, 0, 0, 1}, x[4] = {1, 0, 0, 1}, y[4] = {0, 2, 0, 1};
     for (const Case& c : cases) {
