@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <limits>
 
 #include "algebra/DenseAlgebra.h"
 #include "linear/Atlases.h"
@@ -101,71 +102,117 @@ bool Plane3::setByThreePoints(const double* p0, const double* p1, const double* 
     return update(kFrameFromBasis, bits);
 }
 
-bool Plane3::setByDirectionsAndPoint(const double* d1, const double* d2, const double* point, int bits) {
-    const double p0[4] = {d1[0], d1[1], d1[2], 0.0};
-    const double p1[4] = {d2[0], d2[1], d2[2], 0.0};
-    const double p2[4] = {point[0], point[1], point[2], 1.0};
-    // P0 and P1 at infinity and P2 finite: the refresh keeps the basis as it
-    // is (no weight below zero), takes the equation from the null-space
-    // solve (no orientation can be formed) and the representation maps of
-    // two infinite points. Anything else goes the general way.
-    if (toleranceSign(bits, 1.0) == 0) return setByThreePoints(p0, p1, p2, bits);
+namespace {
 
-    // The lengths the representation maps take, first: they do not wait
-    // for the solve.
-    const double l0 = vectorNorm(3, p0, 1), l1 = vectorNorm(3, p1, 1);
-    const double r0 = l0 != 0.0 ? 1.0 / l0 : 0.0, r1 = l1 != 0.0 ? 1.0 / l1 : 0.0;
+// One step of the Householder null-space solve (as solveNullSpace takes it)
+// on the column x of `length` entries, nrm its norm; false where the general
+// solve would skip the step or leave no reflector.
+inline bool householderStepOfNorm(double* x, int length, double nrm, double& tau, int bits) {
+    if (toleranceSign(bits, nrm) == 0) return false;
+    const double x0 = x[0];
+    const double beta = x0 >= 0.0 ? -nrm : nrm;
+    tau = 1.0 - x0 / beta;
+    scaleVector(length - 1, 1.0 / (x0 - beta), x + 1, 1);
+    if (!(tau != 0.0)) return false;
+    x[0] = beta;
+    return true;
+}
+
+inline bool householderStep(double* x, int length, double& tau, int bits) {
+    return householderStepOfNorm(x, length, vectorNorm(length, x, 1), tau, bits);
+}
+
+// x := H x for the reflector of tau and the `count` entries below its head.
+inline void householderReflect(double tau, int count, const double* below, double* x) {
+    const double dot = x[0] + dotProduct(count, below, 1, x + 1, 1);
+    const double factor = tau * dot;
+    x[0] -= factor;
+    addScaledVector(count, -factor, below, 1, x + 1, 1);
+}
+
+}  // namespace
+
+bool Plane3::setByDirectionsAndPoint(const double* d1, const double* d2, const double* point, int bits) {
+    // The arguments may be this plane's own fields.
+    const double e1[3] = {d1[0], d1[1], d1[2]}, e2[3] = {d2[0], d2[1], d2[2]};
+    const double c[3] = {point[0], point[1], point[2]};
+    DirectionsAndPointStart start;
+    startByDirectionsAndPoint(e1, c, bits, start);
+    return finishByDirectionsAndPoint(start, e1, e2, c, bits);
+}
+
+// P0 = (d1, 0), P1 = (d2, 0) and P2 = (point, 1): P0 and P1 at infinity and
+// P2 finite, the refresh keeps the basis as it is (no weight below zero),
+// takes the equation from the null-space solve (no orientation can be
+// formed) and the representation maps of two infinite points. Anything
+// else goes the general way. The first reflector and its image of P2 need
+// neither d2 nor anything written: this half.
+void Plane3::startByDirectionsAndPoint(const double* d1, const double* point, int bits,
+                                       DirectionsAndPointStart& start) {
+    start.usual = false;
+    if (toleranceSign(bits, 1.0) == 0) return;
+    double* a0 = start.a0;
+    double* a2 = start.a2;
+    a0[0] = d1[0], a0[1] = d1[1], a0[2] = d1[2], a0[3] = 0.0;
+    a2[0] = point[0], a2[1] = point[1], a2[2] = point[2], a2[3] = 1.0;
+    // The length the representation maps take; the first step's norm is
+    // the same sum with 0 * 0 added, which leaves it as it is (a sum of
+    // squares is never -0), so it is taken from it when no rescaling was
+    // needed.
+    const double sum = dotProduct(3, a0, 1, a0, 1);
+    const double l0 = std::sqrt(sum);
+    start.l0 = l0 <= std::numeric_limits<double>::max() ? l0 : vectorNormRescaled(3, a0, 1, l0);
+    start.r0 = start.l0 != 0.0 ? 1.0 / start.l0 : 0.0;
+    const bool stepped = l0 <= std::numeric_limits<double>::max()
+                             ? householderStepOfNorm(a0, 4, l0, start.tau0, bits)
+                             : householderStep(a0, 4, start.tau0, bits);
+    if (!stepped) return;
+    householderReflect(start.tau0, 3, a0 + 1, a2);
+    start.usual = true;
+}
+
+bool Plane3::finishByDirectionsAndPoint(const DirectionsAndPointStart& start, const double* d1, const double* d2,
+                                        const double* point, int bits) {
+    const double p1[4] = {d2[0], d2[1], d2[2], 0.0};
+    const auto general = [&] {
+        const double p0[4] = {d1[0], d1[1], d1[2], 0.0};
+        const double p2[4] = {point[0], point[1], point[2], 1.0};
+        return setByThreePoints(p0, p1, p2, bits);
+    };
+    if (!start.usual) return general();
+    const double l1 = vectorNorm(3, p1, 1);
+    const double r1 = l1 != 0.0 ? 1.0 / l1 : 0.0;
 
     // The Householder null vector of the three points, as solveNullSpace
     // computes it: the same operations in the same order, on registers.
-    double a0[4], a1[4], a2[4];
-    std::copy(p0, p0 + 4, a0);
+    double a1[4], a2[4];
     std::copy(p1, p1 + 4, a1);
-    std::copy(p2, p2 + 4, a2);
-    const auto reflect = [](double tau, int count, const double* below, double* x) {
-        const double dot = x[0] + dotProduct(count, below, 1, x + 1, 1);
-        const double factor = tau * dot;
-        x[0] -= factor;
-        addScaledVector(count, -factor, below, 1, x + 1, 1);
-    };
-    // One step on the column x of `length` entries; false where the general
-    // solve would skip the step or leave no reflector.
-    const auto step = [&](double* x, int length, double& tau) {
-        const double nrm = vectorNorm(length, x, 1);
-        if (toleranceSign(bits, nrm) == 0) return false;
-        const double x0 = x[0];
-        const double beta = x0 >= 0.0 ? -nrm : nrm;
-        tau = 1.0 - x0 / beta;
-        scaleVector(length - 1, 1.0 / (x0 - beta), x + 1, 1);
-        if (!(tau != 0.0)) return false;
-        x[0] = beta;
-        return true;
-    };
-    double tau[3];
-    if (!step(a0, 4, tau[0])) return setByThreePoints(p0, p1, p2, bits);
-    reflect(tau[0], 3, a0 + 1, a1);
-    reflect(tau[0], 3, a0 + 1, a2);
-    if (!step(a1 + 1, 3, tau[1])) return setByThreePoints(p0, p1, p2, bits);
-    reflect(tau[1], 2, a1 + 2, a2 + 1);
-    if (!step(a2 + 2, 2, tau[2])) return setByThreePoints(p0, p1, p2, bits);
+    std::copy(start.a2, start.a2 + 4, a2);
+    const double* a0 = start.a0;
+    const double tau0 = start.tau0;
+    double tau1, tau2;
+    householderReflect(tau0, 3, a0 + 1, a1);
+    if (!householderStep(a1 + 1, 3, tau1, bits)) return general();
+    householderReflect(tau1, 2, a1 + 2, a2 + 1);
+    if (!householderStep(a2 + 2, 2, tau2, bits)) return general();
     double n[4] = {0.0, 0.0, 0.0, 1.0};
-    reflect(tau[2], 1, a2 + 3, n + 2);
-    reflect(tau[1], 2, a1 + 2, n + 1);
-    reflect(tau[0], 3, a0 + 1, n);
+    householderReflect(tau2, 1, a2 + 3, n + 2);
+    householderReflect(tau1, 2, a1 + 2, n + 1);
+    householderReflect(tau0, 3, a0 + 1, n);
 
-    std::copy(p0, p0 + 4, basis[0]);
+    basis[0][0] = d1[0], basis[0][1] = d1[1], basis[0][2] = d1[2], basis[0][3] = 0.0;
     std::copy(p1, p1 + 4, basis[1]);
-    std::copy(p2, p2 + 4, basis[2]);
+    basis[2][0] = point[0], basis[2][1] = point[1], basis[2][2] = point[2], basis[2][3] = 1.0;
     std::copy(n, n + 4, coefficients);
     const bool ok = computePointToWeights(bits);
     if (!ok) setIdentityMatrix(&pointToWeights[0][0], 4, 3, 4);
     // computeRepMaps with P0 and P1 infinite and P2 finite.
     std::fill(&weightsToRep[0][0], &weightsToRep[0][0] + 9, 0.0);
     std::fill(&repToWeights[0][0], &repToWeights[0][0] + 9, 0.0);
-    weightsToRep[0][0] = l0;
+    weightsToRep[0][0] = start.l0;
     weightsToRep[1][1] = l1;
     weightsToRep[2][2] = 1.0;
-    repToWeights[0][0] = r0;
+    repToWeights[0][0] = start.r0;
     repToWeights[1][1] = r1;
     repToWeights[2][2] = 1.0;
     return ok;

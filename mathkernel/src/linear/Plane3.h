@@ -41,6 +41,19 @@ public:
     // these points; the usual case (directions far from parallel) runs the
     // same arithmetic without the general steps.
     bool setByDirectionsAndPoint(const double* d1, const double* d2, const double* point, int bits);
+    // setByDirectionsAndPoint in two halves: the first reads d1 and the
+    // point only, so that a caller can start it while it still computes
+    // d2; the second, given the same d1 and point (not this plane's own
+    // fields), then writes every field as the single call does.
+    struct DirectionsAndPointStart {
+        double a0[4], a2[4];  // the first reflector and P2 reflected by it
+        double tau0, l0, r0;
+        bool usual;  // false: the general path decides in the second half
+    };
+    static void startByDirectionsAndPoint(const double* d1, const double* point, int bits,
+                                          DirectionsAndPointStart& start);
+    bool finishByDirectionsAndPoint(const DirectionsAndPointStart& start, const double* d1, const double* d2,
+                                    const double* point, int bits);
     // P0 = the point, P1 and P2 = the line's basis points.
     bool setByLineAndPoint(const Line3& line, const double* point, int bits);
     // Runs the selected refresh steps (FrameStep flags) in their fixed order;

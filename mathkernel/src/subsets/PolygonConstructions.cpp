@@ -51,10 +51,20 @@ void recognizeSymbol(int n, const double* local, int* symbol, int bits) {
     // first one; a vertex far from it (by far more than the tolerance the
     // test below allows and the rounding of that test) rules the symbol out
     // before any angle is taken.
-    const double r0 = std::sqrt(local[0] * local[0] + local[1] * local[1]);
+    const double s0 = local[0] * local[0] + local[1] * local[1];
+    double r0 = -1.0;  // its square root, taken when first needed
     const double tolerance = powerOfTwo(2 - bits);
+    // Squared radii sk and s0 an eighth of their sum apart, that sum above
+    // (64 tolerance)^2: the radii then differ by more than 2^-4.6 sqrt(s0 + sk),
+    // far above what the test below allows, so it fails without a square
+    // root. (A NaN or infinite sum never passes this and goes to the test.)
+    const double apartFloor = bits <= 500 ? 0x1p12 * powerOfTwo(4 - 2 * bits) : HUGE_VAL;
     for (int k = 1; k < n; ++k) {
-        const double rk = std::sqrt(local[2 * k] * local[2 * k] + local[2 * k + 1] * local[2 * k + 1]);
+        const double sk = local[2 * k] * local[2 * k] + local[2 * k + 1] * local[2 * k + 1];
+        const double sum = s0 + sk;
+        if (sum > apartFloor && std::fabs(sk - s0) > 0x1p-3 * sum) return;
+        if (r0 < 0.0) r0 = std::sqrt(s0);
+        const double rk = std::sqrt(sk);
         if (std::fabs(rk - r0) > tolerance + 0x1p-30 * (r0 + rk)) return;
     }
     const double a0 = std::atan2(local[1], local[0]);
@@ -88,6 +98,12 @@ bool clearlyNotCollinear(const double* local) {
         b += local[2 * i] * local[2 * i + 1];
         d += local[2 * i + 1] * local[2 * i + 1];
     }
+    // The two spreads multiply to a d - b^2 and add to a + d: a product
+    // above 2^-7 (a + d)^2 puts the smaller above 2^-8 the larger (both
+    // finite while a + d is below 2^500), far inside the first test below,
+    // without the square root.
+    const double trace = a + d;
+    if (trace > 0.0 && trace < 0x1p500 && a * d - b * b > 0x1p-7 * (trace * trace)) return true;
     const double half = 0.5 * (a + d);
     const double root = std::sqrt(0.25 * (a - d) * (a - d) + b * b);
     const double larger = half + root;
@@ -383,8 +399,13 @@ __attribute__((always_inline)) inline int polygonByPoints3Body(int n, const doub
         local = localLarge.data();
     }
     std::copy(points, points + 4 * static_cast<size_t>(n), affine);
-    for (int i = 0; i < n; ++i)
-        if (!dehomogenize(4, &affine[4 * static_cast<size_t>(i)], 1, bits)) return 0;
+    // A point of weight 1 (every free point) is affine already: 1 / 1 and
+    // x * 1 give 1 and x, so it skips the division that would start the
+    // frame's chain.
+    for (int i = 0; i < n; ++i) {
+        double* point = &affine[4 * static_cast<size_t>(i)];
+        if (point[3] == 1.0 ? toleranceSign(bits, 1.0) == 0 : !dehomogenize(4, point, 1, bits)) return 0;
+    }
     const auto p = [&](int i) { return &affine[4 * static_cast<size_t>(i)]; };
 
     double c[3] = {0.0, 0.0, 0.0};
@@ -402,6 +423,11 @@ __attribute__((always_inline)) inline int polygonByPoints3Body(int n, const doub
         }
     }
     if (first < 0) return 0;
+    // The frame's first half needs e1 and c only: it runs while e2 is
+    // found below (its chain of dependent operations is the polygon's
+    // longest).
+    LinearSystems::Plane3::DirectionsAndPointStart frame;
+    LinearSystems::Plane3::startByDirectionsAndPoint(e1, c, bits, frame);
     bool haveNormal = false;
     for (int i = first + 1; i < n && !haveNormal; ++i) {
         double w[3], e3[3];
@@ -442,7 +468,7 @@ __attribute__((always_inline)) inline int polygonByPoints3Body(int n, const doub
     if (!(n == 3 && clearlyNotCollinear(local)) && !fitPlaneToPoints(n, affine, 4, fc, fu, fw, bits))
         return 0;
 
-    if (!setPolygonFrame(plane, e1, e2, c, bits)) return 0;
+    if (!plane.finishByDirectionsAndPoint(frame, e1, e2, c, bits)) return 0;
     double normal[3];
     crossProduct3(e1, 1, e2, 1, normal, 1);
     if (toleranceSign(bits, dotProduct(3, plane.coefficients, 1, normal, 1)) < 0)

@@ -3,6 +3,7 @@
 // curve and surface operations built on them.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <cstring>
 #include <vector>
@@ -185,7 +186,8 @@ TEST_F(Frames, DependentBasisFailsAndKeepsIdentityWeights) {
 
 // A polygon's frame from two directions and a point is bit for bit the frame
 // of the three points (d1, 0), (d2, 0), (p, 1), whichever way the solve goes,
-// including what a failure leaves of the plane's former value.
+// including what a failure leaves of the plane's former value; in one call,
+// in two halves, and with the plane's own basis as the arguments.
 TEST_F(Frames, PlaneOfTwoDirectionsAndAPointIsTheOneOfItsThreePoints) {
     const double s = std::sqrt(0.5);
     struct Case {
@@ -202,20 +204,37 @@ TEST_F(Frames, PlaneOfTwoDirectionsAndAPointIsTheOneOfItsThreePoints) {
         {"parallel", {1, 0, 0}, {-2, 0, 0}, {1, 1, 1}},
         {"null direction", {0, 0, 0}, {0, 1, 0}, {1, 1, 1}},
         {"nearly parallel", {1, 0, 0}, {1, 1e-13, 0}, {0, 0, 1}},
+        {"huge first direction", {1e200, -2e200, 0}, {0, 0, 1}, {1, 2, 3}},
+        {"huge second direction", {0, 0, 1}, {3e200, 1e200, 0}, {1, 2, 3}},
     };
     const double o[4] = {0, 0, 0, 1}, x[4] = {1, 0, 0, 1}, y[4] = {0, 2, 0, 1};
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         const double p0[4] = {c.d1[0], c.d1[1], c.d1[2], 0.0}, p1[4] = {c.d2[0], c.d2[1], c.d2[2], 0.0},
                      p2[4] = {c.p[0], c.p[1], c.p[2], 1.0};
-        for (int start = 0; start < 2; ++start) {
+        for (int way = 0; way < 6; ++way) {
+            SCOPED_TRACE(way);
+            const bool reused = way % 2 == 1;
             Plane3 general, direct;
-            if (start == 1) {
+            if (reused) {
                 ASSERT_TRUE(general.setByThreePoints(o, x, y, kBits));
                 direct = general;
             }
-            EXPECT_EQ(direct.setByDirectionsAndPoint(c.d1, c.d2, c.p, kBits),
-                      general.setByThreePoints(p0, p1, p2, kBits));
+            bool answer = false;
+            if (way < 2) {
+                answer = direct.setByDirectionsAndPoint(c.d1, c.d2, c.p, kBits);
+            } else if (way < 4) {
+                Plane3::DirectionsAndPointStart half;
+                Plane3::startByDirectionsAndPoint(c.d1, c.p, kBits, half);
+                answer = direct.finishByDirectionsAndPoint(half, c.d1, c.d2, c.p, kBits);
+            } else {
+                std::copy(c.d1, c.d1 + 3, direct.basis[0]);
+                std::copy(c.d2, c.d2 + 3, direct.basis[1]);
+                std::copy(c.p, c.p + 3, direct.basis[2]);
+                general = direct;
+                answer = direct.setByDirectionsAndPoint(direct.basis[0], direct.basis[1], direct.basis[2], kBits);
+            }
+            EXPECT_EQ(answer, general.setByThreePoints(p0, p1, p2, kBits));
             EXPECT_EQ(std::memcmp(direct.coefficients, general.coefficients, sizeof general.coefficients), 0);
             EXPECT_EQ(std::memcmp(direct.basis, general.basis, sizeof general.basis), 0);
             EXPECT_EQ(std::memcmp(direct.pointToWeights, general.pointToWeights, sizeof general.pointToWeights), 0);
