@@ -7,6 +7,10 @@
 #include <cmath>
 #include <limits>
 
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
+
 #include "algebra/DenseAlgebra.h"
 #include "reals/Tolerance.h"
 
@@ -68,8 +72,11 @@ struct ZeroTest {
     double below;
 };
 
-inline double dot3(const double* x, const double* y) {
-    double sum = 0.0;
+// The vector steps take a double or a pair of lanes (two fits side by side,
+// each lane the same operations as one fit alone).
+template <class T>
+inline T dot3(const T* x, const T* y) {
+    T sum = T{};
     sum += x[0] * y[0];
     sum += x[1] * y[1];
     sum += x[2] * y[2];
@@ -78,8 +85,9 @@ inline double dot3(const double* x, const double* y) {
 
 // dot3(x, x): the sum's first step, 0 + x0 x0, is x0 x0 itself (a square
 // is +0 or more, or NaN).
-inline double squares3(const double* x) {
-    double sum = x[0] * x[0];
+template <class T>
+inline T squares3(const T* x) {
+    T sum = x[0] * x[0];
     sum += x[1] * x[1];
     sum += x[2] * x[2];
     return sum;
@@ -90,13 +98,15 @@ inline double norm3(const double* x) {
     return norm <= std::numeric_limits<double>::max() ? norm : vectorNorm(3, x, 1);
 }
 
-inline void scale3(double alpha, double* x) {
+template <class T>
+inline void scale3(T alpha, T* x) {
     x[0] *= alpha;
     x[1] *= alpha;
     x[2] *= alpha;
 }
 
-inline void addScaled3(double alpha, const double* x, double* y) {
+template <class T>
+inline void addScaled3(T alpha, const T* x, T* y) {
     y[0] += alpha * x[0];
     y[1] += alpha * x[1];
     y[2] += alpha * x[2];
@@ -120,17 +130,19 @@ inline bool dehomogenize4(double* x, const ZeroTest& isZero) {
 }
 
 // r := (I - 2 v v^T / |v|^2) r for a 3x3 matrix r by columns.
-inline void reflect3(const double* v, double vv, double* r) {
+template <class T>
+inline void reflect3(const T* v, T vv, T* r) {
     for (int c = 0; c < 3; ++c) {
-        double* column = r + 3 * c;
-        addScaled3(-2.0 * dot3(v, column) / vv, v, column);
+        T* column = r + 3 * c;
+        addScaled3<T>(-2.0 * dot3(v, column) / vv, v, column);
     }
 }
 
 // y := r x for a 3x3 matrix r by columns.
-inline void multiply3(const double* r, const double* x, double* y) {
+template <class T>
+inline void multiply3(const T* r, const T* x, T* y) {
     for (int i = 0; i < 3; ++i) {
-        double sum = 0.0;
+        T sum = T{};
         sum += r[i] * x[0];
         sum += r[i + 3] * x[1];
         sum += r[i + 6] * x[2];
@@ -202,6 +214,109 @@ __attribute__((always_inline)) inline bool fit(const double* const targets[3], c
     }
     for (int row = 0; row < 3; ++row) matrix[row + 12] = b[0][row] - scale * moved[row];
     matrix[15] = 1.0;
+    return true;
+}
+
+// Two lanes of doubles: two fits side by side, their long chains of square
+// roots and divisions overlapping.
+typedef double Pair __attribute__((vector_size(16)));
+
+inline Pair squareRoots(Pair x) {
+#if defined(__SSE2__)
+    return reinterpret_cast<Pair>(_mm_sqrt_pd(reinterpret_cast<__m128d>(x)));
+#else
+    return Pair{std::sqrt(x[0]), std::sqrt(x[1])};
+#endif
+}
+
+// Which lanes the zero test holds in: bit 0 the first, bit 1 the second.
+inline int zeroLanes(const ZeroTest& isZero, Pair x) {
+    return (std::fabs(x[0]) < isZero.below ? 1 : 0) | (std::fabs(x[1]) < isZero.below ? 2 : 0);
+}
+
+// fit for two triangles in their own planes at once (the sources (u, v, 0,
+// 1) from three (u, v) pairs of `points[l]`, the targets (x, y, z, 1) from
+// the rows of `corners[l]`), each lane's matrix the one fit
+// gives bit for bit. False, both matrices unchanged, when the lanes would
+// part: a rare step (an overflowing norm, a failed fit) or a reflection one
+// lane makes and the other skips; the caller then fits each alone.
+inline bool fitTwoPlanarTriangles(const double* const points[2], const double (*const corners[2])[3],
+                                  double* const matrix[2], const ZeroTest& isZero) {
+    if (!(isZero.below > 0.0)) return false;
+    Pair a[3][3], b[3][3];
+    for (int i = 0; i < 3; ++i) {
+        a[i][0] = Pair{points[0][2 * i], points[1][2 * i]};
+        a[i][1] = Pair{points[0][2 * i + 1], points[1][2 * i + 1]};
+        a[i][2] = Pair{0.0, 0.0};
+        for (int k = 0; k < 3; ++k) b[i][k] = Pair{corners[0][i][k], corners[1][i][k]};
+    }
+    Pair a1[3], a2[3], b1[3], b2[3];
+    for (int i = 0; i < 3; ++i) {
+        a1[i] = a[1][i] - a[0][i];
+        a2[i] = a[2][i] - a[0][i];
+        b1[i] = b[1][i] - b[0][i];
+        b2[i] = b[2][i] - b[0][i];
+    }
+    constexpr double kLargest = std::numeric_limits<double>::max();
+    const Pair lengthA = squareRoots(squares3(a1)), lengthB = squareRoots(squares3(b1));
+    if (!(lengthA[0] <= kLargest && lengthA[1] <= kLargest && lengthB[0] <= kLargest && lengthB[1] <= kLargest))
+        return false;
+    if ((zeroLanes(isZero, lengthA) | zeroLanes(isZero, lengthB)) != 0) return false;
+    const Pair scale = lengthB / lengthA;
+    scale3<Pair>(1.0 / lengthA, a1);
+    scale3<Pair>(1.0 / lengthB, b1);
+
+    Pair r[9];
+    for (int k = 0; k < 9; ++k) r[k] = Pair{k % 4 == 0 ? 1.0 : 0.0, k % 4 == 0 ? 1.0 : 0.0};
+    int reflections = 0;
+    Pair v[3];
+    for (int i = 0; i < 3; ++i) v[i] = a1[i] - b1[i];
+    Pair vv = squares3(v);
+    int zero = zeroLanes(isZero, vv);
+    if (zero == 1 || zero == 2) return false;
+    if (zero == 0) {
+        reflect3(v, vv, r);
+        ++reflections;
+    }
+
+    addScaled3<Pair>(-dot3(a1, a2), a1, a2);
+    addScaled3<Pair>(-dot3(b1, b2), b1, b2);
+    Pair* const seconds[2] = {a2, b2};
+    for (Pair* x : seconds) {
+        const Pair norm = squareRoots(squares3(x));
+        if (!(norm[0] < 0x1p1000 && norm[1] < 0x1p1000) || zeroLanes(isZero, norm) != 0) return false;
+        scale3<Pair>(1.0 / norm, x);
+    }
+
+    multiply3(r, a2, v);
+    for (int i = 0; i < 3; ++i) v[i] -= b2[i];
+    vv = squares3(v);
+    zero = zeroLanes(isZero, vv);
+    if (zero == 1 || zero == 2) return false;
+    if (zero == 0) {
+        reflect3(v, vv, r);
+        ++reflections;
+    }
+    if (reflections % 2 != 0) {
+        // crossProduct3's operations.
+        const Pair normal[3] = {b1[1] * b2[2] - b1[2] * b2[1], b1[2] * b2[0] - b1[0] * b2[2],
+                                b1[0] * b2[1] - b1[1] * b2[0]};
+        const Pair nn = squares3(normal);
+        if (zeroLanes(isZero, nn) != 0) return false;
+        reflect3(normal, nn, r);
+    }
+
+    Pair moved[3];
+    multiply3(r, a[0], moved);
+    for (int l = 0; l < 2; ++l) {
+        double* m = matrix[l];
+        for (int col = 0; col < 3; ++col) {
+            for (int row = 0; row < 3; ++row) m[row + 4 * col] = (scale * r[row + 3 * col])[l];
+            m[3 + 4 * col] = 0.0;
+        }
+        for (int row = 0; row < 3; ++row) m[row + 12] = (b[0][row] - scale * moved[row])[l];
+        m[15] = 1.0;
+    }
     return true;
 }
 

@@ -54,6 +54,69 @@ struct Step {
     int side;
 };
 
+// A face's cycle read: its steps (the ring's array only grows; its first m
+// steps are the face's), its first corner and its frame, u along its first
+// edge and v = u x N. m, or a conversion failure code.
+int readFace(const Face* f, long long bound, std::vector<Step>& ring, const Vertex*& o, double u[3], double v[3],
+             const similitudeFit::ZeroTest& isZero) {
+    Edge* e0 = f->edge;
+    if (e0 == nullptr) return -20;
+    if (e0->leftFace != f && e0->rightFace != f) return -20;
+    const int s0 = sideOf(e0, f);
+    o = startOn(e0, s0);
+    const Vertex* end = endOn(e0, s0);
+    if (o == nullptr || end == nullptr) return -22;
+    u[0] = end->x - o->x;
+    u[1] = end->y - o->y;
+    u[2] = end->z - o->z;
+    const double* n = f->normal;
+    v[0] = u[1] * n[2] - u[2] * n[1];
+    v[1] = u[2] * n[0] - u[0] * n[2];
+    v[2] = u[0] * n[1] - u[1] * n[0];
+    scaleToUnit(u, isZero);
+    scaleToUnit(v, isZero);
+    // Vertex k is where Ek starts on the face.
+    Edge* e = e0;
+    int k = 0;
+    do {
+        if (e->leftFace != f && e->rightFace != f) return -13;
+        const int s = sideOf(e, f);
+        const Vertex* c = startOn(e, s);
+        if (c == nullptr) return -13;
+        if (static_cast<size_t>(k) == ring.size()) ring.resize(2 * ring.size() + 8);
+        ring[static_cast<size_t>(k)] = {e, c, s};
+        e = predecessorOn(e, s);
+        if (e == nullptr) return -14;
+        if (++k > bound) return -13;
+    } while (e != e0);
+    return k;
+}
+
+// A triangle's corners in its frame (three (u, v) pairs) and in space
+// (three rows of x, y, z).
+void triangleCorners(const Step* ring, const Vertex* o, const double u[3], const double v[3], double points[6],
+                     double corners[3][3]) {
+    for (int i = 0; i < 3; ++i) {
+        const Vertex* c = ring[i].corner;
+        const double d[3] = {c->x - o->x, c->y - o->y, c->z - o->z};
+        points[2 * i] = d[0] * u[0] + d[1] * u[1] + d[2] * u[2];
+        points[2 * i + 1] = d[0] * v[0] + d[1] * v[1] + d[2] * v[2];
+        corners[i][0] = c->x;
+        corners[i][1] = c->y;
+        corners[i][2] = c->z;
+    }
+}
+
+// The triangle after the one converted, read and fitted together with it
+// (the two fits overlap); taken in its own turn.
+struct TriangleAhead {
+    const Face* face = nullptr;
+    Step ring[3];
+    double points[6];
+    double corners[3][3];
+    double matrix[16];
+};
+
 // Twice the room for gluing slots, the `used` first kept; null when no
 // memory is left (the slots then stay as they were).
 Nets::Net::GluingSlot* growSlots(Nets::Net& net, size_t used) {
@@ -121,26 +184,35 @@ int convertFaces(ConvexHull3D::Polyhedron& ph, Nets::Net* net, int bits,
     long long open = 0;
     const similitudeFit::ZeroTest isZero(bits);
     std::vector<double> polygon;
-    std::vector<Step> ring;
+    std::vector<Step> ring(8), ringAhead(8);
+    TriangleAhead following;
 
     for (Face* f = ph.faces; f != nullptr; f = f->next) {
-        // Fetched while this face is converted, in stages: the record of the
-        // third face ahead, the edges of the second (a triangle's `others`
-        // name its other two), and the corners and waiting slots of the
-        // next, through its edges fetched one face before.
+        // Fetched while this face is converted, in stages, each a face
+        // before it is read: the record of the fourth face ahead, the edges
+        // of the third (a triangle's `others` name its other two), and the
+        // corners and waiting slots of the second, so that the next face,
+        // read with this one when both are triangles, finds its own there.
         if (const Face* g1 = f->next) {
             if (const Face* g2 = g1->next) {
-                if (g2->next != nullptr) __builtin_prefetch(g2->next);
-                __builtin_prefetch(g2->edge);
-                __builtin_prefetch(g2->others[0]);
-                __builtin_prefetch(g2->others[1]);
-            }
-            for (const Edge* x : {g1->edge, g1->others[0], g1->others[1]}) {
-                if (x == nullptr) break;
-                __builtin_prefetch(x->origin);
-                __builtin_prefetch(x->destination);
-                if (x->state >= 0 && static_cast<size_t>(x->state) < used)
-                    __builtin_prefetch(&waiting[static_cast<size_t>(x->state)]);
+                if (const Face* g3 = g2->next) {
+                    if (const Face* g4 = g3->next) {
+                        // Its link to the next lies a line or two past its
+                        // start: the walk along the list waits on that line.
+                        __builtin_prefetch(g4);
+                        __builtin_prefetch(&g4->next);
+                    }
+                    __builtin_prefetch(g3->edge);
+                    __builtin_prefetch(g3->others[0]);
+                    __builtin_prefetch(g3->others[1]);
+                }
+                for (const Edge* x : {g2->edge, g2->others[0], g2->others[1]}) {
+                    if (x == nullptr) break;
+                    __builtin_prefetch(x->origin);
+                    __builtin_prefetch(x->destination);
+                    if (x->state >= 0 && static_cast<size_t>(x->state) < used)
+                        __builtin_prefetch(&waiting[static_cast<size_t>(x->state)]);
+                }
             }
         }
         // The half-edges this face glues to, written once it is placed.
@@ -176,56 +248,52 @@ int convertFaces(ConvexHull3D::Polyhedron& ph, Nets::Net* net, int bits,
                 for (size_t k = 0; k < sizeof(Nets::Face); k += 64) __builtin_prefetch(bytes + k, 1);
             }
         }
-        Edge* e0 = f->edge;
-        if (e0 == nullptr) return -20;
-        if (e0->leftFace != f && e0->rightFace != f) return -20;
-        const int s0 = sideOf(e0, f);
-        const Vertex* o = startOn(e0, s0);
-        const Vertex* end = endOn(e0, s0);
-        if (o == nullptr || end == nullptr) return -22;
-        // Frame: u along E0, v = u x N.
-        double u[3] = {end->x - o->x, end->y - o->y, end->z - o->z};
-        const double* n = f->normal;
-        double v[3] = {u[1] * n[2] - u[2] * n[1], u[2] * n[0] - u[0] * n[2], u[0] * n[1] - u[1] * n[0]};
-        scaleToUnit(u, isZero);
-        scaleToUnit(v, isZero);
-        // The polygon: vertex k is where Ek starts on the face. The ring's
-        // array only grows; its first k steps are this face's.
-        Edge* e = e0;
-        int k = 0;
-        do {
-            if (e->leftFace != f && e->rightFace != f) return -13;
-            const int s = sideOf(e, f);
-            const Vertex* c = startOn(e, s);
-            if (c == nullptr) return -13;
-            if (static_cast<size_t>(k) == ring.size()) ring.resize(2 * ring.size() + 8);
-            ring[static_cast<size_t>(k)] = {e, c, s};
-            e = predecessorOn(e, s);
-            if (e == nullptr) return -14;
-            if (++k > bound) return -13;
-        } while (e != e0);
-        const int m = k;
+        // The polygon: ring[k] is where Ek starts on the face.
+        const Vertex* o = nullptr;
+        double u[3], v[3];
+        int m;
+        const bool readAhead = following.face == f;
+        if (readAhead) {
+            std::copy(following.ring, following.ring + 3, ring.begin());
+            m = 3;
+        } else {
+            m = readFace(f, bound, ring, o, u, v, isZero);
+            if (m < 0) return m;
+        }
         if (m < 3) return -11;
         Nets::Face& nf = *net->faces[position];
         if (m == 3) {
-            double points[6];
-            for (int i = 0; i < 3; ++i) {
-                const Vertex* c = ring[static_cast<size_t>(i)].corner;
-                const double d[3] = {c->x - o->x, c->y - o->y, c->z - o->z};
-                points[2 * i] = d[0] * u[0] + d[1] * u[1] + d[2] * u[2];
-                points[2 * i + 1] = d[0] * v[0] + d[1] * v[1] + d[2] * v[2];
-            }
             // The similitude carrying local vertices 0, 1, 2 onto their
-            // places in space.
-            double corners[3][3];
-            for (int i = 0; i < 3; ++i) {
-                const Vertex* c = ring[static_cast<size_t>(i)].corner;
-                corners[i][0] = c->x;
-                corners[i][1] = c->y;
-                corners[i][2] = c->z;
+            // places in space. A triangle made by an insertion next in the
+            // list is read now and fitted with this one.
+            double own[6], ownCorners[3][3], ownMatrix[16];
+            const double* points = own;
+            const double* matrix = ownMatrix;
+            if (readAhead) {
+                points = following.points;
+                matrix = following.matrix;
+                following.face = nullptr;
+            } else {
+                triangleCorners(ring.data(), o, u, v, own, ownCorners);
+                const Face* g = f->next;
+                bool fitted = false;
+                if (g != nullptr && g->others[0] != nullptr) {
+                    const Vertex* og = nullptr;
+                    double ug[3], vg[3];
+                    if (readFace(g, bound, ringAhead, og, ug, vg, isZero) == 3) {
+                        triangleCorners(ringAhead.data(), og, ug, vg, following.points, following.corners);
+                        const double* const pairPoints[2] = {own, following.points};
+                        const double(*const pairCorners[2])[3] = {ownCorners, following.corners};
+                        double* const pairMatrices[2] = {ownMatrix, following.matrix};
+                        fitted = similitudeFit::fitTwoPlanarTriangles(pairPoints, pairCorners, pairMatrices, isZero);
+                        if (fitted) {
+                            following.face = g;
+                            std::copy(ringAhead.begin(), ringAhead.begin() + 3, following.ring);
+                        }
+                    }
+                }
+                if (!fitted && !fitPlanarTriangleSimilitude3(own, ownCorners, ownMatrix, bits)) return -15;
             }
-            double matrix[16];
-            if (!fitPlanarTriangleSimilitude3(points, corners, matrix, bits)) return -15;
             nf.setPlacedTriangle(points, matrix);
             nf.index = static_cast<int>(position);
         } else {

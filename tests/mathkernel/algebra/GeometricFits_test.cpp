@@ -8,6 +8,7 @@
 #include <cmath>
 #include <cstring>
 #include <limits>
+#include <string>
 #include <vector>
 
 namespace geometricfits_test {
@@ -254,15 +255,14 @@ TEST(SimilitudeFit, ZeroTestAgreesWithTheKernelsToleranceSign) {
     }
 }
 
-// The planar triangle's fit against the general one on the same points:
-// the same matrix bit for bit (signed zeros included), or the same refusal.
-TEST(SimilitudeFit, PlanarTriangleFitIsTheGeneralFit) {
-    struct Case {
-        const char* what;
-        double points[6];
-        double corners[3][3];
-    };
-    const Case cases[] = {
+struct PlanarCase {
+    const char* what;
+    double points[6];
+    double corners[3][3];
+};
+
+const std::vector<PlanarCase>& planarCases() {
+    static const std::vector<PlanarCase> cases = {
         {"hull-like face", {-0.0, 0.0, 0.731, -0.0, 0.25, 0.6}, {{0.1, 0.2, 0.97}, {0.8, 0.1, 0.58}, {0.3, 0.7, 0.64}}},
         {"mirrored (odd reflections)", {0.0, 0.0, 2.0, 0.0, 1.0, -3.0}, {{0, 0, 0}, {2, 0, 0}, {1, 3, 0}}},
         {"already in place", {0.0, 0.0, 2.0, 0.0, 1.0, 3.0}, {{0, 0, 0}, {2, 0, 0}, {1, 3, 0}}},
@@ -270,8 +270,17 @@ TEST(SimilitudeFit, PlanarTriangleFitIsTheGeneralFit) {
         {"large coordinates", {0.0, 0.0, 3e200, 0.0, 1e200, 2e200}, {{1e200, 0, 0}, {1e200, 3e200, 0}, {0, 1e200, 2e200}}},
         {"tiny first edge", {0.0, 0.0, 1e-13, 0.0, 0.0, 1.0}, {{0, 0, 0}, {1e-13, 0, 0}, {0, 1, 0}}},
         {"flat target", {0.0, 0.0, 1.0, 0.0, 0.0, 1.0}, {{0, 0, 0}, {1, 0, 0}, {2, 0, 0}}},
+        {"overflowing edge", {0.0, 0.0, 1e308, 0.0, 0.0, 1e308}, {{-1e308, 0, 0}, {1e308, 0, 0}, {0, 1e308, 0}}},
+        {"first edge along x, second skew", {0.0, 0.0, 1.0, 0.0, 0.3, 0.8}, {{0, 0, 0}, {1, 0, 0}, {0.3, 0.0, 0.8}}},
+        {"infinite corner", {0.0, 0.0, 1.0, 0.0, 0.0, 1.0}, {{0, 0, 0}, {1, 0, 0}, {0, HUGE_VAL, 0}}},
     };
-    for (const Case& c : cases) {
+    return cases;
+}
+
+// The planar triangle's fit against the general one on the same points:
+// the same matrix bit for bit (signed zeros included), or the same refusal.
+TEST(SimilitudeFit, PlanarTriangleFitIsTheGeneralFit) {
+    for (const PlanarCase& c : planarCases()) {
         double s[3][4], t[3][4];
         for (int i = 0; i < 3; ++i) {
             s[i][0] = c.points[2 * i];
@@ -290,6 +299,56 @@ TEST(SimilitudeFit, PlanarTriangleFitIsTheGeneralFit) {
         EXPECT_EQ(a, b) << c.what;
         EXPECT_EQ(std::memcmp(general, planar, sizeof general), 0) << c.what;
     }
+}
+
+// Two triangles fitted side by side: each lane's matrix is the fit alone bit
+// for bit; a pair the lanes would part on (a rare step, a failed fit, a
+// reflection one lane skips) is refused with both matrices untouched, and
+// a pair of ordinary faces is never refused. Every ordered pair of the
+// cases above, and seeded faces of a hull-like cloud.
+TEST(SimilitudeFit, TwoTrianglesSideBySideAreEachFitAlone) {
+    std::vector<PlanarCase> cases = planarCases();
+    unsigned state = 12345u;
+    auto next = [&] {
+        state = state * 1103515245u + 12345u;
+        return static_cast<double>((state >> 8) & 0xffff) / 65536.0 - 0.5;
+    };
+    for (int i = 0; i < 40; ++i) {
+        PlanarCase c{"seeded", {}, {}};
+        c.points[0] = i % 2 == 0 ? 0.0 : -0.0;
+        c.points[1] = 0.0;
+        c.points[2] = 0.5 + next() * 0.4;
+        c.points[3] = i % 3 == 0 ? -0.0 : 0.0;
+        c.points[4] = next();
+        c.points[5] = 0.2 + next() * 0.1;
+        for (auto& row : c.corners)
+            for (double& x : row) x = next() * (i % 5 == 0 ? 1e6 : 1.0);
+        cases.push_back(c);
+    }
+    const mk::similitudeFit::ZeroTest isZero(kBits);
+    int together = 0;
+    for (const PlanarCase& c0 : cases)
+        for (const PlanarCase& c1 : cases) {
+            double alone[2][16], pair[2][16];
+            for (int k = 0; k < 16; ++k) alone[0][k] = alone[1][k] = pair[0][k] = pair[1][k] = 42.0;
+            const bool fitted0 = mk::fitPlanarTriangleSimilitude3(c0.points, c0.corners, alone[0], kBits);
+            const bool fitted1 = mk::fitPlanarTriangleSimilitude3(c1.points, c1.corners, alone[1], kBits);
+            const double* const points[2] = {c0.points, c1.points};
+            const double(*const corners[2])[3] = {c0.corners, c1.corners};
+            double* const matrices[2] = {pair[0], pair[1]};
+            const bool both = mk::similitudeFit::fitTwoPlanarTriangles(points, corners, matrices, isZero);
+            if (both) {
+                ++together;
+                EXPECT_TRUE(fitted0 && fitted1) << c0.what << " / " << c1.what;
+                EXPECT_EQ(std::memcmp(alone, pair, sizeof alone), 0) << c0.what << " / " << c1.what;
+            } else {
+                for (const auto& m : pair)
+                    for (double v : m) ASSERT_EQ(v, 42.0) << c0.what << " / " << c1.what;
+                if (std::string(c0.what) == "seeded" && std::string(c1.what) == "seeded")
+                    ADD_FAILURE() << "two ordinary faces were not fitted together";
+            }
+        }
+    EXPECT_GT(together, 1000);
 }
 
 }  // namespace
