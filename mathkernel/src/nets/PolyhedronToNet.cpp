@@ -66,15 +66,16 @@ int readFace(const Face* f, long long bound, std::vector<Step>& ring, const Vert
     o = startOn(e0, s0);
     const Vertex* end = endOn(e0, s0);
     if (o == nullptr || end == nullptr) return -22;
-    u[0] = end->x - o->x;
-    u[1] = end->y - o->y;
-    u[2] = end->z - o->z;
+    // Computed in registers and stored once: reading back lanes just
+    // stored one by one would stall.
+    double along[3] = {end->x - o->x, end->y - o->y, end->z - o->z};
     const double* n = f->normal;
-    v[0] = u[1] * n[2] - u[2] * n[1];
-    v[1] = u[2] * n[0] - u[0] * n[2];
-    v[2] = u[0] * n[1] - u[1] * n[0];
-    scaleToUnit(u, isZero);
-    scaleToUnit(v, isZero);
+    double across[3] = {along[1] * n[2] - along[2] * n[1], along[2] * n[0] - along[0] * n[2],
+                        along[0] * n[1] - along[1] * n[0]};
+    scaleToUnit(along, isZero);
+    scaleToUnit(across, isZero);
+    std::copy(along, along + 3, u);
+    std::copy(across, across + 3, v);
     // Vertex k is where Ek starts on the face.
     Edge* e = e0;
     int k = 0;
@@ -108,10 +109,10 @@ void triangleCorners(const Step* ring, const Vertex* o, const double u[3], const
 }
 
 // The triangle after the one converted, read and fitted together with it
-// (the two fits overlap); taken in its own turn.
+// (the two fits overlap); taken in its own turn, its steps then in the
+// conversion's second ring.
 struct TriangleAhead {
     const Face* face = nullptr;
-    Step ring[3];
     double points[6];
     double corners[3][3];
     double matrix[16];
@@ -254,7 +255,7 @@ int convertFaces(ConvexHull3D::Polyhedron& ph, Nets::Net* net, int bits,
         int m;
         const bool readAhead = following.face == f;
         if (readAhead) {
-            std::copy(following.ring, following.ring + 3, ring.begin());
+            ring.swap(ringAhead);
             m = 3;
         } else {
             m = readFace(f, bound, ring, o, u, v, isZero);
@@ -262,6 +263,10 @@ int convertFaces(ConvexHull3D::Polyhedron& ph, Nets::Net* net, int bits,
         }
         if (m < 3) return -11;
         Nets::Face& nf = *net->faces[position];
+        // The face's normal, as its placement holds it, taken from the
+        // matrix the placement was set from: reading the placement just
+        // written would wait on its stores.
+        double normal[3];
         if (m == 3) {
             // The similitude carrying local vertices 0, 1, 2 onto their
             // places in space. A triangle made by an insertion next in the
@@ -286,15 +291,13 @@ int convertFaces(ConvexHull3D::Polyhedron& ph, Nets::Net* net, int bits,
                         const double(*const pairCorners[2])[3] = {ownCorners, following.corners};
                         double* const pairMatrices[2] = {ownMatrix, following.matrix};
                         fitted = similitudeFit::fitTwoPlanarTriangles(pairPoints, pairCorners, pairMatrices, isZero);
-                        if (fitted) {
-                            following.face = g;
-                            std::copy(ringAhead.begin(), ringAhead.begin() + 3, following.ring);
-                        }
+                        if (fitted) following.face = g;
                     }
                 }
                 if (!fitted && !fitPlanarTriangleSimilitude3(own, ownCorners, ownMatrix, bits)) return -15;
             }
             nf.setPlacedTriangle(points, matrix);
+            std::copy(matrix + 8, matrix + 11, normal);
             nf.index = static_cast<int>(position);
         } else {
             try {
@@ -344,9 +347,9 @@ int convertFaces(ConvexHull3D::Polyhedron& ph, Nets::Net* net, int bits,
                                                  : nf.setPolygon(m, polygon.data());
             if (!accepted) return -17;
             nf.placement.setFromSimilitude(matrix);
+            std::copy(matrix + 8, matrix + 11, normal);
             nf.placeVertices();
         }
-        const double* normal = nf.placement.normal();
         // Gluing: net edge k of the face is its E(k+1). The first face of an
         // edge leaves its half-edge waiting; the second, placed now, glues
         // to it with the dihedral angle seen from its own side. Net edge i
