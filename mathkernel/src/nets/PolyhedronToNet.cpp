@@ -198,21 +198,31 @@ int convertFaces(ConvexHull3D::Polyhedron& ph, Nets::Net* net, int bits,
             if (const Face* g2 = g1->next) {
                 if (const Face* g3 = g2->next) {
                     if (const Face* g4 = g3->next) {
-                        // Its link to the next lies a line or two past its
-                        // start: the walk along the list waits on that line.
+                        // A face record spans two or three lines: its
+                        // other edges lie a line past its start, its link
+                        // to the next a line or two.
                         __builtin_prefetch(g4);
+                        __builtin_prefetch(&g4->others[0]);
                         __builtin_prefetch(&g4->next);
                     }
-                    __builtin_prefetch(g3->edge);
-                    __builtin_prefetch(g3->others[0]);
-                    __builtin_prefetch(g3->others[1]);
+                    // An edge's faces and state may lie a line past its
+                    // corners.
+                    for (const Edge* x : {g3->edge, g3->others[0], g3->others[1]}) {
+                        if (x == nullptr) break;
+                        __builtin_prefetch(x);
+                        __builtin_prefetch(&x->state);
+                    }
                 }
                 for (const Edge* x : {g2->edge, g2->others[0], g2->others[1]}) {
                     if (x == nullptr) break;
                     __builtin_prefetch(x->origin);
                     __builtin_prefetch(x->destination);
-                    if (x->state >= 0 && static_cast<size_t>(x->state) < used)
-                        __builtin_prefetch(&waiting[static_cast<size_t>(x->state)]);
+                    if (x->state >= 0 && static_cast<size_t>(x->state) < used) {
+                        // A slot may end on the next line.
+                        const Waiting* w = &waiting[static_cast<size_t>(x->state)];
+                        __builtin_prefetch(w);
+                        __builtin_prefetch(&w->normal[2]);
+                    }
                 }
             }
         }
