@@ -150,6 +150,19 @@ inline void multiply3(const T* r, const T* x, T* y) {
     }
 }
 
+// The edges of two triangles from their first corners: a1 = a[1] - a[0],
+// a2 = a[2] - a[0], and the same of b (rows of N coordinates, the first
+// three taken).
+template <class T, int N>
+inline void edgesFromFirst(const T (&a)[3][N], const T (&b)[3][N], T* a1, T* a2, T* b1, T* b2) {
+    for (int i = 0; i < 3; ++i) {
+        a1[i] = a[1][i] - a[0][i];
+        a2[i] = a[2][i] - a[0][i];
+        b1[i] = b[1][i] - b[0][i];
+        b2[i] = b[2][i] - b[0][i];
+    }
+}
+
 // fitSimilitude3 itself, here so that a caller whose points have known
 // coordinates (a weight of 1, a zero third coordinate) lets the compiler
 // drop the steps those make exact; the operations left are the same.
@@ -165,12 +178,7 @@ __attribute__((always_inline)) inline bool fit(const double* const targets[3], c
         if (!dehomogenize4(a[i], isZero) || !dehomogenize4(b[i], isZero)) return false;
     }
     double a1[3], a2[3], b1[3], b2[3];
-    for (int i = 0; i < 3; ++i) {
-        a1[i] = a[1][i] - a[0][i];
-        a2[i] = a[2][i] - a[0][i];
-        b1[i] = b[1][i] - b[0][i];
-        b2[i] = b[2][i] - b[0][i];
-    }
+    edgesFromFirst(a, b, a1, a2, b1, b2);
     const double lengthA = norm3(a1), lengthB = norm3(b1);
     if (isZero(lengthA) || isZero(lengthB)) return false;
     const double scale = lengthB / lengthA;
@@ -251,12 +259,7 @@ inline bool fitTwoPlanarTriangles(const double* const points[2], const double (*
         for (int k = 0; k < 3; ++k) b[i][k] = Pair{corners[0][i][k], corners[1][i][k]};
     }
     Pair a1[3], a2[3], b1[3], b2[3];
-    for (int i = 0; i < 3; ++i) {
-        a1[i] = a[1][i] - a[0][i];
-        a2[i] = a[2][i] - a[0][i];
-        b1[i] = b[1][i] - b[0][i];
-        b2[i] = b[2][i] - b[0][i];
-    }
+    edgesFromFirst(a, b, a1, a2, b1, b2);
     constexpr double kLargest = std::numeric_limits<double>::max();
     const Pair lengthA = squareRoots(squares3(a1)), lengthB = squareRoots(squares3(b1));
     if (!(lengthA[0] <= kLargest && lengthA[1] <= kLargest && lengthB[0] <= kLargest && lengthB[1] <= kLargest))
