@@ -311,11 +311,20 @@ bool Plane3::computePointToWeights(int bits) {
 // from zero that the LU factorisation finds every pivot non-zero (with
 // partial pivoting a pivot is at most 2^i times the largest entry).
 bool Plane3::closedFormPointToWeights(int bits) {
-    double largest = 0.0;
+    // The largest magnitude of the entries (a NaN passed over, as by
+    // std::max after a number), column by column and then across: four
+    // short chains of comparisons side by side instead of one long one.
+    double columnLargest[4];
     for (int j = 0; j < 4; ++j) {
-        largest = std::max({largest, std::fabs(coefficients[j]), std::fabs(basis[0][j]), std::fabs(basis[1][j]),
-                            std::fabs(basis[2][j])});
+        double m = 0.0;
+        for (const double x : {coefficients[j], basis[0][j], basis[1][j], basis[2][j]}) {
+            const double magnitude = std::fabs(x);
+            if (m < magnitude) m = magnitude;
+        }
+        columnLargest[j] = m;
     }
+    const double largest =
+        std::max(std::max(columnLargest[0], columnLargest[1]), std::max(columnLargest[2], columnLargest[3]));
     double rows[3][4];
     orthogonalToThree(basis[1], basis[2], coefficients, rows[0]);
     orthogonalToThree(basis[2], basis[0], coefficients, rows[1]);
