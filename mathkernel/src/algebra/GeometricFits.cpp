@@ -16,18 +16,6 @@ bool isZero(int bits, double x) {
     return toleranceSign(bits, x) == 0;
 }
 
-// r := (I - 2 v v^T / |v|^2) r for a 3x3 matrix r by columns.
-void reflect(const double* v, double vv, double* r) {
-    for (int c = 0; c < 3; ++c) {
-        double* column = r + 3 * c;
-        addScaledVector(3, -2.0 * dotProduct(3, v, 1, column, 1) / vv, v, 1, column, 1);
-    }
-}
-
-}  // namespace
-
-namespace {
-
 // The plane of the points summed in `moments`: centre c and axes u and w,
 // false when they are not planar, coincide or are collinear, or the
 // eigen-decomposition did not converge.
