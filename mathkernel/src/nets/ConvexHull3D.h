@@ -252,9 +252,13 @@ struct ConvexHull3D {
     // ---- Nets and solids ----
 
     // The net's faces on entry, and then those of `spare`, are used again
-    // for the new ones (the net reads as if built afresh).
+    // for the new ones (the net reads as if built afresh). With a
+    // `referencePlane`, the net's reference face becomes the first face
+    // lying on it, or -1, as Net::setReferenceFaceOnPlane would choose it
+    // afterwards: each face is tried as it is written, while it is at hand.
     static int convertToNet(Polyhedron& polyhedron, Nets::Net* net, int bits,
-                            std::vector<Nets::FacePointer>* spare = nullptr);
+                            std::vector<Nets::FacePointer>* spare = nullptr,
+                            const double* referencePlane = nullptr);
     static int buildFlatPolygon(Polyhedron& polyhedron, int count, const double* const* points, int convex,
                                 int bits);
     static int buildBox(const double* const corners[2], Polyhedron& polyhedron, int bits);
@@ -268,6 +272,9 @@ struct ConvexHull3D {
                                 const double* handle, int bits);
     static int selectReferenceFaceByFirstThreePoints(int count, const double* const* points, Nets::Net& net,
                                                      int bits);
+    // The plane through the first three of `count` points (homogeneous);
+    // false when there are fewer or they span no plane.
+    static bool planeOfFirstThreePoints(int count, const double* const* points, double plane[4], int bits);
 };
 
 }  // namespace mk

@@ -422,19 +422,11 @@ void Net::checkGluing(bool glueNewPairs) {
 }
 
 int Net::setReferenceFaceOnPlane(const double plane[4]) {
-    const int bits = kNetBits * 3 / 4;
-    for (const auto& f : faces) {
-        bool inPlane = true;
-        for (const Vertex& v : f->vertices)
-            if (toleranceSign(bits, dotProduct(4, plane, 1, v.position, 1)) != 0) {
-                inPlane = false;
-                break;
-            }
-        if (inPlane) {
+    for (const auto& f : faces)
+        if (f->liesOnPlane(plane)) {
             referenceFace = f->index;
             return referenceFace;
         }
-    }
     referenceFace = -1;
     return -1;
 }

@@ -12,10 +12,12 @@
 #include <string>
 #include <vector>
 
+#include "algebra/DenseAlgebra.h"
 #include "library/Object.h"
 #include "nets/FaceArray.h"
 #include "nets/FacePointer.h"
 #include "nets/NetGeometry.h"
+#include "reals/Tolerance.h"
 
 struct MKGraphicDevice;
 struct MKPickRay;
@@ -138,6 +140,9 @@ public:
     // it, then placed by the similitude `matrix` (4 x 4 by columns: e1, e2,
     // the normal and the position; scale 1) with every vertex placed.
     void setPlacedTriangle(const double points[6], const double matrix[16]);
+    // Whether every vertex lies in the plane (a, b, c, d), within the net's
+    // reference-face tolerance.
+    bool liesOnPlane(const double plane[4]) const;
 
     int vertexCount() const { return static_cast<int>(vertices.size()); }
     int halfEdgeCount() const { return static_cast<int>(halfEdges.size()); }
@@ -356,6 +361,13 @@ public:
     std::unique_ptr<GluingSlot[]> gluingSlots;
     size_t gluingCapacity = 0;
 };
+
+inline bool Face::liesOnPlane(const double plane[4]) const {
+    constexpr int bits = kNetBits * 3 / 4;
+    for (const Vertex& v : vertices)
+        if (toleranceSign(bits, dotProduct(4, plane, 1, v.position, 1)) != 0) return false;
+    return true;
+}
 
 inline double HalfEdge::dihedralAngle(const double* start, const double* end, const double* own,
                                       const double* other) {

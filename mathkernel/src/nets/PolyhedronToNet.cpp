@@ -133,8 +133,8 @@ Nets::Net::GluingSlot* growSlots(Nets::Net& net, size_t used) {
     return net.gluingSlots.get();
 }
 
-int convertFaces(ConvexHull3D::Polyhedron& ph, Nets::Net* net, int bits,
-                 std::vector<Nets::FacePointer>* spare) {
+int convertFaces(ConvexHull3D::Polyhedron& ph, Nets::Net* net, int bits, std::vector<Nets::FacePointer>* spare,
+                 const double* referencePlane) {
     std::vector<Nets::FacePointer> reused = net->takeFaces();
     if (spare != nullptr) {
         if (reused.empty())
@@ -187,6 +187,8 @@ int convertFaces(ConvexHull3D::Polyhedron& ph, Nets::Net* net, int bits,
     std::vector<double> polygon;
     std::vector<Step> ring(8), ringAhead(8);
     TriangleAhead following;
+    // The first face found on the reference plane.
+    int reference = -1;
 
     for (Face* f = ph.faces; f != nullptr; f = f->next) {
         // Fetched while this face is converted, in stages, each a face
@@ -360,6 +362,8 @@ int convertFaces(ConvexHull3D::Polyhedron& ph, Nets::Net* net, int bits,
             std::copy(matrix + 8, matrix + 11, normal);
             nf.placeVertices();
         }
+        if (referencePlane != nullptr && reference < 0 && nf.liesOnPlane(referencePlane))
+            reference = static_cast<int>(position);
         // Gluing: net edge k of the face is its E(k+1). The first face of an
         // edge leaves its half-edge waiting; the second, placed now, glues
         // to it with the dihedral angle seen from its own side. Net edge i
@@ -412,15 +416,16 @@ int convertFaces(ConvexHull3D::Polyhedron& ph, Nets::Net* net, int bits,
     // Every edge met by one face only is a face missing from the list.
     if (open != 0) return -26;
     net->faces.erase(net->faces.begin() + number, net->faces.end());
+    if (referencePlane != nullptr) net->referenceFace = reference;
     return 1;
 }
 
 }  // namespace
 
-int ConvexHull3D::convertToNet(Polyhedron& ph, Nets::Net* net, int bits,
-                               std::vector<Nets::FacePointer>* spare) {
+int ConvexHull3D::convertToNet(Polyhedron& ph, Nets::Net* net, int bits, std::vector<Nets::FacePointer>* spare,
+                               const double* referencePlane) {
     if (net == nullptr) return -1;
-    const int converted = convertFaces(ph, net, bits, spare);
+    const int converted = convertFaces(ph, net, bits, spare, referencePlane);
     // A failure leaves no half-converted faces behind.
     if (converted < 0) net->clear();
     return converted;

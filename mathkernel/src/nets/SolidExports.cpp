@@ -38,11 +38,13 @@ bool finite4(const double* c) {
     return std::isfinite(c[0]) && std::isfinite(c[1]) && std::isfinite(c[2]) && std::isfinite(c[3]);
 }
 
-// Converts a built polyhedron, using the faces of `spare` again; the net
-// is emptied again on any failure. 1 converted, 0 nothing to convert, -1
+// Converts a built polyhedron, using the faces of `spare` again, and with
+// a reference plane chooses the reference face meanwhile; the net is
+// emptied again on any failure. 1 converted, 0 nothing to convert, -1
 // failure.
-int convert(ConvexHull3D::Polyhedron& ph, Net& net, std::vector<Nets::FacePointer>* spare) {
-    const int r = ConvexHull3D::convertToNet(ph, &net, kBits, spare);
+int convert(ConvexHull3D::Polyhedron& ph, Net& net, std::vector<Nets::FacePointer>* spare,
+            const double* referencePlane = nullptr) {
+    const int r = ConvexHull3D::convertToNet(ph, &net, kBits, spare, referencePlane);
     if (r == 1) return 1;
     net.clear();
     return r == 0 ? 0 : -1;
@@ -84,13 +86,13 @@ MK_API int MKGetConvexHullByNPoints3(int count, sMKPoint3** points, sMKNet3* net
         // The faces of the net computed before serve the new one.
         std::vector<Nets::FacePointer> spare = n.takeFaces();
         if (count < 0 || (count > 0 && points == nullptr)) return -1;
-        // Every handle is checked before any point is read.
-        for (int i = 0; i < count; ++i) checked<Point3>(points[i]);
         ConvexHull3D hull;
         if (!ConvexHull3D::reserveInputPoints(hull, count)) return -1;
-        // One pass: each point dehomogenised into the hull's input, and the
-        // sums that judge the input's flatness gathered meanwhile (flatness
-        // is judged on the input, which compute frees).
+        // One pass: each handle checked, its point dehomogenised into the
+        // hull's input, and the sums that judge the input's flatness
+        // gathered meanwhile (flatness is judged on the input, which compute
+        // frees). A bad handle anywhere fails the whole call before the hull
+        // is computed.
         PlaneMoments moments;
         for (int i = 0; i < count; ++i) {
             const double* p = checked<Point3>(points[i]).coords;
@@ -106,12 +108,15 @@ MK_API int MKGetConvexHullByNPoints3(int count, sMKPoint3** points, sMKNet3* net
         if (computed == 0) return 0;
         if (computed < 0) return -1;
         const bool flat = coplanar || hull.flat == 1;
-        const int converted = convert(hull.polyhedron, n, &spare);
-        if (converted != 1) return converted;
+        // The reference face is the first on the plane of the first three
+        // points, found while the faces are written; else the first face.
         const double* first[3] = {nullptr, nullptr, nullptr};
         for (int i = 0; i < count && i < 3; ++i) first[i] = checked<Point3>(points[i]).coords;
-        if (ConvexHull3D::selectReferenceFaceByFirstThreePoints(count, first, n, kBits) < 0)
-            n.referenceFace = n.faceCount() > 0 ? 0 : -1;
+        double plane[4];
+        const bool planed = ConvexHull3D::planeOfFirstThreePoints(count, first, plane, kBits);
+        const int converted = convert(hull.polyhedron, n, &spare, planed ? plane : nullptr);
+        if (converted != 1) return converted;
+        if (n.referenceFace < 0) n.referenceFace = n.faceCount() > 0 ? 0 : -1;
         if (flat) return 1;
         return count == 4 ? 2 : 4;
     });

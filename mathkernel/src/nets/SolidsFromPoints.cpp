@@ -481,15 +481,19 @@ int ConvexHull3D::storeSolidVolume(int count, const double* const* points, int k
     return 1;
 }
 
+bool ConvexHull3D::planeOfFirstThreePoints(int count, const double* const* points, double plane[4], int bits) {
+    if (count < 3 || points == nullptr || points[0] == nullptr || points[1] == nullptr || points[2] == nullptr)
+        return false;
+    double rows[12], work[4 * 3 + 3];
+    for (int i = 0; i < 3; ++i)
+        for (int k = 0; k < 4; ++k) rows[4 * i + k] = points[i][k];
+    return solveNullSpace(4, rows, 4, plane, 1, work, bits) == 3;
+}
+
 int ConvexHull3D::selectReferenceFaceByFirstThreePoints(int count, const double* const* points,
                                                         Nets::Net& net, int bits) {
-    if (count >= 3 && points != nullptr && points[0] != nullptr && points[1] != nullptr &&
-        points[2] != nullptr) {
-        double rows[12], plane[4], work[4 * 3 + 3];
-        for (int i = 0; i < 3; ++i)
-            for (int k = 0; k < 4; ++k) rows[4 * i + k] = points[i][k];
-        if (solveNullSpace(4, rows, 4, plane, 1, work, bits) == 3) return net.setReferenceFaceOnPlane(plane);
-    }
+    double plane[4];
+    if (planeOfFirstThreePoints(count, points, plane, bits)) return net.setReferenceFaceOnPlane(plane);
     net.referenceFace = -1;
     return -1;
 }

@@ -155,6 +155,43 @@ TEST_F(NetTest, HullReadsWeightedPointsAtTheirPlaces) {
     }
 }
 
+// A hull's reference face is the first face lying on the plane of its
+// first three points, as the net's own search finds it afterwards, else
+// face 0 (first three points on no face, collinear or coincident); a net
+// computed again keeps nothing of its last reference face.
+TEST_F(NetTest, HullReferenceFaceIsTheFirstOnThePlaneOfTheFirstThreePoints) {
+    Points cube{{0, 0, 1}, {1, 0, 1}, {1, 1, 1}, {0, 0, 0}, {1, 0, 0}, {0, 1, 0}, {1, 1, 0}, {0, 1, 1}};
+    Points tilted{{1, 0, 0}, {0, 1, 0}, {0, 0, 1}, {0, 0, 0}, {-1, -1, -1}};
+    Points lattice{{0, 0, 0}, {2, 0, 0}, {1, 0, 0}, {0, 3, 0}, {0, 0, 3}, {2, 3, 3}};
+    Points twice{{1, 1, 1}, {1, 1, 1}, {0, 0, 0}, {2, 0, 0}, {0, 2, 0}, {0, 0, 2}};
+    Points cloud{};
+    for (const auto& p : hulltest::sphereCloud(200, 3)) cloud.add({p[0], p[1], p[2]});
+    struct Case {
+        const char* name;
+        Points* points;
+        bool onAFace;
+    };
+    const Case cases[] = {{"cube, top corners first", &cube, true},
+                          {"corners of a slanted face", &tilted, true},
+                          {"collinear first three", &lattice, false},
+                          {"coincident first two", &twice, false},
+                          {"sphere cloud", &cloud, false},
+                          {"cube again", &cube, true}};
+    Net reused = net();
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        ASSERT_EQ(MKGetConvexHullByNPoints3(c.points->count(), c.points->data(), reused.get()), 4);
+        const int got = MKGetNetReferenceFace3(reused.get());
+        mk::Nets::Net& n = internal(reused.get());
+        std::vector<const double*> first;
+        for (int i = 0; i < 3; ++i)
+            first.push_back(mk::checked<mk::LinearSystems::Point3>(c.points->raw[i]).coords);
+        const int searched = ConvexHull3D::selectReferenceFaceByFirstThreePoints(3, first.data(), n, 39);
+        EXPECT_EQ(got, searched >= 0 ? searched : 0);
+        EXPECT_EQ(searched >= 0, c.onAFace);
+    }
+}
+
 TEST_F(NetTest, PointsPassedByTheFirstScanCount) {
     Net n = net();
     Points p{{0, 0, 0}, {1, 0, 0}, {-2, 0, 0}, {0, 1, 0}, {0, 0, 1}};
