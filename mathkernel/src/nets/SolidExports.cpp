@@ -109,7 +109,9 @@ MK_API int MKGetConvexHullByNPoints3(int count, sMKPoint3** points, sMKNet3* net
         if (computed < 0) return -1;
         const bool flat = coplanar || hull.flat == 1;
         // The reference face is the first on the plane of the first three
-        // points, found while the faces are written; else the first face.
+        // points, found while the faces are written; else the first face
+        // (the conversion starts the net afresh, so without a plane, or
+        // with no face on it, the reference face reads -1 here).
         const double* first[3] = {nullptr, nullptr, nullptr};
         for (int i = 0; i < count && i < 3; ++i) first[i] = checked<Point3>(points[i]).coords;
         double plane[4];
