@@ -93,15 +93,20 @@ int readFace(const Face* f, long long bound, std::vector<Step>& ring, const Vert
     return k;
 }
 
+// A corner in the face's frame (first corner o, axes u and v): its (u, v).
+inline void inFrame(const Vertex* c, const Vertex* o, const double u[3], const double v[3], double* uv) {
+    const double d[3] = {c->x - o->x, c->y - o->y, c->z - o->z};
+    uv[0] = d[0] * u[0] + d[1] * u[1] + d[2] * u[2];
+    uv[1] = d[0] * v[0] + d[1] * v[1] + d[2] * v[2];
+}
+
 // A triangle's corners in its frame (three (u, v) pairs) and in space
 // (three rows of x, y, z).
 void triangleCorners(const Step* ring, const Vertex* o, const double u[3], const double v[3], double points[6],
                      double corners[3][3]) {
     for (int i = 0; i < 3; ++i) {
         const Vertex* c = ring[i].corner;
-        const double d[3] = {c->x - o->x, c->y - o->y, c->z - o->z};
-        points[2 * i] = d[0] * u[0] + d[1] * u[1] + d[2] * u[2];
-        points[2 * i + 1] = d[0] * v[0] + d[1] * v[1] + d[2] * v[2];
+        inFrame(c, o, u, v, points + 2 * i);
         corners[i][0] = c->x;
         corners[i][1] = c->y;
         corners[i][2] = c->z;
@@ -317,12 +322,7 @@ int convertFaces(ConvexHull3D::Polyhedron& ph, Nets::Net* net, int bits, std::ve
             } catch (...) {
                 return -12;
             }
-            for (int i = 0; i < m; ++i) {
-                const Vertex* c = ring[static_cast<size_t>(i)].corner;
-                const double d[3] = {c->x - o->x, c->y - o->y, c->z - o->z};
-                polygon[2 * i] = d[0] * u[0] + d[1] * u[1] + d[2] * u[2];
-                polygon[2 * i + 1] = d[0] * v[0] + d[1] * v[1] + d[2] * v[2];
-            }
+            for (int i = 0; i < m; ++i) inFrame(ring[static_cast<size_t>(i)].corner, o, u, v, &polygon[2 * i]);
             // Placement: the similitude carrying local vertices 0, 1, k onto
             // their places in space, with the first k that spans a triangle.
             double matrix[16];
