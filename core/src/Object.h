@@ -98,8 +98,9 @@ public:
     // each): a notification of an event without observers ends here. Bits
     // are only ever set, so a bit may outlive its links.
     unsigned char observedEvents = 0;
-    // Whether the task queue holds nodes of the other task kinds for it.
-    bool hasOtherTasks = false;
+    // The task queue holds nodes of the other task kinds for it only while
+    // this is the queue's current mark (its store tells).
+    unsigned char otherTasksMark = 0;
     // For a relation: every object it controls (its subject links with the
     // controlled-output event) is flagged out of date. False whenever one
     // may not be, so that a relation's outputs need only be read when it is

@@ -6,11 +6,13 @@
 #include <cstdint>
 #include <cstring>
 #include <new>
+#include <vector>
 
 #include <sys/mman.h>
 #include <unistd.h>
 
 #include "Activity.h"
+#include "AddressTable.h"
 #include "Console.h"
 #include "EngineHooks.h"
 #include "Guard.h"
@@ -31,63 +33,137 @@ namespace {
 // would leave it full of holes among the figure's own blocks. They come from
 // pages of their own instead, which go back to the system once the last
 // node has gone. The pages are taken in large runs (few calls to the system,
-// each of which costs most in giving them back), which the pool below cuts
-// into nodes and reuses while the store lives.
-class PageResource final : public std::pmr::memory_resource {
-    void* do_allocate(std::size_t bytes, std::size_t alignment) override {
-        if (alignment > pageSize()) throw std::bad_alloc();
-        void* pages = mmap(nullptr, bytes, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
-        if (pages == MAP_FAILED) throw std::bad_alloc();
-        return pages;
-    }
-    void do_deallocate(void* pages, std::size_t bytes, std::size_t) override { munmap(pages, bytes); }
-    bool do_is_equal(const std::pmr::memory_resource& other) const noexcept override { return this == &other; }
-    static std::size_t pageSize() { return static_cast<std::size_t>(sysconf(_SC_PAGESIZE)); }
-};
+// each of which costs most in giving them back).
+void* mapPages(std::size_t bytes) {
+    void* pages = mmap(nullptr, bytes, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
+    if (pages == MAP_FAILED) throw std::bad_alloc();
+    return pages;
+}
 
 // A store that held no more nodes than this at a time stays when it empties,
 // so that a task scheduled now and then does not take pages each time.
 constexpr std::size_t kKeptStoreSize = 256;
+// The first run of records; each further run is twice the one before.
+constexpr std::size_t kFirstRunBytes = std::size_t{1} << 20;
 
 }  // namespace
 
+// The records of the other nodes, handed out in order from runs of pages
+// and reused once dropped, and the table of the objects that have one.
+// Records never move: their nodes are linked into the queue.
 struct TaskQueue::OtherTaskStore {
-    PageResource pages;
-    std::pmr::monotonic_buffer_resource runs{std::size_t{1} << 20, &pages};
-    std::pmr::unsynchronized_pool_resource pool{std::pmr::pool_options{0, sizeof(OtherTasks) + 64}, &runs};
-    OtherTaskMap map{&pool};
-    std::size_t largest = 0;  // the most nodes held at a time
+    struct Run {
+        OtherTasks* records;
+        std::size_t capacity;
+    };
+
+    AddressTable<OtherTasks> table;
+    std::vector<Run> runs;
+    std::size_t runsUsed = 0;  // runs handed out from: all full but the last
+    std::size_t lastUsed = 0;  // records handed out from the last of those
+    std::vector<OtherTasks*> dropped;
+    std::size_t largest = 0;  // the most records held at a time
+
+    OtherTaskStore() = default;
+    ~OtherTaskStore() {
+        for (const Run& run : runs) munmap(run.records, run.capacity * sizeof(OtherTasks));
+    }
+    OtherTaskStore(const OtherTaskStore&) = delete;
+    OtherTaskStore& operator=(const OtherTaskStore&) = delete;
+
+    OtherTasks* find(const Object* object) const { return table.find(object); }
+    // A record for an object that has none, its nodes idle.
+    OtherTasks* make(Object* object) {
+        OtherTasks* record = takeRecord();
+        try {
+            table.insert(object, record);
+        } catch (...) {
+            dropped.push_back(record);
+            throw;
+        }
+        for (int k = 1; k < kTaskKinds; ++k) {
+            OtherTaskNode& node = record->nodes[k - 1];
+            node.prev = node.next = nullptr;
+            node.object = object;
+            node.kind = k;
+        }
+        largest = std::max(largest, table.size());
+        return record;
+    }
+    void drop(const Object* object) { dropped.push_back(table.erase(object)); }
+    // Every record dropped at once.
+    void dropAll() {
+        table.clear();
+        runsUsed = 0;
+        lastUsed = 0;
+        dropped.clear();
+    }
+
+private:
+    OtherTasks* takeRecord() {
+        if (!dropped.empty()) {
+            OtherTasks* record = dropped.back();
+            dropped.pop_back();
+            return record;
+        }
+        if (runsUsed == 0 || lastUsed == runs[runsUsed - 1].capacity) {
+            if (runsUsed == runs.size()) {
+                const std::size_t bytes =
+                    runs.empty() ? kFirstRunBytes : 2 * runs.back().capacity * sizeof(OtherTasks);
+                runs.reserve(runs.size() + 1);
+                runs.push_back(Run{static_cast<OtherTasks*>(mapPages(bytes)), bytes / sizeof(OtherTasks)});
+            }
+            ++runsUsed;
+            lastUsed = 0;
+        }
+        return &runs[runsUsed - 1].records[lastUsed++];
+    }
 };
 
+TaskQueue::OtherTasks* TaskQueue::recordOf(const Object* object) const {
+    return object->otherTasksMark == otherTasksMark_ && others_ != nullptr ? others_->find(object) : nullptr;
+}
+
 TaskNode* TaskQueue::otherNode(Object* object, int kind) {
-    if (!object->hasOtherTasks) {
+    OtherTasks* record = recordOf(object);
+    if (record == nullptr) {
         if (others_ == nullptr) others_ = new OtherTaskStore;
-        OtherTasks& made = others_->map[object];
-        others_->largest = std::max(others_->largest, others_->map.size());
-        for (int k = 1; k < kTaskKinds; ++k) {
-            made.nodes[k - 1].object = object;
-            made.nodes[k - 1].kind = k;
-        }
-        object->hasOtherTasks = true;
-        return &made.nodes[kind - 1];
+        record = others_->make(object);
+        object->otherTasksMark = otherTasksMark_;
     }
-    return foundNode(object, kind);
+    return &record->nodes[kind - 1];
 }
 
 TaskNode* TaskQueue::foundNode(const Object* object, int kind) const {
-    if (!object->hasOtherTasks) return nullptr;
-    return &others_->map.find(object)->second.nodes[kind - 1];
+    OtherTasks* record = recordOf(object);
+    return record != nullptr ? &record->nodes[kind - 1] : nullptr;
 }
 
 void TaskQueue::dropIdle(Object* object) {
-    if (!object->hasOtherTasks) return;
-    const auto found = others_->map.find(object);
-    for (const OtherTaskNode& node : found->second.nodes) {
+    const OtherTasks* record = recordOf(object);
+    if (record == nullptr) return;
+    for (const OtherTaskNode& node : record->nodes) {
         if (node.pending()) return;
     }
-    others_->map.erase(found);
-    object->hasOtherTasks = false;
-    if (others_->map.empty() && others_->largest > kKeptStoreSize) {
+    others_->drop(object);
+    object->otherTasksMark = 0;
+    releaseEmptyStore();
+}
+
+void TaskQueue::dropAllIdle() {
+    if (others_ == nullptr || others_->table.size() == 0) return;
+    if (others_->largest > kKeptStoreSize) {
+        delete others_;
+        others_ = nullptr;
+    } else {
+        others_->dropAll();
+    }
+    // The objects keep the old mark, which no longer names a record.
+    otherTasksMark_ = static_cast<unsigned char>(otherTasksMark_ == 255 ? 1 : otherTasksMark_ + 1);
+}
+
+void TaskQueue::releaseEmptyStore() {
+    if (others_->table.size() == 0 && others_->largest > kKeptStoreSize) {
         delete others_;
         others_ = nullptr;
     }
@@ -112,10 +188,10 @@ void TaskQueue::remove(Object* object, int kind) {
 
 void TaskQueue::removeAll(Object* object) {
     if (object->operateTask.pending()) unlink(&object->operateTask);
-    if (!object->hasOtherTasks) return;
-    for (int kind = 1; kind < kTaskKinds; ++kind) {
-        TaskNode* node = foundNode(object, kind);
-        if (node->pending()) unlink(node);
+    OtherTasks* record = recordOf(object);
+    if (record == nullptr) return;
+    for (OtherTaskNode& node : record->nodes) {
+        if (node.pending()) unlink(&node);
     }
     dropIdle(object);
 }
@@ -128,6 +204,7 @@ void TaskQueue::clear() {
         unlink(node);
         if (!operate) dropIdle(object);
     }
+    dropAllIdle();
 }
 
 void TaskQueue::forget(Object* object) {
@@ -267,8 +344,8 @@ __attribute__((always_inline)) inline bool TaskQueue::takeNext(Task* task) {
         unlink(node);
         if (lookAhead_) prefetchAhead();
         if (node != &object->operateTask) {
+            // Its nodes stay until the drain ends (dropAllIdle).
             *task = Task{object, static_cast<OtherTaskNode*>(node)->kind};
-            dropIdle(object);
             return true;
         }
         if (inputsUpToDate(object) && admitOperate(object)) {
@@ -347,6 +424,7 @@ int TaskQueue::process(double budgetMs, unsigned char* timedOut) {
         }
         ++count;
     }
+    if (drainDepth_ == 1 && empty()) dropAllIdle();
     return count;
 }
 

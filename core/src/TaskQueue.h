@@ -7,9 +7,6 @@
 #ifndef OVXDE_TASKQUEUE_H
 #define OVXDE_TASKQUEUE_H
 
-#include <memory_resource>
-#include <unordered_map>
-
 namespace de {
 
 class Object;
@@ -119,16 +116,24 @@ private:
     struct OtherTasks {
         OtherTaskNode nodes[kTaskKinds - 1];
     };
-    // The other nodes by object, in memory of their own (OtherTaskStore).
-    using OtherTaskMap = std::pmr::unordered_map<const Object*, OtherTasks>;
+    // The other nodes by object, in memory of their own.
     struct OtherTaskStore;
 
+    // The object's record of the other nodes, null when it has none.
+    OtherTasks* recordOf(const Object* object) const;
     // The object's node of a kind other than operate, made if need be.
     TaskNode* otherNode(Object* object, int kind);
     // The same, null when it is not made.
     TaskNode* foundNode(const Object* object, int kind) const;
     // The other nodes of an object go once none of them is pending.
     void dropIdle(Object* object);
+    // Those of every object at once, when none is pending (the queue is
+    // empty): a drain leaves the nodes of the tasks it took in place and
+    // drops them all together at its end, rather than looking each up as
+    // its task is taken.
+    void dropAllIdle();
+    // Gives the store back once it is empty, when it held many nodes.
+    void releaseEmptyStore();
     static inline int kindOf(const TaskNode* node);
 
     bool takeNext(Task* task);
@@ -167,6 +172,10 @@ private:
     // ends with some left, it stays, as objects may be destroyed while the
     // process ends.
     OtherTaskStore* others_ = nullptr;
+    // The mark of the objects that may have a record in the store (never
+    // 0, which no object has then): dropping every record at once moves it
+    // on, so that no object need be told.
+    unsigned char otherTasksMark_ = 1;
     ObjectWatch* watches_ = nullptr;
     OperateWatch* operating_ = nullptr;  // innermost first
     unsigned runEpoch_ = 0;

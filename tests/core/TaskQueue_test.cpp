@@ -2,10 +2,12 @@
 // budget and its time-out flag, and cycles of relations.
 #include <ovxde/DEConsole.h>
 
+#include <algorithm>
 #include <chrono>
 #include <string>
 #include <thread>
 
+#include "Object.h"
 #include "ObjectTesting.h"
 #include "WideText.h"
 
@@ -85,6 +87,113 @@ TEST_F(TaskQueueTest, TasksOfEveryKindKeepTheirOrderAndGoWithTheirObject) {
     ASSERT_FALSE(journal().empty());
     EXPECT_EQ(journal().front(), (Message{a, de::kUpdateActivity, nullptr}));
     DEDestroyObject(a);
+}
+
+// Tasks of the other kinds on thousands of objects, so that their store
+// grows and is given back: objects go in a scattered order, some while
+// their tasks are pending, some after they ran in a drain that stopped half
+// way. Every task runs once, in the order of scheduling, its pending state
+// reads right all along, and every kind can be scheduled again afterwards.
+TEST_F(TaskQueueTest, ThousandsOfObjectsWithTasksOfTheOtherKinds) {
+    constexpr int kCount = 3000;
+    constexpr int kStopAfter = 1000;  // the update-activity task the first drain stops after
+    const auto pending = [](sDEObject* o, int kind) { return de::fromHandle(o)->task(kind).pending(); };
+    std::vector<sDEObject*> objects;
+    for (int i = 0; i < kCount; ++i) objects.push_back(activeThing());
+    for (sDEObject* o : objects) DEScheduleUpdateActivity(o);
+    for (int i = 0; i < kCount; i += 2) DEScheduleUpdateLinks(objects[static_cast<size_t>(i)]);
+    // Every seventh object goes with its pending tasks.
+    std::vector<bool> gone(kCount, false);
+    for (int i = 0; i < kCount; i += 7) {
+        DEDestroyObject(objects[static_cast<size_t>(i)]);
+        gone[static_cast<size_t>(i)] = true;
+    }
+    std::vector<Message> expected;
+    for (int i = 0; i < kCount; ++i)
+        if (!gone[static_cast<size_t>(i)]) expected.push_back({objects[static_cast<size_t>(i)], de::kUpdateActivity, nullptr});
+    for (int i = 0; i < kCount; i += 2)
+        if (!gone[static_cast<size_t>(i)]) expected.push_back({objects[static_cast<size_t>(i)], de::kCreateLinks, nullptr});
+
+    // The first drain stops after the task that passes its deadline.
+    sDEObject* slow = objects[kStopAfter];
+    onMessage() = [slow](const Message& m) {
+        if (m.object == slow && m.message == de::kUpdateActivity)
+            std::this_thread::sleep_for(std::chrono::milliseconds(60));
+    };
+    journal().clear();
+    unsigned char timedOut = 0;
+    const int first = DEProcessTasksEx(50, &timedOut);
+    onMessage() = nullptr;
+    ASSERT_EQ(timedOut, 1);
+    const size_t ran = journal().size();
+    ASSERT_GT(ran, 0u);
+    ASSERT_LT(ran, expected.size());
+    EXPECT_EQ(static_cast<size_t>(first) + 1, ran);  // the last one passed the deadline
+    EXPECT_EQ(journal(), std::vector<Message>(expected.begin(), expected.begin() + static_cast<long>(ran)));
+    for (size_t k = 0; k < expected.size(); ++k) {
+        const Message& m = expected[k];
+        const int kind = m.message == de::kUpdateActivity ? de::kTaskUpdateActivity : de::kTaskUpdateLinks;
+        EXPECT_EQ(pending(m.object, kind), k >= ran) << k;
+    }
+    // Objects go whose tasks ran, and others whose tasks wait.
+    std::vector<Message> rest;
+    for (size_t k = ran; k < expected.size(); ++k) {
+        const Message& m = expected[k];
+        const size_t i = static_cast<size_t>(std::find(objects.begin(), objects.end(), m.object) - objects.begin());
+        if (i % 5 != 1) rest.push_back(m);
+    }
+    for (int i = 1; i < kCount; i += 5) {
+        if (gone[static_cast<size_t>(i)]) continue;
+        DEDestroyObject(objects[static_cast<size_t>(i)]);
+        gone[static_cast<size_t>(i)] = true;
+    }
+    journal().clear();
+    EXPECT_EQ(DEProcessTasks(0), static_cast<int>(rest.size()));
+    EXPECT_EQ(journal(), rest);
+
+    // Every kind again, on every object left, in a new order.
+    std::vector<sDEObject*> left;
+    for (int i = kCount - 1; i >= 0; --i)
+        if (!gone[static_cast<size_t>(i)]) left.push_back(objects[static_cast<size_t>(i)]);
+    std::vector<Message> again;
+    for (sDEObject* o : left) {
+        EXPECT_FALSE(pending(o, de::kTaskUpdateActivity));
+        EXPECT_FALSE(pending(o, de::kTaskUpdateLinks));
+        DEScheduleUpdateLinks(o);
+        DEScheduleUpdateActivity(o);
+        again.push_back({o, de::kCreateLinks, nullptr});
+        again.push_back({o, de::kUpdateActivity, nullptr});
+    }
+    journal().clear();
+    EXPECT_EQ(DEProcessTasks(0), static_cast<int>(again.size()));
+    EXPECT_EQ(journal(), again);
+    for (sDEObject* o : left) {
+        EXPECT_FALSE(pending(o, de::kTaskUpdateLinks));
+        DEDestroyObject(o);
+    }
+}
+
+// An object whose task of another kind ran long ago, while many drains ran
+// such tasks of another object: it has no task left at any point, its
+// tasks can be removed and scheduled again, and the new one runs once.
+TEST_F(TaskQueueTest, AnObjectWhoseOtherTaskRanLongAgoHasNoneLeft) {
+    sDEObject* early = activeThing();
+    sDEObject* busy = activeThing();
+    de::Object* object = de::fromHandle(early);
+    DEScheduleUpdateActivity(early);
+    EXPECT_EQ(DEProcessTasks(0), 1);
+    for (int drain = 0; drain < 600; ++drain) {
+        DEScheduleUpdateLinks(busy);
+        EXPECT_FALSE(object->task(de::kTaskUpdateActivity).pending()) << drain;
+        de::TaskQueue::instance().removeAll(object);
+        EXPECT_EQ(DEProcessTasks(0), 1) << drain;
+    }
+    DEScheduleUpdateActivity(early);
+    EXPECT_TRUE(object->task(de::kTaskUpdateActivity).pending());
+    journal().clear();
+    EXPECT_EQ(DEProcessTasks(0), 1);
+    EXPECT_EQ(journal(), (std::vector<Message>{{early, de::kUpdateActivity, nullptr}}));
+    EXPECT_FALSE(object->task(de::kTaskUpdateActivity).pending());
 }
 
 TEST_F(TaskQueueTest, ObjectsThatAreNotScheduled) {
