@@ -9,7 +9,6 @@
 #include <vector>
 
 #include <sys/mman.h>
-#include <unistd.h>
 
 #include "Activity.h"
 #include "AddressTable.h"
