@@ -9,9 +9,8 @@
 #include <cstddef>
 #include <cstdint>
 #include <cstring>
-#include <new>
 
-#include <sys/mman.h>
+#include "Pages.h"
 
 namespace de {
 
@@ -82,12 +81,8 @@ private:
         Record* record = nullptr;
     };
 
-    static Slot* mapSlots(std::size_t count) {
-        void* pages = mmap(nullptr, count * sizeof(Slot), PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
-        if (pages == MAP_FAILED) throw std::bad_alloc();
-        return static_cast<Slot*>(pages);
-    }
-    static void unmapSlots(Slot* slots, std::size_t count) { munmap(slots, count * sizeof(Slot)); }
+    static Slot* mapSlots(std::size_t count) { return static_cast<Slot*>(mapPages(count * sizeof(Slot))); }
+    static void unmapSlots(Slot* slots, std::size_t count) { unmapPages(slots, count * sizeof(Slot)); }
 
     std::size_t next(std::size_t i) const { return (i + 1) & (capacity_ - 1); }
     void place(const Slot& slot) {

@@ -8,8 +8,6 @@
 #include <new>
 #include <vector>
 
-#include <sys/mman.h>
-
 #include "Activity.h"
 #include "AddressTable.h"
 #include "Console.h"
@@ -17,6 +15,7 @@
 #include "Guard.h"
 #include "Links.h"
 #include "Object.h"
+#include "Pages.h"
 #include "Writers.h"
 
 namespace de {
@@ -27,18 +26,6 @@ TaskQueue TaskQueue::queue_;
 
 namespace {
 
-// The nodes of the other task kinds: a figure's first recompute makes them
-// for most of its objects and drops them again; taken from the heap they
-// would leave it full of holes among the figure's own blocks. They come from
-// pages of their own instead, which go back to the system once the last
-// node has gone. The pages are taken in large runs (few calls to the system,
-// each of which costs most in giving them back).
-void* mapPages(std::size_t bytes) {
-    void* pages = mmap(nullptr, bytes, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
-    if (pages == MAP_FAILED) throw std::bad_alloc();
-    return pages;
-}
-
 // A store that held no more nodes than this at a time stays when it empties,
 // so that a task scheduled now and then does not take pages each time.
 constexpr std::size_t kKeptStoreSize = 256;
@@ -47,9 +34,16 @@ constexpr std::size_t kFirstRunBytes = std::size_t{1} << 20;
 
 }  // namespace
 
-// The records of the other nodes, handed out in order from runs of pages
-// and reused once dropped, and the table of the objects that have one.
-// Records never move: their nodes are linked into the queue.
+// The nodes of the other task kinds: a figure's first recompute makes them
+// for most of its objects and drops them again; taken from the heap they
+// would leave it full of holes among the figure's own blocks. They come from
+// pages of their own instead, which go back to the system once the last
+// node has gone. The pages are taken in large runs (few calls to the system,
+// each of which costs most in giving them back).
+//
+// The records of the nodes, handed out in order from the runs and reused
+// once dropped, and the table of the objects that have one. Records never
+// move: their nodes are linked into the queue.
 struct TaskQueue::OtherTaskStore {
     struct Run {
         OtherTasks* records;
@@ -65,7 +59,7 @@ struct TaskQueue::OtherTaskStore {
 
     OtherTaskStore() = default;
     ~OtherTaskStore() {
-        for (const Run& run : runs) munmap(run.records, run.capacity * sizeof(OtherTasks));
+        for (const Run& run : runs) unmapPages(run.records, run.capacity * sizeof(OtherTasks));
     }
     OtherTaskStore(const OtherTaskStore&) = delete;
     OtherTaskStore& operator=(const OtherTaskStore&) = delete;
