@@ -94,8 +94,11 @@ MK_API int MKGetConvexHullByNPoints3(int count, sMKPoint3** points, sMKNet3* net
         // frees). A bad handle anywhere fails the whole call before the hull
         // is computed.
         PlaneMoments moments;
+        // The first three points as given, for the reference face.
+        const double* first[3] = {nullptr, nullptr, nullptr};
         for (int i = 0; i < count; ++i) {
             const double* p = checked<Point3>(points[i]).coords;
+            if (i < 3) first[i] = p;
             double c[4] = {p[0], p[1], p[2], p[3]};
             if (!finite4(c)) return -1;
             // A weight of 1 leaves the point as it is.
@@ -112,8 +115,6 @@ MK_API int MKGetConvexHullByNPoints3(int count, sMKPoint3** points, sMKNet3* net
         // points, found while the faces are written; else the first face
         // (the conversion starts the net afresh, so without a plane, or
         // with no face on it, the reference face reads -1 here).
-        const double* first[3] = {nullptr, nullptr, nullptr};
-        for (int i = 0; i < count && i < 3; ++i) first[i] = checked<Point3>(points[i]).coords;
         double plane[4];
         const bool planed = ConvexHull3D::planeOfFirstThreePoints(count, first, plane, kBits);
         const int converted = convert(hull.polyhedron, n, &spare, planed ? plane : nullptr);
