@@ -64,6 +64,8 @@ struct TaskQueue::OtherTaskStore {
     OtherTaskStore(const OtherTaskStore&) = delete;
     OtherTaskStore& operator=(const OtherTaskStore&) = delete;
 
+    // Whether the store stays once it is empty: it never held many records.
+    bool keptWhenEmpty() const { return largest <= kKeptStoreSize; }
     OtherTasks* find(const Object* object) const { return table.find(object); }
     // A record for an object that has none, its nodes idle.
     OtherTasks* make(Object* object) {
@@ -145,18 +147,19 @@ void TaskQueue::dropIdle(Object* object) {
 
 void TaskQueue::dropAllIdle() {
     if (others_ == nullptr || others_->table.size() == 0) return;
-    if (others_->largest > kKeptStoreSize) {
+    // A store given back is not emptied first.
+    if (others_->keptWhenEmpty()) {
+        others_->dropAll();
+    } else {
         delete others_;
         others_ = nullptr;
-    } else {
-        others_->dropAll();
     }
     // The objects keep the old mark, which no longer names a record.
     otherTasksMark_ = static_cast<unsigned char>(otherTasksMark_ == 255 ? 1 : otherTasksMark_ + 1);
 }
 
 void TaskQueue::releaseEmptyStore() {
-    if (others_->table.size() == 0 && others_->largest > kKeptStoreSize) {
+    if (others_->table.size() == 0 && !others_->keptWhenEmpty()) {
         delete others_;
         others_ = nullptr;
     }
