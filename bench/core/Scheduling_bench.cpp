@@ -1,7 +1,8 @@
 // Recomputation through the task queue: a free point with 10,000 dependent
 // relations (fan-out) and a chain of 1,000 relations, each drained by
 // DEProcessTasks(0) after the point is notified, beside the floor of the
-// fan-out: a virtual call on each of 10,000 heap nodes. The heap allocations made
+// fan-out: a virtual call on each of 10,000 heap nodes, the fastest of
+// several placements of its loop. The heap allocations made
 // while recomputing are counted through a replaced operator new and reported
 // per operate (the steady state should make none).
 //
@@ -14,7 +15,9 @@
 #include <ovxde/DEObject.h>
 
 #include <algorithm>
+#include <chrono>
 #include <cstdlib>
+#include <limits>
 #include <new>
 #include <stdexcept>
 #include <vector>
@@ -166,32 +169,59 @@ struct Node {
     virtual ~Node() = default;
     virtual void operate() = 0;
 };
-// Two kinds, made in turn, so that the call stays indirect.
+// Two kinds, made in turn, so that the call stays indirect. Their bodies
+// start on a line of their own, wherever the rest of the code lies.
 struct Sum : Node {
     explicit Sum(double input) : input(input) {}
-    __attribute__((noinline)) void operate() override { output = input + 1.0; }
+    __attribute__((noinline, aligned(64))) void operate() override { output = input + 1.0; }
     double input;
     double output = 0.0;
 };
 struct Difference : Sum {
     using Sum::Sum;
-    __attribute__((noinline)) void operate() override { output = input - 1.0; }
+    __attribute__((noinline, aligned(64))) void operate() override { output = input - 1.0; }
 };
 
+// The calling loop, from `Offset` bytes past the start of a line. How fast
+// a loop this short runs depends on where it lies (by a third from one
+// offset to another on the machines measured), and that moves with any
+// change to the code before it: the floor is the fastest of the copies.
+template <int Offset>
+__attribute__((noinline, aligned(64))) void callEach(const std::vector<Node*>& nodes) {
+    asm volatile(".skip %c0, 0x90" ::"i"(Offset));
+    for (Node* node : nodes) node->operate();
+    benchmark::ClobberMemory();
+}
+using FloorLoop = void (*)(const std::vector<Node*>&);
+constexpr FloorLoop kFloorLoops[] = {&callEach<0>,  &callEach<8>,  &callEach<16>, &callEach<24>,
+                                     &callEach<32>, &callEach<40>, &callEach<48>, &callEach<56>};
+
+// Each iteration runs every copy once and counts the fastest.
 void BM_VirtualCallFloor(benchmark::State& state) {
+    using Clock = std::chrono::steady_clock;
     const int n = static_cast<int>(state.range(0));
     std::vector<Node*> nodes;
     for (int i = 0; i < n; ++i) nodes.push_back(i % 2 == 0 ? new Sum(i) : new Difference(i));
+    double fastestTotal = 0.0;
     for (auto _ : state) {
-        for (Node* node : nodes) node->operate();
-        benchmark::ClobberMemory();
+        double fastest = std::numeric_limits<double>::infinity();
+        for (FloorLoop loop : kFloorLoops) {
+            const auto start = Clock::now();
+            loop(nodes);
+            fastest = std::min(fastest, std::chrono::duration<double>(Clock::now() - start).count());
+        }
+        state.SetIterationTime(fastest);
+        fastestTotal += fastest;
     }
     state.counters["ns_per_relation"] =
-        benchmark::Counter(static_cast<double>(n) * 1e-9,
-                           benchmark::Counter::kIsIterationInvariantRate | benchmark::Counter::kInvert);
+        fastestTotal * 1e9 / (static_cast<double>(n) * static_cast<double>(state.iterations()));
     for (Node* node : nodes) delete node;
 }
-BENCHMARK(BM_VirtualCallFloor)->Arg(10000)->Apply(repeatedWithMinimum)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_VirtualCallFloor)
+    ->Arg(10000)
+    ->Apply(repeatedWithMinimum)
+    ->Unit(benchmark::kMicrosecond)
+    ->UseManualTime();
 
 // Scheduling alone: 10,000 pending operates, each scheduled again (moved to
 // the end of the queue).
