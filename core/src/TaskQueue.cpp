@@ -332,13 +332,34 @@ __attribute__((always_inline)) inline void TaskQueue::prefetchAhead() const {
     }
 }
 
+// While the tasks are short, a fuller look-ahead costs more than it saves:
+// only the next two are asked for. The object after next: its class, state
+// and node, its subject links and its attributes' line; the next one: its
+// attributes, which that line names (an operate finds its inputs and outputs
+// there).
+__attribute__((always_inline)) inline void TaskQueue::prefetchNear() const {
+    const TaskNode* next = head_.next;
+    if (next == &head_) return;
+    if (const TaskNode* afterNext = next->next; afterNext != &head_) {
+        const auto* bytes = reinterpret_cast<const char*>(afterNext->object);
+        __builtin_prefetch(bytes);
+        __builtin_prefetch(bytes + kCacheLine);
+        __builtin_prefetch(bytes + 3 * kCacheLine);
+    }
+    const Object* object = next->object;
+    if (!object->attributes.empty()) __builtin_prefetch(&*object->attributes.begin());
+}
+
 // Taken once per task: inlined into the processing loop.
 __attribute__((always_inline)) inline bool TaskQueue::takeNext(Task* task) {
     while (!empty()) {
         TaskNode* node = head_.next;
         Object* object = node->object;
         unlink(node);
-        if (lookAhead_) prefetchAhead();
+        if (lookAhead_)
+            prefetchAhead();
+        else
+            prefetchNear();
         if (node != &object->operateTask) {
             // Its nodes stay until the drain ends (dropAllIdle).
             *task = Task{object, static_cast<OtherTaskNode*>(node)->kind};

@@ -138,14 +138,15 @@ private:
 
     bool takeNext(Task* task);
     void prefetchAhead() const;
+    void prefetchNear() const;
     static constexpr int kCacheLine = 64;
-    // The look-ahead costs instructions on every task; it pays when tasks
-    // take long enough for what it asks for to arrive in time and to matter
-    // beside the task (a relation computing a figure's values), not over
-    // relations that take a few nanoseconds and find their memory in the
-    // caches or the processor's own prefetching. The tasks are timed in
-    // windows of this many (a power of two), and the look-ahead runs while
-    // the last window took at least kLongTaskMs per task.
+    // The full look-ahead costs instructions on every task; it pays when
+    // tasks take long enough for what it asks for to arrive in time and to
+    // matter beside the task (a relation computing a figure's values), not
+    // over relations that take a few nanoseconds: those only have the next
+    // two tasks asked for (prefetchNear). The tasks are timed in windows of
+    // this many (a power of two), and the full look-ahead runs while the
+    // last window took at least kLongTaskMs per task.
     static constexpr int kTimedTasks = 512;
     static constexpr double kLongTaskMs = 0.0002;
     void unlink(TaskNode* node) {
