@@ -138,10 +138,6 @@ void TaskQueue::schedule(Object* object, int kind) {
     head_.prev = node;
 }
 
-int TaskQueue::kindOf(const TaskNode* node) {
-    return node == &node->object->operateTask ? kTaskOperate : static_cast<const OtherTaskNode*>(node)->kind;
-}
-
 bool TaskQueue::admitOperate(Object* object) {
     if (object->runEpoch != runEpoch_) {
         object->runEpoch = runEpoch_;

@@ -193,13 +193,8 @@ void TaskQueue::removeAll(Object* object) {
 }
 
 void TaskQueue::clear() {
-    while (!empty()) {
-        TaskNode* node = head_.next;
-        Object* object = node->object;
-        const bool operate = kindOf(node) == kTaskOperate;
-        unlink(node);
-        if (!operate) dropIdle(object);
-    }
+    while (!empty()) unlink(head_.next);
+    // With nothing pending, the other nodes of every object go at once.
     dropAllIdle();
 }
 

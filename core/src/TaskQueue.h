@@ -134,7 +134,6 @@ private:
     void dropAllIdle();
     // Gives the store back once it is empty, when it held many nodes.
     void releaseEmptyStore();
-    static inline int kindOf(const TaskNode* node);
 
     bool takeNext(Task* task);
     void prefetchAhead() const;
