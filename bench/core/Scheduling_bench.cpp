@@ -2,7 +2,8 @@
 // relations (fan-out) and a chain of 1,000 relations, each drained by
 // DEProcessTasks(0) after the point is notified, beside the floor of the
 // fan-out: a virtual call on each of 10,000 heap nodes, the fastest of
-// several placements of its loop. The heap allocations made
+// several placements of its loop; then the two timed in turn in one loop,
+// with the ratio of each pair. The heap allocations made
 // while recomputing are counted through a replaced operator new and reported
 // per operate (the steady state should make none).
 //
@@ -16,8 +17,10 @@
 
 #include <algorithm>
 #include <chrono>
+#include <cstddef>
 #include <cstdlib>
 #include <limits>
+#include <memory>
 #include <new>
 #include <stdexcept>
 #include <vector>
@@ -103,18 +106,34 @@ sDEObject* makeRelation(sDEObject* owner, sDEObject* input, sDEObject* output) {
     return r;
 }
 
+// Moves the point, notifies it and drains the queue; false unless each of
+// the expected relations operated once.
+bool dragOnce(sDEObject* point, long expected) {
+    operates = 0;
+    static_cast<double*>(DEGetRep(point, kValue))[0] += 1.0;
+    DENotifyObservers(point, DE_EVENT_VALUE_CHANGED);
+    int run = DEProcessTasks(0);
+    benchmark::DoNotOptimize(run);
+    return operates == expected;
+}
+
+// A free point and n relations that each read it into a value of their own.
+sDEObject* makeFanOut(int n, sDEObject** point) {
+    sDEObject* figure = DECreateObject(kValue, nullptr, nullptr);
+    *point = DECreateObject(kValue, figure, nullptr);
+    for (int i = 0; i < n; ++i) makeRelation(figure, *point, DECreateObject(kValue, figure, nullptr));
+    DEProcessTasks(0);
+    return figure;
+}
+
 // Drags the point once and drains the queue; each relation must operate once.
 void recompute(benchmark::State& state, sDEObject* point, long expected) {
     long made = 0;
     for (auto _ : state) {
-        operates = 0;
         const long before = allocations;
-        static_cast<double*>(DEGetRep(point, kValue))[0] += 1.0;
-        DENotifyObservers(point, DE_EVENT_VALUE_CHANGED);
-        int run = DEProcessTasks(0);
-        benchmark::DoNotOptimize(run);
+        const bool everyOne = dragOnce(point, expected);
         made += allocations - before;
-        if (operates != expected) state.SkipWithError("not every relation operated once");
+        if (!everyOne) state.SkipWithError("not every relation operated once");
     }
     state.counters["relations"] = static_cast<double>(expected);
     state.counters["ns_per_relation"] =
@@ -136,10 +155,8 @@ void repeatedWithMinimum(benchmark::internal::Benchmark* b) {
 void BM_FanOut(benchmark::State& state) {
     registerClasses();
     const int n = static_cast<int>(state.range(0));
-    sDEObject* figure = DECreateObject(kValue, nullptr, nullptr);
-    sDEObject* point = DECreateObject(kValue, figure, nullptr);
-    for (int i = 0; i < n; ++i) makeRelation(figure, point, DECreateObject(kValue, figure, nullptr));
-    DEProcessTasks(0);
+    sDEObject* point = nullptr;
+    sDEObject* figure = makeFanOut(n, &point);
     recompute(state, point, n);
     DEDestroyObject(figure);
 }
@@ -196,32 +213,102 @@ using FloorLoop = void (*)(const std::vector<Node*>&);
 constexpr FloorLoop kFloorLoops[] = {&callEach<0>,  &callEach<8>,  &callEach<16>, &callEach<24>,
                                      &callEach<32>, &callEach<40>, &callEach<48>, &callEach<56>};
 
+using Clock = std::chrono::steady_clock;
+
+double secondsSince(Clock::time_point start) {
+    return std::chrono::duration<double>(Clock::now() - start).count();
+}
+
+// n nodes of the two kinds in turn, each made alone on the heap, one
+// after the other (the list is sized first, so that no block of its own
+// falls between them).
+std::vector<std::unique_ptr<Node>> makeNodes(int n) {
+    std::vector<std::unique_ptr<Node>> nodes;
+    nodes.reserve(static_cast<size_t>(n));
+    for (int i = 0; i < n; ++i) {
+        if (i % 2 == 0)
+            nodes.push_back(std::make_unique<Sum>(i));
+        else
+            nodes.push_back(std::make_unique<Difference>(i));
+    }
+    return nodes;
+}
+
+// Runs every copy of the loop once over the nodes: the seconds of the
+// fastest.
+double fastestFloorPass(const std::vector<Node*>& nodes) {
+    double fastest = std::numeric_limits<double>::infinity();
+    for (FloorLoop loop : kFloorLoops) {
+        const auto start = Clock::now();
+        loop(nodes);
+        fastest = std::min(fastest, secondsSince(start));
+    }
+    return fastest;
+}
+
+std::vector<Node*> pointersTo(const std::vector<std::unique_ptr<Node>>& nodes) {
+    std::vector<Node*> pointers;
+    for (const auto& node : nodes) pointers.push_back(node.get());
+    return pointers;
+}
+
+double median(std::vector<double> values) {
+    if (values.empty()) return 0.0;
+    const auto middle = values.begin() + static_cast<std::ptrdiff_t>(values.size() / 2);
+    std::nth_element(values.begin(), middle, values.end());
+    return *middle;
+}
+
 // Each iteration runs every copy once and counts the fastest.
 void BM_VirtualCallFloor(benchmark::State& state) {
-    using Clock = std::chrono::steady_clock;
     const int n = static_cast<int>(state.range(0));
-    std::vector<Node*> nodes;
-    for (int i = 0; i < n; ++i) nodes.push_back(i % 2 == 0 ? new Sum(i) : new Difference(i));
+    const auto owned = makeNodes(n);
+    const std::vector<Node*> nodes = pointersTo(owned);
     double fastestTotal = 0.0;
     for (auto _ : state) {
-        double fastest = std::numeric_limits<double>::infinity();
-        for (FloorLoop loop : kFloorLoops) {
-            const auto start = Clock::now();
-            loop(nodes);
-            fastest = std::min(fastest, std::chrono::duration<double>(Clock::now() - start).count());
-        }
+        const double fastest = fastestFloorPass(nodes);
         state.SetIterationTime(fastest);
         fastestTotal += fastest;
     }
     state.counters["ns_per_relation"] =
         fastestTotal * 1e9 / (static_cast<double>(n) * static_cast<double>(state.iterations()));
-    for (Node* node : nodes) delete node;
 }
 BENCHMARK(BM_VirtualCallFloor)
     ->Arg(10000)
     ->Apply(repeatedWithMinimum)
     ->Unit(benchmark::kMicrosecond)
     ->UseManualTime();
+
+// The fan-out and its floor timed side by side: each iteration drags the
+// fan-out once and then runs the floor's pass, so that a change in the
+// machine's load falls on both alike. The counters are the medians over
+// the iterations of the fan-out's and the floor's nanoseconds per relation
+// and of the ratio of the two in each iteration (times_floor).
+void BM_FanOutOverFloor(benchmark::State& state) {
+    registerClasses();
+    const int n = static_cast<int>(state.range(0));
+    sDEObject* point = nullptr;
+    sDEObject* figure = makeFanOut(n, &point);
+    const auto owned = makeNodes(n);
+    const std::vector<Node*> nodes = pointersTo(owned);
+    std::vector<double> fanOutNs, floorNs, ratios;
+    for (auto _ : state) {
+        const auto start = Clock::now();
+        const bool everyOne = dragOnce(point, n);
+        const double drag = secondsSince(start);
+        if (!everyOne) state.SkipWithError("not every relation operated once");
+        const double pass = fastestFloorPass(nodes);
+        state.SetIterationTime(drag);
+        fanOutNs.push_back(drag * 1e9 / n);
+        floorNs.push_back(pass * 1e9 / n);
+        ratios.push_back(drag / pass);
+    }
+    state.counters["ns_per_relation"] = median(fanOutNs);
+    state.counters["floor_ns"] = median(floorNs);
+    state.counters["times_floor"] = median(ratios);
+    DEDestroyObject(figure);
+}
+BENCHMARK(BM_FanOutOverFloor)->Arg(10000)->Apply(repeatedWithMinimum)->UseManualTime();
 
 // Scheduling alone: 10,000 pending operates, each scheduled again (moved to
 // the end of the queue).
