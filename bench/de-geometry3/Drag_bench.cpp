@@ -3,7 +3,8 @@
 // plane. A step is one drag move of P followed by the task queue until it is
 // empty. The same step with points carried by segments and circles through
 // P, one drag move of a point on a circle, and the step with n lines PQi
-// each meeting one circle twice and a conic through P, and
+// each meeting one circle twice and a conic through P, its step at 1,000
+// and 10,000 lines stepped in turn, and
 // the first recomputation of that figure. Placing a vertex and
 // an edge of a 10,000-face net by a pick.
 #include <benchmark/benchmark.h>
@@ -290,6 +291,34 @@ void BM_FirstRecomputeOfLinesAcrossACircle(benchmark::State& state) {
     }
 }
 
+// The drag step of the figure above at 1,000 and at 10,000 lines, the two
+// stepped in turn in one engine (timeStepsInTurn): the medians of both
+// steps and of their ratio (growth).
+void BM_DragStepGrowthOfLinesAcrossACircle(benchmark::State& state) {
+    Engine engine;
+    sDEObject* smallFigure = DECreateObject(kFigureClass, nullptr, nullptr);
+    sDEObject* largeFigure = DECreateObject(kFigureClass, nullptr, nullptr);
+    LinesAcrossACircle small(smallFigure, 1000);
+    LinesAcrossACircle large(largeFigure, 10000);
+    drainTasks();
+    {
+        g3bench::DragSession smallDrag(small.drag);
+        g3bench::DragSession largeDrag(large.drag);
+        long step = 0;
+        const auto stepOf = [&](g3bench::DragSession& drag) {
+            return [&] {
+                drag.moveAround(step++);
+                drainTasks();
+            };
+        };
+        g3bench::timeStepsInTurn(state, stepOf(smallDrag), stepOf(largeDrag), "lines_1000_ms", "lines_10000_ms",
+                                 "growth");
+    }
+    if (!small.defined() || !large.defined()) state.SkipWithError("a meeting point or the conic is undefined");
+    DEDestroyObject(largeFigure);
+    DEDestroyObject(smallFigure);
+}
+
 // A flat net of 10,000 unit squares in the plane z = 0, 100 rows of 100,
 // each row's squares glued side by side.
 sDEObject* squareNet(sDEObject* figure) {
@@ -359,5 +388,6 @@ BENCHMARK(BM_DragFreePointWithCarriedPoints)->Arg(100)->Arg(1000)->Arg(10000)->U
 BENCHMARK(BM_DragPointOnCircle)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_DragPointWithLinesAcrossACircle)->Arg(100)->Arg(1000)->Arg(10000)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_FirstRecomputeOfLinesAcrossACircle)->Arg(1000)->Arg(10000)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_DragStepGrowthOfLinesAcrossACircle)->Unit(benchmark::kMillisecond)->UseManualTime();
 BENCHMARK(BM_PlaceOnLargeNetByPick)->ArgName("vertex1_edge2")->Arg(1)->Arg(2)->Unit(benchmark::kMicrosecond);
 BENCHMARK_MAIN();

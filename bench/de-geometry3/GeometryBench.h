@@ -21,7 +21,10 @@
 #include <ovxinterface/DEInputEvents.h>
 #include <ovxinterface/DEPicking.h>
 
+#include <algorithm>
+#include <chrono>
 #include <cmath>
+#include <cstddef>
 #include <cstdio>
 #include <cstdlib>
 #include <initializer_list>
@@ -156,6 +159,47 @@ private:
 // Without a budget the task queue runs until it is empty.
 inline void drainTasks() {
     DEProcessTasks(0.0);
+}
+
+// The median of the values (the upper one of an even count), 0 for none.
+inline double median(std::vector<double> values) {
+    if (values.empty()) return 0.0;
+    const auto middle = values.begin() + static_cast<std::ptrdiff_t>(values.size() / 2);
+    std::nth_element(values.begin(), middle, values.end());
+    return *middle;
+}
+
+// Runs a step twice and gives the milliseconds of the second, which runs on
+// what the first left in the caches.
+template <typename Step>
+double secondStepMs(Step&& step) {
+    step();
+    const auto start = std::chrono::steady_clock::now();
+    step();
+    return std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count();
+}
+
+// Steps two figures in turn, each timed by secondStepMs, so that both are
+// timed as each is when stepped alone and a change in the machine's load
+// falls on both alike. The counters are the medians over the iterations of
+// both steps (ms, under the names given) and of the ratio of the second's
+// step to the first's in each iteration; an iteration's time is the
+// second's step.
+template <typename FirstStep, typename SecondStep>
+void timeStepsInTurn(benchmark::State& state, FirstStep&& first, SecondStep&& second, const char* firstName,
+                     const char* secondName, const char* ratioName) {
+    std::vector<double> firstMs, secondMs, ratios;
+    for (auto _ : state) {
+        const double a = secondStepMs(first);
+        const double b = secondStepMs(second);
+        state.SetIterationTime(b / 1000.0);
+        firstMs.push_back(a);
+        secondMs.push_back(b);
+        ratios.push_back(b / a);
+    }
+    state.counters[firstName] = median(firstMs);
+    state.counters[secondName] = median(secondMs);
+    state.counters[ratioName] = median(ratios);
 }
 
 // The timed loop of a drag step: the relation dragged by a ray straight
