@@ -305,9 +305,9 @@ void BM_DragStepGrowthOfLinesAcrossACircle(benchmark::State& state) {
         g3bench::DragSession smallDrag(small.drag);
         g3bench::DragSession largeDrag(large.drag);
         long step = 0;
-        const auto stepOf = [&](g3bench::DragSession& drag) {
-            return [&] {
-                drag.moveAround(step++);
+        const auto stepOf = [&step](g3bench::DragSession& drag) {
+            return [&step, session = &drag] {
+                session->moveAround(step++);
                 drainTasks();
             };
         };
