@@ -15,7 +15,6 @@
 #include <ovxde/DEXml.h>
 #include <ovxgeometry3/Geometry3Ids.h>
 
-#include <algorithm>
 #include <ctime>
 #include <cstdio>
 #include <cstdlib>
@@ -35,6 +34,7 @@ namespace {
 
 using g3bench::Engine;
 using g3bench::kFigureClass;
+using g3bench::median;
 
 constexpr int kEach = 10000;
 
@@ -119,11 +119,6 @@ double threadMilliseconds() {
     timespec now{};
     clock_gettime(CLOCK_THREAD_CPUTIME_ID, &now);
     return static_cast<double>(now.tv_sec) * 1e3 + static_cast<double>(now.tv_nsec) * 1e-6;
-}
-
-double median(std::vector<double> values) {
-    std::sort(values.begin(), values.end());
-    return values.empty() ? 0.0 : values[values.size() / 2];
 }
 
 // Saving: the document as a tree, written as XML into a file.

@@ -147,6 +147,12 @@ bool TaskQueue::admitOperate(Object* object) {
     return ++object->operatesInRun <= kMaxOperatesPerRun || refuseOperate(object);
 }
 
+// Asks for the block of the object's attributes, where an operate finds
+// its inputs and outputs (the object's fourth line names it).
+inline void prefetchAttributes(const Object* object) {
+    if (!object->attributes.empty()) __builtin_prefetch(&*object->attributes.begin());
+}
+
 // Schedules an operate of the object unless it takes no scheduled tasks.
 inline void scheduleOperate(Object* object) {
     if (!object->hasState(DE_STATE_NO_SCHEDULE)) TaskQueue::instance().schedule(object, kTaskOperate);

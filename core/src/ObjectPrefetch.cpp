@@ -18,7 +18,7 @@ DE_API void DEPrefetchObjectMemory(sDEObject* handle, int stage) {
     const de::Object* object = de::fromHandle(handle);
     switch (stage) {
         case DE_PREFETCH_ATTRIBUTES:
-            if (!object->attributes.empty()) __builtin_prefetch(&*object->attributes.begin());
+            de::prefetchAttributes(object);
             break;
         case DE_PREFETCH_ELEMENT_ARRAYS:
             for (const auto& entry : object->attributes)

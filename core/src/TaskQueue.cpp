@@ -228,6 +228,16 @@ __attribute__((noinline, cold)) bool TaskQueue::refuseOperate(Object* object) {
     return false;
 }
 
+// The lines of a queued object that a recompute reads first: the class,
+// state and node; the subject links; the attributes (a relation's observer
+// links, in the third line, are seldom read).
+__attribute__((always_inline)) inline void TaskQueue::prefetchFirstLines(const Object* object) {
+    const auto* bytes = reinterpret_cast<const char*>(object);
+    __builtin_prefetch(bytes);
+    __builtin_prefetch(bytes + kCacheLine);
+    __builtin_prefetch(bytes + 3 * kCacheLine);
+}
+
 // A recomputation of a large figure runs relations spread over much more
 // memory than the caches hold, each reading its node, its lines, its data,
 // attributes and links, the flags of its inputs and outputs, their values
@@ -250,18 +260,13 @@ __attribute__((always_inline)) inline void TaskQueue::prefetchAhead() const {
     const auto queued = [&](int i) { return ahead[i] != nullptr && ahead[i] != &head_; };
     if (queued(3)) {
         __builtin_prefetch(ahead[3]->next);
-        const auto* bytes = reinterpret_cast<const char*>(ahead[3]->object);
-        // The class, state and node; the subject links; the attributes (a
-        // relation's observer links, in the third line, are seldom read).
-        __builtin_prefetch(bytes);
-        __builtin_prefetch(bytes + kCacheLine);
-        __builtin_prefetch(bytes + 3 * kCacheLine);
+        prefetchFirstLines(ahead[3]->object);
     }
     if (queued(2)) {
         const Object* object = ahead[2]->object;
         __builtin_prefetch(object->data.get());
         __builtin_prefetch(object->subjectLinks.firstLinks());
-        if (!object->attributes.empty()) __builtin_prefetch(&*object->attributes.begin());
+        prefetchAttributes(object);
     }
     if (queued(1)) {
         const LinkList::Span subjects = ahead[1]->object->subjectLinks.span(0);
@@ -328,21 +333,14 @@ __attribute__((always_inline)) inline void TaskQueue::prefetchAhead() const {
 }
 
 // While the tasks are short, a fuller look-ahead costs more than it saves:
-// only the next two are asked for. The object after next: its class, state
-// and node, its subject links and its attributes' line; the next one: its
-// attributes, which that line names (an operate finds its inputs and outputs
-// there).
+// only the next two are asked for. The object after next: its first lines;
+// the next one: its attributes, which its fourth line names (an operate
+// finds its inputs and outputs there).
 __attribute__((always_inline)) inline void TaskQueue::prefetchNear() const {
     const TaskNode* next = head_.next;
     if (next == &head_) return;
-    if (const TaskNode* afterNext = next->next; afterNext != &head_) {
-        const auto* bytes = reinterpret_cast<const char*>(afterNext->object);
-        __builtin_prefetch(bytes);
-        __builtin_prefetch(bytes + kCacheLine);
-        __builtin_prefetch(bytes + 3 * kCacheLine);
-    }
-    const Object* object = next->object;
-    if (!object->attributes.empty()) __builtin_prefetch(&*object->attributes.begin());
+    if (const TaskNode* afterNext = next->next; afterNext != &head_) prefetchFirstLines(afterNext->object);
+    prefetchAttributes(next->object);
 }
 
 // Taken once per task: inlined into the processing loop.

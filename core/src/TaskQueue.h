@@ -138,6 +138,7 @@ private:
     bool takeNext(Task* task);
     void prefetchAhead() const;
     void prefetchNear() const;
+    static void prefetchFirstLines(const Object* object);
     static constexpr int kCacheLine = 64;
     // The full look-ahead costs instructions on every task; it pays when
     // tasks take long enough for what it asks for to arrive in time and to
