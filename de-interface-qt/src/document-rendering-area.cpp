@@ -482,10 +482,14 @@ void DocumentRenderingArea::startDrag(const DEProcessInputEventInfo& record) {
     mDragObject = object;
     mDragFormat = record.dataFormat;
     mDragSource = record.dragSource;
-    // The press that started it ends here: the drag runs its own loop.
-    QMouseEvent release(QEvent::MouseButtonRelease, QPointF(0, 0), QPointF(0, 0), Qt::NoButton, Qt::NoButton,
-                        Qt::NoModifier);
-    mouseReleaseEvent(&release);
+    // The press that started it ends here, where the drag stands: the
+    // outgoing drag runs its own loop.
+    if (acceptsInput() && mButtonDown) {
+        QMouseEvent release(QEvent::MouseButtonRelease, QPointF(0, 0), QPointF(0, 0), Qt::NoButton,
+                            Qt::NoButton, Qt::NoModifier);
+        notePointerTime(&release);
+        handleRelease(QPoint(0, 0), nullptr);
+    }
     auto* drag = new QDrag(this);
     drag->setMimeData(data);
     drag->exec(Qt::CopyAction);
@@ -547,10 +551,31 @@ void DocumentRenderingArea::mousePressEvent(QMouseEvent* event) {
     mDragTimer->start(kDragDelay);
 }
 
-void DocumentRenderingArea::handleRelease(const QPoint& position) {
+// A drag move to the pointer's position, keeping the press's box and its
+// alternate button.
+void DocumentRenderingArea::dispatchDragMove(const QPoint& position, QMouseEvent* event) {
+    DEBoxHierarchy pressBox = mLastEventBox;
+    bool hadBox = mLastEvent.box != nullptr;
+    int pressAlternate = mLastEvent.flags & DE_EVENT_FLAG_ALTERNATE;
+    fillFromMouse(&mLastEvent, position, event);
+    mLastEventBox = pressBox;
+    mLastEvent.box = hadBox ? &mLastEventBox : nullptr;
+    mLastEvent.flags = (mLastEvent.flags & ~DE_EVENT_FLAG_ALTERNATE) | pressAlternate;
+    mLastEvent.type = DE_EVENT_DRAG_MOVE;
+    dispatchInputEvent(&mLastEvent, true);
+}
+
+void DocumentRenderingArea::handleRelease(const QPoint& position, QMouseEvent* pointer) {
     mDragTimer->stop();
     mButtonDown = false;
     if (mDragging) {
+        // A drag ends where the button went up. Released away from where the
+        // drag last was (right after the move that started it, or after
+        // moves the window system merged), it is first moved there: the
+        // drag end itself moves nothing.
+        if (pointer != nullptr &&
+            (position.x() + mXOffset != mLastEvent.x || position.y() + mYOffset != mLastEvent.y))
+            dispatchDragMove(position, pointer);
         mLastEvent.x = position.x() + mXOffset;
         mLastEvent.y = position.y() + mYOffset;
         mLastEvent.type = DE_EVENT_DRAG_END;
@@ -572,7 +597,7 @@ void DocumentRenderingArea::mouseReleaseEvent(QMouseEvent* event) {
     mDragTimer->stop();
     if (!mButtonDown) return;
     notePointerTime(event);
-    handleRelease(event->position().toPoint());
+    handleRelease(event->position().toPoint(), event);
 }
 
 void DocumentRenderingArea::mouseDoubleClickEvent(QMouseEvent* event) {
@@ -595,17 +620,9 @@ void DocumentRenderingArea::mouseMoveEvent(QMouseEvent* event) {
     notePointerTime(event);
     QPoint position = event->position().toPoint();
     if (mButtonDown) {
-        if (!(event->buttons() & (Qt::LeftButton | Qt::RightButton))) return handleRelease(position);
+        if (!(event->buttons() & (Qt::LeftButton | Qt::RightButton))) return handleRelease(position, event);
         if (mDragging) {
-            DEBoxHierarchy pressBox = mLastEventBox;
-            bool hadBox = mLastEvent.box != nullptr;
-            int pressAlternate = mLastEvent.flags & DE_EVENT_FLAG_ALTERNATE;
-            fillFromMouse(&mLastEvent, position, event);
-            mLastEventBox = pressBox;
-            mLastEvent.box = hadBox ? &mLastEventBox : nullptr;
-            mLastEvent.flags = (mLastEvent.flags & ~DE_EVENT_FLAG_ALTERNATE) | pressAlternate;
-            mLastEvent.type = DE_EVENT_DRAG_MOVE;
-            dispatchInputEvent(&mLastEvent, true);
+            dispatchDragMove(position, event);
         } else {
             int dx = std::abs(position.x() + mXOffset - mLastEvent.x);
             int dy = std::abs(position.y() + mYOffset - mLastEvent.y);

@@ -125,7 +125,10 @@ private:
     void fillFromMouse(DEProcessInputEventInfo* record, const QPoint& position, QMouseEvent* event);
     void sendToDocument(DEProcessInputEventInfo* record);
     void startDrag(const DEProcessInputEventInfo& record);
-    void handleRelease(const QPoint& position);
+    // The button went up at `position`; `pointer` is the pointer's event,
+    // null when an outgoing drag ends the press where the drag stands.
+    void handleRelease(const QPoint& position, QMouseEvent* pointer);
+    void dispatchDragMove(const QPoint& position, QMouseEvent* event);
     void notePointerTime(const QInputEvent* event);
     void handleDrop(QDropEvent* event, bool isMove);
     void modifierResend(Qt::KeyboardModifiers modifiers);

@@ -102,9 +102,13 @@ TEST_F(AreaTest, PointerSpeedComesFromTheEventsStamps) {
     for (int step = 1; step <= 5; ++step)  // 40 pixels leftwards every 100 ms
         stamped(QEvent::MouseMove, 300 - 40 * step, Qt::NoButton, Qt::LeftButton, 5000 + 100 * step);
     stamped(QEvent::MouseButtonRelease, 60, Qt::LeftButton, Qt::NoButton, 5600);
-    ASSERT_EQ(spy().types(), (std::vector<int>{4, 5, 5, 5, 5, 6, 3}));
-    EXPECT_DOUBLE_EQ(spy().events[5].record.speedX, -(40.0 / perCm) / 0.1);
-    EXPECT_EQ(spy().events[5].record.speedY, 0.0);
+    // Released away from the last move: a drag move there, then the end,
+    // both at the speed of the last moves.
+    ASSERT_EQ(spy().types(), (std::vector<int>{4, 5, 5, 5, 5, 5, 6, 3}));
+    for (size_t i : {5u, 6u}) {
+        EXPECT_DOUBLE_EQ(spy().events[i].record.speedX, -(40.0 / perCm) / 0.1) << i;
+        EXPECT_EQ(spy().events[i].record.speedY, 0.0) << i;
+    }
 
     spy().events.clear();
     for (int step = 0; step < 4; ++step)  // 20 pixels rightwards every 100 ms
@@ -138,17 +142,54 @@ TEST_F(AreaTest, ThirtyTwoPixelsStartADragButThirtyOneDoNot) {
     press(QPoint(100, 100));
     drag(QPoint(100, 132));
     ASSERT_EQ(spy().types(), (std::vector<int>{4}));
+    EXPECT_EQ(spy().events[0].record.y, 100);
     drag(QPoint(100, 150));
-    release(QPoint(100, 160));
+    release(QPoint(100, 150));
     ASSERT_EQ(spy().types(), (std::vector<int>{4, 5, 6, 3}));
     EXPECT_EQ(spy().events[1].record.y, 150);
-    EXPECT_EQ(spy().events[2].record.y, 160);
+    EXPECT_EQ(spy().events[2].record.y, 150);
     // A move without any button held ends the drag as a release.
     spy().events.clear();
     press(QPoint(100, 100));
     drag(QPoint(200, 100));
+    drag(QPoint(210, 100));
     mouse(QEvent::MouseMove, QPoint(210, 100), Qt::NoButton, Qt::NoButton);
-    EXPECT_EQ(spy().types(), (std::vector<int>{4, 6, 3}));
+    EXPECT_EQ(spy().types(), (std::vector<int>{4, 5, 6, 3}));
+}
+
+// The drag end moves nothing: a drag released away from where it was last
+// moved (right after the move that started it, or after merged moves) is
+// moved to the release first.
+TEST_F(AreaTest, ADragEndsWhereTheButtonWentUp) {
+    struct Case {
+        const char* name;
+        std::vector<QPoint> drags;
+        QPoint release;
+        bool withoutButton;
+    };
+    const Case cases[] = {
+        {"released on the move that started it", {QPoint(100, 140)}, QPoint(100, 140), false},
+        {"released beyond the last move", {QPoint(100, 140), QPoint(100, 150)}, QPoint(100, 160), false},
+        {"a move without button after the start", {QPoint(140, 100)}, QPoint(150, 100), true},
+    };
+    for (const Case& c : cases) {
+        spy().events.clear();
+        press(QPoint(100, 100));
+        for (QPoint at : c.drags) drag(at);
+        if (c.withoutButton)
+            mouse(QEvent::MouseMove, c.release, Qt::NoButton, Qt::NoButton);
+        else
+            release(c.release);
+        std::vector<int> expected{4};
+        expected.insert(expected.end(), c.drags.size() - 1, 5);
+        expected.insert(expected.end(), {5, 6, 3});
+        ASSERT_EQ(spy().types(), expected) << c.name;
+        const auto& moved = spy().events[expected.size() - 3].record;
+        EXPECT_EQ(QPoint(moved.x, moved.y), c.release) << c.name;
+        EXPECT_NE(moved.box, nullptr) << c.name;
+        const auto& ended = spy().events[expected.size() - 2].record;
+        EXPECT_EQ(QPoint(ended.x, ended.y), c.release) << c.name;
+    }
 }
 
 TEST_F(AreaTest, TheFirstPressAfterFocusByKeyboardIsSwallowed) {
