@@ -377,6 +377,35 @@ TEST_F(ScreenShown, EveryWindowOfTheMenus) {
         {}, 0);
 }
 
+// Each palette shown beside the main window asks the window manager to keep
+// it over the main window as the screen has it: the main window is made
+// once, so the palettes never stand for a window that is gone.
+TEST_F(ScreenShown, ThePalettesStandForTheMainWindowOnTheScreen) {
+    ovxtest::VirtualScreen screen(true);
+    ASSERT_TRUE(screen.ready());
+    runInChild(
+        {QStringLiteral(OVX_BUILD_DIR "/examples/points-and-line.ovx")},
+        [](sDEObject* application) {
+            QMainWindow* main = mainWindow();
+            ASSERT_NE(main, nullptr);
+            ASSERT_TRUE(eventually([main] { return exposed(main); }));
+            const auto palettes = [main] {
+                std::vector<QWidget*> shown;
+                for (QWidget* w : QApplication::topLevelWidgets())
+                    if (w != main && w->windowType() == Qt::Tool && exposed(w)) shown.push_back(w);
+                return shown;
+            };
+            ASSERT_TRUE(eventually([&] { return !palettes().empty(); })) << "no palette showed";
+            ovxtest::ScreenReader reader;
+            ASSERT_TRUE(reader.valid());
+            for (QWidget* palette : palettes())
+                EXPECT_EQ(reader.transientFor(palette->winId()), main->winId())
+                    << palette->windowTitle().toStdString();
+            quit(application);
+        },
+        {}, 0);
+}
+
 // The label font chosen in the style box's font dialog: once the dialog is
 // gone, without a click, the keyboard is the document view's again (as after
 // every other dialog) and the screen shows the labels in the new font.

@@ -111,6 +111,15 @@ public:
                      QSize(qRound(widget->width() * ratio), qRound(widget->height() * ratio)));
     }
 
+    // The window the window manager is asked to keep this one over
+    // (WM_TRANSIENT_FOR), 0 for none.
+    unsigned long transientFor(unsigned long window) const {
+        if (display_ == nullptr || window == 0) return 0;
+        Window owner = 0;
+        if (!quietly([&] { return XGetTransientForHint(display_, window, &owner) != 0; })) return 0;
+        return owner;
+    }
+
     // True while the window is mapped and viewable.
     bool viewable(unsigned long window) const {
         if (display_ == nullptr || window == 0) return false;
