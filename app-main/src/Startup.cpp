@@ -132,15 +132,27 @@ private:
     std::unique_ptr<QSocketNotifier> notifier_;
 };
 
-// Shows, raises and activates the main window. A box already asking over it
-// (the question of a start, the reason a file did not open) stays on top
-// and keeps the keyboard: raised over the box, the main window hid it, and
-// the box looked missing or black while it waited for its answer.
+// The palettes floating over the main window come forward with it: a
+// window manager that does not keep a window's palettes over it would
+// otherwise leave them under it.
+void raisePalettesOver(QWidget* main) {
+    for (QWidget* w : QApplication::topLevelWidgets())
+        if (w != main && w->windowType() == Qt::Tool && w->isVisible() && w->parentWidget() != nullptr &&
+            w->parentWidget()->window() == main)
+            w->raise();
+}
+
+// Shows, raises and activates the main window, its palettes over it. A box
+// already asking over it (the question of a start, the reason a file did
+// not open) stays on top and keeps the keyboard: raised over the box, the
+// main window hid it, and the box looked missing or black while it waited
+// for its answer.
 void bringMainWindowForward() {
     for (QWidget* w : QApplication::topLevelWidgets())
         if (w->inherits("deqt::ApplicationWindow")) {
             w->show();
             w->raise();
+            raisePalettesOver(w);
             if (QApplication::activeModalWidget() == nullptr) w->activateWindow();
         }
     if (QWidget* modal = QApplication::activeModalWidget()) {

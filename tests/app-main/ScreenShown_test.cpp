@@ -281,7 +281,15 @@ void lookAtEveryWindow(sDEObject* application) {
     ASSERT_NE(document, nullptr);
     // Everything selected: the style box offers every style of the figure.
     activateItem(application, u"select_all_menu");
+    // The main window alone: the palettes floating over it are hidden while
+    // it is read, then shown again.
+    std::vector<QPointer<QWidget>> floating;
+    for (QWidget* w : QApplication::topLevelWidgets())
+        if (w != main && w->windowType() == Qt::Tool && w->isVisible()) floating.emplace_back(w);
+    for (QWidget* w : floating) w->hide();
     seenInChild().push_back(look("main-window", main));
+    for (const QPointer<QWidget>& w : floating)
+        if (w != nullptr) w->show();
 
     const struct {
         const char16_t* item;
@@ -377,33 +385,47 @@ TEST_F(ScreenShown, EveryWindowOfTheMenus) {
         {}, 0);
 }
 
-// Each palette shown beside the main window asks the window manager to keep
-// it over the main window as the screen has it: the main window is made
-// once, so the palettes never stand for a window that is gone.
-TEST_F(ScreenShown, ThePalettesStandForTheMainWindowOnTheScreen) {
+// The palettes floating over the main window after a start: each shows on
+// the screen, whole, and asks the window manager to keep it over the main
+// window as the screen has it (the main window is made once, so that the
+// palettes never stand for a window that is gone).
+void lookAtThePalettesOfAStart() {
+    QMainWindow* main = mainWindow();
+    ASSERT_NE(main, nullptr);
+    ASSERT_TRUE(eventually([main] { return exposed(main); }));
+    const auto palettes = [main] {
+        std::vector<QWidget*> shown;
+        for (QWidget* w : QApplication::topLevelWidgets())
+            if (w != main && w->windowType() == Qt::Tool && exposed(w)) shown.push_back(w);
+        return shown;
+    };
+    ASSERT_TRUE(eventually([&] { return !palettes().empty(); })) << "no palette showed";
+    ovxtest::ScreenReader reader;
+    ASSERT_TRUE(reader.valid());
+    for (QWidget* palette : palettes()) {
+        const std::string title = palette->windowTitle().toStdString();
+        EXPECT_EQ(reader.transientFor(palette->winId()), main->winId()) << title;
+        expectSeen(look(title.c_str(), palette));
+    }
+}
+
+// With the settings of a first start, whatever earlier tests left.
+TEST_F(ScreenShown, EachPaletteShowsOverTheMainWindow) {
     ovxtest::VirtualScreen screen(true);
     ASSERT_TRUE(screen.ready());
     runInChild(
         {QStringLiteral(OVX_BUILD_DIR "/examples/points-and-line.ovx")},
         [](sDEObject* application) {
-            QMainWindow* main = mainWindow();
-            ASSERT_NE(main, nullptr);
-            ASSERT_TRUE(eventually([main] { return exposed(main); }));
-            const auto palettes = [main] {
-                std::vector<QWidget*> shown;
-                for (QWidget* w : QApplication::topLevelWidgets())
-                    if (w != main && w->windowType() == Qt::Tool && exposed(w)) shown.push_back(w);
-                return shown;
-            };
-            ASSERT_TRUE(eventually([&] { return !palettes().empty(); })) << "no palette showed";
-            ovxtest::ScreenReader reader;
-            ASSERT_TRUE(reader.valid());
-            for (QWidget* palette : palettes())
-                EXPECT_EQ(reader.transientFor(palette->winId()), main->winId())
-                    << palette->windowTitle().toStdString();
+            lookAtThePalettesOfAStart();
             quit(application);
         },
-        {}, 0);
+        [] {
+            const QString fresh = apptest::userFolders().filePath(QStringLiteral("config-of-a-first-start"));
+            QDir(fresh).removeRecursively();
+            QDir().mkpath(fresh);
+            setenv("XDG_CONFIG_HOME", qPrintable(fresh), 1);
+        },
+        0);
 }
 
 // The label font chosen in the style box's font dialog: once the dialog is
