@@ -123,6 +123,15 @@ protected:
             },
             ::testing::ExitedWithCode(expected), "");
     }
+
+    // runInChild on the points-and-line example, on a virtual screen of the
+    // test's own, with or without a window manager; the program must end 0.
+    static void runExampleOnScreen(bool windowManager, const std::function<void(sDEObject*)>& inLoop,
+                                   const std::function<void()>& beforeStart = {}) {
+        ovxtest::VirtualScreen screen(windowManager);
+        ASSERT_TRUE(screen.ready());
+        runInChild({QStringLiteral(OVX_BUILD_DIR "/examples/points-and-line.ovx")}, inLoop, beforeStart, 0);
+    }
 };
 
 // Closes the program as its close box would, answering No to a save question.
@@ -373,16 +382,11 @@ void lookAtEveryWindow(sDEObject* application) {
 // Every window, pop-up and drop-down the menus open is painted on the screen
 // and shows what it renders, under a window manager.
 TEST_F(ScreenShown, EveryWindowOfTheMenus) {
-    ovxtest::VirtualScreen screen(true);
-    ASSERT_TRUE(screen.ready());
-    runInChild(
-        {QStringLiteral(OVX_BUILD_DIR "/examples/points-and-line.ovx")},
-        [](sDEObject* application) {
-            lookAtEveryWindow(application);
-            for (const Seen& s : seenInChild()) expectSeen(s);
-            quit(application);
-        },
-        {}, 0);
+    runExampleOnScreen(true, [](sDEObject* application) {
+        lookAtEveryWindow(application);
+        for (const Seen& s : seenInChild()) expectSeen(s);
+        quit(application);
+    });
 }
 
 // The palettes floating over the main window after a start: each shows on
@@ -411,10 +415,8 @@ void lookAtThePalettesOfAStart() {
 
 // With the settings of a first start, whatever earlier tests left.
 TEST_F(ScreenShown, EachPaletteShowsOverTheMainWindow) {
-    ovxtest::VirtualScreen screen(true);
-    ASSERT_TRUE(screen.ready());
-    runInChild(
-        {QStringLiteral(OVX_BUILD_DIR "/examples/points-and-line.ovx")},
+    runExampleOnScreen(
+        true,
         [](sDEObject* application) {
             lookAtThePalettesOfAStart();
             quit(application);
@@ -424,8 +426,7 @@ TEST_F(ScreenShown, EachPaletteShowsOverTheMainWindow) {
             QDir(fresh).removeRecursively();
             QDir().mkpath(fresh);
             setenv("XDG_CONFIG_HOME", qPrintable(fresh), 1);
-        },
-        0);
+        });
 }
 
 // The label font chosen in the style box's font dialog: once the dialog is
@@ -530,15 +531,10 @@ void chooseLabelFontInStyleBox(sDEObject* application) {
 TEST_F(ScreenShown, AfterTheStyleBoxFontDialogTheViewHasTheKeyboardAndShowsTheFont) {
     for (const bool windowManager : {false, true}) {
         SCOPED_TRACE(windowManager ? "with a window manager" : "without a window manager");
-        ovxtest::VirtualScreen screen(windowManager);
-        ASSERT_TRUE(screen.ready());
-        runInChild(
-            {QStringLiteral(OVX_BUILD_DIR "/examples/points-and-line.ovx")},
-            [](sDEObject* application) {
-                chooseLabelFontInStyleBox(application);
-                quit(application);
-            },
-            {}, 0);
+        runExampleOnScreen(windowManager, [](sDEObject* application) {
+            chooseLabelFontInStyleBox(application);
+            quit(application);
+        });
     }
 }
 
