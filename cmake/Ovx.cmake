@@ -105,6 +105,7 @@ function(ovx_add_benchmarks)
     get_filename_component(_n ${b} NAME_WE)
     add_executable(${_n} ${b})
     target_link_libraries(${_n} PRIVATE ${ARG_LIBS} benchmark::benchmark)
+    target_include_directories(${_n} PRIVATE ${PROJECT_SOURCE_DIR}/bench/support)
   endforeach()
 endfunction()
 

@@ -17,7 +17,6 @@
 
 #include <algorithm>
 #include <chrono>
-#include <cstddef>
 #include <cstdlib>
 #include <limits>
 #include <memory>
@@ -25,6 +24,7 @@
 #include <stdexcept>
 #include <vector>
 
+#include "BenchStatistics.h"
 #include "ClassRegistry.h"
 
 namespace {
@@ -252,13 +252,6 @@ std::vector<Node*> pointersTo(const std::vector<std::unique_ptr<Node>>& nodes) {
     return pointers;
 }
 
-double median(std::vector<double> values) {
-    if (values.empty()) return 0.0;
-    const auto middle = values.begin() + static_cast<std::ptrdiff_t>(values.size() / 2);
-    std::nth_element(values.begin(), middle, values.end());
-    return *middle;
-}
-
 // Each iteration runs every copy once and counts the fastest.
 void BM_VirtualCallFloor(benchmark::State& state) {
     const int n = static_cast<int>(state.range(0));
@@ -303,9 +296,9 @@ void BM_FanOutOverFloor(benchmark::State& state) {
         floorNs.push_back(pass * 1e9 / n);
         ratios.push_back(drag / pass);
     }
-    state.counters["ns_per_relation"] = median(fanOutNs);
-    state.counters["floor_ns"] = median(floorNs);
-    state.counters["times_floor"] = median(ratios);
+    state.counters["ns_per_relation"] = ovxbench::median(fanOutNs);
+    state.counters["floor_ns"] = ovxbench::median(floorNs);
+    state.counters["times_floor"] = ovxbench::median(ratios);
     DEDestroyObject(figure);
 }
 BENCHMARK(BM_FanOutOverFloor)->Arg(10000)->Apply(repeatedWithMinimum)->UseManualTime();

@@ -21,10 +21,10 @@
 #include <ovxinterface/DEInputEvents.h>
 #include <ovxinterface/DEPicking.h>
 
-#include <algorithm>
+#include "BenchStatistics.h"
+
 #include <chrono>
 #include <cmath>
-#include <cstddef>
 #include <cstdio>
 #include <cstdlib>
 #include <initializer_list>
@@ -161,13 +161,7 @@ inline void drainTasks() {
     DEProcessTasks(0.0);
 }
 
-// The median of the values (the upper one of an even count), 0 for none.
-inline double median(std::vector<double> values) {
-    if (values.empty()) return 0.0;
-    const auto middle = values.begin() + static_cast<std::ptrdiff_t>(values.size() / 2);
-    std::nth_element(values.begin(), middle, values.end());
-    return *middle;
-}
+using ovxbench::median;
 
 // Runs a step twice and gives the milliseconds of the second, which runs on
 // what the first left in the caches.
