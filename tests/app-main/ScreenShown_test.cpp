@@ -209,6 +209,14 @@ QMainWindow* mainWindow() {
     return nullptr;
 }
 
+// The palettes shown floating over the main window.
+std::vector<QWidget*> floatingPalettes(const QMainWindow* main) {
+    std::vector<QWidget*> shown;
+    for (QWidget* w : QApplication::topLevelWidgets())
+        if (w != main && w->windowType() == Qt::Tool && w->isVisible()) shown.push_back(w);
+    return shown;
+}
+
 int activateItem(sDEObject* application, const char16_t* name) {
     DEMenuActivationInfo info{DEGetMemberByID(application, DEGetStringIndex(name, 0)), 0};
     return DEProcessMessage(application, DE_ID_NOTIFY_MENU_ACTIVATED, &info);
@@ -293,8 +301,7 @@ void lookAtEveryWindow(sDEObject* application) {
     // The main window alone: the palettes floating over it are hidden while
     // it is read, then shown again.
     std::vector<QPointer<QWidget>> floating;
-    for (QWidget* w : QApplication::topLevelWidgets())
-        if (w != main && w->windowType() == Qt::Tool && w->isVisible()) floating.emplace_back(w);
+    for (QWidget* w : floatingPalettes(main)) floating.emplace_back(w);
     for (QWidget* w : floating) w->hide();
     seenInChild().push_back(look("main-window", main));
     for (const QPointer<QWidget>& w : floating)
@@ -397,16 +404,13 @@ void lookAtThePalettesOfAStart() {
     QMainWindow* main = mainWindow();
     ASSERT_NE(main, nullptr);
     ASSERT_TRUE(eventually([main] { return exposed(main); }));
-    const auto palettes = [main] {
-        std::vector<QWidget*> shown;
-        for (QWidget* w : QApplication::topLevelWidgets())
-            if (w != main && w->windowType() == Qt::Tool && exposed(w)) shown.push_back(w);
-        return shown;
-    };
-    ASSERT_TRUE(eventually([&] { return !palettes().empty(); })) << "no palette showed";
+    ASSERT_TRUE(eventually([main] {
+        const std::vector<QWidget*> shown = floatingPalettes(main);
+        return !shown.empty() && std::all_of(shown.begin(), shown.end(), exposed);
+    })) << "no palette showed";
     ovxtest::ScreenReader reader;
     ASSERT_TRUE(reader.valid());
-    for (QWidget* palette : palettes()) {
+    for (QWidget* palette : floatingPalettes(main)) {
         const std::string title = palette->windowTitle().toStdString();
         EXPECT_EQ(reader.transientFor(palette->winId()), main->winId()) << title;
         expectSeen(look(title.c_str(), palette));
