@@ -19,6 +19,7 @@
 
 #include "Construction.h"
 #include "ConstructionPicks.h"
+#include "ShippedTables.h"
 #include "Trace.h"
 
 namespace everyconstructiondocument_test {
@@ -118,207 +119,216 @@ protected:
         EXPECT_EQ(errors, "");
         return copy;
     }
+
+    // The figure: a relation of every construction class, and traces of a
+    // point, a segment, a vector, a circle and a line that have followed a
+    // drag of two free points (kept in `traces`).
+    void buildFigure() {
+        std::vector<sDEObject*> movers(3, nullptr);
+        sDEObject* a = freePoint(0, 0, 0);
+        sDEObject* b = freePoint(2, 0, 0);
+        sDEObject* c = freePoint(0, 2, 0);
+        sDEObject* d = freePoint(0, 0, 2);
+        sDEObject* e = freePoint(1, 1, 1.5, &movers[0]);
+        sDEObject* f = freePoint(0.5, 0.5, 0);
+        sDEObject* g = freePoint(3, 1, 0.5);
+        sDEObject* h = freePoint(-1, 0.5, 0.2);
+        sDEObject* k = freePoint(0.7, -0.4, 1.1);
+        sDEObject* m = freePoint(2, 2, 0, &movers[1]);
+        sDEObject* radius = real(1.5);
+        sDEObject* angle = real(30);
+        sDEObject* factor = real(0.5);
+        DEProcessTasks(0);
+
+        // Lines, segments, rays, vectors.
+        sDEObject* ab = add(DE_ID_LINE_BY_TWO_POINTS3, {{DE_ID_IN_POINTS, {a, b}}});
+        sDEObject* acLine = add(DE_ID_LINE_BY_TWO_POINTS3, {{DE_ID_IN_POINTS, {a, c}}});
+        sDEObject* axis = add(DE_ID_LINE_BY_TWO_POINTS3, {{DE_ID_IN_POINTS, {a, d}}});
+        sDEObject* de = add(DE_ID_LINE_BY_TWO_POINTS3, {{DE_ID_IN_POINTS, {d, e}}});
+        sDEObject* bm = add(DE_ID_LINE_BY_TWO_POINTS3, {{DE_ID_IN_POINTS, {b, m}}});
+        sDEObject* ac = add(DE_ID_SEGMENT_BY_TWO_POINTS3, {{DE_ID_IN_POINTS, {a, c}}});
+        sDEObject* ray = add(DE_ID_RAY_BY_TWO_POINTS3, {{DE_ID_IN_ORIGIN, {a}}, {DE_ID_IN_POINT, {d}}});
+        sDEObject* v = add(DE_ID_VECTOR_BY_TWO_POINTS3, {{DE_ID_IN_ORIGIN, {a}}, {DE_ID_IN_END, {e}}});
+        sDEObject* w = add(DE_ID_VECTOR_BY_TWO_POINTS3, {{DE_ID_IN_ORIGIN, {b}}, {DE_ID_IN_END, {g}}});
+        add(DE_ID_VECTOR_SUM_OF_TWO_VECTORS3, {{DE_ID_IN_ORIGIN, {c}}, {DE_ID_IN_VECTORS, {v, w}}});
+        add(DE_ID_VECTOR_CROSSPROD_OF_TWO_VECTORS3, {{DE_ID_IN_ORIGIN, {a}}, {DE_ID_IN_VECTORS, {v, w}}});
+        add(DE_ID_LINE_OF_SUBLINE3, {{DE_ID_IN_SUBLINE, {ac}}});
+        add(DE_ID_LINE_OF_VECTOR3, {{DE_ID_IN_VECTOR, {v}}});
+        add(DE_ID_LINE_PARALLEL_TO_LINE_BY_POINT3, {{DE_ID_IN_LINE, {ab}}, {DE_ID_IN_POINT, {e}}});
+        add(DE_ID_LINE_PERPENDICULAR_TO_LINE_BY_POINT3, {{DE_ID_IN_LINE, {ab}}, {DE_ID_IN_POINT, {e}}});
+
+        // Planes.
+        sDEObject* ground = add(DE_ID_PLANE_BY_THREE_POINTS3, {{DE_ID_IN_POINTS, {a, b, c}}});
+        sDEObject* side = add(DE_ID_PLANE_BY_THREE_POINTS3, {{DE_ID_IN_POINTS, {a, b, d}}});
+        sDEObject* wall = add(DE_ID_PLANE_BY_THREE_POINTS3, {{DE_ID_IN_POINTS, {a, c, d}}});
+        add(DE_ID_PLANE_BY_LINE_AND_POINT3, {{DE_ID_IN_LINE, {ab}}, {DE_ID_IN_POINT, {e}}});
+        add(DE_ID_PLANE_BY_TWO_COPLANAR_LINES3, {{DE_ID_IN_LINES, {ab, acLine}}});
+        add(DE_ID_PLANE_BISECTOR_BY_THREE_POINTS3, {{DE_ID_IN_POINTS, {b, a, c}}});
+        add(DE_ID_PLANE_PARALLEL_TO_PLANE_BY_POINT3, {{DE_ID_IN_PLANE, {ground}}, {DE_ID_IN_POINT, {e}}});
+        add(DE_ID_PLANE_PERPENDICULAR_BISECTOR_OF_SEGMENT3, {{DE_ID_IN_SEGMENT, {ac}}});
+        add(DE_ID_PLANE_PERPENDICULAR_BISECTOR_OF_TWO_POINTS3, {{DE_ID_IN_POINTS, {b, c}}});
+        sDEObject* across = add(DE_ID_PLANE_PERPENDICULAR_TO_LINE_BY_POINT3, {{DE_ID_IN_LINE, {ab}}, {DE_ID_IN_POINT, {e}}});
+        add(DE_ID_LINE_BY_TWO_PLANES3, {{DE_ID_IN_PLANES, {ground, side}}});
+        add(DE_ID_LINE_PERPENDICULAR_TO_LINE_IN_PLANE_BY_POINT3,
+            {{DE_ID_IN_LINE, {ab}}, {DE_ID_IN_PLANE, {ground}}, {DE_ID_IN_POINT, {f}}});
+        add(DE_ID_LINE_PERPENDICULAR_TO_PLANE_BY_POINT3, {{DE_ID_IN_PLANE, {ground}}, {DE_ID_IN_POINT, {e}}});
+
+        // Points.
+        add(DE_ID_POINT_BY_LINE_AND_PLANE3, {{DE_ID_IN_LINE, {de}}, {DE_ID_IN_PLANE, {ground}}});
+        add(DE_ID_POINT_BY_THREE_PLANES3, {{DE_ID_IN_PLANES, {ground, side, wall}}});
+        add(DE_ID_POINT_BY_TWO_COPLANAR_LINES3, {{DE_ID_IN_LINES, {ab, bm}}});
+        add(DE_ID_POINT_MIDDLE_OF_SEGMENT3, {{DE_ID_IN_SUBLINE, {ac}}});
+        sDEObject* middle = add(DE_ID_POINT_MIDDLE_OF_TWO_POINTS3, {{DE_ID_IN_POINTS, {b, e}}});
+        add(DE_ID_POINT_BY_THREE_NUMBERS3, {{DE_ID_IN_COORDS, {real(0.1), real(0.2), real(0.3)}}});
+        add(DE_ID_POINT_BY_REAL_AND_LINE3, {{DE_ID_IN_LINE, {ab}}, {DE_ID_IN_REAL, {factor}}, {DE_ID_IN_ORIGIN, {a}}});
+        sDEObject* none = nullptr;
+        add(DE_ID_POINT_BY_REAL_AND_LINE3, {{DE_ID_IN_LINE, {ray}}, {DE_ID_IN_REAL, {factor}}, {DE_ID_IN_ORIGIN, {none}}});
+        placed(DE_ID_FREE_POINT_ON_LINE3, DE_ID_IN_LINE, ab, {0.5, 0, 0, 1});
+        placed(DE_ID_FREE_POINT_ON_PLANE3, DE_ID_IN_PLANE, ground, {0.3, 0.4, 0, 1});
+
+        // Regions.
+        sDEObject* triangle = add(DE_ID_TRIANGLE_BY_THREE_POINTS3, {{DE_ID_IN_POINTS, {a, b, c}}});
+        sDEObject* square = add(DE_ID_POLYGON_BY_N_COPLANAR_POINTS3, {{DE_ID_IN_POINTS, {a, b, m, c}}});
+        add(DE_ID_HALF_PLANE_BY_LINE_AND_POINT3, {{DE_ID_IN_LINE, {ab}}, {DE_ID_IN_POINT, {c}}});
+        add(DE_ID_HALF_PLANE_BY_THREE_POINTS3, {{DE_ID_IN_POINTS, {a, b, c}}});
+        add(DE_ID_SECTOR_BY_THREE_POINTS3, {{DE_ID_IN_ORIGIN, {a}}, {DE_ID_IN_POINTS, {b, c}}});
+        add(DE_ID_PLANE_OF_SUBPLANE3, {{DE_ID_IN_SUBPLANE, {triangle}}});
+        add(DE_ID_REGULAR_POLYGON_BY_AXIS_AND_POINT3, {{DE_ID_IN_LINE, {axis}}, {DE_ID_IN_POINT, {b}}});
+        sDEObject* pentagon = add(DE_ID_REGULAR_POLYGON_ON_PLANE_BY_CENTER_AND_POINT3,
+                                  {{DE_ID_IN_PLANE, {ground}}, {DE_ID_IN_CENTER, {f}}, {DE_ID_IN_POINT, {b}}});
+        placed(DE_ID_VERTEX_OF_SUBPLANE3, DE_ID_IN_SUBPLANE, triangle, {2, 0, 0, 1});
+        placed(DE_ID_EDGE_OF_SUBPLANE3, DE_ID_IN_SUBPLANE, triangle, {2, 0, 0, 1, 0, 2, 0, 1});
+        placed(DE_ID_VERTEX_OF_SUBLINE3, DE_ID_IN_SUBLINE, ac, {0, 2, 0, 1});
+        addWith(DE_ID_VERTEX_OF_VECTOR3, {{DE_ID_IN_VECTOR, {v}}}, DE_ID_POSITION, u"(1)");
+
+        // Circles, conics, arcs.
+        sDEObject* round = add(DE_ID_CIRCLE_ON_PLANE_BY_CENTER_AND_RADIUS3,
+                               {{DE_ID_IN_PLANE, {ground}}, {DE_ID_IN_CENTER, {a}}, {DE_ID_IN_RADIUS, {radius}}});
+        sDEObject* other = add(DE_ID_CIRCLE_ON_PLANE_BY_CENTER_AND_POINT3,
+                               {{DE_ID_IN_PLANE, {ground}}, {DE_ID_IN_CENTER, {b}}, {DE_ID_IN_POINT, {f}}});
+        sDEObject* bcd = add(DE_ID_CIRCLE_BY_THREE_POINTS3, {{DE_ID_IN_POINTS, {b, c, d}}});
+        sDEObject* arc = add(DE_ID_CIRCLE_ARC_BY_THREE_POINTS3, {{DE_ID_IN_POINTS, {b, c, d}}});
+        add(DE_ID_CIRCLE_BY_AXIS_AND_POINT3, {{DE_ID_IN_LINE, {axis}}, {DE_ID_IN_POINT, {b}}});
+        add(DE_ID_CONIC_OF_SUBCONIC3, {{DE_ID_IN_SUBCONIC, {arc}}});
+        add(DE_ID_ANGLE_BY_CIRCLE_ARC3, {{DE_ID_IN_ARC, {arc}}});
+        placed(DE_ID_VERTEX_OF_SUBCONIC3, DE_ID_IN_SUBCONIC, arc, {0, 2, 0, 1});
+        placed(DE_ID_FREE_POINT_ON_CONIC3, DE_ID_IN_CONIC, round, {0, 1.5, 0, 1});
+        add(DE_ID_POINT_BY_REAL_AND_CONIC3, {{DE_ID_IN_CONIC, {bcd}}, {DE_ID_IN_REAL, {factor}}, {DE_ID_IN_ORIGIN, {b}}});
+        std::vector<sDEObject*> rim, tangents;
+        for (double t : {0.1, 1.3, 2.2, 3.9, 5.1}) {
+            rim.push_back(freePoint(3 + std::cos(t), 3 + std::sin(t), 0));
+            sDEObject* p = freePoint(3 + std::cos(t) - std::sin(t), 3 + std::sin(t) + std::cos(t), 0);
+            sDEObject* q = freePoint(3 + std::cos(t) + std::sin(t), 3 + std::sin(t) - std::cos(t), 0);
+            tangents.push_back(add(DE_ID_LINE_BY_TWO_POINTS3, {{DE_ID_IN_POINTS, {p, q}}}));
+        }
+        add(DE_ID_CONIC_BY_FIVE_COPLANAR_POINTS3, {{DE_ID_IN_POINTS, rim}});
+        add(DE_ID_CONIC_BY_FIVE_COPLANAR_LINES3, {{DE_ID_IN_LINES, tangents}});
+        add(DE_ID_POLAR_LINE_BY_POINT_AND_CONIC3, {{DE_ID_IN_POINT, {m}}, {DE_ID_IN_CONIC, {round}}});
+        add(DE_ID_POLAR_POINT_BY_LINE_AND_CONIC3, {{DE_ID_IN_LINE, {bm}}, {DE_ID_IN_CONIC, {round}}});
+
+        // Spheres and quadrics.
+        sDEObject* ball = add(DE_ID_SPHERE_BY_CENTER_AND_RADIUS3, {{DE_ID_IN_CENTER, {a}}, {DE_ID_IN_RADIUS, {radius}}});
+        sDEObject* ball2 = add(DE_ID_SPHERE_BY_CENTER_AND_POINT3, {{DE_ID_IN_CENTER, {b}}, {DE_ID_IN_POINT, {e}}});
+        add(DE_ID_SPHERE_BY_FOUR_POINTS3, {{DE_ID_IN_POINTS, {a, b, c, d}}});
+        add(DE_ID_CIRCLE_BY_TWO_SPHERES3, {{DE_ID_IN_SPHERES, {ball, ball2}}});
+        add(DE_ID_CONIC_BY_QUADRIC_AND_PLANE3, {{DE_ID_IN_QUADRIC, {ball}}, {DE_ID_IN_PLANE, {across}}});
+        add(DE_ID_CYLINDER_BY_AXIS_AND_POINT3, {{DE_ID_IN_POINT, {e}}, {DE_ID_IN_LINE, {axis}}});
+        add(DE_ID_CYLINDER_PRODUCT_OF_CONIC_AND_LINE3, {{DE_ID_IN_LINE, {axis}}, {DE_ID_IN_CONIC, {round}}});
+        add(DE_ID_CYLINDER_PRODUCT_OF_CONIC_AND_VECTOR3, {{DE_ID_IN_VECTOR, {v}}, {DE_ID_IN_CONIC, {round}}});
+        add(DE_ID_CONE_BY_CONIC_AND_POINT3, {{DE_ID_IN_POINT, {e}}, {DE_ID_IN_CONIC, {round}}});
+        add(DE_ID_POLAR_PLANE_BY_POINT_AND_QUADRIC3, {{DE_ID_IN_POINT, {g}}, {DE_ID_IN_QUADRIC, {ball}}});
+        add(DE_ID_POLAR_POINT_BY_PLANE_AND_QUADRIC3, {{DE_ID_IN_PLANE, {across}}, {DE_ID_IN_QUADRIC, {ball}}});
+        add(DE_ID_FREE_POINT_ON_QUADRIC3, {{DE_ID_IN_QUADRIC, {ball}}});
+
+        // Pairs of points.
+        add(DE_ID_POINTS_BY_LINE_AND_CONIC3, {{DE_ID_IN_LINE, {ab}}, {DE_ID_IN_CONIC, {round}}});
+        add(DE_ID_POINTS_BY_LINE_AND_QUADRIC3, {{DE_ID_IN_LINE, {ab}}, {DE_ID_IN_QUADRIC, {ball}}});
+        add(DE_ID_POINTS_BY_PLANE_AND_CONIC3, {{DE_ID_IN_PLANE, {side}}, {DE_ID_IN_CONIC, {round}}});
+        add(DE_ID_POINTS_BY_CIRCLE_AND_SPHERE3, {{DE_ID_IN_CIRCLE, {round}}, {DE_ID_IN_SPHERE, {ball2}}});
+        add(DE_ID_POINTS_BY_TWO_CIRCLES3, {{DE_ID_IN_CIRCLES, {round, other}}});
+        add(DE_ID_POINTS_BY_TWO_COPLANAR_CIRCLES3, {{DE_ID_IN_CIRCLES, {other, round}}});
+        add(DE_ID_POINTS_BY_THREE_SURFACES3, {{DE_ID_IN_SURFACES, {ball, ground, ball2}}});
+
+        // Measures.
+        add(DE_ID_ANGLE_BY_THREE_POINTS3, {{DE_ID_IN_POINTS, {b, a, c}}});
+        add(DE_ID_ANGLE_BY_LINE_AND_PLANE3, {{DE_ID_IN_LINE, {de}}, {DE_ID_IN_PLANE, {ground}}});
+        add(DE_ID_DISTANCE_BETWEEN_TWO_OBJECTS3, {{DE_ID_IN_OBJECTS, {e, ground}}});
+        add(DE_ID_DOTPROD_OF_TWO_VECTORS3, {{DE_ID_IN_VECTORS, {v, w}}});
+        add(DE_ID_LENGTH_OF_OBJECT3, {{DE_ID_IN_OBJECT, {ac}}});
+        add(DE_ID_AREA_OF_OBJECT3, {{DE_ID_IN_OBJECT, {triangle}}});
+
+        // Solids.
+        sDEObject* box = add(DE_ID_BOX_BY_TWO_POINTS3, {{DE_ID_IN_POINTS, {a, e}}});
+        sDEObject* tetra = add(DE_ID_TETRAHEDRON_BY_FOUR_POINTS3, {{DE_ID_IN_POINTS, {a, b, c, d}}});
+        add(DE_ID_POLYNET_BY_POLYGON_AND_POINT3, {{DE_ID_IN_SUBPLANE, {square}}, {DE_ID_IN_POINT, {e}}});
+        add(DE_ID_POLYNET_PRODUCT_OF_SUBPLANE_AND_VECTOR3, {{DE_ID_IN_SUBPLANE, {triangle}}, {DE_ID_IN_VECTOR, {v}}});
+        add(DE_ID_POLYNET_CONVEX_BY_N_POINTS3, {{DE_ID_IN_OBJECTS, {a, b, c, d, e}}});
+        add(DE_ID_POLYNET_COPY_BY_THREE_POINTS3, {{DE_ID_IN_POINTS, {g, h, k}}, {DE_ID_IN_POLYNET, {tetra}}});
+        add(DE_ID_POLYNET_INTERSECTION_WITH_HALF_SPACE3,
+            {{DE_ID_IN_POINT, {a}}, {DE_ID_IN_PLANE, {across}}, {DE_ID_IN_POLYNET, {box}}});
+        sDEObject* hidden = point(0, 0, 0);
+        DESetObjectStateBits(hidden, DE_STATE_NO_DISPLAY, DE_STATE_NO_DISPLAY);
+        addWith(DE_ID_POLYNET_INTERSECTION_WITH_VISIBLE_HALF_SPACE3,
+                {{DE_ID_IN_POINT, {hidden}}, {DE_ID_IN_PLANE, {across}}, {DE_ID_IN_POLYNET, {box}}}, DE_ID_ORIENTATION,
+                u"-3");
+        add(DE_ID_POLYNET_FREE_FOLDING_FROM_POLYNET3, {{DE_ID_IN_POLYNET, {box}}});
+        addWith(DE_ID_REFERENCE_POLYNET_ON_PLANE_BY_FACE_CENTER_AND_POINT3,
+                {{DE_ID_IN_PLANE, {ground}}, {DE_ID_IN_CENTER, {f}}, {DE_ID_IN_POINT, {b}}}, DE_ID_SYMBOL, u"cube");
+        addWith(DE_ID_REFERENCE_POLYNET_ON_REGULAR_POLYGON3, {{DE_ID_IN_SUPPORT, {pentagon}}}, DE_ID_SYMBOL,
+                u"dodeca");
+        addWith(DE_ID_FACE_OF_POLYNET3, {{DE_ID_IN_POLYNET, {box}}}, DE_ID_POSITION, u"3");
+        add(DE_ID_VOLUME_OF_OBJECT3, {{DE_ID_IN_OBJECT, {box}}});
+        DEPolynet3Info net{};
+        ASSERT_GE(DEProcessMessage(tetra, DE_ID_GET_POLYNET3_INFO, &net), 0);
+        sDEObject* corner = point(0, 0, 0);
+        sDEObject* next = point(0, 0, 0);
+        ASSERT_GE(MK(mk, MKGetNetVertex3)(net.net, 0, 0, de::getPointHandle(corner)), 1);
+        ASSERT_GE(MK(mk, MKGetNetVertex3)(net.net, 0, 1, de::getPointHandle(next)), 1);
+        const std::vector<double> p = affine(corner), q = affine(next);
+        placed(DE_ID_VERTEX_OF_POLYNET3, DE_ID_IN_POLYNET, tetra, {p[0], p[1], p[2], 1});
+        placed(DE_ID_EDGE_OF_POLYNET3, DE_ID_IN_POLYNET, tetra, {p[0], p[1], p[2], 1, q[0], q[1], q[2], 1});
+
+        // Images of a point, a segment, a circle and a solid.
+        for (sDEObject* o : {h, ac, bcd, tetra}) {
+            const int cls = DEGetClass(o);
+            add(DE_ID_OBJECT_IMAGE_BY_TRANSLATION3, {{DE_ID_IN_VECTOR, {v}}, {DE_ID_IN_OBJECT, {o}}}, cls);
+            add(DE_ID_OBJECT_IMAGE_BY_DILATION3, {{DE_ID_IN_CENTER, {g}}, {DE_ID_IN_FACTOR, {factor}}, {DE_ID_IN_OBJECT, {o}}},
+                cls);
+            add(DE_ID_OBJECT_IMAGE_BY_POINT_REFLECTION3, {{DE_ID_IN_CENTER, {g}}, {DE_ID_IN_OBJECT, {o}}}, cls);
+            add(DE_ID_OBJECT_IMAGE_BY_LINE_REFLECTION3, {{DE_ID_IN_LINE, {axis}}, {DE_ID_IN_OBJECT, {o}}}, cls);
+            add(DE_ID_OBJECT_IMAGE_BY_PLANE_REFLECTION3, {{DE_ID_IN_PLANE, {side}}, {DE_ID_IN_OBJECT, {o}}}, cls);
+            add(DE_ID_OBJECT_IMAGE_BY_AXIS_AND_ANGLE_ROTATION3,
+                {{DE_ID_IN_AXIS, {axis}}, {DE_ID_IN_ANGLE, {angle}}, {DE_ID_IN_OBJECT, {o}}}, cls);
+            add(DE_ID_OBJECT_IMAGE_BY_AXIS_AND_POINTS_ROTATION3,
+                {{DE_ID_IN_AXIS, {axis}}, {DE_ID_IN_POINTS, {b, c}}, {DE_ID_IN_OBJECT, {o}}}, cls);
+        }
+        add(DE_ID_OBJECT_IMAGE_BY_CENTER_AND_FACTOR_INVERSION3,
+            {{DE_ID_IN_CENTER, {a}}, {DE_ID_IN_FACTOR, {factor}}, {DE_ID_IN_OBJECT, {e}}}, DE_ID_POINT3);
+        add(DE_ID_OBJECT_IMAGE_BY_REFERENCE_SPHERE_INVERSION3, {{DE_ID_IN_SPHERE, {ball}}, {DE_ID_IN_OBJECT, {bcd}}},
+            DE_ID_CONIC3);
+
+        // Traces that follow a drag of two free points.
+        DEAssignIDToMembers(figure);
+        // A point, a segment, a vector, a circle and a line that the drag moves.
+        sDEObject* be = add(DE_ID_SEGMENT_BY_TWO_POINTS3, {{DE_ID_IN_POINTS, {b, e}}});
+        sDEObject* bem = add(DE_ID_CIRCLE_BY_THREE_POINTS3, {{DE_ID_IN_POINTS, {b, e, m}}});
+        sDEObject* em = add(DE_ID_LINE_BY_TWO_POINTS3, {{DE_ID_IN_POINTS, {e, m}}});
+        DEAssignIDToMembers(figure);
+        for (sDEObject* traced : {middle, be, v, bem, em}) traces.push_back(traceOf(traced));
+        for (double t : {0.1, 0.2, 0.3}) {
+            moveTo(movers[0], 1 + t, 1, 1.5 - t);
+            moveTo(movers[1], 2, 2 + t, 0);
+        }
+        DEAssignIDToMembers(figure);
+        DEProcessTasks(0);
+    }
+
+    std::vector<sDEObject*> traces;
 };
 
 TEST_F(EveryConstructionDocument, SavesOpensAndSavesTheSameBytesWithoutAWarning) {
-    std::vector<sDEObject*> movers(3, nullptr);
-    sDEObject* a = freePoint(0, 0, 0);
-    sDEObject* b = freePoint(2, 0, 0);
-    sDEObject* c = freePoint(0, 2, 0);
-    sDEObject* d = freePoint(0, 0, 2);
-    sDEObject* e = freePoint(1, 1, 1.5, &movers[0]);
-    sDEObject* f = freePoint(0.5, 0.5, 0);
-    sDEObject* g = freePoint(3, 1, 0.5);
-    sDEObject* h = freePoint(-1, 0.5, 0.2);
-    sDEObject* k = freePoint(0.7, -0.4, 1.1);
-    sDEObject* m = freePoint(2, 2, 0, &movers[1]);
-    sDEObject* radius = real(1.5);
-    sDEObject* angle = real(30);
-    sDEObject* factor = real(0.5);
-    DEProcessTasks(0);
-
-    // Lines, segments, rays, vectors.
-    sDEObject* ab = add(DE_ID_LINE_BY_TWO_POINTS3, {{DE_ID_IN_POINTS, {a, b}}});
-    sDEObject* acLine = add(DE_ID_LINE_BY_TWO_POINTS3, {{DE_ID_IN_POINTS, {a, c}}});
-    sDEObject* axis = add(DE_ID_LINE_BY_TWO_POINTS3, {{DE_ID_IN_POINTS, {a, d}}});
-    sDEObject* de = add(DE_ID_LINE_BY_TWO_POINTS3, {{DE_ID_IN_POINTS, {d, e}}});
-    sDEObject* bm = add(DE_ID_LINE_BY_TWO_POINTS3, {{DE_ID_IN_POINTS, {b, m}}});
-    sDEObject* ac = add(DE_ID_SEGMENT_BY_TWO_POINTS3, {{DE_ID_IN_POINTS, {a, c}}});
-    sDEObject* ray = add(DE_ID_RAY_BY_TWO_POINTS3, {{DE_ID_IN_ORIGIN, {a}}, {DE_ID_IN_POINT, {d}}});
-    sDEObject* v = add(DE_ID_VECTOR_BY_TWO_POINTS3, {{DE_ID_IN_ORIGIN, {a}}, {DE_ID_IN_END, {e}}});
-    sDEObject* w = add(DE_ID_VECTOR_BY_TWO_POINTS3, {{DE_ID_IN_ORIGIN, {b}}, {DE_ID_IN_END, {g}}});
-    add(DE_ID_VECTOR_SUM_OF_TWO_VECTORS3, {{DE_ID_IN_ORIGIN, {c}}, {DE_ID_IN_VECTORS, {v, w}}});
-    add(DE_ID_VECTOR_CROSSPROD_OF_TWO_VECTORS3, {{DE_ID_IN_ORIGIN, {a}}, {DE_ID_IN_VECTORS, {v, w}}});
-    add(DE_ID_LINE_OF_SUBLINE3, {{DE_ID_IN_SUBLINE, {ac}}});
-    add(DE_ID_LINE_OF_VECTOR3, {{DE_ID_IN_VECTOR, {v}}});
-    add(DE_ID_LINE_PARALLEL_TO_LINE_BY_POINT3, {{DE_ID_IN_LINE, {ab}}, {DE_ID_IN_POINT, {e}}});
-    add(DE_ID_LINE_PERPENDICULAR_TO_LINE_BY_POINT3, {{DE_ID_IN_LINE, {ab}}, {DE_ID_IN_POINT, {e}}});
-
-    // Planes.
-    sDEObject* ground = add(DE_ID_PLANE_BY_THREE_POINTS3, {{DE_ID_IN_POINTS, {a, b, c}}});
-    sDEObject* side = add(DE_ID_PLANE_BY_THREE_POINTS3, {{DE_ID_IN_POINTS, {a, b, d}}});
-    sDEObject* wall = add(DE_ID_PLANE_BY_THREE_POINTS3, {{DE_ID_IN_POINTS, {a, c, d}}});
-    add(DE_ID_PLANE_BY_LINE_AND_POINT3, {{DE_ID_IN_LINE, {ab}}, {DE_ID_IN_POINT, {e}}});
-    add(DE_ID_PLANE_BY_TWO_COPLANAR_LINES3, {{DE_ID_IN_LINES, {ab, acLine}}});
-    add(DE_ID_PLANE_BISECTOR_BY_THREE_POINTS3, {{DE_ID_IN_POINTS, {b, a, c}}});
-    add(DE_ID_PLANE_PARALLEL_TO_PLANE_BY_POINT3, {{DE_ID_IN_PLANE, {ground}}, {DE_ID_IN_POINT, {e}}});
-    add(DE_ID_PLANE_PERPENDICULAR_BISECTOR_OF_SEGMENT3, {{DE_ID_IN_SEGMENT, {ac}}});
-    add(DE_ID_PLANE_PERPENDICULAR_BISECTOR_OF_TWO_POINTS3, {{DE_ID_IN_POINTS, {b, c}}});
-    sDEObject* across = add(DE_ID_PLANE_PERPENDICULAR_TO_LINE_BY_POINT3, {{DE_ID_IN_LINE, {ab}}, {DE_ID_IN_POINT, {e}}});
-    add(DE_ID_LINE_BY_TWO_PLANES3, {{DE_ID_IN_PLANES, {ground, side}}});
-    add(DE_ID_LINE_PERPENDICULAR_TO_LINE_IN_PLANE_BY_POINT3,
-        {{DE_ID_IN_LINE, {ab}}, {DE_ID_IN_PLANE, {ground}}, {DE_ID_IN_POINT, {f}}});
-    add(DE_ID_LINE_PERPENDICULAR_TO_PLANE_BY_POINT3, {{DE_ID_IN_PLANE, {ground}}, {DE_ID_IN_POINT, {e}}});
-
-    // Points.
-    add(DE_ID_POINT_BY_LINE_AND_PLANE3, {{DE_ID_IN_LINE, {de}}, {DE_ID_IN_PLANE, {ground}}});
-    add(DE_ID_POINT_BY_THREE_PLANES3, {{DE_ID_IN_PLANES, {ground, side, wall}}});
-    add(DE_ID_POINT_BY_TWO_COPLANAR_LINES3, {{DE_ID_IN_LINES, {ab, bm}}});
-    add(DE_ID_POINT_MIDDLE_OF_SEGMENT3, {{DE_ID_IN_SUBLINE, {ac}}});
-    sDEObject* middle = add(DE_ID_POINT_MIDDLE_OF_TWO_POINTS3, {{DE_ID_IN_POINTS, {b, e}}});
-    add(DE_ID_POINT_BY_THREE_NUMBERS3, {{DE_ID_IN_COORDS, {real(0.1), real(0.2), real(0.3)}}});
-    add(DE_ID_POINT_BY_REAL_AND_LINE3, {{DE_ID_IN_LINE, {ab}}, {DE_ID_IN_REAL, {factor}}, {DE_ID_IN_ORIGIN, {a}}});
-    sDEObject* none = nullptr;
-    add(DE_ID_POINT_BY_REAL_AND_LINE3, {{DE_ID_IN_LINE, {ray}}, {DE_ID_IN_REAL, {factor}}, {DE_ID_IN_ORIGIN, {none}}});
-    placed(DE_ID_FREE_POINT_ON_LINE3, DE_ID_IN_LINE, ab, {0.5, 0, 0, 1});
-    placed(DE_ID_FREE_POINT_ON_PLANE3, DE_ID_IN_PLANE, ground, {0.3, 0.4, 0, 1});
-
-    // Regions.
-    sDEObject* triangle = add(DE_ID_TRIANGLE_BY_THREE_POINTS3, {{DE_ID_IN_POINTS, {a, b, c}}});
-    sDEObject* square = add(DE_ID_POLYGON_BY_N_COPLANAR_POINTS3, {{DE_ID_IN_POINTS, {a, b, m, c}}});
-    add(DE_ID_HALF_PLANE_BY_LINE_AND_POINT3, {{DE_ID_IN_LINE, {ab}}, {DE_ID_IN_POINT, {c}}});
-    add(DE_ID_HALF_PLANE_BY_THREE_POINTS3, {{DE_ID_IN_POINTS, {a, b, c}}});
-    add(DE_ID_SECTOR_BY_THREE_POINTS3, {{DE_ID_IN_ORIGIN, {a}}, {DE_ID_IN_POINTS, {b, c}}});
-    add(DE_ID_PLANE_OF_SUBPLANE3, {{DE_ID_IN_SUBPLANE, {triangle}}});
-    add(DE_ID_REGULAR_POLYGON_BY_AXIS_AND_POINT3, {{DE_ID_IN_LINE, {axis}}, {DE_ID_IN_POINT, {b}}});
-    sDEObject* pentagon = add(DE_ID_REGULAR_POLYGON_ON_PLANE_BY_CENTER_AND_POINT3,
-                              {{DE_ID_IN_PLANE, {ground}}, {DE_ID_IN_CENTER, {f}}, {DE_ID_IN_POINT, {b}}});
-    placed(DE_ID_VERTEX_OF_SUBPLANE3, DE_ID_IN_SUBPLANE, triangle, {2, 0, 0, 1});
-    placed(DE_ID_EDGE_OF_SUBPLANE3, DE_ID_IN_SUBPLANE, triangle, {2, 0, 0, 1, 0, 2, 0, 1});
-    placed(DE_ID_VERTEX_OF_SUBLINE3, DE_ID_IN_SUBLINE, ac, {0, 2, 0, 1});
-    addWith(DE_ID_VERTEX_OF_VECTOR3, {{DE_ID_IN_VECTOR, {v}}}, DE_ID_POSITION, u"(1)");
-
-    // Circles, conics, arcs.
-    sDEObject* round = add(DE_ID_CIRCLE_ON_PLANE_BY_CENTER_AND_RADIUS3,
-                           {{DE_ID_IN_PLANE, {ground}}, {DE_ID_IN_CENTER, {a}}, {DE_ID_IN_RADIUS, {radius}}});
-    sDEObject* other = add(DE_ID_CIRCLE_ON_PLANE_BY_CENTER_AND_POINT3,
-                           {{DE_ID_IN_PLANE, {ground}}, {DE_ID_IN_CENTER, {b}}, {DE_ID_IN_POINT, {f}}});
-    sDEObject* bcd = add(DE_ID_CIRCLE_BY_THREE_POINTS3, {{DE_ID_IN_POINTS, {b, c, d}}});
-    sDEObject* arc = add(DE_ID_CIRCLE_ARC_BY_THREE_POINTS3, {{DE_ID_IN_POINTS, {b, c, d}}});
-    add(DE_ID_CIRCLE_BY_AXIS_AND_POINT3, {{DE_ID_IN_LINE, {axis}}, {DE_ID_IN_POINT, {b}}});
-    add(DE_ID_CONIC_OF_SUBCONIC3, {{DE_ID_IN_SUBCONIC, {arc}}});
-    add(DE_ID_ANGLE_BY_CIRCLE_ARC3, {{DE_ID_IN_ARC, {arc}}});
-    placed(DE_ID_VERTEX_OF_SUBCONIC3, DE_ID_IN_SUBCONIC, arc, {0, 2, 0, 1});
-    placed(DE_ID_FREE_POINT_ON_CONIC3, DE_ID_IN_CONIC, round, {0, 1.5, 0, 1});
-    add(DE_ID_POINT_BY_REAL_AND_CONIC3, {{DE_ID_IN_CONIC, {bcd}}, {DE_ID_IN_REAL, {factor}}, {DE_ID_IN_ORIGIN, {b}}});
-    std::vector<sDEObject*> rim, tangents;
-    for (double t : {0.1, 1.3, 2.2, 3.9, 5.1}) {
-        rim.push_back(freePoint(3 + std::cos(t), 3 + std::sin(t), 0));
-        sDEObject* p = freePoint(3 + std::cos(t) - std::sin(t), 3 + std::sin(t) + std::cos(t), 0);
-        sDEObject* q = freePoint(3 + std::cos(t) + std::sin(t), 3 + std::sin(t) - std::cos(t), 0);
-        tangents.push_back(add(DE_ID_LINE_BY_TWO_POINTS3, {{DE_ID_IN_POINTS, {p, q}}}));
-    }
-    add(DE_ID_CONIC_BY_FIVE_COPLANAR_POINTS3, {{DE_ID_IN_POINTS, rim}});
-    add(DE_ID_CONIC_BY_FIVE_COPLANAR_LINES3, {{DE_ID_IN_LINES, tangents}});
-    add(DE_ID_POLAR_LINE_BY_POINT_AND_CONIC3, {{DE_ID_IN_POINT, {m}}, {DE_ID_IN_CONIC, {round}}});
-    add(DE_ID_POLAR_POINT_BY_LINE_AND_CONIC3, {{DE_ID_IN_LINE, {bm}}, {DE_ID_IN_CONIC, {round}}});
-
-    // Spheres and quadrics.
-    sDEObject* ball = add(DE_ID_SPHERE_BY_CENTER_AND_RADIUS3, {{DE_ID_IN_CENTER, {a}}, {DE_ID_IN_RADIUS, {radius}}});
-    sDEObject* ball2 = add(DE_ID_SPHERE_BY_CENTER_AND_POINT3, {{DE_ID_IN_CENTER, {b}}, {DE_ID_IN_POINT, {e}}});
-    add(DE_ID_SPHERE_BY_FOUR_POINTS3, {{DE_ID_IN_POINTS, {a, b, c, d}}});
-    add(DE_ID_CIRCLE_BY_TWO_SPHERES3, {{DE_ID_IN_SPHERES, {ball, ball2}}});
-    add(DE_ID_CONIC_BY_QUADRIC_AND_PLANE3, {{DE_ID_IN_QUADRIC, {ball}}, {DE_ID_IN_PLANE, {across}}});
-    add(DE_ID_CYLINDER_BY_AXIS_AND_POINT3, {{DE_ID_IN_POINT, {e}}, {DE_ID_IN_LINE, {axis}}});
-    add(DE_ID_CYLINDER_PRODUCT_OF_CONIC_AND_LINE3, {{DE_ID_IN_LINE, {axis}}, {DE_ID_IN_CONIC, {round}}});
-    add(DE_ID_CYLINDER_PRODUCT_OF_CONIC_AND_VECTOR3, {{DE_ID_IN_VECTOR, {v}}, {DE_ID_IN_CONIC, {round}}});
-    add(DE_ID_CONE_BY_CONIC_AND_POINT3, {{DE_ID_IN_POINT, {e}}, {DE_ID_IN_CONIC, {round}}});
-    add(DE_ID_POLAR_PLANE_BY_POINT_AND_QUADRIC3, {{DE_ID_IN_POINT, {g}}, {DE_ID_IN_QUADRIC, {ball}}});
-    add(DE_ID_POLAR_POINT_BY_PLANE_AND_QUADRIC3, {{DE_ID_IN_PLANE, {across}}, {DE_ID_IN_QUADRIC, {ball}}});
-    add(DE_ID_FREE_POINT_ON_QUADRIC3, {{DE_ID_IN_QUADRIC, {ball}}});
-
-    // Pairs of points.
-    add(DE_ID_POINTS_BY_LINE_AND_CONIC3, {{DE_ID_IN_LINE, {ab}}, {DE_ID_IN_CONIC, {round}}});
-    add(DE_ID_POINTS_BY_LINE_AND_QUADRIC3, {{DE_ID_IN_LINE, {ab}}, {DE_ID_IN_QUADRIC, {ball}}});
-    add(DE_ID_POINTS_BY_PLANE_AND_CONIC3, {{DE_ID_IN_PLANE, {side}}, {DE_ID_IN_CONIC, {round}}});
-    add(DE_ID_POINTS_BY_CIRCLE_AND_SPHERE3, {{DE_ID_IN_CIRCLE, {round}}, {DE_ID_IN_SPHERE, {ball2}}});
-    add(DE_ID_POINTS_BY_TWO_CIRCLES3, {{DE_ID_IN_CIRCLES, {round, other}}});
-    add(DE_ID_POINTS_BY_TWO_COPLANAR_CIRCLES3, {{DE_ID_IN_CIRCLES, {other, round}}});
-    add(DE_ID_POINTS_BY_THREE_SURFACES3, {{DE_ID_IN_SURFACES, {ball, ground, ball2}}});
-
-    // Measures.
-    add(DE_ID_ANGLE_BY_THREE_POINTS3, {{DE_ID_IN_POINTS, {b, a, c}}});
-    add(DE_ID_ANGLE_BY_LINE_AND_PLANE3, {{DE_ID_IN_LINE, {de}}, {DE_ID_IN_PLANE, {ground}}});
-    add(DE_ID_DISTANCE_BETWEEN_TWO_OBJECTS3, {{DE_ID_IN_OBJECTS, {e, ground}}});
-    add(DE_ID_DOTPROD_OF_TWO_VECTORS3, {{DE_ID_IN_VECTORS, {v, w}}});
-    add(DE_ID_LENGTH_OF_OBJECT3, {{DE_ID_IN_OBJECT, {ac}}});
-    add(DE_ID_AREA_OF_OBJECT3, {{DE_ID_IN_OBJECT, {triangle}}});
-
-    // Solids.
-    sDEObject* box = add(DE_ID_BOX_BY_TWO_POINTS3, {{DE_ID_IN_POINTS, {a, e}}});
-    sDEObject* tetra = add(DE_ID_TETRAHEDRON_BY_FOUR_POINTS3, {{DE_ID_IN_POINTS, {a, b, c, d}}});
-    add(DE_ID_POLYNET_BY_POLYGON_AND_POINT3, {{DE_ID_IN_SUBPLANE, {square}}, {DE_ID_IN_POINT, {e}}});
-    add(DE_ID_POLYNET_PRODUCT_OF_SUBPLANE_AND_VECTOR3, {{DE_ID_IN_SUBPLANE, {triangle}}, {DE_ID_IN_VECTOR, {v}}});
-    add(DE_ID_POLYNET_CONVEX_BY_N_POINTS3, {{DE_ID_IN_OBJECTS, {a, b, c, d, e}}});
-    add(DE_ID_POLYNET_COPY_BY_THREE_POINTS3, {{DE_ID_IN_POINTS, {g, h, k}}, {DE_ID_IN_POLYNET, {tetra}}});
-    add(DE_ID_POLYNET_INTERSECTION_WITH_HALF_SPACE3,
-        {{DE_ID_IN_POINT, {a}}, {DE_ID_IN_PLANE, {across}}, {DE_ID_IN_POLYNET, {box}}});
-    sDEObject* hidden = point(0, 0, 0);
-    DESetObjectStateBits(hidden, DE_STATE_NO_DISPLAY, DE_STATE_NO_DISPLAY);
-    addWith(DE_ID_POLYNET_INTERSECTION_WITH_VISIBLE_HALF_SPACE3,
-            {{DE_ID_IN_POINT, {hidden}}, {DE_ID_IN_PLANE, {across}}, {DE_ID_IN_POLYNET, {box}}}, DE_ID_ORIENTATION,
-            u"-3");
-    add(DE_ID_POLYNET_FREE_FOLDING_FROM_POLYNET3, {{DE_ID_IN_POLYNET, {box}}});
-    addWith(DE_ID_REFERENCE_POLYNET_ON_PLANE_BY_FACE_CENTER_AND_POINT3,
-            {{DE_ID_IN_PLANE, {ground}}, {DE_ID_IN_CENTER, {f}}, {DE_ID_IN_POINT, {b}}}, DE_ID_SYMBOL, u"cube");
-    addWith(DE_ID_REFERENCE_POLYNET_ON_REGULAR_POLYGON3, {{DE_ID_IN_SUPPORT, {pentagon}}}, DE_ID_SYMBOL,
-            u"dodeca");
-    addWith(DE_ID_FACE_OF_POLYNET3, {{DE_ID_IN_POLYNET, {box}}}, DE_ID_POSITION, u"3");
-    add(DE_ID_VOLUME_OF_OBJECT3, {{DE_ID_IN_OBJECT, {box}}});
-    DEPolynet3Info net{};
-    ASSERT_GE(DEProcessMessage(tetra, DE_ID_GET_POLYNET3_INFO, &net), 0);
-    sDEObject* corner = point(0, 0, 0);
-    sDEObject* next = point(0, 0, 0);
-    ASSERT_GE(MK(mk, MKGetNetVertex3)(net.net, 0, 0, de::getPointHandle(corner)), 1);
-    ASSERT_GE(MK(mk, MKGetNetVertex3)(net.net, 0, 1, de::getPointHandle(next)), 1);
-    const std::vector<double> p = affine(corner), q = affine(next);
-    placed(DE_ID_VERTEX_OF_POLYNET3, DE_ID_IN_POLYNET, tetra, {p[0], p[1], p[2], 1});
-    placed(DE_ID_EDGE_OF_POLYNET3, DE_ID_IN_POLYNET, tetra, {p[0], p[1], p[2], 1, q[0], q[1], q[2], 1});
-
-    // Images of a point, a segment, a circle and a solid.
-    for (sDEObject* o : {h, ac, bcd, tetra}) {
-        const int cls = DEGetClass(o);
-        add(DE_ID_OBJECT_IMAGE_BY_TRANSLATION3, {{DE_ID_IN_VECTOR, {v}}, {DE_ID_IN_OBJECT, {o}}}, cls);
-        add(DE_ID_OBJECT_IMAGE_BY_DILATION3, {{DE_ID_IN_CENTER, {g}}, {DE_ID_IN_FACTOR, {factor}}, {DE_ID_IN_OBJECT, {o}}},
-            cls);
-        add(DE_ID_OBJECT_IMAGE_BY_POINT_REFLECTION3, {{DE_ID_IN_CENTER, {g}}, {DE_ID_IN_OBJECT, {o}}}, cls);
-        add(DE_ID_OBJECT_IMAGE_BY_LINE_REFLECTION3, {{DE_ID_IN_LINE, {axis}}, {DE_ID_IN_OBJECT, {o}}}, cls);
-        add(DE_ID_OBJECT_IMAGE_BY_PLANE_REFLECTION3, {{DE_ID_IN_PLANE, {side}}, {DE_ID_IN_OBJECT, {o}}}, cls);
-        add(DE_ID_OBJECT_IMAGE_BY_AXIS_AND_ANGLE_ROTATION3,
-            {{DE_ID_IN_AXIS, {axis}}, {DE_ID_IN_ANGLE, {angle}}, {DE_ID_IN_OBJECT, {o}}}, cls);
-        add(DE_ID_OBJECT_IMAGE_BY_AXIS_AND_POINTS_ROTATION3,
-            {{DE_ID_IN_AXIS, {axis}}, {DE_ID_IN_POINTS, {b, c}}, {DE_ID_IN_OBJECT, {o}}}, cls);
-    }
-    add(DE_ID_OBJECT_IMAGE_BY_CENTER_AND_FACTOR_INVERSION3,
-        {{DE_ID_IN_CENTER, {a}}, {DE_ID_IN_FACTOR, {factor}}, {DE_ID_IN_OBJECT, {e}}}, DE_ID_POINT3);
-    add(DE_ID_OBJECT_IMAGE_BY_REFERENCE_SPHERE_INVERSION3, {{DE_ID_IN_SPHERE, {ball}}, {DE_ID_IN_OBJECT, {bcd}}},
-        DE_ID_CONIC3);
-
-    // Traces that follow a drag of two free points.
-    DEAssignIDToMembers(figure);
-    std::vector<sDEObject*> traces;
-    // A point, a segment, a vector, a circle and a line that the drag moves.
-    sDEObject* be = add(DE_ID_SEGMENT_BY_TWO_POINTS3, {{DE_ID_IN_POINTS, {b, e}}});
-    sDEObject* bem = add(DE_ID_CIRCLE_BY_THREE_POINTS3, {{DE_ID_IN_POINTS, {b, e, m}}});
-    sDEObject* em = add(DE_ID_LINE_BY_TWO_POINTS3, {{DE_ID_IN_POINTS, {e, m}}});
-    DEAssignIDToMembers(figure);
-    for (sDEObject* traced : {middle, be, v, bem, em}) traces.push_back(traceOf(traced));
-    for (double t : {0.1, 0.2, 0.3}) {
-        moveTo(movers[0], 1 + t, 1, 1.5 - t);
-        moveTo(movers[1], 2, 2 + t, 0);
-    }
-    DEAssignIDToMembers(figure);
-    DEProcessTasks(0);
+    buildFigure();
+    ASSERT_FALSE(HasFatalFailure());
 
     // Every construction class is in the figure.
     std::set<int> present;
@@ -357,6 +367,68 @@ TEST_F(EveryConstructionDocument, SavesOpensAndSavesTheSameBytesWithoutAWarning)
     EXPECT_EQ(xml(twice), saved);
     DEDestroyObject(twice);
     DEDestroyObject(opened);
+}
+
+// The word of an object's kind as a construction history names it: a point
+// and a number by their class, a line or plane region by its own type, any
+// other object by the type its construction gives, else its own.
+std::string typeWord(sDEObject* o) {
+    if (DEIsA(o, DE_ID_REAL) == 1) return "real";
+    if (DEIsA(o, DE_ID_POINT3) == 1) return "point3";
+    std::u16string type;
+    sDEObject* relation = DEGetControllingRelation(o);
+    const bool own = DEIsA(o, DE_ID_SUBLINE3) == 1 || DEIsA(o, DE_ID_SUBPLANE3) == 1;
+    if (own || relation == nullptr || !de::appendTextFacet(relation, u"type", type)) {
+        type.clear();
+        de::appendTextFacet(o, u"type", type);
+    }
+    return ovxtest::u8(type);
+}
+
+// The kind whose automatic names an unnamed object takes.
+std::string autoNameKind(sDEObject* o) {
+    for (int cls : {DE_ID_REAL, DE_ID_POINT3, DE_ID_POLYNET3, DE_ID_VECTOR3})
+        if (DEIsA(o, cls) == 1) return ovxtest::u8(DEGetString(cls));
+    if (DEIsA(o, DE_ID_CONIC3) == 1) {
+        DEConic3Info info{};
+        return DEProcessMessage(o, DE_ID_GET_CONIC3_INFO, &info) > 0 && info.type == 7 ? typeWord(o) : "conic3";
+    }
+    if (DEIsA(o, DE_ID_SUBPLANE3) == 1) {
+        DESubplane3Info info{};
+        if (DEProcessMessage(o, DE_ID_GET_SUBPLANE3_INFO, &info) > 0 && info.type == 3) return "triangle3";
+        if (DEProcessMessage(o, DE_ID_GET_SUBPLANE3_INFO, &info) > 0 && (info.type == 4 || info.type == 5))
+            return "polygon3";
+    }
+    return typeWord(o);
+}
+
+// Every object of the figure that a construction history lists, or that a
+// text quotes, has the words of its kind in both shipped languages: the
+// entry ("Cube"), with an article ("a cube", "the cube", "this cube", "a new
+// cube") and the letter of its automatic names.
+TEST_F(EveryConstructionDocument, EveryKindOfTheFigureHasItsWordsInBothLanguages) {
+    buildFigure();
+    ASSERT_FALSE(HasFatalFailure());
+    std::set<std::string> keys;
+    for (sDEObject* o : membersOf(figure)) {
+        const bool drawn = DEIsA(o, DE_ID_GOBJECT) == 1 || DEIsA(o, DE_ID_REAL) == 1;
+        if (!drawn || DEIsA(o, DE_ID_GLABEL) == 1 || DEIsA(o, DE_ID_ANGLE_MARK3) == 1 ||
+            DEIsA(o, DE_ID_DISTANCE_MARK3) == 1 || DECheckObjectStateBits(o, DE_STATE_NO_DISPLAY, 0) == 0)
+            continue;
+        const std::string word = typeWord(o);
+        EXPECT_FALSE(word.empty()) << ovxtest::u8(DEGetString(DEGetClass(o)));
+        for (const char* article : {"", "a_", "the_", "this_", "a_new_"}) keys.insert(article + word + "_string");
+        keys.insert("auto_label_" + autoNameKind(o) + "_string");
+    }
+    EXPECT_GT(keys.size(), 100u);
+    for (const char* name : {"strings_en_us.ovx", "strings_fr_fr.ovx"}) {
+        const std::string table = g3test::dataFile(name);
+        ASSERT_FALSE(table.empty()) << name;
+        std::string missing;
+        for (const std::string& key : keys)
+            if (g3test::textOf(table, key).empty()) missing += " " + key;
+        EXPECT_EQ(missing, "") << name;
+    }
 }
 
 }  // namespace

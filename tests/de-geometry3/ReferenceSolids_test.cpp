@@ -9,13 +9,11 @@
 #include <ovxde/DEXml.h>
 
 #include <cmath>
-#include <filesystem>
-#include <fstream>
 #include <set>
-#include <sstream>
 
 #include "ConstructionPicks.h"
 #include "ReferencePolyhedra.h"
+#include "ShippedTables.h"
 
 namespace referencesolids_test {
 
@@ -168,18 +166,8 @@ protected:
     sDEObject* vertex = nullptr;
 };
 
-// A file of the build's data folder (beside the test programs' folder).
-std::string dataFile(const char* name) {
-    const std::filesystem::path exe = std::filesystem::read_symlink("/proc/self/exe");
-    std::ifstream in(exe.parent_path().parent_path() / "etc" / name);
-    std::ostringstream text;
-    text << in.rdbuf();
-    return text.str();
-}
-
-bool hasKey(const std::string& table, const std::string& key) {
-    return table.find("<id>" + key + "</id>") != std::string::npos;
-}
+using g3test::dataFile;
+using g3test::hasKey;
 
 TEST(ReferenceSolidsMath, HomogeneousDifferencesNeedWeights) {
     struct Case {
@@ -394,6 +382,9 @@ TEST_F(ReferenceSolidsTest, TheShippedToolsOfferEveryBuiltSymbolWithItsTexts) {
         EXPECT_EQ(classes, (std::vector<int>{kOnPolygon, kOnPlane})) << name;
         for (int language = 0; language < 2; ++language) {
             EXPECT_TRUE(hasKey(tables[language], "out_" + name + "_rnet3_string")) << name;
+            // The words of the history and of texts that quote the solid.
+            for (const char* article : {"", "a_", "the_", "this_", "a_new_"})
+                EXPECT_TRUE(hasKey(tables[language], article + name + "_rnet3_string")) << article << name;
             EXPECT_TRUE(hasKey(tables[language], name + "_rnet3_tool_string")) << name;
             EXPECT_TRUE(hasKey(tables[2 + language], name + "_rnet3_tool_help_string")) << name;
             EXPECT_TRUE(hasKey(tables[4 + language], name + "_rnet3_tool_bitmap")) << name;

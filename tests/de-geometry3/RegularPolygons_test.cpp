@@ -1,7 +1,8 @@
 // Regular and star polygons: the symbol a tool gives them and its bounds,
 // the picks of both forms, a polygon holding its own vertex (saved, read
 // back, following its plane), and the drags that turn them about their
-// centre, with the drags that must be refused.
+// centre, with the drags that must be refused; the words of every polygon
+// the shipped tools make.
 #include <gtest/gtest.h>
 #include <ovxbase/DELabels.h>
 #include <ovxde/DEEngine.h>
@@ -10,11 +11,13 @@
 #include <ovxmk/MKValueTexts.h>
 
 #include <cmath>
+#include <cstdio>
 #include <limits>
 #include <string>
 #include <vector>
 
 #include "ConstructionPicks.h"
+#include "ShippedTables.h"
 
 namespace regularpolygons_test {
 
@@ -388,6 +391,26 @@ TEST_F(RegularPolygonsTest, AnAxisPolygonTurnsThroughHiddenObjectsThatItRemoves)
     EXPECT_EQ(dragStep(fixed, DE_EVENT_DRAG_START, {1, 0, 15}), 0);
     EXPECT_EQ(pmi.manipulationData, nullptr);
     EXPECT_EQ(memberCount(), before);
+}
+
+// Each regular polygon tool the program ships names its polygons, and the
+// history and the texts that quote one have the words of its kind ("p/q_rgon3")
+// in both languages.
+TEST(RegularPolygonWords, EveryShippedToolsPolygonHasItsWordsInBothLanguages) {
+    const std::string tools = g3test::dataFile("tools.ovx");
+    const std::string tables[] = {g3test::dataFile("strings_en_us.ovx"), g3test::dataFile("strings_fr_fr.ovx")};
+    const std::string open = "<construction_tool><id>regular_polygon_";
+    int found = 0;
+    for (std::size_t at = tools.find(open); at != std::string::npos; at = tools.find(open, at + 1)) {
+        int p = 0, q = 0;
+        ASSERT_EQ(std::sscanf(tools.c_str() + at + open.size(), "%d_%d_tool</id>", &p, &q), 2);
+        const std::string kind = std::to_string(p) + "/" + std::to_string(q) + "_rgon3";
+        ++found;
+        for (const std::string& table : tables)
+            for (const char* article : {"out_", "", "a_", "the_", "this_", "a_new_"})
+                EXPECT_TRUE(g3test::hasKey(table, article + kind + "_string")) << article << kind;
+    }
+    EXPECT_EQ(found, 8);
 }
 
 }  // namespace
