@@ -88,12 +88,20 @@ struct CoordinateMessages {
                 answer = coordinates::settableTarget(object);
                 return true;
             case DE_ID_QUERY_SET_AFFINE_DOUBLE_COORDINATES_VALUES:
-                if (G3_FAILS(argument != 0)) return answerFailed(answer);
-                answer = coordinates::withinBound(static_cast<const double*>(argument)) ? 1 : 0;
-                return true;
+                return handleClassMessage(message, argument, answer);
             default:
                 return false;
         }
+    }
+
+    // The messages a kind answers for the class as a whole, without an
+    // object: whether a value of the kind (a new point, say) could take
+    // these coordinates.
+    static bool handleClassMessage(int message, void* argument, int& answer) {
+        if (message != DE_ID_QUERY_SET_AFFINE_DOUBLE_COORDINATES_VALUES) return false;
+        if (G3_FAILS(argument != 0)) return answerFailed(answer);
+        answer = coordinates::withinBound(static_cast<const double*>(argument)) ? 1 : 0;
+        return true;
     }
 };
 

@@ -126,6 +126,12 @@ template <class Kind>
 struct RefusedValueIsRead<Kind, std::void_t<decltype(Kind::kRefusedValueIsRead)>>
     : std::bool_constant<Kind::kRefusedValueIsRead> {};
 
+// Whether a kind answers messages sent to its class without an object.
+template <class Kind, class = void>
+struct HandlesClassMessages : std::false_type {};
+template <class Kind>
+struct HandlesClassMessages<Kind, std::void_t<decltype(&Kind::handleClassMessage)>> : std::true_type {};
+
 template <class Kind>
 class ValueKindClass {
 public:
@@ -147,6 +153,8 @@ public:
             return render(object, rep, static_cast<DEGraphicDevice*>(argument));
         int answer = 0;
         if (rep != nullptr && Kind::handle(object, rep, message, argument, answer)) return answer;
+        if constexpr (HandlesClassMessages<Kind>::value)
+            if (object == nullptr && Kind::handleClassMessage(message, argument, answer)) return answer;
         switch (message) {
             case DE_ID_NOTIFY_CREATION:
                 return notifyCreation(object, rep);

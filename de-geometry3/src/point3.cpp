@@ -168,6 +168,12 @@ struct Point3Kind
         return 1;
     }
 
+    // Sent to the class when nothing is selected: whether a new point could
+    // take the coordinates the coordinates palette holds.
+    static bool handleClassMessage(int message, void* argument, int& answer) {
+        return CoordinateMessages<Point3Kind>::handleClassMessage(message, argument, answer);
+    }
+
     static bool handle(sDEObject* object, Rep* rep, int message, void* argument, int& answer) {
         if (CoordinateMessages<Point3Kind>::handle(object, rep, message, argument, answer)) return true;
         switch (message) {

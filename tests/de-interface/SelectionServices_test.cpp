@@ -206,6 +206,17 @@ TEST_F(SelectionServices, TheCoordinatesEditorReadsThePointItsLabelOrANewPoint) 
         EXPECT_EQ(subjects, c.observed != nullptr ? std::vector<sDEObject*>{c.observed} : std::vector<sDEObject*>{});
     }
     iftest::windowLog().coordinatesWindow = nullptr;
+
+    // The coordinates are accepted within the bound, by the selected point
+    // or, with nothing selected, for a new point.
+    for (const std::vector<sDEObject*>& selected : {std::vector<sDEObject*>{}, std::vector<sDEObject*>{p}}) {
+        select(selected);
+        double inside[3] = {1000, -1000, 0.5}, outside[3] = {0, 1000.5, 0};
+        EXPECT_EQ(DEProcessMessage(document, DE_ID_QUERY_SET_AFFINE_DOUBLE_COORDINATES_VALUES, inside), 1)
+            << selected.size();
+        EXPECT_EQ(DEProcessMessage(document, DE_ID_QUERY_SET_AFFINE_DOUBLE_COORDINATES_VALUES, outside), 0)
+            << selected.size();
+    }
 }
 
 TEST_F(SelectionServices, SettingCoordinatesMovesThePointOrMakesOneFreeSelectedAndFlashing) {
