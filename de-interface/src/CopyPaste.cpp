@@ -279,6 +279,16 @@ bool isFreeablePoint(sDEObject* object) {
     return DEProcessMessage(object, DE_ID_QUERY_FREE_RELATION, nullptr) == 1;
 }
 
+// The inputs a copy of figure objects walks to from an object. A view never
+// travels with the figure, so the walk stops there: its camera, lens and
+// clipping objects stay behind (a label pinned to the view is pinned to the
+// target's view when pasted). Walking on would bring the camera's centre
+// along as a free point that the paste then shows.
+std::vector<sDEObject*> copiedInputs(sDEObject* object, sDEObject* owner) {
+    if (isA(object, DE_ID_VIEW)) return {};
+    return directInputs(object, owner);
+}
+
 // The copy of figure objects: which objects keep their construction, and
 // the free relations made for the points that do not.
 class ObjectsCopy {
@@ -322,7 +332,7 @@ void ObjectsCopy::addInputClosure(sDEObject* object) {
         pending.pop_back();
         if (constructed_.contains(x) || isFreeablePoint(x)) continue;
         constructed_.insert(x);
-        for (sDEObject* input : directInputs(x, owner_)) pending.push_back(input);
+        for (sDEObject* input : copiedInputs(x, owner_)) pending.push_back(input);
     }
 }
 
@@ -334,7 +344,7 @@ void ObjectsCopy::collect(sDEObject* object) {
         if (copied_.contains(x)) continue;
         copied_.insert(x);
         if (!isFreeablePoint(x) || constructed_.contains(x)) {
-            for (sDEObject* input : directInputs(x, owner_)) pending.push_back(input);
+            for (sDEObject* input : copiedInputs(x, owner_)) pending.push_back(input);
         } else {
             freePoint(x);
         }

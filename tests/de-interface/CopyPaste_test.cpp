@@ -13,6 +13,7 @@
 #include "BaseObjects.h"
 #include "ClipboardScene.h"
 #include "CopyPaste.h"
+#include "FakeTextKit.h"
 #include "WorkspaceLayout.h"
 
 namespace copypaste_test {
@@ -261,6 +262,45 @@ TEST_F(CopyPasteObjects, PointsAndPlanesWithoutRelationMergeIntoEqualOnesOnThePa
         EXPECT_EQ(DEGetAttributeElement(point, DE_ID_GRAPHIC_LAYERS, 0), named(u"default_layer"));
     }
     EXPECT_EQ(membersOf(document, DE_ID_PLANE3).size(), 1u);
+}
+
+// A number shown by a label pinned to the view (as the expression tool makes
+// it): the copy walks from the label to its view and stops there, so the
+// view's camera, lens and clipping stay behind; the pasted label is pinned to
+// the target's view, and no point appears at the camera's centre.
+class CopyPastePinnedLabel : public CopyPasteObjects {
+protected:
+    bool registerBeforeGeometry() override { return iftest::registerFakeTextKit(); }
+};
+
+TEST_F(CopyPastePinnedLabel, ANumberPinnedToTheViewBringsNeitherTheCameraNorItsCentre) {
+    sDEObject* source = openDocument(R"(
+      <page><id>%900</id><width>21</width><height>29.7</height><number>1</number><views>%901</views></page>
+      <gview3><id>%901</id><width>18</width><height>15</height><x>1.5</x><y>1.5</y><projection>%931</projection><optics>%934</optics><layers>default_layer</layers></gview3>
+      <transfo3><id>%931</id></transfo3>
+      <photo_lens><id>%934</id><scale>2.026</scale><pcoef>0.020</pcoef></photo_lens>
+      <free_crystal_ball3><id>%935</id><azimuth>30</azimuth><elevation>20</elevation><panning>0 0</panning><out_transfo>%931</out_transfo><in_center>%940</in_center></free_crystal_ball3>
+      <free_lens><id>%936</id><scale>1.5</scale><out_lens>%934</out_lens></free_lens>
+      <point3><id>%940</id><state>no_display no_picking</state><value>(0,0,0,1)</value></point3>
+      <point3><id>%1</id><graphic_layers>default_layer</graphic_layers></point3>
+      <free_point_in_space3><id>%11</id><position>(1,2,3,1)</position><out_point>%1</out_point></free_point_in_space3>
+      <real><id>%5</id><value>90</value></real>
+      <free_label><id>%6</id><out_label>%7</out_label><in_view>%901</in_view><in_target>%5</in_target></free_label>
+      <glabel><id>%7</id><value>90</value><graphic_layers>default_layer</graphic_layers></glabel>)");
+    ASSERT_TRUE(copy(source, {member(source, -1), member(source, -7)}));
+    const std::map<std::string, int> copied = classesOf(clipboardText(DE_CLIPBOARD_INTERNAL));
+    const std::map<std::string, int> expected{{"point3", 1}, {"free_point_in_space3", 1}, {"real", 1},
+                                              {"free_label", 1}, {"glabel", 1}};
+    EXPECT_EQ(copied, expected);
+
+    sDEObject* target = openDocument(cliptest::kPageWithView);
+    const std::size_t points = membersOf(target, DE_ID_POINT3).size();
+    ASSERT_TRUE(paste(target));
+    EXPECT_EQ(membersOf(target, DE_ID_POINT3).size(), points + 1);
+    EXPECT_TRUE(membersOf(target, DE_ID_FREE_CRYSTAL_BALL3).empty());
+    const std::vector<sDEObject*> labels = membersOf(target, DE_ID_FREE_LABEL);
+    ASSERT_EQ(labels.size(), 1u);
+    EXPECT_EQ(DEGetAttributeElement(labels[0], DE_ID_IN_VIEW, 0), membersOf(target, DE_ID_GVIEW3).front());
 }
 
 TEST_F(CopyPasteObjects, WhatOtherProgramsMayNotHandOverIsLeftOutAndBadTextChangesNothing) {
