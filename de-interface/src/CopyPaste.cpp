@@ -266,27 +266,23 @@ std::vector<sDEObject*> parsePasted(sDEObject* document, const sDETreeRep* tree)
     return newMembers(document, before);
 }
 
-// The direct inputs of an object owned by owner, without the object.
-std::vector<sDEObject*> directInputs(sDEObject* object, sDEObject* owner) {
+bool isFreeablePoint(sDEObject* object) {
+    return DEProcessMessage(object, DE_ID_QUERY_FREE_RELATION, nullptr) == 1;
+}
+
+// The inputs a copy of figure objects walks to from an object: its direct
+// inputs owned by owner. A view never travels with the figure, so the walk
+// stops there: its camera, lens and clipping objects stay behind (a label
+// pinned to the view is pinned to the target's view when pasted). Walking on
+// would bring the camera's centre along as a free point that the paste then
+// shows.
+std::vector<sDEObject*> copiedInputs(sDEObject* object, sDEObject* owner) {
+    if (isA(object, DE_ID_VIEW)) return {};
     ObjectSet set;
     set.insert(object);
     DEExtendSetToInputs(set.get(), 0, owner);
     set.remove(object);
     return set.members();
-}
-
-bool isFreeablePoint(sDEObject* object) {
-    return DEProcessMessage(object, DE_ID_QUERY_FREE_RELATION, nullptr) == 1;
-}
-
-// The inputs a copy of figure objects walks to from an object. A view never
-// travels with the figure, so the walk stops there: its camera, lens and
-// clipping objects stay behind (a label pinned to the view is pinned to the
-// target's view when pasted). Walking on would bring the camera's centre
-// along as a free point that the paste then shows.
-std::vector<sDEObject*> copiedInputs(sDEObject* object, sDEObject* owner) {
-    if (isA(object, DE_ID_VIEW)) return {};
-    return directInputs(object, owner);
 }
 
 // The copy of figure objects: which objects keep their construction, and

@@ -395,9 +395,10 @@ std::string autoNameKind(sDEObject* o) {
     }
     if (DEIsA(o, DE_ID_SUBPLANE3) == 1) {
         DESubplane3Info info{};
-        if (DEProcessMessage(o, DE_ID_GET_SUBPLANE3_INFO, &info) > 0 && info.type == 3) return "triangle3";
-        if (DEProcessMessage(o, DE_ID_GET_SUBPLANE3_INFO, &info) > 0 && (info.type == 4 || info.type == 5))
-            return "polygon3";
+        if (DEProcessMessage(o, DE_ID_GET_SUBPLANE3_INFO, &info) > 0) {
+            if (info.type == 3) return "triangle3";
+            if (info.type == 4 || info.type == 5) return "polygon3";
+        }
     }
     return typeWord(o);
 }
