@@ -27,6 +27,13 @@ std::u16string numberText(int number) {
     return text;
 }
 
+// The kernel's name of variable `number`: "$" and its digits.
+std::u16string variableText(int number) {
+    std::u16string text(1, u'$');
+    text += numberText(number);
+    return text;
+}
+
 // Walks the variables "$" + number of a formula: replace answers the text
 // written for variable `number` (whose number ran from `start` to `end`),
 // every other character is copied.
@@ -73,8 +80,7 @@ std::u16string kernelFormulaOfText(const std::u16string& text, int inputCount) {
         const bool before = i + 1 < n && isLetter(text[i + 1]);
         const bool exponent = c == u'e' && i > 0 && (isLetter(text[i - 1]) || isDigit(text[i - 1]));
         if (c >= u'a' && c <= u'z' && !after && !before && !exponent && c - u'a' < inputCount) {
-            formula += u'$';
-            formula += numberText(c - u'a');
+            formula += variableText(c - u'a');
             if (i + 2 < n && text[i + 1] == u'_' && isLetter(text[i + 2])) {
                 formula += u'.';
                 formula += text[i + 2];
@@ -92,7 +98,7 @@ std::u16string textOfKernelFormula(const std::u16string& formula) {
     return rewriteVariables(
         formula,
         [&](int number, std::size_t end) -> std::u16string {
-            if (number >= kMaxExpressionInputs) return u"$" + numberText(number);
+            if (number >= kMaxExpressionInputs) return variableText(number);
             std::u16string letter(1, static_cast<char16_t>(u'a' + number));
             if (end < formula.size() && formula[end] == u'.') {
                 letter += u'_';
@@ -117,7 +123,7 @@ std::vector<int> inputsUsedByKernelFormula(const std::u16string& formula) {
 std::u16string renumberKernelFormula(const std::u16string& formula, const std::vector<int>& renumber) {
     return rewriteVariables(formula, [&](int number, std::size_t) {
         const bool mapped = number < static_cast<int>(renumber.size()) && renumber[number] >= 0;
-        return u"$" + numberText(mapped ? renumber[number] : number);
+        return variableText(mapped ? renumber[number] : number);
     });
 }
 

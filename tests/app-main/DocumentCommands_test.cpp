@@ -250,12 +250,6 @@ bool chooseFromContextMenu(sDEObject* application, const Window& window, QPoint 
     return offered;
 }
 
-std::array<double, 3> placeOfPoint(sDEObject* point) {
-    std::array<double, 3> xyz{NAN, NAN, NAN};
-    DEProcessMessage(point, DE_ID_GET_AFFINE_DOUBLE_COORDINATES, xyz.data());
-    return xyz;
-}
-
 int viewsOf(sDEObject* page) { return DEGetAttributeSize(page, DE_ID_VIEWS); }
 
 std::string saved(sDEObject* object) {

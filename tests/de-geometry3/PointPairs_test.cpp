@@ -250,7 +250,9 @@ TEST_F(PointPairsTest, ASpherePickedFirstNamesTheCircleToolOfTwoSpheres) {
     };
     for (const Case& c : cases) {
         EXPECT_EQ(offer(c.classId, c.inputs, 0, DE_EVENT_MOVE), c.answer) << c.classId << " " << c.inputs.size();
-        if (c.prompt >= 0) EXPECT_EQ(pci.prompt, c.prompt) << c.classId << " " << c.inputs.size();
+        if (c.prompt >= 0) {
+            EXPECT_EQ(pci.prompt, c.prompt) << c.classId << " " << c.inputs.size();
+        }
     }
 }
 

@@ -154,9 +154,10 @@ TEST(UserManualPages, EveryToolHelpEndsWithALinkToItsGroupsPage) {
                 const QString page = deqt::manualPageOfLink(folder, folder, link);
                 ASSERT_FALSE(page.isEmpty()) << language << " " << it.key().toStdString() << ": " << link.toStdString();
                 const QString section = QUrl(link).fragment();
-                if (!section.isEmpty())
+                if (!section.isEmpty()) {
                     EXPECT_TRUE(attributeValues(readText(page), "name").contains(section))
                         << language << " " << it.key().toStdString() << ": no section " << link.toStdString();
+                }
             }
     }
 }
