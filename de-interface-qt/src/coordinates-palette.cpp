@@ -59,6 +59,9 @@ public:
     KernelReal(const KernelReal&) = delete;
     KernelReal& operator=(const KernelReal&) = delete;
 
+    // Without the kernel no field reads, not even one left as it was shown.
+    bool exists() const { return real_ != nullptr; }
+
     // The value of a formula without variables; false when it has none.
     bool evaluate(const QString& text, double* value) {
         if (real_ == nullptr || text.isEmpty()) return false;
@@ -151,8 +154,15 @@ void CoordinatesPalette::setTarget(sDEObject* object) {
 bool CoordinatesPalette::readCoordinates(double* xyz) {
     double values[3] = {0, 0, 0};
     KernelReal real;
-    bool valid = true;
-    for (int i = 0; i < 3 && valid; ++i) valid = real.evaluate(edit(i)->text(), &values[i]);
+    bool valid = real.exists();
+    for (int i = 0; i < 3 && valid; ++i) {
+        const QString text = edit(i)->text();
+        const ShownValue& shown = shown_[static_cast<std::size_t>(i)];
+        if (!text.isEmpty() && text == shown.text)
+            values[i] = shown.value;
+        else
+            valid = real.evaluate(text, &values[i]);
+    }
     if (valid) {
         sDEObject* document = activeDocumentOf(object_);
         valid = document != nullptr &&
@@ -166,9 +176,11 @@ bool CoordinatesPalette::readCoordinates(double* xyz) {
 void CoordinatesPalette::showCoordinates(const double* xyz) {
     const DEWChar separator = decimalSeparator(object_);
     for (int i = 0; i < 3; ++i) {
+        ShownValue& shown = shown_[static_cast<std::size_t>(i)];
+        shown = xyz != nullptr ? ShownValue{coordinateText(xyz[i], separator), xyz[i]} : ShownValue{};
         QLineEdit* field = edit(i);
         const QSignalBlocker quiet(field);
-        field->setText(xyz != nullptr ? coordinateText(xyz[i], separator) : QString());
+        field->setText(shown.text);
         field->setEnabled(xyz != nullptr);
     }
 }

@@ -7,7 +7,10 @@
 
 #include <ovxde/DEObject.h>
 
+#include <QString>
 #include <QWidget>
+
+#include <array>
 
 class QFrame;
 class QGridLayout;
@@ -42,8 +45,10 @@ public:
 
     void setTarget(sDEObject* object);
     void refresh();
-    // The three fields evaluated and accepted by the active document; the
-    // values (zeros when invalid) go to xyz when asked.
+    // The three fields read and accepted by the active document; the values
+    // (zeros when invalid) go to xyz when asked. A field that still holds the
+    // text it was shown with gives back the value shown, not the rounded
+    // value of its text; an edited field is evaluated as a formula.
     bool readCoordinates(double* xyz = nullptr);
     // Shows three values, or clears and disables the fields (null).
     void showCoordinates(const double* xyz);
@@ -63,10 +68,17 @@ protected:
     void changeEvent(QEvent* event) override;
 
 private:
+    // What a field was last shown with: its text and the value behind it.
+    struct ShownValue {
+        QString text;
+        double value = 0;
+    };
+
     QLineEdit* edit(int i) const;
     void clearEdits();
 
     sDEObject* object_ = nullptr;
+    std::array<ShownValue, 3> shown_;
 };
 
 // The text a coordinate field shows for value: two decimals, trailing zeros

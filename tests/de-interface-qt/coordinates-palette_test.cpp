@@ -1,6 +1,7 @@
 // The coordinates palette: the fields of the selected point or of a new one,
-// formulas read by the kernel, the document asked to accept them, Tab,
-// Return and the undo keys in the fields.
+// formulas read by the kernel, fields left as shown read as the coordinates
+// they show, the document asked to accept them, Tab, Return and the undo
+// keys in the fields; and the palette moving a point of a real figure.
 #include "coordinates-palette.h"
 
 #include <ovxde/DEMathKernel.h>
@@ -11,9 +12,12 @@
 #include <QLineEdit>
 #include <QPushButton>
 
+#include <algorithm>
 #include <cmath>
+#include <string>
 #include <vector>
 
+#include "ExampleWindow.h"
 #include "PaletteScene.h"
 #include "palette-window.h"
 
@@ -34,6 +38,23 @@ struct PointLog {
 PointLog& pointLog() {
     static PointLog log;
     return log;
+}
+
+void key(QWidget* to, int code, Qt::KeyboardModifiers modifiers = Qt::NoModifier) {
+    QKeyEvent press(QEvent::KeyPress, code, modifiers);
+    QApplication::sendEvent(to, &press);
+}
+
+// The user's typing over a field's whole text, key by key.
+void typeOver(QLineEdit* field, const QString& text) {
+    field->setFocus();
+    field->selectAll();
+    for (const QChar c : text) {
+        QKeyEvent press(QEvent::KeyPress, 0, Qt::NoModifier, QString(c));
+        QApplication::sendEvent(field, &press);
+        QKeyEvent release(QEvent::KeyRelease, 0, Qt::NoModifier, QString(c));
+        QApplication::sendEvent(field, &release);
+    }
 }
 
 int pointDocumentProc(sDEObject* object, int message, void* argument) {
@@ -72,11 +93,6 @@ protected:
         palette->coordinatesEditY->setText(QString::fromLatin1(y));
         palette->coordinatesEditZ->setText(QString::fromLatin1(z));
     }
-    void key(QWidget* to, int code, Qt::KeyboardModifiers modifiers = Qt::NoModifier) {
-        QKeyEvent press(QEvent::KeyPress, code, modifiers);
-        QApplication::sendEvent(to, &press);
-    }
-
     sDEObject* pointDocument = nullptr;
     sDEObject* object = nullptr;
     deqt::CoordinatesPalette* palette = nullptr;
@@ -140,6 +156,38 @@ TEST_F(CoordinatesPaletteTest, FormulasAreEvaluatedAndReturnSendsThem) {
     EXPECT_EQ(pointLog().sent.size(), 1u);
 }
 
+// The fields show two decimals, yet a field the user left as it was shown
+// gives back the coordinate it shows, every digit of it; a field typed into
+// is read from its text.
+TEST_F(CoordinatesPaletteTest, FieldsLeftAsShownGiveBackTheirExactCoordinates) {
+    if (DEGetMathKernelInstance() == nullptr) GTEST_SKIP() << "no math kernel in this test program";
+    const double x = 4.4745853447978732, y = 2.6990332194992526;
+    pointLog().shown = DEEditionCoordinatesInfo{false, x, y, 0};
+    DEProcessMessage(object, DE_ID_REFRESH_WINDOW, nullptr);
+    EXPECT_EQ(palette->coordinatesEditX->text(), QStringLiteral("4.47"));
+    EXPECT_EQ(palette->coordinatesEditY->text(), QStringLiteral("2.7"));
+    typeOver(palette->coordinatesEditZ, QStringLiteral("1"));
+    key(palette->coordinatesEditZ, Qt::Key_Return);
+    ASSERT_EQ(pointLog().sent.size(), 1u);
+    EXPECT_EQ(pointLog().sent[0].x, x);
+    EXPECT_EQ(pointLog().sent[0].y, y);
+    EXPECT_EQ(pointLog().sent[0].z, 1.0);
+    // Typed over with other text, X is read from it; Y, typed over with the
+    // text it showed, still stands for the coordinate shown.
+    typeOver(palette->coordinatesEditX, QStringLiteral("4.5"));
+    typeOver(palette->coordinatesEditY, QStringLiteral("2.7"));
+    key(palette->coordinatesEditX, Qt::Key_Return);
+    ASSERT_EQ(pointLog().sent.size(), 2u);
+    EXPECT_EQ(pointLog().sent[1].x, 4.5);
+    EXPECT_EQ(pointLog().sent[1].y, y);
+    EXPECT_EQ(pointLog().sent[1].z, 1.0);
+    // Emptied, a field reads as nothing, whatever it showed.
+    typeOver(palette->coordinatesEditY, QString());
+    key(palette->coordinatesEditY, Qt::Key_Backspace);
+    EXPECT_TRUE(palette->coordinatesEditY->text().isEmpty());
+    EXPECT_FALSE(palette->coordinatesButtonCommit->isEnabled());
+}
+
 TEST_F(CoordinatesPaletteTest, TabCyclesTheFieldsAndUndoKeysReachTheDocumentWhenTheFieldCannotUndo) {
     DEProcessMessage(object, DE_ID_REFRESH_WINDOW, nullptr);
     palette->coordinatesEditX->setText(QStringLiteral("5"));
@@ -156,6 +204,120 @@ TEST_F(CoordinatesPaletteTest, TabCyclesTheFieldsAndUndoKeysReachTheDocumentWhen
     again.ignore();
     QApplication::sendEvent(palette->coordinatesEditX, &again);
     EXPECT_TRUE(again.isAccepted());
+}
+
+// The palette on a figure of the real modules: the document it asks is the
+// one read from the shipped example, with the free points and the line
+// through two of them.
+constexpr int kPaletteHostClass = 9622;
+
+sDEObject*& hostedDocument() {
+    static sDEObject* document = nullptr;
+    return document;
+}
+
+// The palette's owner: it names the active document and gives no main
+// window, so the palette is a window of its own.
+int paletteHostProc(sDEObject* object, int message, void* argument) {
+    switch (message) {
+        case DE_ID_GET_ACTIVE_DOCUMENT:
+            *static_cast<sDEObject**>(argument) = hostedDocument();
+            return 1;
+        case DE_ID_GET_CHILD_WINDOW_CREATION_DATA:
+            return 0;
+        case DE_ID_QUERY_ACCEPT_MEMBER:
+            return 1;
+        default:
+            return object_proc(object, message, argument);
+    }
+}
+
+class CoordinatesPaletteOnAFigure : public ovxtest::ExampleWindowTest {
+protected:
+    void SetUp() override {
+        read("points-and-line.ovx");
+        if (HasFatalFailure()) return;
+        hostedDocument() = document;
+        ASSERT_EQ(DERegisterClass(kPaletteHostClass, DE_ID_OBJECT, 0, &paletteHostProc), 1);
+        host = DECreateObject(kPaletteHostClass, nullptr, nullptr);
+        ASSERT_NE(host, nullptr);
+        object = DECreateObject(DE_ID_COORDINATES_PALETTE, host, host);
+        palette = static_cast<deqt::CoordinatesPalette*>(deqt::paletteOf(object, DE_ID_COORDINATES_PALETTE));
+        ASSERT_NE(palette, nullptr);
+    }
+    void TearDown() override {
+        if (host != nullptr) DEDestroyObject(host);
+        hostedDocument() = nullptr;
+        ExampleWindowTest::TearDown();
+    }
+
+    // The free point of the figure at that place, the only one selected.
+    sDEObject* selectPointAt(const ovxtest::Vector3& place) const {
+        for (sDEObject* point : ovxtest::membersOf(document, DE_ID_POINT3)) {
+            if (ovxtest::distance(ovxtest::coordinates(point), place) > 1e-9) continue;
+            DEDocumentSetInfo clear{1, 0, nullptr, nullptr};
+            DEProcessMessage(document, DE_ID_CLEAR_DOCUMENT_SET, &clear);
+            DEDocumentSetInfo insert{1, 1, &point, nullptr};
+            DEProcessMessage(document, DE_ID_INSERT_IN_DOCUMENT_SET, &insert);
+            DEProcessMessage(document, DE_ID_NOTIFY_SELECTION_CHANGED, nullptr);
+            return point;
+        }
+        return nullptr;
+    }
+
+    // The coordinates of the visible points of the document written as it
+    // is saved and read back, in the order of the document.
+    std::vector<ovxtest::Vector3> savedPoints() const {
+        const std::string text = ovxtest::objectText(document);
+        sDETreeRep* tree = DEParseTreeRepFromString(text.data(), static_cast<int>(text.size()));
+        EXPECT_NE(tree, nullptr);
+        if (tree == nullptr) return {};
+        int problems = 0;
+        sDEObject* saved = DEParseObjectChecked(tree, application, nullptr, &problems);
+        DEDestroyTreeRep(tree);
+        EXPECT_NE(saved, nullptr);
+        EXPECT_EQ(problems, 0);
+        if (saved == nullptr) return {};
+        DEProcessMessage(saved, DE_ID_QUEUE_DOCUMENT_TASKS, nullptr);
+        DEProcessTasks(0);
+        std::vector<ovxtest::Vector3> points;
+        for (sDEObject* point : ovxtest::membersOf(saved, DE_ID_POINT3))
+            if (!DECheckObjectStateBits(point, DE_STATE_NO_DISPLAY, DE_STATE_NO_DISPLAY))
+                points.push_back(ovxtest::coordinates(point));
+        DEDestroyObject(saved);
+        return points;
+    }
+
+    sDEObject* host = nullptr;
+    sDEObject* object = nullptr;
+    deqt::CoordinatesPalette* palette = nullptr;
+};
+
+// A free point at a place with many digits; 1 typed in the palette's third
+// field and Return: the point keeps its x and y to the last digit, in the
+// document and in what is saved of it.
+TEST_F(CoordinatesPaletteOnAFigure, ReturnInTheThirdFieldKeepsEveryDigitOfTheOtherTwo) {
+    sDEObject* point = selectPointAt({-2, 2, 0});
+    ASSERT_NE(point, nullptr);
+    const double x = 4.4745853447978732, y = 2.6990332194992526;
+    DEEditionCoordinatesInfo place{false, x, y, 0};
+    ASSERT_EQ(DEProcessMessage(document, DE_ID_SET_EDITION_COORDINATES, &place), 1);
+    ASSERT_EQ(ovxtest::coordinates(point), (ovxtest::Vector3{x, y, 0}));
+    ASSERT_EQ(DEProcessMessage(object, DE_ID_REFRESH_WINDOW, nullptr), 1);
+    EXPECT_EQ(palette->coordinatesEditX->text(), QStringLiteral("4.47"));
+    EXPECT_EQ(palette->coordinatesEditY->text(), QStringLiteral("2.7"));
+    EXPECT_EQ(palette->coordinatesEditZ->text(), QStringLiteral("0"));
+    ASSERT_FALSE(palette->coordinatesButtonCommit->isHidden());
+    typeOver(palette->coordinatesEditZ, QStringLiteral("1"));
+    ASSERT_TRUE(palette->coordinatesButtonCommit->isEnabled());
+    key(palette->coordinatesEditZ, Qt::Key_Return);
+    const ovxtest::Vector3 moved = ovxtest::coordinates(point);
+    EXPECT_EQ(moved[0], x);
+    EXPECT_EQ(moved[1], y);
+    EXPECT_EQ(moved[2], 1.0);
+    const std::vector<ovxtest::Vector3> saved = savedPoints();
+    EXPECT_NE(std::find(saved.begin(), saved.end(), ovxtest::Vector3{x, y, 1}), saved.end())
+        << "the saved figure holds the point at (x, y, 1)";
 }
 
 }  // namespace
