@@ -28,6 +28,7 @@
 #include "system-clipboard.h"
 #include "text-interface.h"
 #include "text-kernel.h"
+#include "text-layout.h"
 
 namespace deqt {
 
@@ -218,8 +219,13 @@ void ExpressionPalette::applyState(const DEUpdateExpressionWindowStateInfo& stat
         expressionEdit->QLineEdit::setText(QString::fromStdU16String(state.text != nullptr ? state.text : u""));
         connectLine(true);
     }
-    if ((state.flags & DE_EXPRESSION_STATE_RESULT) != 0)
-        resultEdit->setHtml(markupExpressionText(QString::fromStdU16String(state.result != nullptr ? state.result : u"")));
+    if ((state.flags & DE_EXPRESSION_STATE_RESULT) != 0) {
+        // The value marked up as a formula and read as the labels read theirs,
+        // so that exponents and indices show as they do in the view.
+        const QString result = QString::fromStdU16String(state.result != nullptr ? state.result : u"");
+        const QString markup = markupExpressionText(result);
+        resultEdit->setHtml(displayMarkupToHtml(markup, styleSheet_->listIndent()));
+    }
     if ((state.flags & DE_EXPRESSION_STATE_EDITING) != 0) {
         editMode_ = state.editing;
         commitButton->setText(stripAmpersands(

@@ -1,6 +1,7 @@
-// The expression palette: what the tool's state records show, what the
-// palette reports back to the active document's expression tool, Return,
-// Escape and the undo keys in the formula line, and the dock's first show.
+// The expression palette: what the tool's state records show (the value with
+// its exponents raised), what the palette reports back to the active
+// document's expression tool, Return, Escape and the undo keys in the formula
+// line, and the dock's first show.
 #include "expression-palette.h"
 
 #include <ovxinterface/DEDocuments.h>
@@ -12,6 +13,8 @@
 #include <QDockWidget>
 #include <QKeyEvent>
 #include <QPushButton>
+#include <QTextBlock>
+#include <QTextDocument>
 #include <QTextEdit>
 
 #include <string>
@@ -94,6 +97,28 @@ protected:
         DEUpdateExpressionWindowStateInfo info{flags, cursor, text, u"", valid, editing};
         return DEProcessMessage(object, DE_ID_UPDATE_EXPRESSION_WINDOW_STATE, &info);
     }
+    int showResult(const char16_t* result) {
+        DEUpdateExpressionWindowStateInfo info{DE_EXPRESSION_STATE_RESULT, 0, nullptr, result, false, false};
+        return DEProcessMessage(object, DE_ID_UPDATE_EXPRESSION_WINDOW_STATE, &info);
+    }
+    // The result view's text with a mark under each character: "^" raised,
+    // "_" lowered, "." on the line.
+    std::pair<QString, QString> shownResult() const {
+        QString text, marks;
+        for (QTextBlock block = palette->resultEdit->document()->begin(); block.isValid();
+             block = block.next()) {
+            for (auto it = block.begin(); !it.atEnd(); ++it) {
+                const QTextFragment fragment = it.fragment();
+                const QTextCharFormat::VerticalAlignment place = fragment.charFormat().verticalAlignment();
+                const QChar mark = place == QTextCharFormat::AlignSuperScript ? QLatin1Char('^')
+                                   : place == QTextCharFormat::AlignSubScript ? QLatin1Char('_')
+                                                                              : QLatin1Char('.');
+                text += fragment.text();
+                marks += QString(fragment.length(), mark);
+            }
+        }
+        return {text, marks};
+    }
     void key(QWidget* to, int code, Qt::KeyboardModifiers modifiers = Qt::NoModifier) {
         QKeyEvent press(QEvent::KeyPress, code, modifiers);
         QApplication::sendEvent(to, &press);
@@ -123,6 +148,30 @@ TEST_F(ExpressionPaletteTest, TheToolsStateIsShownWithoutBeingSentBack) {
     EXPECT_TRUE(palette->commitButton->isEnabled());
     EXPECT_EQ(palette->commitButton->text(), QStringLiteral("expression_commit_button_string"));
     EXPECT_EQ(DEProcessMessage(object, DE_ID_UPDATE_EXPRESSION_WINDOW_STATE, nullptr), -1);
+}
+
+// The value the tool sends, written with its units as a number's text is,
+// shows its exponents raised as the labels in the view show them.
+TEST_F(ExpressionPaletteTest, TheValueShowsTheExponentsOfItsUnitsRaised) {
+    const QString nbsp(QChar(0x00A0));
+    struct Case {
+        const char16_t* result;
+        QString text;
+        const char* marks;
+    } cases[] = {
+        {u"<rxmex>12.5 cm^2</rxmex>", QStringLiteral("12.5 cm2"), ".......^"},
+        {u"<rxmex>3.375 cm^3</rxmex>", QStringLiteral("3.375 cm3"), "........^"},
+        {u"<rxmex>9.81 cm/s^2</rxmex><rxmnor>&nbsp;[g]</rxmnor>",
+         QStringLiteral("9.81 cm/s2") + nbsp + QLatin1String("[g]"), ".........^...."},
+        {u"<rxmex>0.5 s^-1</rxmex>", QStringLiteral("0.5 s-1"), ".....^^"},
+        {u"<rxmex>2</rxmex>", QStringLiteral("2"), "."},
+    };
+    for (const Case& c : cases) {
+        ASSERT_EQ(showResult(c.result), 1);
+        const auto [text, marks] = shownResult();
+        EXPECT_EQ(text.toStdString(), c.text.toStdString());
+        EXPECT_EQ(marks.toStdString(), c.marks) << text.toStdString();
+    }
 }
 
 TEST_F(ExpressionPaletteTest, TypingAndCursorMovesReachOnlyTheExpressionTool) {
