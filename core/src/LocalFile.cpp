@@ -31,15 +31,19 @@ LocalFileWriter::LocalFileWriter(int fd, std::string tempPath, std::string targe
     buffer_.reserve(kBufferSize);
 }
 
-std::unique_ptr<LocalFileWriter> LocalFileWriter::open(const std::string& path) {
-    if (path.empty() || path.find('\0') != std::string::npos) return nullptr;
-    if (path.back() == '/') return nullptr;
+std::unique_ptr<LocalFileWriter> LocalFileWriter::open(const std::string& path, int* error) {
+    const auto refused = [error](int number) {
+        if (error != nullptr) *error = number;
+        return nullptr;
+    };
+    if (path.empty() || path.find('\0') != std::string::npos) return refused(EINVAL);
+    if (path.back() == '/') return refused(EISDIR);
     struct stat info;
     const bool exists = ::stat(path.c_str(), &info) == 0;
-    if (exists && S_ISDIR(info.st_mode)) return nullptr;
+    if (exists && S_ISDIR(info.st_mode)) return refused(EISDIR);
     std::string temp = path + ".tmp-XXXXXX";
     int fd = ::mkstemp(temp.data());
-    if (fd < 0) return nullptr;
+    if (fd < 0) return refused(errno);
     // The target's own permissions, or those of a new file.
     ::fchmod(fd, exists && S_ISREG(info.st_mode) ? info.st_mode & 07777 : newFileMode());
     return std::unique_ptr<LocalFileWriter>(new LocalFileWriter(fd, std::move(temp), path));
@@ -55,10 +59,14 @@ void LocalFileWriter::discard() {
     }
 }
 
+void LocalFileWriter::fail(int error) {
+    if (error_ == 0) error_ = error != 0 ? error : EIO;
+}
+
 void LocalFileWriter::write(const void* bytes, size_t count) {
-    if (failed_ || fd_ < 0 || count == 0) return;
+    if (error_ != 0 || fd_ < 0 || count == 0) return;
     if (bytes == nullptr) {
-        failed_ = true;
+        fail(EINVAL);
         return;
     }
     const auto* data = static_cast<const unsigned char*>(bytes);
@@ -83,7 +91,8 @@ bool LocalFileWriter::writeAll(const unsigned char* data, size_t count) {
         ssize_t n = ::write(fd_, data + done, count - done);
         if (n < 0 && errno == EINTR) continue;
         if (n <= 0) {
-            failed_ = true;
+            // A write that takes nothing has met the end of the room.
+            fail(n < 0 ? errno : ENOSPC);
             return false;
         }
         done += static_cast<size_t>(n);
@@ -106,13 +115,13 @@ bool LocalFileWriter::flush() {
 
 bool LocalFileWriter::commit() {
     if (fd_ < 0) return false;
-    if (!failed_) flush();
-    if (!failed_ && ::fsync(fd_) != 0 && errno != EINVAL) failed_ = true;
-    if (::close(fd_) != 0) failed_ = true;
+    if (error_ == 0) flush();
+    if (error_ == 0 && ::fsync(fd_) != 0 && errno != EINVAL) fail(errno);
+    if (::close(fd_) != 0) fail(errno);
     fd_ = -1;
-    if (!failed_ && ::rename(tempPath_.c_str(), targetPath_.c_str()) != 0) failed_ = true;
-    if (failed_) ::unlink(tempPath_.c_str());
-    return !failed_;
+    if (error_ == 0 && ::rename(tempPath_.c_str(), targetPath_.c_str()) != 0) fail(errno);
+    if (error_ != 0) ::unlink(tempPath_.c_str());
+    return error_ == 0;
 }
 
 }  // namespace de

@@ -12,8 +12,9 @@ namespace de {
 
 class LocalFileWriter {
 public:
-    // A writer for the UTF-8 path, or null when the temporary file cannot be made.
-    static std::unique_ptr<LocalFileWriter> open(const std::string& path);
+    // A writer for the UTF-8 path, or null when the temporary file cannot be
+    // made; error, when given, then receives the system's error number.
+    static std::unique_ptr<LocalFileWriter> open(const std::string& path, int* error = nullptr);
     ~LocalFileWriter();  // discards the temporary file unless committed
     LocalFileWriter(const LocalFileWriter&) = delete;
     LocalFileWriter& operator=(const LocalFileWriter&) = delete;
@@ -23,12 +24,15 @@ public:
     // Flushes, closes and renames over the target. False when any write,
     // the flush, the close or the rename failed; the target is then untouched.
     bool commit();
+    // The system's error number of the first step that failed, or 0.
+    int error() const { return error_; }
 
 private:
     LocalFileWriter(int fd, std::string tempPath, std::string targetPath);
     bool flush();
     bool writeAll(const unsigned char* data, size_t count);
     void discard();
+    void fail(int error);
 
     int fd_;
     std::string tempPath_;
@@ -36,7 +40,7 @@ private:
     std::vector<unsigned char> buffer_;
     size_t written_ = 0;      // bytes in the file
     size_t writtenBack_ = 0;  // bytes whose writing to the disk has begun
-    bool failed_ = false;
+    int error_ = 0;  // errno of the first failure
 };
 
 }  // namespace de

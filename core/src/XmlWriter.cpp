@@ -12,6 +12,7 @@
 #include <ovxde/DEXml.h>
 
 #include <algorithm>
+#include <cerrno>
 #include <cstdint>
 #include <cstring>
 #include <memory>
@@ -731,15 +732,24 @@ DE_API int DESerializeTreeRep(const sDETreeRep* tree, sDEOutStream* out) {
     });
 }
 
-DE_API int DESerializeTreeRepToLocalFile(const sDETreeRep* tree, const DEWChar* path) {
-    if (tree == nullptr || path == nullptr) return 0;
-    return de::guarded(0, [&] {
-        std::unique_ptr<de::LocalFileWriter> file = de::LocalFileWriter::open(de::toUtf8(path));
+DE_API int DESerializeTreeRepToLocalFileChecked(const sDETreeRep* tree, const DEWChar* path, int* systemError) {
+    int error = EINVAL;
+    const int written = tree == nullptr || path == nullptr ? 0 : de::guarded(0, [&] {
+        error = ENOMEM;  // what a failure escaping the writing means
+        std::unique_ptr<de::LocalFileWriter> file = de::LocalFileWriter::open(de::toUtf8(path), &error);
         if (!file) return 0;
         auto sink = de::utf8Sink(de::kFileChunk, [&](const char* bytes, size_t count) { file->write(bytes, count); });
         sink.ascii(de::kDeclaration);
         de::writeTree(sink, tree);
         sink.flush();
-        return file->commit() ? 1 : 0;
+        const bool committed = file->commit();
+        error = file->error();
+        return committed ? 1 : 0;
     });
+    if (systemError != nullptr) *systemError = written == 1 ? 0 : error;
+    return written;
+}
+
+DE_API int DESerializeTreeRepToLocalFile(const sDETreeRep* tree, const DEWChar* path) {
+    return DESerializeTreeRepToLocalFileChecked(tree, path, nullptr);
 }

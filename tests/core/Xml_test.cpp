@@ -17,11 +17,17 @@
 #include <cstdio>
 #include <iterator>
 #include <cstdlib>
+#include <cerrno>
+#include <cstring>
 #include <fstream>
+#include <functional>
 #include <sstream>
 #include <string>
+#include <sched.h>
 #include <sys/mman.h>
+#include <sys/mount.h>
 #include <sys/stat.h>
+#include <sys/wait.h>
 #include <unistd.h>
 #include <vector>
 
@@ -283,6 +289,118 @@ TEST_F(XmlTest, FailedSavesKeepThePreviousFile) {
     }
     EXPECT_EQ(DESerializeTreeRepToLocalFile(doc.get(), u16(path).c_str()), 1);
     EXPECT_EQ(readFile(path), "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<document>x</document>\n");
+}
+
+// Runs the step in a child process; its exit code, or -1 when it did not exit.
+int inChild(const std::function<int()>& step) {
+    const pid_t child = ::fork();
+    if (child == 0) std::_Exit(step());
+    int status = 0;
+    if (child < 0 || ::waitpid(child, &status, 0) != child || !WIFEXITED(status)) return -1;
+    return WEXITSTATUS(status);
+}
+
+// A user without rights on the test's files: root is not refused by
+// permissions, so a child of root becomes nobody first.
+bool becomeOrdinaryUser() {
+    return ::geteuid() != 0 || (::setresgid(65534, 65534, 65534) == 0 && ::setresuid(65534, 65534, 65534) == 0);
+}
+
+// A small file system of its own mounted on the folder, in a mount
+// namespace of the calling process alone.
+bool mountSmallFileSystem(const std::string& folder) {
+    if (::unshare(CLONE_NEWNS) != 0 && ::unshare(CLONE_NEWUSER | CLONE_NEWNS) != 0) return false;
+    return ::mount(nullptr, "/", nullptr, MS_REC | MS_PRIVATE, nullptr) == 0 &&
+           ::mount("tmpfs", folder.c_str(), "tmpfs", 0, "size=16k") == 0;
+}
+
+constexpr int kSkipped = 77;
+
+// Every failed save names the system's reason for the step that failed and
+// keeps the previous file, with no temporary file left beside it.
+TEST_F(XmlTest, FailedSavesNameTheirReason) {
+    TreeRepPtr doc(node(u"document", std::u16string(64 * 1024, u'x').c_str()));
+    const auto save = [&](const std::string& path, int* error) {
+        return DESerializeTreeRepToLocalFileChecked(doc.get(), u16(path).c_str(), error);
+    };
+    const auto entries = [](const std::string& dir) {
+        return std::system(("test $(ls -A '" + dir + "' | wc -l) -eq 1").c_str()) == 0;
+    };
+    // The previous file of the folder, and the folder holding only it.
+    const auto previousKept = [&](const std::string& dir) {
+        return readFile(dir + "/doc.ovx") == "previous" && entries(dir);
+    };
+    const auto folderWithFile = [&](const std::string& name) {
+        const std::string dir = folder + "/" + name;
+        EXPECT_EQ(::mkdir(dir.c_str(), 0755), 0);
+        std::ofstream(dir + "/doc.ovx") << "previous";
+        return dir;
+    };
+    ASSERT_EQ(::chmod(folder.c_str(), 0755), 0);
+
+    int error = -1;
+    EXPECT_EQ(save(folder + "/fine.ovx", &error), 1);
+    EXPECT_EQ(error, 0);
+    EXPECT_EQ(DESerializeTreeRepToLocalFileChecked(nullptr, u16(folder + "/fine.ovx").c_str(), &error), 0);
+    EXPECT_EQ(error, EINVAL);
+    EXPECT_EQ(DESerializeTreeRepToLocalFileChecked(doc.get(), nullptr, &error), 0);
+    EXPECT_EQ(error, EINVAL);
+    EXPECT_EQ(DESerializeTreeRepToLocalFileChecked(doc.get(), nullptr, nullptr), 0);
+
+    // A missing folder, a file taken for a folder, a folder taken for a file.
+    const struct {
+        std::string path;
+        int error;
+    } refused[] = {
+        {folder + "/no/such/folder.ovx", ENOENT},
+        {folder + "/fine.ovx/doc.ovx", ENOTDIR},
+        {folder, EISDIR},
+        {folder + "/", EISDIR},
+    };
+    for (const auto& c : refused) {
+        error = 0;
+        EXPECT_EQ(save(c.path, &error), 0) << c.path;
+        EXPECT_EQ(error, c.error) << c.path << ": " << std::strerror(error);
+    }
+
+    // A read-only folder: the temporary file cannot be made.
+    const std::string locked = folderWithFile("locked");
+    ASSERT_EQ(::chmod(locked.c_str(), 0555), 0);
+    EXPECT_EQ(inChild([&] {
+                  if (!becomeOrdinaryUser()) return kSkipped;
+                  int e = 0;
+                  return save(locked + "/doc.ovx", &e) == 0 ? e : 0;
+              }),
+              EACCES);
+    EXPECT_TRUE(previousKept(locked));
+    ::chmod(locked.c_str(), 0755);
+
+    // An immutable file: it cannot be replaced.
+    const std::string fixed = folderWithFile("immutable");
+    if (std::system(("chattr +i '" + fixed + "/doc.ovx' 2>/dev/null").c_str()) == 0) {
+        error = 0;
+        EXPECT_EQ(save(fixed + "/doc.ovx", &error), 0);
+        EXPECT_EQ(error, EPERM) << std::strerror(error);
+        std::system(("chattr -i '" + fixed + "/doc.ovx'").c_str());
+        EXPECT_TRUE(previousKept(fixed));
+    } else {
+        std::printf("chattr does not work here: the immutable file is not tried\n");
+    }
+
+    // A full disk: a small file system that holds the previous file but not
+    // the new one.
+    const std::string small = folder + "/small";
+    ASSERT_EQ(::mkdir(small.c_str(), 0755), 0);
+    const int full = inChild([&] {
+        if (!mountSmallFileSystem(small)) return kSkipped;
+        std::ofstream(small + "/doc.ovx") << "previous";
+        if (readFile(small + "/doc.ovx") != "previous") return kSkipped;
+        int e = 0;
+        if (save(small + "/doc.ovx", &e) != 0) return 0;
+        return previousKept(small) ? e : 1;
+    });
+    if (full == kSkipped) std::printf("no file system can be mounted here: the full disk is not tried\n");
+    else EXPECT_EQ(full, ENOSPC) << std::strerror(full);
 }
 
 TEST_F(XmlTest, ReaderTrimsLowerCasesAndKeepsOrder) {

@@ -11,6 +11,11 @@ DE_API int DESerializeTreeRep(const sDETreeRep* tree, sDEOutStream* out);
 // 0 for a null tree or path, or when the file could not be written, in
 // which case the previous file is left intact.
 DE_API int DESerializeTreeRepToLocalFile(const sDETreeRep* tree, const DEWChar* path);
+// The same; systemError (may be null) receives 0 when the file was written,
+// else the system's error number (errno) of the step that failed: making the
+// temporary file, writing it, flushing it to the disk or renaming it over
+// the target (EINVAL for a null tree or path, EISDIR for a folder).
+DE_API int DESerializeTreeRepToLocalFileChecked(const sDETreeRep* tree, const DEWChar* path, int* systemError);
 // The tree of the document element, or null. The caller frees it.
 DE_API sDETreeRep* DEParseTreeRepFromLocalFile(const DEWChar* path);
 // Only file:, http: and https: URLs are read.
