@@ -267,8 +267,11 @@ int dragMove(sDEObject* relation, FpisRep* rep, DEProcessManipulatorInputInfo* p
     }
     double p[3];
     bool finite = finitePosition(mk, rep->pos, p);
-    if (finite && (flags & DE_EVENT_FLAG_CONTROL)) {
-        for (double& c : p) c = snapToGrid(c);
+    if (finite) {
+        if (flags & DE_EVENT_FLAG_CONTROL)
+            for (double& c : p) c = snapToGrid(c);
+        // The picked place in the affine form a document stores, so that what
+        // is built on the point computes the same bits now as from the file.
         setPosition(mk, rep->pos, p);
     }
     if (!finite || !withinBound(p)) {

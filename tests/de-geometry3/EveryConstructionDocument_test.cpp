@@ -12,12 +12,20 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdio>
+#include <cstdlib>
+#include <fstream>
+#include <iterator>
 #include <set>
 #include <string>
 #include <utility>
 #include <vector>
 
+#include <sys/wait.h>
+#include <unistd.h>
+
 #include "Construction.h"
+#include "Geometry3Utils.h"
 #include "ConstructionPicks.h"
 #include "ShippedTables.h"
 #include "Trace.h"
@@ -367,6 +375,89 @@ TEST_F(EveryConstructionDocument, SavesOpensAndSavesTheSameBytesWithoutAWarning)
     EXPECT_EQ(xml(twice), saved);
     DEDestroyObject(twice);
     DEDestroyObject(opened);
+}
+
+// The variables that make this test program the reopening process of the
+// test below: the file it reads and the file it writes.
+constexpr const char* kReopenInput = "OVX_REOPEN_INPUT";
+constexpr const char* kReopenOutput = "OVX_REOPEN_OUTPUT";
+
+std::string fileText(const std::string& path) {
+    std::ifstream in(path, std::ios::binary);
+    return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+}
+
+// In the process the test below starts: the document read, recomputed as
+// opened, and saved again.
+TEST_F(EveryConstructionDocument, ReopenedInANewProcess) {
+    const char* input = std::getenv(kReopenInput);
+    const char* output = std::getenv(kReopenOutput);
+    if (input == nullptr || output == nullptr) GTEST_SKIP() << "runs in the process of the test below";
+    sDEObject* opened = open(fileText(input));
+    ASSERT_NE(opened, nullptr);
+    std::ofstream(output, std::ios::binary) << xml(opened);
+    DEDestroyObject(opened);
+}
+
+// Runs this test program in a new process that reopens the saved text and
+// saves it again; that text, or empty when the process failed.
+std::string savedAgainInANewProcess(const std::string& saved) {
+    char folder[] = "/tmp/ovx-reopen-XXXXXX";
+    if (::mkdtemp(folder) == nullptr) return {};
+    const std::string input = std::string(folder) + "/saved.ovx", output = std::string(folder) + "/again.ovx";
+    std::ofstream(input, std::ios::binary) << saved;
+    const pid_t child = ::fork();
+    if (child == 0) {
+        ::setenv(kReopenInput, input.c_str(), 1);
+        ::setenv(kReopenOutput, output.c_str(), 1);
+        ::execl("/proc/self/exe", "de-geometry3_tests", "--gtest_filter=EveryConstructionDocument.ReopenedInANewProcess",
+                static_cast<char*>(nullptr));
+        std::_Exit(127);
+    }
+    int status = 0;
+    const bool ran = child > 0 && ::waitpid(child, &status, 0) == child && WIFEXITED(status) && WEXITSTATUS(status) == 0;
+    const std::string again = ran ? fileText(output) : std::string();
+    std::remove(input.c_str());
+    std::remove(output.c_str());
+    ::rmdir(folder);
+    return again;
+}
+
+// Every free point of the figure dragged a few steps, as a user drags them
+// one after the other; then the figure saved, reopened in a new process and
+// saved there again: the same bytes.
+TEST_F(EveryConstructionDocument, DraggedSavedAndReopenedInANewProcessSavesTheSameBytes) {
+    buildFigure();
+    ASSERT_FALSE(HasFatalFailure());
+    std::vector<sDEObject*> free;
+    for (sDEObject* o : membersOf(figure))
+        if (de::isFreePoint(o)) free.push_back(o);
+    ASSERT_GT(free.size(), 10u);
+    // Each grabbed from above a little aslant and moved across; the points
+    // in space also up with Shift.
+    const std::vector<double> aslant{0.1, 0.2, -1}, across{0.7, -0.3, 0.05};
+    for (size_t i = 0; i < free.size(); ++i) {
+        SCOPED_TRACE(ovxtest::u8(DEGetString(DEGetClass(free[i]))));
+        const std::vector<double> p = affine(DEGetAttributeElement(free[i], DE_ID_OUT_POINT, 0));
+        const double s = 0.01 * static_cast<double>(i + 1);
+        DEProcessManipulatorInputInfo pmi{};
+        ASSERT_EQ(dragEvent(free[i], pmi, DE_EVENT_DRAG_START, {p[0] - 1, p[1] - 2, p[2] + 10}, aslant), 1);
+        for (int step = 1; step <= 3; ++step) {
+            const double d = s * step;
+            EXPECT_EQ(dragEvent(free[i], pmi, DE_EVENT_DRAG_MOVE, {p[0] - 1 + d, p[1] - 2 - s, p[2] + 10}, aslant), 1);
+            if (DEGetClass(free[i]) != DE_ID_FREE_POINT_IN_SPACE3) continue;
+            EXPECT_EQ(dragEvent(free[i], pmi, DE_EVENT_DRAG_MOVE, {p[0] - 7, p[1] + 3, p[2] + 3 * d}, across,
+                                DE_EVENT_FLAG_SHIFT),
+                      1);
+        }
+        EXPECT_EQ(dragEvent(free[i], pmi, DE_EVENT_DRAG_END, {0, 0, 0}, {0, 0, 1}), 1);
+    }
+    DEAssignIDToMembers(figure);
+    DEProcessTasks(0);
+    const std::string saved = xml(figure);
+    const std::string again = savedAgainInANewProcess(saved);
+    ASSERT_FALSE(again.empty());
+    EXPECT_EQ(again, saved);
 }
 
 // The word of an object's kind as a construction history names it: a point
