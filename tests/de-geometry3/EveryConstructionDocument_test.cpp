@@ -424,8 +424,8 @@ std::string savedAgainInANewProcess(const std::string& saved) {
 }
 
 // Every free point of the figure dragged a few steps, as a user drags them
-// one after the other; then the figure saved, reopened in a new process and
-// saved there again: the same bytes.
+// one after the other, and a corner of the box; then the figure saved,
+// reopened in a new process and saved there again: the same bytes.
 TEST_F(EveryConstructionDocument, DraggedSavedAndReopenedInANewProcessSavesTheSameBytes) {
     buildFigure();
     ASSERT_FALSE(HasFatalFailure());
@@ -451,6 +451,21 @@ TEST_F(EveryConstructionDocument, DraggedSavedAndReopenedInANewProcessSavesTheSa
                       1);
         }
         EXPECT_EQ(dragEvent(free[i], pmi, DE_EVENT_DRAG_END, {0, 0, 0}, {0, 0, 1}), 1);
+    }
+    // The box's corner over its second point grabbed from below, moved
+    // across, then down with Shift.
+    for (sDEObject* box : membersOf(figure)) {
+        if (DEGetClass(box) != DE_ID_BOX_BY_TWO_POINTS3) continue;
+        const std::vector<double> a = affine(DEGetAttributeElement(box, DE_ID_IN_POINTS, 0));
+        const std::vector<double> b = affine(DEGetAttributeElement(box, DE_ID_IN_POINTS, 1));
+        const double low = std::min(a[2], b[2]);
+        DEProcessManipulatorInputInfo pmi{};
+        ASSERT_EQ(dragEvent(box, pmi, DE_EVENT_DRAG_START, {b[0] - 0.001, b[1] - 0.001, low - 20}, {0, 0, 1}), 1);
+        EXPECT_EQ(dragEvent(box, pmi, DE_EVENT_DRAG_MOVE, {b[0] + 0.12, b[1] + 0.07, low - 20}, {0.01, 0.02, 1}), 1);
+        EXPECT_EQ(dragEvent(box, pmi, DE_EVENT_DRAG_MOVE, {b[0] + 0.12, b[1] - 10, low - 0.32}, {0.013, 1, 0.027},
+                            DE_EVENT_FLAG_SHIFT),
+                  1);
+        EXPECT_EQ(dragEvent(box, pmi, DE_EVENT_DRAG_END, {0, 0, 0}, {0, 0, 1}), 1);
     }
     DEAssignIDToMembers(figure);
     DEProcessTasks(0);
