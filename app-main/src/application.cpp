@@ -26,7 +26,9 @@
 #include <QWidget>
 #include <QStandardPaths>
 #include <algorithm>
+#include <cerrno>
 #include <cstdlib>
+#include <cstring>
 #include <ctime>
 #include <set>
 
@@ -316,7 +318,14 @@ Application::Application(sDEObject* object) : object_(object) { srand(static_cas
 Application::~Application() = default;
 
 int Application::askBox(const QString& key, const QString& argument, unsigned buttons, int kind) {
-    const QString text = setStringArg(lookupString(object_, key), argument);
+    return showBox(setStringArg(lookupString(object_, key), argument), buttons, kind);
+}
+
+int Application::askBox(const QString& key, const QStringList& arguments, unsigned buttons, int kind) {
+    return showBox(setStringArgs(lookupString(object_, key), arguments), buttons, kind);
+}
+
+int Application::showBox(const QString& text, unsigned buttons, int kind) {
     const std::u16string t = wide(text);
     DEMessageBoxDialogInfo info{0, buttons, kind, 0, reinterpret_cast<const unsigned short*>(t.c_str())};
     const int status = processMessage(DE_ID_RUN_MESSAGE_BOX_DIALOG, &info);
@@ -613,11 +622,33 @@ bool Application::openDocument(const QString& path, bool untitled, const QByteAr
     return true;
 }
 
-int Application::saveDocumentToFile(sDEObject* document) {
+QString Application::saveFailureReason(int systemError) const {
+    switch (systemError) {
+        case EACCES:
+        case EPERM:
+        case EROFS:
+            return lookupString(object_, QStringLiteral("save_document_refused_string"));
+        case ENOENT:
+        case ENOTDIR:
+            return lookupString(object_, QStringLiteral("save_document_missing_folder_string"));
+        case ENOSPC:
+        case EDQUOT:
+            return lookupString(object_, QStringLiteral("save_document_disk_full_string"));
+        default:
+            return setStringArg(lookupString(object_, QStringLiteral("save_document_system_error_string")),
+                                QString::fromLocal8Bit(std::strerror(systemError)));
+    }
+}
+
+int Application::saveDocumentToFile(sDEObject* document, QString* failure) {
+    const auto failed = [&](int systemError) {
+        if (failure != nullptr) *failure = saveFailureReason(systemError);
+        return -1;
+    };
     DEProcessMessage(document, DE_ID_RESET_DOCUMENT_STATE, nullptr);
     DEProcessMessage(document, DE_ID_SAVE_WINDOW_INFO, nullptr);
     sDETreeRep* tree = DESerializeObject(document);
-    if (tree == nullptr) return -1;
+    if (tree == nullptr) return failed(ENOMEM);
     sDETreeRep** link = &tree->child;
     while (*link != nullptr) {
         sDETreeRep* node = *link;
@@ -630,14 +661,15 @@ int Application::saveDocumentToFile(sDEObject* document) {
         }
     }
     const std::u16string path = wide(objectLabel(document));
-    const int written = DESerializeTreeRepToLocalFile(tree, path.c_str());
+    int systemError = 0;
+    const int written = DESerializeTreeRepToLocalFileChecked(tree, path.c_str(), &systemError);
     DEDestroyTreeRep(tree);
-    if (written != 1) return -1;
+    if (written != 1) return failed(systemError);
     DEProcessMessage(document, DE_ID_SET_DOCUMENT_DIRTY, nullptr);
     return 1;
 }
 
-int Application::saveDocumentAs(sDEObject* document) {
+int Application::saveDocumentAs(sDEObject* document, QString* failure) {
     if (document == nullptr) return -1;
     QString proposed;
     formatDocumentString(&proposed, document);
@@ -656,19 +688,23 @@ int Application::saveDocumentAs(sDEObject* document) {
         DEProcessMessage(document, DE_ID_SET_WINDOW_TITLE, nullptr);
         updateRecentFiles(path, false);
         processMessage(DE_ID_SET_WINDOW_MENU, nullptr);
-        return saveDocumentToFile(document);
+        return saveDocumentToFile(document, failure);
     }
 }
 
 int Application::saveDocument(sDEObject* document, bool force) {
-    int result = formatDocumentString(nullptr, document) || force ? saveDocumentAs(document) : saveDocumentToFile(document);
+    QString why;
+    int result = formatDocumentString(nullptr, document) || force ? saveDocumentAs(document, &why)
+                                                                  : saveDocumentToFile(document, &why);
     while (result == -1) {
         QString name;
         formatDocumentString(&name, document);
-        const int answer = askBox(QStringLiteral("save_document_error_retry_string"), name, 14, 3);
+        const int answer =
+            askBox(QStringLiteral("save_document_error_retry_string"), QStringList{name, why}, 14, 3);
         if (answer == 8 || answer < 0) return 0;
         if (answer == 4) return -1;
-        result = saveDocumentAs(document);
+        why.clear();
+        result = saveDocumentAs(document, &why);
     }
     return result;
 }

@@ -35,8 +35,10 @@ public:
     // the string tables).
     bool openDocument(const QString& path, bool untitled, const QByteArray* text, QString* failure = nullptr);
     int saveDocument(sDEObject* document, bool force);
-    int saveDocumentAs(sDEObject* document);
-    int saveDocumentToFile(sDEObject* document);
+    // failure, when given, receives why a save failed (a sentence of the
+    // string tables).
+    int saveDocumentAs(sDEObject* document, QString* failure = nullptr);
+    int saveDocumentToFile(sDEObject* document, QString* failure = nullptr);
     void updateRecentFiles(const QString& path, bool remove);
     bool ioSettingsFile(bool save);
     // Whether the per-user settings file is read and written (the desktop
@@ -117,6 +119,10 @@ private:
     void destroyDynamicItems(sDEObject* parent);
     int refreshActiveDocumentWindow();
     int askBox(const QString& key, const QString& argument, unsigned buttons, int kind);
+    int askBox(const QString& key, const QStringList& arguments, unsigned buttons, int kind);
+    int showBox(const QString& text, unsigned buttons, int kind);
+    // Why a file could not be written, from the system's error number.
+    QString saveFailureReason(int systemError) const;
     // Closes the document without asking.
     void dropDocument(sDEObject* document);
     // What an export did: written, cancelled in its progress dialog, or the

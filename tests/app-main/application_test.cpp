@@ -120,7 +120,9 @@ TEST_F(ApplicationClass, EveryLookedUpKeyExistsInBothLanguages) {
                            "open_document_missing_string", "open_document_unreadable_string",
                            "open_document_empty_string", "open_document_too_large_string",
                            "open_document_not_a_document_string", "open_document_unknown_kind_string",
-                           "open_document_unreadable_contents_string", "open_url_error_string"};
+                           "open_document_unreadable_contents_string", "open_url_error_string",
+                           "save_document_refused_string", "save_document_missing_folder_string",
+                           "save_document_disk_full_string", "save_document_system_error_string"};
     for (const char* code : {"en_us", "fr_fr"}) {
         ASSERT_TRUE(app::loadStringTables(application, QString::fromLatin1(code))) << code;
         for (const QString& key : keys) {
@@ -275,7 +277,8 @@ TEST_F(ApplicationClass, AFailedSaveKeepsTheOldFileTheLabelAndTheDirtyFlagAndAsk
         if (bytesOf(path) != old) code |= 2;
         if (app::objectLabel(document) != path) code |= 4;
         if (DEProcessMessage(document, DE_ID_IS_DOCUMENT_DIRTY, nullptr) != 1) code |= 8;
-        if (asked.size() != 1 || !asked[0].contains(QStringLiteral("could not be saved")) ||
+        // The file size limit is a reason the box takes from the system.
+        if (asked.size() != 1 || !asked[0].contains(QStringLiteral("could not be saved: the system reports \"")) ||
             !asked[0].contains(path))
             code |= 16;
         if (QDir(dir.path()).entryList(QDir::Files).size() != 1) code |= 32;  // no temporary file left
