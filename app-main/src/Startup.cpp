@@ -83,6 +83,16 @@ int parseFile(sDEObject* application, const QString& name) {
     return DEProcessMessage(application, DE_ID_PARSE_APPLICATION_FILE, const_cast<char16_t*>(n.c_str()));
 }
 
+// The names of the members the program gives a document, interned once in
+// a fixed order: a document writes its named members in the order of their
+// ids, so that it saves the same bytes whether the process began with a
+// file holding them or made them itself.
+void internDocumentMemberNames() {
+    for (const char16_t* name :
+         {u"history_data", u"history_window", u"embedded_toolbar", u"document_toolbar", u"doc_settings"})
+        DEGetStringIndex(name, 1);
+}
+
 void collectInto(void* user, void* item) {
     static_cast<std::vector<sDEObject*>*>(user)->push_back(static_cast<sDEObject*>(item));
 }
@@ -218,6 +228,7 @@ int runProgram(int& argc, char** argv) {
         status = DELoadModule(module, nullptr, nullptr) >= 0 && status;
     status = status && register_application();
     if (!status) error("Loading application modules.");
+    internDocumentMemberNames();
 
     sDEObject* application = nullptr;
     sDEObject* mainWindow = nullptr;

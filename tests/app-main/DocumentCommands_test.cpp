@@ -25,6 +25,7 @@
 #include <QDir>
 #include <QDialog>
 #include <QFile>
+#include <QFileInfo>
 #include <QImage>
 #include <QKeyEvent>
 #include <QMainWindow>
@@ -592,6 +593,168 @@ TEST_F(DocumentCommands, TheAboutBoxNamesTheInstalledPlugInVersion) {
                                                      QStringLiteral("\\Version\\"),
                                                  QStringLiteral("3.1.7")));
         });
+}
+
+// The ways a save can fail on the user's disk: how each is made once the
+// program has read the file, how it is undone, and the reason the box names.
+struct SaveFailure {
+    const char* what;
+    // false when this system cannot make the failure (the case is skipped)
+    bool (*make)(const QString& folder, const QString& file);
+    void (*undo)(const QString& folder, const QString& file);
+    const char* reason;
+    bool fileStays;
+};
+
+QByteArray bytesOf(const QString& path) {
+    QFile file(path);
+    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+}
+
+bool shell(const QString& command) { return std::system(command.toLocal8Bit().constData()) == 0; }
+
+const SaveFailure kSaveFailures[] = {
+    {"the folder removed while the program runs",
+     [](const QString& folder, const QString&) { return QDir(folder).removeRecursively(); },
+     [](const QString&, const QString&) {}, "the folder does not exist.", false},
+    {"an immutable file",
+     [](const QString&, const QString& file) { return shell("chattr +i '" + file + "' 2>/dev/null"); },
+     [](const QString&, const QString& file) { shell("chattr -i '" + file + "'"); },
+     "permission to write there is refused.", true},
+    // Permissions do not hold back root: an immutable folder stands in.
+    {"a read-only folder",
+     [](const QString& folder, const QString&) {
+         QFile::setPermissions(folder, QFileDevice::ReadOwner | QFileDevice::ExeOwner);
+         return ::geteuid() != 0 || shell("chattr +i '" + folder + "' 2>/dev/null");
+     },
+     [](const QString& folder, const QString&) {
+         if (::geteuid() == 0) shell("chattr -i '" + folder + "'");
+         QFile::setPermissions(folder,
+                               QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
+     },
+     "permission to write there is refused.", true},
+};
+const SaveFailure* currentSaveFailure = nullptr;
+
+QString failingFolder() { return userFolders().filePath(QStringLiteral("failing")); }
+QString failingFile() { return failingFolder() + QStringLiteral("/figure.ovx"); }
+
+// File > Save of a moved point where the file cannot be written: the box
+// names the document and the reason and offers another name; Cancel keeps
+// the file as it was and the document with its change, still modified.
+TEST_F(DocumentCommands, AFailedSaveNamesItsReasonAndKeepsTheFileAndTheChanges) {
+    for (const SaveFailure& failure : kSaveFailures) {
+        SCOPED_TRACE(failure.what);
+        ASSERT_TRUE(QDir().mkpath(failingFolder()));
+        QFile::remove(failingFile());
+        ASSERT_TRUE(QFile::copy(example("points-and-line.ovx"), failingFile()));
+        currentSaveFailure = &failure;
+        runAndQuit(failingFile(), [](sDEObject* application) {
+            const SaveFailure& failure = *currentSaveFailure;
+            const QByteArray before = bytesOf(failingFile());
+            app::Application* a = app::applicationOf(application);
+            sDEObject* document = a->activeDocument();
+            ASSERT_NE(document, nullptr);
+            const std::vector<sDEObject*> free = collected(document, DE_ID_FREE_POINT_IN_SPACE3);
+            ASSERT_FALSE(free.empty());
+            double moved[3] = {0.5, 0.25, 3};
+            ASSERT_EQ(DEProcessMessage(free[0], DE_ID_SET_AFFINE_DOUBLE_COORDINATES, moved), 1);
+            DEProcessMessage(document, DE_ID_SET_DOCUMENT_DIRTY, reinterpret_cast<void*>(1));
+            settleEvents();
+            if (!failure.make(failingFolder(), failingFile())) {
+                std::printf("%s cannot be made here: skipped\n", failure.what);
+                return;
+            }
+            std::vector<QString> asked;
+            app::setMessageBoxRunner([&asked](const DEMessageBoxDialogInfo& info) {
+                asked.push_back(QString::fromUtf16(reinterpret_cast<const char16_t*>(info.text)));
+                return 8u;  // Cancel
+            });
+            EXPECT_TRUE(choose(application, "file_save_menu"));
+            EXPECT_TRUE(eventually([&asked] { return !asked.empty(); }));
+            ASSERT_EQ(asked.size(), 1u);
+            const QString sentence = QStringLiteral("\"") + failingFile() + QStringLiteral("\" could not be saved: ") +
+                                     QLatin1String(failure.reason) + QStringLiteral(" Save it under another name?");
+            EXPECT_TRUE(asked[0].contains(sentence)) << asked[0].toStdString();
+            EXPECT_EQ(DEProcessMessage(document, DE_ID_IS_DOCUMENT_DIRTY, nullptr), 1);
+            EXPECT_EQ(app::objectLabel(document), failingFile());
+            EXPECT_EQ(saved(free[0]).find("<position>(0.5,0.25,3,1)</position>") != std::string::npos, true)
+                << saved(free[0]);
+            if (failure.fileStays) {
+                EXPECT_EQ(bytesOf(failingFile()), before);
+                EXPECT_EQ(QDir(failingFolder()).entryList(QDir::Files | QDir::Hidden).size(), 1);  // no temporary file
+            } else {
+                EXPECT_FALSE(QFileInfo::exists(failingFolder()));
+            }
+            failure.undo(failingFolder(), failingFile());
+        });
+        failure.undo(failingFolder(), failingFile());
+        QDir(failingFolder()).removeRecursively();
+    }
+}
+
+QString sessionCopy() { return userFolders().filePath(QStringLiteral("made-in-a-session.ovx")); }
+QString reopenedCopy() { return userFolders().filePath(QStringLiteral("reopened.ovx")); }
+
+// File > Save as... with the name the file dialog is given.
+void saveAs(sDEObject* application, const QString& path) {
+    app::setFileDialogRunner([path](int mode, const QString&) { return mode == 2 ? path : QString(); });
+    EXPECT_TRUE(choose(application, "file_saveas_menu"));
+    EXPECT_TRUE(QFileInfo::exists(path));
+    app::setFileDialogRunner({});
+}
+
+// In a program that started without a file: the example opened as a
+// template (an untitled figure), a point of its line dragged across with the
+// mouse and then up with Shift, and the figure saved.
+void makeDragAndSave(sDEObject* application) {
+    app::Application* a = app::applicationOf(application);
+    sDEObject* first = a->activeDocument();
+    ASSERT_TRUE(a->openDocument(example("points-and-line.ovx"), true, nullptr));
+    ASSERT_EQ(a->documents().size(), 2u);
+    sDEObject* document = a->documents()[0] == first ? a->documents()[1] : a->documents()[0];
+    ASSERT_TRUE(app::formatDocumentString(nullptr, document));
+    EXPECT_EQ(a->closeDocument(first), 0);  // its view would stand beside the figure's
+    settleEvents();
+    ASSERT_EQ(a->activeDocument(), document);
+    const Window window;
+    ASSERT_NE(window.area, nullptr);
+    // The point A (-2, 2, 0), which the line goes through.
+    QPoint at;
+    sDEObject* point = nullptr;
+    for (QPoint blob : redBlobs(window.frame())) {
+        window.hover(blob);
+        sDEObject* p = hovered(document);
+        if (p != nullptr && saved(p).find("<value>(-2,2,0,1)</value>") != std::string::npos) point = p, at = blob;
+    }
+    ASSERT_NE(point, nullptr);
+    const std::string before = saved(point);
+    window.mouse(QEvent::MouseButtonPress, at, Qt::LeftButton, Qt::LeftButton);
+    for (int step = 1; step <= 8; ++step)
+        window.mouse(QEvent::MouseMove, at + QPoint(7 * step, 5 * step), Qt::NoButton, Qt::LeftButton);
+    const std::string across = saved(point);
+    EXPECT_NE(across, before);
+    for (int step = 1; step <= 8; ++step)
+        window.mouse(QEvent::MouseMove, at + QPoint(56, 40 - 9 * step), Qt::NoButton, Qt::LeftButton,
+                     Qt::ShiftModifier);
+    window.mouse(QEvent::MouseButtonRelease, at + QPoint(56, -32), Qt::LeftButton, Qt::NoButton,
+                 Qt::ShiftModifier);
+    EXPECT_NE(saved(point), across);
+    EXPECT_EQ(DEProcessMessage(document, DE_ID_IS_DOCUMENT_DIRTY, nullptr), 1);
+    saveAs(application, sessionCopy());
+}
+
+// A figure made and dragged in a session and saved; opened in a new program
+// and saved under another name: the same bytes.
+TEST_F(DocumentCommands, AFigureMadeInASessionSavesTheSameBytesWhenReopenedAndSavedAgain) {
+    QFile::remove(sessionCopy());
+    QFile::remove(reopenedCopy());
+    GTEST_FLAG_SET(death_test_style, "fast");
+    EXPECT_EXIT(apptest::runChecksAndClose({}, &makeDragAndSave), ::testing::ExitedWithCode(0), "");
+    const QByteArray made = bytesOf(sessionCopy());
+    ASSERT_FALSE(made.isEmpty());
+    runAndQuit(sessionCopy(), [](sDEObject* application) { saveAs(application, reopenedCopy()); });
+    EXPECT_EQ(bytesOf(reopenedCopy()).toStdString(), made.toStdString());
 }
 
 }  // namespace
