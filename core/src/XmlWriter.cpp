@@ -742,9 +742,9 @@ DE_API int DESerializeTreeRepToLocalFileChecked(const sDETreeRep* tree, const DE
         sink.ascii(de::kDeclaration);
         de::writeTree(sink, tree);
         sink.flush();
-        const bool committed = file->commit();
-        error = file->error();
-        return committed ? 1 : 0;
+        if (file->commit()) return 1;
+        error = file->error() != 0 ? file->error() : EIO;
+        return 0;
     });
     if (systemError != nullptr) *systemError = written == 1 ? 0 : error;
     return written;
