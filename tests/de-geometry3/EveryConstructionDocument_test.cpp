@@ -331,6 +331,27 @@ protected:
         DEProcessTasks(0);
     }
 
+    // The objects a click on a corner or an edge makes (a vertex, an end, an
+    // edge or a side and their relations, not displayed) on any of the
+    // objects, the ray coming down the z axis through one of the places.
+    std::vector<sDEObject*> madeByClicksOnCornersAndEdges(const std::vector<sDEObject*>& objects,
+                                                          const std::vector<std::pair<double, double>>& places) {
+        std::vector<sDEObject*> made;
+        for (sDEObject* o : objects) {
+            for (const auto& [x, y] : places) {
+                for (int kind : {5, 13}) {
+                    DECreateImplicitObjects cio = pickRequest(kind, o);
+                    list.rayOrigin[0] = x;
+                    list.rayOrigin[1] = y;
+                    if (DEProcessMessage(o, DE_ID_CREATE_IMPLICIT_OBJECTS, &cio) != 1) continue;
+                    for (sDEObject* implicit : entry.implicit)
+                        if (implicit != nullptr && implicit != o) made.push_back(implicit);
+                }
+            }
+        }
+        return made;
+    }
+
     std::vector<sDEObject*> traces;
 };
 
@@ -509,25 +530,64 @@ std::string autoNameKind(sDEObject* o) {
     return typeWord(o);
 }
 
+// The class of the object's controlling relation, else its own.
+std::string madeBy(sDEObject* o) {
+    sDEObject* relation = DEGetControllingRelation(o);
+    return ovxtest::u8(DEGetString(DEGetClass(relation != nullptr ? relation : o)));
+}
+
+// What a hint quoting the object writes for the facet, in the words of the
+// language table read into `words`: the text of a text quoting it.
+std::string hintWords(sDEObject* words, sDEObject* quoted, const char16_t* facet) {
+    sDEObject* text = DECreateObject(DE_ID_TEXT, words, nullptr);
+    EXPECT_EQ(DESetAttribute(text, DE_ID_IN_OBJECTS, 1, &quoted), 1);
+    std::u16string out;
+    EXPECT_TRUE(de::appendTextFacet(text, facet, out));
+    DEDestroyObject(text);
+    return ovxtest::u8(out);
+}
+
 // Every object of the figure that a construction history lists, or that a
 // text quotes, has the words of its kind in both shipped languages: the
 // entry ("Cube"), with an article ("a cube", "the cube", "this cube", "a new
-// cube") and the letter of its automatic names.
+// cube") and the letter of its automatic names. A hint names an object, and
+// the corners and edges a click makes, by what its construction is: those
+// words are there too.
 TEST_F(EveryConstructionDocument, EveryKindOfTheFigureHasItsWordsInBothLanguages) {
     buildFigure();
     ASSERT_FALSE(HasFatalFailure());
     std::set<std::string> keys;
+    std::vector<sDEObject*> quoted;
     for (sDEObject* o : membersOf(figure)) {
         const bool drawn = DEIsA(o, DE_ID_GOBJECT) == 1 || DEIsA(o, DE_ID_REAL) == 1;
         if (!drawn || DEIsA(o, DE_ID_GLABEL) == 1 || DEIsA(o, DE_ID_ANGLE_MARK3) == 1 ||
             DEIsA(o, DE_ID_DISTANCE_MARK3) == 1 || DECheckObjectStateBits(o, DE_STATE_NO_DISPLAY, 0) == 0)
             continue;
+        quoted.push_back(o);
         const std::string word = typeWord(o);
         EXPECT_FALSE(word.empty()) << ovxtest::u8(DEGetString(DEGetClass(o)));
         for (const char* article : {"", "a_", "the_", "this_", "a_new_"}) keys.insert(article + word + "_string");
         keys.insert("auto_label_" + autoNameKind(o) + "_string");
     }
     EXPECT_GT(keys.size(), 100u);
+    // Clicks on the corners of the figure's fixed points: the solids', the
+    // polygons', the segments', the arcs' and the vectors' own.
+    const std::vector<sDEObject*> clicked =
+        madeByClicksOnCornersAndEdges(quoted, {{0, 0}, {2, 0}, {0, 2}, {3, 1}, {1, 0}});
+    // The points and edges made, and the kinds their relations answer.
+    std::vector<sDEObject*> corners;
+    std::set<std::string> cornerKinds;
+    for (sDEObject* o : clicked) {
+        sDEObject* relation = DEGetControllingRelation(o);
+        if (relation == nullptr) continue;
+        corners.push_back(o);
+        std::u16string type;
+        EXPECT_TRUE(de::appendTextFacet(relation, u"type", type)) << ovxtest::u8(DEGetString(DEGetClass(relation)));
+        cornerKinds.insert(ovxtest::u8(type));
+    }
+    for (const char* kind : {"vertex_of_polynet3", "edge_of_polynet3", "vertex_of_subplane3", "edge_of_subplane3",
+                             "vertex_of_subline3", "vertex_of_subconic3", "vertex_of_vector3", "origin_of_vector3"})
+        EXPECT_EQ(cornerKinds.count(kind), 1u) << kind;
     for (const char* name : {"strings_en_us.ovx", "strings_fr_fr.ovx"}) {
         const std::string table = g3test::dataFile(name);
         ASSERT_FALSE(table.empty()) << name;
@@ -535,7 +595,25 @@ TEST_F(EveryConstructionDocument, EveryKindOfTheFigureHasItsWordsInBothLanguages
         for (const std::string& key : keys)
             if (g3test::textOf(table, key).empty()) missing += " " + key;
         EXPECT_EQ(missing, "") << name;
+        // A hint names any object with "the" or "this", and a corner or an
+        // edge a click has just made also with "a new".
+        sDEObject* words = g3test::readTable(table, g3test::kFigureClass);
+        ASSERT_NE(words, nullptr) << name;
+        std::set<std::string> unnamed;
+        auto findUnnamed = [&](const std::vector<sDEObject*>& objects, std::initializer_list<const char16_t*> facets) {
+            for (sDEObject* o : objects)
+                for (const char16_t* facet : facets)
+                    if (hintWords(words, o, facet).find("(?)") != std::string::npos)
+                        unnamed.insert(ovxtest::u8(facet) + " of " + madeBy(o));
+        };
+        findUnnamed(quoted, {u"the_type", u"this_type"});
+        findUnnamed(corners, {u"the_type", u"this_type", u"a_new_type"});
+        std::string list;
+        for (const std::string& u : unnamed) list += " " + u;
+        EXPECT_EQ(list, "") << name;
+        DEDestroyObject(words);
     }
+    for (sDEObject* o : clicked) DEDestroyObject(o);
 }
 
 }  // namespace

@@ -3,6 +3,11 @@
 #ifndef OVXTEST_G3_SHIPPEDTABLES_H
 #define OVXTEST_G3_SHIPPEDTABLES_H
 
+#include <ovxde/DEObject.h>
+#include <ovxde/DEObjectTree.h>
+#include <ovxde/DETreeRep.h>
+#include <ovxde/DEXml.h>
+
 #include <filesystem>
 #include <fstream>
 #include <sstream>
@@ -32,6 +37,17 @@ inline std::string textOf(const std::string& table, const std::string& key) {
     const std::size_t from = at + start.size();
     const std::size_t to = table.find("</value>", from);
     return to == std::string::npos ? "" : table.substr(from, to - from);
+}
+
+// A new object of the class holding the strings of a table's text, as the
+// program reads a language table; null when the text does not parse.
+inline sDEObject* readTable(const std::string& table, int holderClass) {
+    sDETreeRep* tree = DEParseTreeRepFromString(table.data(), static_cast<int>(table.size()));
+    if (tree == nullptr) return nullptr;
+    sDEObject* holder = DECreateObject(holderClass, nullptr, nullptr);
+    if (holder != nullptr) DEParseObjectElements(tree, holder, nullptr);
+    DEDestroyTreeRep(tree);
+    return holder;
 }
 
 }  // namespace g3test
