@@ -273,12 +273,23 @@ bool translateBareValue(sDEObject* object, const double t[3]) {
     return moved;
 }
 
+// Whether a move without driver object has a place to start from: a root
+// that is a point, or an object without a construction that moves.
+bool hasPlaceToDragFrom(const std::vector<sDEObject*>& roots, const ObjectsByHandle& bare) {
+    if (!bare.empty()) return true;
+    double xyz[3];
+    for (sDEObject* root : roots)
+        if (isA(root, DE_ID_POINT3) && affinePosition(root, xyz)) return true;
+    return false;
+}
+
 // The drag point of a move without driver object: the point of the grabbed
 // object under the pointer, or the mean of the roots that are points (and of
 // the anchors of the objects without a construction that move) taken onto
 // the pick ray; with neither, the point of the ray nearest the origin.
 bool dragPoint(const std::vector<sDEObject*>& roots, const ObjectsByHandle& bare, sDEObject* grabbed,
                const DEPickList& picks, int kind, double out[3]) {
+    if (!hasPlaceToDragFrom(roots, bare)) return false;
     double sum[3] = {0, 0, 0};
     int points = 0;
     for (sDEObject* root : roots) {
@@ -293,7 +304,6 @@ bool dragPoint(const std::vector<sDEObject*>& roots, const ObjectsByHandle& bare
         for (int i = 0; i < 3; ++i) sum[i] += anchor[i];
         ++points;
     }
-    if (points == 0 && bare.empty()) return false;
     for (int i = 0; i < 3; ++i) out[i] = points > 0 ? sum[i] / points : 0.0;
     if (pointOnGrabbedObject(grabbed, picks, out) && kind == 0) return true;
     const double* o = picks.rayOrigin;
@@ -445,6 +455,28 @@ std::vector<sDEObject*> rootsOf(sDEObjectSet* selection, ObjectsByHandle* constr
     return std::vector<sDEObject*>(roots.begin(), roots.end());
 }
 
+// What a move of the selection translates and how it is constrained.
+struct MovePlan {
+    std::vector<sDEObject*> roots;
+    ObjectsByHandle bare;
+    DEQueryFreeTranslateConstraintsInfo constraint{};
+};
+
+// The plan of a move of the selection; false when its roots cannot be
+// translated together or an object without a construction that would move
+// is locked.
+bool planMove(sDEObjectSet* selection, bool movesBareObjects, MovePlan& plan) {
+    ObjectsByHandle constraints;
+    plan.roots = rootsOf(selection, &constraints, movesBareObjects ? &plan.bare : nullptr);
+    std::vector<sDEObject*> queried = plan.roots;
+    queried.insert(queried.end(), constraints.begin(), constraints.end());
+    if (!queryConstraint(queried, constraints, plan.constraint)) return false;
+    // Objects without a construction move freely, unless locked.
+    for (sDEObject* object : plan.bare)
+        if (DECheckObjectStateBits(object, DE_STATE_LOCKED, DE_STATE_LOCKED) > 0) return false;
+    return true;
+}
+
 }  // namespace
 
 int spannedDimensions(const double (*directions)[3], int count) {
@@ -558,21 +590,22 @@ bool pointOnGrabbedObject(sDEObject* object, const DEPickList& picks, double poi
     return false;
 }
 
+bool canBeginSelectionMove(sDEObjectSet* selection, bool movesBareObjects) {
+    MovePlan plan;
+    return planMove(selection, movesBareObjects, plan) &&
+           (plan.constraint.data != nullptr || hasPlaceToDragFrom(plan.roots, plan.bare));
+}
+
 bool beginSelectionMove(sDEObjectSet* selection, sDEObject* grabbed, SelectionMove& move,
                         DEProcessManipulatorInputInfo* pmi, bool movesBareObjects) {
     if (fails(pmi != nullptr && pmi->event != nullptr, __LINE__, u"pmi!=0")) return false;
     DEProcessInputEventInfo* event = pmi->event;
     if (event->picks == nullptr || !event->picks->hasRay) return false;
-    ObjectsByHandle constraints;
-    ObjectsByHandle bare;
-    std::vector<sDEObject*> roots = rootsOf(selection, &constraints, movesBareObjects ? &bare : nullptr);
-    std::vector<sDEObject*> queried = roots;
-    queried.insert(queried.end(), constraints.begin(), constraints.end());
-    DEQueryFreeTranslateConstraintsInfo constraint{};
-    if (!queryConstraint(queried, constraints, constraint)) return false;
-    // Objects without a construction move freely, unless locked.
-    for (sDEObject* object : bare)
-        if (DECheckObjectStateBits(object, DE_STATE_LOCKED, DE_STATE_LOCKED) > 0) return false;
+    MovePlan plan;
+    if (!planMove(selection, movesBareObjects, plan)) return false;
+    const std::vector<sDEObject*>& roots = plan.roots;
+    const ObjectsByHandle& bare = plan.bare;
+    const DEQueryFreeTranslateConstraintsInfo& constraint = plan.constraint;
 
     move = SelectionMove{};
     move.constraint = constraint;

@@ -37,6 +37,11 @@ using ObjectsByHandle = std::set<sDEObject*>;
 void computeTranslateRoots(const std::vector<sDEObject*>& selected, ObjectsByHandle& roots,
                            ObjectsByHandle& constraints, ObjectsByHandle* bare = nullptr);
 
+// Whether a drag start could move the group by free translation: its roots
+// can be translated together and there is a place to drag from. Asks
+// without changing anything.
+bool canBeginSelectionMove(sDEObjectSet* selection, bool movesBareObjects = false);
+
 // Starts a move at a drag start; false (nothing made) when the group cannot
 // be moved this way. With movesBareObjects, the selected objects without a
 // construction are translated too (see SelectionMove).

@@ -116,6 +116,11 @@ int hoverString() {
     return DEGetStringIndex(u"arrow_hover_manipulation_string", 1);
 }
 
+// The hint over an object that a drag would not move.
+int hoverWithoutDragString() {
+    return DEGetStringIndex(u"arrow_hover_selection_string", 1);
+}
+
 // Whether the host shows documents without letting them be changed.
 bool viewerMode(sDEObject* tool) {
     sDEObject* top = DEGetTopOwner(tool);
@@ -296,6 +301,8 @@ int doubleClick(sDEObject* tool, DEProcessManipulatorInputInfo* pmi) {
     return kHandled;
 }
 
+bool dragWouldMove(DEProcessManipulatorInputInfo* pmi, sDEObject* candidate);
+
 int hover(DEProcessManipulatorInputInfo* pmi) {
     DEProcessInputEventInfo* event = pmi->event;
     sDEObject* box = boxObject(event);
@@ -318,7 +325,7 @@ int hover(DEProcessManipulatorInputInfo* pmi) {
                                        selectionIsExactly(pmi->owner, candidate);
             event->cursor = editableLabel ? kTextCursor : kFingerCursor;
             pmi->object = candidate;
-            pmi->helpString = hoverString();
+            pmi->helpString = dragWouldMove(pmi, candidate) ? hoverString() : hoverWithoutDragString();
             return kHandled;
         }
         if (isA(box, DE_ID_TVIEW)) {
@@ -358,10 +365,45 @@ void setFreePointsHighlight(const DEProcessInputEventInfo* event, int mode) {
         DEProcessMessage(owner, DE_ID_SET_FREE_POINTS_HILITE_MODE, &mode);
 }
 
+bool isLocked(sDEObject* object) { return DECheckObjectStateBits(object, DE_STATE_LOCKED, DE_STATE_LOCKED) > 0; }
+
 bool anyLocked(const std::vector<sDEObject*>& objects) {
     for (sDEObject* object : objects)
-        if (DECheckObjectStateBits(object, DE_STATE_LOCKED, DE_STATE_LOCKED) > 0) return true;
+        if (isLocked(object)) return true;
     return false;
+}
+
+// The selection as a drag start sees it: grabbing one of several selected
+// objects moves them all, unless one of them is locked.
+class SelectedGroup {
+public:
+    explicit SelectedGroup(sDEObject* document) {
+        const std::vector<sDEObject*> selected = de::documentSetMembers(document, 1);
+        if (selected.size() > 1)
+            for (sDEObject* object : selected) members_.insert(object);
+        movable_ = selected.size() > 1 && !anyLocked(selected);
+    }
+    // Whether grabbing the object moves the group.
+    bool movesWith(sDEObject* object) const { return movable_ && members_.contains(object); }
+    sDEObjectSet* get() const { return members_.get(); }
+
+private:
+    de::ObjectSet members_;
+    bool movable_ = false;
+};
+
+// Whether a drag starting on the candidate would move something, asked as
+// the drag start decides it: never a locked object; the selected group it
+// belongs to, its manipulator, or else its own free translation.
+bool dragWouldMove(DEProcessManipulatorInputInfo* pmi, sDEObject* candidate) {
+    if (isLocked(candidate)) return false;
+    const SelectedGroup group(pmi->owner);
+    if (group.movesWith(candidate) && de::canBeginSelectionMove(group.get())) return true;
+    sDEObject* dragged = candidate;
+    if (manipulatorOf(candidate, pmi->event, &dragged) != nullptr) return true;
+    de::ObjectSet alone;
+    alone.insert(candidate);
+    return de::canBeginSelectionMove(alone.get());
 }
 
 int startViewMove(DEProcessManipulatorInputInfo* pmi, std::unique_ptr<DragRecord> record) {
@@ -389,22 +431,17 @@ int dragStart(DEProcessManipulatorInputInfo* pmi) {
     clearSet(document, 3);
     if (event->picks == nullptr || isA(box, DE_ID_GNETVIEW3)) return kNothingDone;
     void* outer = pmi->manipulationData;
-    const std::vector<sDEObject*> selected = de::documentSetMembers(document, 1);
-    de::ObjectSet group;
-    if (selected.size() > 1)
-        for (sDEObject* object : selected) group.insert(object);
-    const bool groupMovable = selected.size() > 1 && !anyLocked(selected);
+    const SelectedGroup group(document);
     bool firstCandidate = true;
     const int count = pickCount(event);
     for (int i = 0; i < count; ++i) {
         sDEObject* candidate = candidateOf(pmi, i, record.get());
         if (candidate == nullptr) continue;
-        if (DECheckObjectStateBits(candidate, DE_STATE_LOCKED, DE_STATE_LOCKED) > 0) {
+        if (isLocked(candidate)) {
             pmi->manipulationData = outer;
             return kNothingDone;
         }
-        if (groupMovable && group.contains(candidate) &&
-            de::beginSelectionMove(group.get(), candidate, record->move, pmi)) {
+        if (group.movesWith(candidate) && de::beginSelectionMove(group.get(), candidate, record->move, pmi)) {
             record->groupMove = true;
             record->outerDragObject = outer;
             pmi->manipulationData = record.release();

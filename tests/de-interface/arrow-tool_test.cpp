@@ -6,7 +6,10 @@
 #include <gtest/gtest.h>
 #include <ovxbase/BaseIds.h>
 #include <ovxbase/DELabels.h>
+#include <ovxbase/DEValues.h>
 #include <ovxde/DEMathKernel.h>
+#include <ovxde/DETreeRep.h>
+#include <ovxde/DEXml.h>
 #include <ovxinterface/DEClipboard.h>
 #include <ovxinterface/DEMenus.h>
 #include <ovxinterface/DESettings.h>
@@ -21,7 +24,9 @@
 #include <vector>
 
 #include "FakeTextKit.h"
+#include "ObjectText.h"
 #include "PointerScene.h"
+#include "WideText.h"
 
 namespace arrow_tool_test {
 
@@ -443,6 +448,122 @@ TEST_F(ArrowTool, ALabelDraggedOutOfItsViewLeavesAsData) {
     EXPECT_NEAR(offset.dx, -2, 0.05);
     EXPECT_NEAR(offset.dy, 2, 0.05);
     DEDestroyObject(data);
+}
+
+// The document's hint under the pointer, in the shipped English words: the
+// tooltip's text with each quoted object written as the text kit writes it.
+class ArrowToolHints : public ArrowTool {
+protected:
+    void SetUp() override {
+        ArrowTool::SetUp();
+        ASSERT_TRUE(ovxtest::readProgramFile(OVX_SOURCE_DIR, "etc/strings_en_us.ovx", application));
+        sDEObject* tooltip = DECreateObject(DE_ID_TVIEW, nullptr, nullptr);
+        DESetOwner(tooltip, document);
+        tooltipText = DECreateObject(DE_ID_TEXT, document, nullptr);
+        DESetAttribute(tooltip, DE_ID_IN_TEXT, 1, &tooltipText);
+        ASSERT_EQ(DEAssignSpecificID(tooltip, DEGetStringIndex(u"tooltip_view", 1)), 1);
+    }
+
+    // The hint shown after a hover at the figure place.
+    std::string hintAt(double x, double y) {
+        EXPECT_EQ(send(DE_EVENT_MOVE, x, y), 1);
+        const std::u16string markup = iftest::markupOf(tooltipText);
+        std::u16string words;
+        std::size_t from = 0;
+        for (std::size_t at; (at = markup.find(u"<zkobject index=", from)) != std::u16string::npos;) {
+            words += markup.substr(from, at - from);
+            const std::size_t facetAt = markup.find(u" facet=", at);
+            const std::size_t close = markup.find(u'>', facetAt);
+            const std::size_t end = markup.find(u"</zkobject>", close);
+            if (facetAt == std::u16string::npos || close == std::u16string::npos || end == std::u16string::npos)
+                return "malformed: " + ovxtest::u8(markup);
+            const std::u16string index = markup.substr(at + 16, facetAt - at - 16);
+            const std::u16string facet = markup.substr(facetAt + 7, close - facetAt - 7);
+            sDEOutStream out{[](void* user, const DEWChar* chars, int count) {
+                                 static_cast<std::u16string*>(user)->append(chars, chars + count);
+                             },
+                             &words};
+            DEGetTextFacetInfo info{};
+            info.index = std::stoi(ovxtest::u8(index));
+            info.facet = facet.c_str();
+            info.out = &out;
+            EXPECT_EQ(DEProcessMessage(tooltipText, DE_ID_GET_TEXT_FACET, &info), 1);
+            from = end + 11;
+        }
+        return ovxtest::u8(words + markup.substr(from));
+    }
+
+    // A corner of the polyhedron, as a click on it makes one.
+    sDEObject* cornerOf(sDEObject* polyhedron, double x, double y, double z) {
+        sDEObject* relation = DECreateObject(DE_ID_VERTEX_OF_POLYNET3, document, nullptr);
+        sDEObject* corner = DECreateObject(DE_ID_POINT3, document, nullptr);
+        DESetAttribute(relation, DE_ID_IN_POLYNET, 1, &polyhedron);
+        DESetAttribute(relation, DE_ID_OUT_POINT, 1, &corner);
+        DEProcessMessage(relation, DE_ID_CREATE_LINKS, nullptr);
+        double place[4] = {x, y, z, 1};
+        EXPECT_EQ(DEProcessMessage(relation, DE_ID_SET_POSITION_FROM_COORDINATES, place), 1);
+        DEProcessTasks(0);
+        DEProcessMessage(relation, DE_ID_OPERATE, nullptr);
+        return corner;
+    }
+
+    sDEObject* tooltipText = nullptr;
+};
+
+// A hover promises a drag only over what a drag would move: a free point;
+// not the midpoint of two corners of a box, nor an arc without a
+// construction, which the arrow tool leaves where they are.
+TEST_F(ArrowToolHints, TheHintPromisesADragOnlyWhereADragMoves) {
+    sDEObject* q1 = freePoint(-4, -3, 0);
+    sDEObject* q2 = freePoint(-2, -1, 1);
+    sDEObject* box =
+        iftest::throughTwoPoints(document, DE_ID_BOX_BY_TWO_POINTS3, DE_ID_POLYNET3, DE_ID_OUT_POLYNET, q1, q2).output;
+    sDEObject* middle =
+        iftest::throughTwoPoints(document, DE_ID_POINT_MIDDLE_OF_TWO_POINTS3, DE_ID_POINT3, DE_ID_OUT_POINT,
+                                 cornerOf(box, -4, -3, 1), cornerOf(box, -2, -1, 1))
+            .output;
+    const std::string bareArc =
+        "<figure><subconic3><value>(0.5,0.5,0,1)(2,2,0,1)(3.5,0.5,0,1)</value></subconic3></figure>";
+    sDETreeRep* tree = DEParseTreeRepFromString(bareArc.data(), static_cast<int>(bareArc.size()));
+    ASSERT_NE(tree, nullptr);
+    DEParseObjectElements(tree, document, nullptr);
+    DEDestroyTreeRep(tree);
+    const std::vector<sDEObject*> arcs = membersOf(DE_ID_SUBCONIC3);
+    ASSERT_EQ(arcs.size(), 1u);
+    ASSERT_EQ(DEGetControllingRelation(arcs[0]), nullptr);
+    settle();
+    const std::array<double, 3> middlePlace = position(middle);
+    ASSERT_NEAR(middlePlace[0], -3, 1e-9);
+    ASSERT_NEAR(middlePlace[1], -2, 1e-9);
+
+    struct Case {
+        const char* what;
+        double x, y;
+        sDEObject* hovered;
+        const char* hint;
+    };
+    const Case cases[] = {{"free point", 3, 0, a, "Drag to move this point."},
+                          {"midpoint of two corners of a box", -3, -2, middle, "Click to select this point."},
+                          {"arc without a construction", 2, 2, arcs[0], "Click to select this arc."}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        EXPECT_EQ(hintAt(c.x, c.y), c.hint);
+        EXPECT_EQ(state->sets[0].count(c.hovered), 1u);
+    }
+    // What the hints say is what a drag does.
+    std::array<int, 3> answers{};
+    drag(-3, -2, -1, 0, answers);
+    EXPECT_EQ(position(middle), middlePlace);
+    EXPECT_EQ(position(q1), (std::array<double, 3>{-4, -3, 0}));
+    EXPECT_EQ(position(q2), (std::array<double, 3>{-2, -1, 1}));
+    const std::string arc = ovxtest::objectText(arcs[0]);
+    drag(2, 2, 3, 3, answers);
+    EXPECT_EQ(ovxtest::objectText(arcs[0]), arc);
+    drag(3, 0, 4, 1, answers);
+    EXPECT_NEAR(position(a)[0], 4, 0.1);
+    // A locked point is not moved by a drag: its hint says so.
+    DESetObjectStateBits(b, DE_STATE_LOCKED, DE_STATE_LOCKED);
+    EXPECT_EQ(hintAt(0, 3), "Click to select this point.");
 }
 
 }  // namespace
