@@ -7,6 +7,7 @@
 #include <gtest/gtest.h>
 #include <ovxbase/BaseIds.h>
 #include <ovxbase/DEGraphicObject.h>
+#include <ovxbase/DETextKit.h>
 #include <ovxde/DEConsole.h>
 #include <ovxde/DEIdentifiers.h>
 #include <ovxde/DEObject.h>
@@ -488,6 +489,52 @@ void pressControlKey(const Window& window, Qt::Key key) {
     QWidget* focus = QApplication::focusWidget();
     QTest::keyClick(focus != nullptr ? focus : window.area, key, Qt::ControlModifier);
     settleEvents();
+}
+
+// The hint the document shows under the pointer, as the text kit keeps it
+// (the objects it names left as their elements).
+std::string hintMarkup(sDEObject* document) {
+    sDEObject* tooltip = DEGetMemberByID(document, DEGetStringIndex(u"tooltip_view", 0));
+    sDEObject* text = tooltip != nullptr ? DEGetAttributeElement(tooltip, DE_ID_IN_TEXT, 0) : nullptr;
+    sTKHandle* handle = text != nullptr ? de::getTextHandle(text) : nullptr;
+    std::u16string markup;
+    sDEOutStream out{[](void* user, const DEWChar* t, int n) { static_cast<std::u16string*>(user)->append(t, n); },
+                     &markup};
+    if (handle != nullptr) TKTextSerialize(handle, &out);
+    return QString::fromStdU16String(markup).toStdString();
+}
+
+// The hint over an object offers a drag only where a drag moves it: over a
+// free point of the example, not over its arc, which has no construction
+// and which the arrow tool leaves where it is.
+TEST_F(DocumentCommands, TheHintOffersADragOverAFreePointAndAClickOverTheArc) {
+    runAndQuit(example("vectors-and-arcs.ovx"), [](sDEObject* application) {
+        sDEObject* document = activeDocument(application);
+        ASSERT_NE(document, nullptr);
+        const Window window;
+        ASSERT_NE(window.area, nullptr);
+        const QPoint atPoint = placeOf(window, document, DE_ID_POINT3);
+        ASSERT_GE(atPoint.x(), 0) << "no point under the pointer";
+        window.hover(atPoint);
+        const std::string overPoint = hintMarkup(document);
+        EXPECT_NE(overPoint.find("Drag to move"), std::string::npos) << overPoint;
+
+        const QPoint atArc = placeOf(window, document, DE_ID_SUBCONIC3);
+        ASSERT_GE(atArc.x(), 0) << "the arc is under the pointer nowhere";
+        window.hover(atArc);
+        const std::string overArc = hintMarkup(document);
+        EXPECT_NE(overArc.find("Click to select"), std::string::npos) << overArc;
+        EXPECT_EQ(overArc.find("Drag"), std::string::npos) << overArc;
+        // A drag from there leaves the arc where it was.
+        sDEObject* arc = hovered(document);
+        ASSERT_NE(arc, nullptr);
+        const std::string before = saved(arc);
+        window.mouse(QEvent::MouseButtonPress, atArc, Qt::LeftButton, Qt::LeftButton);
+        for (int step = 1; step <= 8; ++step)
+            window.mouse(QEvent::MouseMove, atArc + QPoint(5 * step, 4 * step), Qt::NoButton, Qt::LeftButton);
+        window.mouse(QEvent::MouseButtonRelease, atArc + QPoint(40, 32), Qt::LeftButton, Qt::NoButton);
+        EXPECT_EQ(saved(arc), before);
+    });
 }
 
 // The arc of the example, which has no construction: Ctrl+C copies it
