@@ -46,6 +46,18 @@ int sideOfLine(const double a[2], const double b[2], double x, double y, int bit
     return directionCrossSign(b[0] - a[0], b[1] - a[1], x - a[0], y - a[1], bits);
 }
 
+// The flags of segmentIntersection for a crossing of the edge E0-E1 at the
+// meeting point: a crossing within the tolerance of an end passes through
+// that end (1 or 2), since a vertex there would leave a triangle against the
+// end that is flat up to rounding; else the flags as they were.
+int crossingThroughNearEnd(int flags, const double meet[2], const Point& e0, const Point& e1, int bits) {
+    if (flags != 0) return flags;
+    auto near = [&](const Point& end) {
+        return compareAbsolute(meet[0], bits, end.p[0]) == 0 && compareAbsolute(meet[1], bits, end.p[1]) == 0;
+    };
+    return near(e0) ? 1 : (near(e1) ? 2 : 0);
+}
+
 void clearEdgeMarks(Triangulation* tri, int mask) {
     for (Edge* e = tri->edges; e != nullptr; e = e->next) e->flags &= ~mask;
 }
@@ -293,6 +305,7 @@ int Triangulation::collectCrossings(Triangulation* tri, Vertex* a, Vertex* b, in
                 if (directionDotSign(meet[0] - from.p[0], meet[1] - from.p[1],
                                      target.p[0] - from.p[0], target.p[1] - from.p[1], bits) <= 0)
                     continue;
+                flags = crossingThroughNearEnd(flags, meet, e0, e1, bits);
                 if (flags == 3) return -6;
                 found = true;
                 if (flags == 0) {
@@ -333,8 +346,10 @@ int Triangulation::collectCrossings(Triangulation* tri, Vertex* a, Vertex* b, in
             }
             const Point s0(side->origin), s1(side->destination);
             int flags = 0;
-            if (segmentIntersection(from.p, s0.p, target.p, s1.p, &flags, nullptr, bits) != 1)
+            double meet[2];
+            if (segmentIntersection(from.p, s0.p, target.p, s1.p, &flags, meet, bits) != 1)
                 continue;
+            flags = crossingThroughNearEnd(flags, meet, s0, s1, bits);
             if (flags == 3) return -6;
             found = true;
             if (flags == 0) {

@@ -18,6 +18,7 @@ constexpr int kLocateStepLimit = 10000;
 // the tolerance lets two configurations flip back and forth.
 constexpr int kFlipLimit = 1000000;
 
+using triangulation::certainlyCounterclockwise;
 using triangulation::crossOfDirections;
 using triangulation::directionCrossSign;
 
@@ -408,7 +409,7 @@ bool Triangulation::insertionKeepsOrientation(const Element& element, double x, 
                 c[k][0] = k == i ? p[0] : corners[k]->x;
                 c[k][1] = k == i ? p[1] : corners[k]->y;
             }
-            if (!triangulation::certainlyCounterclockwise(c[0], c[1], c[2])) return false;
+            if (!certainlyCounterclockwise(c[0], c[1], c[2])) return false;
         }
         return true;
     };
@@ -612,6 +613,11 @@ int Triangulation::needsFlip(const Edge* edge, bool circleTest, int bits) {
         return 0;
     if (directionCrossSign(c1->x - c0->x, c1->y - c0->y, p1->x - c0->x, p1->y - c0->y, bits) <= 0)
         return 0;
+    // Measured from c0 alone, a triangle with a short side may pass although
+    // it is flat up to rounding from its far corner: both new triangles must
+    // turn counterclockwise from every corner.
+    const double a[2] = {c0->x, c0->y}, b[2] = {p0->x, p0->y}, c[2] = {c1->x, c1->y}, d[2] = {p1->x, p1->y};
+    if (!certainlyCounterclockwise(a, b, c) || !certainlyCounterclockwise(a, c, d)) return 0;
     if (!circleTest) return 1;
     return inCircle(c0, p0, p1, c1, bits) == 1 ? 1 : 0;
 }

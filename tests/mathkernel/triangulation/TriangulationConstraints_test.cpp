@@ -562,4 +562,32 @@ TEST(TriangulationConstraints, PointFlatAgainstAnEdgeSplitsTheEdge) {
     }
 }
 
+// A vertex at the origin beside a nearly vertical cut at x = -1.8e-7, then a
+// line through the origin: it meets the first cut 4e-7 from the vertex, and
+// from that crossing it runs to the vertex and on within rounding of it. The
+// line passes through the vertex instead of crossing the edge beside it,
+// whose flip would leave a triangle flat up to rounding. As a face cut or
+// as two half-plane cuts, in both modes, the cuts succeed and every triangle
+// stays counterclockwise.
+TEST(TriangulationCuts, ALineWithinRoundingOfAVertexPassesThroughIt) {
+    const double first[3] = {2752510.543252379, -0.093749999999996, 0.500000000000004};
+    const double second[3] = {0.531250000000015, -0.249999999999992, 0.0};
+    for (int delaunay = 0; delaunay < 2; ++delaunay)
+        for (bool face : {true, false}) {
+            SCOPED_TRACE(testing::Message() << "delaunay " << delaunay << (face ? ", face" : ", half-planes"));
+            Tri tri;
+            tri.delaunay = delaunay;
+            ASSERT_EQ(Tri::initBoundingBox(39, &tri, -0.5, -0.5, 1.5, 1.5), 1);
+            Tri::Vertex* vertex = nullptr;
+            ASSERT_EQ(Tri::insertPoint(&tri, -1.28e-298, -0.0, &vertex, 39), 1);
+            if (face) {
+                EXPECT_EQ(Tri::cutByFace(&tri, first, second, 39), 1);
+            } else {
+                EXPECT_EQ(Tri::cutByHalfPlane(39, &tri, first), 1);
+                EXPECT_EQ(Tri::cutByHalfPlane(39, &tri, second), 1);
+            }
+            expectValid(tri);
+        }
+}
+
 }  // namespace triangulationconstraints_test
