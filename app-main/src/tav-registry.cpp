@@ -127,10 +127,15 @@ QByteArray storeText(const Store& store) {
     return out;
 }
 
+// What the file holds; nothing when it is larger than a store can be. The
+// read asks for the file's size only: asking for the largest size would
+// make a buffer of that size at every read.
 QByteArray readStoreFile() {
     QFile file(registryStorePath());
-    if (!file.open(QIODevice::ReadOnly) || file.size() > kLargestStore) return QByteArray();
-    return file.read(kLargestStore);
+    if (!file.open(QIODevice::ReadOnly)) return QByteArray();
+    const qint64 size = file.size();
+    if (size > kLargestStore) return QByteArray();
+    return file.read(size);
 }
 
 // Holds the store's lock file while a change is read, made and written, so

@@ -4,9 +4,12 @@
 #include <gtest/gtest.h>
 
 #include <QByteArray>
+#include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QTemporaryDir>
 #include <cstdlib>
+#include <sys/resource.h>
 
 #include "tav-module-mutex.h"
 #include "tav-registry.h"
@@ -105,6 +108,36 @@ TEST_F(RegistryStore, MalformedLinesAreLeftOut) {
     EXPECT_EQ(app::normalizedRegistryText(text),
               QByteArray("K\tmachine\\A\nK\tclasses\\C\nK\tclasses\\C\\D\nV\tclasses\\C\\D\tname\tdata\n"));
     EXPECT_EQ(app::normalizedRegistryText(app::normalizedRegistryText(text)), app::normalizedRegistryText(text));
+}
+
+// A store of the largest size is read; a larger file reads as an empty
+// store. A read of a small store touches about as many pages as it holds,
+// not those of a buffer of the largest size.
+TEST_F(RegistryStore, StoresUpToTheLargestSizeAreReadAndReadsTakeWhatTheFileHolds) {
+    constexpr qsizetype kLargest = 16 * 1024 * 1024;
+    const QByteArray value = "V\tmachine\\Big\tname\tdata\n";
+    ASSERT_TRUE(QDir().mkpath(QFileInfo(app::registryStorePath()).path()));
+    for (const qsizetype size : {kLargest, kLargest + 1}) {
+        SCOPED_TRACE(size);
+        {
+            QFile file(app::registryStorePath());
+            ASSERT_TRUE(file.open(QIODevice::WriteOnly | QIODevice::Truncate));
+            // A malformed line fills the file up to the value's line.
+            const QByteArray filler = QByteArray(size - value.size() - 1, 'x') + '\n';
+            ASSERT_EQ(file.write(filler + value), size);
+        }
+        EXPECT_EQ(app::readRegistryString(RegistryRoot::Machine, QStringLiteral("Big\\name")),
+                  size <= kLargest ? QStringLiteral("data") : QString());
+    }
+    ASSERT_TRUE(app::createRegistryValue(RegistryRoot::Machine, QStringLiteral("Small\\v"), QStringLiteral("1")));
+    rusage before{}, after{};
+    constexpr int kReads = 20;
+    getrusage(RUSAGE_SELF, &before);
+    for (int i = 0; i < kReads; ++i)
+        EXPECT_EQ(app::readRegistryString(RegistryRoot::Machine, QStringLiteral("Small\\v")), QStringLiteral("1"));
+    getrusage(RUSAGE_SELF, &after);
+    // A buffer of the largest size is 4096 pages.
+    EXPECT_LT((after.ru_minflt - before.ru_minflt) / kReads, 512) << "page faults per read";
 }
 
 // The module mutex: the first attach takes the shared lock, the last detach
