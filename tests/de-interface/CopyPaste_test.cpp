@@ -4,8 +4,10 @@
 // over, and pasted text saving like the text it came from.
 #include <ovxde/DEValueText.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <fstream>
+#include <iterator>
 #include <map>
 #include <string>
 #include <vector>
@@ -338,6 +340,33 @@ TEST_F(CopyPasteObjects, WhatOtherProgramsMayNotHandOverIsLeftOutAndBadTextChang
     EXPECT_EQ(membersOf(document, DE_ID_SETTINGS).size(), 0u);
     ASSERT_EQ(selection(document).size(), 1u);
     EXPECT_EQ(membersOf(selection(document).front(), 0).size(), 0u);
+}
+
+// The paste fuzzer's seed of a segment pastes a segment between its two
+// ends, free points where the seed places them.
+TEST_F(CopyPasteObjects, TheSegmentSeedOfThePasteFuzzerPastesASegmentWithItsEnds) {
+    std::ifstream file(OVX_SOURCE_DIR "/tests/de-interface/fuzz/corpus/interface_clipboard_paste_fuzzer/segment-and-ends");
+    ASSERT_TRUE(file.good());
+    const std::string seed((std::istreambuf_iterator<char>(file)), std::istreambuf_iterator<char>());
+    sDEObject* document = openDocument(cliptest::kPageWithView);
+    DEClipboardData data{DE_CLIPBOARD_INTERNAL, seed.c_str()};
+    ASSERT_EQ(DEProcessMessage(clipboard, DE_ID_SET_CLIPBOARD_DATA, &data), 1);
+    ASSERT_TRUE(paste(document));
+    std::vector<sDEObject*> segments, ends;
+    for (sDEObject* object : selection(document)) {
+        if (isA(object, DE_ID_SUBLINE3)) segments.push_back(object);
+        if (isA(object, DE_ID_POINT3) && isA(controlling(object), DE_ID_FREE_POINT_IN_SPACE3)) ends.push_back(object);
+    }
+    ASSERT_EQ(segments.size(), 1u);
+    ASSERT_EQ(ends.size(), 2u);
+    sDEObject* relation = controlling(segments[0]);
+    ASSERT_TRUE(isA(relation, DE_ID_SEGMENT_BY_TWO_POINTS3));
+    const std::vector<sDEObject*> inputs{DEGetAttributeElement(relation, DE_ID_IN_POINTS, 0),
+                                         DEGetAttributeElement(relation, DE_ID_IN_POINTS, 1)};
+    EXPECT_TRUE(std::is_permutation(inputs.begin(), inputs.end(), ends.begin()));
+    std::vector<std::vector<double>> places{position(ends[0]), position(ends[1])};
+    std::sort(places.begin(), places.end());
+    EXPECT_EQ(places, (std::vector<std::vector<double>>{{0, 1, 0}, {2, 3, 4}}));
 }
 
 TEST_F(CopyPasteObjects, PastedTextSavesLikeTheTextItWasReadFrom) {
