@@ -3,7 +3,8 @@
 // tools' help resolves, every tool's help, in each language, ends with a link
 // to its section, which the help browser shows (French reads the English
 // pages); every menu path the pages name is an item of the English menus,
-// and the palettes and dialogs have their sections with their pictures.
+// each item the program hides by its state is told in the words of its state
+// rule, and the palettes and dialogs have their sections with their pictures.
 #include <gtest/gtest.h>
 
 #include <QCoreApplication>
@@ -230,14 +231,18 @@ QString plainText(QString html) {
     return html.replace(QRegularExpression(QStringLiteral("\\s+")), QStringLiteral(" ")).trimmed();
 }
 
+// The bold texts of a page, as plain text.
+QStringList boldTextsOf(const QString& html) {
+    QStringList texts;
+    static const QRegularExpression bold(QStringLiteral("<b>(.*?)</b>"), QRegularExpression::DotMatchesEverythingOption);
+    for (auto it = bold.globalMatch(html); it.hasNext();) texts.append(plainText(it.next().captured(1)));
+    return texts;
+}
+
 // The menu paths a page names: the bold texts holding " > ".
 QStringList menuPathsOf(const QString& html) {
-    QStringList paths;
-    static const QRegularExpression bold(QStringLiteral("<b>(.*?)</b>"), QRegularExpression::DotMatchesEverythingOption);
-    for (auto it = bold.globalMatch(html); it.hasNext();) {
-        const QString text = plainText(it.next().captured(1));
-        if (text.contains(QStringLiteral(" > "))) paths.append(text);
-    }
+    QStringList paths = boldTextsOf(html);
+    paths.removeIf([](const QString& text) { return !text.contains(QStringLiteral(" > ")); });
     return paths;
 }
 
@@ -287,19 +292,46 @@ TEST(UserManualPages, EveryMenuPathOfThePagesIsAnItemOfTheEnglishMenus) {
         }
     EXPECT_GE(named.size(), 40) << "the pages name the menus they use";
 
-    // Items hidden by their state: some paragraph naming each says when it appears.
     const QStringList hidden{QStringLiteral("Edit > Clear trace"), QStringLiteral("View > Full tool bar"),
                              QStringLiteral("View > Document's tool bar")};
+    for (const QString& path : hidden) EXPECT_TRUE(named.contains(path)) << "the manual never names " << path.toStdString();
+}
+
+// Items the program hides by their state, in the words of their state rule
+// (the trace items show while the selection holds a trace, the tool bar
+// items while the document has a tool bar of its own) and of what they act
+// on: each paragraph naming one, by its path or its bold text, says when it
+// appears in those words and nothing the rule contradicts.
+TEST(UserManualPages, EveryParagraphNamingAHiddenItemStatesItsStateRule) {
+    const struct {
+        const char* item;
+        const char* rule;
+        const char* acts;   // what the paragraph says the item does, or ""
+        const char* wrong;  // what the rule contradicts, or ""
+    } items[] = {
+        {"Edit > Clear trace", "only while a trace is selected", "empties the selected traces", "has a trace"},
+        {"Trace size", "only while a trace is selected", "Right-click a trace", "traced object and choose"},
+        {"View > Full tool bar", "tool bar of its own", "", ""},
+        {"View > Document's tool bar", "tool bar of its own", "", ""},
+    };
     static const QRegularExpression paragraph(QStringLiteral("<p>(.*?)</p>"), QRegularExpression::DotMatchesEverythingOption);
-    for (const QString& path : hidden) {
-        EXPECT_TRUE(named.contains(path)) << "the manual never names " << path.toStdString();
-        bool told = false;
+    for (const auto& item : items) {
+        SCOPED_TRACE(item.item);
+        const QString name = QString::fromUtf8(item.item);
+        int naming = 0;
         for (const QString& page : manualPages())
             for (auto it = paragraph.globalMatch(readText(manualFolder() + QLatin1Char('/') + page)); it.hasNext();) {
                 const QString html = it.next().captured(1);
-                if (menuPathsOf(html).contains(path) && plainText(html).contains(QStringLiteral("appear"))) told = true;
+                if (!boldTextsOf(html).contains(name)) continue;
+                ++naming;
+                const QString text = plainText(html);
+                EXPECT_TRUE(text.contains(QString::fromUtf8(item.rule))) << page.toStdString() << ": " << text.toStdString();
+                EXPECT_TRUE(text.contains(QString::fromUtf8(item.acts))) << page.toStdString() << ": " << text.toStdString();
+                if (*item.wrong) {
+                    EXPECT_FALSE(text.contains(QString::fromUtf8(item.wrong))) << page.toStdString() << ": " << text.toStdString();
+                }
             }
-        EXPECT_TRUE(told) << "no paragraph says when " << path.toStdString() << " appears";
+        EXPECT_GE(naming, 1) << "the manual never names it";
     }
 }
 
