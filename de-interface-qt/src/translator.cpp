@@ -2,8 +2,14 @@
 #include "translator.h"
 
 #include <QApplication>
+#include <QLibraryInfo>
+#include <QLocale>
+
+#include <memory>
 
 #include "QtUtils.h"
+#include "SettingsToken.h"
+#include "window.h"
 
 namespace deqt {
 
@@ -73,6 +79,44 @@ QString rowKey(const char* context, const char* source) {
     return QString::fromLatin1(context) + QLatin1Char('\n') + QString::fromLatin1(source);
 }
 
+QString qtCatalogueName(sDEObject* object) {
+    return QStringLiteral("QtCatalogue") + QString::number(reinterpret_cast<quintptr>(object));
+}
+
+// The locale of a language code of the settings ("fr_fr"); the C locale for
+// a code that names no language.
+QLocale localeOfLanguage(const QString& code) {
+    const QString token = settingsToken(code, QString());
+    if (token.isEmpty()) return QLocale::c();
+    const QString language = token.section(QLatin1Char('_'), 0, 0);
+    const QString territory = token.section(QLatin1Char('_'), 1);
+    return QLocale(territory.isEmpty() ? language : language + QLatin1Char('_') + territory.toUpper());
+}
+
+// Installs Qt's own catalogue (its dialogs' texts) in the language the
+// settings choose, when Qt's translations have one; nothing otherwise.
+void installQtCatalogue(sDEObject* object) {
+    QString code;
+    if (!getSettingsString(object, QStringLiteral("app_settings/language"), &code)) return;
+    const QLocale locale = localeOfLanguage(code);
+    if (locale.language() == QLocale::C) return;
+    auto catalogue = std::make_unique<QTranslator>(qApp);
+    if (!catalogue->load(locale, QStringLiteral("qtbase"), QStringLiteral("_"),
+                         QLibraryInfo::path(QLibraryInfo::TranslationsPath)))
+        return;
+    catalogue->setObjectName(qtCatalogueName(object));
+    QCoreApplication::installTranslator(catalogue.release());
+}
+
+// Removes and deletes the application's child of that name when it is a
+// translator.
+void removeNamedTranslator(const QString& name) {
+    auto* translator = qApp->findChild<QTranslator*>(name);
+    if (!translator) return;
+    QCoreApplication::removeTranslator(translator);
+    delete translator;
+}
+
 }  // namespace
 
 OVXTranslator::OVXTranslator(sDEObject* object, QObject* parent) : QTranslator(parent), mObject(object) {
@@ -102,7 +146,10 @@ QString OVXTranslator::translate(const char* context, const char* sourceText, co
     return mRows.value(rowKey(context, sourceText));
 }
 
+// Qt looks a text up in the translator installed last first: Qt's catalogue
+// goes in before the program's translator so that the program's texts win.
 void installTranslator(sDEObject* object) {
+    installQtCatalogue(object);
     auto* translator = new OVXTranslator(object, qApp);
     translator->loadRows();
     QCoreApplication::installTranslator(translator);
@@ -110,10 +157,8 @@ void installTranslator(sDEObject* object) {
 
 void removeTranslator(sDEObject* object) {
     if (!qApp) return;
-    auto* translator = qApp->findChild<OVXTranslator*>(OVXTranslator::nameFor(object));
-    if (!translator) return;
-    QCoreApplication::removeTranslator(translator);
-    delete translator;
+    removeNamedTranslator(OVXTranslator::nameFor(object));
+    removeNamedTranslator(qtCatalogueName(object));
 }
 
 }  // namespace deqt

@@ -30,7 +30,10 @@ private:
     QHash<QString, QString> mRows;  // "context\nsource" to text
 };
 
+// Installs the object's translator, preceded by Qt's own catalogue in the
+// language the settings choose when Qt's translations have one.
 void installTranslator(sDEObject* object);
+// Removes and deletes both again; nothing when none is installed.
 void removeTranslator(sDEObject* object);
 
 }  // namespace deqt

@@ -2362,10 +2362,23 @@ void expectFrench(sDEObject* application) {
     }
 }
 
+// Qt's own "Look in" label of the file dialog File > Open shows, which the
+// dialog is closed after reading.
+QString lookInLabelOfTheOpenDialog(sDEObject* application) {
+    QString text = QStringLiteral("no file dialog");
+    answerNextDialog([&text](QWidget* dialog) {
+        if (auto* label = dialog->findChild<QLabel*>(QStringLiteral("lookInLabel"))) text = label->text();
+        QMetaObject::invokeMethod(dialog, "reject");
+    });
+    menuAction(application, "file_open_menu")->trigger();
+    return text;
+}
+
 void chooseFrenchInThePreferences(sDEObject* application) {
     const ShownExample example(application);
     QMainWindow* main = mainWindow();
     ASSERT_NE(main, nullptr);
+    EXPECT_EQ(lookInLabelOfTheOpenDialog(application), QStringLiteral("Look in:"));
     const auto chooseFrench = [](QWidget* dialog, const char* button) {
         auto* combo = dialog->findChild<QComboBox*>(QStringLiteral("comboLanguage"));
         ASSERT_NE(combo, nullptr);
@@ -2403,13 +2416,20 @@ void chooseFrenchInThePreferences(sDEObject* application) {
     EXPECT_EQ(activateItem(application, u"edit_preferences_menu"), 1);
     EXPECT_EQ(languages, (QStringList{QStringLiteral("English"), QString::fromUtf8("Fran\xc3\xa7" "ais")}));
     expectFrench(application);
+    // Qt's own texts in the file dialogs speak French too.
+    EXPECT_EQ(lookInLabelOfTheOpenDialog(application), QStringLiteral("Voir dans :"));
 }
 
 void stillFrenchAfterARestart(sDEObject* application) {
     const ShownExample example(application);
     expectFrench(application);
-    // The next test of this folder starts in English again.
+    EXPECT_EQ(lookInLabelOfTheOpenDialog(application), QStringLiteral("Voir dans :"));
+    // Back to English: Qt's texts with the program's. The next test of this
+    // folder starts in English again.
     app::setSettingsString(application, QStringLiteral("app_settings/language"), QStringLiteral("en_us"));
+    EXPECT_EQ(DEProcessMessage(application, DE_ID_NOTIFY_LANGUAGE_CHANGED, nullptr), 1);
+    EXPECT_EQ(mainWindow()->menuBar()->actions().first()->text(), QStringLiteral("&File"));
+    EXPECT_EQ(lookInLabelOfTheOpenDialog(application), QStringLiteral("Look in:"));
     app::applicationOf(application)->ioSettingsFile(true);
 }
 

@@ -4,6 +4,8 @@
 #include <ovxinterfaceqt/DEWindows.h>
 
 #include <QCoreApplication>
+#include <QFileDialog>
+#include <QLabel>
 #include <QTextBlock>
 #include <QTextDocument>
 
@@ -130,6 +132,36 @@ TEST_F(ConsoleTest, TranslatorAnswersKeysAndQtsOwnTexts) {
     deqt::removeTranslator(application);
     EXPECT_EQ(QCoreApplication::translate("QShortcut", "Del"), QStringLiteral("Del"));
     deqt::removeTranslator(application);  // nothing installed: nothing happens
+}
+
+// Qt's own catalogue in the language of the settings speaks in Qt's dialogs,
+// under the program's own texts; it comes and goes with the translator, and a
+// language Qt has no catalogue for leaves Qt's texts in English.
+TEST_F(ConsoleTest, QtsCatalogueOfTheChosenLanguageTranslatesQtsDialogsUnderTheProgramsTexts) {
+    addString(application, u"key_space_string", u"Barre d'espace");
+    const auto lookIn = [] {
+        QFileDialog dialog;
+        dialog.setOption(QFileDialog::DontUseNativeDialog);
+        auto* label = dialog.findChild<QLabel*>(QStringLiteral("lookInLabel"));
+        return label ? label->text() : QStringLiteral("no label");
+    };
+    const QString english = QStringLiteral("Look in:");
+    ASSERT_EQ(lookIn(), english);
+    const struct {
+        const char16_t* language;
+        const char* lookIn;
+    } cases[] = {{u"fr_fr", "Voir dans :"}, {u"en_us", "Look in:"}, {u"xx_yy", "Look in:"}, {u"../fr_fr", "Look in:"}};
+    auto& settings = ovxtest::StandIns::get().settingStrings[application];
+    for (const auto& c : cases) {
+        SCOPED_TRACE(ovxtest::u8(c.language));
+        settings[u"app_settings/language"] = c.language;
+        deqt::installTranslator(application);
+        EXPECT_EQ(lookIn(), QString::fromUtf8(c.lookIn));
+        EXPECT_EQ(QCoreApplication::translate("QShortcut", "Space"), QStringLiteral("Barre d'espace"));
+        deqt::removeTranslator(application);
+        EXPECT_EQ(lookIn(), english);
+    }
+    settings.erase(u"app_settings/language");
 }
 
 }  // namespace

@@ -5,6 +5,7 @@
 // pages); every menu path the pages name is an item of the English menus,
 // each item the program hides by its state is told in the words of its state
 // rule, and the palettes and dialogs have their sections with their pictures.
+// The French tables write their capitals with their accents.
 #include <gtest/gtest.h>
 
 #include <QCoreApplication>
@@ -179,6 +180,28 @@ TEST(UserManualPages, AFrenchHelpLinkShowsTheEnglishPage) {
     ASSERT_TRUE(browser.followLink(QUrl(links.last())));
     EXPECT_EQ(browser.page(), QDir(folder).canonicalPath() + QStringLiteral("/lines.html"));
     EXPECT_TRUE(browser.toPlainText().startsWith(QStringLiteral("Lines"))) << browser.toPlainText().toStdString();
+}
+
+// French writes its capitals with their accents, as the tables do for
+// "Étape" or "Équation": no text of the French tables or tool help starts a
+// word with the bare capital of "État", "Échelle", "Échap", "Édition" and the
+// like, nor writes the preposition "À" as "A" (a capital A followed by a
+// lower-case word; a point A is followed by a capital or a sign).
+TEST(FrenchTables, CapitalsKeepTheirAccents) {
+    static const QRegularExpression bare(QStringLiteral(
+        "\\b(E(?:tat|chelle|chap|dition|tape|tiquette|quation|l[ée]ment|cran|paisseur|toile|crire|galement)s?\\b|A(?= [a-zà-ÿ]))"));
+    int texts = 0;
+    for (const char* table : {"strings_fr_fr.ovx", "tool_help_strings_fr_fr.ovx"}) {
+        const QMap<QString, QString> values = valuesOf(QString::fromLatin1(table), QStringLiteral("string"), QStringLiteral("value"));
+        for (auto it = values.cbegin(); it != values.cend(); ++it) {
+            ++texts;
+            const QString text = QString(it.value()).remove(QLatin1Char('&'));
+            const QRegularExpressionMatch found = bare.match(text);
+            EXPECT_FALSE(found.hasMatch()) << table << " " << it.key().toStdString() << ": \""
+                                           << found.captured(1).toStdString() << "\" in " << text.toStdString();
+        }
+    }
+    EXPECT_GT(texts, 1000);
 }
 
 // A tool's help link lands on the tool's row: the browser scrolls down to
