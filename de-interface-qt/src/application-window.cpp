@@ -122,6 +122,7 @@ ApplicationWindow::ApplicationWindow(sDEObject* object) : QMainWindow(nullptr), 
     // One shortcut for the three-key sequence that toggles the frame counter.
     mShowFPS = new QShortcut(QKeySequence(QStringLiteral("Ctrl+F, Ctrl+P, Ctrl+S")), this);
     connect(mShowFPS, &QShortcut::activated, this, &ApplicationWindow::slotShowFPS);
+    keepDialogFramesOnScreen(this);
 }
 
 ApplicationWindow::~ApplicationWindow() {

@@ -4,13 +4,19 @@
 
 #include <ovxinterface/DESettings.h>
 
+#include <QApplication>
+#include <QDialog>
 #include <QDockWidget>
+#include <QEvent>
 #include <QGuiApplication>
 #include <QLayout>
 #include <QMainWindow>
 #include <QMdiSubWindow>
+#include <QPointer>
 #include <QScreen>
+#include <QTimer>
 #include <QWidget>
+#include <QWindow>
 #include <algorithm>
 #include <cmath>
 #include <string>
@@ -127,6 +133,121 @@ void clampToArea(QRect* r, const QRect& area) {
     if (r->right() > area.right()) r->setRight(area.right());
     if (r->bottom() > area.bottom()) r->setBottom(area.bottom());
 }
+
+// True once the window is on the screen, framed by the window manager if one
+// runs: only then does its decoration measure what it is.
+bool framedOnScreen(const QWidget* window) {
+    return window->isVisible() && window->windowHandle() != nullptr && window->windowHandle()->isExposed();
+}
+
+// The frame a top-level window takes once it shows. Before a window manager
+// frames a window its decoration measures 0: a frame given by its corner and
+// its outer size is applied then as if the window had no decoration, and set
+// right here at the window's first exposure, when the decoration can be
+// measured. The whole frame, title bar included, is then kept on the
+// available area, wherever it was placed. A child of the window, gone once
+// it has placed it.
+class FramePlacement : public QObject {
+public:
+    // The placement pending for the window, made when there is none.
+    static FramePlacement* of(QWidget* window) {
+        for (QObject* child : window->children())
+            if (auto* placement = dynamic_cast<FramePlacement*>(child)) return placement;
+        return new FramePlacement(window);
+    }
+
+    // The frame's corner to take; its outer size too when the window was
+    // given it as its own size.
+    void setCorner(const QPoint& corner) {
+        corner_ = corner;
+        hasCorner_ = true;
+        outer_ = QSize();
+    }
+    void setFrame(const QRect& frame) {
+        setCorner(frame.topLeft());
+        outer_ = frame.size();
+        sizedTo_ = window_->size();
+    }
+    // Without a corner: the frame centred on the parent's frame.
+    void centreOn(QWidget* parent) { parent_ = parent; }
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override {
+        if (watched == window_ && event->type() == QEvent::Show) {
+            watchNativeWindow();
+        } else if (event->type() == QEvent::Expose && watched == window_->windowHandle() &&
+                   window_->windowHandle()->isExposed() && !scheduled_) {
+            // Placed once the exposure is handled.
+            scheduled_ = true;
+            QTimer::singleShot(0, this, [this] {
+                place();
+                deleteLater();
+            });
+        }
+        return false;
+    }
+
+private:
+    explicit FramePlacement(QWidget* window) : QObject(window), window_(window) {
+        window->installEventFilter(this);
+        watchNativeWindow();
+    }
+
+    void watchNativeWindow() {
+        if (QWindow* native = window_->windowHandle()) native->installEventFilter(this);
+    }
+
+    void place() {
+        QWidget* w = window_;
+        // Docked meanwhile, hidden again, or maximised: nothing to place.
+        if (!w->isWindow() || !framedOnScreen(w) || (w->windowState() & (Qt::WindowMaximized | Qt::WindowMinimized |
+                                                                           Qt::WindowFullScreen)))
+            return;
+        const QRect now = w->frameGeometry();
+        const QSize decoration = now.size() - w->size();
+        if (outer_.isValid() && w->size() == sizedTo_)
+            w->resize(std::max(1, outer_.width() - decoration.width()),
+                      std::max(1, outer_.height() - decoration.height()));
+        QRect frame(hasCorner_ ? corner_ : now.topLeft(), w->size() + decoration);
+        if (!hasCorner_ && parent_ != nullptr && parent_->isVisible())
+            frame.moveCenter(parent_->window()->frameGeometry().center());
+        clampToArea(&frame, availableArea(w));
+        if (frame.size() - decoration != w->size()) w->resize(frame.size() - decoration);
+        if (frame.topLeft() != w->frameGeometry().topLeft()) w->move(frame.topLeft());
+    }
+
+    QWidget* window_;
+    QPoint corner_;
+    bool hasCorner_ = false;
+    QSize outer_;    // the frame's outer size (invalid: the window keeps its size)
+    QSize sizedTo_;  // the window's size once given the outer size
+    QPointer<QWidget> parent_;
+    bool scheduled_ = false;
+};
+
+// Every top-level dialog of the application, once it shows framed, keeps its
+// whole frame on the available area: one centred on a window that reaches
+// past the screen, or wider than the room beside it, is moved in. A dialog
+// that nobody placed is centred on its parent's frame as it then measures
+// (Qt centres it before, guessing the decoration from whichever window it
+// meets first).
+class DialogFrames : public QObject {
+public:
+    explicit DialogFrames(QObject* owner) : QObject(owner) {}
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override {
+        if (event->type() == QEvent::Show && watched->isWidgetType()) {
+            auto* widget = static_cast<QWidget*>(watched);
+            if (widget->isWindow() && qobject_cast<QDialog*>(widget) != nullptr) {
+                FramePlacement* placement = FramePlacement::of(widget);
+                if (!widget->testAttribute(Qt::WA_Moved) && widget->parentWidget() != nullptr)
+                    placement->centreOn(widget->parentWidget());
+            }
+        }
+        return false;
+    }
+};
 
 // A top-level window about to show keeps its whole frame on the screen's
 // available area: a palette placed by default near the right edge of a
@@ -283,6 +404,10 @@ void desktopWorkArea(int* width, int* height) {
     if (height) *height = h;
 }
 
+void keepDialogFramesOnScreen(QObject* owner) {
+    if (qApp != nullptr) qApp->installEventFilter(new DialogFrames(owner));
+}
+
 QMainWindow* isMainWindowWidget(QObject* object) {
     return qobject_cast<QMainWindow*>(object);
 }
@@ -376,6 +501,7 @@ int applyWindowInfo(QWidget* widget, const DEWindowInfo* info, bool applyVisibil
             }
             widget->move(at);
             widget->resize(widget->minimumSizeHint().expandedTo(widget->minimumSize()));
+            if (widget->isWindow() && !framedOnScreen(widget)) FramePlacement::of(widget)->setCorner(at);
         } else {
             QRect r(info->x, info->y, info->width, info->height);
             if (widget->isWindow()) {
@@ -395,6 +521,9 @@ int applyWindowInfo(QWidget* widget, const DEWindowInfo* info, bool applyVisibil
             widget->move(r.topLeft());
             widget->resize(std::max(1, r.width() - decoration.width()),
                            std::max(1, r.height() - decoration.height()));
+            // Not framed yet: the decoration is taken off once it can be
+            // measured.
+            if (widget->isWindow() && !framedOnScreen(widget)) FramePlacement::of(widget)->setFrame(r);
         }
     }
     if (!dock && (widget->windowFlags() & Qt::WindowType_Mask) == Qt::Dialog) return 1;

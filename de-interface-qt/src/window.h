@@ -23,6 +23,9 @@ bool register_window();
 
 void desktopWorkArea(int* width, int* height);
 QMainWindow* isMainWindowWidget(QObject* object);
+// From now on every top-level dialog of the application keeps its whole frame
+// on the screen's available area once it shows; the watch ends with owner.
+void keepDialogFramesOnScreen(QObject* owner);
 int writeWindowInfoSettings(const DEWindowInfo* info, const QString& prefix, sDEObject* settings);
 bool readWindowInfoSettings(DEWindowInfo* info, const QString& prefix, sDEObject* settings);
 int getWidgetWindowInfo(QWidget* widget, DEWindowInfo* info, bool mdiChild);

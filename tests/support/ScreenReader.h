@@ -111,6 +111,31 @@ public:
                      QSize(qRound(widget->width() * ratio), qRound(widget->height() * ratio)));
     }
 
+    // The area of the window's frame on the root window, borders included,
+    // as xwininfo -frame measures it: the window manager's frame around the
+    // window (the top-level ancestor below the root), or the window itself
+    // without a window manager; empty when the window is unknown.
+    QRect frameArea(unsigned long window) const {
+        if (display_ == nullptr || window == 0) return {};
+        const Window root = DefaultRootWindow(display_);
+        Window frame = window;
+        for (;;) {
+            Window treeRoot = 0;
+            Window parent = 0;
+            Window* children = nullptr;
+            unsigned count = 0;
+            if (!quietly([&] { return XQueryTree(display_, frame, &treeRoot, &parent, &children, &count) != 0; }))
+                return {};
+            if (children != nullptr) XFree(children);
+            if (parent == root || parent == 0) break;
+            frame = parent;
+        }
+        XWindowAttributes attributes;
+        if (!quietly([&] { return XGetWindowAttributes(display_, frame, &attributes) != 0; })) return {};
+        const int border = attributes.border_width;
+        return {attributes.x, attributes.y, attributes.width + 2 * border, attributes.height + 2 * border};
+    }
+
     // The window the window manager is asked to keep this one over
     // (WM_TRANSIENT_FOR), 0 for none.
     unsigned long transientFor(unsigned long window) const {
