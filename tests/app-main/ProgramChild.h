@@ -14,9 +14,11 @@
 #include <QApplication>
 #include <QByteArray>
 #include <QCoreApplication>
+#include <QDeadlineTimer>
 #include <QDir>
 #include <QFile>
 #include <QImage>
+#include <QMainWindow>
 #include <QOpenGLWidget>
 #include <QSize>
 #include <QStringList>
@@ -135,6 +137,27 @@ inline void answerNextDialog(std::function<void(QWidget*)> act) {
         act(modal);
     });
     poll->start(20);
+}
+
+// Runs events until the condition holds or the time is out; answers it.
+inline bool eventually(const std::function<bool()>& condition, int ms = 20000) {
+    QDeadlineTimer bound(ms);
+    while (!condition() && !bound.hasExpired())
+        QCoreApplication::processEvents(QEventLoop::AllEvents | QEventLoop::WaitForMoreEvents, 20);
+    return condition();
+}
+
+// True once the widget's window is shown and exposed on the screen.
+inline bool exposed(QWidget* widget) {
+    return widget != nullptr && widget->isVisible() && widget->windowHandle() != nullptr &&
+           widget->windowHandle()->isExposed();
+}
+
+// The program's main window, or null.
+inline QMainWindow* mainWindow() {
+    for (QWidget* w : QApplication::topLevelWidgets())
+        if (w->inherits("deqt::ApplicationWindow")) return qobject_cast<QMainWindow*>(w);
+    return nullptr;
 }
 
 // Waits a bounded while for the widget's window to become the active one.

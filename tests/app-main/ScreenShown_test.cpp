@@ -191,23 +191,9 @@ TEST_F(ScreenShown, TheBoxesOfAStart) {
     }
 }
 
-bool eventually(const std::function<bool()>& condition, int ms = 20000) {
-    QDeadlineTimer bound(ms);
-    while (!condition() && !bound.hasExpired())
-        QCoreApplication::processEvents(QEventLoop::AllEvents | QEventLoop::WaitForMoreEvents, 20);
-    return condition();
-}
-
-bool exposed(QWidget* widget) {
-    return widget != nullptr && widget->isVisible() && widget->windowHandle() != nullptr &&
-           widget->windowHandle()->isExposed();
-}
-
-QMainWindow* mainWindow() {
-    for (QWidget* w : QApplication::topLevelWidgets())
-        if (w->inherits("deqt::ApplicationWindow")) return qobject_cast<QMainWindow*>(w);
-    return nullptr;
-}
+using apptest::eventually;
+using apptest::exposed;
+using apptest::mainWindow;
 
 // The palettes shown floating over the main window.
 std::vector<QWidget*> floatingPalettes(const QMainWindow* main) {

@@ -139,23 +139,9 @@ Frames seenFrames() {
     return frames;
 }
 
-bool eventually(const std::function<bool()>& condition, int ms = 20000) {
-    QDeadlineTimer bound(ms);
-    while (!condition() && !bound.hasExpired())
-        QCoreApplication::processEvents(QEventLoop::AllEvents | QEventLoop::WaitForMoreEvents, 20);
-    return condition();
-}
-
-bool exposed(QWidget* widget) {
-    return widget != nullptr && widget->isVisible() && widget->windowHandle() != nullptr &&
-           widget->windowHandle()->isExposed();
-}
-
-QMainWindow* mainWindow() {
-    for (QWidget* w : QApplication::topLevelWidgets())
-        if (w->inherits("deqt::ApplicationWindow")) return qobject_cast<QMainWindow*>(w);
-    return nullptr;
-}
+using apptest::eventually;
+using apptest::exposed;
+using apptest::mainWindow;
 
 const ovxtest::ScreenReader& reader() {
     static ovxtest::ScreenReader screen;
@@ -303,9 +289,17 @@ protected:
         return seenFrames();
     }
 
-    static void startWithFreshSettings() {
-        QDir(configFolder()).removeRecursively();
-        QDir().mkpath(configFolder());
+    // Runs the steps on a screen of the test's own with a window manager,
+    // then on one without, each time from the settings of a first start.
+    static void onScreensWithAndWithoutWindowManager(const std::function<void()>& steps) {
+        for (const bool windowManager : {true, false}) {
+            SCOPED_TRACE(windowManager ? "with a window manager" : "without a window manager");
+            ovxtest::VirtualScreen screen(windowManager);
+            ASSERT_TRUE(screen.ready());
+            QDir(configFolder()).removeRecursively();
+            QDir().mkpath(configFolder());
+            steps();
+        }
     }
 };
 
@@ -314,11 +308,7 @@ protected:
 // the settings then hold the frame it showed, and nothing changes from one
 // start to the next.
 TEST_F(WindowGeometry, StartAndQuitKeepEveryFrame) {
-    for (const bool windowManager : {true, false}) {
-        SCOPED_TRACE(windowManager ? "with a window manager" : "without a window manager");
-        ovxtest::VirtualScreen screen(windowManager);
-        ASSERT_TRUE(screen.ready());
-        startWithFreshSettings();
+    onScreensWithAndWithoutWindowManager([] {
         Frames stored;
         for (int start = 1; start <= 4; ++start) {
             SCOPED_TRACE("start " + std::to_string(start));
@@ -339,7 +329,7 @@ TEST_F(WindowGeometry, StartAndQuitKeepEveryFrame) {
             }
             stored = saved;
         }
-    }
+    });
 }
 
 // Sets an int of the application's settings.
@@ -384,14 +374,10 @@ void openDialogsNearTheEdges(sDEObject* application) {
 }
 
 TEST_F(WindowGeometry, DialogsShowTheirWholeFrame) {
-    for (const bool windowManager : {true, false}) {
-        SCOPED_TRACE(windowManager ? "with a window manager" : "without a window manager");
-        ovxtest::VirtualScreen screen(windowManager);
-        ASSERT_TRUE(screen.ready());
-        startWithFreshSettings();
+    onScreensWithAndWithoutWindowManager([] {
         const Frames seen = startAndQuit(openDialogsNearTheEdges);
         EXPECT_EQ(seen.size(), std::size(kKeptDialogs) + 2);
-    }
+    });
 }
 
 }  // namespace
