@@ -168,7 +168,7 @@ public:
         outer_ = frame.size();
         sizedTo_ = window_->size();
     }
-    // Without a corner: the frame centred on the parent's frame.
+    // The frame centred on the parent's frame.
     void centreOn(QWidget* parent) { parent_ = parent; }
 
 protected:
@@ -177,11 +177,16 @@ protected:
             watchNativeWindow();
         } else if (event->type() == QEvent::Expose && watched == window_->windowHandle() &&
                    window_->windowHandle()->isExposed() && !scheduled_) {
-            // Placed once the exposure is handled.
+            // Placed once the exposure is handled. The window manager may
+            // tell the frame a moment later: until the window settles, a
+            // decoration that changes places the window again.
             scheduled_ = true;
+            QTimer::singleShot(0, this, [this] { place(); });
+            QTimer::singleShot(kSettlingMs, this, [this] { deleteLater(); });
+        } else if (watched == window_ && placed_ && (event->type() == QEvent::Move || event->type() == QEvent::Resize) &&
+                   decoration() != placedWith_) {
             QTimer::singleShot(0, this, [this] {
-                place();
-                deleteLater();
+                if (decoration() != placedWith_) place();
             });
         }
         return false;
@@ -204,25 +209,44 @@ private:
                                                                            Qt::WindowFullScreen)))
             return;
         const QRect now = w->frameGeometry();
-        const QSize decoration = now.size() - w->size();
+        placed_ = true;
+        placedWith_ = decoration();
+        const QSize extra = now.size() - w->size();
         if (outer_.isValid() && w->size() == sizedTo_)
-            w->resize(std::max(1, outer_.width() - decoration.width()),
-                      std::max(1, outer_.height() - decoration.height()));
-        QRect frame(hasCorner_ ? corner_ : now.topLeft(), w->size() + decoration);
-        if (!hasCorner_ && parent_ != nullptr && parent_->isVisible())
+            w->resize(std::max(1, outer_.width() - extra.width()),
+                      std::max(1, outer_.height() - extra.height()));
+        if (!hasCorner_) {
+            corner_ = now.topLeft();
+            hasCorner_ = true;
+        }
+        QRect frame(corner_, w->size() + extra);
+        if (parent_ != nullptr && parent_->isVisible())
             frame.moveCenter(parent_->window()->frameGeometry().center());
         clampToArea(&frame, availableArea(w));
-        if (frame.size() - decoration != w->size()) w->resize(frame.size() - decoration);
+        if (frame.size() - extra != w->size()) w->resize(frame.size() - extra);
         if (frame.topLeft() != w->frameGeometry().topLeft()) w->move(frame.topLeft());
+        if (outer_.isValid()) sizedTo_ = w->size();
     }
+
+    // The frame's margins around the window as they measure now.
+    QMargins decoration() const {
+        const QRect frame = window_->frameGeometry();
+        const QRect inner = window_->geometry();
+        return QMargins(inner.left() - frame.left(), inner.top() - frame.top(), frame.right() - inner.right(),
+                        frame.bottom() - inner.bottom());
+    }
+
+    static constexpr int kSettlingMs = 1500;
 
     QWidget* window_;
     QPoint corner_;
     bool hasCorner_ = false;
     QSize outer_;    // the frame's outer size (invalid: the window keeps its size)
     QSize sizedTo_;  // the window's size once given the outer size
-    QPointer<QWidget> parent_;
+    QPointer<QWidget> parent_;  // centred on its frame, when set
     bool scheduled_ = false;
+    bool placed_ = false;
+    QMargins placedWith_;  // the decoration the window was placed with
 };
 
 // Every top-level dialog of the application, once it shows framed, keeps its
