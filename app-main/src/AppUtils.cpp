@@ -11,6 +11,7 @@
 #include <QFileInfo>
 #include <QSettings>
 
+#include "MainApplication.h"
 #include "tav-registry.h"
 
 namespace app {
@@ -100,6 +101,34 @@ void consoleMessage(int marker, const QString& text) {
 bool hasClipboardData(sDEObject* clipboard, int format) {
     DEClipboardData data{format, nullptr};
     return clipboard != nullptr && DEProcessMessage(clipboard, DE_ID_HAS_CLIPBOARD_DATA, &data) == 1;
+}
+
+bool isInputEvent(QEvent::Type type) {
+    switch (type) {
+        case QEvent::MouseButtonPress:
+        case QEvent::MouseButtonRelease:
+        case QEvent::MouseButtonDblClick:
+        case QEvent::MouseMove:
+        case QEvent::Wheel:
+        case QEvent::KeyPress:
+        case QEvent::KeyRelease:
+        case QEvent::Shortcut:
+        case QEvent::InputMethod:
+        case QEvent::ContextMenu:
+        case QEvent::DragEnter:
+        case QEvent::DragMove:
+        case QEvent::DragLeave:
+        case QEvent::Drop:
+        case QEvent::Leave:
+        case QEvent::FocusIn:
+        case QEvent::FocusOut:
+        case QEvent::WindowActivate:
+        case QEvent::WindowDeactivate:
+        case QEvent::Close:
+            return true;
+        default:
+            return type == kOpenTextEvent;
+    }
 }
 
 }  // namespace app

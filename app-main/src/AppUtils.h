@@ -3,6 +3,7 @@
 #ifndef OVX_APP_APPUTILS_H
 #define OVX_APP_APPUTILS_H
 
+#include <QEvent>
 #include <QString>
 #include <QStringList>
 
@@ -40,6 +41,12 @@ QString getInstalledPluginVersion();
 
 // Whether a clipboard object holds data of the format.
 bool hasClipboardData(sDEObject* clipboard, int format);
+
+// Events that may change what a document shows: the user's input, and the
+// texts of second starts and drops. Painting, timers and the engine update
+// itself are not among them, so that a repaint never asks for another
+// engine run.
+bool isInputEvent(QEvent::Type type);
 
 // Writes a console message (marker, text, end) through the engine console.
 void consoleMessage(int marker, const QString& text);

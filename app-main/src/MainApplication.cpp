@@ -102,8 +102,10 @@ void MainApplication::updateDynamicEngine() {
     }
     const bool tasksRan = DEProcessTasks(40) > 0;
     if (rotating || animating) DEProcessMessage(application_, DE_ID_REQUEST_MOUSE_MOVE_EVENT, nullptr);
-    const bool pulsing = active && DEProcessMessage(application_, DE_ID_REFRESH_ACTIVE_DOCUMENT_WINDOW, nullptr) > 0;
     const bool busy = tasksRan || rotating || animating || highlighting || cycling;
+    int onlyClock = busy || inputSinceRun_ ? 0 : 1;
+    inputSinceRun_ = false;
+    const bool pulsing = active && DEProcessMessage(application_, DE_ID_REFRESH_ACTIVE_DOCUMENT_WINDOW, &onlyClock) > 0;
     const double t1 = DEGetTimeInMS();
     lastEngineRun_ = t1;
     if (busy) {
@@ -116,41 +118,6 @@ void MainApplication::updateDynamicEngine() {
     }
 }
 
-namespace {
-
-// Events that may change what a document shows: the user's input, and the
-// texts of second starts and drops. Painting, timers and the engine update
-// itself are not among them, so that a repaint never asks for another
-// engine run.
-bool isInputEvent(QEvent::Type type) {
-    switch (type) {
-        case QEvent::MouseButtonPress:
-        case QEvent::MouseButtonRelease:
-        case QEvent::MouseButtonDblClick:
-        case QEvent::MouseMove:
-        case QEvent::Wheel:
-        case QEvent::KeyPress:
-        case QEvent::KeyRelease:
-        case QEvent::Shortcut:
-        case QEvent::InputMethod:
-        case QEvent::ContextMenu:
-        case QEvent::DragEnter:
-        case QEvent::DragMove:
-        case QEvent::DragLeave:
-        case QEvent::Drop:
-        case QEvent::Leave:
-        case QEvent::FocusIn:
-        case QEvent::FocusOut:
-        case QEvent::WindowActivate:
-        case QEvent::WindowDeactivate:
-        case QEvent::Close:
-            return true;
-        default:
-            return type == kOpenTextEvent;
-    }
-}
-
-}  // namespace
 
 void MainApplication::postEngineUpdate() {
     ++pendingUpdates_;
@@ -175,7 +142,9 @@ bool MainApplication::notify(QObject* receiver, QEvent* event) {
         app::useScreenColormap(static_cast<QWindow*>(receiver));
     QPointer<QObject> watched(receiver);
     const bool result = QApplication::notify(receiver, event);
-    if (pendingUpdates_ == 0 && application_ != nullptr && isInputEvent(type)) {
+    const bool input = app::isInputEvent(type);
+    if (input) inputSinceRun_ = true;
+    if (pendingUpdates_ == 0 && application_ != nullptr && input) {
         const double since = DEGetTimeInMS() - lastEngineRun_;
         if ((drag && !watched.isNull()) || since > 50) {
             postEngineUpdate();

@@ -78,6 +78,8 @@ private:
     sDEObject* application_ = nullptr;
     double lastEngineRun_ = 0;
     int pendingUpdates_ = 1;
+    // An input event came since the last engine run.
+    bool inputSinceRun_ = true;
     QTimer* engineTimer_ = nullptr;
     QTimer* replayTimer_ = nullptr;
     QTimer* hiliteTimer_ = nullptr;

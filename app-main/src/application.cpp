@@ -391,24 +391,46 @@ int Application::setViewAttributes(void* argument) {
 // (set 1) pulses, new objects (set 4) flash, and the caret of a label being
 // typed with the text tool blinks. With all of them at rest the pump stops,
 // so that a resting window draws no frame.
-int Application::refreshActiveDocumentWindow() {
+namespace {
+
+bool documentSetEmpty(sDEObject* document, int set) {
+    DEDocumentSetInfo info{set, 0, nullptr, nullptr};
+    return DEProcessMessage(document, DE_ID_GET_DOCUMENT_SET_SIZE, &info) <= 0;
+}
+
+bool editsLabel(sDEObject* document) {
+    DEObjectResultInfo tool{nullptr};
+    if (DEProcessMessage(document, DE_ID_GET_ACTIVE_TOOL, &tool) != 1 || tool.object == nullptr ||
+        DEIsA(tool.object, DE_ID_TEXT_TOOL) <= 0)
+        return false;
+    DEObjectResultInfo target{nullptr};
+    return DEProcessMessage(tool.object, DE_ID_GET_TEXT_EDITOR_TARGET, &target) == 1 && target.object != nullptr &&
+           DEIsA(target.object, DE_ID_GLABEL) > 0;
+}
+
+// Asks the document's rendering area for a pulse frame (only the pulsing
+// objects redrawn over the frame it kept) or for a full one; false when the
+// window has no such area.
+bool requestAreaFrame(sDEObject* document, bool pulse) {
+    DEChildWindowCreationData wcd{nullptr, nullptr};
+    if (DEProcessMessage(document, DE_ID_GET_SCREEN_WINDOW, &wcd) != 1 || wcd.parent == nullptr) return false;
+    return QMetaObject::invokeMethod(wcd.parent, pulse ? "requestPulseFrame" : "requestFullFrame",
+                                     Qt::DirectConnection);
+}
+
+}  // namespace
+
+int Application::refreshActiveDocumentWindow(bool onlyClock) {
     if (activeDocument_ == nullptr) return 0;
-    bool busy = false;
-    for (int set : {0, 1, 4}) {
-        DEDocumentSetInfo info{set, 0, nullptr, nullptr};
-        if (DEProcessMessage(activeDocument_, DE_ID_GET_DOCUMENT_SET_SIZE, &info) > 0) busy = true;
-    }
-    if (!busy) {
-        DEObjectResultInfo tool{nullptr};
-        if (DEProcessMessage(activeDocument_, DE_ID_GET_ACTIVE_TOOL, &tool) == 1 && tool.object != nullptr &&
-            DEIsA(tool.object, DE_ID_TEXT_TOOL) > 0) {
-            DEObjectResultInfo target{nullptr};
-            busy = DEProcessMessage(tool.object, DE_ID_GET_TEXT_EDITOR_TARGET, &target) == 1 && target.object != nullptr &&
-                   DEIsA(target.object, DE_ID_GLABEL) > 0;
-        }
-    }
+    const bool pulsing = !documentSetEmpty(activeDocument_, 0) || !documentSetEmpty(activeDocument_, 1);
+    const bool flashing = !documentSetEmpty(activeDocument_, 4);
+    const bool editing = editsLabel(activeDocument_);
+    // A flash grows and shrinks objects, and a caret blinks in its text:
+    // those frames are drawn whole.
+    if (onlyClock && pulsing && !flashing && !editing && requestAreaFrame(activeDocument_, true)) return 1;
+    requestAreaFrame(activeDocument_, false);
     DEProcessMessage(activeDocument_, DE_ID_REFRESH_WINDOW, nullptr);
-    return busy ? 1 : 0;
+    return pulsing || flashing || editing ? 1 : 0;
 }
 
 void Application::updateRecentFiles(const QString& path, bool remove) {
@@ -1013,7 +1035,8 @@ int Application::processMessage(int message, void* argument) {
             if (!languageChanging_) refreshWindows({DE_ID_HELP_WINDOW, DE_ID_ANIMATION_PALETTE, DE_ID_EXPRESSION_PALETTE});
             return 0;
         case DE_ID_REFRESH_ACTIVE_DOCUMENT_WINDOW:
-            return refreshActiveDocumentWindow();
+            // The argument, when given, is an int: 1 when only the clock moved.
+            return refreshActiveDocumentWindow(argument != nullptr && *static_cast<const int*>(argument) == 1);
         case DE_ID_NOTIFY_SELECTION_CHANGED:
             refreshWindows({DE_ID_STYLE_BOX, DE_ID_ANIMATION_PALETTE, DE_ID_EXPRESSION_PALETTE, DE_ID_COORDINATES_PALETTE});
             return forward(message, argument), 0;

@@ -117,7 +117,10 @@ private:
     int runDialog(int classId, void* record, sDEObject* creationArgument);
     int newFromTemplate();
     void destroyDynamicItems(sDEObject* parent);
-    int refreshActiveDocumentWindow();
+    // onlyClock: nothing but the render clock moved since the last refresh
+    // (no input, no engine work), so that a window whose only motion is its
+    // pulse may redraw just the pulsing objects.
+    int refreshActiveDocumentWindow(bool onlyClock);
     int askBox(const QString& key, const QString& argument, unsigned buttons, int kind);
     int askBox(const QString& key, const QStringList& arguments, unsigned buttons, int kind);
     int showBox(const QString& text, unsigned buttons, int kind);

@@ -333,8 +333,11 @@ void Orvel3Instance::updateDynamicEngine() {
     }
     const int tasks = DEProcessTasks(40.0);
     if (rotating || animating) send(application, DE_ID_REQUEST_MOUSE_MOVE_EVENT);
+    int onlyClock = tasks > 0 || rotating || animating || highlighting || nested || mInputSinceRun ? 0 : 1;
+    mInputSinceRun = false;
     // The viewer neither refreshes nor counts as busy while nested.
-    const int refreshed = viewer && nested ? 0 : send(application, DE_ID_REFRESH_ACTIVE_DOCUMENT_WINDOW);
+    const int refreshed =
+        viewer && nested ? 0 : send(application, DE_ID_REFRESH_ACTIVE_DOCUMENT_WINDOW, &onlyClock);
     const bool busy = tasks > 0 || rotating || animating || highlighting || refreshed > 0 || (nested && !viewer);
     mLastEngineRun = DEGetTimeInMS();
     if (busy) {
@@ -358,6 +361,7 @@ void Orvel3Instance::hiliteFreePointsTimerCallback() {
 
 bool Orvel3Instance::eventFilter(QObject* watched, QEvent* event) {
     const bool answer = QObject::eventFilter(watched, event);
+    if (app::isInputEvent(event->type())) mInputSinceRun = true;
     // A timer already due at once is left alone: starting it again would
     // drop the timer event it is about to deliver.
     if (DEGetTimeInMS() - mLastEngineRun > 50 && !(mRefreshTimer->isActive() && mRefreshTimer->interval() == 0))

@@ -57,6 +57,8 @@ private:
     int mReferences = 0;
     double mLastEngineRun;
     int mLoopLevel;
+    // An input event came since the last engine run.
+    bool mInputSinceRun = true;
     QTimer* mRefreshTimer;
     QTimer* mHighlightTimer;
 };

@@ -25,6 +25,7 @@
 #include <cmath>
 #include <cstdlib>
 #include <memory>
+#include <utility>
 #include <vector>
 
 #include "ModuleIds.h"
@@ -108,6 +109,8 @@ DocumentRenderingArea::DocumentRenderingArea(QWidget* parent, bool multisample)
     mHoverTimer->setSingleShot(true);
     connect(mHoverTimer, &QTimer::timeout, this, &DocumentRenderingArea::hoverDelayDone);
 
+    // The frame buffer keeps the last frame: a pulse frame draws over it.
+    setUpdateBehavior(QOpenGLWidget::PartialUpdate);
     setMouseTracking(true);
     setAcceptDrops(true);
     setFocusPolicy(Qt::StrongFocus);
@@ -137,11 +140,13 @@ DocumentRenderingArea::~DocumentRenderingArea() {
 }
 
 void DocumentRenderingArea::initializeGL() {
+    mKeptFrame = false;
     connect(context(), &QOpenGLContext::aboutToBeDestroyed, this, &DocumentRenderingArea::releaseContextData,
             Qt::DirectConnection);
 }
 
 void DocumentRenderingArea::releaseContextData() {
+    mKeptFrame = false;
     if (!context()) return;
     makeCurrent();
     DEProcessClassMessage(DE_ID_DOCUMENT, DE_ID_GLRELEASE_CONTEXT_DATA, nullptr);
@@ -896,6 +901,7 @@ bool DocumentRenderingArea::event(QEvent* event) {
 }
 
 void DocumentRenderingArea::resizeEvent(QResizeEvent* event) {
+    mKeptFrame = false;
     {
         const QScopedValueRollback<bool> skip(mSkipPaint, true);
         QOpenGLWidget::resizeEvent(event);
@@ -959,8 +965,70 @@ QImage DocumentRenderingArea::offscreenPicture(QPoint* at) {
     return imageFromBitmapObject(bitmap.get());
 }
 
+void DocumentRenderingArea::requestPulseFrame() {
+    mPulseRequested = true;
+    update();
+}
+
+void DocumentRenderingArea::requestFullFrame() {
+    mPulseRequested = false;
+    update();
+}
+
+bool DocumentRenderingArea::FrameState::operator==(const FrameState& other) const {
+    return context == other.context && framebuffer == other.framebuffer && size == other.size &&
+           root == other.root && zoom == other.zoom && xOffset == other.xOffset && yOffset == other.yOffset &&
+           flags == other.flags && hoverSuppressed == other.hoverSuppressed && tooltip == other.tooltip &&
+           pulsing == other.pulsing;
+}
+
+namespace {
+
+void collectMember(void* user, void* item) {
+    static_cast<std::vector<sDEObject*>*>(user)->push_back(static_cast<sDEObject*>(item));
+}
+
+}  // namespace
+
+DocumentRenderingArea::FrameState DocumentRenderingArea::frameState(int flags, bool hoverSuppressed) const {
+    FrameState state;
+    state.context = context();
+    state.framebuffer = defaultFramebufferObject();
+    state.size = size() * devicePixelRatioF();
+    state.root = mLayout.root;
+    state.zoom = mLayout.zoom;
+    state.xOffset = mXOffset;
+    state.yOffset = mYOffset;
+    state.flags = flags;
+    state.hoverSuppressed = hoverSuppressed;
+    if (!hoverSuppressed) state.tooltip = tooltipRect(namedMember(mDocument, QStringLiteral("tooltip_view")));
+    for (int set : {0, 1}) {
+        DEObjectEnumerator enumerator{&collectMember, &state.pulsing};
+        DEDocumentSetInfo info{set, 0, nullptr, &enumerator};
+        DEProcessMessage(mDocument, DE_ID_GET_DOCUMENT_SET, &info);
+        state.pulsing.push_back(nullptr);
+    }
+    return state;
+}
+
+QRect DocumentRenderingArea::measurePulseRect(const DEGlrenderDocumentWorkspaceInfo& workspace) const {
+    DEGlrenderDocumentWorkspaceInfo measure = workspace;
+    measure.flags |= DE_RENDER_ANIMATED_BOUNDS;
+    if (DEProcessMessage(mDocument, DE_ID_GLRENDER_DOCUMENT_WORKSPACE, &measure) < 0) return QRect();
+    QRect rect(measure.clipX, measure.clipY, measure.clipWidth, measure.clipHeight);
+    if (rect.isEmpty()) return QRect();
+    // Frames drawn in the rectangle reach three pixels out of their boxes,
+    // over a tooltip that may lie there: the tooltip is drawn again whole.
+    const qreal ratio = devicePixelRatioF();
+    const QRect tooltip = mKeptState.tooltip.translated(-mXOffset, -mYOffset);
+    const QRect onSurface = QRectF(QPointF(tooltip.topLeft()) * ratio, QSizeF(tooltip.size()) * ratio).toAlignedRect();
+    if (!tooltip.isEmpty() && onSurface.intersects(rect.adjusted(-4, -4, 4, 4))) rect |= onSurface;
+    return rect;
+}
+
 void DocumentRenderingArea::paintGL() {
     ++mDrawnFrames;
+    const bool pulseRequested = std::exchange(mPulseRequested, false);
     QOpenGLFunctions* gl = context()->functions();
     if (auto* legacy = QOpenGLVersionFunctionsFactory::get<QOpenGLFunctions_1_1>(context())) {
         legacy->glMatrixMode(GL_MODELVIEW);
@@ -968,10 +1036,12 @@ void DocumentRenderingArea::paintGL() {
     }
     QColor background = palette().color(backgroundRole());
     gl->glClearColor(background.redF(), background.greenF(), background.blueF(), 1.0f);
-    gl->glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
-    if (!mDocument) return;
-    if (!mLayout.root) updateLayout(width(), height());
-    if (!mLayout.root) return;
+    if (mDocument && !mLayout.root) updateLayout(width(), height());
+    if (!mDocument || !mLayout.root) {
+        gl->glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
+        mKeptFrame = false;
+        return;
+    }
     if (mMultisample) gl->glEnable(kOpenGLMultisample);
 
     qreal ratio = devicePixelRatioF();
@@ -997,9 +1067,34 @@ void DocumentRenderingArea::paintGL() {
                        focus->parentWidget()->objectName() == QLatin1String("CoordinatesPalette");
         if (!palette) workspace.flags |= DE_RENDER_NO_HIGHLIGHT | DE_RENDER_NO_SELECTION;
     }
+    // A pulse frame draws every pass as a full frame does, only inside the
+    // rectangle the animated objects can cover, over the frame kept from
+    // before; anything else about the frame changed makes a full frame.
+    FrameState state = frameState(workspace.flags, hoverSuppressed);
+    const bool pulse = pulseRequested && mKeptFrame && !mPulseRect.isEmpty() && mFrameCounterText.isEmpty() &&
+                       state == mKeptState;
+    if (pulse) {
+        ++mPulseFrames;
+        workspace.clipX = mPulseRect.x();
+        workspace.clipY = mPulseRect.y();
+        workspace.clipWidth = mPulseRect.width();
+        workspace.clipHeight = mPulseRect.height();
+        gl->glScissor(workspace.clipX, workspace.windowHeight - workspace.clipY - workspace.clipHeight,
+                      workspace.clipWidth, workspace.clipHeight);
+        gl->glEnable(GL_SCISSOR_TEST);
+        gl->glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
+        gl->glDisable(GL_SCISSOR_TEST);
+    } else {
+        gl->glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
+    }
     DEProcessMessage(mDocument, DE_ID_GLRENDER_DOCUMENT_WORKSPACE, &workspace);
     if (!hoverSuppressed) drawTooltipView(workspace);
     drawFrameCounter();
+    if (pulse) return;
+    const bool animated = state.pulsing.size() > 2;
+    mKeptState = std::move(state);
+    mKeptFrame = true;
+    mPulseRect = animated ? measurePulseRect(workspace) : QRect();
 }
 
 QRect DocumentRenderingArea::tooltipRect(sDEObject* tooltip) const {

@@ -11,9 +11,13 @@
 
 #include <QList>
 #include <QOpenGLWidget>
+#include <QRect>
 #include <QStringList>
 
+#include <vector>
+
 class QInputEvent;
+class QOpenGLContext;
 class QTimer;
 
 namespace deqt {
@@ -45,6 +49,10 @@ class DocumentRenderingArea : public QOpenGLWidget {
     Q_PROPERTY(double hoverDeadline READ hoverDeadline)
     // Screen pixels per horizontal centimetre, the pointer speed's scale.
     Q_PROPERTY(double pixelsPerCmX READ pixelsPerCmX)
+    // How many of the drawn frames were pulse frames.
+    Q_PROPERTY(int pulseFrames READ pulseFrames)
+    // Where the last pulse frame drew, in area pixels (y downwards).
+    Q_PROPERTY(QRect pulseRect READ pulseRect)
 public:
     DocumentRenderingArea(QWidget* parent, bool multisample);
     ~DocumentRenderingArea() override;
@@ -85,6 +93,8 @@ public:
     const QString& frameCounterText() const { return mFrameCounterText; }
     static QString formatFrameCounter(int frames);
     int drawnFrames() const { return mDrawnFrames; }
+    int pulseFrames() const { return mPulseFrames; }
+    QRect pulseRect() const { return mPulseRect; }
     // Where the tooltip view is drawn, in workspace pixels: its own place
     // moved inside the visible part of the area; empty when it has no size.
     QRect tooltipRect(sDEObject* tooltip) const;
@@ -92,6 +102,13 @@ public:
 public slots:
     void setXOffset(int x);
     void setYOffset(int y);
+    // The pump's refresh when nothing but the render clock moved: the next
+    // frame may redraw, over the frame kept from before, only the rectangle
+    // the highlighted, selected and construction-input objects can cover;
+    // it is drawn whole when anything else about the frame has changed.
+    void requestPulseFrame();
+    // A refresh after any other change: the next frame is drawn whole.
+    void requestFullFrame();
 
 protected slots:
     void dragTimerTimeout();
@@ -139,6 +156,26 @@ private:
     bool acceptsInput() const;
     void cancelEvent();
     void drawFrameCounter();
+    // What a kept frame shows besides the figure: it may be drawn over by a
+    // pulse frame only while all of it stays the same.
+    struct FrameState {
+        const QOpenGLContext* context = nullptr;
+        unsigned framebuffer = 0;
+        QSize size;
+        DEBoxHierarchy* root = nullptr;
+        double zoom = 0;
+        int xOffset = 0;
+        int yOffset = 0;
+        int flags = 0;
+        bool hoverSuppressed = false;
+        QRect tooltip;
+        std::vector<sDEObject*> pulsing;  // sets 0 and 1
+        bool operator==(const FrameState& other) const;
+    };
+    FrameState frameState(int flags, bool hoverSuppressed) const;
+    // The window rectangle a pulse frame redraws: where the animated objects
+    // can be at any phase, with the tooltip when a frame reaches into it.
+    QRect measurePulseRect(const DEGlrenderDocumentWorkspaceInfo& workspace) const;
     void drawTooltipView(const DEGlrenderDocumentWorkspaceInfo& workspace);
     sDEObject* settingsOwner() const;
 
@@ -177,6 +214,12 @@ private:
     bool mMultisample;
     QString mFrameCounterText;
     int mDrawnFrames = 0;
+    int mPulseFrames = 0;
+    bool mPulseRequested = false;
+    // The frame buffer holds the last frame, drawn with mKeptState.
+    bool mKeptFrame = false;
+    FrameState mKeptState;
+    QRect mPulseRect;
     bool mSkipPaint = false;
 };
 

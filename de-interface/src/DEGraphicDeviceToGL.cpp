@@ -159,6 +159,50 @@ DEGraphicDeviceToGL::~DEGraphicDeviceToGL() {
 
 void glDeviceIgnore(void*, const DEGraphicTextInfo*) {}
 
+void GLDeviceBounds::add(int x0, int y0, int x1, int y1) {
+    if (x0 > x1 || y0 > y1) return;
+    if (empty()) {
+        left = x0;
+        bottom = y0;
+        right = x1;
+        top = y1;
+        return;
+    }
+    left = std::min(left, x0);
+    bottom = std::min(bottom, y0);
+    right = std::max(right, x1);
+    top = std::max(top, y1);
+}
+
+void GLDeviceBounds::addViewport() {
+    GLint viewport[4] = {0, 0, 0, 0};
+    glGetIntegerv(GL_VIEWPORT, viewport);
+    add(viewport[0], viewport[1], viewport[0] + viewport[2] - 1, viewport[1] + viewport[3] - 1);
+    wholeViewport = true;
+}
+
+void glDeviceAddNdcBounds(DEGraphicDeviceToGL& device, double x0, double y0, double x1, double y1) {
+    if (device.mBounds == nullptr) return;
+    GLint viewport[4] = {0, 0, 0, 0};
+    glGetIntegerv(GL_VIEWPORT, viewport);
+    const double limit = 1e6;
+    if (!(std::fabs(x0) < limit && std::fabs(y0) < limit && std::fabs(x1) < limit && std::fabs(y1) < limit)) {
+        device.mBounds->addViewport();
+        return;
+    }
+    // Two pixels more on each side: line widths, smoothing and multisampling
+    // reach a little past the geometry.
+    const auto column = [&](double x) { return viewport[0] + (x + 1) * viewport[2] / 2; };
+    const auto row = [&](double y) { return viewport[1] + (y + 1) * viewport[3] / 2; };
+    const int left = static_cast<int>(std::floor(column(std::min(x0, x1)))) - 2;
+    const int right = static_cast<int>(std::ceil(column(std::max(x0, x1)))) + 2;
+    const int bottom = static_cast<int>(std::floor(row(std::min(y0, y1)))) - 2;
+    const int top = static_cast<int>(std::ceil(row(std::max(y0, y1)))) + 2;
+    // Only the viewport is ever drawn.
+    device.mBounds->add(std::max(left, viewport[0]), std::max(bottom, viewport[1]),
+                        std::min(right, viewport[0] + viewport[2] - 1), std::min(top, viewport[1] + viewport[3] - 1));
+}
+
 double glDevicePulse(const DEGraphicDeviceToGL& device, double k) {
     return triangleWave(fraction(4 * k * device.mPhase));
 }
@@ -199,6 +243,8 @@ void glDeviceDrawText(void* user, const DEGraphicTextInfo* text) {
     const unsigned state = device->mDevice.stateBits;
     const bool selection = (device->mFlags & GL_DEVICE_SELECTION) != 0;
     const bool hiddenParts = (device->mFlags & GL_DEVICE_HIDDEN_PARTS) != 0;
+    if (device->mBounds != nullptr && ((state & GL_DEVICE_ANIMATED_STATES) == 0 || device->mBounds->wholeViewport))
+        return;
 
     glDisable(GL_LIGHT2);
     glDisable(GL_LIGHT3);
@@ -260,6 +306,21 @@ void glDeviceDrawText(void* user, const DEGraphicTextInfo* text) {
     const double z0 = (anchored ? n[2] : 0.0) + 0.3 * P[10];
     double dx = 2.0 * w / W;
     double dy = 2.0 * h / H;
+
+    if (device->mBounds != nullptr) {
+        // The text, its frame four pixels out, and the leader to the anchor.
+        const double fx = 4.0 / W * 2, fy = 4.0 / H * 2;
+        double left = x0 - fx, right = x0 + dx + fx, bottom = y0 - fy, top = y0 + dy + fy;
+        if (anchored) {
+            left = std::min(left, n[0]);
+            right = std::max(right, n[0]);
+            bottom = std::min(bottom, n[1]);
+            top = std::max(top, n[1]);
+        }
+        glDeviceAddNdcBounds(*device, left, bottom, right, top);
+        restoreAnchor();
+        return;
+    }
 
     if (selection) {
         pushIdentityMatrices();

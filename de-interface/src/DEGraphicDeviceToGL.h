@@ -4,6 +4,7 @@
 #define OVXINTERFACE_SRC_DEGRAPHICDEVICETOGL_H
 
 #include <GL/gl.h>
+#include <ovxde/DEObject.h>
 #include <ovxinterface/DEGraphicDevice.h>
 
 #include <vector>
@@ -26,6 +27,26 @@ constexpr unsigned GL_DEVICE_NEARER_SHEETS = 64;
 // nothing lies behind a surface and the hidden-part pass sends nothing to
 // OpenGL.
 constexpr unsigned GL_DEVICE_NOTHING_BEHIND = 128;
+
+// The state bits whose look moves with the clock: a highlighted object
+// pulses and wobbles, a selected one or a construction's input pulses.
+constexpr unsigned GL_DEVICE_ANIMATED_STATES = DE_STATE_SELECTED | DE_STATE_HIGHLIGHTED | DE_STATE_CONST_INPUT;
+
+// Window pixels, OpenGL rows (y upwards), edges included; empty while
+// left > right.
+struct GLDeviceBounds {
+    int left = 1;
+    int bottom = 1;
+    int right = 0;
+    int top = 0;
+    // The whole viewport was added: nothing can make the bounds larger.
+    bool wholeViewport = false;
+
+    bool empty() const { return left > right || bottom > top; }
+    void add(int x0, int y0, int x1, int y1);
+    // The pixels of the current OpenGL viewport.
+    void addViewport();
+};
 
 // The clock the animation of a pass samples, in milliseconds; the engine's
 // clock unless replaced (tests fix it).
@@ -68,6 +89,10 @@ public:
     int mBoundPattern = -1;
     // Primitives and labels sent to OpenGL since the pass that reset it.
     int mDrawnItems = 0;
+    // Non-null: the device draws nothing, and grows these bounds by every
+    // pixel that a primitive or label of an animated object (state bits in
+    // GL_DEVICE_ANIMATED_STATES) can cover at any phase of its animation.
+    GLDeviceBounds* mBounds = nullptr;
     DEGraphicAttributesValuesInfo mDefaults{};
     std::vector<int> mLayers;
 };
@@ -78,6 +103,10 @@ unsigned char glDeviceDrawPrimitive(void* user, const MKGraphicCommand* command)
 // Ends the pattern a primitive left bound; drawing without a pattern and the
 // end of a pass call it.
 void glDeviceEndPattern(DEGraphicDeviceToGL& device);
+// Adds to a measuring device's bounds the window pixels of the rectangle
+// from (x0, y0) to (x1, y1) in normalised device coordinates, two pixels
+// wider on each side.
+void glDeviceAddNdcBounds(DEGraphicDeviceToGL& device, double x0, double y0, double x1, double y1);
 
 // tri(frac(4 k phase)) in [0, 1]: k cycles per second.
 double glDevicePulse(const DEGraphicDeviceToGL& device, double k);

@@ -623,10 +623,14 @@ int Document::processMessage(int message, void* argument) {
             return layoutWorkspace(object, layout);
         }
         case DE_ID_GLRENDER_DOCUMENT_WORKSPACE: {
-            auto* info = static_cast<const DEGlrenderDocumentWorkspaceInfo*>(argument);
+            auto* info = static_cast<DEGlrenderDocumentWorkspaceInfo*>(argument);
             if (DEFailsHere(info != nullptr, u"Document.cpp", __LINE__, u"rdw != 0")) return -1;
             getActivePage(object);
             getActiveView(object);
+            if ((info->flags & DE_RENDER_ANIMATED_BOUNDS) != 0) {
+                measureAnimatedWorkspace(info);
+                return 0;
+            }
             flashStep(object);
             return renderWorkspaceBox(info) ? 0 : -1;
         }

@@ -10,6 +10,7 @@
 #include <ovxde/DEObject.h>
 #include <ovxmk/MKGraphics.h>
 
+#include <algorithm>
 #include <cmath>
 #include <cstring>
 #include <vector>
@@ -45,6 +46,16 @@ bool dehomogenise(double p[4]) {
 
 bool hasBit(unsigned mask, unsigned bit) {
     return (mask & bit) != 0;
+}
+
+// A point's size at the pulse of its state; at the largest pulse without a
+// device.
+double pulsedPointSize(unsigned state, double size, const DEGraphicDeviceToGL* device) {
+    if (hasBit(state, DE_STATE_HIGHLIGHTED))
+        return (0.4 * (device != nullptr ? glDevicePulse(*device, 2) : 1.0) + 1) * size + 0.02;
+    if (hasBit(state, DE_STATE_SELECTED | DE_STATE_CONST_INPUT))
+        return (0.2 * (device != nullptr ? glDevicePulse(*device, 0.5) : 1.0) + 1) * size + 0.01;
+    return size;
 }
 
 // Resolves the class's attributes; false when the class is excluded or its
@@ -89,12 +100,7 @@ bool resolveLook(const DEGraphicDeviceToGL& device, int attributeClass, Resolved
     if (look.style == 0) return false;
     std::memcpy(look.colour, &colour, 4);
     if (hidden && colourGiven && attributeClass != SURFACE_CLASS) look.colour[3] = 64;
-    if (attributeClass == POINT_CLASS) {
-        if (hasBit(state, DE_STATE_HIGHLIGHTED))
-            look.size = (0.4 * glDevicePulse(device, 2) + 1) * look.size + 0.02;
-        else if (hasBit(state, DE_STATE_SELECTED | DE_STATE_CONST_INPUT))
-            look.size = (0.2 * glDevicePulse(device, 0.5) + 1) * look.size + 0.01;
-    }
+    if (attributeClass == POINT_CLASS) look.size = pulsedPointSize(state, look.size, &device);
     const bool chosen = hasBit(state, DE_STATE_SELECTED | DE_STATE_CONST_INPUT);
     if (attributeClass == CURVE_CLASS) {
         look.pattern = look.style == 2 ? 2 : look.style == 3 ? 1 : look.style == 4 ? 3 : 0;
@@ -488,6 +494,43 @@ bool isConicBatch(int kind) {
     return kind >= 10 && kind <= 12;
 }
 
+// A measuring device: an animated point's glyph at its largest pulse (a
+// cube round its centre that holds every glyph); any other animated
+// primitive, or a locked point with its padlock, may cover the whole view.
+void measureCompletedPrimitive(DEGraphicDeviceToGL& device, int kind, const ResolvedLook& look) {
+    const unsigned state = device.mDevice.stateBits;
+    if (!hasBit(state, GL_DEVICE_ANIMATED_STATES) || device.mBounds->wholeViewport) return;
+    double p[4];
+    std::memcpy(p, device.mVertices[0].position, sizeof p);
+    if (kind != 1 || hasBit(state, DE_STATE_LOCKED) || !dehomogenise(p)) {
+        device.mBounds->addViewport();
+        return;
+    }
+    double modelView[16];
+    double projection[16];
+    glGetDoublev(GL_MODELVIEW_MATRIX, modelView);
+    glGetDoublev(GL_PROJECTION_MATRIX, projection);
+    const double r = 1.5 * pulsedPointSize(state, look.size, nullptr);
+    double left = 0, right = 0, bottom = 0, top = 0;
+    for (int corner = 0; corner < 8; ++corner) {
+        const double c[4] = {p[0] + ((corner & 1) ? r : -r), p[1] + ((corner & 2) ? r : -r),
+                             p[2] + ((corner & 4) ? r : -r), 1.0};
+        double eye[4];
+        double n[4];
+        transform(modelView, c, eye);
+        transform(projection, eye, n);
+        if (!(n[3] > 0) || !dehomogenise(n)) {
+            device.mBounds->addViewport();
+            return;
+        }
+        left = corner == 0 ? n[0] : std::min(left, n[0]);
+        right = corner == 0 ? n[0] : std::max(right, n[0]);
+        bottom = corner == 0 ? n[1] : std::min(bottom, n[1]);
+        top = corner == 0 ? n[1] : std::max(top, n[1]);
+    }
+    glDeviceAddNdcBounds(device, left, bottom, right, top);
+}
+
 // last: the vertex command that completed the primitive (the arcs of a
 // conic batch).
 void drawCompletedPrimitive(DEGraphicDeviceToGL& device, const MKGraphicCommand& last) {
@@ -500,6 +543,10 @@ void drawCompletedPrimitive(DEGraphicDeviceToGL& device, const MKGraphicCommand&
         parameters == 0 ? POINT_CLASS : (parameters == 1 ? CURVE_CLASS : SURFACE_CLASS);
     ResolvedLook look;
     if (!resolveLook(device, attributeClass, look)) return;
+    if (device.mBounds != nullptr) {
+        measureCompletedPrimitive(device, kind, look);
+        return;
+    }
     if (hasBit(device.mFlags, GL_DEVICE_NOTHING_BEHIND)) return;
     // A selection pass leaves out what cannot reach the pick region.
     if (hasBit(device.mFlags, GL_DEVICE_SELECTION) && !selectionMayHit(device, kind, look.size)) return;

@@ -176,10 +176,12 @@ std::vector<sDEObject*> collectRenderableObjects(sDEObject* view) {
     return objects;
 }
 
-bool renderGView3(sDEObject* view, const DEGlrenderViewInfo* rv) {
+namespace {
+
+// The view's information, with its lens put on the projection.
+bool beginGView3Pass(sDEObject* view, const DEGlrenderViewInfo* rv, DEGView3Info& info) {
     if (fails(rv != nullptr && view != nullptr, __LINE__, u"rv != 0 && view != 0")) return false;
     if (fails(DEGetOwner(view) != nullptr, __LINE__, u"doc != 0")) return false;
-    DEGView3Info info;
     std::memset(&info, 0, sizeof info);
     const int status = DEProcessMessage(view, DE_ID_GET_GVIEW3_INFO, &info);
     if (fails(status >= 0, __LINE__, u"status >= 0") || status == 0) return false;
@@ -188,6 +190,34 @@ bool renderGView3(sDEObject* view, const DEGlrenderViewInfo* rv) {
     glMultMatrixd(info.lensMatrix);
     glTranslated(0, 0, 50);
     glMatrixMode(GL_MODELVIEW);
+    return true;
+}
+
+}  // namespace
+
+bool measureGView3(sDEObject* view, const DEGlrenderViewInfo* rv, GLDeviceBounds& bounds) {
+    DEGView3Info info;
+    if (!beginGView3Pass(view, rv, info)) return false;
+    const std::vector<sDEObject*> order = collectRenderableObjects(view);
+    DEGraphicDeviceToGL device(info.clippingMatrix, info.surfaceClippingMatrix, info.view.attrValues.nLayers,
+                               info.view.attrValues.layers, 0, rv->scale);
+    if (fails(device.isValid(), __LINE__, u"adapter.isValid()")) return false;
+    device.mBounds = &bounds;
+    DERenderVisitor visitor;
+    initRenderVisitor(&visitor, DE_ID_RENDER_GRAPHIC3, &device.mDevice, false);
+    visitor.ignoredStateBits = ignoredStateBits(view, rv);
+    for (sDEObject* object : order) {
+        if (bounds.wholeViewport) break;
+        if ((renderedStateBits(object, visitor.ignoredStateBits) & GL_DEVICE_ANIMATED_STATES) != 0)
+            renderObjectCallback(&visitor, object);
+    }
+    glDeviceEndPattern(device);
+    return true;
+}
+
+bool renderGView3(sDEObject* view, const DEGlrenderViewInfo* rv) {
+    DEGView3Info info;
+    if (!beginGView3Pass(view, rv, info)) return false;
 
     const std::vector<sDEObject*> order = collectRenderableObjects(view);
     if (rv->picks != nullptr) return pickGView3(view, &info, order, rv);

@@ -18,6 +18,7 @@
 #include <cmath>
 #include <cstdlib>
 
+#include "DEGraphicDeviceToGL.h"
 #include "InterfaceSupport.h"
 #include "SharedGLData.h"
 
@@ -50,8 +51,8 @@ unsigned objectStateBits(sDEObject* object) {
     return bits > 0 ? static_cast<unsigned>(bits) : 0u;
 }
 
-// The state a drawn object is shown with: its own bits, and for the label of
-// a number the number's as well.
+}  // namespace
+
 unsigned renderedStateBits(sDEObject* object, unsigned ignored) {
     unsigned bits = objectStateBits(object);
     if (isA(object, DE_ID_GLABEL)) {
@@ -60,6 +61,8 @@ unsigned renderedStateBits(sDEObject* object, unsigned ignored) {
     }
     return bits & ~ignored;
 }
+
+namespace {
 
 bool isVisibleLayer(const DEGraphicDevice& device, int layer) {
     for (int i = 0; i < device.nblayers; ++i)
@@ -92,6 +95,17 @@ PixelRect visiblePart(const PixelRect& box, const DEGlrenderDocumentWorkspaceInf
     part.y = std::max(box.y, info.clipY);
     part.height = std::min(box.y + box.height, info.clipY + info.clipHeight) - part.y;
     return part;
+}
+
+// The smallest rectangle holding both; an empty one holds nothing.
+PixelRect unite(const PixelRect& a, const PixelRect& b) {
+    if (a.width <= 0 || a.height <= 0) return b;
+    if (b.width <= 0 || b.height <= 0) return a;
+    const int left = std::min(a.x, b.x);
+    const int top = std::min(a.y, b.y);
+    const int right = std::max(a.x + a.width, b.x + b.width);
+    const int bottom = std::max(a.y + a.height, b.y + b.height);
+    return {left, top, right - left, bottom - top};
 }
 
 // The viewport on the visible part and a projection whose unit square,
@@ -337,14 +351,76 @@ bool renderNode(const DEGlrenderDocumentWorkspaceInfo& info, DEBoxHierarchy* nod
     } else if (isA(object, DE_ID_SIZE_HANDLE)) {
         drawSizeHandle(object);
     }
-    glDisable(GL_SCISSOR_TEST);
     if (frame != FrameKind::None &&
-        ((info.flags & DE_RENDER_NO_FRAMES) == 0 || hasState(object, DE_STATE_NO_SERIALIZE)))
+        ((info.flags & DE_RENDER_NO_FRAMES) == 0 || hasState(object, DE_STATE_NO_SERIALIZE))) {
+        // Frames reach three pixels out of their box, never out of the clip
+        // rectangle.
+        glScissor(info.clipX, info.windowHeight - info.clipY - info.clipHeight, info.clipWidth, info.clipHeight);
+        glEnable(GL_SCISSOR_TEST);
         drawFrame(n, frame, colour, activeView);
+    }
+    glDisable(GL_SCISSOR_TEST);
     return result;
 }
 
+// The animated objects of the 3D views under info->box, measured with the
+// viewports and projections the drawing walk gives them.
+void measureBoxes(const DEGlrenderDocumentWorkspaceInfo& info, PixelRect& measured) {
+    for (DEBoxHierarchy* node = info.box; node != nullptr; node = node->next) {
+        NodeDraw n{&info, node, {node->x + info.originX, node->y + info.originY, node->width, node->height}, {}, false};
+        n.visible = visiblePart(n.box, info);
+        if (n.visible.width <= 0 || n.visible.height <= 0) continue;
+        if (isA(node->object, DE_ID_GVIEW3)) {
+            mapBox(n);
+            DEViewInfo view{};
+            if (DEProcessMessage(node->object, DE_ID_GET_VIEW_INFO, &view) >= 0 &&
+                usableSize(view.values.width, view.values.height)) {
+                glScaled(1.0 / view.values.width, 1.0 / view.values.height, 1.0);
+                glMatrixMode(GL_MODELVIEW);
+                glPushMatrix();
+                GLDeviceBounds bounds;
+                DEGlrenderViewInfo rv{node, info.scale, nullptr, info.flags};
+                measureGView3(node->object, &rv, bounds);
+                glMatrixMode(GL_MODELVIEW);
+                glPopMatrix();
+                if (!bounds.empty()) {
+                    // OpenGL rows back to window rows, inside the view's part.
+                    PixelRect part{bounds.left, info.windowHeight - bounds.top - 1, bounds.right - bounds.left + 1,
+                                   bounds.top - bounds.bottom + 1};
+                    DEGlrenderDocumentWorkspaceInfo inside = info;
+                    inside.clipX = n.visible.x;
+                    inside.clipY = n.visible.y;
+                    inside.clipWidth = n.visible.width;
+                    inside.clipHeight = n.visible.height;
+                    part = visiblePart(part, inside);
+                    if (part.width > 0 && part.height > 0) measured = unite(measured, part);
+                }
+            }
+            glMatrixMode(GL_MODELVIEW);
+        }
+        if (node->children != nullptr) {
+            DEGlrenderDocumentWorkspaceInfo inner = info;
+            inner.box = node->children;
+            inner.originX += node->x;
+            inner.originY += node->y;
+            measureBoxes(inner, measured);
+        }
+    }
+}
+
 }  // namespace
+
+void measureAnimatedWorkspace(DEGlrenderDocumentWorkspaceInfo* info) {
+    if (info == nullptr) return;
+    PixelRect measured;
+    DEGlrenderDocumentWorkspaceInfo walk = *info;
+    walk.picks = nullptr;
+    measureBoxes(walk, measured);
+    info->clipX = measured.x;
+    info->clipY = measured.y;
+    info->clipWidth = measured.width;
+    info->clipHeight = measured.height;
+}
 
 void initRenderVisitor(DERenderVisitor* visitor, int messageId, DEGraphicDevice* device, bool picking) {
     if (visitor == nullptr) return;

@@ -7,6 +7,8 @@
 
 namespace de {
 
+struct GLDeviceBounds;
+
 // Draws (or picks) info->box, its children and its later siblings; true when
 // every page and view answered without error.
 bool renderWorkspaceBox(const DEGlrenderDocumentWorkspaceInfo* info);
@@ -22,6 +24,20 @@ void renderObjectCallback(DERenderVisitor* visitor, sDEObject* object);
 bool renderGView3(sDEObject* view, const DEGlrenderViewInfo* rv);
 bool renderGNetView3(sDEObject* view, sDEObject* target, const DEGlrenderViewInfo* rv);
 bool renderTView(sDEObject* view, const DEGlrenderViewInfo* rv);
+
+// A 3D view measured instead of drawn: bounds grows by the window pixels
+// (OpenGL rows) that its animated objects can cover at any phase.
+bool measureGView3(sDEObject* view, const DEGlrenderViewInfo* rv, GLDeviceBounds& bounds);
+
+// The state a drawn object is shown with: its own bits, and for the label
+// of a number the number's as well; without the ignored bits.
+unsigned renderedStateBits(sDEObject* object, unsigned ignored);
+
+// The window rectangle that the animated objects of every 3D view in
+// info->box (with its children and later siblings) can cover at any phase,
+// put in info's clip fields, inside the clip rectangle given; zero width
+// and height when there is none.
+void measureAnimatedWorkspace(DEGlrenderDocumentWorkspaceInfo* info);
 
 // The objects a 3D view draws, in render order.
 std::vector<sDEObject*> collectRenderableObjects(sDEObject* view);

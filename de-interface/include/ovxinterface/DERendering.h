@@ -22,6 +22,11 @@ typedef struct sTKRenderDevice sTKRenderDevice;
 #define DE_RENDER_NO_HIGHLIGHT 0x20
 #define DE_RENDER_NO_SELECTION 0x40
 #define DE_RENDER_NO_PADLOCKS 0x80
+// Nothing is drawn: the walk measures, and answers in the clip fields the
+// window rectangle (inside the one given) that the highlighted, selected and
+// construction-input objects of the 3D views, with their labels, can cover
+// at any phase of their pulse; zero width and height when there is none.
+#define DE_RENDER_ANIMATED_BOUNDS 0x100
 
 struct DEGlrenderDocumentWorkspaceInfo {
     DEBoxHierarchy* box;  // the node to draw, with its children and later siblings
