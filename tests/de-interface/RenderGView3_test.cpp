@@ -15,6 +15,7 @@
 #include <vector>
 
 #include "BaseObjects.h"
+#include "DEGraphicDeviceToGL.h"
 #include "FigureBuilders.h"
 #include "GLContext.h"
 #include "InterfaceFixture.h"
@@ -480,6 +481,117 @@ TEST_F(WorkspaceOfOneView, APickOverAPointGivesThePointFirst) {
     EXPECT_EQ(items[0].kind, 1);
     EXPECT_EQ(items[0].object, figure.points[0]);
     EXPECT_TRUE(picks.hasRay);
+}
+
+// A pulse frame: the frame kept from one phase of the clock, redrawn with
+// the walk clipped to the rectangle that the measuring walk gives, shows
+// what a full frame at the next phase shows, whichever way the pulse goes
+// (growing or shrinking) and whatever lies in front of, behind or at the
+// same depth as the animated objects.
+class PulseFrames : public WorkspaceOfOneView {
+protected:
+    void TearDown() override {
+        de::renderClock() = [] { return DEGetTimeInMS(); };
+        WorkspaceOfOneView::TearDown();
+    }
+    static double& clockTime() {
+        static double t = 0;
+        return t;
+    }
+    std::vector<unsigned char> frame() const {
+        std::vector<unsigned char> rgba(static_cast<size_t>(kWidth) * kHeight * 4);
+        glPixelStorei(GL_PACK_ALIGNMENT, 1);
+        glReadPixels(0, 0, kWidth, kHeight, GL_RGBA, GL_UNSIGNED_BYTE, rgba.data());
+        return rgba;
+    }
+    // Clears (inside the clip) and walks the workspace at the clock's time t.
+    void draw(double t, DEGlrenderDocumentWorkspaceInfo info) {
+        clockTime() = t;
+        de::renderClock() = [] { return clockTime(); };
+        glScissor(info.clipX, kHeight - info.clipY - info.clipHeight, info.clipWidth, info.clipHeight);
+        glEnable(GL_SCISSOR_TEST);
+        glClearColor(0.5f, 0.5f, 0.5f, 1.0f);
+        glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
+        glDisable(GL_SCISSOR_TEST);
+        ASSERT_EQ(DEProcessMessage(document, DE_ID_GLRENDER_DOCUMENT_WORKSPACE, &info), 0);
+    }
+    // The rectangle the animated objects can cover.
+    DEGlrenderDocumentWorkspaceInfo measured() {
+        DEGlrenderDocumentWorkspaceInfo info = workspace(nullptr, 0, 0, kWidth, kHeight);
+        info.flags = DE_RENDER_ANIMATED_BOUNDS;
+        EXPECT_EQ(DEProcessMessage(document, DE_ID_GLRENDER_DOCUMENT_WORKSPACE, &info), 0);
+        info.flags = 0;
+        return info;
+    }
+    // Pixels where a pulse frame from `from` to `to` differs from a full
+    // frame at `to`; the measured rectangle's area in *area.
+    long pulseAgainstFull(double from, double to, long* area) {
+        draw(from, workspace(nullptr, 0, 0, kWidth, kHeight));
+        const DEGlrenderDocumentWorkspaceInfo clip = measured();
+        *area = static_cast<long>(clip.clipWidth) * clip.clipHeight;
+        draw(to, clip);
+        const std::vector<unsigned char> pulse = frame();
+        draw(to, workspace(nullptr, 0, 0, kWidth, kHeight));
+        const std::vector<unsigned char> full = frame();
+        long differing = 0;
+        for (size_t i = 0; i < full.size(); i += 4)
+            if (!std::equal(full.begin() + i, full.begin() + i + 3, pulse.begin() + i)) ++differing;
+        return differing;
+    }
+    sDEObject* segment(const DEWChar* value) {
+        sDEObject* s = DECreateObject(DE_ID_SUBLINE3, document, nullptr);
+        parseValue(s, value);
+        DEAssignIDToMembers(document);
+        DEProcessTasks(0);
+        return s;
+    }
+};
+
+TEST_F(PulseFrames, APulseFrameShowsWhatAFullFrameShows) {
+    sDEObject* filled = ovxtest::makeInt(document, 1);
+    DESetAttribute(figure.plane, DE_ID_SURFACE_STYLE, 1, &filled);
+    // Points large enough that a pulse moves many pixels.
+    sDEObject* size = ovxtest::makeReal(document, 1.0);
+    sDEObject* base = ovxtest::makeReal(document, 0.6);
+    for (sDEObject* point : figure.points) {
+        DESetAttribute(point, DE_ID_POINT_SIZE, 1, &size);
+        DESetAttribute(point, DE_ID_BASE_POINT_SIZE, 1, &base);
+        DEProcessMessage(point, DE_ID_OPERATE, nullptr);
+    }
+    // In front of point 0, behind the plane, and on the figure's segment.
+    segment(u"(1,1,5,1)(3,1,5,1)");
+    segment(u"(2.6,2.5,-1,1)(4.4,2.5,-1,1)");
+    sDEObject* twin = segment(u"(-4,3,0,1)(-1,3,0,1)");
+    const struct {
+        const char* what;
+        sDEObject* object;
+        unsigned bit;
+        bool small;  // the rectangle is at most a twentieth of the frame
+    } cases[] = {
+        {"a hovered point under a segment", figure.points[0], DE_STATE_HIGHLIGHTED, true},
+        {"a selected point", figure.points[1], DE_STATE_SELECTED, true},
+        {"a construction's input point", figure.points[2], DE_STATE_CONST_INPUT, true},
+        {"a hovered plane with a segment behind it", figure.plane, DE_STATE_HIGHLIGHTED, false},
+        {"a hovered segment on another", twin, DE_STATE_HIGHLIGHTED, false},
+        {"a hovered line", figure.line, DE_STATE_HIGHLIGHTED, false},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        DESetObjectStateBits(c.object, c.bit, c.bit);
+        // The highlight grows from 0 to 250 ms and shrinks back to 500; the
+        // selection's pulse is four times slower.
+        for (const auto& [from, to] : {std::pair{0.0, 250.0}, std::pair{250.0, 500.0}, std::pair{1000.0, 2000.0}}) {
+            long area = 0;
+            EXPECT_EQ(pulseAgainstFull(from, to, &area), 0) << from << " to " << to;
+            EXPECT_GT(area, 0);
+            if (c.small) {
+                EXPECT_LE(area, kWidth * kHeight / 20);
+            }
+        }
+        DESetObjectStateBits(c.object, c.bit, 0);
+    }
+    // Nothing animated: nothing to redraw.
+    EXPECT_EQ(measured().clipWidth * measured().clipHeight, 0);
 }
 
 }  // namespace
