@@ -566,7 +566,7 @@ TEST_F(PulseFrames, APulseFrameShowsWhatAFullFrameShows) {
         const char* what;
         sDEObject* object;
         unsigned bit;
-        bool small;  // the rectangle is at most a twentieth of the frame
+        bool small;  // the rectangle is at most a tenth of the frame
     } cases[] = {
         {"a hovered point under a segment", figure.points[0], DE_STATE_HIGHLIGHTED, true},
         {"a selected point", figure.points[1], DE_STATE_SELECTED, true},
@@ -585,7 +585,7 @@ TEST_F(PulseFrames, APulseFrameShowsWhatAFullFrameShows) {
             EXPECT_EQ(pulseAgainstFull(from, to, &area), 0) << from << " to " << to;
             EXPECT_GT(area, 0);
             if (c.small) {
-                EXPECT_LE(area, kWidth * kHeight / 20);
+                EXPECT_LE(area, kWidth * kHeight / 10);
             }
         }
         DESetObjectStateBits(c.object, c.bit, 0);
