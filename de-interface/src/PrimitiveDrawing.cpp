@@ -511,7 +511,7 @@ void measureCompletedPrimitive(DEGraphicDeviceToGL& device, int kind, const Reso
     glGetDoublev(GL_MODELVIEW_MATRIX, modelView);
     glGetDoublev(GL_PROJECTION_MATRIX, projection);
     const double r = 1.5 * pulsedPointSize(state, look.size, nullptr);
-    double left = 0, right = 0, bottom = 0, top = 0;
+    double left = 0, right = 0, bottom = 0, top = 0, side = 0;
     for (int corner = 0; corner < 8; ++corner) {
         const double c[4] = {p[0] + ((corner & 1) ? r : -r), p[1] + ((corner & 2) ? r : -r),
                              p[2] + ((corner & 4) ? r : -r), 1.0};
@@ -519,7 +519,9 @@ void measureCompletedPrimitive(DEGraphicDeviceToGL& device, int kind, const Reso
         double n[4];
         transform(modelView, c, eye);
         transform(projection, eye, n);
-        if (!(n[3] > 0) || !dehomogenise(n)) {
+        // Corners on both sides of the eye, or on it, have no bounded image.
+        if (corner == 0) side = n[3];
+        if (!(n[3] * side > 0) || !dehomogenise(n)) {
             device.mBounds->addViewport();
             return;
         }

@@ -83,6 +83,13 @@ void setLight(GLenum light, sDEObject* view, const DEWChar* name, const DELightV
     glEnable(light);
 }
 
+// The figure's place before the eye: the view's projection, pushed back
+// into the lens's depth range.
+void multiplyFigureTransform(const DEGView3Info& info) {
+    glTranslated(0, 0, -50);
+    glMultMatrixd(info.projectionMatrix);
+}
+
 void setDrawingState(sDEObject* view, const DEGView3Info& info) {
     GLfloat background[4];
     for (int i = 0; i < 4; ++i) background[i] = info.view.attrValues.background_color[i] / 255.0f;
@@ -105,8 +112,7 @@ void setDrawingState(sDEObject* view, const DEGView3Info& info) {
     glLoadIdentity();
     setLight(GL_LIGHT1, view, u"default_frontal_light",
              {{0, 0, 1, 0}, {0, 0, 0, 1}, {0.5f, 0.5f, 0.5f, 1}, {0.7f, 0.7f, 0.7f, 1}});
-    glTranslated(0, 0, -50);
-    glMultMatrixd(info.projectionMatrix);
+    multiplyFigureTransform(info);
     setLight(GL_LIGHT0, view, u"default_main_light",
              {{0, 0, 1, 0}, {0, 0, 0, 1}, {0.3f, 0.3f, 0.3f, 1}, {0.3f, 0.3f, 0.3f, 1}});
 
@@ -199,6 +205,9 @@ bool measureGView3(sDEObject* view, const DEGlrenderViewInfo* rv, GLDeviceBounds
     DEGView3Info info;
     if (!beginGView3Pass(view, rv, info)) return false;
     const std::vector<sDEObject*> order = collectRenderableObjects(view);
+    glMatrixMode(GL_MODELVIEW);
+    glLoadIdentity();
+    multiplyFigureTransform(info);
     DEGraphicDeviceToGL device(info.clippingMatrix, info.surfaceClippingMatrix, info.view.attrValues.nLayers,
                                info.view.attrValues.layers, 0, rv->scale);
     if (fails(device.isValid(), __LINE__, u"adapter.isValid()")) return false;

@@ -490,6 +490,18 @@ TEST_F(WorkspaceOfOneView, APickOverAPointGivesThePointFirst) {
 // same depth as the animated objects.
 class PulseFrames : public WorkspaceOfOneView {
 protected:
+    void SetUp() override {
+        WorkspaceOfOneView::SetUp();
+        // The figure turned about the line of sight, as a view's projection
+        // turns it.
+        const double c = std::cos(0.6), s = std::sin(0.6);
+        Matrix turn = identity();
+        turn.m[0] = c;
+        turn.m[1] = s;
+        turn.m[4] = -s;
+        turn.m[5] = c;
+        DEProcessMessage(scene.projection, DE_ID_SET_TRANSFO3_DOUBLE_VALUE, turn.m);
+    }
     void TearDown() override {
         de::renderClock() = [] { return DEGetTimeInMS(); };
         WorkspaceOfOneView::TearDown();
