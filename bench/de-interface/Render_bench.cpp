@@ -6,6 +6,12 @@
 // own share: the same frame's OpenGL commands recorded once into a display
 // list and replayed, none of the figure's code running, the picture checked
 // to be the very one the full frame draws.
+//
+// A pulse frame against a full frame of the workspace walk (page and view
+// over the framebuffer): with one point highlighted, the pulse frame redraws
+// the kept frame only inside the rectangle the measuring walk gives; for the
+// example's figure (points A, B, C and the line AB), for the 1,000 objects,
+// and for a highlighted plane of the example, which may cover the whole view.
 #include <GL/gl.h>
 #include <benchmark/benchmark.h>
 #include <ovxbase/BaseIds.h>
@@ -14,6 +20,7 @@
 #include <ovxde/DEObject.h>
 #include <ovxde/DETreeRep.h>
 #include <ovxgeometry3/Geometry3Ids.h>
+#include <ovxinterface/DEDocuments.h>
 #include <ovxinterface/DEPicking.h>
 #include <ovxinterface/DERendering.h>
 #include <ovxinterface/DEViews.h>
@@ -23,6 +30,7 @@
 #include <string>
 #include <vector>
 
+#include "FigureBuilders.h"
 #include "GLContext.h"
 #include "View3Scene.h"
 
@@ -256,9 +264,118 @@ void BM_PickPass(benchmark::State& state) {
     }
 }
 
+// A page of 20.48 x 15.36 cm at 50 pixels a centimetre fills the
+// framebuffer; the view (20 x 15) lies on it, centred.
+DEBoxHierarchy* layOutPage(sDEObject* document, sDEObject* view) {
+    sDEObject* page = DECreateObject(DE_ID_PAGE, document, nullptr);
+    DEPageInfo pageInfo{20.48, 15.36, -1, nullptr, nullptr};
+    DEProcessMessage(page, DE_ID_SET_PAGE_INFO, &pageInfo);
+    DEViewValuesInfo values{kViewWidth, kViewHeight, 0.24, 0.18, true};
+    DEProcessMessage(view, DE_ID_SET_VIEW_VALUES, &values);
+    v3test::setOne(page, DE_ID_VIEWS, view);
+    DEDocumentWorkspaceLayoutInfo layout{0, 50.0, 50.0, kWidth, kHeight, 0, 0, 1.0, 0.0, nullptr, nullptr, nullptr};
+    if (DEProcessMessage(document, DE_ID_GET_DOCUMENT_WORKSPACE_LAYOUT, &layout) != 0) return nullptr;
+    return layout.root;
+}
+
+// The example's figure: points A, B, C and the line through A and B, and a
+// filled plane shown only when it is the highlighted object.
+struct Example {
+    sDEObject* document = nullptr;
+    v3test::View3 view;
+    sDEObject* c = nullptr;
+    sDEObject* plane = nullptr;
+    DEBoxHierarchy* root = nullptr;
+};
+
+Example* example() {
+    static Example e;
+    static bool built = false;
+    if (built) return e.root != nullptr ? &e : nullptr;
+    built = true;
+    if (!scene().ready) return nullptr;
+    e.document = DECreateObject(DE_ID_DOCUMENT, nullptr, nullptr);
+    e.view = v3test::makeView3(e.document, kViewWidth, kViewHeight, v3test::identity(),
+                               v3test::diagonal(1, 1, -1.0 / 30));
+    v3test::setOne(e.view.view, DE_ID_LAYERS, makeInt(e.document, 1));
+    sDEObject* a = iftest::freePoint(e.document, -4, 4, 0);
+    sDEObject* b = iftest::freePoint(e.document, 4, -4, 2);
+    e.c = iftest::freePoint(e.document, 2, 4, 4);
+    iftest::lineThrough(e.document, a, b);
+    e.plane = DECreateObject(DE_ID_PLANE3, e.document, nullptr);
+    parseValue(e.plane, u"(0.1,0.2,1,0)");
+    sDEObject* filled = makeInt(e.document, 1);
+    DESetAttribute(e.plane, DE_ID_SURFACE_STYLE, 1, &filled);
+    DESetObjectStateBits(e.plane, DE_STATE_NO_DISPLAY, DE_STATE_NO_DISPLAY);
+    DEAssignIDToMembers(e.document);
+    DEProcessTasks(10000);
+    e.root = layOutPage(e.document, e.view.view);
+    return e.root != nullptr ? &e : nullptr;
+}
+
+enum PulseCase { kExamplePoint, kThousandPoint, kExamplePlane };
+const char* const kPulseCaseNames[] = {"example, point C highlighted", "1,000 objects, a point highlighted",
+                                       "example, a plane highlighted"};
+
+DEGlrenderDocumentWorkspaceInfo wholeWorkspace(DEBoxHierarchy* root) {
+    return DEGlrenderDocumentWorkspaceInfo{root, 1.0, 0, 0, 0, 0, 0, 0, kWidth, kHeight, kHeight, nullptr, 0};
+}
+
+// Clears the clip rectangle and walks the workspace inside it.
+int drawWorkspace(sDEObject* document, DEGlrenderDocumentWorkspaceInfo info) {
+    glScissor(info.clipX, kHeight - info.clipY - info.clipHeight, info.clipWidth, info.clipHeight);
+    glEnable(GL_SCISSOR_TEST);
+    glClearColor(0.5f, 0.5f, 0.5f, 1.0f);
+    glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
+    glDisable(GL_SCISSOR_TEST);
+    return DEProcessMessage(document, DE_ID_GLRENDER_DOCUMENT_WORKSPACE, &info);
+}
+
+// range(0): the case; range(1): 0 a full frame, 1 a pulse frame over the
+// kept full frame, clipped to the measured rectangle.
+void BM_PulseAgainstFullFrame(benchmark::State& state) {
+    const int which = static_cast<int>(state.range(0));
+    const bool pulse = state.range(1) == 1;
+    Scene& s = scene();
+    Example* e = example();
+    static DEBoxHierarchy* thousandRoot = s.ready ? layOutPage(s.document, s.view.view) : nullptr;
+    if (e == nullptr || thousandRoot == nullptr) {
+        state.SkipWithError("no scene or no OpenGL context");
+        return;
+    }
+    state.SetLabel(std::string(kPulseCaseNames[which]) + (pulse ? ", pulse frame" : ", full frame"));
+    sDEObject* document = which == kThousandPoint ? s.document : e->document;
+    DEBoxHierarchy* root = which == kThousandPoint ? thousandRoot : e->root;
+    sDEObject* animated = which == kExamplePoint ? e->c : which == kExamplePlane ? e->plane : s.objects[kPoints][0];
+    if (which == kThousandPoint) show(s, kAll);
+    DESetObjectStateBits(animated, DE_STATE_HIGHLIGHTED | DE_STATE_NO_DISPLAY, DE_STATE_HIGHLIGHTED);
+    DEGlrenderDocumentWorkspaceInfo info = wholeWorkspace(root);
+    for (int i = 0; i < 2; ++i) drawWorkspace(document, info);
+    if (pulse) {
+        info.flags = DE_RENDER_ANIMATED_BOUNDS;
+        DEProcessMessage(document, DE_ID_GLRENDER_DOCUMENT_WORKSPACE, &info);
+        info.flags = 0;
+        for (int i = 0; i < 2; ++i) drawWorkspace(document, info);
+    }
+    glFinish();
+    for (auto _ : state) {
+        if (drawWorkspace(document, info) != 0) {
+            state.SkipWithError("the workspace did not draw");
+            break;
+        }
+        glFinish();
+    }
+    state.counters["area"] = static_cast<double>(info.clipWidth) * info.clipHeight / (kWidth * kHeight);
+    DESetObjectStateBits(animated, DE_STATE_HIGHLIGHTED | DE_STATE_NO_DISPLAY,
+                         animated == e->plane ? DE_STATE_NO_DISPLAY : 0);
+}
+
 BENCHMARK(BM_FullFrame)->DenseRange(kAll, kPlanes)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_RecordedFrame)->DenseRange(kAll, kPlanes)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_PickPass)->DenseRange(kAll, kPlanes)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_PulseAgainstFullFrame)
+    ->ArgsProduct({{kExamplePoint, kThousandPoint, kExamplePlane}, {0, 1}})
+    ->Unit(benchmark::kMillisecond);
 
 }  // namespace
 
