@@ -26,10 +26,12 @@ int busyAnswer = 0;   // the active window moves by itself (a pulse, a caret)
 int rotateAnswer = 0; // a view turns by itself: engine work
 int slowMs = 0;
 int refreshes = 0;
+int lastOnlyClock = -1;  // the refresh's argument: 1 when only the clock moved
 
 int fakeApplicationProc(sDEObject* object, int message, void* argument) {
     if (message == DE_ID_REFRESH_ACTIVE_DOCUMENT_WINDOW) {
         ++refreshes;
+        lastOnlyClock = argument != nullptr ? *static_cast<const int*>(argument) : -1;
         if (slowMs > 0) std::this_thread::sleep_for(std::chrono::milliseconds(slowMs));
         return busyAnswer;
     }
@@ -107,6 +109,33 @@ TEST_F(Pump, InputAsksForOneEngineRunPaintingDoesNot) {
     ASSERT_TRUE(qtApp()->engineTimer()->isActive());
     EXPECT_LE(qtApp()->engineTimer()->interval(), 51);
     while (refreshes == before) QCoreApplication::processEvents(QEventLoop::AllEvents | QEventLoop::WaitForMoreEvents, 10);
+}
+
+// The refresh says whether only the render clock moved since the run
+// before: not after input, not while the engine works; then again once a
+// run follows one without either.
+TEST_F(Pump, TheRefreshSaysWhetherOnlyTheClockMoved) {
+    busyAnswer = 1;
+    const auto run = [] {
+        QCoreApplication::postEvent(qtApp(), new QEvent(kEngineUpdateEvent));
+        QCoreApplication::sendPostedEvents(qtApp(), kEngineUpdateEvent);
+    };
+    run();
+    run();
+    EXPECT_EQ(lastOnlyClock, 1);
+    QCoreApplication::postEvent(window, new QKeyEvent(QEvent::KeyPress, Qt::Key_Shift, Qt::NoModifier));
+    QCoreApplication::sendPostedEvents(window, QEvent::KeyPress);
+    run();
+    EXPECT_EQ(lastOnlyClock, 0) << "after input";
+    run();
+    EXPECT_EQ(lastOnlyClock, 1);
+    rotateAnswer = 1;
+    run();
+    EXPECT_EQ(lastOnlyClock, 0) << "while a view turns";
+    rotateAnswer = 0;
+    busyAnswer = 0;
+    run();
+    qtApp()->engineTimer()->stop();
 }
 
 // Engine work (here a turning view) rearms the pump at 20 ms, at once after
