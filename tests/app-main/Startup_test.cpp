@@ -1116,6 +1116,37 @@ TEST_F(Program, TheViewDrawsWhenWhatItShowsChangesAndOnlyThen) {
     });
 }
 
+// A point resting under the pointer pulses in pulse frames: they redraw a
+// small rectangle around the point, the rest of the view kept; the frame
+// after a change of what is highlighted is drawn whole.
+TEST_F(Program, AHoveredPointPulsesInSmallFramesAroundIt) {
+    runAndQuit({QStringLiteral(OVX_BUILD_DIR "/examples/points-and-line.ovx")}, [](sDEObject* application) {
+        const ShownExample example(application);
+        const Window& window = example.window;
+        const ExamplePoints& p = example.points;
+        const auto pulseFrames = [&window] { return window.area->property("pulseFrames").toInt(); };
+        window.rest(p.c);
+        ASSERT_NE(hovered(example.document), nullptr);
+        const int frames = drawnFrames(window), pulses = pulseFrames();
+        QEventLoop idle;
+        QTimer::singleShot(1000, &idle, &QEventLoop::quit);
+        idle.exec();
+        EXPECT_GE(pulseFrames() - pulses, 10);
+        // At most the frame that showed the highlight was drawn whole.
+        EXPECT_LE((drawnFrames(window) - frames) - (pulseFrames() - pulses), 1);
+        const QRect rect = window.area->property("pulseRect").toRect();
+        const QPoint c = p.c;
+        EXPECT_TRUE(rect.contains(c)) << rect.x() << "," << rect.y() << " " << rect.width() << "x" << rect.height();
+        EXPECT_LT(rect.width() * rect.height(), window.area->width() * window.area->height() / 16);
+        // Another point highlighted: its first frame is drawn whole.
+        const int before = pulseFrames(), drawn = drawnFrames(window);
+        window.rest(p.a);
+        EXPECT_TRUE(eventually([&] { return window.area->property("pulseRect").toRect().contains(p.a); }));
+        EXPECT_FALSE(window.area->property("pulseRect").toRect().contains(c));
+        EXPECT_GE(drawnFrames(window) - drawn, pulseFrames() - before + 1);
+    });
+}
+
 // Clicking the same point twice with the line tool creates nothing: the
 // second click is refused and no new point next to it takes its place.
 TEST_F(Program, ClickingAPointTwiceWithTheLineToolCreatesNothing) {
