@@ -550,8 +550,10 @@ void drawCompletedPrimitive(DEGraphicDeviceToGL& device, const MKGraphicCommand&
         return;
     }
     if (hasBit(device.mFlags, GL_DEVICE_NOTHING_BEHIND)) return;
-    // A selection pass leaves out what cannot reach the pick region.
-    if (hasBit(device.mFlags, GL_DEVICE_SELECTION) && !selectionMayHit(device, kind, look.size)) return;
+    // What cannot reach the viewport is left out: OpenGL would draw nothing
+    // of it (and record no hit in a selection pass), yet transform all of
+    // its vertices; a pulse frame's viewport is a small part of the view.
+    if (!selectionMayHit(device, kind, look.size)) return;
     ++device.mDrawnItems;
     glColor4ub(look.colour[0], look.colour[1], look.colour[2], look.colour[3]);
     const unsigned state = device.mDevice.stateBits;
