@@ -178,10 +178,17 @@ protected:
         } else if (event->type() == QEvent::Expose && watched == window_->windowHandle() &&
                    window_->windowHandle()->isExposed() && !scheduled_) {
             // Placed once the exposure is handled. The window manager may
-            // tell the frame a moment later: until the window settles, a
-            // decoration that changes places the window again.
+            // tell the frame a moment later, and a frame drawn around a
+            // window that stays where it is moves nothing: until the window
+            // settles, its decoration is looked at again now and then, and
+            // one that changed places the window again.
             scheduled_ = true;
             QTimer::singleShot(0, this, [this] { place(); });
+            auto* recheck = new QTimer(this);
+            connect(recheck, &QTimer::timeout, this, [this] {
+                if (placed_ && decoration() != placedWith_) place();
+            });
+            recheck->start(kRecheckMs);
             QTimer::singleShot(kSettlingMs, this, [this] { deleteLater(); });
         } else if (watched == window_ && placed_ && (event->type() == QEvent::Move || event->type() == QEvent::Resize) &&
                    decoration() != placedWith_) {
@@ -236,7 +243,8 @@ private:
                         frame.bottom() - inner.bottom());
     }
 
-    static constexpr int kSettlingMs = 1500;
+    static constexpr int kSettlingMs = 3000;
+    static constexpr int kRecheckMs = 50;
 
     QWidget* window_;
     QPoint corner_;
