@@ -289,7 +289,6 @@ bool hasPlaceToDragFrom(const std::vector<sDEObject*>& roots, const ObjectsByHan
 // the pick ray; with neither, the point of the ray nearest the origin.
 bool dragPoint(const std::vector<sDEObject*>& roots, const ObjectsByHandle& bare, sDEObject* grabbed,
                const DEPickList& picks, int kind, double out[3]) {
-    if (!hasPlaceToDragFrom(roots, bare)) return false;
     double sum[3] = {0, 0, 0};
     int points = 0;
     for (sDEObject* root : roots) {
@@ -304,6 +303,9 @@ bool dragPoint(const std::vector<sDEObject*>& roots, const ObjectsByHandle& bare
         for (int i = 0; i < 3; ++i) sum[i] += anchor[i];
         ++points;
     }
+    // Found here on the way: no root is a point and nothing without a
+    // construction moves (what hasPlaceToDragFrom tells beforehand).
+    if (points == 0 && bare.empty()) return false;
     for (int i = 0; i < 3; ++i) out[i] = points > 0 ? sum[i] / points : 0.0;
     if (pointOnGrabbedObject(grabbed, picks, out) && kind == 0) return true;
     const double* o = picks.rayOrigin;
