@@ -12,8 +12,8 @@
 #include <ovxinterfaceqt/DEWindows.h>
 
 #include <QDir>
-#include <QOpenGLWidget>
 #include <QSocketNotifier>
+#include <QPointer>
 #include <QTimer>
 #include <QWidget>
 #include <cerrno>
@@ -381,13 +381,21 @@ int runProgram(int& argc, char** argv) {
                 *done = true;
                 if (DEProcessMessage(application, DE_ID_CLOSE_APPLICATION, nullptr) == 0) QCoreApplication::quit();
             };
-            bool watched = false;
+            // The areas live in the interface module: their count of frames
+            // put on the screen is read by name.
+            std::vector<QPointer<QWidget>> areas;
             for (QWidget* w : QApplication::allWidgets())
-                if (auto* area = qobject_cast<QOpenGLWidget*>(w)) {
-                    QObject::connect(area, &QOpenGLWidget::frameSwapped, qtApp.get(), close, Qt::QueuedConnection);
-                    watched = true;
-                }
-            if (!watched) QTimer::singleShot(0, qtApp.get(), close);
+                if (w->inherits("deqt::DocumentRenderingArea")) areas.emplace_back(w);
+            if (areas.empty()) {
+                QTimer::singleShot(0, qtApp.get(), close);
+            } else {
+                auto* watch = new QTimer(qtApp.get());
+                QObject::connect(watch, &QTimer::timeout, qtApp.get(), [areas, close] {
+                    for (const QPointer<QWidget>& area : areas)
+                        if (area && area->property("shownFrames").toInt() > 0) close();
+                });
+                watch->start(2);
+            }
         }
         qtApp->run(application);
         clearCrashFlag();

@@ -33,7 +33,6 @@
 #include <QKeyEvent>
 #include <QMainWindow>
 #include <QMouseEvent>
-#include <QOpenGLWidget>
 #include <QTemporaryDir>
 #include <QTimer>
 #include <QWidget>
@@ -86,10 +85,10 @@ QMainWindow* mainWindow() {
 }
 
 // The view of the active document: the visible rendering area.
-QOpenGLWidget* viewArea() {
-    QOpenGLWidget* area = nullptr;
+QWidget* viewArea() {
+    QWidget* area = nullptr;
     for (QWidget* widget : QApplication::allWidgets())
-        if (auto* gl = qobject_cast<QOpenGLWidget*>(widget); gl != nullptr && gl->isVisible()) area = gl;
+        if (widget->inherits("deqt::DocumentRenderingArea") && widget->isVisible()) area = widget;
     return area;
 }
 
@@ -147,7 +146,7 @@ private:
     }
 
     sDEObject* application_;
-    QOpenGLWidget* area_ = nullptr;
+    QWidget* area_ = nullptr;
     QPoint centre_;
 };
 

@@ -307,7 +307,7 @@ int Orvel3Document::processMessage(int message, void* argument) {
             return popupContextMenu(argument);
         case DE_ID_REFRESH_WINDOW:
             if (area == nullptr) return 0;
-            area->update();
+            area->requestFullFrame();
             return 1;
         case DE_ID_SET_WINDOW_TOOLBAR:
             return setWindowToolbar(static_cast<sDEObject*>(argument));

@@ -5,8 +5,8 @@
 
 #include <QApplication>
 #include <QCoreApplication>
+#include <QElapsedTimer>
 #include <QEventLoop>
-#include <QOpenGLWidget>
 #include <QPointer>
 #include <QTimer>
 #include <vector>
@@ -14,27 +14,33 @@
 namespace appbench {
 
 // Every document's drawing area, in the order of the application's widgets.
-inline std::vector<QOpenGLWidget*> documentAreas() {
-    std::vector<QOpenGLWidget*> areas;
+inline std::vector<QWidget*> documentAreas() {
+    std::vector<QWidget*> areas;
     for (QWidget* w : QApplication::allWidgets())
-        if (w->inherits("deqt::DocumentRenderingArea"))
-            if (auto* area = qobject_cast<QOpenGLWidget*>(w)) areas.push_back(area);
+        if (w->inherits("deqt::DocumentRenderingArea")) areas.push_back(w);
     return areas;
+}
+
+// How many frames the area has put on the screen (the area's class lives in
+// the interface module: it is asked by name).
+inline int shownFrames(QWidget* area) {
+    return area->property("shownFrames").toInt();
 }
 
 // Runs the event loop as the program does until the area has shown a frame;
 // false after the time-out.
-inline bool waitForFrame(QOpenGLWidget* area, int timeoutMs = 30000) {
-    bool swapped = false, late = false;
-    QPointer<QOpenGLWidget> watched(area);
-    const QMetaObject::Connection c = QObject::connect(area, &QOpenGLWidget::frameSwapped, [&swapped] { swapped = true; });
-    QTimer timeout;
-    timeout.setSingleShot(true);
-    QObject::connect(&timeout, &QTimer::timeout, [&late] { late = true; });
-    timeout.start(timeoutMs);
-    while (!swapped && !late && !watched.isNull()) QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents);
-    QObject::disconnect(c);
-    return swapped;
+inline bool waitForFrame(QWidget* area, int timeoutMs = 30000) {
+    QPointer<QWidget> watched(area);
+    const int before = shownFrames(area);
+    QElapsedTimer clock;
+    clock.start();
+    QTimer wake;  // the wait looks at the clock at least this often
+    wake.start(20);
+    while (!watched.isNull() && shownFrames(area) == before) {
+        if (clock.elapsed() > timeoutMs) return false;
+        QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents);
+    }
+    return !watched.isNull();
 }
 
 }  // namespace appbench

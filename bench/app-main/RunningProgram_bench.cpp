@@ -16,7 +16,6 @@
 #include <QApplication>
 #include <QElapsedTimer>
 #include <QMouseEvent>
-#include <QOpenGLWidget>
 #include <QPointer>
 #include <QTimer>
 #include <algorithm>
@@ -73,12 +72,12 @@ public:
 };
 
 // Loads the document; answers the new document's area, or null.
-QOpenGLWidget* loadDocument(const fs::path& path) {
-    const std::vector<QOpenGLWidget*> before = documentAreas();
+QWidget* loadDocument(const fs::path& path) {
+    const std::vector<QWidget*> before = documentAreas();
     const std::u16string name = QString::fromStdString(path.string()).toStdU16String();
     if (DEProcessMessage(program().application, DE_ID_LOAD_DOCUMENT, const_cast<char16_t*>(name.c_str())) != 1)
         return nullptr;
-    for (QOpenGLWidget* area : documentAreas())
+    for (QWidget* area : documentAreas())
         if (std::find(before.begin(), before.end(), area) == before.end()) return area;
     return nullptr;
 }
@@ -102,7 +101,7 @@ void BM_OpenGeneratedToFirstFrame(benchmark::State& state) {
     PaintCounter counter;
     for (auto _ : state) {
         const auto start = std::chrono::steady_clock::now();
-        QOpenGLWidget* area = loadDocument(path);
+        QWidget* area = loadDocument(path);
         if (area != nullptr) area->installEventFilter(&counter);
         const bool shown = area != nullptr && waitForFrame(area);
         const auto end = std::chrono::steady_clock::now();
@@ -166,7 +165,7 @@ DEBoxHierarchy* findView(DEBoxHierarchy* box, int x, int y, QPoint* at) {
 // The pixels of the area where the view's centre may show, as the area lays
 // its document out (with and without the proposed scroll offsets): the
 // generated document's point 0 shows there.
-std::vector<QPoint> viewCentres(sDEObject* document, QOpenGLWidget* area) {
+std::vector<QPoint> viewCentres(sDEObject* document, QWidget* area) {
     DEDocumentValuesInfo values{};
     DEProcessMessage(document, DE_ID_GET_DOCUMENT_VALUES, &values);
     DEDocumentWorkspaceLayoutInfo request{};
@@ -197,14 +196,14 @@ std::vector<QPoint> viewCentres(sDEObject* document, QOpenGLWidget* area) {
     return centres;
 }
 
-void sendMouse(QOpenGLWidget* area, QEvent::Type type, const QPoint& at, Qt::MouseButton button, Qt::MouseButtons buttons) {
+void sendMouse(QWidget* area, QEvent::Type type, const QPoint& at, Qt::MouseButton button, Qt::MouseButtons buttons) {
     QMouseEvent event(type, QPointF(at), QPointF(area->mapToGlobal(at)), button, buttons, Qt::NoModifier);
     QApplication::sendEvent(area, &event);
 }
 
 // Presses on the pixel and moves the pointer far enough for a drag; true
 // when one of the points moved, that is when the drag took the point.
-bool startDrag(QOpenGLWidget* area, const QPoint& at, const std::vector<sDEObject*>& points) {
+bool startDrag(QWidget* area, const QPoint& at, const std::vector<sDEObject*>& points) {
     sendMouse(area, QEvent::MouseMove, at, Qt::NoButton, Qt::NoButton);
     waitForFrame(area, 500);
     sendMouse(area, QEvent::MouseButtonPress, at, Qt::LeftButton, Qt::LeftButton);
@@ -226,7 +225,7 @@ bool startDrag(QOpenGLWidget* area, const QPoint& at, const std::vector<sDEObjec
 void BM_DragStep(benchmark::State& state) {
     const fs::path path = generatedDocument(static_cast<int>(state.range(0)));
     if (path.empty()) return state.SkipWithError("the document could not be written");
-    QOpenGLWidget* area = loadDocument(path);
+    QWidget* area = loadDocument(path);
     if (area == nullptr || !waitForFrame(area)) {
         if (area != nullptr) closeActiveDocument();
         return state.SkipWithError("the document did not show");
@@ -259,9 +258,7 @@ void BM_DragStep(benchmark::State& state) {
 
     // Every frame the area shows while the steps run: more than one a step
     // would be a wasted repaint.
-    int frames = 0;
-    const QMetaObject::Connection counting =
-        QObject::connect(area, &QOpenGLWidget::frameSwapped, [&frames] { ++frames; });
+    const int framesBefore = shownFrames(area);
     std::vector<double> steps;
     int i = 0;
     for (auto _ : state) {
@@ -279,7 +276,7 @@ void BM_DragStep(benchmark::State& state) {
             break;
         }
     }
-    QObject::disconnect(counting);
+    const int frames = shownFrames(area) - framesBefore;
     state.counters["frames_per_step"] = static_cast<double>(frames) / std::max<size_t>(steps.size(), 1);
     state.counters["area_width"] = area->width();
     state.counters["area_height"] = area->height();

@@ -39,7 +39,6 @@
 #include <QFile>
 #include <QImage>
 #include <QMouseEvent>
-#include <QOpenGLWidget>
 #include <QPainter>
 #include <QPointer>
 #include <QTemporaryDir>
@@ -288,11 +287,11 @@ public:
                                  QStringLiteral(".ovx"),
                              path))
                 return;
-            const std::vector<QOpenGLWidget*> before = documentAreas();
+            const std::vector<QWidget*> before = documentAreas();
             const std::u16string name = path.toStdU16String();
             if (DEProcessMessage(application_, DE_ID_LOAD_DOCUMENT, const_cast<char16_t*>(name.c_str())) != 1) return;
-            QOpenGLWidget* area = nullptr;
-            for (QOpenGLWidget* a : documentAreas())
+            QWidget* area = nullptr;
+            for (QWidget* a : documentAreas())
                 if (std::find(before.begin(), before.end(), a) == before.end()) area = a;
             if (area == nullptr || !waitForFrame(area, 30000)) return;
         }

@@ -15,7 +15,6 @@
 #include <QFileInfo>
 #include <QMdiSubWindow>
 #include <QMenuBar>
-#include <QOpenGLWidget>
 #include <QProcess>
 #include <QShortcut>
 #include <QStandardPaths>
@@ -111,14 +110,6 @@ ApplicationWindow::ApplicationWindow(sDEObject* object) : QMainWindow(nullptr), 
     setDockOptions(QMainWindow::AllowNestedDocks | QMainWindow::AllowTabbedDocks);
     mWorkspace = new OvxWorkspace(this);
     setCentralWidget(mWorkspace);
-    // The documents' views draw with OpenGL. A window whose first views come
-    // after it exists is made again for them, with a new native window: the
-    // palettes made meanwhile then stand for a window that is gone, and the
-    // window system no longer keeps them over this one. A hidden OpenGL child
-    // from the start makes the window as the views need it, once.
-    auto* openGLFromTheStart = new QOpenGLWidget(this);
-    openGLFromTheStart->setObjectName(QStringLiteral("openGLFromTheStart"));
-    openGLFromTheStart->hide();
     // One shortcut for the three-key sequence that toggles the frame counter.
     mShowFPS = new QShortcut(QKeySequence(QStringLiteral("Ctrl+F, Ctrl+P, Ctrl+S")), this);
     connect(mShowFPS, &QShortcut::activated, this, &ApplicationWindow::slotShowFPS);

@@ -7,6 +7,7 @@
 
 #include <QApplication>
 #include <QBackingStore>
+#include <QChildEvent>
 #include <QDrag>
 #include <QDropEvent>
 #include <QKeyEvent>
@@ -17,7 +18,7 @@
 #include <QOpenGLFunctions_1_1>
 #include <QOpenGLVersionFunctionsFactory>
 #include <QPainter>
-#include <QScopedValueRollback>
+#include <QOpenGLPaintDevice>
 #include <QScreen>
 #include <QTimer>
 #include <QUrl>
@@ -32,6 +33,7 @@
 #include "QtUtils.h"
 #include "drop-files-event.h"
 #include "print-job.h"
+#include "rendering-surface.h"
 #include "system-clipboard.h"
 #include "window.h"
 
@@ -87,16 +89,24 @@ void PointerSpeedTracker::addSample(double time, int x, int y) {
 }
 
 DocumentRenderingArea::DocumentRenderingArea(QWidget* parent, bool multisample)
-    : QOpenGLWidget(parent), mMultisample(multisample) {
-    QSurfaceFormat format = QSurfaceFormat::defaultFormat();
-    format.setRenderableType(QSurfaceFormat::OpenGL);
-    format.setProfile(QSurfaceFormat::CompatibilityProfile);
-    format.setSwapBehavior(QSurfaceFormat::DoubleBuffer);
-    format.setDepthBufferSize(24);
-    format.setAlphaBufferSize(8);
-    format.setStencilBufferSize(0);
-    format.setSamples(multisample ? 4 : 0);
-    setFormat(format);
+    : QWidget(parent), mMultisample(multisample) {
+    // The figure is shown by a native window over the whole area. It lets
+    // the pointer through to the area, and editors the document opens in
+    // the area are native windows stacked above it (see event()).
+    mSurface = new RenderingSurface;
+    mSurface->setFrameHandler([this](bool exposed) { renderFrame(exposed); });
+    mSurface->setReleaseHandler([] { DEProcessClassMessage(DE_ID_DOCUMENT, DE_ID_GLRELEASE_CONTEXT_DATA, nullptr); });
+    mSurfaceContainer = QWidget::createWindowContainer(mSurface, this);
+    mSurfaceContainer->setObjectName(QStringLiteral("renderingSurface"));
+    // The pointer reaches the container's own native window: the container
+    // follows it as the area does and passes every mouse event up.
+    mSurfaceContainer->setAttribute(Qt::WA_TransparentForMouseEvents);
+    mSurfaceContainer->setMouseTracking(true);
+    mSurfaceContainer->setFocusPolicy(Qt::NoFocus);
+    mSurfaceContainer->setAcceptDrops(false);
+    // The area itself paints nothing on the screen.
+    setAttribute(Qt::WA_OpaquePaintEvent);
+    setAttribute(Qt::WA_NoSystemBackground);
 
     mDragTimer = new QTimer(this);
     mDragTimer->setSingleShot(true);
@@ -109,8 +119,6 @@ DocumentRenderingArea::DocumentRenderingArea(QWidget* parent, bool multisample)
     mHoverTimer->setSingleShot(true);
     connect(mHoverTimer, &QTimer::timeout, this, &DocumentRenderingArea::hoverDelayDone);
 
-    // The frame buffer keeps the last frame: a pulse frame draws over it.
-    setUpdateBehavior(QOpenGLWidget::PartialUpdate);
     setMouseTracking(true);
     setAcceptDrops(true);
     setFocusPolicy(Qt::StrongFocus);
@@ -130,27 +138,44 @@ DocumentRenderingArea::DocumentRenderingArea(QWidget* parent, bool multisample)
 
 DocumentRenderingArea::~DocumentRenderingArea() {
     mDragTimer->stop();
-    if (QOpenGLContext* gl = context()) {
-        disconnect(gl, nullptr, this, nullptr);
-        releaseContextData();
-    }
+    releaseContextData();
+    mSurface->setFrameHandler(nullptr);
     resetLayout();
     delete mPendingDrop;
     if (mDragObject) DEDestroyObject(mDragObject);
 }
 
-void DocumentRenderingArea::initializeGL() {
-    mKeptFrame = false;
-    connect(context(), &QOpenGLContext::aboutToBeDestroyed, this, &DocumentRenderingArea::releaseContextData,
-            Qt::DirectConnection);
-}
-
+// What rendering made for the context is released, and the context with
+// it; the next frame makes a new one.
 void DocumentRenderingArea::releaseContextData() {
     mKeptFrame = false;
-    if (!context()) return;
-    makeCurrent();
-    DEProcessClassMessage(DE_ID_DOCUMENT, DE_ID_GLRELEASE_CONTEXT_DATA, nullptr);
-    doneCurrent();
+    mSurface->releaseContext();
+}
+
+QOpenGLContext* DocumentRenderingArea::context() const {
+    return mSurface->context();
+}
+
+QSize DocumentRenderingArea::deviceSize() const {
+    return size() * devicePixelRatioF();
+}
+
+bool DocumentRenderingArea::makeCurrent() {
+    return mSurface->makeCurrent(deviceSize(), mMultisample ? 4 : 0);
+}
+
+void DocumentRenderingArea::doneCurrent() {
+    mSurface->doneCurrent();
+}
+
+unsigned DocumentRenderingArea::defaultFramebufferObject() const {
+    return mSurface->frameFramebuffer();
+}
+
+QSurfaceFormat DocumentRenderingArea::format() const {
+    QSurfaceFormat format = context() ? context()->format() : mSurface->format();
+    format.setSamples(mMultisample ? 4 : 0);
+    return format;
 }
 
 sDEObject* DocumentRenderingArea::settingsOwner() const {
@@ -173,7 +198,7 @@ void DocumentRenderingArea::setXOffset(int x) {
     if (x == mXOffset) return;
     int shift = mXOffset - x;
     for (QWidget* child : findChildren<QWidget*>(QString(), Qt::FindDirectChildrenOnly)) {
-        if (!child->isVisible()) continue;
+        if (!child->isVisible() || child == mSurfaceContainer) continue;
         QByteArray className = child->metaObject()->className();
         if (className == "deqt::StringInput" || className == "QAquaFocusWidget") continue;
         child->hide();
@@ -181,14 +206,14 @@ void DocumentRenderingArea::setXOffset(int x) {
         child->show();
     }
     mXOffset = x;
-    update();
+    requestFullFrame();
 }
 
 void DocumentRenderingArea::setYOffset(int y) {
     if (y == mYOffset) return;
     int shift = mYOffset - y;
     for (QWidget* child : findChildren<QWidget*>(QString(), Qt::FindDirectChildrenOnly)) {
-        if (!child->isVisible()) continue;
+        if (!child->isVisible() || child == mSurfaceContainer) continue;
         QByteArray className = child->metaObject()->className();
         if (className == "deqt::StringInput" || className == "QAquaFocusWidget") continue;
         child->hide();
@@ -196,7 +221,7 @@ void DocumentRenderingArea::setYOffset(int y) {
         child->show();
     }
     mYOffset = y;
-    update();
+    requestFullFrame();
 }
 
 void DocumentRenderingArea::resetLayout() {
@@ -301,7 +326,6 @@ void DocumentRenderingArea::beginContextReset() {
 
 bool DocumentRenderingArea::endContextReset() {
     mBusy = false;
-    if (!context() || !context()->isValid()) applySampleCount();
     return mMultisample;
 }
 
@@ -310,41 +334,14 @@ void DocumentRenderingArea::setMultisample(bool on) {
     mMultisample = on;
     // The sample count takes effect with a new context.
     if (context()) dropContext();
-    else applySampleCount();
 }
 
-void DocumentRenderingArea::applySampleCount() {
-    QSurfaceFormat f = format();
-    f.setSamples(mMultisample ? 4 : 0);
-    setFormat(f);
-}
-
-// Gives up the OpenGL context: what rendering cached for it is released, and
-// the area leaves its parent, which makes Qt drop the context, and comes back
-// in place; shown again, it gets a new context with the current sample
+// Gives up the OpenGL context: what rendering cached for it is released
+// with it; the next frame gets a new context, with the current sample
 // count.
 void DocumentRenderingArea::dropContext() {
     releaseContextData();
-    QWidget* parent = parentWidget();
-    if (!parent) return;
-    QWidget* grandparent = parent->parentWidget();
-    const bool parentUpdates = parent->updatesEnabled();
-    const bool grandparentUpdates = grandparent && grandparent->updatesEnabled();
-    const bool ownUpdates = updatesEnabled();
-    parent->setUpdatesEnabled(false);
-    if (grandparent) grandparent->setUpdatesEnabled(false);
-    setUpdatesEnabled(false);
-    const QRect place = geometry();
-    const bool shown = isVisibleTo(parent);
-    const Qt::WindowFlags flags = windowFlags();
-    setParent(nullptr);
-    applySampleCount();
-    setParent(parent, flags);
-    setGeometry(place);
-    if (shown) show();
-    setUpdatesEnabled(ownUpdates);
-    if (grandparent) grandparent->setUpdatesEnabled(grandparentUpdates);
-    parent->setUpdatesEnabled(parentUpdates);
+    requestFullFrame();
 }
 
 // The pointer reaches the area while its window is active, and also while
@@ -426,12 +423,9 @@ void DocumentRenderingArea::dispatchInputEvent(DEProcessInputEventInfo* record, 
             workspace.clipHeight = 5;
             workspace.windowHeight = static_cast<int>(height() * ratio);
             workspace.picks = &picks;
-            if (context()) {
-                makeCurrent();
-                context()->functions()->glDisable(kOpenGLMultisample);
-            }
+            madeCurrent = makeCurrent();
+            if (madeCurrent) context()->functions()->glDisable(kOpenGLMultisample);
             DEProcessMessage(mDocument, DE_ID_GLRENDER_DOCUMENT_WORKSPACE, &workspace);
-            madeCurrent = context() != nullptr;
             if (mSpeedSensitiveHover) {
                 if (DEIsA(object, DE_ID_GVIEW3) <= 0) {
                     mSpeedTimer->stop();
@@ -732,7 +726,7 @@ void DocumentRenderingArea::focusInEvent(QFocusEvent* event) {
     // The click that brings the window forward is a click in the view too:
     // only focus that comes without the pointer swallows the next press.
     if (event->reason() != Qt::MouseFocusReason && event->reason() != Qt::ActiveWindowFocusReason) mSwallowClick = true;
-    QOpenGLWidget::focusInEvent(event);
+    QWidget::focusInEvent(event);
 }
 
 void DocumentRenderingArea::cancelEvent() {
@@ -742,17 +736,17 @@ void DocumentRenderingArea::cancelEvent() {
     sendToDocument(&record);
     setCursor(Qt::ArrowCursor);
     mHoverDeadline = -1;
-    update();
+    requestFullFrame();
 }
 
 void DocumentRenderingArea::focusOutEvent(QFocusEvent* event) {
     cancelEvent();
-    QOpenGLWidget::focusOutEvent(event);
+    QWidget::focusOutEvent(event);
 }
 
 void DocumentRenderingArea::leaveEvent(QEvent* event) {
     cancelEvent();
-    QOpenGLWidget::leaveEvent(event);
+    QWidget::leaveEvent(event);
 }
 
 void DocumentRenderingArea::mouseSpeedTimerDone() {
@@ -762,7 +756,7 @@ void DocumentRenderingArea::mouseSpeedTimerDone() {
 void DocumentRenderingArea::hoverDelayDone() {
     // The delay the document asked for is over: hover shows again, and the
     // last move is sent anew.
-    update();
+    requestFullFrame();
     resendLastPointerEvent();
 }
 
@@ -879,47 +873,40 @@ void DocumentRenderingArea::drawFrameCounter() {
     mFrameTimes.append(t);
     while (!mFrameTimes.isEmpty() && t - mFrameTimes.first() > 1000.0) mFrameTimes.removeFirst();
     mFrameCounterText = formatFrameCounter(static_cast<int>(mFrameTimes.size()));
-    QPainter painter(this);
+    QOpenGLPaintDevice device(deviceSize());
+    device.setDevicePixelRatio(devicePixelRatioF());
+    QPainter painter(&device);
     painter.setPen(palette().color(QPalette::WindowText));
     painter.setFont(QApplication::font());
     painter.drawText(0, 10, mFrameCounterText);
 }
 
-// QOpenGLWidget paints at once whenever it makes a new framebuffer: on each
-// resize, and when it is put in a window or shown. While a window is shown
-// and maximised that happens several times before anything is composed on
-// screen. Those paints are skipped; the area asks for an ordinary update
-// instead, and the window paints it once, at its final size, before
-// composing the next frame.
+// The widgets the document puts in the area (text editors) become native
+// windows, so that they show above the figure's window.
 bool DocumentRenderingArea::event(QEvent* event) {
-    if (event->type() != QEvent::WindowChangeInternal && event->type() != QEvent::Show)
-        return QOpenGLWidget::event(event);
-    const QScopedValueRollback<bool> skip(mSkipPaint, true);
-    const bool result = QOpenGLWidget::event(event);
-    update();
-    return result;
+    if (event->type() == QEvent::ChildAdded) {
+        auto* child = qobject_cast<QWidget*>(static_cast<QChildEvent*>(event)->child());
+        if (child && child != mSurfaceContainer && !child->isWindow()) child->setAttribute(Qt::WA_NativeWindow);
+    }
+    return QWidget::event(event);
 }
 
 void DocumentRenderingArea::resizeEvent(QResizeEvent* event) {
     mKeptFrame = false;
-    {
-        const QScopedValueRollback<bool> skip(mSkipPaint, true);
-        QOpenGLWidget::resizeEvent(event);
-    }
-    update();
+    mSurfaceContainer->setGeometry(rect());
+    QWidget::resizeEvent(event);
+    requestFullFrame();
 }
 
+// On the screen the figure's window covers the area, which only asks it for
+// a frame. Drawn into another device (a grab of the window, or render()),
+// the area gives a frame drawn then.
 void DocumentRenderingArea::paintEvent(QPaintEvent* event) {
-    if (mSkipPaint) return;
-    const QOpenGLContext* gl = context();
     QPoint offset;
     QPaintDevice* target = QWidget::redirected(&offset);
     QBackingStore* store = window()->backingStore();
-    // Without a context of its own, an area drawn into another device than
-    // its window (a grab) gives the picture made off-screen. (Qt grabs a
-    // working area through its framebuffer without a paint event.)
-    if ((gl && gl->isValid()) || !target || (store && target == store->paintDevice())) {
-        QOpenGLWidget::paintEvent(event);
+    if (!target || (store && target == store->paintDevice())) {
+        requestFullFrame();
         return;
     }
     const QRect update = event->rect();
@@ -927,6 +914,13 @@ void DocumentRenderingArea::paintEvent(QPaintEvent* event) {
     QPainter painter(target);
     if (!painter.isActive()) return;
     painter.translate(-offset);
+    // A frame drawn now, as the screen shows it; without a context the
+    // same picture made off-screen.
+    const QImage frame = context() ? grabFramebuffer() : QImage();
+    if (!frame.isNull()) {
+        painter.drawImage(QPoint(0, 0), frame);
+        return;
+    }
     painter.fillRect(update, palette().color(backgroundRole()));
     QPoint at;
     const QImage picture = offscreenPicture(&at);
@@ -967,12 +961,43 @@ QImage DocumentRenderingArea::offscreenPicture(QPoint* at) {
 
 void DocumentRenderingArea::requestPulseFrame() {
     mPulseRequested = true;
-    update();
+    scheduleFrame();
 }
 
 void DocumentRenderingArea::requestFullFrame() {
     mPulseRequested = false;
-    update();
+    scheduleFrame();
+}
+
+void DocumentRenderingArea::scheduleFrame() {
+    mSurface->requestUpdate();
+}
+
+void DocumentRenderingArea::renderFrame(bool exposed) {
+    if (exposed) mPulseRequested = false;
+    if (!isVisible() || !mSurface->isExposed() || !makeCurrent()) return;
+    paintGL();
+    if (!mSurface->present(mDrawnRect)) return;
+    ++mShownFrames;
+    emit frameSwapped();
+}
+
+QImage DocumentRenderingArea::grabFramebuffer() {
+    mPulseRequested = false;
+    if (!makeCurrent()) return QImage();
+    paintGL();
+    QImage image = keptFrame();
+    // The screen shows the new frame with the next one, whole.
+    mSurface->showWholeNext();
+    requestFullFrame();
+    return image;
+}
+
+QImage DocumentRenderingArea::keptFrame() {
+    if (!context() || !makeCurrent()) return QImage();
+    QImage image = mSurface->frameImage();
+    image.setDevicePixelRatio(devicePixelRatioF());
+    return image;
 }
 
 bool DocumentRenderingArea::FrameState::operator==(const FrameState& other) const {
@@ -994,7 +1019,7 @@ DocumentRenderingArea::FrameState DocumentRenderingArea::frameState(int flags, b
     FrameState state;
     state.context = context();
     state.framebuffer = defaultFramebufferObject();
-    state.size = size() * devicePixelRatioF();
+    state.size = deviceSize();
     state.root = mLayout.root;
     state.zoom = mLayout.zoom;
     state.xOffset = mXOffset;
@@ -1028,12 +1053,15 @@ QRect DocumentRenderingArea::measurePulseRect(const DEGlrenderDocumentWorkspaceI
 
 void DocumentRenderingArea::paintGL() {
     ++mDrawnFrames;
+    mDrawnRect = QRect();
     const bool pulseRequested = std::exchange(mPulseRequested, false);
     QOpenGLFunctions* gl = context()->functions();
     if (auto* legacy = QOpenGLVersionFunctionsFactory::get<QOpenGLFunctions_1_1>(context())) {
         legacy->glMatrixMode(GL_MODELVIEW);
         legacy->glLoadIdentity();
     }
+    const QSize device = deviceSize();
+    gl->glViewport(0, 0, device.width(), device.height());
     QColor background = palette().color(backgroundRole());
     gl->glClearColor(background.redF(), background.greenF(), background.blueF(), 1.0f);
     if (mDocument && !mLayout.root) updateLayout(width(), height());
@@ -1075,6 +1103,7 @@ void DocumentRenderingArea::paintGL() {
                        state == mKeptState;
     if (pulse) {
         ++mPulseFrames;
+        mDrawnRect = mPulseRect;
         workspace.clipX = mPulseRect.x();
         workspace.clipY = mPulseRect.y();
         workspace.clipWidth = mPulseRect.width();

@@ -1,6 +1,7 @@
-// The OpenGL surface of one document: draws its workspace, turns Qt's input
-// events into input-event records for the document, keeps the workspace
-// layout and the scroll offsets, and hands dropped files to the application.
+// The drawing area of one document: draws its workspace with OpenGL in a
+// native window lying over it, turns Qt's input events into input-event
+// records for the document, keeps the workspace layout and the scroll
+// offsets, and hands dropped files to the application.
 #ifndef DEQT_DOCUMENT_RENDERING_AREA_H
 #define DEQT_DOCUMENT_RENDERING_AREA_H
 
@@ -9,10 +10,12 @@
 #include <ovxinterface/DEInputEvents.h>
 #include <ovxinterface/DERendering.h>
 
+#include <QImage>
 #include <QList>
-#include <QOpenGLWidget>
 #include <QRect>
 #include <QStringList>
+#include <QSurfaceFormat>
+#include <QWidget>
 
 #include <vector>
 
@@ -21,6 +24,8 @@ class QOpenGLContext;
 class QTimer;
 
 namespace deqt {
+
+class RenderingSurface;
 
 // Pointer speed from the last three samples, in centimetres per second.
 struct PointerSpeedTracker {
@@ -40,7 +45,7 @@ struct PointerSpeedTracker {
     void addSample(double now, int x, int y);
 };
 
-class DocumentRenderingArea : public QOpenGLWidget {
+class DocumentRenderingArea : public QWidget {
     Q_OBJECT
     // How many times the area has drawn its document.
     Q_PROPERTY(int drawnFrames READ drawnFrames)
@@ -49,6 +54,8 @@ class DocumentRenderingArea : public QOpenGLWidget {
     Q_PROPERTY(double hoverDeadline READ hoverDeadline)
     // Screen pixels per horizontal centimetre, the pointer speed's scale.
     Q_PROPERTY(double pixelsPerCmX READ pixelsPerCmX)
+    // How many frames the area has put on the screen.
+    Q_PROPERTY(int shownFrames READ shownFrames)
     // How many of the drawn frames were pulse frames.
     Q_PROPERTY(int pulseFrames READ pulseFrames)
     // Where the last pulse frame drew, in area pixels (y downwards).
@@ -82,6 +89,22 @@ public:
     // goes in the area; null without a document or layout.
     QImage offscreenPicture(QPoint* at);
 
+    // The context the area draws with, null before its first frame and
+    // after a context reset.
+    QOpenGLContext* context() const;
+    // Makes the context current with the frame's framebuffer bound (the
+    // context is made first when there is none); false when that fails.
+    bool makeCurrent();
+    void doneCurrent();
+    // The framebuffer of the kept frame, 0 without one.
+    unsigned defaultFramebufferObject() const;
+    QSurfaceFormat format() const;
+    // Draws a whole frame and gives it; the screen shows it with the next
+    // frame.
+    Q_INVOKABLE QImage grabFramebuffer();
+    // The frame as last drawn, without drawing; null before the first.
+    Q_INVOKABLE QImage keptFrame();
+
     void setPickMargin(int margin) { mPickMargin = margin; }
     void setRenderFlags(int flags) { mRenderFlags = flags; }
     int renderFlags() const { return mRenderFlags; }
@@ -93,6 +116,7 @@ public:
     const QString& frameCounterText() const { return mFrameCounterText; }
     static QString formatFrameCounter(int frames);
     int drawnFrames() const { return mDrawnFrames; }
+    int shownFrames() const { return mShownFrames; }
     int pulseFrames() const { return mPulseFrames; }
     QRect pulseRect() const { return mPulseRect; }
     // Where the tooltip view is drawn, in workspace pixels: its own place
@@ -110,6 +134,10 @@ public slots:
     // A refresh after any other change: the next frame is drawn whole.
     void requestFullFrame();
 
+signals:
+    // A frame was drawn and put on the screen.
+    void frameSwapped();
+
 protected slots:
     void dragTimerTimeout();
     void mouseSpeedTimerDone();
@@ -117,8 +145,9 @@ protected slots:
     void hoverDelayDone();
 
 protected:
-    void initializeGL() override;
-    void paintGL() override;
+    // Draws a frame into the kept frame, whole or, for a pulse frame, in
+    // the pulse rectangle; the context is current.
+    void paintGL();
     void paintEvent(QPaintEvent* event) override;
     void resizeEvent(QResizeEvent* event) override;
     bool event(QEvent* event) override;
@@ -151,7 +180,10 @@ private:
     void modifierResend(Qt::KeyboardModifiers modifiers);
     void releaseContextData();
     void dropContext();
-    void applySampleCount();
+    void scheduleFrame();
+    // Draws the frame the surface asked for and shows it.
+    void renderFrame(bool exposed);
+    QSize deviceSize() const;
     void sendInputMethod(int keyKind, const QString& text);
     bool acceptsInput() const;
     void cancelEvent();
@@ -214,13 +246,17 @@ private:
     bool mMultisample;
     QString mFrameCounterText;
     int mDrawnFrames = 0;
+    int mShownFrames = 0;
     int mPulseFrames = 0;
     bool mPulseRequested = false;
     // The frame buffer holds the last frame, drawn with mKeptState.
     bool mKeptFrame = false;
     FrameState mKeptState;
     QRect mPulseRect;
-    bool mSkipPaint = false;
+    // Where the last frame drew: empty when it drew everything.
+    QRect mDrawnRect;
+    RenderingSurface* mSurface = nullptr;
+    QWidget* mSurfaceContainer = nullptr;
 };
 
 }  // namespace deqt

@@ -490,7 +490,7 @@ int DocumentWindow::processMessage(int message, void* argument) {
         case DE_ID_PRINT_TO_BITMAP:
             return printToBitmap(argument);
         case DE_ID_REFRESH_WINDOW:
-            mArea->update();
+            mArea->requestFullFrame();
             if (auto* history = qobject_cast<DocumentHistory*>(mHistoryDock->widget())) history->refresh();
             return 0;
         case DE_ID_REQUEST_MOUSE_MOVE_EVENT:

@@ -33,7 +33,6 @@
 #include <QMenu>
 #include <QMenuBar>
 #include <QMouseEvent>
-#include <QOpenGLWidget>
 #include <QPushButton>
 #include <QScrollBar>
 #include <QTemporaryDir>
@@ -114,11 +113,11 @@ void settleEvents() {
 
 // The document's rendering area.
 struct Window {
-    QOpenGLWidget* area = nullptr;
+    QWidget* area = nullptr;
 
     Window() {
         for (QWidget* widget : QApplication::allWidgets())
-            if (auto* gl = qobject_cast<QOpenGLWidget*>(widget); gl != nullptr && gl->isVisible()) area = gl;
+            if (widget->inherits("deqt::DocumentRenderingArea") && widget->isVisible()) area = widget;
         if (area == nullptr) return;
         apptest::waitUntilActive(area);
         apptest::waitForSteadySize(area);

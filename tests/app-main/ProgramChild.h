@@ -19,7 +19,6 @@
 #include <QFile>
 #include <QImage>
 #include <QMainWindow>
-#include <QOpenGLWidget>
 #include <QSize>
 #include <QStringList>
 #include <QTemporaryDir>
@@ -184,10 +183,13 @@ inline void waitForSteadySize(QWidget* widget, const std::function<void()>& roun
 }
 
 // The view's frame as it draws it now.
-inline QImage viewFrame(QOpenGLWidget* area) {
+inline QImage viewFrame(QWidget* area) {
     area->update();
     QCoreApplication::processEvents();
-    return area->grabFramebuffer().convertToFormat(QImage::Format_RGB32);
+    // The area's class lives in the interface module: it is asked by name.
+    QImage frame;
+    QMetaObject::invokeMethod(area, "grabFramebuffer", Qt::DirectConnection, Q_RETURN_ARG(QImage, frame));
+    return frame.convertToFormat(QImage::Format_RGB32);
 }
 
 // The object the pointer rests on: the first of the document's hover set.

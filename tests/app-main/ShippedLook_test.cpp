@@ -16,7 +16,6 @@
 #include <QFile>
 #include <QImage>
 #include <QMouseEvent>
-#include <QOpenGLWidget>
 #include <QTemporaryDir>
 #include <QTimer>
 #include <algorithm>
@@ -59,11 +58,11 @@ protected:
 // The rendering area of the program's window: what it shows and how the
 // mouse reaches it.
 struct Window {
-    QOpenGLWidget* area = nullptr;
+    QWidget* area = nullptr;
 
     Window() {
         for (QWidget* widget : QApplication::allWidgets())
-            if (auto* gl = qobject_cast<QOpenGLWidget*>(widget); gl != nullptr && gl->isVisible()) area = gl;
+            if (widget->inherits("deqt::DocumentRenderingArea") && widget->isVisible()) area = widget;
     }
     void pump(int rounds) const {
         for (int i = 0; i < rounds; ++i) {

@@ -63,7 +63,6 @@
 #include <QMouseEvent>
 #include <QScreen>
 #include <QUrl>
-#include <QOpenGLWidget>
 #include <QTemporaryDir>
 #include <QTimer>
 #include <algorithm>
@@ -229,11 +228,11 @@ TEST_F(Program, NoToTheCrashQuestionEndsWithThreeAndKeepsTheFlag) {
 
 // What the example's window shows and how the mouse reaches it.
 struct Window {
-    QOpenGLWidget* area = nullptr;
+    QWidget* area = nullptr;
 
     Window() {
         for (QWidget* widget : QApplication::allWidgets())
-            if (auto* gl = qobject_cast<QOpenGLWidget*>(widget); gl != nullptr && gl->isVisible()) area = gl;
+            if (widget->inherits("deqt::DocumentRenderingArea") && widget->isVisible()) area = widget;
     }
     // Waits until the window has taken its final size (it is shown, then
     // maximised, and a loaded machine may take a while) and has been drawn

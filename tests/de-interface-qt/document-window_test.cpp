@@ -9,7 +9,6 @@
 #include <QDockWidget>
 #include <QMdiArea>
 #include <QMdiSubWindow>
-#include <QOpenGLWidget>
 #include <QPointer>
 #include <QScrollBar>
 #include <vector>
@@ -186,7 +185,7 @@ TEST_F(DocumentWindowTest, AWindowShownMaximisedDrawsOnceBeforeItsFirstFrame) {
         QSize clip;
     };
     std::vector<Frame> frames;
-    QObject::connect(area, &QOpenGLWidget::frameSwapped, [&] {
+    QObject::connect(area, &deqt::DocumentRenderingArea::frameSwapped, [&] {
         const std::vector<SpyDocument::Render>& renders = SpyDocument::get().renders;
         const QSize clip = renders.empty()
                                ? QSize()
