@@ -141,18 +141,24 @@ void prepareUserFolders(const fs::path& root) {
 }
 
 void setUserEnvironment(const fs::path& root) {
-    setenv("HOME", (root / "home").c_str(), 1);
-    setenv("XDG_CONFIG_HOME", (root / "config").c_str(), 1);
-    setenv("XDG_DATA_HOME", (root / "data").c_str(), 1);
-    setenv("XDG_CACHE_HOME", (root / "cache").c_str(), 1);
-    setenv("XDG_STATE_HOME", (root / "state").c_str(), 1);
-    setenv("XDG_RUNTIME_DIR", (root / "run").c_str(), 1);
-    // The software rasterizer on one thread, no session bus, X.
-    setenv("LIBGL_ALWAYS_SOFTWARE", "1", 1);
-    setenv("GALLIUM_DRIVER", "llvmpipe", 1);
-    setenv("LP_NUM_THREADS", "0", 1);
-    setenv("DBUS_SESSION_BUS_ADDRESS", "disabled:", 1);
-    setenv("QT_QPA_PLATFORM", "xcb", 1);
+    const struct {
+        const char* name;
+        std::string value;
+    } variables[] = {
+        {"HOME", (root / "home").string()},
+        {"XDG_CONFIG_HOME", (root / "config").string()},
+        {"XDG_DATA_HOME", (root / "data").string()},
+        {"XDG_CACHE_HOME", (root / "cache").string()},
+        {"XDG_STATE_HOME", (root / "state").string()},
+        {"XDG_RUNTIME_DIR", (root / "run").string()},
+        // The software rasterizer on one thread, no session bus, X.
+        {"LIBGL_ALWAYS_SOFTWARE", "1"},
+        {"GALLIUM_DRIVER", "llvmpipe"},
+        {"LP_NUM_THREADS", "0"},
+        {"DBUS_SESSION_BUS_ADDRESS", "disabled:"},
+        {"QT_QPA_PLATFORM", "xcb"},
+    };
+    for (const auto& v : variables) setenv(v.name, v.value.c_str(), 1);
 }
 
 // --- The program's process -------------------------------------------------
