@@ -349,12 +349,15 @@ void BM_PulseAgainstFullFrame(benchmark::State& state) {
     sDEObject* animated = which == kExamplePoint ? e->c : which == kExamplePlane ? e->plane : s.objects[kPoints][0];
     if (which == kThousandPoint) show(s, kAll);
     DESetObjectStateBits(animated, DE_STATE_HIGHLIGHTED | DE_STATE_NO_DISPLAY, DE_STATE_HIGHLIGHTED);
+    // As the rendering area draws them: a full frame notes where each object
+    // draws, a pulse frame walks only the objects that reach its rectangle.
     DEGlrenderDocumentWorkspaceInfo info = wholeWorkspace(root);
+    info.flags = DE_RENDER_NOTE_FOOTPRINTS;
     for (int i = 0; i < 2; ++i) drawWorkspace(document, info);
     if (pulse) {
         info.flags = DE_RENDER_ANIMATED_BOUNDS;
         DEProcessMessage(document, DE_ID_GLRENDER_DOCUMENT_WORKSPACE, &info);
-        info.flags = 0;
+        info.flags = DE_RENDER_KEPT_FOOTPRINTS;
         for (int i = 0; i < 2; ++i) drawWorkspace(document, info);
     }
     glFinish();

@@ -1040,15 +1040,8 @@ QRect DocumentRenderingArea::measurePulseRect(const DEGlrenderDocumentWorkspaceI
     DEGlrenderDocumentWorkspaceInfo measure = workspace;
     measure.flags |= DE_RENDER_ANIMATED_BOUNDS;
     if (DEProcessMessage(mDocument, DE_ID_GLRENDER_DOCUMENT_WORKSPACE, &measure) < 0) return QRect();
-    QRect rect(measure.clipX, measure.clipY, measure.clipWidth, measure.clipHeight);
-    if (rect.isEmpty()) return QRect();
-    // Frames drawn in the rectangle reach three pixels out of their boxes,
-    // over a tooltip that may lie there: the tooltip is drawn again whole.
-    const qreal ratio = devicePixelRatioF();
-    const QRect tooltip = mKeptState.tooltip.translated(-mXOffset, -mYOffset);
-    const QRect onSurface = QRectF(QPointF(tooltip.topLeft()) * ratio, QSizeF(tooltip.size()) * ratio).toAlignedRect();
-    if (!tooltip.isEmpty() && onSurface.intersects(rect.adjusted(-4, -4, 4, 4))) rect |= onSurface;
-    return rect;
+    const QRect rect(measure.clipX, measure.clipY, measure.clipWidth, measure.clipHeight);
+    return rect.isEmpty() ? QRect() : rect;
 }
 
 void DocumentRenderingArea::paintGL() {
@@ -1116,7 +1109,11 @@ void DocumentRenderingArea::paintGL() {
     } else {
         gl->glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
     }
+    // A full frame notes where each object draws; a pulse frame then walks
+    // only the objects that reach its rectangle, and the animated ones.
+    workspace.flags |= pulse ? DE_RENDER_KEPT_FOOTPRINTS : DE_RENDER_NOTE_FOOTPRINTS;
     DEProcessMessage(mDocument, DE_ID_GLRENDER_DOCUMENT_WORKSPACE, &workspace);
+    workspace.flags &= ~(DE_RENDER_KEPT_FOOTPRINTS | DE_RENDER_NOTE_FOOTPRINTS);
     if (!hoverSuppressed) drawTooltipView(workspace);
     drawFrameCounter();
     if (pulse) return;

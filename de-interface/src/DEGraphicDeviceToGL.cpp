@@ -203,6 +203,16 @@ void glDeviceAddNdcBounds(DEGraphicDeviceToGL& device, double x0, double y0, dou
                         std::min(right, viewport[0] + viewport[2] - 1), std::min(top, viewport[1] + viewport[3] - 1));
 }
 
+void glDeviceNoteNdcBox(DEGraphicDeviceToGL& device, double x0, double y0, double x1, double y1) {
+    if (device.mFootprint == nullptr) return;
+    GLint viewport[4] = {0, 0, 0, 0};
+    glGetIntegerv(GL_VIEWPORT, viewport);
+    const auto column = [&](double x) { return viewport[0] + (x + 1) * viewport[2] / 2; };
+    const auto row = [&](double y) { return viewport[1] + (y + 1) * viewport[3] / 2; };
+    device.mFootprint->addBox(column(std::min(x0, x1)) - 3, row(std::min(y0, y1)) - 3, column(std::max(x0, x1)) + 3,
+                              row(std::max(y0, y1)) + 3);
+}
+
 double glDevicePulse(const DEGraphicDeviceToGL& device, double k) {
     return triangleWave(fraction(4 * k * device.mPhase));
 }
@@ -307,7 +317,7 @@ void glDeviceDrawText(void* user, const DEGraphicTextInfo* text) {
     double dx = 2.0 * w / W;
     double dy = 2.0 * h / H;
 
-    if (device->mBounds != nullptr) {
+    if (device->mBounds != nullptr || device->mFootprint != nullptr) {
         // The text, its frame four pixels out, and the leader to the anchor.
         const double fx = 4.0 / W * 2, fy = 4.0 / H * 2;
         double left = x0 - fx, right = x0 + dx + fx, bottom = y0 - fy, top = y0 + dy + fy;
@@ -317,9 +327,12 @@ void glDeviceDrawText(void* user, const DEGraphicTextInfo* text) {
             bottom = std::min(bottom, n[1]);
             top = std::max(top, n[1]);
         }
-        glDeviceAddNdcBounds(*device, left, bottom, right, top);
-        restoreAnchor();
-        return;
+        if (device->mBounds != nullptr) {
+            glDeviceAddNdcBounds(*device, left, bottom, right, top);
+            restoreAnchor();
+            return;
+        }
+        glDeviceNoteNdcBox(*device, left, bottom, right, top);
     }
 
     if (selection) {

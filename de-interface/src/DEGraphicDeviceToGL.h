@@ -93,6 +93,9 @@ public:
     // pixel that a primitive or label of an animated object (state bits in
     // GL_DEVICE_ANIMATED_STATES) can cover at any phase of its animation.
     GLDeviceBounds* mBounds = nullptr;
+    // Non-null while a walk notes footprints: where the device draws for the
+    // current object is added to it.
+    Footprint* mFootprint = nullptr;
     DEGraphicAttributesValuesInfo mDefaults{};
     std::vector<int> mLayers;
 };
@@ -107,6 +110,9 @@ void glDeviceEndPattern(DEGraphicDeviceToGL& device);
 // from (x0, y0) to (x1, y1) in normalised device coordinates, two pixels
 // wider on each side.
 void glDeviceAddNdcBounds(DEGraphicDeviceToGL& device, double x0, double y0, double x1, double y1);
+// The same rectangle, three pixels wider on each side, added to the
+// footprint being noted, if any.
+void glDeviceNoteNdcBox(DEGraphicDeviceToGL& device, double x0, double y0, double x1, double y1);
 
 // tri(frac(4 k phase)) in [0, 1]: k cycles per second.
 double glDevicePulse(const DEGraphicDeviceToGL& device, double k);

@@ -412,17 +412,24 @@ bool selectionMayHit(const DEGraphicDeviceToGL& device, int kind, double size) {
     // The sides w + x, w - x, w + y, w - y of the clip volume as forms over
     // model points; a point of the shape lies within reach of the hull, so
     // a form takes there at most its hull maximum plus |gradient| * reach.
+    // A segment's points s(t) = p0 + t (p1 - p0) make each form linear in t:
+    // the parameters where the segment comes within reach of every side at
+    // once form an interval, and a segment that passes by the volume's
+    // corner (within reach of each side, never of all four) is left out too.
     bool outside = false;
+    double from = 0, to = 1;
     for (int axis = 0; axis < 2; ++axis) {
         for (double sign : {1.0, -1.0}) {
             double form[4];
             for (int c = 0; c < 4; ++c) form[c] = clip[4 * c + 3] + sign * clip[4 * c + axis];
             const double gradient = std::sqrt(form[0] * form[0] + form[1] * form[1] + form[2] * form[2]);
+            double values[3] = {0, 0, 0};
             double highest = -std::numeric_limits<double>::infinity();
             double scale = std::fabs(form[3]);
             for (int i = 0; i < count; ++i) {
                 const double* p = points[i];
-                highest = std::max(highest, form[0] * p[0] + form[1] * p[1] + form[2] * p[2] + form[3]);
+                values[i] = form[0] * p[0] + form[1] * p[1] + form[2] * p[2] + form[3];
+                highest = std::max(highest, values[i]);
                 scale = std::max(scale, std::fabs(form[0] * p[0]) + std::fabs(form[1] * p[1]) +
                                             std::fabs(form[2] * p[2]) + std::fabs(form[3]));
             }
@@ -432,10 +439,89 @@ bool selectionMayHit(const DEGraphicDeviceToGL& device, int kind, double size) {
             if (!(scale < 1e30)) return true;
             // OpenGL works in single precision: a shape is left out only
             // when it stays clear of the side by more than its rounding.
-            if (highest + gradient * reach < -1e-4 * scale) outside = true;
+            const double margin = gradient * reach + 1e-4 * scale;
+            if (highest + margin < 0) outside = true;
+            if (kind != 2) continue;
+            const double start = values[0] + margin, end = values[1] + margin;
+            if (start >= 0 && end >= 0) continue;
+            const double crossing = start / (start - end);  // where start + t (end - start) is 0
+            if (start < 0) from = std::max(from, crossing);
+            else to = std::min(to, crossing);
         }
     }
-    return !outside;
+    return !outside && from <= to;
+}
+
+namespace {
+
+// Window coordinates of a model point through `clip` (projection times
+// model view) and the viewport; false when it lies on or behind the eye.
+bool toWindow(const double clip[16], const GLint viewport[4], const double p[3], double* x, double* y) {
+    double c[4];
+    for (int row = 0; row < 4; ++row)
+        c[row] = clip[row] * p[0] + clip[4 + row] * p[1] + clip[8 + row] * p[2] + clip[12 + row];
+    if (!(c[3] > 1e-12) || !std::isfinite(c[3])) return false;
+    *x = viewport[0] + (c[0] / c[3] + 1) * viewport[2] / 2;
+    *y = viewport[1] + (c[1] / c[3] + 1) * viewport[3] / 2;
+    return std::isfinite(*x) && std::isfinite(*y);
+}
+
+}  // namespace
+
+void noteFootprint(const DEGraphicDeviceToGL& device, int kind, double size, Footprint& footprint) {
+    if (footprint.everywhere) return;
+    const double perSize = reachPerSize(kind);
+    const double reach = perSize * std::fabs(size);
+    double points[3][3];
+    if (perSize < 0 || (kind == 1 && (device.mDevice.stateBits & DE_STATE_LOCKED) != 0) ||
+        !finiteVertices(device, kind, points) || !boundedShape(kind, points, reach)) {
+        footprint.everywhere = true;
+        return;
+    }
+    double projection[16];
+    double modelView[16];
+    double clip[16];
+    GLint viewport[4] = {0, 0, 0, 0};
+    glGetDoublev(GL_PROJECTION_MATRIX, projection);
+    glGetDoublev(GL_MODELVIEW_MATRIX, modelView);
+    glGetIntegerv(GL_VIEWPORT, viewport);
+    multiply(projection, modelView, clip);
+    // Each vertex in the window, and how far the shape reaches from it
+    // there: the images of the reach along the three axes, taken as the
+    // sides of a box whose diagonal bounds them; three pixels more for line
+    // widths, smoothing, multisampling and single precision.
+    double x[3], y[3];
+    double radius = 0;
+    for (int i = 0; i < kind; ++i) {
+        if (!toWindow(clip, viewport, points[i], &x[i], &y[i])) {
+            footprint.everywhere = true;
+            return;
+        }
+        double squared = 0;
+        for (int axis = 0; axis < 3; ++axis) {
+            double longest = 0;
+            for (const double sign : {1.0, -1.0}) {
+                double moved[3] = {points[i][0], points[i][1], points[i][2]};
+                moved[axis] += sign * reach;
+                double mx = 0, my = 0;
+                if (!toWindow(clip, viewport, moved, &mx, &my)) {
+                    footprint.everywhere = true;
+                    return;
+                }
+                longest = std::max(longest, std::hypot(mx - x[i], my - y[i]));
+            }
+            squared += longest * longest;
+        }
+        radius = std::max(radius, std::sqrt(squared));
+    }
+    radius += 3;
+    if (kind == 2) {
+        footprint.addSegment(x[0], y[0], x[1], y[1], radius);
+        return;
+    }
+    const double left = *std::min_element(x, x + kind), right = *std::max_element(x, x + kind);
+    const double bottom = *std::min_element(y, y + kind), top = *std::max_element(y, y + kind);
+    footprint.addBox(left - radius, bottom - radius, right + radius, top + radius);
 }
 
 void setPickInfo(DEPickInfo* entry, std::uint32_t rawDepth, int kind, sDEObject* object, sDEObject* object2,

@@ -13,6 +13,7 @@
 namespace de {
 
 class DEGraphicDeviceToGL;
+struct Footprint;
 
 // The pick pass of a 3D view over its objects in render order; the 3D view
 // pass has set the projection matrix. True when the pass ran.
@@ -37,6 +38,12 @@ bool makeRandomPickRay(const DEGView3Info* info, DEPickList* picks, double radiu
 // no hit for it either. Other kinds, points at infinity and locked points
 // (whose padlock is drawn beside them) always answer true.
 bool selectionMayHit(const DEGraphicDeviceToGL& device, int kind, double size);
+
+// Adds to the footprint where the completed primitive (of the kinds and
+// size selectionMayHit takes) draws in the window; other kinds, points at
+// infinity or on or behind the eye, and locked points make it reach
+// everywhere.
+void noteFootprint(const DEGraphicDeviceToGL& device, int kind, double size, Footprint& footprint);
 
 void setPickInfo(DEPickInfo* entry, std::uint32_t rawDepth, int kind, sDEObject* object, sDEObject* object2,
                  sDEObject* object3);

@@ -554,6 +554,7 @@ void drawCompletedPrimitive(DEGraphicDeviceToGL& device, const MKGraphicCommand&
     // of it (and record no hit in a selection pass), yet transform all of
     // its vertices; a pulse frame's viewport is a small part of the view.
     if (!selectionMayHit(device, kind, look.size)) return;
+    if (device.mFootprint != nullptr) noteFootprint(device, kind, look.size, *device.mFootprint);
     ++device.mDrawnItems;
     glColor4ub(look.colour[0], look.colour[1], look.colour[2], look.colour[3]);
     const unsigned state = device.mDevice.stateBits;

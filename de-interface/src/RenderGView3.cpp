@@ -14,6 +14,7 @@
 #include <cstdint>
 #include <cstring>
 #include <functional>
+#include <unordered_map>
 #include <vector>
 
 #include "DEGraphicDeviceToGL.h"
@@ -157,14 +158,54 @@ unsigned ignoredStateBits(sDEObject* view, const DEGlrenderViewInfo* rv) {
     return bits;
 }
 
+using ViewFootprints = std::unordered_map<const void*, Footprint>;
+
+// The footprints a walk notes (noted) or draws by (kept); at most one.
+struct FootprintUse {
+    ViewFootprints* noted = nullptr;
+    const ViewFootprints* kept = nullptr;
+    GLint viewport[4] = {0, 0, 0, 0};
+
+    // Whether the object may draw in the viewport: always when it is
+    // animated or was not noted, else where its footprint reaches.
+    bool mayDraw(sDEObject* object, unsigned ignoredStateBits) const {
+        if (kept == nullptr) return true;
+        if ((renderedStateBits(object, ignoredStateBits) & GL_DEVICE_ANIMATED_STATES) != 0) return true;
+        const auto found = kept->find(object);
+        return found == kept->end() || found->second.reaches(viewport);
+    }
+};
+
+FootprintUse footprintUse(const DEGraphicDeviceToGL& device, sDEObject* view, int flags) {
+    FootprintUse use;
+    if (device.mSharedData == nullptr) return use;
+    auto& views = device.mSharedData->footprints;
+    if ((flags & DE_RENDER_NOTE_FOOTPRINTS) != 0) {
+        use.noted = &views[view];
+        use.noted->clear();
+    } else if ((flags & DE_RENDER_KEPT_FOOTPRINTS) != 0) {
+        const auto found = views.find(view);
+        if (found != views.end()) use.kept = &found->second;
+    }
+    glGetIntegerv(GL_VIEWPORT, use.viewport);
+    return use;
+}
+
 // One pass over the objects with the device's drawing flags and kernel
 // primitive classes.
 void drawPass(DEGraphicDeviceToGL& device, DERenderVisitor& visitor, const std::vector<sDEObject*>& order,
-              unsigned flags, int primitiveClasses, int styleModifier) {
+              unsigned flags, int primitiveClasses, int styleModifier, const FootprintUse& footprints) {
     device.mFlags = flags;
     device.mDevice.mkDevice.acceptedKinds = primitiveClasses;
     visitor.styleModifier = styleModifier;
-    for (sDEObject* object : order) renderObjectCallback(&visitor, object);
+    // A frame drawn over a kept one walks only for what it draws.
+    if (footprints.kept != nullptr && (flags & GL_DEVICE_NOTHING_BEHIND) != 0) return;
+    for (sDEObject* object : order) {
+        if (!footprints.mayDraw(object, visitor.ignoredStateBits)) continue;
+        device.mFootprint = footprints.noted != nullptr ? &(*footprints.noted)[object] : nullptr;
+        renderObjectCallback(&visitor, object);
+    }
+    device.mFootprint = nullptr;
     glDeviceEndPattern(device);
 }
 
@@ -242,13 +283,15 @@ bool renderGView3(sDEObject* view, const DEGlrenderViewInfo* rv) {
     DERenderVisitor visitor;
     initRenderVisitor(&visitor, DE_ID_RENDER_GRAPHIC3, &device.mDevice, false);
     visitor.ignoredStateBits = ignoredStateBits(view, rv);
+    const FootprintUse footprints = footprintUse(device, view, rv->flags);
 
     // Surfaces, pushed back so that lines on them win the depth test.
     glEnable(GL_POLYGON_OFFSET_FILL);
     glPolygonOffset(0, 1);
     device.mDrawnItems = 0;
     drawPass(device, visitor, order,
-             GL_DEVICE_NO_POINTS | GL_DEVICE_NO_CURVES | GL_DEVICE_NO_LABELS | GL_DEVICE_NEARER_SHEETS, 4, 0);
+             GL_DEVICE_NO_POINTS | GL_DEVICE_NO_CURVES | GL_DEVICE_NO_LABELS | GL_DEVICE_NEARER_SHEETS, 4, 0,
+             footprints);
 
     // Hidden parts: only what lies behind the surfaces drawn.
     glDisable(GL_POLYGON_OFFSET_FILL);
@@ -261,14 +304,15 @@ bool renderGView3(sDEObject* view, const DEGlrenderViewInfo* rv) {
     // With no surface drawn the depth buffer is still clear and nothing
     // passes the test: the objects still see the pass, OpenGL gets nothing.
     const unsigned nothingBehind = device.mDrawnItems == 0 ? GL_DEVICE_NOTHING_BEHIND : 0;
-    drawPass(device, visitor, order, GL_DEVICE_NO_SURFACES | GL_DEVICE_HIDDEN_PARTS | nothingBehind, 3, 2);
+    drawPass(device, visitor, order, GL_DEVICE_NO_SURFACES | GL_DEVICE_HIDDEN_PARTS | nothingBehind, 3, 2,
+             footprints);
 
     // Visible points and lines.
     glDisable(GL_CULL_FACE);
     glDepthFunc(GL_LESS);
     glDepthMask(GL_TRUE);
     glDisable(GL_BLEND);
-    drawPass(device, visitor, order, GL_DEVICE_NO_SURFACES, 3, 0);
+    drawPass(device, visitor, order, GL_DEVICE_NO_SURFACES, 3, 0, footprints);
 
     glDisable(GL_FOG);
     return true;

@@ -6,7 +6,9 @@
 #include <GL/glx.h>
 #include <ovxde/DEConsole.h>
 
+#include <algorithm>
 #include <cmath>
+#include <initializer_list>
 #include <cstdlib>
 #include <vector>
 
@@ -394,6 +396,85 @@ void glDrawSphereFace(int face, const double centre[3], int n, bool normals, boo
         }
         glEnd();
     }
+}
+
+namespace {
+
+// The distance from (x, y) to the segment from (x0, y0) to (x1, y1).
+double distanceToSegment(double x, double y, double x0, double y0, double x1, double y1) {
+    const double dx = x1 - x0, dy = y1 - y0;
+    const double squared = dx * dx + dy * dy;
+    const double t = squared > 0 ? std::clamp(((x - x0) * dx + (y - y0) * dy) / squared, 0.0, 1.0) : 0.0;
+    return std::hypot(x - (x0 + t * dx), y - (y0 + t * dy));
+}
+
+// The distance from (x, y) to the box [left, right] x [bottom, top].
+double distanceToBox(double x, double y, double left, double bottom, double right, double top) {
+    return std::hypot(std::max({left - x, 0.0, x - right}), std::max({bottom - y, 0.0, y - top}));
+}
+
+// Whether the segment passes through the box, its edges included.
+bool segmentCrossesBox(const Footprint::Shape& s, double left, double bottom, double right, double top) {
+    double from = 0, to = 1;
+    const double start[2] = {s.x0, s.y0};
+    const double d[2] = {s.x1 - s.x0, s.y1 - s.y0};
+    const double low[2] = {left, bottom};
+    const double high[2] = {right, top};
+    for (int axis = 0; axis < 2; ++axis) {
+        if (d[axis] == 0) {
+            if (start[axis] < low[axis] || start[axis] > high[axis]) return false;
+            continue;
+        }
+        const double a = (low[axis] - start[axis]) / d[axis];
+        const double b = (high[axis] - start[axis]) / d[axis];
+        from = std::max(from, std::min(a, b));
+        to = std::min(to, std::max(a, b));
+        if (from > to) return false;
+    }
+    return true;
+}
+
+bool finite(std::initializer_list<double> values) {
+    return std::all_of(values.begin(), values.end(), [](double v) { return std::isfinite(v); });
+}
+
+}  // namespace
+
+void Footprint::addBox(double left, double bottom, double right, double top) {
+    if (!finite({left, bottom, right, top})) {
+        everywhere = true;
+        return;
+    }
+    shapes.push_back({left, bottom, right, top, -1.0});
+}
+
+void Footprint::addSegment(double x0, double y0, double x1, double y1, double radius) {
+    if (!finite({x0, y0, x1, y1, radius})) {
+        everywhere = true;
+        return;
+    }
+    shapes.push_back({x0, y0, x1, y1, std::max(radius, 0.0)});
+}
+
+bool Footprint::reaches(const int viewport[4]) const {
+    if (everywhere) return true;
+    // The pixel of column c covers [c, c + 1].
+    const double left = viewport[0], bottom = viewport[1];
+    const double right = left + viewport[2], top = bottom + viewport[3];
+    for (const Shape& s : shapes) {
+        if (s.radius < 0) {
+            if (s.x0 <= right && s.x1 >= left && s.y0 <= top && s.y1 >= bottom) return true;
+            continue;
+        }
+        if (segmentCrossesBox(s, left, bottom, right, top)) return true;
+        // Apart, a segment and a box are nearest at an end or a corner.
+        double nearest = std::min(distanceToBox(s.x0, s.y0, left, bottom, right, top),
+                                  distanceToBox(s.x1, s.y1, left, bottom, right, top));
+        for (const double x : {left, right})
+            for (const double y : {bottom, top}) nearest = std::min(nearest, distanceToSegment(x, y, s.x0, s.y0, s.x1, s.y1));
+        if (nearest <= s.radius) return true;
+    }
+    return false;
 }
 
 }  // namespace de

@@ -5,6 +5,7 @@
 #define OVXINTERFACE_SRC_SHAREDGLDATA_H
 
 #include <map>
+#include <unordered_map>
 #include <vector>
 
 namespace de {
@@ -12,11 +13,32 @@ namespace de {
 constexpr int SHARED_GL_TEXTURE_COUNT = 22;
 constexpr int SHARED_GL_LIST_COUNT = 9;
 
-// One resource set: 22 pattern textures and 9 consecutive display lists.
+// Where one object drew in a view: window pixels, OpenGL rows (y upwards).
+// A primitive counts as a thick segment or as a box; one with no bounded
+// image makes the object reach everywhere.
+struct Footprint {
+    struct Shape {
+        double x0, y0, x1, y1;  // a segment's ends, or a box's corners
+        double radius;          // a segment's half width; a box: negative
+    };
+    std::vector<Shape> shapes;
+    bool everywhere = false;
+
+    void addBox(double left, double bottom, double right, double top);
+    void addSegment(double x0, double y0, double x1, double y1, double radius);
+    // Whether any shape reaches the pixels of `viewport` (x, y, width,
+    // height).
+    bool reaches(const int viewport[4]) const;
+};
+
+// One resource set: 22 pattern textures and 9 consecutive display lists;
+// with them, the footprints of the objects of each 3D view as the last walk
+// that noted them drew them in the set's contexts.
 struct SharedGLData {
     unsigned textures[SHARED_GL_TEXTURE_COUNT] = {};
     unsigned listBase = 0;  // 0: no lists
     int refCount = 0;       // contexts mapped to this set
+    std::map<const void*, std::unordered_map<const void*, Footprint>> footprints;
 };
 
 // Rendering context handle to its set; several contexts may share one set.

@@ -1381,6 +1381,30 @@ TEST_F(SelectionCulling, PrimitivesLeftOutAreExactlyThoseThatRecordNoHit) {
     }
 }
 
+// Long segments across the region's corner, from crossing it to passing it
+// by: each crosses the line of every side of the region, so no side alone
+// leaves it out. Seen straight, the test widens the region by the reach
+// (7 sizes, for arrow heads) on each side: a segment along x + y = c stays
+// for c up to 2 (0.025 + 0.14) and is left out beyond; in perspective one
+// far off is left out too.
+TEST_F(SelectionCulling, ALongSegmentPassingTheRegionsCornerIsLeftOut) {
+    const auto along = [this](double c) {
+        device->mVertices[0] = {{c + 2, -2, 0, 1}, {0, 0}, 0};
+        device->mVertices[1] = {{c - 2, 2, 0, 1}, {0, 0}, 0};
+        return de::selectionMayHit(*device, 2, 0.02);
+    };
+    pickProjection(false);
+    for (int step = 0; step <= 60; ++step) {
+        const double c = 0.01 * step;
+        if (std::fabs(c - 0.33) < 0.005) continue;
+        EXPECT_EQ(along(c), c < 0.33) << "x + y = " << c;
+    }
+    pickProjection(true);
+    EXPECT_TRUE(along(0));
+    EXPECT_TRUE(along(0.3));
+    EXPECT_FALSE(along(2));
+}
+
 TEST_F(SelectionCulling, LockedPointsPointsAtInfinityAndOtherKindsAreAlwaysDrawn) {
     pickProjection(false);
     const double far[4] = {5, 5, 0, 1};

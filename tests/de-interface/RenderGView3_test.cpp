@@ -20,6 +20,7 @@
 #include "GLContext.h"
 #include "InterfaceFixture.h"
 #include "RenderPasses.h"
+#include "SharedGLData.h"
 #include "View3Scene.h"
 
 namespace rendergview3_test {
@@ -536,19 +537,46 @@ protected:
         return info;
     }
     // Pixels where a pulse frame from `from` to `to` differs from a full
-    // frame at `to`; the measured rectangle's area in *area.
-    long pulseAgainstFull(double from, double to, long* area) {
-        draw(from, workspace(nullptr, 0, 0, kWidth, kHeight));
-        const DEGlrenderDocumentWorkspaceInfo clip = measured();
+    // frame at `to`; the measured rectangle's area in *area. The full frame
+    // notes where each object draws and the pulse frame walks by that, as
+    // the rendering area draws them; *skipped counts the objects whose
+    // footprint keeps them out of the pulse frame.
+    long pulseAgainstFull(double from, double to, long* area, int* skipped = nullptr) {
+        DEGlrenderDocumentWorkspaceInfo noting = workspace(nullptr, 0, 0, kWidth, kHeight);
+        noting.flags = DE_RENDER_NOTE_FOOTPRINTS;
+        draw(from, noting);
+        DEGlrenderDocumentWorkspaceInfo clip = measured();
         *area = static_cast<long>(clip.clipWidth) * clip.clipHeight;
+        if (skipped != nullptr) *skipped = footprintsOutside(clip);
+        clip.flags = DE_RENDER_KEPT_FOOTPRINTS;
         draw(to, clip);
         const std::vector<unsigned char> pulse = frame();
         draw(to, workspace(nullptr, 0, 0, kWidth, kHeight));
         const std::vector<unsigned char> full = frame();
+        // A part of a long tube drawn in the small viewport may shade a
+        // channel one level apart (the interpolation rounds there anew).
+        const auto close = [](unsigned char a, unsigned char b) { return std::abs(a - b) <= 2; };
         long differing = 0;
         for (size_t i = 0; i < full.size(); i += 4)
-            if (!std::equal(full.begin() + i, full.begin() + i + 3, pulse.begin() + i)) ++differing;
+            if (!std::equal(full.begin() + i, full.begin() + i + 3, pulse.begin() + i, close)) ++differing;
         return differing;
+    }
+    // The objects of the view whose noted footprint does not reach the
+    // clip rectangle, in the viewport the walk gives the view there.
+    int footprintsOutside(const DEGlrenderDocumentWorkspaceInfo& clip) {
+        // The context's set, made by the walks already.
+        de::SharedGLData* shared = de::acquireSharedGLData(de::sharedGLDataCache());
+        if (shared == nullptr) return 0;
+        const auto found = shared->footprints.find(scene.view);
+        int outside = 0;
+        if (found != shared->footprints.end()) {
+            const int left = std::max(clip.clipX, viewBox->x), top = std::max(clip.clipY, viewBox->y);
+            const int right = std::min(clip.clipX + clip.clipWidth, viewBox->x + viewBox->width);
+            const int bottom = std::min(clip.clipY + clip.clipHeight, viewBox->y + viewBox->height);
+            const int viewport[4] = {left, kHeight - bottom, right - left, bottom - top};
+            for (const auto& entry : found->second) outside += entry.second.reaches(viewport) ? 0 : 1;
+        }
+        return outside;
     }
     sDEObject* segment(const DEWChar* value) {
         sDEObject* s = DECreateObject(DE_ID_SUBLINE3, document, nullptr);
@@ -574,6 +602,10 @@ TEST_F(PulseFrames, APulseFrameShowsWhatAFullFrameShows) {
     segment(u"(1,1,5,1)(3,1,5,1)");
     segment(u"(2.6,2.5,-1,1)(4.4,2.5,-1,1)");
     sDEObject* twin = segment(u"(-4,3,0,1)(-1,3,0,1)");
+    // Long segments across the whole view, one through the middle and one
+    // passing by the corner of a point's rectangle.
+    segment(u"(-9,-7,0,1)(9,7,0,1)");
+    segment(u"(-9,6,0,1)(9,-4,0,1)");
     const struct {
         const char* what;
         sDEObject* object;
@@ -594,10 +626,13 @@ TEST_F(PulseFrames, APulseFrameShowsWhatAFullFrameShows) {
         // selection's pulse is four times slower.
         for (const auto& [from, to] : {std::pair{0.0, 250.0}, std::pair{250.0, 500.0}, std::pair{1000.0, 2000.0}}) {
             long area = 0;
-            EXPECT_EQ(pulseAgainstFull(from, to, &area), 0) << from << " to " << to;
+            int skipped = 0;
+            EXPECT_EQ(pulseAgainstFull(from, to, &area, &skipped), 0) << from << " to " << to;
             EXPECT_GT(area, 0);
             if (c.small) {
                 EXPECT_LE(area, kWidth * kHeight / 10);
+                // Objects away from a point's rectangle are left out.
+                EXPECT_GE(skipped, 1);
             }
         }
         DESetObjectStateBits(c.object, c.bit, 0);

@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include <limits>
 #include <vector>
 
 #include "GLContext.h"
@@ -137,6 +138,45 @@ TEST_F(SharedGLDataTest, DestroyingAllDeletesASharedSetOnce) {
     de::acquireSharedGLData(cache);
     de::destroyAllSharedGLData(cache);  // a double free would trip the sanitizer
     EXPECT_TRUE(cache.empty());
+}
+
+// Where an object drew, against the viewport of a frame drawn in a part of
+// the window: boxes overlap it, thick segments come within their half width
+// of it (also a long one passing by its corner), anything unbounded reaches
+// it always.
+TEST(Footprint, ReachesTheViewportWhereItsShapesComeWithinTheirWidth) {
+    const int viewport[4] = {100, 50, 40, 20};  // [100, 140] x [50, 70]
+    struct Case {
+        const char* what;
+        de::Footprint::Shape shape;
+        bool reaches;
+    };
+    const Case cases[] = {
+        {"a box inside", {110, 55, 120, 60, -1}, true},
+        {"a box touching a corner", {60, 40, 100, 50, -1}, true},
+        {"a box beside", {141, 55, 150, 60, -1}, false},
+        {"a segment through", {0, 0, 300, 130, 1}, true},
+        {"a segment ending inside", {120, 60, 500, 500, 1}, true},
+        {"a segment past the corner, out of its width", {130, 90, 160, 60, 5}, false},
+        {"the same, wider", {130, 90, 160, 60, 15}, true},
+        {"a point-like segment near an edge", {145, 60, 145, 60, 5}, true},
+        {"a point-like segment away", {146, 60, 146, 60, 5}, false},
+        {"a vertical segment beside", {142, 0, 142, 100, 1.5}, false},
+        {"a vertical segment just touching", {142, 0, 142, 100, 2}, true},
+    };
+    for (const Case& c : cases) {
+        de::Footprint footprint;
+        if (c.shape.radius < 0)
+            footprint.addBox(c.shape.x0, c.shape.y0, c.shape.x1, c.shape.y1);
+        else
+            footprint.addSegment(c.shape.x0, c.shape.y0, c.shape.x1, c.shape.y1, c.shape.radius);
+        EXPECT_EQ(footprint.reaches(viewport), c.reaches) << c.what;
+    }
+    de::Footprint none;
+    EXPECT_FALSE(none.reaches(viewport));
+    de::Footprint unbounded;
+    unbounded.addSegment(0, 0, std::numeric_limits<double>::infinity(), 0, 1);
+    EXPECT_TRUE(unbounded.reaches(viewport));
 }
 
 TEST(SphereFace, RefusesABadFaceCountCentreOrRadius) {

@@ -27,6 +27,14 @@ typedef struct sTKRenderDevice sTKRenderDevice;
 // construction-input objects of the 3D views, with their labels, can cover
 // at any phase of their pulse; zero width and height when there is none.
 #define DE_RENDER_ANIMATED_BOUNDS 0x100
+// The walk notes, for every object of the 3D views, where in the window it
+// draws (kept with the current context's shared data).
+#define DE_RENDER_NOTE_FOOTPRINTS 0x200
+// The walk draws, besides the highlighted, selected and construction-input
+// objects, only the objects whose footprint, as the last walk that noted
+// footprints drew them, reaches the clip rectangle: for a frame drawn over
+// the one that walk drew, where only those objects' animation moved since.
+#define DE_RENDER_KEPT_FOOTPRINTS 0x400
 
 struct DEGlrenderDocumentWorkspaceInfo {
     DEBoxHierarchy* box;  // the node to draw, with its children and later siblings
