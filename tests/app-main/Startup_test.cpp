@@ -226,85 +226,17 @@ TEST_F(Program, NoToTheCrashQuestionEndsWithThreeAndKeepsTheFlag) {
     app::clearCrashFlag();
 }
 
-// What the example's window shows and how the mouse reaches it.
-struct Window {
-    QWidget* area = nullptr;
-
-    Window() {
-        for (QWidget* widget : QApplication::allWidgets())
-            if (widget->inherits("deqt::DocumentRenderingArea") && widget->isVisible()) area = widget;
-    }
-    // Waits until the window has taken its final size (it is shown, then
-    // maximised, and a loaded machine may take a while) and has been drawn
-    // at it, so that pixels found in a frame are where the mouse will go.
-    void settle() const {
-        apptest::waitForSteadySize(area);
-        frame();
-        QCoreApplication::processEvents();
-        DEProcessTasks(0);
-    }
-    // The program's window becomes the active one (the areas take input only
-    // there) and settles; false when it never becomes active.
-    bool activate() const {
-        apptest::waitUntilActive(area);
-        if (!area->isActiveWindow()) return false;
-        settle();
-        return true;
-    }
-    QImage frame() const { return apptest::viewFrame(area); }
-    void mouse(QEvent::Type type, QPoint at, Qt::MouseButton button, Qt::MouseButtons held,
-               Qt::KeyboardModifiers modifiers = Qt::NoModifier) const {
-        send(type, at, button, held, modifiers);
-        QCoreApplication::processEvents();
-        DEProcessTasks(0);
-    }
-    // The event alone, without running the event loop after it.
-    void send(QEvent::Type type, QPoint at, Qt::MouseButton button, Qt::MouseButtons held,
-              Qt::KeyboardModifiers modifiers = Qt::NoModifier) const {
-        QMouseEvent event(type, QPointF(at), QPointF(area->mapToGlobal(at)), button, held, modifiers);
-        QApplication::sendEvent(area, &event);
-    }
-    // A press, moves in steps far enough to start a drag, and the release.
-    void drag(QPoint from, QPoint to, Qt::MouseButton button) const {
-        mouse(QEvent::MouseButtonPress, from, button, button);
-        for (int step = 1; step <= 8; ++step)
-            mouse(QEvent::MouseMove, from + (to - from) * step / 8, Qt::NoButton, button);
-        mouse(QEvent::MouseButtonRelease, to, button, Qt::NoButton);
-    }
-    void hover(QPoint at) const { mouse(QEvent::MouseMove, at, Qt::NoButton, Qt::NoButton); }
-    // A press and a release at the same place, one right after the other as
-    // a quick click's events come: the event loop does not run between them,
-    // so a loaded machine cannot turn the click into a press held long
-    // enough to start a drag.
-    void click(QPoint at, Qt::MouseButton button = Qt::LeftButton,
-               Qt::KeyboardModifiers modifiers = Qt::NoModifier) const {
-        send(QEvent::MouseButtonPress, at, button, button, modifiers);
-        mouse(QEvent::MouseButtonRelease, at, button, Qt::NoButton, modifiers);
-    }
-    void key(int key, const QString& text = QString()) const {
-        QKeyEvent press(QEvent::KeyPress, key, Qt::NoModifier, text);
-        QApplication::sendEvent(area, &press);
-        QKeyEvent release(QEvent::KeyRelease, key, Qt::NoModifier, text);
-        QApplication::sendEvent(area, &release);
-        QCoreApplication::processEvents();
-        DEProcessTasks(0);
-    }
-    // Hovers there and waits until the hover shows (a pointer that comes
-    // fast shows none for a moment).
-    void rest(QPoint at) const {
-        hover(at);
-        while (DEGetTimeInMS() < area->property("hoverDeadline").toDouble())
-            QCoreApplication::processEvents(QEventLoop::AllEvents | QEventLoop::WaitForMoreEvents, 20);
-    }
-};
-
+using apptest::activateItem;
+using apptest::applicationMember;
+using apptest::ExamplePoints;
+using apptest::findExamplePoints;
+using apptest::isLineGreen;
+using apptest::near;
+using apptest::position;
+using apptest::ShownExample;
+using apptest::waitUntilReady;
+using apptest::Window;
 using ovxtest::redBlobs;
-
-std::array<double, 3> position(sDEObject* point) {
-    std::array<double, 3> xyz{NAN, NAN, NAN};
-    DEProcessMessage(point, DE_ID_GET_AFFINE_DOUBLE_COORDINATES, xyz.data());
-    return xyz;
-}
 
 // Whether the line runs through both places (its direction is theirs).
 bool runsThrough(sDEObject* line, const std::array<double, 3>& p, const std::array<double, 3>& q) {
@@ -316,10 +248,6 @@ bool runsThrough(sDEObject* line, const std::array<double, 3>& p, const std::arr
     const std::array<double, 3> d{q[0] - p[0], q[1] - p[1], q[2] - p[2]};
     const double cross = std::hypot(c[1] * d[2] - c[2] * d[1], c[2] * d[0] - c[0] * d[2], c[0] * d[1] - c[1] * d[0]);
     return cross / (std::hypot(c[0], c[1], c[2]) * std::hypot(d[0], d[1], d[2])) < 1e-9;
-}
-
-bool near(const std::array<double, 3>& p, const std::array<double, 3>& q) {
-    return std::hypot(p[0] - q[0], p[1] - q[1], p[2] - q[2]) < 1e-9;
 }
 
 using apptest::hovered;
@@ -599,50 +527,10 @@ void selectDragBuildAndOpenTheMenu(sDEObject* application) {
 
 namespace {
 
-// The example's three points in the window: A (-2, 2, 0) and B (2, -2, 1)
-// on the line, C the third; found by hovering each red blob.
-struct ExamplePoints {
-    QPoint a, b, c;
-    sDEObject* pointC = nullptr;
-};
 
-ExamplePoints findExamplePoints(const Window& window, sDEObject* document) {
-    ExamplePoints found;
-    for (QPoint blob : redBlobs(window.frame())) {
-        window.hover(blob);
-        sDEObject* point = hovered(document);
-        if (point == nullptr) continue;
-        const std::array<double, 3> xyz = position(point);
-        if (near(xyz, {-2, 2, 0})) found.a = blob;
-        else if (near(xyz, {2, -2, 1})) found.b = blob;
-        else found.c = blob, found.pointC = point;
-    }
-    return found;
-}
 
-// Waits until the program's window is the active one and shows its final size.
-void waitUntilReady(const Window& window) {
-    apptest::waitUntilActive(window.area);
-    window.settle();
-}
 
-// The active document of the example, its window once ready, and where
-// its points are shown.
-struct ShownExample {
-    explicit ShownExample(sDEObject* application) : document(app::applicationOf(application)->activeDocument()) {
-        waitUntilReady(window);
-        points = findExamplePoints(window, document);
-    }
-    sDEObject* document;
-    const Window window;
-    ExamplePoints points;
-};
 
-sDEObject* applicationMember(sDEObject* application, const char16_t* name) {
-    return DEGetMemberByID(application, DEGetStringIndex(name, 0));
-}
-
-bool isLineGreen(QRgb c) { return qGreen(c) > qRed(c) + 15 && qGreen(c) > qBlue(c) + 15; }
 
 void hoverTheLineWithAConstructionTool(sDEObject* application);
 
@@ -1048,7 +936,6 @@ double processorSeconds() {
     return (fields[11].toDouble() + fields[12].toDouble()) / static_cast<double>(sysconf(_SC_CLK_TCK));
 }
 
-int activateItem(sDEObject* application, const char16_t* name);
 
 // The view draws when what it shows changes and while something in it moves
 // by itself, and only then: a pointer that rests on empty space costs no
@@ -1348,10 +1235,6 @@ W* paletteWidget(const char* dock, const char* name) {
     return nullptr;
 }
 
-int activateItem(sDEObject* application, const char16_t* name) {
-    DEMenuActivationInfo info{applicationMember(application, name), 0};
-    return DEProcessMessage(application, DE_ID_NOTIFY_MENU_ACTIVATED, &info);
-}
 
 DEGraphicAttributesInfo selectionStyle(sDEObject* document) {
     DEGraphicAttributesInfo info{};
