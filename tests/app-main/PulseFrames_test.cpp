@@ -22,7 +22,9 @@
 #include <QFile>
 #include <QGuiApplication>
 #include <QImage>
+#include <QPainter>
 #include <QRect>
+#include <QRegion>
 #include <QTimer>
 #include <QWindow>
 #include <QtGui/qguiapplication_platform.h>
@@ -55,7 +57,27 @@ struct PulseShot {
     QImage kept;
     QImage full;
     QRect rect;  // where the pulse frame drew (the screen is read around it)
+    QRegion covered;  // the view's part other windows of the program lie over
 };
+
+// The part of the view other shown windows of the program (palettes left
+// floating) lie over, with room for the window manager's frames, in view
+// pixels.
+QRegion coveredByOtherWindows(QWidget* area) {
+    QRegion covered;
+    for (QWidget* top : QApplication::topLevelWidgets())
+        if (top != area->window() && top->isVisible())
+            covered |= QRect(area->mapFromGlobal(top->frameGeometry().topLeft()), top->frameGeometry().size())
+                           .adjusted(-30, -30, 30, 30);
+    return covered;
+}
+
+// The image with the region painted black.
+QImage withoutRegion(QImage image, const QRegion& region) {
+    QPainter painter(&image);
+    for (const QRect& rect : region) painter.fillRect(rect, Qt::black);
+    return image;
+}
 
 // The frame's colours as the screen shows them: the framebuffer's values,
 // its alpha left out. (Converting the frame's premultiplied image to RGB32
@@ -138,6 +160,7 @@ public:
         shot.kept = keptFrame(area_);
         shot.full = wholeFrame(area_);
         shot.screen = readScreen(shot.rect.adjusted(-4, -4, 4, 4) & area_->rect());
+        shot.covered = coveredByOtherWindows(area_);
         return shot;
     }
     // What the screen shows of that part of the view now.
@@ -276,7 +299,10 @@ void expectPulsesShownWhole(const std::vector<PulseShot>& shots, int wanted, con
         keep(shot, QString::fromLatin1(what) + QString::number(i));
         ASSERT_FALSE(shot.kept.isNull());
         const QRect shown = shot.rect.adjusted(-4, -4, 4, 4) & shot.kept.rect();
-        EXPECT_EQ(ovxtest::differingShare(shot.screen, shot.kept.copy(shown), 2), 0.0)
+        const QRegion covered = shot.covered.translated(-shown.topLeft());
+        EXPECT_EQ(ovxtest::differingShare(withoutRegion(shot.screen, covered),
+                                          withoutRegion(shot.kept.copy(shown), covered), 2),
+                  0.0)
             << what << ": the screen does not show the pulse frame, shot " << i;
         std::vector<QImage> looks = phases;
         looks.push_back(shot.full);
