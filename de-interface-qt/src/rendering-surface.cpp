@@ -180,6 +180,16 @@ QImage RenderingSurface::frameImage() {
     QOpenGLFramebufferObject* source = resolved(QRect(QPoint(0, 0), mFrame->size()));
     QImage image = source ? source->toImage() : QImage();
     mFrame->bind();
+    if (image.isNull()) return image;
+    // The window shows the frame's colours as they are, whatever blending
+    // left in its alpha: the picture is made opaque with the same values.
+    if (image.format() != QImage::Format_ARGB32_Premultiplied)
+        image = image.convertToFormat(QImage::Format_ARGB32_Premultiplied);
+    for (int y = 0; y < image.height(); ++y) {
+        auto* line = reinterpret_cast<QRgb*>(image.scanLine(y));
+        for (int x = 0; x < image.width(); ++x) line[x] |= 0xff000000u;
+    }
+    image.reinterpretAsFormat(QImage::Format_RGB32);
     return image;
 }
 

@@ -48,7 +48,7 @@ public:
     // the whole frame when `part` is empty. False when the window is not
     // shown or nothing could be drawn.
     bool present(const QRect& part);
-    // The frame as last drawn.
+    // The frame as last drawn, opaque, as the window shows it.
     QImage frameImage();
     // The frame was drawn without being shown: the next present shows it
     // whole.

@@ -79,29 +79,17 @@ QImage withoutRegion(QImage image, const QRegion& region) {
     return image;
 }
 
-// The frame's colours as the screen shows them: the framebuffer's values,
-// its alpha left out. (Converting the frame's premultiplied image to RGB32
-// would divide by an alpha the hidden-part look's blending leaves below one,
-// brightening colours the screen never shows.)
-QImage rgb(const QImage& image) {
-    if (image.isNull()) return image;
-    const QImage premultiplied = image.convertToFormat(QImage::Format_ARGB32_Premultiplied);
-    return QImage(premultiplied.constBits(), premultiplied.width(), premultiplied.height(),
-                  premultiplied.bytesPerLine(), QImage::Format_RGB32)
-        .copy();
-}
-
 // The view's frames, asked by name (the view's class lives in the interface
 // module).
 QImage keptFrame(QWidget* area) {
     QImage image;
     QMetaObject::invokeMethod(area, "keptFrame", Qt::DirectConnection, Q_RETURN_ARG(QImage, image));
-    return rgb(image);
+    return image;
 }
 QImage wholeFrame(QWidget* area) {
     QImage image;
     QMetaObject::invokeMethod(area, "grabFramebuffer", Qt::DirectConnection, Q_RETURN_ARG(QImage, image));
-    return rgb(image);
+    return image;
 }
 int counter(QWidget* area, const char* name) { return area->property(name).toInt(); }
 

@@ -1018,8 +1018,11 @@ TEST_F(Program, AHoveredPointPulsesInSmallFramesAroundIt) {
         QTimer::singleShot(1000, &idle, &QEventLoop::quit);
         idle.exec();
         EXPECT_GE(pulseFrames() - pulses, 10);
-        // At most the frame that showed the highlight was drawn whole.
-        EXPECT_LE((drawnFrames(window) - frames) - (pulseFrames() - pulses), 1);
+        // At most the frame that showed the highlight (the window draws it
+        // at its next frame, which may come after the move was handled) and
+        // the one that shows the tooltip at the end of the hover delay were
+        // drawn whole.
+        EXPECT_LE((drawnFrames(window) - frames) - (pulseFrames() - pulses), 2);
         const QRect rect = window.area->property("pulseRect").toRect();
         const QPoint c = p.c;
         EXPECT_TRUE(rect.contains(c)) << rect.x() << "," << rect.y() << " " << rect.width() << "x" << rect.height();
