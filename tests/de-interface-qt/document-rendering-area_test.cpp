@@ -14,6 +14,7 @@
 #include <QUrl>
 #include <memory>
 
+#include "ScreenReader.h"
 #include "SpyDocument.h"
 #include "drop-files-event.h"
 
@@ -71,6 +72,33 @@ protected:
     sDEObject* document = nullptr;
     std::unique_ptr<deqt::DocumentRenderingArea> area;
 };
+
+// A widget the document puts in the area (a text editor) shows on the
+// screen above the native window the figure is drawn in.
+TEST_F(AreaTest, AWidgetPutInTheAreaShowsAboveTheFigure) {
+    const ovxtest::ScreenReader reader;
+    if (!reader.valid()) GTEST_SKIP() << "no X display to read";
+    const QColor green(10, 200, 30);
+    auto* editor = new QWidget(area.get());
+    QPalette palette = editor->palette();
+    palette.setColor(QPalette::Window, green);
+    editor->setPalette(palette);
+    editor->setAutoFillBackground(true);
+    editor->setGeometry(50, 40, 120, 60);
+    editor->show();
+    area->update();
+    const int all = editor->width() * editor->height();
+    int shown = 0;
+    for (int round = 0; round < 100 && shown < all; ++round) {
+        ovxtest::pump(20);
+        reader.sync();
+        const QImage screen = reader.readWidget(editor);
+        shown = 0;
+        for (int y = 0; y < screen.height(); ++y)
+            for (int x = 0; x < screen.width(); ++x) shown += QColor(screen.pixel(x, y)) == green ? 1 : 0;
+    }
+    EXPECT_EQ(shown, all);
+}
 
 TEST_F(AreaTest, AClickArrivesAtReleaseThenAMove) {
     press(QPoint(100, 100));
