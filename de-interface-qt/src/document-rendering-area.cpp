@@ -172,12 +172,6 @@ unsigned DocumentRenderingArea::defaultFramebufferObject() const {
     return mSurface->frameFramebuffer();
 }
 
-QSurfaceFormat DocumentRenderingArea::format() const {
-    QSurfaceFormat format = context() ? context()->format() : mSurface->format();
-    format.setSamples(mMultisample ? 4 : 0);
-    return format;
-}
-
 sDEObject* DocumentRenderingArea::settingsOwner() const {
     return mDocument ? DEGetOwner(mDocument) : nullptr;
 }

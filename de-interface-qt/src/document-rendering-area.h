@@ -14,7 +14,6 @@
 #include <QList>
 #include <QRect>
 #include <QStringList>
-#include <QSurfaceFormat>
 #include <QWidget>
 
 #include <vector>
@@ -98,7 +97,6 @@ public:
     void doneCurrent();
     // The framebuffer of the kept frame, 0 without one.
     unsigned defaultFramebufferObject() const;
-    QSurfaceFormat format() const;
     // Draws a whole frame and gives it; the screen shows it with the next
     // frame.
     Q_INVOKABLE QImage grabFramebuffer();

@@ -181,10 +181,29 @@ void GLDeviceBounds::addViewport() {
     wholeViewport = true;
 }
 
+namespace {
+
+// The rectangle from (x0, y0) to (x1, y1) in normalised device coordinates
+// as window pixels of the current viewport: (left, bottom, right, top).
+struct WindowBox {
+    GLint viewport[4] = {0, 0, 0, 0};
+    double left, bottom, right, top;
+
+    WindowBox(double x0, double y0, double x1, double y1) {
+        glGetIntegerv(GL_VIEWPORT, viewport);
+        const auto column = [&](double x) { return viewport[0] + (x + 1) * viewport[2] / 2; };
+        const auto row = [&](double y) { return viewport[1] + (y + 1) * viewport[3] / 2; };
+        left = column(std::min(x0, x1));
+        right = column(std::max(x0, x1));
+        bottom = row(std::min(y0, y1));
+        top = row(std::max(y0, y1));
+    }
+};
+
+}  // namespace
+
 void glDeviceAddNdcBounds(DEGraphicDeviceToGL& device, double x0, double y0, double x1, double y1) {
     if (device.mBounds == nullptr) return;
-    GLint viewport[4] = {0, 0, 0, 0};
-    glGetIntegerv(GL_VIEWPORT, viewport);
     const double limit = 1e6;
     if (!(std::fabs(x0) < limit && std::fabs(y0) < limit && std::fabs(x1) < limit && std::fabs(y1) < limit)) {
         device.mBounds->addViewport();
@@ -192,12 +211,12 @@ void glDeviceAddNdcBounds(DEGraphicDeviceToGL& device, double x0, double y0, dou
     }
     // Two pixels more on each side: line widths, smoothing and multisampling
     // reach a little past the geometry.
-    const auto column = [&](double x) { return viewport[0] + (x + 1) * viewport[2] / 2; };
-    const auto row = [&](double y) { return viewport[1] + (y + 1) * viewport[3] / 2; };
-    const int left = static_cast<int>(std::floor(column(std::min(x0, x1)))) - 2;
-    const int right = static_cast<int>(std::ceil(column(std::max(x0, x1)))) + 2;
-    const int bottom = static_cast<int>(std::floor(row(std::min(y0, y1)))) - 2;
-    const int top = static_cast<int>(std::ceil(row(std::max(y0, y1)))) + 2;
+    const WindowBox box(x0, y0, x1, y1);
+    const GLint* viewport = box.viewport;
+    const int left = static_cast<int>(std::floor(box.left)) - 2;
+    const int right = static_cast<int>(std::ceil(box.right)) + 2;
+    const int bottom = static_cast<int>(std::floor(box.bottom)) - 2;
+    const int top = static_cast<int>(std::ceil(box.top)) + 2;
     // Only the viewport is ever drawn.
     device.mBounds->add(std::max(left, viewport[0]), std::max(bottom, viewport[1]),
                         std::min(right, viewport[0] + viewport[2] - 1), std::min(top, viewport[1] + viewport[3] - 1));
@@ -205,12 +224,8 @@ void glDeviceAddNdcBounds(DEGraphicDeviceToGL& device, double x0, double y0, dou
 
 void glDeviceNoteNdcBox(DEGraphicDeviceToGL& device, double x0, double y0, double x1, double y1) {
     if (device.mFootprint == nullptr) return;
-    GLint viewport[4] = {0, 0, 0, 0};
-    glGetIntegerv(GL_VIEWPORT, viewport);
-    const auto column = [&](double x) { return viewport[0] + (x + 1) * viewport[2] / 2; };
-    const auto row = [&](double y) { return viewport[1] + (y + 1) * viewport[3] / 2; };
-    device.mFootprint->addBox(column(std::min(x0, x1)) - 3, row(std::min(y0, y1)) - 3, column(std::max(x0, x1)) + 3,
-                              row(std::max(y0, y1)) + 3);
+    const WindowBox box(x0, y0, x1, y1);
+    device.mFootprint->addBox(box.left - 3, box.bottom - 3, box.right + 3, box.top + 3);
 }
 
 double glDevicePulse(const DEGraphicDeviceToGL& device, double k) {

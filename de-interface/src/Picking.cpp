@@ -391,24 +391,45 @@ bool boundedShape(int kind, const double (*points)[3], double reach) {
     return std::isfinite(1.0 / (length * (length + std::fabs(u[0]))));
 }
 
+// The shape a completed primitive draws, for bounding it: its vertices,
+// how far the drawing reaches beyond their hull, and the matrix from model
+// to clip coordinates.
+struct BoundedPrimitive {
+    int count = 0;  // 1, 2 or 3 vertices
+    double points[3][3];
+    double reach = 0;
+    double clip[16];
+};
+
+// False for the primitives whose drawing this cannot bound: other kinds,
+// locked points (their padlock is drawn beside them), vertices at infinity
+// and shapes beyond single precision.
+bool boundPrimitive(const DEGraphicDeviceToGL& device, int kind, double size, BoundedPrimitive& shape) {
+    const double perSize = reachPerSize(kind);
+    if (perSize < 0) return false;
+    if (kind == 1 && (device.mDevice.stateBits & DE_STATE_LOCKED) != 0) return false;
+    shape.count = kind;
+    shape.reach = perSize * std::fabs(size);
+    if (!std::isfinite(shape.reach)) return false;
+    if (!finiteVertices(device, shape.count, shape.points)) return false;
+    if (!boundedShape(kind, shape.points, shape.reach)) return false;
+    double projection[16];
+    double modelView[16];
+    glGetDoublev(GL_PROJECTION_MATRIX, projection);
+    glGetDoublev(GL_MODELVIEW_MATRIX, modelView);
+    multiply(projection, modelView, shape.clip);
+    return true;
+}
+
 }  // namespace
 
 bool selectionMayHit(const DEGraphicDeviceToGL& device, int kind, double size) {
-    const double perSize = reachPerSize(kind);
-    if (perSize < 0) return true;
-    if (kind == 1 && (device.mDevice.stateBits & DE_STATE_LOCKED) != 0) return true;
-    const double reach = perSize * std::fabs(size);
-    if (!std::isfinite(reach)) return true;
-    const int count = kind;  // 1, 2 or 3 vertices
-    double points[3][3];
-    if (!finiteVertices(device, count, points)) return true;
-    if (!boundedShape(kind, points, reach)) return true;
-    double projection[16];
-    double modelView[16];
-    double clip[16];
-    glGetDoublev(GL_PROJECTION_MATRIX, projection);
-    glGetDoublev(GL_MODELVIEW_MATRIX, modelView);
-    multiply(projection, modelView, clip);
+    BoundedPrimitive shape;
+    if (!boundPrimitive(device, kind, size, shape)) return true;
+    const int count = shape.count;
+    const double reach = shape.reach;
+    const double(&points)[3][3] = shape.points;
+    const double* clip = shape.clip;
     // The sides w + x, w - x, w + y, w - y of the clip volume as forms over
     // model points; a point of the shape lies within reach of the hull, so
     // a form takes there at most its hull maximum plus |gradient| * reach.
@@ -470,22 +491,16 @@ bool toWindow(const double clip[16], const GLint viewport[4], const double p[3],
 
 void noteFootprint(const DEGraphicDeviceToGL& device, int kind, double size, Footprint& footprint) {
     if (footprint.everywhere) return;
-    const double perSize = reachPerSize(kind);
-    const double reach = perSize * std::fabs(size);
-    double points[3][3];
-    if (perSize < 0 || (kind == 1 && (device.mDevice.stateBits & DE_STATE_LOCKED) != 0) ||
-        !finiteVertices(device, kind, points) || !boundedShape(kind, points, reach)) {
+    BoundedPrimitive shape;
+    if (!boundPrimitive(device, kind, size, shape)) {
         footprint.everywhere = true;
         return;
     }
-    double projection[16];
-    double modelView[16];
-    double clip[16];
+    const double reach = shape.reach;
+    const double(&points)[3][3] = shape.points;
+    const double* clip = shape.clip;
     GLint viewport[4] = {0, 0, 0, 0};
-    glGetDoublev(GL_PROJECTION_MATRIX, projection);
-    glGetDoublev(GL_MODELVIEW_MATRIX, modelView);
     glGetIntegerv(GL_VIEWPORT, viewport);
-    multiply(projection, modelView, clip);
     // Each vertex in the window, and how far the shape reaches from it
     // there: the images of the reach along the three axes, taken as the
     // sides of a box whose diagonal bounds them; three pixels more for line

@@ -31,6 +31,7 @@ using ovxtest::GLTestContext;
 using v3test::diagonal;
 using v3test::identity;
 using v3test::Matrix;
+using v3test::rotation;
 
 // The views' background: dark, since lit faces facing the viewer come out
 // nearly white.
@@ -382,13 +383,7 @@ TEST_F(RenderGView3Test, AConeIsLitLikeTheOtherSurfacesOutsideAndInside) {
         DEProcessMessage(clipping, DE_ID_SET_TRANSFO3_DOUBLE_VALUE, diagonal(0.2, 0.2, 0.2).m);
     // The figure turned by 50 degrees about x: the cone's axis (z) leans
     // towards the viewer.
-    const double c = std::cos(0.87), s = std::sin(0.87);
-    Matrix tilt = identity();
-    tilt.m[5] = c;
-    tilt.m[6] = s;
-    tilt.m[9] = -s;
-    tilt.m[10] = c;
-    DEProcessMessage(scene.projection, DE_ID_SET_TRANSFO3_DOUBLE_VALUE, tilt.m);
+    DEProcessMessage(scene.projection, DE_ID_SET_TRANSFO3_DOUBLE_VALUE, rotation(0, 0.87).m);
     sDEObject* base = DECreateObject(DE_ID_CONIC3, document, nullptr);
     {
         sDEObject* relation = DECreateObject(DE_ID_CIRCLE_BY_THREE_POINTS3, document, nullptr);
@@ -495,13 +490,7 @@ protected:
         WorkspaceOfOneView::SetUp();
         // The figure turned about the line of sight, as a view's projection
         // turns it.
-        const double c = std::cos(0.6), s = std::sin(0.6);
-        Matrix turn = identity();
-        turn.m[0] = c;
-        turn.m[1] = s;
-        turn.m[4] = -s;
-        turn.m[5] = c;
-        DEProcessMessage(scene.projection, DE_ID_SET_TRANSFO3_DOUBLE_VALUE, turn.m);
+        DEProcessMessage(scene.projection, DE_ID_SET_TRANSFO3_DOUBLE_VALUE, rotation(2, 0.6).m);
     }
     void TearDown() override {
         de::renderClock() = [] { return DEGetTimeInMS(); };

@@ -17,6 +17,7 @@
 #include <ovxinterface/InterfaceIds.h>
 
 #include <cstring>
+#include <cmath>
 #include <vector>
 
 namespace v3test {
@@ -42,6 +43,16 @@ inline Matrix diagonal(double x, double y, double z, double w = 1) {
     a.m[5] = y;
     a.m[10] = z;
     a.m[15] = w;
+    return a;
+}
+
+// A turn by `angle` radians about the x (0), y (1) or z (2) axis.
+inline Matrix rotation(int axis, double angle) {
+    Matrix a = identity();
+    const int i = (axis + 1) % 3, j = (axis + 2) % 3;
+    a.m[4 * i + i] = a.m[4 * j + j] = std::cos(angle);
+    a.m[4 * i + j] = std::sin(angle);
+    a.m[4 * j + i] = -std::sin(angle);
     return a;
 }
 
