@@ -18,6 +18,7 @@
 #include <QMouseEvent>
 #include <QPointer>
 #include <QTimer>
+#include <QWidget>
 #include <algorithm>
 #include <array>
 #include <chrono>
@@ -59,6 +60,7 @@ fs::path generatedDocument(int objects) {
 }
 
 using appbench::documentAreas;
+using appbench::shownFrames;
 using appbench::waitForFrame;
 
 // Counts the paint events an area receives.
