@@ -100,7 +100,9 @@ bool resolveLook(const DEGraphicDeviceToGL& device, int attributeClass, Resolved
     if (look.style == 0) return false;
     std::memcpy(look.colour, &colour, 4);
     if (hidden && colourGiven && attributeClass != SURFACE_CLASS) look.colour[3] = 64;
-    if (attributeClass == POINT_CLASS) look.size = pulsedPointSize(state, look.size, &device);
+    // A measuring device takes the largest pulse, which holds every other.
+    if (attributeClass == POINT_CLASS)
+        look.size = pulsedPointSize(state, look.size, device.mBounds != nullptr ? nullptr : &device);
     const bool chosen = hasBit(state, DE_STATE_SELECTED | DE_STATE_CONST_INPUT);
     if (attributeClass == CURVE_CLASS) {
         look.pattern = look.style == 2 ? 2 : look.style == 3 ? 1 : look.style == 4 ? 3 : 0;
@@ -205,16 +207,27 @@ void drawPadlock(const DEGraphicDeviceToGL& device, const double p[4]) {
     glMatrixMode(GL_MODELVIEW);
 }
 
+// The shared list of a point style's glyph: the box, the sphere or the
+// octahedron.
+unsigned glyphList(int style) {
+    return style == 2 ? 0 : (style == 3 ? 2 : 1);
+}
+
+// How far that glyph reaches from its centre along each axis, in point
+// sizes: the box's faces, the sphere's radius, the octahedron's tips.
+double glyphReach(int style) {
+    return style == 2 ? 1.0 : (style == 3 ? 1.5 : 1.2);
+}
+
 void drawPoint(DEGraphicDeviceToGL& device, const ResolvedLook& look) {
     double p[4];
     std::memcpy(p, device.mVertices[0].position, sizeof p);
     if (!dehomogenise(p) || device.mSharedData == nullptr) return;
     glDeviceEndPattern(device);
-    const unsigned offset = look.style == 2 ? 0 : (look.style == 3 ? 2 : 1);
     glPushMatrix();
     glTranslated(p[0], p[1], p[2]);
     glScaled(look.size, look.size, look.size);
-    glCallList(device.mSharedData->listBase + offset);
+    glCallList(device.mSharedData->listBase + glyphList(look.style));
     glPopMatrix();
     if (hasBit(device.mDevice.stateBits, DE_STATE_LOCKED)) drawPadlock(device, p);
 }
@@ -494,8 +507,8 @@ bool isConicBatch(int kind) {
     return kind >= 10 && kind <= 12;
 }
 
-// A measuring device: an animated point's glyph at its largest pulse (a
-// cube round its centre that holds every glyph); any other animated
+// A measuring device: an animated point's glyph at its largest pulse (the
+// cube round its centre that holds the glyph); any other animated
 // primitive, or a locked point with its padlock, may cover the whole view.
 void measureCompletedPrimitive(DEGraphicDeviceToGL& device, int kind, const ResolvedLook& look) {
     const unsigned state = device.mDevice.stateBits;
@@ -510,7 +523,7 @@ void measureCompletedPrimitive(DEGraphicDeviceToGL& device, int kind, const Reso
     double projection[16];
     glGetDoublev(GL_MODELVIEW_MATRIX, modelView);
     glGetDoublev(GL_PROJECTION_MATRIX, projection);
-    const double r = 1.5 * pulsedPointSize(state, look.size, nullptr);
+    const double r = glyphReach(look.style) * look.size;
     double left = 0, right = 0, bottom = 0, top = 0, side = 0;
     for (int corner = 0; corner < 8; ++corner) {
         const double c[4] = {p[0] + ((corner & 1) ? r : -r), p[1] + ((corner & 2) ? r : -r),

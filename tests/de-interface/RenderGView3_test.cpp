@@ -599,9 +599,12 @@ TEST_F(PulseFrames, APulseFrameShowsWhatAFullFrameShows) {
         const char* what;
         sDEObject* object;
         unsigned bit;
-        bool small;  // the rectangle is at most a tenth of the frame
+        bool small;     // the rectangle is at most a tenth of the frame
+        int style = 0;  // a point's glyph, when not the default box
     } cases[] = {
         {"a hovered point under a segment", figure.points[0], DE_STATE_HIGHLIGHTED, true},
+        {"a hovered sphere point", figure.points[0], DE_STATE_HIGHLIGHTED, true, 1},
+        {"a hovered octahedron point", figure.points[0], DE_STATE_HIGHLIGHTED, true, 3},
         {"a selected point", figure.points[1], DE_STATE_SELECTED, true},
         {"a construction's input point", figure.points[2], DE_STATE_CONST_INPUT, true},
         {"a hovered plane with a segment behind it", figure.plane, DE_STATE_HIGHLIGHTED, false},
@@ -610,6 +613,14 @@ TEST_F(PulseFrames, APulseFrameShowsWhatAFullFrameShows) {
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);
+        if (c.style != 0) {
+            sDEObject* style = ovxtest::makeInt(document, c.style);
+            DESetAttribute(c.object, DE_ID_POINT_STYLE, 1, &style);
+            DEProcessMessage(c.object, DE_ID_OPERATE, nullptr);
+            // Unturned, where the sphere and the octahedron reach past the
+            // box's faces on the screen.
+            DEProcessMessage(scene.projection, DE_ID_SET_TRANSFO3_DOUBLE_VALUE, rotation(2, 0).m);
+        }
         DESetObjectStateBits(c.object, c.bit, c.bit);
         // The highlight grows from 0 to 250 ms and shrinks back to 500; the
         // selection's pulse is four times slower.
@@ -625,6 +636,7 @@ TEST_F(PulseFrames, APulseFrameShowsWhatAFullFrameShows) {
             }
         }
         DESetObjectStateBits(c.object, c.bit, 0);
+        DEProcessMessage(scene.projection, DE_ID_SET_TRANSFO3_DOUBLE_VALUE, rotation(2, 0.6).m);
     }
     // Nothing animated: nothing to redraw.
     EXPECT_EQ(measured().clipWidth * measured().clipHeight, 0);
