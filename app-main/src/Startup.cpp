@@ -13,7 +13,6 @@
 
 #include <QDir>
 #include <QSocketNotifier>
-#include <QPointer>
 #include <QTimer>
 #include <QWidget>
 #include <cerrno>
@@ -381,21 +380,17 @@ int runProgram(int& argc, char** argv) {
                 *done = true;
                 if (DEProcessMessage(application, DE_ID_CLOSE_APPLICATION, nullptr) == 0) QCoreApplication::quit();
             };
-            // The areas live in the interface module: their count of frames
-            // put on the screen is read by name.
-            std::vector<QPointer<QWidget>> areas;
+            // The areas live in the interface module: their signal is named.
+            // Queued, the program closes after the frame is on the screen.
+            auto* closing = new QTimer(qtApp.get());
+            closing->setSingleShot(true);
+            QObject::connect(closing, &QTimer::timeout, qtApp.get(), close);
+            bool watched = false;
             for (QWidget* w : QApplication::allWidgets())
-                if (w->inherits("deqt::DocumentRenderingArea")) areas.emplace_back(w);
-            if (areas.empty()) {
-                QTimer::singleShot(0, qtApp.get(), close);
-            } else {
-                auto* watch = new QTimer(qtApp.get());
-                QObject::connect(watch, &QTimer::timeout, qtApp.get(), [areas, close] {
-                    for (const QPointer<QWidget>& area : areas)
-                        if (area && area->property("shownFrames").toInt() > 0) close();
-                });
-                watch->start(2);
-            }
+                if (w->inherits("deqt::DocumentRenderingArea") &&
+                    QObject::connect(w, SIGNAL(frameSwapped()), closing, SLOT(start()), Qt::QueuedConnection))
+                    watched = true;
+            if (!watched) closing->start();
         }
         qtApp->run(application);
         clearCrashFlag();
